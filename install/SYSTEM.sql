@@ -1,0 +1,190 @@
+PRAGMA journal_mode=DELETE;
+
+-- SYSTEM.dat of a new installation: settings, slip counter, menu, modifiers,
+-- staff and customers. The program never creates a table or a fixed row, so
+-- every fixed slot that a screen edits in place ships here.
+--
+-- Types: text TEXT, whole numbers and yen INTEGER, fractions REAL, dates DATE
+-- ('yyyy/MM/dd'), times TIME ('HH:mm:ss'). The program reads every value
+-- through the declared type and reads NULL as the empty text, so only the
+-- keys are NOT NULL.
+
+BEGIN;
+
+-- The one settings row (KID 1). Switches are 0/1; the opening and closing
+-- hours are the hour followed by ':00:00' ('9:00:00'), kept as text.
+CREATE TABLE KSET (
+    KID     INTEGER PRIMARY KEY,
+    KPOINT  REAL,       -- points per yen of an order
+    KSYU    INTEGER,    -- clock-in/out mail
+    KTOT    INTEGER,    -- hourly sales mail
+    K1      TEXT,       -- notification addresses
+    K2      TEXT,
+    K3      TEXT,
+    KTSE    TEXT,       -- opening hour, start of the business day
+    KTSE1   TEXT,       -- closing hour
+    KR1     TEXT,       -- receipt logo picture path
+    KR2     TEXT,       -- receipt title
+    KR3     TEXT,       -- receipt header lines 1-5
+    KR4     TEXT,
+    KR5     TEXT,
+    KR6     TEXT,
+    KR7     TEXT,
+    KR8     TEXT,       -- receipt footer lines 1-3
+    KR9     TEXT,
+    KR10    TEXT,
+    KR11T   INTEGER,    -- consumption-tax rate, percent
+    KR13T   INTEGER,    -- store copies of the order slip, 0-3
+    KRAI    INTEGER,    -- default guests of a new order
+    KR12T   INTEGER,    -- print receipt and slips at commit
+    KR14T   INTEGER,    -- change table on the receipt
+    KR16T   INTEGER,    -- points block on the receipt
+    KPOINT1 INTEGER,    -- point rounding: 1 up, 0 down
+    KPO     INTEGER,    -- ask for a customer at commit
+    KBIR    INTEGER,    -- birthday points on
+    KBIRP   INTEGER,    -- birthday bonus points
+    KPAS    TEXT        -- administrator password
+);
+
+INSERT INTO KSET (KID, KPOINT, KSYU, KTOT, K1, K2, K3, KTSE, KTSE1,
+                  KR1, KR2, KR3, KR4, KR5, KR6, KR7, KR8, KR9, KR10,
+                  KR11T, KR13T, KRAI, KR12T, KR14T, KR16T,
+                  KPOINT1, KPO, KBIR, KBIRP, KPAS)
+VALUES (1, 0.05, 0, 0, '', '', '', '9:00:00', '22:00:00',
+        '', '', '', '', '', '', '', '', '', '',
+        10, 1, 1, 1, 1, 1,
+        0, 0, 0, 0, '');
+
+-- The day's slip counter. The start-up resets it to today and 0 when the
+-- stored day is not today, so the shipped day only has to be a valid date.
+CREATE TABLE DID (
+    ID   INTEGER PRIMARY KEY,
+    DDAY DATE,
+    DID  INTEGER            -- last slip number given out on DDAY
+);
+
+INSERT INTO DID (ID, DDAY, DID) VALUES (1, '2000/01/01', 0);
+
+-- Five menu categories. MEGCH: 0 plain, 1 noodle choice, 2 topping; it is
+-- read as a number, so it is never NULL. MEGORD must run in MEGID order.
+CREATE TABLE MENUGROUP (
+    MEGID  INTEGER PRIMARY KEY,
+    MEGNAM TEXT,
+    MEGCH  INTEGER,
+    MEGORD INTEGER
+);
+
+INSERT INTO MENUGROUP (MEGID, MEGNAM, MEGCH, MEGORD) VALUES
+    (1, '', 0, 1),
+    (2, '', 0, 2),
+    (3, '', 0, 3),
+    (4, '', 0, 4),
+    (5, '', 0, 5);
+
+-- 125 item slots: slot k of category c is MENID 25*c + k with MENGN c
+-- (category c is MENUGROUP row c + 1). An empty name is an unused slot;
+-- MENCOL NULL leaves the button in the face colour.
+CREATE TABLE MENU (
+    MENID  INTEGER PRIMARY KEY,
+    MENGN  INTEGER,
+    MENNAM TEXT,
+    MENMON INTEGER,     -- price in yen, tax included; 0 = open price
+    MENCOL INTEGER,     -- button colour, R + G*256 + B*65536
+    MENGRO TEXT,        -- category name when the slot was last saved
+    MENORD INTEGER      -- slot 0-24
+);
+
+INSERT INTO MENU (MENID, MENGN, MENNAM, MENMON, MENCOL, MENGRO, MENORD)
+WITH RECURSIVE slot(id) AS (
+    SELECT 0
+    UNION ALL
+    SELECT id + 1 FROM slot WHERE id < 124
+)
+SELECT id, id / 25, '', 0, NULL, '', id % 25 FROM slot;
+
+-- Ten order-line modifiers, buttons in MESID order: 1-3 choose the noodle
+-- kind, 4-10 toggle a change to the dish (typically leaving something out).
+CREATE TABLE MESGROUP (
+    MESID  INTEGER PRIMARY KEY,
+    MESNAM TEXT,
+    MESCOL INTEGER,
+    MESORD INTEGER
+);
+
+INSERT INTO MESGROUP (MESID, MESNAM, MESCOL, MESORD) VALUES
+    (1, '', NULL, 0),
+    (2, '', NULL, 0),
+    (3, '', NULL, 0),
+    (4, '', NULL, 0),
+    (5, '', NULL, 0),
+    (6, '', NULL, 0),
+    (7, '', NULL, 0),
+    (8, '', NULL, 0),
+    (9, '', NULL, 0),
+    (10, '', NULL, 0);
+
+-- Fifteen staff slots. ACCID is the employee code; the staff screen lists by
+-- ACCORD (a number, so 10 sorts after 9) and renumbers on save.
+CREATE TABLE ACC (
+    ACCID  INTEGER PRIMARY KEY,
+    ACCORD INTEGER,     -- rank
+    ACCCLA TEXT,        -- category, one of ACCGROUP.ACGNAM
+    ACCNAM TEXT,
+    ACCTE1 TEXT,
+    ACCTE2 TEXT,
+    ACCADD TEXT,        -- mail address
+    ACCMEM TEXT
+);
+
+INSERT INTO ACC (ACCID, ACCORD, ACCCLA, ACCNAM, ACCTE1, ACCTE2, ACCADD, ACCMEM)
+WITH RECURSIVE slot(id) AS (
+    SELECT 1
+    UNION ALL
+    SELECT id + 1 FROM slot WHERE id < 15
+)
+SELECT id, id, '', '', '', '', '', '' FROM slot;
+
+-- Staff categories offered by the staff screen, in row order.
+CREATE TABLE ACCGROUP (
+    ACGID  INTEGER PRIMARY KEY,
+    ACGNAM TEXT
+);
+
+INSERT INTO ACCGROUP (ACGID, ACGNAM) VALUES
+    (1, '店長'),
+    (2, '社員'),
+    (3, 'アルバイト'),
+    (4, 'パート');
+
+-- Customers. Phones are kept exactly as the caller-ID adapter delivers them
+-- (digits only), since an incoming call matches them as whole texts. CUSBIR
+-- is 'yyyy/MM/dd' text: the birthday pass compares its month and day parts
+-- as text, and a chosen day that does not exist is stored as chosen.
+CREATE TABLE CUSTOMER (
+    CUSID   INTEGER PRIMARY KEY,
+    CUSBIRF INTEGER,    -- 1 = birthday bonus due
+    CUSNAM  TEXT,
+    CUSNAK  TEXT,       -- reading, full-width katakana
+    CUSMAI  TEXT,       -- postal code, seven digits
+    CUSBIL  TEXT,       -- building
+    CUSROO  TEXT,       -- room
+    CUSTEL1 TEXT,
+    CUSTEL2 TEXT,
+    CUSMEM  TEXT,
+    CUSMAD  TEXT,       -- mail address
+    CUSMAP  TEXT,
+    CUSADD  TEXT,
+    CUSC1   TEXT,       -- delivery area
+    CUSMEM2 TEXT,       -- delivery memo
+    CUSTI   INTEGER,    -- referrer's CUSID, 0 none
+    CUSTI2  INTEGER,    -- sex: 0 not given, 1 男性, 2 女性
+    CUSTI3  INTEGER,    -- age band 0-18
+    CUSBIR  TEXT
+);
+
+-- Incoming calls look customers up by either phone; lists sort by reading.
+CREATE INDEX CUSTOMER_TEL1 ON CUSTOMER (CUSTEL1);
+CREATE INDEX CUSTOMER_TEL2 ON CUSTOMER (CUSTEL2);
+CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
+
+COMMIT;

@@ -1,0 +1,207 @@
+#include "platform/FlexGrid.h"
+
+#include "platform/ui.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    m_back = ui::windowBackground();
+    setRowCount(2);
+    setColumnCount(2);
+    connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        m_row = r;
+        m_col = c;
+        emit Click();
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
+        m_row = r;
+        m_col = c;
+        emit DblClick();
+    });
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+        if (r >= 0)
+            m_row = r;
+        if (c >= 0)
+            m_col = c;
+    });
+}
+
+QTableWidgetItem* FlexGrid::cell(int row, int col)
+{
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        const Qt::Alignment a = col < m_colAlign.size() && m_colAlign[col] ? m_colAlign[col] : m_defaultAlign;
+        it->setTextAlignment(int(a));
+        if (row < m_fixedRows)
+            it->setBackground(ui::buttonFace());
+        setItem(row, col, it);
+    }
+    return it;
+}
+
+void FlexGrid::setRows(int n)
+{
+    setRowCount(n < 0 ? 0 : n);
+    styleFixedRows();
+}
+
+void FlexGrid::setCols(int n)
+{
+    setColumnCount(n < 0 ? 0 : n);
+    styleFixedRows();
+}
+
+void FlexGrid::setFixedRows(int n)
+{
+    m_fixedRows = n;
+    styleFixedRows();
+}
+
+void FlexGrid::styleFixedRows()
+{
+    for (int r = 0; r < m_fixedRows && r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            cell(r, c)->setBackground(ui::buttonFace());
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        throw std::out_of_range("Subscript out of range");
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        throw std::out_of_range("Subscript out of range");
+    cell(row, col)->setText(text);
+}
+
+void FlexGrid::setRow(int r)
+{
+    m_row = r;
+}
+
+void FlexGrid::setCol(int c)
+{
+    m_col = c;
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    return columnWidth(col) * 15;
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    setColumnWidth(col, ui::tw(twips));
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    QTableWidget::setRowHeight(row, ui::tw(twips));
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment a)
+{
+    if (m_colAlign.size() <= col)
+        m_colAlign.resize(col + 1);
+    m_colAlign[col] = a;
+    for (int r = 0; r < rowCount(); ++r)
+        if (QTableWidgetItem* it = item(r, col))
+            it->setTextAlignment(int(a));
+}
+
+void FlexGrid::Clear()
+{
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* it = item(r, c))
+                it->setText(QString());
+}
+
+void FlexGrid::AddItem(const QString& tabbed)
+{
+    const int r = rowCount();
+    setRowCount(r + 1);
+    const QStringList parts = tabbed.split('\t');
+    for (int c = 0; c < parts.size() && c < columnCount(); ++c)
+        cell(r, c)->setText(parts[c]);
+}
+
+void FlexGrid::RemoveItem(int row)
+{
+    removeRow(row);
+}
+
+double FlexGrid::Sum(int col, int r1, int r2) const
+{
+    double s = 0;
+    for (int r = r1; r <= r2 && r < rowCount(); ++r) {
+        QString t = TextMatrix(r, col);
+        t.remove(',');
+        bool ok = false;
+        const double v = t.trimmed().toDouble(&ok);
+        if (ok)
+            s += v;
+    }
+    return s;
+}
+
+void FlexGrid::setBackColor(const QColor& c)
+{
+    m_back = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
+{
+    cell(row, col)->setBackground(c);
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    if (!it || it->background().style() == Qt::NoBrush)
+        return m_back;
+    return it->background().color();
+}
+
+void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
+{
+    cell(row, col)->setForeground(c);
+}
+
+void FlexGrid::clickCell(int row, int col)
+{
+    m_row = row;
+    m_col = col;
+    if (row >= 0 && row < rowCount())
+        selectRow(row);
+    emit Click();
+}
+
+void FlexGrid::doubleClickCell(int row, int col)
+{
+    m_row = row;
+    m_col = col;
+    emit DblClick();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    emit KeyDown(e->key(), e->modifiers());
+    QTableWidget::keyPressEvent(e);
+}

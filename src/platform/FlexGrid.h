@@ -1,0 +1,69 @@
+// The grid the forms use for lists, order lines and hidden caches: cells
+// addressed by row and column, row 0 usually the heading row (FixedRows).
+#pragma once
+
+#include <QTableWidget>
+
+class FlexGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    int Rows() const { return rowCount(); }
+    void setRows(int n);
+    int Cols() const { return columnCount(); }
+    void setCols(int n);
+    int FixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    // Current cell.
+    int Row() const { return m_row; }
+    void setRow(int r);
+    int Col() const { return m_col; }
+    void setCol(int c);
+
+    int ColWidth(int col) const; // twips
+    void setColWidth(int col, int twips);
+    void setRowHeight(int row, int twips);
+    void setColAlignment(int col, Qt::Alignment a);
+
+    // Empties every cell, keeps the size.
+    void Clear();
+    // Appends a row from tab-separated texts.
+    void AddItem(const QString& tabbed);
+    void RemoveItem(int row);
+
+    // Sum of the numbers in a column over rows r1..r2 (inclusive).
+    double Sum(int col, int r1, int r2) const;
+
+    void setBackColor(const QColor& c);
+    QColor BackColor() const { return m_back; }
+    void setCellBackColor(int row, int col, const QColor& c);
+    QColor cellBackColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& c);
+
+    // Sets the current cell and emits Click, as a mouse click would.
+    void clickCell(int row, int col);
+    void doubleClickCell(int row, int col);
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int key, Qt::KeyboardModifiers mods);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QTableWidgetItem* cell(int row, int col);
+    void styleFixedRows();
+    int m_fixedRows = 1;
+    int m_row = 0;
+    int m_col = 0;
+    QColor m_back;
+    Qt::Alignment m_defaultAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    QVector<Qt::Alignment> m_colAlign;
+};

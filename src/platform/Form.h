@@ -1,0 +1,61 @@
+// Forms have one default instance, made on first use; unloading destroys it
+// and the next use makes a fresh one (which loads again).
+#pragma once
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+template <class T>
+class DefaultInstance {
+public:
+    static T* instance()
+    {
+        if (!s_instance)
+            s_instance = new T;
+        return s_instance;
+    }
+    static bool loaded() { return s_instance != nullptr; }
+    // Hides the form and destroys it once the current handler has returned.
+    static void unload()
+    {
+        if (T* p = s_instance) {
+            s_instance = nullptr;
+            p->hide();
+            p->deleteLater();
+        }
+    }
+
+protected:
+    DefaultInstance() = default;
+    ~DefaultInstance()
+    {
+        if (s_instance == static_cast<T*>(this))
+            s_instance = nullptr;
+    }
+
+private:
+    static inline T* s_instance = nullptr;
+};
+
+namespace forms {
+
+// Shows a form modeless, owned by another (it stays above its owner).
+inline void showOwned(QWidget* form, QWidget* owner)
+{
+    if (owner && form->parentWidget() != owner) {
+        const Qt::WindowFlags f = form->windowFlags();
+        form->setParent(owner, f | Qt::Window);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+// Runs the deferred deletions of unloaded forms (tests call it).
+inline void flushUnloaded()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace forms

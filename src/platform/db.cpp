@@ -1,0 +1,412 @@
+#include "platform/db.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+std::function<void(const QString&)>& writeHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+QString lastError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            throw Error(lastError(db) + " : " + sql);
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+bool isWrite(const QString& sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return !(head.startsWith("SELECT") || head.startsWith("PRAGMA") || head.startsWith("WITH")
+             || head.startsWith("EXPLAIN"));
+}
+
+void runHook(const QString& sql)
+{
+    if (writeHook())
+        writeHook()(sql);
+}
+
+} // namespace
+
+void setWriteHook(std::function<void(const QString&)> hook)
+{
+    writeHook() = std::move(hook);
+}
+
+void bindAll(sqlite3* db, void* stmtPtr, const Params& params)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(stmtPtr);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, idx, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, idx, v.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = sqlite3_bind_text(stmt, idx, v.toDate().toString("yyyy/MM/dd").toUtf8().constData(), -1,
+                                       SQLITE_TRANSIENT);
+                break;
+            case QMetaType::QTime:
+                rc = sqlite3_bind_text(stmt, idx, v.toTime().toString("HH:mm:ss").toUtf8().constData(), -1,
+                                       SQLITE_TRANSIENT);
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw Error(lastError(db));
+    }
+}
+
+QString identifier(const QString& name)
+{
+    static const QRegularExpression ok("^[A-Za-z_][A-Za-z0-9_]*$");
+    if (!ok.match(name).hasMatch())
+        throw Error("invalid identifier: " + name);
+    return name;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
+{
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = m_db ? lastError(m_db) : QString("cannot open");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw Error(msg + " : " + path);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    if (mode == Mode::Shared)
+        sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    if (isWrite(sql))
+        runHook(sql);
+    Statement st(m_db, sql);
+    bindAll(m_db, st.stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(m_db) + " : " + sql);
+    return sqlite3_changes(m_db);
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    Statement st(m_db, sql);
+    bindAll(m_db, st.stmt, params);
+    const int rc = sqlite3_step(st.stmt);
+    if (rc == SQLITE_ROW)
+        return columnValue(st.stmt, 0);
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(m_db) + " : " + sql);
+    return QVariant();
+}
+
+// ------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& database) : m_db(database)
+{
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+// --------------------------------------------------------------- Recordset
+
+Recordset::Recordset(Database& database) : m_db(&database) {}
+
+Recordset::Recordset(Database& database, const QString& sql, const Params& params) : m_db(&database)
+{
+    load(sql, params);
+}
+
+Recordset Recordset::table(Database& database, const QString& table, const QString& tail,
+                           const Params& params)
+{
+    Recordset rs(database);
+    rs.m_table = identifier(table);
+    rs.load("SELECT rowid AS __rowid__, * FROM " + rs.m_table + (tail.isEmpty() ? "" : " " + tail), params);
+    return rs;
+}
+
+void Recordset::load(const QString& sql, const Params& params)
+{
+    Statement st(m_db->handle(), sql);
+    bindAll(m_db->handle(), st.stmt, params);
+    const int n = sqlite3_column_count(st.stmt);
+    const int first = m_table.isEmpty() ? 0 : 1;
+    for (int i = first; i < n; ++i) {
+        m_fields << QString::fromUtf8(sqlite3_column_name(st.stmt, i));
+        const char* t = sqlite3_column_decltype(st.stmt, i);
+        m_types << (t ? QString::fromUtf8(t).toUpper() : QString());
+    }
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n - first);
+        for (int i = first; i < n; ++i)
+            row << columnValue(st.stmt, i);
+        m_rows << row;
+        m_rowids << (first ? sqlite3_column_int64(st.stmt, 0) : 0);
+    }
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(m_db->handle()) + " : " + sql);
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    if (m_rows.isEmpty())
+        m_pos = 0; // EOF and BOF both true
+}
+
+void Recordset::MoveFirst()
+{
+    m_pos = 0;
+    m_deletedCurrent = false;
+}
+
+void Recordset::MoveNext()
+{
+    if (m_deletedCurrent) {
+        // After Delete the following row already stands at this position.
+        m_deletedCurrent = false;
+        return;
+    }
+    if (EOF_())
+        throw Error("No current record.");
+    ++m_pos;
+}
+
+void Recordset::MoveLast()
+{
+    if (m_rows.isEmpty())
+        throw Error("No current record.");
+    m_pos = int(m_rows.size()) - 1;
+    m_deletedCurrent = false;
+}
+
+int Recordset::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Recordset::hasField(const QString& field) const
+{
+    return fieldIndex(field) >= 0;
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw Error("Item not found in this collection: " + field);
+    if (m_edit == EditMode::Add) {
+        for (const auto& p : m_pending)
+            if (p.first.compare(field, Qt::CaseInsensitive) == 0)
+                return p.second;
+        return QVariant();
+    }
+    if (EOF_() || m_deletedCurrent)
+        throw Error("No current record.");
+    for (const auto& p : m_pending)
+        if (p.first.compare(field, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return m_rows[m_pos][i];
+}
+
+QString Recordset::declaredType(const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw Error("Item not found in this collection: " + field);
+    return m_types[i];
+}
+
+void Recordset::Edit()
+{
+    if (m_table.isEmpty())
+        throw Error("Recordset is not updatable.");
+    if (EOF_())
+        throw Error("No current record.");
+    m_edit = EditMode::Edit;
+    m_pending.clear();
+}
+
+void Recordset::AddNew()
+{
+    if (m_table.isEmpty())
+        throw Error("Recordset is not updatable.");
+    m_edit = EditMode::Add;
+    m_pending.clear();
+}
+
+void Recordset::setValue(const QString& field, const QVariant& value)
+{
+    if (m_edit == EditMode::None)
+        throw Error("Update or CancelUpdate without AddNew or Edit.");
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw Error("Item not found in this collection: " + field);
+    for (auto& p : m_pending)
+        if (p.first == m_fields[i]) {
+            p.second = value;
+            return;
+        }
+    m_pending.append({m_fields[i], value});
+}
+
+void Recordset::Update()
+{
+    if (m_edit == EditMode::None)
+        throw Error("Update or CancelUpdate without AddNew or Edit.");
+    Params params;
+    QStringList names;
+    for (const auto& p : m_pending) {
+        names << p.first;
+        params << p.second;
+    }
+    QString sql;
+    if (m_edit == EditMode::Edit) {
+        if (names.isEmpty()) {
+            m_edit = EditMode::None;
+            return;
+        }
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + " = ?";
+        sql = "UPDATE " + m_table + " SET " + sets.join(", ") + " WHERE rowid = ?";
+        params << m_rowids[m_pos];
+    } else {
+        if (names.isEmpty())
+            sql = "INSERT INTO " + m_table + " DEFAULT VALUES";
+        else
+            sql = "INSERT INTO " + m_table + " (" + names.join(", ") + ") VALUES ("
+                  + QString("?, ").repeated(int(names.size())).chopped(2) + ")";
+    }
+    runHook(sql);
+    {
+        Statement st(m_db->handle(), sql);
+        bindAll(m_db->handle(), st.stmt, params);
+        if (sqlite3_step(st.stmt) != SQLITE_DONE)
+            throw Error(lastError(m_db->handle()) + " : " + sql);
+    }
+    // Re-read the stored row so the recordset shows what the file holds.
+    const qint64 rowid = m_edit == EditMode::Edit ? m_rowids[m_pos] : sqlite3_last_insert_rowid(m_db->handle());
+    Statement st(m_db->handle(), "SELECT * FROM " + m_table + " WHERE rowid = ?");
+    bindAll(m_db->handle(), st.stmt, {rowid});
+    QVariantList row;
+    if (sqlite3_step(st.stmt) == SQLITE_ROW)
+        for (int i = 0; i < m_fields.size(); ++i)
+            row << columnValue(st.stmt, i);
+    if (m_edit == EditMode::Edit) {
+        m_rows[m_pos] = row;
+    } else {
+        m_rows << row;
+        m_rowids << rowid;
+        m_lastInsert = rowid;
+    }
+    m_edit = EditMode::None;
+    m_pending.clear();
+}
+
+void Recordset::Delete()
+{
+    if (m_table.isEmpty())
+        throw Error("Recordset is not updatable.");
+    if (EOF_())
+        throw Error("No current record.");
+    const QString sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
+    runHook(sql);
+    Statement st(m_db->handle(), sql);
+    bindAll(m_db->handle(), st.stmt, {m_rowids[m_pos]});
+    if (sqlite3_step(st.stmt) != SQLITE_DONE)
+        throw Error(lastError(m_db->handle()) + " : " + sql);
+    m_rows.removeAt(m_pos);
+    m_rowids.removeAt(m_pos);
+    m_deletedCurrent = true;
+}
+
+} // namespace db

@@ -1,0 +1,130 @@
+// File databases: one scoped object per operation.
+//
+// A Database opens one SQLite file read-only or shared read-write and closes
+// it when it leaves scope. A Recordset runs one query with bound parameters
+// and keeps its rows; an updatable recordset (made with Recordset::table)
+// also offers Edit / AddNew / Update / Delete on the table it reads.
+// Failures are reported as db::Error.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+enum class Mode { ReadOnly, Shared };
+
+using Params = QVariantList;
+
+class Database {
+public:
+    Database(const QString& path, Mode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs a statement that returns no rows; gives the number of rows changed.
+    int exec(const QString& sql, const Params& params = {});
+    // First column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const Params& params = {});
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+    bool readOnly() const { return m_mode == Mode::ReadOnly; }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    Mode m_mode;
+};
+
+// A write transaction. BEGIN IMMEDIATE takes the file's write lock at once,
+// so a key read inside it cannot be taken by another program before commit.
+// Rolls back when it leaves scope without commit().
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+class Recordset {
+public:
+    // Any query; not updatable.
+    Recordset(Database& database, const QString& sql, const Params& params = {});
+    // "SELECT * FROM <table> <tail>": updatable through Edit/AddNew/Update/Delete.
+    static Recordset table(Database& database, const QString& table,
+                           const QString& tail = {}, const Params& params = {});
+
+    bool EOF_() const { return m_pos < 0 || m_pos >= m_rows.size(); }
+    bool BOF_() const { return m_pos < 0 || m_rows.isEmpty(); }
+    int RecordCount() const { return m_rows.size(); }
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    int position() const { return m_pos; }
+
+    // Raw value of a field of the current row; throws when the field does not
+    // exist or there is no current row.
+    QVariant value(const QString& field) const;
+    // Declared column type of a field, upper case ("INTEGER", "DATE", ...).
+    QString declaredType(const QString& field) const;
+    bool hasField(const QString& field) const;
+    const QStringList& fields() const { return m_fields; }
+
+    void Edit();
+    void AddNew();
+    void setValue(const QString& field, const QVariant& value);
+    void Update();
+    void Delete();
+
+    // rowid of the row just added by Update after AddNew.
+    qint64 lastInsertRowId() const { return m_lastInsert; }
+
+private:
+    Recordset(Database& database);
+    void load(const QString& sql, const Params& params);
+    int fieldIndex(const QString& field) const;
+
+    Database* m_db;
+    QString m_table;      // empty: read-only recordset
+    QStringList m_fields; // without the hidden rowid column
+    QStringList m_types;
+    QVector<QVariantList> m_rows;
+    QVector<qint64> m_rowids;
+    int m_pos = -1;
+    enum class EditMode { None, Edit, Add } m_edit = EditMode::None;
+    QVector<QPair<QString, QVariant>> m_pending;
+    qint64 m_lastInsert = 0;
+    bool m_deletedCurrent = false;
+};
+
+// Binds params (in order) to the statement's ? placeholders.
+void bindAll(sqlite3* db, void* stmt, const Params& params);
+
+// Checks that a name may be put into SQL as an identifier (table or column
+// names chosen by the program, never typed by a user).
+QString identifier(const QString& name);
+
+// Test seam: called with the SQL text before every statement that writes.
+// A hook that throws makes the statement fail as a database error would.
+void setWriteHook(std::function<void(const QString& sql)> hook);
+
+} // namespace db

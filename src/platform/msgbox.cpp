@@ -1,0 +1,131 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <deque>
+
+namespace msgbox {
+
+namespace {
+struct Script {
+    bool on = false;
+    std::deque<int> answers;
+    std::deque<QString> inputs;
+    QVector<Shown> shown;
+};
+Script& script()
+{
+    static Script s;
+    return s;
+}
+} // namespace
+
+QString defaultTitle()
+{
+    return QStringLiteral("Tarvoni!");
+}
+
+int show(const QString& text, Style style, const QString& title, QWidget* parent)
+{
+    const QString t = title.isEmpty() ? defaultTitle() : title;
+    Script& s = script();
+    if (s.on) {
+        s.shown.append({text, t, style, false});
+        const bool yesNo = style == Style::YesNo || style == Style::YesNoQuestion;
+        if (!s.answers.empty()) {
+            const int a = s.answers.front();
+            s.answers.pop_front();
+            return a;
+        }
+        return yesNo ? Yes : Ok;
+    }
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(t);
+    box.setText(text);
+    switch (style) {
+    case Style::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Style::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Style::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Style::YesNoQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    default:
+        break;
+    }
+    if (style == Style::YesNo || style == Style::YesNoQuestion) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
+    if (style == Style::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? Ok : Cancel;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Ok;
+}
+
+QString input(const QString& prompt, const QString& title, const QString& defaultText, QWidget* parent)
+{
+    const QString t = title.isEmpty() ? defaultTitle() : title;
+    Script& s = script();
+    if (s.on) {
+        s.shown.append({prompt, t, Style::OkCancel, true});
+        if (!s.inputs.empty()) {
+            const QString a = s.inputs.front();
+            s.inputs.pop_front();
+            return a;
+        }
+        return QString();
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent ? parent : QApplication::activeWindow(), t, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+void scriptStart()
+{
+    script() = Script{};
+    script().on = true;
+}
+void scriptStop()
+{
+    script() = Script{};
+}
+bool scripted()
+{
+    return script().on;
+}
+void scriptAnswer(int answer)
+{
+    script().answers.push_back(answer);
+}
+void scriptInput(const QString& text)
+{
+    script().inputs.push_back(text);
+}
+const QVector<Shown>& shown()
+{
+    return script().shown;
+}
+QStringList shownTexts()
+{
+    QStringList l;
+    for (const auto& s : script().shown)
+        l << s.text;
+    return l;
+}
+void clearShown()
+{
+    script().shown.clear();
+}
+
+} // namespace msgbox

@@ -1,0 +1,47 @@
+// Message and input boxes. Every box of the program goes through here, so a
+// test can answer them from a script and read what was shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+class QWidget;
+
+namespace msgbox {
+
+enum class Style { OkOnly, Information, Exclamation, Critical, YesNo, YesNoQuestion, OkCancel };
+enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// The title used when a caller gives none.
+QString defaultTitle();
+
+// Shows a modal box; gives the button pressed.
+int show(const QString& text, Style style = Style::OkOnly, const QString& title = QString(),
+         QWidget* parent = nullptr);
+
+// Modal input box; gives the text typed, or the empty text on cancel.
+QString input(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
+              QWidget* parent = nullptr);
+
+// ---- test script
+struct Shown {
+    QString text;
+    QString title;
+    Style style;
+    bool isInput = false;
+};
+
+// From now on no box is shown: each one is recorded and answered from the
+// queue (or, when the queue is empty, with Ok / Yes / the empty text).
+void scriptStart();
+void scriptStop();
+bool scripted();
+void scriptAnswer(int answer);
+void scriptInput(const QString& text);
+const QVector<Shown>& shown();
+QStringList shownTexts();
+void clearShown();
+
+} // namespace msgbox

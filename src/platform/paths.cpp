@@ -1,0 +1,41 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace paths {
+
+namespace {
+QString& overrideFolder()
+{
+    static QString f;
+    return f;
+}
+} // namespace
+
+QString programFolder()
+{
+    if (!overrideFolder().isEmpty())
+        return overrideFolder();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramFolder(const QString& folder)
+{
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith('/'))
+        f.chop(1);
+    overrideFolder() = f;
+}
+
+QString privateDataFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+} // namespace paths

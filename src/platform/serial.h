@@ -1,0 +1,59 @@
+// The caller-ID serial port: opened 9600 8N1, delivers what it receives.
+// "COM" n is /dev/ttyUSB(n-1) when that device exists, else /dev/ttyS(n-1).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QSerialPort;
+
+namespace serial {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+// Device path of COM n.
+QString devicePath(int comNumber);
+// Tests map COM n to a pseudo-terminal; an empty path removes the mapping.
+void setDeviceOverride(int comNumber, const QString& path);
+
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    void setCommPort(int n) { m_com = n; }
+    int CommPort() const { return m_com; }
+    // "9600,N,8,1"
+    void setSettings(const QString& s);
+    void setInputLen(int n) { m_inputLen = n; }
+    void setRThreshold(int n) { m_threshold = n; }
+    int RThreshold() const { return m_threshold; }
+
+    void open();  // throws serial::Error
+    void close();
+    bool isOpen() const;
+    int InBufferCount() const;
+    void clearInput();
+    // Everything waiting (InputLen 0), or at most InputLen characters.
+    QString Input();
+
+signals:
+    // Raised when at least RThreshold characters are waiting.
+    void OnComm();
+
+private:
+    void onReadyRead();
+    QSerialPort* m_port;
+    int m_com = 1;
+    int m_inputLen = 0;
+    int m_threshold = 0;
+    qint32 m_baud = 9600;
+    QByteArray m_buffer;
+};
+
+} // namespace serial

@@ -1,0 +1,183 @@
+#include "shared/Module1.h"
+
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+namespace Module1 {
+
+void Reset()
+{
+    gDataFolder.clear();
+    gSql.clear();
+    gTableName.clear();
+    gRecordsetOpen = 0;
+    gSplitSource.clear();
+    gSplitParts.clear();
+    gSplitParts2.clear();
+    gAdoSql.clear();
+    gEditionMode = 0;
+    gReportOutput = 0;
+    gPortModels.clear();
+    gPortModelCount = 0;
+    gMailCount = 0;
+    gSlipSlot.clear();
+    gSalesMailOn.clear();
+    gAdminPassword.clear();
+    gAdminMailTo.clear();
+    gOpenHour.clear();
+    gReceiptLogoPath.clear();
+    gReceiptTitle.clear();
+    gReceiptHeader1.clear();
+    gReceiptHeader2.clear();
+    gReceiptHeader3.clear();
+    gReceiptHeader4.clear();
+    gReceiptHeader5.clear();
+    gReceiptFooter1.clear();
+    gReceiptFooter2.clear();
+    gReceiptFooter3.clear();
+    gTaxRate.clear();
+    gPrintOnCommit.clear();
+    gSlipCopies.clear();
+    gChangeTableOn = 0;
+    gPointsOnReceipt = 0;
+    gPointRate.clear();
+    gPointRoundUp = 0;
+    gAskCustomerOnCommit = 0;
+    gBirthdayPointsOn = 0;
+    gBirthdayPoints = 0;
+    gDefaultGuests = 0;
+    gOrderType = 0;
+    gSaveMode = 0;
+    gOrderState = 0;
+    gCallHistoryId = 0;
+    gOrderRowId = 0;
+    gCallWindowCount = 0;
+    gCallNoticeShown = 0;
+    gCallerNumber.clear();
+    gCallerArea.clear();
+    gCallerRegistered = 0;
+    gCallRowPhone.clear();
+    gStaffName.clear();
+    gStaffEditUseId = 0;
+    gHistoryEditUseId = 0;
+    gHistoryCustomerNo = 0;
+    gHistoryRow = 0;
+    gOrderLineNo = 0;
+    gMenuGroup = 0;
+    gShareCount = 0;
+    gBirthdayPending = 0;
+    gBirthdayGiven = 0;
+    gInputTarget.clear();
+    gPadMode = 0;
+    gSearchKind = 0;
+    gTenKeyMode = 0;
+    gTenKeyTarget.clear();
+    gTenKeyValue = 0;
+    gCustomerFormMode = 0;
+    gCustomerFormFollowUp = 0;
+    gSelectedAddress.clear();
+    gShareRow = 0;
+    gLabelCount = 0;
+}
+
+QString NumberText(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    QString s = QString::number(v, 'f', 10);
+    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
+        s.chop(1);
+    return s;
+}
+
+QString FieldText(const db::Recordset& rs, const QString& field)
+{
+    const QVariant v = rs.value(field);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QString type = rs.declaredType(field);
+    if (type == "DATE") {
+        // Stored as yyyy/MM/dd; accept the ISO form too.
+        QString s = v.toString().trimmed();
+        QDate d = QDate::fromString(s, "yyyy/MM/dd");
+        if (!d.isValid())
+            d = QDate::fromString(s.left(10), "yyyy-MM-dd");
+        return d.isValid() ? d.toString("yyyy/MM/dd") : s;
+    }
+    if (type == "TIME") {
+        const QString s = v.toString().trimmed();
+        QTime t = QTime::fromString(s, "HH:mm:ss");
+        if (!t.isValid())
+            t = QTime::fromString(s, "H:mm:ss");
+        return t.isValid() ? t.toString("H:mm:ss") : s;
+    }
+    if (type == "YESNO") {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.compare("true", Qt::CaseInsensitive) == 0)
+                return "True";
+            if (s.compare("false", Qt::CaseInsensitive) == 0)
+                return "False";
+        }
+        return v.toLongLong() != 0 ? "True" : "False";
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return NumberText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)
+{
+    const QVariant top = database.scalar("SELECT " + db::identifier(keyField) + " FROM " + db::identifier(table)
+                                         + " ORDER BY " + keyField + " DESC LIMIT 1");
+    if (!top.isValid() || top.isNull())
+        return 1;
+    bool ok = false;
+    const qint64 k = top.toString().toLongLong(&ok);
+    if (!ok)
+        throw db::Error("key is not a number: " + top.toString());
+    return k + 1;
+}
+
+QString DataFile(const QString& fileName)
+{
+    return gDataFolder + fileName;
+}
+
+double Val(const QString& text)
+{
+    static const QRegularExpression re(R"(^[ \t]*([+-]?)[ \t]*((?:[0-9][0-9,]*)?(?:\.[0-9]*)?))");
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0;
+    QString num = m.captured(2);
+    num.remove(',');
+    if (num.isEmpty() || num == ".")
+        return 0;
+    const double v = num.toDouble();
+    return m.captured(1) == "-" ? -v : v;
+}
+
+double StrictNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(',');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (t.isEmpty() || !ok)
+        throw db::Error("Type mismatch: " + text);
+    return v;
+}
+
+qint64 RoundHalfEven(double v)
+{
+    return qint64(std::nearbyint(v)); // default rounding mode: to nearest, ties to even
+}
+
+} // namespace Module1

@@ -1,0 +1,18 @@
+// The busy notice shown while a long operation runs; the caller closes it
+// by pressing Command1.
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class Dialog1 : public QWidget, public DefaultInstance<Dialog1> {
+    Q_OBJECT
+public:
+    Dialog1();
+    QLabel* Label1;
+    QPushButton* Command1;
+    void Form_Load();
+    void Command1_Click();
+};

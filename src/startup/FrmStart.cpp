@@ -1,0 +1,469 @@
+#include "startup/FrmStart.h"
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmEnd.h"
+#include "startup/FrmSetting.h"
+#include "startup/FrmVersion.h"
+#include "startup/frmPath.h"
+
+#include <QApplication>
+#include <QDir>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+struct MenuButton {
+    int index;
+    const char* label;
+    int left, top, width, height;
+};
+
+// Positions in twips, as designed.
+const MenuButton kMenu[] = {
+    {0, "メイン画面", 300, 1050, 2650, 1200},
+    {16, "管理者設定", 3230, 960, 2650, 1200},
+    {4, "ネットワーク設定", 3230, 2280, 2650, 1200},
+    {5, "ポートの設定", 3230, 3600, 2650, 1200},
+    {2, "メニュー登録", 6180, 960, 2650, 1200},
+    {3, "従業員登録", 6180, 2280, 2650, 1200},
+    {1, "住所・建物登録", 6180, 3600, 2650, 1200},
+    {14, "メモ登録", 6180, 4920, 2650, 1200},
+    {9, "売上統計", 9120, 960, 2650, 1200},
+    {7, "ヘルプ", 12050, 960, 2650, 1200},
+    {11, "タイムカード", 12050, 2280, 2650, 1080},
+    {12, "管理者用タイムカード編集", 12050, 3840, 2650, 825},
+    {8, "終了", 12020, 4920, 2650, 1200},
+    {6, "バージョン", 10920, 7560, 2650, 1200},
+    {10, "ラベル作成", 9240, 7320, 2650, 1200},
+};
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& label, const QRect& r)
+{
+    auto* b = new QPushButton(label, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    QFont f = b->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+FrmStart::FrmStart()
+{
+    setObjectName("FrmStart");
+    setWindowTitle("メインメニュー");
+    buildControls();
+    Form_Load();
+}
+
+FrmStart::~FrmStart() = default;
+
+void FrmStart::buildControls()
+{
+    resize(ui::tw(14805), ui::tw(9240));
+    for (const auto& m : kMenu) {
+        QPushButton* b = makeButton(this, QString("Command1(%1)").arg(m.index), QString::fromUtf8(m.label),
+                                    ui::twRect(m.left, m.top, m.width, m.height));
+        Command1[m.index] = b;
+        const int i = m.index;
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command4 = makeButton(this, "Command4", "メニュー統計", ui::twRect(9120, 2280, 2650, 1215));
+    Command3 = makeButton(this, "Command3", "日報出力", ui::twRect(9120, 3600, 2650, 1200));
+    Command5[0] = makeButton(this, "Command5(0)", "材料集計", ui::twRect(9120, 4920, 2650, 1200));
+    connect(Command4, &QPushButton::clicked, this, &FrmStart::Command4_Click);
+    connect(Command3, &QPushButton::clicked, this, &FrmStart::Command3_Click);
+    connect(Command5[0], &QPushButton::clicked, this, [this] { Command5_Click(0); });
+
+    // The lower strip below the visible window holds the hidden state.
+    Command2 = new QPushButton(this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(ui::twRect(120, 8400, 255, 255));
+    connect(Command2, &QPushButton::clicked, this, &FrmStart::Command2_Click);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(ui::twRect(600, 8400, 2000, 360));
+    for (int i = 0; i < 3; ++i) {
+        Text2[i] = new QLineEdit(this);
+        Text2[i]->setObjectName(QString("Text2(%1)").arg(i));
+        Text2[i]->setGeometry(ui::twRect(2800 + i * 2100, 8400, 2000, 360));
+    }
+    Text3 = new QPlainTextEdit(this);
+    Text3->setObjectName("Text3");
+    Text3->setGeometry(ui::twRect(9200, 8400, 2000, 360));
+    Text4 = new QLineEdit(this);
+    Text4->setObjectName("Text4");
+    Text4->setGeometry(ui::twRect(11300, 8400, 1000, 360));
+    for (int i = 0; i < 2; ++i) {
+        Tx5[i] = new QLineEdit(this);
+        Tx5[i]->setObjectName(QString("Tx5(%1)").arg(i));
+        Tx5[i]->setGeometry(ui::twRect(12400 + i * 1100, 8400, 1000, 360));
+    }
+    MList = new FlexGrid(this);
+    MList->setObjectName("MList");
+    MList->setGeometry(ui::twRect(120, 7200, 3000, 900));
+    ACCList = new FlexGrid(this);
+    ACCList->setObjectName("ACCList");
+    ACCList->setGeometry(ui::twRect(3200, 7200, 3000, 900));
+
+    MSComm1 = new serial::SerialPort(this);
+    MSComm1->setObjectName("MSComm1");
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    connect(Timer1, &QTimer::timeout, this, &FrmStart::Timer1_Timer);
+}
+
+void FrmStart::Form_Load()
+{
+    try {
+        gEditionMode = 0;
+        m_instanceGuard = std::make_unique<singleinstance::Guard>(
+            QDir(paths::programFolder()).filePath("Tarvoni.lock"));
+        KillPreviousInstance();
+        if (m_mustExit)
+            return;
+        ui::centreOnScreen(this);
+        Command1[10]->hide();
+        Command5[0]->hide();
+        MList->hide();
+        Command1[6]->hide();
+        gReportOutput = 1;
+        resize(width(), ui::tw(7050));
+        Text4->hide();
+        Tx5[0]->hide();
+        Tx5[1]->hide();
+        Text1->clear();
+        Text2[0]->hide();
+        Text2[1]->hide();
+        Text2[2]->hide();
+        Text3->hide();
+        gCallWindowCount = 0;
+        ACCList->hide();
+        LoadDataPath();
+        gDataFolder = paths::programFolder() + "/";
+        LoadSettings();
+        gInputTarget = "0";
+        LoadStaffCache();
+        LoadMenuCache();
+        LoadDailyCounter();
+        gCustomerFormMode = 0;
+        Command2->hide();
+        LoadCallerIdPorts();
+        mPortNo.clear();
+        mPortModel.clear();
+    } catch (const std::exception&) {
+        msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, "システムエラー", this);
+        return;
+    }
+
+    // From the first port on, a failing step does not stop the next one.
+    for (int i = 1; i <= gPortModelCount; ++i) {
+        const QString entry = gPortModels.value(i);
+        const int slash = entry.indexOf('/');
+        mPortNo = slash >= 0 ? entry.left(slash) : entry;
+        mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
+        try {
+            MSComm1->setInputLen(0);
+            bool ok = false;
+            const int n = mPortNo.toInt(&ok);
+            if (!ok)
+                throw serial::Error("bad port number");
+            MSComm1->setCommPort(n);
+            MSComm1->setSettings("9600,N,8,1");
+            MSComm1->open();
+        } catch (const std::exception&) {
+            msgbox::show("このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。", Style::Critical, "設定エラー",
+                         this);
+            forms::showOwned(FrmSetting::instance(), this);
+            return;
+        }
+        MSComm1->clearInput();
+        MSComm1->setRThreshold(7);
+    }
+    try {
+        if (gBirthdayPointsOn == 1)
+            FlagTodaysBirthdays();
+    } catch (const std::exception&) {
+    }
+    if (Val(gSalesMailOn) == 1)
+        Timer1->start(2000);
+    Text1->clear();
+}
+
+void FrmStart::KillPreviousInstance()
+{
+    switch (m_instanceGuard->acquire()) {
+    case singleinstance::Outcome::Alone:
+        return;
+    case singleinstance::Outcome::EndedEarlier:
+        msgbox::show("Success", Style::Information, QString(), this);
+        return;
+    case singleinstance::Outcome::Failed:
+        msgbox::show("Failure", Style::Critical, QString(), this);
+        m_mustExit = true;
+        return;
+    }
+}
+
+void FrmStart::LoadDataPath()
+{
+    ui::BusyCursor busy;
+    try {
+        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
+        gTableName = "PATH";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        while (!rs.EOF_()) {
+            gDataFolder = FieldText(rs, "PATH");
+            if (gDataFolder.isEmpty())
+                gDataFolder = paths::programFolder() + "/";
+            rs.MoveNext();
+        }
+    } catch (const std::exception&) {
+        // The folder is set from the program folder right after; nothing to report.
+    }
+}
+
+void FrmStart::LoadSettings()
+{
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        gTableName = "KSET";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
+        if (!rs.EOF_()) {
+            gSlipSlot = FieldText(rs, "KSYU");
+            gSalesMailOn = FieldText(rs, "KTOT");
+            gAdminPassword = FieldText(rs, "KPAS");
+            const QString k1 = FieldText(rs, "K1");
+            const QString k2 = FieldText(rs, "K2");
+            const QString k3 = FieldText(rs, "K3");
+            gReceiptLogoPath = FieldText(rs, "KR1");
+            gReceiptTitle = FieldText(rs, "KR2");
+            gReceiptHeader1 = FieldText(rs, "KR3");
+            gReceiptHeader2 = FieldText(rs, "KR4");
+            gReceiptHeader3 = FieldText(rs, "KR5");
+            gReceiptHeader4 = FieldText(rs, "KR6");
+            gReceiptHeader5 = FieldText(rs, "KR7");
+            gReceiptFooter1 = FieldText(rs, "KR8");
+            gReceiptFooter2 = FieldText(rs, "KR9");
+            gReceiptFooter3 = FieldText(rs, "KR10");
+            gPrintOnCommit = FieldText(rs, "KR12T");
+            gSlipCopies = FieldText(rs, "KR13T");
+            gChangeTableOn = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR14T"))));
+            gPointsOnReceipt = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR16T"))));
+            gPointRate = NumberText(Val(FieldText(rs, "KPOINT")));
+            gPointRoundUp = int(RoundHalfEven(Val(FieldText(rs, "KPOINT1"))));
+            gTaxRate = FieldText(rs, "KR11T");
+            gAskCustomerOnCommit = int(RoundHalfEven(StrictNumber(FieldText(rs, "KPO"))));
+            gBirthdayPointsOn = int(RoundHalfEven(Val(FieldText(rs, "KBIR"))));
+            gBirthdayPoints = int(RoundHalfEven(Val(FieldText(rs, "KBIRP"))));
+            gDefaultGuests = int(RoundHalfEven(Val(FieldText(rs, "KRAI"))));
+            const QString ktse = FieldText(rs, "KTSE");
+            gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
+            gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+        }
+        if (!gAdminMailTo.isEmpty()) {
+            const QStringList parts = gAdminMailTo.split(';');
+            for (int i = 0; i < 3; ++i)
+                Text2[i]->setText(parts.value(i));
+        }
+        gMailCount = 0;
+        for (auto* t : Text2)
+            if (!t->text().isEmpty())
+                ++gMailCount;
+    } catch (const std::exception&) {
+        gTaxRate = "5";
+        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
+    }
+}
+
+void FrmStart::LoadStaffCache()
+{
+    try {
+        ACCList->Clear();
+        ACCList->setCols(3);
+        ACCList->setRows(1);
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM ACC");
+        int k = 1;
+        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
+            ACCList->setRows(k + 1);
+            ACCList->setTextMatrix(k, 0, QString::number(k));
+            ACCList->setTextMatrix(k, 1, FieldText(rs, "ACCNAM"));
+            ACCList->setTextMatrix(k, 2, FieldText(rs, "ACCADD"));
+        }
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!", this);
+    }
+}
+
+void FrmStart::LoadMenuCache()
+{
+    try {
+        MList->Clear();
+        MList->setCols(3);
+        MList->setRows(1);
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM MENU");
+        int k = 1;
+        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
+            MList->setRows(k + 1);
+            MList->setTextMatrix(k, 0, FieldText(rs, "MENID"));
+            MList->setTextMatrix(k, 1, FieldText(rs, "MENNAM"));
+            MList->setTextMatrix(k, 2, FieldText(rs, "MENMON"));
+        }
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!", this);
+    }
+}
+
+void FrmStart::LoadDailyCounter()
+{
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
+        const QString today = clock_::today().toString("yyyy/MM/dd");
+        if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
+            Text4->setText(FieldText(rs, "DID"));
+        } else {
+            Text4->setText("0");
+            rs.Edit();
+            rs.setValue("DDAY", clock_::today());
+            rs.setValue("DID", 0);
+            rs.Update();
+        }
+    } catch (const std::exception&) {
+        Text4->setText("99");
+        msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
+                     Style::Exclamation, "Tarvoni!", this);
+    }
+}
+
+void FrmStart::LoadCallerIdPorts()
+{
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
+        gTableName = "PORTC";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE CH = ?", {1});
+        gPortModels = QStringList{QString()};
+        gPortModelCount = 1;
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            const QString id = FieldText(rs, "ID");
+            const qint64 n = qint64(StrictNumber(id));
+            while (gPortModels.size() <= gPortModelCount)
+                gPortModels << QString();
+            gPortModels[gPortModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
+            ++gPortModelCount;
+        }
+        --gPortModelCount;
+    } catch (const std::exception&) {
+        msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
+                     "システムエラー", this);
+    }
+}
+
+namespace {
+// Month and day of a stored birthday (year/month/day); false when malformed.
+bool birthdayMonthDay(const QString& text, int& month, int& day)
+{
+    const QStringList p = text.trimmed().split('/');
+    if (p.size() != 3)
+        return false;
+    bool okM = false, okD = false;
+    month = p[1].trimmed().toInt(&okM);
+    day = p[2].trimmed().toInt(&okD);
+    return okM && okD;
+}
+} // namespace
+
+void FrmStart::FlagTodaysBirthdays()
+{
+    ui::BusyCursor busy;
+    const QDate today = clock_::today();
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        db::Transaction tx(d);
+        db::Recordset rs(d, "SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE TRIM(COALESCE(CUSBIR, '')) <> ''");
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            if (Val(FieldText(rs, "CUSBIRF")) != 0)
+                continue;
+            int month = 0, day = 0;
+            if (!birthdayMonthDay(FieldText(rs, "CUSBIR"), month, day))
+                continue;
+            if (month == today.month() && day == today.day())
+                d.exec("UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {rs.value("CUSID")});
+        }
+        tx.commit();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、誕生日情報を更新させる事が出来ませんでした。\nPCを再起動した上で、再度Tarvoni!を起動して下さい。",
+                     Style::Exclamation, "Tarvoni!　初期ロードエラー", this);
+    }
+}
+
+void FrmStart::Command1_Click(int index)
+{
+    try {
+        if (index != 0)
+            ui::beep();
+        switch (index) {
+        case 4:
+            forms::showOwned(frmPath::instance(), this);
+            break;
+        case 5:
+            forms::showOwned(FrmSetting::instance(), this);
+            break;
+        case 6:
+            forms::showOwned(FrmVersion::instance(), this);
+            break;
+        case 7:
+            msgbox::show("C:/Program Files/Velmaro System/Manual.pdfを参照して下さい。", Style::Information,
+                         "Tarvoni!", this);
+            break;
+        case 8:
+            forms::showOwned(FrmEnd::instance(), this);
+            break;
+        default:
+            // Screens of the other parts of the program open from here as they are added.
+            break;
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmStart::Command2_Click()
+{
+    MSComm1->close();
+    unload();
+    QApplication::quit();
+}
+
+void FrmStart::Command3_Click()
+{
+    ui::beep();
+}
+
+void FrmStart::Command4_Click()
+{
+    ui::beep();
+}
+
+void FrmStart::Command5_Click(int)
+{
+}
+
+void FrmStart::Timer1_Timer()
+{
+}

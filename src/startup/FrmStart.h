@@ -1,0 +1,69 @@
+// The main menu: starts the program and stays loaded for the whole run.
+// Its hidden controls hold shared state: the day's slip counter (Text4),
+// the menu and staff caches (MList, ACCList), the notification addresses
+// (Text2) and the exit door (Command2).
+#pragma once
+
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/serial.h"
+#include "platform/singleinstance.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class FrmStart : public QWidget, public DefaultInstance<FrmStart> {
+    Q_OBJECT
+public:
+    FrmStart();
+    ~FrmStart() override;
+
+    // Menu buttons (elements 13 and 15 do not exist).
+    std::array<QPushButton*, 17> Command1{};
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    std::array<QPushButton*, 1> Command5{};
+    QLineEdit* Text1;
+    std::array<QLineEdit*, 3> Text2{};
+    QPlainTextEdit* Text3;
+    QLineEdit* Text4;
+    std::array<QLineEdit*, 2> Tx5{};
+    FlexGrid* MList;
+    FlexGrid* ACCList;
+    serial::SerialPort* MSComm1;
+    QTimer* Timer1;
+
+    QString mPortNo;
+    QString mPortModel;
+
+    // True when the start-up decided that this copy must not run.
+    bool mustExit() const { return m_mustExit; }
+
+    void Form_Load();
+    void KillPreviousInstance();
+    void LoadDataPath();
+    void LoadSettings();
+    void LoadStaffCache();
+    void LoadMenuCache();
+    void LoadDailyCounter();
+    void LoadCallerIdPorts();
+    void FlagTodaysBirthdays();
+
+    void Command1_Click(int index);
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click(int index);
+    void Timer1_Timer();
+
+private:
+    void buildControls();
+    std::unique_ptr<singleinstance::Guard> m_instanceGuard;
+    bool m_mustExit = false;
+};

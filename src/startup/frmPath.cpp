@@ -1,0 +1,114 @@
+#include "startup/frmPath.h"
+
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QFileDialog>
+
+using namespace Module1;
+
+namespace Module6 {
+
+namespace {
+std::function<QString()>& browseScript()
+{
+    static std::function<QString()> s;
+    return s;
+}
+} // namespace
+
+void setBrowseFolderScript(std::function<QString()> script)
+{
+    browseScript() = std::move(script);
+}
+
+QString BrowseFolder(QWidget* owner)
+{
+    if (browseScript())
+        return browseScript()();
+    return QFileDialog::getExistingDirectory(owner, "フォルダの選択", QDir::homePath(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+} // namespace Module6
+
+frmPath::frmPath()
+{
+    setObjectName("frmPath");
+    setWindowTitle("ネットワークドライブの設定");
+    resize(ui::tw(7000), ui::tw(2200));
+    Label1 = new QLabel("システムファイルが保存してあるフォルダを選択して下さい。", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(ui::twRect(240, 240, 6500, 360));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(ui::twRect(240, 720, 5200, 420));
+    CmdOk = new QPushButton("参照", this);
+    CmdOk->setObjectName("CmdOk");
+    CmdOk->setGeometry(ui::twRect(5560, 700, 1200, 460));
+    CmdCan = new QPushButton("終了", this);
+    CmdCan->setObjectName("CmdCan");
+    CmdCan->setToolTip("表示内容を保存して終了します。");
+    CmdCan->setGeometry(ui::twRect(5560, 1400, 1200, 560));
+    connect(CmdOk, &QPushButton::clicked, this, &frmPath::CmdOk_Click);
+    connect(CmdCan, &QPushButton::clicked, this, &frmPath::CmdCan_Click);
+    Form_Load();
+}
+
+void frmPath::Form_Load()
+{
+    ui::centreOnScreen(this);
+    Text1->clear();
+    LoadPath();
+}
+
+void frmPath::LoadPath()
+{
+    ui::BusyCursor busy;
+    try {
+        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
+        gTableName = "PATH";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        for (; !rs.EOF_(); rs.MoveNext())
+            Text1->setText(FieldText(rs, "PATH"));
+        mLoadedPath = Text1->text();
+    } catch (const std::exception&) {
+        msgbox::show("ネットワークパスの所得が行われませんでした。販売店までお問合せ下さい。", msgbox::Style::Critical,
+                     "システムエラー", this);
+    }
+}
+
+void frmPath::CmdOk_Click()
+{
+    const QString folder = Module6::BrowseFolder(this);
+    if (folder.isEmpty())
+        return;
+    Text1->setText(folder);
+    gDataFolder = Text1->text() + "/";
+}
+
+void frmPath::CmdCan_Click()
+{
+    SavePath();
+    unload();
+}
+
+void frmPath::SavePath()
+{
+    ui::BusyCursor busy;
+    if (Text1->text() == mLoadedPath)
+        return;
+    try {
+        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
+        gTableName = "PATH";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        rs.Edit();
+        if (!Text1->text().isEmpty())
+            rs.setValue("PATH", Text1->text() + "/");
+        rs.Update();
+    } catch (const std::exception&) {
+        msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, "システムエラー", this);
+    }
+}
