@@ -1,0 +1,140 @@
+#include "fixtures/Installation.h"
+#include "shared/Module1.h"
+
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class DbTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        fixture::InstallationTest::SetUp();
+        exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETAX, USEPEP) "
+                        "VALUES (41, '2026/12/01', '09:05:07', NULL, 1200, 2)");
+    }
+};
+
+struct FieldCase {
+    const char* field;
+    const char* expected;
+};
+
+TEST_F(DbTest, FieldTextReadsThroughTheDeclaredType)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM USE WHERE USEID = ?", {41});
+    const FieldCase cases[] = {
+        {"USEID", "41"},        {"USEDAY", "2026/12/01"}, {"USETI", "9:05:07"},
+        {"USENAM", ""},         {"USETAX", "1200"},       {"USEORD", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FieldText(rs, c.field), QString::fromUtf8(c.expected)) << c.field;
+}
+
+TEST_F(DbTest, FieldTextYesNoAndFractions)
+{
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1 WHERE ID = 3");
+    db::Database d(DataFile("SETPORT.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM PORTC WHERE ID IN (2, 3) ORDER BY ID");
+    EXPECT_EQ(FieldText(rs, "CH"), "False");
+    rs.MoveNext();
+    EXPECT_EQ(FieldText(rs, "CH"), "True");
+
+    db::Database s(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+    db::Recordset k(s, "SELECT 0.05 AS R, 2.0 AS W");
+    EXPECT_EQ(FieldText(k, "R"), "0.05");
+    EXPECT_EQ(FieldText(k, "W"), "2");
+}
+
+TEST_F(DbTest, FieldTextOnUnknownFieldOrNoRowThrows)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM USE WHERE USEID = ?", {41});
+    EXPECT_THROW(FieldText(rs, "NOSUCH"), db::Error);
+    db::Recordset none(d, "SELECT * FROM USE WHERE USEID = ?", {999});
+    EXPECT_TRUE(none.EOF_());
+    EXPECT_THROW(FieldText(none, "USEID"), db::Error);
+}
+
+TEST_F(DbTest, NextTableIdOnFullAndEmptyTables)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    db::Transaction tx(d);
+    EXPECT_EQ(NextTableId(d, "USE", "USEID"), 42);
+    EXPECT_EQ(NextTableId(d, "ORD", "ORDID"), 1);
+    EXPECT_THROW(NextTableId(d, "USE; DROP TABLE USE", "USEID"), db::Error);
+}
+
+TEST_F(DbTest, ReadOnlyOpeningRefusesWrites)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    EXPECT_THROW(d.exec("DELETE FROM USE"), db::Error);
+    EXPECT_THROW(db::Database(DataFile("MISSING.dat"), db::Mode::Shared), db::Error);
+}
+
+TEST_F(DbTest, RecordsetEditAddDeleteReachTheFile)
+{
+    {
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {41});
+        rs.Edit();
+        rs.setValue("USENAM", QString("山田'; DROP TABLE USE; --"));
+        rs.Update();
+        rs.AddNew();
+        rs.setValue("USEID", 42);
+        rs.setValue("USEDAY", QDate(2026, 12, 2));
+        rs.Update();
+        rs.MoveLast();
+        EXPECT_EQ(FieldText(rs, "USEID"), "42");
+        EXPECT_EQ(FieldText(rs, "USEDAY"), "2026/12/02");
+    }
+    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 41").toString(),
+              QString("山田'; DROP TABLE USE; --"));
+    {
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        auto rs = db::Recordset::table(d, "USE", "ORDER BY USEID");
+        while (!rs.EOF_()) {
+            rs.Delete();
+            rs.MoveNext();
+        }
+    }
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 0);
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        db::Transaction tx(d);
+        d.exec("INSERT INTO ORD (ORDID, ORDNO) VALUES (?, ?)", {1, 41});
+        db::setWriteHook([](const QString& sql) {
+            if (sql.contains("INSERT INTO ORD"))
+                throw db::Error("injected");
+        });
+        EXPECT_THROW(d.exec("INSERT INTO ORD (ORDID, ORDNO) VALUES (?, ?)", {2, 41}), db::Error);
+        db::setWriteHook({});
+    }
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 0);
+}
+
+struct ValCase {
+    const char* text;
+    double value;
+};
+
+TEST(NumberReading, ValTakesTheLeadingNumberWithGroupingCommas)
+{
+    const ValCase cases[] = {{"1,200", 1200}, {"12ab", 12}, {"", 0},      {"abc", 0},
+                             {" -3.5x", -3.5}, {"0.07", 0.07}, {"10:00:00", 10}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_THROW(StrictNumber(""), db::Error);
+    EXPECT_THROW(StrictNumber("1x"), db::Error);
+}
+
+} // namespace

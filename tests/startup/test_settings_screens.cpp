@@ -1,0 +1,169 @@
+#include "fixtures/Installation.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/Dialog1.h"
+#include "startup/FrmSetting.h"
+#include "startup/FrmStart.h"
+#include "startup/FrmVersion.h"
+#include "startup/frmPath.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class PortScreenTest : public fixture::InstallationTest {};
+
+
+TEST_F(PortScreenTest, RefusesTwoPortsAndKeepsTheStoredChoice)
+{
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'FS-A01' WHERE ID = 2");
+    FrmSetting* f = FrmSetting::instance();
+    EXPECT_EQ(f->Combo1[1]->currentText(), "FS-A01");
+    EXPECT_EQ(ui::backColor(f->Label2[1]), QColor(128, 255, 255));
+    f->Combo1[4]->setCurrentText("V30Slim");
+    f->Combo1_Click(4);
+    f->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "設定出来るポートは1つとなっています。\n設定数をオーバーしています。");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT COUNT(*) FROM PORTC WHERE CH = 1").toInt(), 1);
+    EXPECT_EQ(q("SETPORT.dat", "SELECT MODEL FROM PORTC WHERE ID = 2").toString(), "FS-A01");
+}
+
+TEST_F(PortScreenTest, StoresOnePortAndClearsTheOthers)
+{
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'FS-A01' WHERE ID = 2");
+    FrmSetting* f = FrmSetting::instance();
+    f->Combo1[1]->setCurrentText("未設定");
+    f->Combo1_Click(1);
+    EXPECT_EQ(ui::backColor(f->Label2[1]), ui::buttonFace());
+    f->Combo1[6]->setCurrentText("V30Slim");
+    f->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!の再起動");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT COUNT(*) FROM PORTC WHERE CH = 1").toInt(), 1);
+    EXPECT_EQ(q("SETPORT.dat", "SELECT MODEL FROM PORTC WHERE ID = 7 AND CH = 1").toString(), "V30Slim");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT MODEL FROM PORTC WHERE ID = 2").toString(), "");
+}
+
+TEST_F(PortScreenTest, MissingPortRowReportsTheFailure)
+{
+    exec("SETPORT.dat", "DELETE FROM PORTC WHERE ID = 9");
+    FrmSetting::instance()->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。");
+}
+
+class DataFolderScreenTest : public fixture::InstallationTest {
+protected:
+    void TearDown() override
+    {
+        Module6::setBrowseFolderScript({});
+        fixture::InstallationTest::TearDown();
+    }
+};
+
+TEST_F(DataFolderScreenTest, ClosingWithoutChangeStoresNothing)
+{
+    exec("SETPORT.dat", "UPDATE PATH SET PATH = '/srv/shop/'");
+    frmPath* f = frmPath::instance();
+    EXPECT_EQ(f->Text1->text(), "/srv/shop/");
+    f->CmdCan->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
+    EXPECT_FALSE(frmPath::loaded());
+}
+
+TEST_F(DataFolderScreenTest, BrowsedFolderIsUsedAtOnceAndStored)
+{
+    Module6::setBrowseFolderScript([] { return QString("/srv/other"); });
+    frmPath* f = frmPath::instance();
+    f->CmdOk->click();
+    EXPECT_EQ(gDataFolder, "/srv/other/");
+    f->CmdCan->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/other/");
+}
+
+TEST_F(DataFolderScreenTest, CancelledBrowseAndEmptiedBoxChangeNothing)
+{
+    exec("SETPORT.dat", "UPDATE PATH SET PATH = '/srv/shop/'");
+    const QString before = gDataFolder;
+    Module6::setBrowseFolderScript([] { return QString(); });
+    frmPath* f = frmPath::instance();
+    f->CmdOk->click();
+    EXPECT_EQ(gDataFolder, before);
+    f->Text1->clear();
+    f->CmdCan->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
+}
+
+TEST_F(DataFolderScreenTest, PortScreenFollowsABrowsedFolder)
+{
+    QTemporaryDir other;
+    fixture::createInstallation(other.path(), false);
+    fixture::execSql(other.path() + "/SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 5");
+    Module6::setBrowseFolderScript([&] { return other.path(); });
+    frmPath::instance()->CmdOk->click();
+    EXPECT_EQ(FrmSetting::instance()->Combo1[4]->currentText(), "V30Slim");
+}
+
+class SmallFormsTest : public fixture::InstallationTest {};
+
+TEST_F(SmallFormsTest, BusyNoticeKeepsItsTextAndClosesByItsDoor)
+{
+    Dialog1* d = Dialog1::instance();
+    d->show();
+    EXPECT_EQ(d->windowTitle(), "処理中･･･");
+    EXPECT_EQ(d->Label1->text(), "報告メール処理中･･･　　しばらくお待ち下さい。");
+    EXPECT_FALSE(d->Command1->isVisible());
+    d->Command1->click();
+    EXPECT_FALSE(Dialog1::loaded());
+}
+
+TEST_F(SmallFormsTest, AboutBoxClosesOnlyWithOk)
+{
+    FrmVersion* v = FrmVersion::instance();
+    v->show();
+    v->close();
+    EXPECT_TRUE(v->isVisible());
+    const int beeps = ui::beepCount();
+    v->Command1->click();
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_FALSE(FrmVersion::loaded());
+}
+
+// Run as a child process by the test below: holds the lock like a running copy.
+TEST(SingleInstanceChild, HoldLock)
+{
+    const QString path = qEnvironmentVariable("TARVONI_HOLD_LOCK");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as the child of SecondCopyEndsAVerifiedEarlierCopy";
+    QLockFile lock(path);
+    ASSERT_TRUE(lock.tryLock(0));
+    QThread::sleep(30);
+}
+
+TEST_F(SmallFormsTest, SecondCopyEndsAVerifiedEarlierCopy)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVONI_HOLD_LOCK", folder() + "/Tarvoni.lock");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.HoldLock"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    for (int i = 0; i < 100 && !QFile::exists(folder() + "/Tarvoni.lock"); ++i)
+        QThread::msleep(50);
+    QThread::msleep(200);
+    FrmStart* f = FrmStart::instance();
+    EXPECT_FALSE(f->mustExit());
+    ASSERT_GE(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "Success");
+    EXPECT_TRUE(child.waitForFinished(5000));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "fixtures/Installation.h"
+#include "fixtures/PtyPair.h"
+#include "platform/msgbox.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmEnd.h"
+#include "startup/FrmSetting.h"
+#include "startup/FrmStart.h"
+
+#include <QLockFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class StartupTest : public fixture::InstallationTest {
+protected:
+    void TearDown() override
+    {
+        for (int n = 1; n <= 16; ++n)
+            serial::setDeviceOverride(n, QString());
+        fixture::InstallationTest::TearDown();
+    }
+    FrmStart* start() { return FrmStart::instance(); }
+    void usePort(int n, const QString& model) const
+    {
+        exec("SETPORT.dat", QString("UPDATE PORTC SET CH = 1, MODEL = '%2' WHERE ID = %1").arg(n).arg(model));
+    }
+};
+
+TEST_F(StartupTest, SlipCounterOfYesterdayIsResetToday)
+{
+    exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/10', DID = 57 WHERE ID = 1");
+    FrmStart* f = start();
+    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT DID FROM DID WHERE ID = 1").toInt(), 0);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT DDAY FROM DID WHERE ID = 1").toString(), "2026/12/11");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(StartupTest, SlipCounterOfTodayIsKept)
+{
+    exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/11', DID = 57 WHERE ID = 1");
+    EXPECT_EQ(start()->Text4->text(), "57");
+}
+
+TEST_F(StartupTest, MissingSlipCounterRowStartsAtHundred)
+{
+    exec("SYSTEM.dat", "DELETE FROM DID");
+    EXPECT_EQ(start()->Text4->text(), "99");
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.contains("通し番号を100番からスタート"));
+}
+
+TEST_F(StartupTest, SettingsAreLoaded)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KTSE = '10:00:00', KR11T = 8, KPOINT = 0.07, KRAI = 2, "
+                       "K1 = '', K2 = 'b@shop.example', K3 = 'c@shop.example', KBIR = 1, KBIRP = 30");
+    FrmStart* f = start();
+    EXPECT_EQ(gOpenHour, "10");
+    EXPECT_EQ(gTaxRate, "8");
+    EXPECT_EQ(gPointRate, "0.07");
+    EXPECT_EQ(gDefaultGuests, 2);
+    EXPECT_EQ(gBirthdayPointsOn, 1);
+    EXPECT_EQ(gBirthdayPoints, 30);
+    EXPECT_EQ(gAdminMailTo, ";b@shop.example;c@shop.example;");
+    EXPECT_EQ(f->Text2[0]->text(), "");
+    EXPECT_EQ(f->Text2[1]->text(), "b@shop.example");
+    EXPECT_EQ(f->Text2[2]->text(), "c@shop.example");
+    EXPECT_EQ(gMailCount, 2);
+    EXPECT_EQ(gReportOutput, 1);
+    EXPECT_EQ(gInputTarget, "0");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(StartupTest, EmptyOpeningHourMeansNine)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KTSE = ''");
+    start();
+    EXPECT_EQ(gOpenHour, "9");
+}
+
+TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
+{
+    exec("SYSTEM.dat", "DELETE FROM KSET");
+    FrmStart* f = start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(gTaxRate, "");
+    EXPECT_EQ(gOpenHour, "");
+    EXPECT_EQ(gMailCount, 0);
+    EXPECT_EQ(f->Text2[0]->text(), "");
+}
+
+TEST_F(StartupTest, BrokenSwitchInSettingsFallsBackToTaxFive)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KR14T = ''");
+    start();
+    EXPECT_EQ(gTaxRate, "5");
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+}
+
+TEST_F(StartupTest, CachesHoldStaffAndMenu)
+{
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '佐藤', ACCADD = 'sato@shop.example' WHERE ACCID = 1;"
+                       "UPDATE MENU SET MENNAM = '醤油ラーメン', MENMON = 750 WHERE MENID = 0");
+    FrmStart* f = start();
+    EXPECT_EQ(f->ACCList->Rows(), 16);
+    EXPECT_EQ(f->ACCList->TextMatrix(1, 0), "1");
+    EXPECT_EQ(f->ACCList->TextMatrix(1, 1), "佐藤");
+    EXPECT_EQ(f->ACCList->TextMatrix(1, 2), "sato@shop.example");
+    EXPECT_EQ(f->MList->Rows(), 126);
+    EXPECT_EQ(f->MList->TextMatrix(1, 0), "0");
+    EXPECT_EQ(f->MList->TextMatrix(1, 1), "醤油ラーメン");
+    EXPECT_EQ(f->MList->TextMatrix(1, 2), "750");
+}
+
+TEST_F(StartupTest, TodaysBirthdaysAreFlaggedAndMalformedOnesSkipped)
+{
+    exec("SYSTEM.dat",
+         "UPDATE KSET SET KBIR = 1;"
+         "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES"
+         " (1, 'A', '1980/12/11', 0),"  // today: flagged
+         " (2, 'B', '1980/12', 0),"     // malformed: skipped
+         " (3, 'C', '1975/12/11', 1),"  // already flagged
+         " (4, 'D', '1990/12/12', 0),"  // tomorrow
+         " (5, 'E', '2001/12/11', NULL)," // flag empty reads as 0
+         " (6, 'F', '1999/ 12/ 11', 0)"); // month and day compared as numbers
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const auto flag = [&](int id) {
+        return q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = ?", {id}).toInt();
+    };
+    EXPECT_EQ(flag(1), 1);
+    EXPECT_EQ(flag(2), 0);
+    EXPECT_EQ(flag(3), 1);
+    EXPECT_EQ(flag(4), 0);
+    EXPECT_EQ(flag(5), 1);
+    EXPECT_EQ(flag(6), 1);
+}
+
+TEST_F(StartupTest, BirthdaysAreNotFlaggedWhenBirthdayPointsAreOff)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 0;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES (1, 'A', '1980/12/11', 0)");
+    start();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 0);
+}
+
+TEST_F(StartupTest, PortThatCannotOpenShowsPortScreenAndSkipsTheRest)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 1, KTOT = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES (1, 'A', '1980/12/11', 0)");
+    usePort(3, "V30Slim");
+    serial::setDeviceOverride(3, folder() + "/no-such-device");
+    FrmStart* f = start();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。");
+    EXPECT_EQ(msgbox::shown()[0].title, "設定エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    ASSERT_TRUE(FrmSetting::loaded());
+    EXPECT_TRUE(FrmSetting::instance()->isVisible());
+    EXPECT_EQ(FrmSetting::instance()->Combo1[2]->currentText(), "V30Slim");
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 0);
+    EXPECT_FALSE(f->Timer1->isActive());
+}
+
+TEST_F(StartupTest, ConfiguredPortOpensAndMailTickStarts)
+{
+    fixture::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << "socat is needed for the serial-port tests";
+    exec("SYSTEM.dat", "UPDATE KSET SET KTOT = 1");
+    usePort(1, "FS-A01");
+    serial::setDeviceOverride(1, pty.programEnd());
+    FrmStart* f = start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(f->MSComm1->isOpen());
+    EXPECT_EQ(f->MSComm1->RThreshold(), 7);
+    EXPECT_EQ(gPortModelCount, 1);
+    EXPECT_EQ(gPortModels.value(1), "1/FS-A01");
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_EQ(f->Timer1->interval(), 2000);
+}
+
+TEST_F(StartupTest, NoConfiguredPortOpensNothingSilently)
+{
+    FrmStart* f = start();
+    EXPECT_FALSE(f->MSComm1->isOpen());
+    EXPECT_EQ(gPortModelCount, 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(StartupTest, HiddenButtonsAndMenuCaption)
+{
+    FrmStart* f = start();
+    f->show();
+    EXPECT_EQ(f->windowTitle(), "メインメニュー");
+    EXPECT_FALSE(f->Command1[6]->isVisible());
+    EXPECT_FALSE(f->Command1[10]->isVisible());
+    EXPECT_FALSE(f->Command5[0]->isVisible());
+    EXPECT_FALSE(f->Command2->isVisible());
+    EXPECT_FALSE(f->Text4->isVisible());
+    EXPECT_TRUE(f->Command1[0]->isVisible());
+    EXPECT_EQ(f->Command1[0]->text(), "メイン画面");
+    EXPECT_EQ(f->findChild<QPushButton*>("Command1(16)")->text(), "管理者設定");
+}
+
+TEST_F(StartupTest, HelpButtonBeepsAndNamesTheManual)
+{
+    FrmStart* f = start();
+    const int beeps = ui::beepCount();
+    f->Command1[7]->click();
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "C:/Program Files/Velmaro System/Manual.pdfを参照して下さい。");
+}
+
+TEST_F(StartupTest, QuitScreenPressesTheExitDoorAfterItsDelay)
+{
+    FrmStart* f = start();
+    f->Command1[8]->click();
+    ASSERT_TRUE(FrmEnd::loaded());
+    EXPECT_EQ(FrmEnd::instance()->Label1->text(), "ソフトを終了します。\nお疲れ様です。");
+    EXPECT_EQ(FrmEnd::instance()->Timer1->interval(), 2500);
+    FrmEnd::instance()->Timer1->stop();
+    FrmEnd::instance()->Timer1_Timer();
+    EXPECT_FALSE(FrmEnd::loaded());
+    EXPECT_FALSE(FrmStart::loaded());
+    forms::flushUnloaded();
+}
+
+TEST_F(StartupTest, SecondCopyThatCannotProveTheFirstIsThisProgramExits)
+{
+    // The lock is held by another owner that is not a running copy of this program.
+    QLockFile other(folder() + "/Tarvoni.lock");
+    ASSERT_TRUE(other.tryLock(0));
+    FrmStart* f = start();
+    EXPECT_TRUE(f->mustExit());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "Failure");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+}
+
+} // namespace
