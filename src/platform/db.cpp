@@ -1,5 +1,7 @@
 #include "platform/db.h"
 
+#include "platform/kana.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -62,7 +64,26 @@ void runHook(const QString& sql)
         writeHook()(sql);
 }
 
+void kanaFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString in = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                         sqlite3_value_bytes(argv[0]));
+    const QByteArray out = kana::fold(in).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
+
+QString likePattern(const QString& text, bool anyBefore, bool anyAfter)
+{
+    QString t = text;
+    t.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+    return (anyBefore ? "%" : "") + t + (anyAfter ? "%" : "");
+}
 
 void setWriteHook(std::function<void(const QString&)> hook)
 {
@@ -140,6 +161,8 @@ Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
         throw Error(msg + " : " + path);
     }
     sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_create_function(m_db, "KANAFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, kanaFoldFunction,
+                            nullptr, nullptr);
     if (mode == Mode::Shared)
         sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }

@@ -119,6 +119,13 @@ private:
 // Binds params (in order) to the statement's ? placeholders.
 void bindAll(sqlite3* db, void* stmt, const Params& params);
 
+// A LIKE pattern that finds text as typed: % and _ in it match only
+// themselves (use with ESCAPE '\\'). anyBefore/anyAfter add the wildcards.
+QString likePattern(const QString& text, bool anyBefore, bool anyAfter);
+
+// Every connection offers KANAFOLD(x): x with hiragana and half-width
+// katakana folded to full-width katakana, for kana searches.
+
 // Checks that a name may be put into SQL as an identifier (table or column
 // names chosen by the program, never typed by a user).
 QString identifier(const QString& name);
