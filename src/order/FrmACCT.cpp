@@ -1,0 +1,143 @@
+#include "order/FrmACCT.h"
+
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace orderdoors {
+std::function<void()> pressCommit = [] {};
+std::function<void()> refreshHistory = [] {};
+} // namespace orderdoors
+
+namespace {
+void press(const std::function<void()>& door)
+{
+    if (door)
+        door();
+}
+
+// Leading and trailing blanks (U+0020) only.
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+FrmACCT::FrmACCT()
+{
+    setObjectName("FrmACCT");
+    setWindowTitle("担当者の選択");
+    resize(ui::tw(9735), ui::tw(4200));
+
+    Label1 = new QLabel(" 担当者を下記から選択して下さい。", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(ui::twRect(120, 120, 9495, 375));
+    QFont lf = Label1->font();
+    lf.setPointSize(12);
+    Label1->setFont(lf);
+
+    // Five buttons a row, three rows.
+    for (int i = 0; i < 15; ++i) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString("Command1(%1)").arg(i));
+        b->setGeometry(ui::twRect(120 + (i % 5) * 1920, 600 + (i / 5) * 1140, 1800, 1020));
+        QFont f = b->font();
+        f.setPointSize(12);
+        f.setBold(true);
+        b->setFont(f);
+        Command1[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Form_Load();
+}
+
+void FrmACCT::Form_Load()
+{
+    try {
+        gStaffName.clear();
+        ui::centreOnScreen(this);
+        LoadStaffButtons();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、担当者情報を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+                     this);
+    }
+}
+
+void FrmACCT::LoadStaffButtons()
+{
+    for (QPushButton* b : Command1) {
+        b->setText(QString());
+        b->hide();
+    }
+    FlexGrid* cache = FrmStart::instance()->ACCList;
+    for (int i = 0; i < 15; ++i) {
+        // A cache shorter than the fifteen staff slots leaves the rest empty.
+        if (i + 1 >= cache->Rows() || cache->Cols() < 2)
+            break;
+        const QString name = cache->TextMatrix(i + 1, 1);
+        if (!name.isEmpty()) {
+            Command1[i]->setText(name);
+            Command1[i]->show();
+        }
+    }
+}
+
+void FrmACCT::Command1_Click(int index)
+{
+    const QString caption = Command1[index]->text();
+    if (gStaffEditUseId == 0) {
+        gStaffName = caption;
+        unloadForm();
+        press(orderdoors::pressCommit);
+    } else {
+        mStaffChoice = caption;
+        SaveDeliveryPerson();
+        gStaffEditUseId = 0;
+        press(orderdoors::refreshHistory);
+        unloadForm();
+    }
+}
+
+void FrmACCT::SaveDeliveryPerson()
+{
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        gTableName = "USE";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gStaffEditUseId});
+        if (!rs.EOF_()) {
+            rs.Edit();
+            rs.setValue("USEACC2", trimBlanks(mStaffChoice));
+            rs.Update();
+        }
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、配達者の保存を行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+                     this);
+    }
+}
+
+void FrmACCT::Form_QueryUnload()
+{
+    gStaffEditUseId = 0;
+}
+
+void FrmACCT::unloadForm()
+{
+    Form_QueryUnload();
+    unload();
+}
+
+void FrmACCT::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    unloadForm();
+}

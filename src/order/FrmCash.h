@@ -1,0 +1,37 @@
+// The checkout's cash keypad: two slip slots with their amounts, the settle
+// total, the amount received (typed digits plus one bill key) and the change.
+// 会計 shows the change and opens the cash drawer once per opening.
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+class FrmCash : public QWidget, public DefaultInstance<FrmCash> {
+    Q_OBJECT
+public:
+    FrmCash();
+
+    std::array<QPushButton*, 20> Command1{};
+    QPushButton* Command2;
+    std::array<QPushButton*, 2> Command3{};
+    std::array<QLabel*, 6> Label1{};
+    std::array<QLabel*, 4> Label2{}; // elements 1 to 3
+    std::array<QLabel*, 4> Label3{};
+
+    void Form_Load();
+    void Command1_Click(int index);
+    void Command2_Click();
+    void Command3_Click(int index);
+    void OpenCashDrawer();
+
+private:
+    void showReceived();
+    void clearAmounts();
+
+    qint32 mTypedAmount = 0;
+    qint32 mBillAmount = 0;
+    int mSettled = 0;
+};

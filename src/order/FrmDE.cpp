@@ -1,0 +1,110 @@
+#include "order/FrmDE.h"
+
+#include "order/FrmCash.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+QPushButton* makeKey(QWidget* parent, int index, const QString& caption, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString("Command1(%1)").arg(index));
+    b->setGeometry(ui::twRect(left, top, width, height));
+    QFont f = b->font();
+    f.setPointSize(index == 11 ? 9 : 14);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+// Positions in twips, as designed: 7 8 9 / 4 5 6 / 1 2 3 / 0.
+const int kDigitLeft[10] = {120, 120, 960, 1800, 120, 960, 1800, 120, 960, 1800};
+const int kDigitTop[10] = {4080, 3240, 3240, 3240, 2400, 2400, 2400, 1560, 1560, 1560};
+
+} // namespace
+
+FrmDE::FrmDE()
+{
+    setObjectName("FrmDE");
+    setWindowTitle("伝票番号入力");
+    resize(ui::tw(2820), ui::tw(5040));
+
+    Label1 = new QLabel("伝票番号を入力", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(ui::twRect(120, 120, 2535, 375));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(ui::twRect(120, 840, 1575, 615));
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont tf = Text1->font();
+    tf.setPointSize(16);
+    Text1->setFont(tf);
+
+    for (int i = 0; i <= 9; ++i)
+        Command1[i] = makeKey(this, i, QString::number(i), kDigitLeft[i], kDigitTop[i], 795, 795);
+    Command1[10] = makeKey(this, 10, "確定", 960, 4080, 1635, 795);
+    Command1[11] = makeKey(this, 11, "一文字消去", 1800, 840, 855, 615);
+    for (int i = 0; i < 12; ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+}
+
+void FrmDE::Command1_Click(int index)
+{
+    if (index >= 0 && index <= 9) {
+        Text1->setText(Text1->text() + QString::number(index));
+    } else if (index == 11) {
+        QString t = Text1->text();
+        t.chop(1); // nothing to remove on an empty number
+        Text1->setText(t);
+    } else if (index == 10) {
+        LookupSlipAmount();
+        unload();
+    }
+}
+
+void FrmDE::LookupSlipAmount()
+{
+    // Only today's stored orders count: deleted orders and the point-share
+    // rows that carry the same slip number are passed over.
+    bool ok = false;
+    const qint64 slip = Text1->text().trimmed().toLongLong(&ok);
+    bool found = false;
+    try {
+        if (ok) {
+            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+            gSql = "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
+                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1";
+            db::Recordset rs(d, gSql, {slip, clock_::today()});
+            if (!rs.EOF_()) {
+                mSlipAmount = RoundHalfEven(Val(FieldText(rs, "USETAX")));
+                found = true;
+            }
+        }
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、伝票を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+        return;
+    }
+    if (!found) {
+        msgbox::show("本日の伝票に、この伝票番号はありません。", Style::Exclamation, "Tarvoni!", this);
+        return;
+    }
+
+    FrmCash* cash = FrmCash::instance();
+    if (gSlipSlot == "1") {
+        cash->Label3[0]->setText(Text1->text());
+        cash->Label3[1]->setText(QString::number(mSlipAmount));
+    } else if (gSlipSlot == "2") {
+        cash->Label3[2]->setText(Text1->text());
+        cash->Label3[3]->setText(QString::number(mSlipAmount));
+    }
+    if (gSlipSlot == "1" || gSlipSlot == "2") {
+        const qint64 total = RoundHalfEven(Val(cash->Label3[3]->text())) + RoundHalfEven(Val(cash->Label3[1]->text()));
+        cash->Label1[2]->setText(QString::number(total));
+    }
+}

@@ -1,0 +1,29 @@
+// The checkout's slip-number keypad: the number typed is looked up among
+// today's orders and its amount goes into the slot of the cash keypad that
+// gSlipSlot names.
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+class FrmDE : public QWidget, public DefaultInstance<FrmDE> {
+    Q_OBJECT
+public:
+    FrmDE();
+
+    QLabel* Label1;
+    QLineEdit* Text1;
+    std::array<QPushButton*, 12> Command1{};
+
+    void Command1_Click(int index);
+    void LookupSlipAmount();
+
+    qint64 slipAmount() const { return mSlipAmount; }
+
+private:
+    qint64 mSlipAmount = 0;
+};

@@ -1,0 +1,141 @@
+#include "fixtures/Installation.h"
+#include "order/FrmACCT.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QStringList>
+
+using namespace Module1;
+
+namespace {
+
+class StaffDialogTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        // Slots 1, 2 and 5 hold staff; the main menu caches them at its start.
+        exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '高橋　健一' WHERE ACCID = 1;"
+                           "UPDATE ACC SET ACCNAM = '佐々木　翔' WHERE ACCID = 2;"
+                           "UPDATE ACC SET ACCNAM = '千葉　大輔 ' WHERE ACCID = 5;");
+        exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USEACC, DID, USEJUB) VALUES"
+                        " (7, '2026/12/11', '高橋　健一', 3, 0), (8, '2026/12/11', '', 4, 0);");
+        FrmStart::instance();
+        msgbox::clearShown();
+        orderdoors::pressCommit = [this] {
+            commitPresses << gStaffName;
+            dialogLoadedAtCommit = FrmACCT::loaded();
+        };
+        orderdoors::refreshHistory = [this] { ++historyRefreshes; };
+    }
+    void TearDown() override
+    {
+        orderdoors::pressCommit = [] {};
+        orderdoors::refreshHistory = [] {};
+        InstallationTest::TearDown();
+    }
+    FrmACCT* openDialog()
+    {
+        FrmACCT* f = FrmACCT::instance();
+        f->show();
+        return f;
+    }
+    QVariant deliveryPerson(int useId) const
+    {
+        return q("USE.dat", "SELECT USEACC2 FROM USE WHERE USEID = ?", {useId});
+    }
+
+    QStringList commitPresses;
+    bool dialogLoadedAtCommit = true;
+    int historyRefreshes = 0;
+};
+
+TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
+{
+    gStaffName = "前の担当";
+    FrmACCT* f = openDialog();
+    EXPECT_EQ(gStaffName, "");
+    EXPECT_EQ(f->windowTitle(), "担当者の選択");
+
+    const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = expected.value(i);
+        EXPECT_EQ(f->Command1[i]->isVisible(), !name.isEmpty());
+        EXPECT_EQ(f->Command1[i]->text(), name);
+    }
+}
+
+TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
+{
+    // Staff registered during the run reach the dialog only at the next start.
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
+    FrmStart::instance()->ACCList->setTextMatrix(1, 1, "");
+    FrmACCT* f = openDialog();
+    EXPECT_FALSE(f->Command1[0]->isVisible());
+    EXPECT_FALSE(f->Command1[2]->isVisible());
+    EXPECT_EQ(f->Command1[1]->text(), "佐々木　翔");
+}
+
+TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
+{
+    gStaffEditUseId = 0;
+    FrmACCT* f = openDialog();
+    f->Command1[1]->click();
+
+    EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
+    EXPECT_FALSE(dialogLoadedAtCommit);
+    EXPECT_EQ(gStaffName, "佐々木　翔");
+    EXPECT_EQ(historyRefreshes, 0);
+    EXPECT_TRUE(deliveryPerson(7).isNull());
+}
+
+TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
+{
+    gStaffEditUseId = 7;
+    FrmACCT* f = openDialog();
+    f->Command1[4]->click();
+
+    EXPECT_EQ(deliveryPerson(7).toString(), "千葉　大輔");
+    EXPECT_TRUE(deliveryPerson(8).isNull());
+    EXPECT_EQ(q("USE.dat", "SELECT USEACC FROM USE WHERE USEID = 7").toString(), "高橋　健一");
+    EXPECT_EQ(historyRefreshes, 1);
+    EXPECT_TRUE(commitPresses.isEmpty());
+    EXPECT_EQ(gStaffName, "");
+    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
+{
+    db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    gStaffEditUseId = 7;
+    openDialog()->Command1[0]->click();
+    db::setWriteHook({});
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、配達者の保存を行う事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+    EXPECT_TRUE(deliveryPerson(7).isNull());
+    EXPECT_EQ(historyRefreshes, 1);
+    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_FALSE(FrmACCT::loaded());
+}
+
+TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
+{
+    gStaffEditUseId = 7;
+    FrmACCT* f = openDialog();
+    f->close();
+
+    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_EQ(gStaffName, "");
+    EXPECT_TRUE(deliveryPerson(7).isNull());
+    EXPECT_TRUE(commitPresses.isEmpty());
+    EXPECT_EQ(historyRefreshes, 0);
+}
+
+} // namespace
