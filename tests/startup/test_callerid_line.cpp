@@ -1,0 +1,258 @@
+// Caller-ID lines: reading the number for each adapter model, and collecting
+// received characters into whole lines.
+#include "startup/CallerIdLine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using callerid::Kind;
+using callerid::parseLine;
+
+namespace {
+
+struct LineCase {
+    const char* model;
+    const char* line;
+    Kind kind;
+    const char* number;  // gCallerNumber
+    const char* display; // the order screen's number box
+};
+
+const LineCase kCases[] = {
+    // V30Slim: the third blank-separated field, up to its first ";".
+    {"V30Slim", "RING 01 0312345678;NAME", Kind::Number, "0312345678", "0312345678"},
+    {"V30Slim", "RING 01 0312345678", Kind::Number, "0312345678", "0312345678"},
+    {"V30Slim", "  RING 01 0312345678;x y  ", Kind::Number, "0312345678", "0312345678"},
+    {"V30Slim", "RING 01 0312345678 MORE TEXT", Kind::Number, "0312345678", "0312345678"},
+    // Two blanks between the first two words: the second word is the third field.
+    {"V30Slim", "RING  01 0312345678", Kind::Number, "01", "01"},
+    // Two blanks before the third word: the third field is empty.
+    {"V30Slim", "RING 01  0312345678", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01", Kind::Failure, "", ""},
+    {"V30Slim", "RING", Kind::Failure, "", ""},
+    {"V30Slim", "", Kind::Number, "", ""},
+    {"V30Slim", "    ", Kind::Number, "", ""},
+    {"V30Slim", "RING 01 O", Kind::Withheld, "O", "非通知"},
+    {"V30Slim", "RING 01 P;", Kind::Refused, "P", "通知拒否"},
+    {"V30Slim", "RING 01 C", Kind::PublicPhone, "C", "公衆電話"},
+    {"V30Slim", "RING 01 o", Kind::Number, "o", "o"},
+    {"V30Slim", "RING 01 0312345678/2", Kind::Number, "0312345678", "0312345678"},
+    {"V30Slim", "RING 01 O/x", Kind::Withheld, "O", "非通知"},
+    // Only blanks are trimmed: a tab stays part of the number.
+    {"V30Slim", "RING 01 0312\t", Kind::Number, "0312\t", "0312\t"},
+
+    // FS-A01: after "[CID:" up to the next ":" within 15 characters.
+    {"FS-A01", "[CID:0312345678:20261211]", Kind::Number, "0312345678", "0312345678"},
+    {"FS-A01", "RING[CID:0312345678:x", Kind::Number, "0312345678", "0312345678"},
+    {"FS-A01", "[CID: 0312345678 :x", Kind::Number, "0312345678", "0312345678"},
+    {"FS-A01", "[CID:12345678901234:", Kind::Number, "12345678901234", "12345678901234"},
+    {"FS-A01", "[CID:123456789012345:", Kind::Failure, "", ""},
+    {"FS-A01", "[CID:0312345678]", Kind::Failure, "", ""},
+    // Without "[CID:" the line is read from its fifth character.
+    {"FS-A01", "ABCD0312345678:x", Kind::Number, "0312345678", "0312345678"},
+    {"FS-A01", "AB:CD0312:", Kind::Number, "D0312", "D0312"},
+    {"FS-A01", "ABC", Kind::Failure, "", ""},
+    {"FS-A01", "", Kind::Failure, "", ""},
+    {"FS-A01", "[CID:O:", Kind::Withheld, "O", "非通知"},
+    {"FS-A01", "[CID:P:", Kind::Refused, "P", "通知拒否"},
+    {"FS-A01", "[CID:C:", Kind::PublicPhone, "C", "公衆電話"},
+    {"FS-A01", "[CID:0312/55:", Kind::Number, "0312", "0312"},
+
+    // Any other model reads no number and does not fail; models are exact.
+    {"Other", "RING 01 0312345678", Kind::Number, "", ""},
+    {"v30slim", "RING 01 0312345678", Kind::Number, "", ""},
+    {"", "[CID:0312345678:", Kind::Number, "", ""},
+};
+
+} // namespace
+
+TEST(CallerIdParse, ReadsTheNumberOfEachModel)
+{
+    for (const LineCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.model) + " | " + c.line);
+        const auto r = parseLine(QString::fromUtf8(c.model), QString::fromUtf8(c.line));
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.number, QString::fromUtf8(c.number));
+        EXPECT_EQ(r.displayText, QString::fromUtf8(c.display));
+        EXPECT_EQ(r.ok(), c.kind != Kind::Failure);
+        EXPECT_EQ(r.failure.isEmpty(), c.kind != Kind::Failure);
+    }
+}
+
+TEST(CallerIdParse, V30SlimKeepsTheTrimmedLineForItsHiddenBox)
+{
+    const auto ok = parseLine("V30Slim", "  RING 01 0312;x  ");
+    EXPECT_TRUE(ok.writesLine);
+    EXPECT_EQ(ok.line, "RING 01 0312;x");
+    // The line is kept even when it cannot be read.
+    const auto bad = parseLine("V30Slim", " RING ");
+    EXPECT_TRUE(bad.writesLine);
+    EXPECT_EQ(bad.line, "RING");
+    EXPECT_FALSE(parseLine("FS-A01", "[CID:0312:").writesLine);
+}
+
+TEST(CallerIdParse, FailureGivesTheModelMessageThenTheGeneralOne)
+{
+    const QString general = QStringLiteral("着信機能が正常に動作していない為、TAを再起動するか\n"
+                                           "Tarvoni!のポート設定を全て未設定に変更して下さい。");
+    for (const QString model : {QStringLiteral("V30Slim"), QStringLiteral("FS-A01")}) {
+        SCOPED_TRACE(model.toStdString());
+        const auto r = parseLine(model, "X");
+        ASSERT_EQ(r.failure.size(), 2);
+        EXPECT_EQ(r.failure[0].text, "[" + model + "]から正常な情報が出力されていません。再度設定状況をご確認して下さい。");
+        EXPECT_EQ(r.failure[1].text, general);
+        for (const auto& m : r.failure) {
+            EXPECT_EQ(m.title, "システムエラー");
+            EXPECT_EQ(m.style, msgbox::Style::Critical);
+        }
+    }
+    // A port whose model is not recognised gets the general message only.
+    const auto other = callerid::failureMessages("Other");
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other[0].text, general);
+}
+
+// ---- assembling lines
+
+namespace {
+
+QStringList linesOf(const QSignalSpy& spy)
+{
+    QStringList out;
+    for (const auto& args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+// Processes events until the spy has n signals or the limit passes.
+bool waitForLines(QSignalSpy& spy, int n, int limitMs = 2000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (spy.size() < n && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return spy.size() >= n;
+}
+
+} // namespace
+
+TEST(CallerIdAssembler, LineBreaksEndLines)
+{
+    struct {
+        QStringList pieces;
+        QStringList lines;
+    } cases[] = {
+        // A line in two pieces is one line.
+        {{"RING 01 03123", "45678;x\r"}, {"RING 01 0312345678;x"}},
+        {{"RING 01 0312345678\n"}, {"RING 01 0312345678"}},
+        {{"RING 01 0312345678\r\n"}, {"RING 01 0312345678"}},
+        {{"RING 01 0312345678\r", "\n"}, {"RING 01 0312345678"}},
+        {{"RING 01 0312345678\n\r"}, {"RING 01 0312345678"}},
+        // Two lines in one piece are two lines, in order.
+        {{"\r\n[CID:0311:\r\n[CID:0322:\r\n"}, {"[CID:0311:", "[CID:0322:"}},
+        {{"A B C\rD E", " F\r"}, {"A B C", "D E F"}},
+        {{"\r\n", "\r"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pieces.join("|").toStdString());
+        CallerIdLineAssembler a;
+        QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+        for (const QString& p : c.pieces)
+            a.addPiece(p);
+        EXPECT_EQ(linesOf(spy), c.lines);
+        EXPECT_TRUE(a.pending().isEmpty());
+    }
+}
+
+TEST(CallerIdAssembler, QuietIntervalEndsALine)
+{
+    CallerIdLineAssembler a;
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    QElapsedTimer t;
+    t.start();
+    a.addPiece("RING 01 0312345678;x");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.size(), 0);
+    ASSERT_TRUE(waitForLines(spy, 1));
+    EXPECT_GE(t.elapsed(), 100);
+    EXPECT_EQ(linesOf(spy), QStringList{"RING 01 0312345678;x"});
+    EXPECT_TRUE(a.pending().isEmpty());
+    // Delivered once.
+    QTest::qWait(250);
+    EXPECT_EQ(spy.size(), 1);
+}
+
+TEST(CallerIdAssembler, EachPieceRestartsTheQuietInterval)
+{
+    const int quiet = 400;
+    CallerIdLineAssembler a(nullptr, quiet);
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    QElapsedTimer gap;
+    a.addPiece("[CID:03");
+    gap.start();
+    QTest::qWait(quiet / 2);
+    a.addPiece("12345678:");
+    if (gap.elapsed() >= quiet)
+        GTEST_SKIP() << "the machine was too slow to keep the pieces within the quiet interval";
+    gap.restart();
+    QTest::qWait(quiet / 2);
+    if (gap.elapsed() < quiet)
+        EXPECT_EQ(spy.size(), 0); // the first piece alone would have ended by now
+    ASSERT_TRUE(waitForLines(spy, 1));
+    EXPECT_EQ(linesOf(spy), QStringList{"[CID:0312345678:"});
+}
+
+TEST(CallerIdAssembler, TextAfterTheLastLineBreakWaitsForTheQuietInterval)
+{
+    CallerIdLineAssembler a;
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    a.addPiece("A B 0311\rA B 0322");
+    EXPECT_EQ(linesOf(spy), QStringList{"A B 0311"});
+    EXPECT_EQ(a.pending(), "A B 0322");
+    ASSERT_TRUE(waitForLines(spy, 2));
+    EXPECT_EQ(linesOf(spy), (QStringList{"A B 0311", "A B 0322"}));
+}
+
+TEST(CallerIdAssembler, ClearDropsPendingText)
+{
+    CallerIdLineAssembler a;
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    a.addPiece("half a li");
+    a.clear();
+    QTest::qWait(250);
+    EXPECT_EQ(spy.size(), 0);
+    a.addPiece("ne\r");
+    EXPECT_EQ(linesOf(spy), QStringList{"ne"});
+}
+
+// A receiver that waits in a message box lets more characters arrive while
+// it handles a line; every line still comes once and in order.
+TEST(CallerIdAssembler, PiecesArrivingWhileALineIsHandledKeepTheirOrder)
+{
+    CallerIdLineAssembler a;
+    QStringList got;
+    QObject::connect(&a, &CallerIdLineAssembler::lineReady, &a, [&](const QString& line) {
+        got << line;
+        if (got.size() == 1)
+            a.addPiece("third\r");
+    });
+    a.addPiece("first\rsecond\r");
+    EXPECT_EQ(got, (QStringList{"first", "second", "third"}));
+}
+
+TEST(CallerIdAssembler, ALineInTwoPiecesIsOneCall)
+{
+    CallerIdLineAssembler a;
+    QVector<callerid::LineResult> results;
+    QObject::connect(&a, &CallerIdLineAssembler::lineReady, &a,
+                     [&](const QString& line) { results << parseLine("V30Slim", line); });
+    a.addPiece("RING 0"); // 7 characters: the port's first receive event
+    a.addPiece("1 0312345678;NAME\r\n");
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].ok());
+    EXPECT_EQ(results[0].number, "0312345678");
+}
