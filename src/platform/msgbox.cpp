@@ -32,7 +32,8 @@ int show(const QString& text, Style style, const QString& title, QWidget* parent
     Script& s = script();
     if (s.on) {
         s.shown.append({text, t, style, false});
-        const bool yesNo = style == Style::YesNo || style == Style::YesNoQuestion;
+        const bool yesNo =
+            style == Style::YesNo || style == Style::YesNoQuestion || style == Style::YesNoCancelQuestion;
         if (!s.answers.empty()) {
             const int a = s.answers.front();
             s.answers.pop_front();
@@ -54,6 +55,7 @@ int show(const QString& text, Style style, const QString& title, QWidget* parent
         box.setIcon(QMessageBox::Critical);
         break;
     case Style::YesNoQuestion:
+    case Style::YesNoCancelQuestion:
         box.setIcon(QMessageBox::Question);
         break;
     default:
@@ -62,6 +64,13 @@ int show(const QString& text, Style style, const QString& title, QWidget* parent
     if (style == Style::YesNo || style == Style::YesNoQuestion) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
+    if (style == Style::YesNoCancelQuestion) {
+        // Closing the box counts as Cancel.
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int r = box.exec();
+        return r == QMessageBox::Yes ? Yes : r == QMessageBox::No ? No : Cancel;
     }
     if (style == Style::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

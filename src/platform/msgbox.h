@@ -11,7 +11,7 @@ class QWidget;
 
 namespace msgbox {
 
-enum class Style { OkOnly, Information, Exclamation, Critical, YesNo, YesNoQuestion, OkCancel };
+enum class Style { OkOnly, Information, Exclamation, Critical, YesNo, YesNoQuestion, OkCancel, YesNoCancelQuestion };
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // The title used when a caller gives none.

@@ -1,5 +1,6 @@
 #include "startup/FrmStart.h"
 
+#include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -419,6 +420,12 @@ void FrmStart::Command1_Click(int index)
         if (index != 0)
             ui::beep();
         switch (index) {
+        case 0: {
+            FrmMain* orderScreen = FrmMain::instance();
+            forms::showOwned(orderScreen, this);
+            orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
+            break;
+        }
         case 4:
             forms::showOwned(frmPath::instance(), this);
             break;

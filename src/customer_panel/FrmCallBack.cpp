@@ -1,0 +1,407 @@
+#include "customer_panel/FrmCallBack.h"
+
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+
+using namespace Module1;
+
+namespace callbackDoors {
+std::function<void(const QString&)> offerSecondPhone = [](const QString&) {};
+} // namespace callbackDoors
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarvoni!");
+
+void setBoldFont(QWidget* w, double points)
+{
+    QFont f = w->font();
+    f.setPointSizeF(points);
+    f.setBold(true);
+    w->setFont(f);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                        double points)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(ui::twRect(left, top, width, height));
+    b->setFocusPolicy(Qt::NoFocus);
+    setBoldFont(b, points);
+    return b;
+}
+
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                         int width, int height)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setGeometry(ui::twRect(left, top, width, height));
+    return o;
+}
+
+// The kana keys, column by column (columns run right to left on the
+// keyboard); an empty entry is a key that carries no kana and stays hidden.
+const char16_t* const kKanaColumns[10][5] = {
+    {u"ア", u"イ", u"ウ", u"エ", u"オ"}, {u"カ", u"キ", u"ク", u"ケ", u"コ"},
+    {u"サ", u"シ", u"ス", u"セ", u"ソ"}, {u"タ", u"チ", u"ツ", u"テ", u"ト"},
+    {u"ナ", u"ニ", u"ヌ", u"ネ", u"ノ"}, {u"ハ", u"ヒ", u"フ", u"ヘ", u"ホ"},
+    {u"マ", u"ミ", u"ム", u"メ", u"モ"}, {u"ヤ", u"ユ", u"ヨ", u"", u""},
+    {u"ラ", u"リ", u"ル", u"レ", u"ロ"}, {u"ワ", u"ヲ", u"ン", u"", u""},
+};
+const int kKeyTops[5] = {960, 1800, 2640, 3480, 4320};
+
+QString kanaOfKey(int index)
+{
+    if (index < 0 || index >= 50)
+        return {};
+    return QString::fromUtf16(kKanaColumns[index / 5][index % 5]);
+}
+
+// Sources and partners of the three conversion keys, tried in this order.
+const char16_t kVoicedFrom[] = u"ウカキクケコサシスセソタチツテトハヒフヘホ";
+const char16_t kVoicedTo[] = u"ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+const char16_t kSemiVoicedFrom[] = u"ハヒフヘホ";
+const char16_t kSemiVoicedTo[] = u"パピプペポ";
+const char16_t kSmallFrom[] = u"アイウエオヤユヨ";
+const char16_t kSmallTo[] = u"ァィゥェォャュョ";
+
+} // namespace
+
+const std::array<FrmCallBack::RowKey, 10>& FrmCallBack::RowKeys()
+{
+    static const std::array<RowKey, 10> keys = {{
+        {u"あ行", u'ア', u'オ'},
+        {u"か行", u'カ', u'ゴ'},
+        {u"さ行", u'サ', u'ゾ'},
+        {u"た行", u'タ', u'ド'},
+        {u"な行", u'ナ', u'ノ'},
+        {u"は行", u'ハ', u'ボ'},
+        {u"ま行", u'マ', u'モ'},
+        {u"や行", u'ヤ', u'ヨ'},
+        {u"ら行", u'ラ', u'ロ'},
+        {u"わ行", u'ワ', u'ン'},
+    }};
+    return keys;
+}
+
+FrmCallBack::FrmCallBack()
+{
+    setObjectName("FrmCallBack");
+    setWindowTitle("顧客検索");
+    setFixedSize(ui::tw(15015), ui::tw(10680));
+
+    // Telephone digits and their pad.
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(ui::twRect(120, 120, 3015, 630));
+    setBoldFont(Text1, 24);
+
+    const int padLeft[3] = {120, 1145, 2170};
+    const int padTop[4] = {840, 1680, 2520, 3360};
+    struct PadKey {
+        int index, col, row;
+    };
+    const PadKey pad[11] = {{7, 0, 0}, {8, 1, 0}, {9, 2, 0}, {4, 0, 1}, {5, 1, 1}, {6, 2, 1},
+                            {1, 0, 2}, {2, 1, 2}, {3, 2, 2}, {0, 0, 3}, {10, 2, 3}};
+    for (const PadKey& k : pad) {
+        QPushButton* b = makeButton(this, QString("Command1(%1)").arg(k.index), padLeft[k.col], padTop[k.row], 915,
+                                    800, k.index == 9 ? 12 : 11.25);
+        ui::setBackColor(b, k.index == 10 ? QColor(0xFF, 0xC0, 0xC0) : QColor(0xC0, 0xC0, 0xC0));
+        connect(b, &QPushButton::clicked, this, [this, i = k.index] { Command1_Click(i); });
+        Command1[size_t(k.index)] = b;
+    }
+
+    Command2[0] = makeButton(this, "Command2(0)", 120, 4320, 2895, 855, 15.75);
+    Command2[0]->setText("検　索");
+    ui::setBackColor(Command2[0], QColor(0xFF, 0xFF, 0xC0));
+
+    // Search kind and row keys.
+    Frame1 = new QGroupBox("50音検索", this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(ui::twRect(120, 5280, 2895, 5295));
+    setBoldFont(Frame1, 9);
+    Option1[0] = makeOption(Frame1, "Option1(0)", "名前フリガナ検索", 240, 280, 2415, 255);
+    Option1[1] = makeOption(Frame1, "Option1(1)", "マンション名検索", 240, 550, 2415, 255);
+    for (QRadioButton* o : Option1)
+        o->setFont(font());
+    Bt1 = new QPushButton("キーボード", Frame1);
+    Bt1->setObjectName("Bt1");
+    Bt1->setGeometry(ui::twRect(1920, 240, 855, 615));
+    Bt1->setFont(font());
+    Bt1->setFocusPolicy(Qt::NoFocus);
+    connect(Bt1, &QPushButton::clicked, this, &FrmCallBack::Bt1_Click);
+    for (int i = 0; i < 10; ++i) {
+        Command3[size_t(i)] = makeButton(Frame1, QString("Command3(%1)").arg(i), i % 2 == 0 ? 120 : 1560,
+                                         kKeyTops[i / 2], 1200, 800, 11.25);
+        connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    }
+
+    // Results.
+    List = new FlexGrid(this);
+    List->setObjectName("List");
+    List->setGeometry(ui::twRect(3360, 120, 11535, 9375));
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setWordWrap(true);
+    connect(List, &FlexGrid::Click, this, &FrmCallBack::List_Click);
+    connect(List, &FlexGrid::DblClick, this, &FrmCallBack::List_DblClick);
+
+    Command2[1] = makeButton(this, "Command2(1)", 12000, 9600, 2895, 855, 15.75);
+    Command2[1]->setText("決　定");
+    Command2[2] = makeButton(this, "Command2(2)", 10200, 9600, 1575, 855, 15.75);
+    Command2[2]->setText("閉じる");
+    for (int i = 0; i < 3; ++i)
+        connect(Command2[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+
+    // The kana keyboard; it lies above the lower part of the list and the
+    // two buttons while it is shown.
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName("Frame2");
+    Frame2->setGeometry(ui::twRect(120, 5220, 14775, 5295));
+    Frame2->setAutoFillBackground(true);
+    Text2 = new QLineEdit(Frame2);
+    Text2->setObjectName("Text2");
+    Text2->setGeometry(ui::twRect(120, 360, 7575, 450));
+    setBoldFont(Text2, 15.75);
+
+    for (int c = 0; c < 10; ++c) {
+        for (int r = 0; r < 5; ++r) {
+            const int i = 5 * c + r;
+            Bt[size_t(i)] = makeButton(Frame2, QString("Bt(%1)").arg(i), 13320 - 1320 * c, kKeyTops[r], 1200, 800, 12);
+        }
+    }
+    Bt[50] = makeButton(Frame2, "Bt(50)", 12000, 240, 2520, 675, 12);
+    ui::setBackColor(Bt[50], QColor(0xFF, 0xC0, 0xC0));
+    for (int i = 51; i <= 53; ++i)
+        Bt[size_t(i)] = makeButton(Frame2, QString("Bt(%1)").arg(i), 120, kKeyTops[i - 51], 1200, 800, 12);
+    Bt[54] = makeButton(Frame2, "Bt(54)", 8040, 240, 1320, 675, 12);
+    Bt[54]->setText("一字消去");
+    ui::setBackColor(Bt[54], palette().color(QPalette::Dark));
+    Bt[55] = makeButton(Frame2, "Bt(55)", 10680, 240, 1200, 675, 12);
+    Bt[55]->setText("閉じる");
+    for (int i = 0; i < 56; ++i)
+        connect(Bt[size_t(i)], &QPushButton::clicked, this, [this, i] { Bt_Click(i); });
+    Option2[0] = makeOption(Frame2, "Option2(0)", "名前フリガナ検索", 240, 4320, 1815, 375);
+    Option2[1] = makeOption(Frame2, "Option2(1)", "マンション名検索", 240, 4680, 1815, 375);
+    Frame2->raise();
+
+    Form_Load();
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmCallBack::Form_Load()
+{
+    try {
+        SetListHeaders();
+        SetDigitAndRowKeyCaptions();
+        Text1->clear();
+        Text1->setReadOnly(true);
+        ui::centreOnScreen(this);
+        Option1[0]->setChecked(true);
+        Frame2->hide();
+        SetKanaKeyCaptions();
+        // Every opening starts without a chosen customer.
+        mChosenRow = 0;
+    } catch (const std::exception&) {
+        msgbox::show("初期データの読み込みに失敗しました。", msgbox::Style::Exclamation, kTitle, this);
+    }
+}
+
+void FrmCallBack::SetListHeaders()
+{
+    struct Column {
+        const char* header;
+        int width;
+    };
+    static const Column columns[13] = {
+        {"", 0},        {"ID", 800},   {"顧客名", 2500}, {"カナ", 0},   {"電話1", 0},   {"電話2", 0},          {"住所", 4500},
+        {"建物", 2500}, {"号室", 800}, {"メモ", 0},      {"エリア", 0}, {"予備", 0},    {"配達用メモ", 0},
+    };
+    List->Clear();
+    List->setCols(13);
+    List->setRows(1);
+    for (int c = 0; c < 13; ++c) {
+        List->setTextMatrix(0, c, QString::fromUtf8(columns[c].header));
+        List->setColWidth(c, columns[c].width);
+    }
+    mResults.clear();
+}
+
+void FrmCallBack::SetDigitAndRowKeyCaptions()
+{
+    for (int i = 0; i <= 9; ++i)
+        Command1[size_t(i)]->setText(QString::number(i));
+    Command1[10]->setText("Bs");
+    for (int i = 0; i < 10; ++i)
+        Command3[size_t(i)]->setText(QString::fromUtf16(RowKeys()[size_t(i)].caption));
+}
+
+void FrmCallBack::SetKanaKeyCaptions()
+{
+    for (int i = 0; i < 50; ++i) {
+        const QString kana = kanaOfKey(i);
+        Bt[size_t(i)]->setText(kana);
+        Bt[size_t(i)]->setVisible(!kana.isEmpty());
+    }
+    Bt[50]->setText("検索");
+    Bt[51]->setText("゛");
+    Bt[52]->setText("。");
+    Bt[53]->setText("小");
+    Text2->clear();
+}
+
+// ---------------------------------------------------------------- keys
+
+void FrmCallBack::Command1_Click(int index)
+{
+    if (index >= 0 && index <= 9) {
+        Text1->setText(Text1->text() + QString::number(index));
+    } else if (index == 10) {
+        const QString t = Text1->text();
+        if (!t.isEmpty())
+            Text1->setText(t.left(t.size() - 1));
+    }
+}
+
+void FrmCallBack::Command2_Click(int index)
+{
+    try {
+        switch (index) {
+        case 0:
+            SearchByPhone();
+            break;
+        case 1:
+            // Only a customer chosen in the list on screen is handed over.
+            if (!ChosenCustomer())
+                return;
+            if (gCallHistoryId != 0)
+                HandOverWithCallCheck();
+            else
+                HandOverCustomer();
+            FrmMain::instance()->Command40->click();
+            gCallRowPhone.clear();
+            break;
+        case 2:
+            unload();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、処理を完全に行う事が出来ませんでした。", msgbox::Style::Exclamation, kTitle,
+                     this);
+    }
+}
+
+void FrmCallBack::Command3_Click(int index)
+{
+    if (index < 0 || index >= 10)
+        return;
+    const RowKey& key = RowKeys()[size_t(index)];
+    mSearchPrefix = QString("[%1-%2]").arg(QChar(key.first), QChar(key.last));
+    mSearchRange = std::make_pair(key.first, key.last);
+    SearchByKana();
+}
+
+void FrmCallBack::Bt1_Click()
+{
+    Text2->clear();
+    Frame2->move(ui::tw(120), ui::tw(5220));
+    Frame1->hide();
+    Frame2->show();
+    Frame2->raise();
+    if (Option1[0]->isChecked())
+        Option2[0]->setChecked(true);
+    if (Option1[1]->isChecked())
+        Option2[1]->setChecked(true);
+}
+
+QString FrmCallBack::ConvertLastKana(const QString& text, KanaMark mark)
+{
+    if (text.isEmpty())
+        return text;
+    QStringView from, to;
+    switch (mark) {
+    case KanaMark::Voiced:
+        from = kVoicedFrom;
+        to = kVoicedTo;
+        break;
+    case KanaMark::SemiVoiced:
+        from = kSemiVoicedFrom;
+        to = kSemiVoicedTo;
+        break;
+    case KanaMark::Small:
+        from = kSmallFrom;
+        to = kSmallTo;
+        break;
+    }
+    const qsizetype at = from.indexOf(text.back());
+    if (at < 0)
+        return text;
+    return text.left(text.size() - 1) + to[at];
+}
+
+void FrmCallBack::Bt_Click(int index)
+{
+    if (index >= 0 && index < 50) {
+        Text2->setText(Text2->text() + kanaOfKey(index));
+        return;
+    }
+    switch (index) {
+    case 50:
+        mSearchPrefix = Text2->text();
+        mSearchRange.reset();
+        if (Option2[0]->isChecked())
+            Option1[0]->setChecked(true);
+        if (Option2[1]->isChecked())
+            Option1[1]->setChecked(true);
+        SearchByKana();
+        break;
+    case 51:
+        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::Voiced));
+        break;
+    case 52:
+        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::SemiVoiced));
+        break;
+    case 53:
+        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::Small));
+        break;
+    case 54: {
+        const QString t = Text2->text();
+        if (!t.isEmpty())
+            Text2->setText(t.left(t.size() - 1));
+        break;
+    }
+    case 55:
+        Frame2->hide();
+        Frame1->show();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmCallBack::List_Click()
+{
+    mChosenRow = List->Row();
+}
+
+void FrmCallBack::List_DblClick()
+{
+    Command2[1]->click();
+}
+
+void FrmCallBack::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    unload();
+}

@@ -1,0 +1,119 @@
+// The customer search dialog: the operator finds a customer by telephone
+// digits, by a row of the syllabary (あ行 … わ行) or by the beginning of a
+// kana reading or building name typed on an on-screen katakana keyboard, and
+// hands the chosen customer to the order screen's customer panel.
+//
+// The dialog writes no table. It writes the order screen's panel boxes and
+// presses the order screen's doors: Command25 (attach the customer to the
+// served order-log row), Command23 (open registration on the shown customer)
+// and Command40 (recompute the point totals).
+#pragma once
+
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QCloseEvent;
+
+// Doors of forms the dialog reaches that are not part of the order screen.
+// Until their owners point them at their controls they do nothing.
+namespace callbackDoors {
+// Customer registration: after the order screen's Command23 has opened
+// registration on the handed-over customer, the incoming call's number is
+// offered as the customer's new second telephone number (registration's
+// Text34), for the operator to store there. The order screen's panel keeps
+// the customer's own second number.
+extern std::function<void(const QString& number)> offerSecondPhone;
+} // namespace callbackDoors
+
+class FrmCallBack : public QWidget, public DefaultInstance<FrmCallBack> {
+    Q_OBJECT
+public:
+    FrmCallBack();
+
+    // One customer row as the searches read it, every field as text.
+    struct Customer {
+        QString id, name, kana, phone1, phone2, address, building, room, memo, area, deliveryMemo;
+        QString mail, referrer, postalCode, sex, ageBand, birthday, birthdayFlag;
+    };
+
+    // ---- controls on the window
+    QLineEdit* Text1;                         // telephone digits, written by the pad only
+    std::array<QPushButton*, 11> Command1{};  // digit pad: 0-9, 10 = "Bs"
+    std::array<QPushButton*, 3> Command2{};   // 0 検索, 1 決定, 2 閉じる
+    QGroupBox* Frame1;                        // search kind and row keys
+    std::array<QRadioButton*, 2> Option1{};   // 0 reading, 1 building
+    QPushButton* Bt1;                         // opens the kana keyboard
+    std::array<QPushButton*, 10> Command3{};  // row keys あ行 … わ行
+    FlexGrid* List;                           // results
+
+    // ---- kana keyboard
+    QGroupBox* Frame2;
+    QLineEdit* Text2;                         // the kana typed so far
+    std::array<QPushButton*, 56> Bt{};        // 0-49 kana, 50 検索, 51 ゛, 52 。, 53 小, 54 一字消去, 55 閉じる
+    std::array<QRadioButton*, 2> Option2{};   // 0 reading, 1 building
+
+    // ---- form state
+    QString mSearchPrefix;  // the row key's range text or the keyboard text
+    int mChosenRow = 0;     // grid row chosen in the current result, 0 for none
+    int mRowCount = 0;      // result rows of the last search
+
+    // ---- handlers
+    void Form_Load();
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Command3_Click(int index);
+    void Bt1_Click();
+    void Bt_Click(int index);
+    void List_Click();
+    void List_DblClick();
+
+    // ---- procedures
+    void SetListHeaders();
+    void SetDigitAndRowKeyCaptions();
+    void SetKanaKeyCaptions();
+    void SearchByPhone();
+    void SearchByKana();
+    // Both give true when the customer went to the order screen (the
+    // dialog is then unloaded), false when the operator cancelled or the
+    // hand-over failed (the dialog stays open).
+    bool HandOverCustomer();
+    bool HandOverWithCallCheck();
+
+    // Conversion keys of the kana keyboard: the last character of text
+    // turned into its voiced (゛), semi-voiced (。) or small (小) partner;
+    // text unchanged when the last character has none.
+    enum class KanaMark { Voiced, SemiVoiced, Small };
+    static QString ConvertLastKana(const QString& text, KanaMark mark);
+
+    // The caption of a row key and the katakana range it lists.
+    struct RowKey {
+        const char16_t* caption;
+        char16_t first;
+        char16_t last;
+    };
+    static const std::array<RowKey, 10>& RowKeys();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FillList(const QString& sql, const QVariantList& params);
+    void WritePanel(const Customer& c);
+    const Customer* ChosenCustomer() const;
+
+    // The range of the row key that wrote mSearchPrefix; empty when the
+    // keyboard wrote it.
+    std::optional<std::pair<char16_t, char16_t>> mSearchRange;
+    // The customers of the grid's rows 1.. in grid order.
+    QVector<Customer> mResults;
+};

@@ -1,0 +1,826 @@
+// The order screen's frame: its controls and their places, the load, the
+// switches between the stacked panels, the menu bar, the clock and closing.
+#include "order/FrmMain.h"
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmSetting.h"
+#include "startup/frmPath.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// A touch button whose caption wraps inside the button (menu names are
+// longer than a button is wide). text() stays the caption.
+class TouchButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear();
+        style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        const QRect area = rect().adjusted(4, 2, -4, -2);
+        // A caption a little too long for one line is set smaller; a much
+        // longer one wraps.
+        QFont f = font();
+        const int smallest = qMax(8, f.pointSize() - 2);
+        while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(caption) > area.width())
+            f.setPointSize(f.pointSize() - 1);
+        if (QFontMetrics(f).horizontalAdvance(caption) > area.width())
+            f = font();
+        p.setFont(f);
+        p.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
+    }
+};
+
+QFont sized(const QWidget* w, int points, bool bold = false)
+{
+    QFont f = w->font();
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+template <class W>
+W* place(W* w, const QString& name, const QRect& r)
+{
+    w->setObjectName(name);
+    w->setGeometry(r);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r, int points = 12)
+{
+    auto* b = place(new TouchButton(caption, parent), name, r);
+    b->setFont(sized(b, points, true));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& r, int points = 9)
+{
+    auto* l = place(new QLabel(caption, parent), name, r);
+    l->setFont(sized(l, points));
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r, int points = 9)
+{
+    auto* t = place(new QLineEdit(parent), name, r);
+    t->setFont(sized(t, points));
+    return t;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, const QRect& r)
+{
+    auto* g = place(new QGroupBox(title, parent), name, r);
+    g->setFont(sized(g, 9, true));
+    return g;
+}
+
+QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+
+} // namespace
+
+FrmMain::FrmMain()
+{
+    setObjectName("FrmMain");
+    setWindowTitle("「Tarvoni!」 Topメニュー");
+    buildControls();
+    Form_Load();
+}
+
+FrmMain::~FrmMain() = default;
+
+// ---------------------------------------------------------------- controls
+
+void FrmMain::buildControls()
+{
+    buildMenuBar();
+    Client = new QWidget(this);
+    Client->setObjectName("Client");
+    Client->setGeometry(0, MenuBar->sizeHint().height(), ui::tw(15135), ui::tw(10845));
+    setFixedSize(ui::tw(15135), MenuBar->sizeHint().height() + ui::tw(10845));
+    buildLeftColumn();
+    buildPads();
+    buildRightPanels();
+    buildHidden();
+}
+
+void FrmMain::buildMenuBar()
+{
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName("MenuBar");
+    MenuBar->setNativeMenuBar(false);
+    MenuBar->setFont(sized(MenuBar, 11));
+
+    auto item = [this](QMenu* m, const QString& name, const QString& caption) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    auto separator = [](QMenu* m, const QString& name) {
+        QAction* a = m->addSeparator();
+        a->setObjectName(name);
+        return a;
+    };
+
+    menu = MenuBar->addMenu("メニュー");
+    menu->setObjectName("menu");
+    m1 = item(menu, "m1", "注文入力");
+    m2 = item(menu, "m2", "履歴の表示");
+    m4 = separator(menu, "m4");
+    m5 = item(menu, "m5", "メイン画面を閉じる");
+
+    K = MenuBar->addMenu("顧客関連");
+    K->setObjectName("K");
+    K1 = item(K, "K1", "顧客情報の編集");
+    k2 = item(K, "k2", "利用履歴");
+
+    T = MenuBar->addMenu("登録");
+    T->setObjectName("T");
+    t1 = item(T, "t1", "新規顧客の登録");
+    t2 = separator(T, "t2");
+    t3 = item(T, "t3", "メニュー登録");
+    t4 = item(T, "t4", "従業員登録");
+    t5 = item(T, "t5", "住所登録");
+    t6 = item(T, "t6", "メモ登録");
+
+    S = MenuBar->addMenu("集計");
+    S->setObjectName("S");
+    MTot = item(S, "MTot", "メニューランキング");
+    KTot = item(S, "KTot", "顧客ランキング");
+    TT = separator(S, "TT");
+    S1 = item(S, "S1", "日報の作成");
+    S0[0] = separator(S, "S0(0)");
+    S0[1] = item(S, "S0(1)", "売上詳細");
+    s2 = item(S, "s2", "売上集計");
+    s3 = item(S, "s3", "時間別（利用人数）");
+    s4 = item(S, "s4", "エリア別集計");
+
+    ka = MenuBar->addMenu("管理者");
+    ka->setObjectName("ka");
+    ka1 = item(ka, "ka1", "管理者設定");
+    ka0 = separator(ka, "ka0");
+    ka2 = item(ka, "ka2", "ネットワークの設定");
+    ka3 = item(ka, "ka3", "ポートの設定");
+
+    MenuBar->setGeometry(0, 0, ui::tw(15135), MenuBar->sizeHint().height());
+
+    connect(m1, &QAction::triggered, this, &FrmMain::m1_Click);
+    connect(m2, &QAction::triggered, this, &FrmMain::m2_Click);
+    connect(m5, &QAction::triggered, this, &FrmMain::m5_Click);
+    connect(t1, &QAction::triggered, this, &FrmMain::t1_Click);
+    connect(t3, &QAction::triggered, this, &FrmMain::t3_Click);
+    connect(t4, &QAction::triggered, this, &FrmMain::t4_Click);
+    connect(t5, &QAction::triggered, this, &FrmMain::t5_Click);
+    connect(t6, &QAction::triggered, this, &FrmMain::t6_Click);
+    connect(MTot, &QAction::triggered, this, &FrmMain::MTot_Click);
+    connect(KTot, &QAction::triggered, this, &FrmMain::KTot_Click);
+    connect(S1, &QAction::triggered, this, &FrmMain::S1_Click);
+    connect(S0[1], &QAction::triggered, this, [this] { S0_Click(1); });
+    connect(s2, &QAction::triggered, this, &FrmMain::s2_Click);
+    connect(s3, &QAction::triggered, this, &FrmMain::s3_Click);
+    connect(s4, &QAction::triggered, this, &FrmMain::s4_Click);
+    connect(ka1, &QAction::triggered, this, &FrmMain::ka1_Click);
+    connect(ka2, &QAction::triggered, this, &FrmMain::ka2_Click);
+    connect(ka3, &QAction::triggered, this, &FrmMain::ka3_Click);
+}
+
+void FrmMain::buildLeftColumn()
+{
+    QWidget* c = Client;
+
+    // Search buttons and the clock.
+    Frame8 = frame(c, "Frame8", "検索用", ui::twRect(120, 0, 4200, 1140));
+    const char* searchCaptions[] = {"会員番号", "名前", "電話番号"};
+    for (int i = 0; i < 3; ++i)
+        Command43[i] = button(Frame8, indexed("Command43", i), QString::fromUtf8(searchCaptions[i]),
+                              ui::twRect(120 + i * 1340, 300, 1280, 720), 11);
+    Label1 = label(c, "Label1", QString(), ui::twRect(4440, 120, 2595, 960), 11);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFrameShape(QFrame::Panel);
+    Label1->setFrameShadow(QFrame::Sunken);
+
+    // Customer panel.
+    QGroupBox* f = Frame6[2] = frame(c, "Frame6(2)", "顧客情報", ui::twRect(120, 1200, 6915, 3420));
+    auto row = [](int r) { return 300 + r * 390; };
+    const int h = 345;
+    const char* captions21[] = {"建物", "メモ", "誕生日　メール", "住所", "性別", "年代", "ID", "来店"};
+    const int at21[][3] = {{0, 5, 900}, {0, 6, 900}, {0, 7, 1250}, {0, 4, 900},
+                           {2900, 0, 450}, {4050, 0, 450}, {90, 0, 450}, {1850, 0, 450}};
+    for (int i = 0; i < 8; ++i) {
+        const int left = at21[i][0] ? at21[i][0] : 90;
+        Label21[i] = label(f, indexed("Label21", i), QString::fromUtf8(captions21[i]),
+                           ui::twRect(left, row(at21[i][1]), at21[i][2], h));
+    }
+    Text24 = textBox(f, "Text24", ui::twRect(560, row(0), 1200, h));
+    Label11[2] = label(f, "Label11(2)", QString(), ui::twRect(2320, row(0), 540, h));
+    Label11[0] = label(f, "Label11(0)", QString(), ui::twRect(3370, row(0), 640, h));
+    Label11[1] = label(f, "Label11(1)", QString(), ui::twRect(4520, row(0), 1100, h));
+    for (QLabel* l : Label11) {
+        l->setAutoFillBackground(true);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    Command37 = button(f, "Command37", "履歴", ui::twRect(5700, row(0), 1110, 735), 10);
+    Command23 = button(f, "Command23", "詳細", ui::twRect(5700, row(2), 1110, 735), 10);
+
+    Label17 = label(f, "Label17", "カナ", ui::twRect(90, row(1), 800, h));
+    Text16 = textBox(f, "Text16", ui::twRect(1000, row(1), 4620, h));
+    Text16->setToolTip("ﾌﾙｶﾞﾅは必ず半角ｶﾀｶﾅで入力して下さい。");
+
+    Text17 = textBox(f, "Text17", ui::twRect(90, row(2), 3300, h), 10);
+    Label18 = label(f, "Label18", "現在のポイント", ui::twRect(3450, row(2), 1250, h));
+    Text26 = textBox(f, "Text26", ui::twRect(4700, row(2), 920, h));
+
+    Label14 = label(f, "Label14", "電話番号1", ui::twRect(90, row(3), 900, h));
+    Text15 = textBox(f, "Text15", ui::twRect(1000, row(3), 1900, h));
+    Text15->setToolTip("”-”ハイフンは入れずに入力を行なって下さい。");
+    Text15->setMaxLength(11);
+    Label34 = label(f, "Label34", "電話番号2", ui::twRect(2960, row(3), 900, h));
+    Text34 = textBox(f, "Text34", ui::twRect(3860, row(3), 1760, h));
+    Text34->setMaxLength(11);
+
+    Text33 = textBox(f, "Text33", ui::twRect(1000, row(4), 5810, h));
+    Text18 = textBox(f, "Text18", ui::twRect(1000, row(5), 3800, h));
+    Text18->setToolTip("後に検索で使用する為、半角ｶﾀｶﾅで入力して下さい。");
+    Text21 = textBox(f, "Text21", ui::twRect(4880, row(5), 1930, h));
+    Text12 = textBox(f, "Text12", ui::twRect(1000, row(6), 2900, h));
+    Text12->setToolTip("顧客に対してのメモを入力する事が出来ます。");
+    Text27 = textBox(f, "Text27", ui::twRect(3980, row(6), 2830, h));
+
+    Text28[0] = textBox(f, "Text28(0)", ui::twRect(1350, row(7), 620, h));
+    Text28[1] = textBox(f, "Text28(1)", ui::twRect(2000, row(7), 400, h));
+    Text28[2] = textBox(f, "Text28(2)", ui::twRect(2430, row(7), 400, h));
+    Text11 = textBox(f, "Text11", ui::twRect(2860, row(7), 1660, h));
+    Label12 = label(f, "Label12", "紹介者ID", ui::twRect(4560, row(7), 800, h));
+    Text29 = textBox(f, "Text29", ui::twRect(5360, row(7), 700, h));
+    Text13 = textBox(f, "Text13", ui::twRect(6100, row(7), 710, h));
+
+    Text10 = textBox(f, "Text10", ui::twRect(90, row(8), 600, h));
+    Text14 = textBox(f, "Text14", ui::twRect(720, row(8), 600, h));
+    Text30 = textBox(f, "Text30", ui::twRect(1350, row(8), 600, h));
+    Text32 = textBox(f, "Text32", ui::twRect(1980, row(8), 600, h));
+
+    // Points earned, guests, points used, the two cash buttons.
+    Frame5 = frame(c, "Frame5", "発生ポイント", ui::twRect(120, 4680, 2700, 1380));
+    Point_List = place(new FlexGrid(Frame5), "Point_List", ui::twRect(60, 260, 1800, 1060));
+    Point_List->setFont(sized(Point_List, 8));
+    Label2[1] = label(Frame5, "Label2(1)", QString(), ui::twRect(1900, 280, 520, 400), 12);
+    Label2[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label4 = label(Frame5, "Label4", "Pt", ui::twRect(2430, 280, 240, 400), 10);
+    Command34 = button(Frame5, "Command34", "分配", ui::twRect(1900, 760, 760, 560), 10);
+
+    Frame7 = frame(c, "Frame7", "来店人数", ui::twRect(2880, 4680, 1500, 1380));
+    Text31 = textBox(Frame7, "Text31", ui::twRect(120, 280, 1260, 460), 14);
+    Text31->setAlignment(Qt::AlignCenter);
+    Command27[0] = button(Frame7, "Command27(0)", "▼", ui::twRect(120, 800, 600, 520), 12);
+    Command27[1] = button(Frame7, "Command27(1)", "▲", ui::twRect(780, 800, 600, 520), 12);
+
+    Frame9 = frame(c, "Frame9", "今回利用ポイント", ui::twRect(4440, 4680, 1500, 1380));
+    Label15 = label(Frame9, "Label15", QString(), ui::twRect(120, 280, 1260, 460), 14);
+    Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Command36 = button(Frame9, "Command36", "ポイント利用", ui::twRect(120, 800, 1260, 520), 9);
+
+    Command41 = button(c, "Command41", "両替", ui::twRect(6000, 4740, 1035, 640), 12);
+    Command42 = button(c, "Command42", "清算", ui::twRect(6000, 5420, 1035, 640), 12);
+
+    connect(Command27[0], &QPushButton::clicked, this, [this] { Command27_Click(0); });
+    connect(Command27[1], &QPushButton::clicked, this, [this] { Command27_Click(1); });
+    connect(Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
+}
+
+void FrmMain::buildPads()
+{
+    const QRect padRect = ui::twRect(120, 6120, 6915, 4215);
+    for (int i = 0; i < 4; ++i) {
+        Frame4[i] = frame(Client, indexed("Frame4", i), QString(), padRect);
+        Frame4[i]->setFlat(true);
+    }
+
+    // Order pad.
+    QGroupBox* o = Frame4[0];
+    MList1 = place(new FlexGrid(o), "MList1", ui::twRect(60, 60, 6795, 2460));
+    MList1->setFont(sized(MList1, 10));
+    // The visible columns are laid out to fit the grid's width.
+    MList1->horizontalHeader()->setMinimumSectionSize(0);
+    MList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* totalCaption = label(o, QString(), "合計", ui::twRect(60, 2580, 600, 480), 11);
+    totalCaption->setObjectName(QString());
+    Text19 = textBox(o, "Text19", ui::twRect(660, 2580, 1800, 480), 16);
+    Text19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label5 = label(o, "Label5", "点数", ui::twRect(2580, 2580, 560, 480), 11);
+    Text4 = textBox(o, "Text4", ui::twRect(3140, 2580, 760, 480), 14);
+    Text4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label19 = label(o, "Label19", "内消費税", ui::twRect(4020, 2580, 1080, 480), 11);
+    Text3 = textBox(o, "Text3", ui::twRect(5100, 2580, 1755, 480), 14);
+    Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Command31 = button(o, "Command31", "＋１", ui::twRect(60, 3150, 1300, 1000), 14);
+    Command5 = button(o, "Command5", "消去", ui::twRect(1400, 3150, 1300, 1000), 14);
+    Command4 = button(o, "Command4", "全てクリア", ui::twRect(2740, 3150, 1300, 1000), 11);
+    Command8 = button(o, "Command8", "メニュー", ui::twRect(4080, 3150, 1300, 1000), 12);
+    Command7 = button(o, "Command7", "精算", ui::twRect(5420, 3150, 1435, 1000), 16);
+    ui::setBackColor(Command7, QColor(255, 220, 160));
+
+    // Home pad.
+    QGroupBox* home = Frame4[1];
+    Picture4 = place(new QWidget(home), "Picture4", ui::twRect(0, 0, 6915, 4215));
+    ui::setBackColor(Picture4, QColor(200, 215, 235));
+    auto homeButton = [&](const char* name, const char* caption, int col, int row) {
+        return button(Picture4, name, QString::fromUtf8(caption),
+                      ui::twRect(240 + col * 2200, 240 + row * 1300, 2040, 1140), 13);
+    };
+    Command9 = homeButton("Command9", "検索メニュー", 0, 0);
+    Command10 = homeButton("Command10", "履歴表示", 0, 1);
+    Command11 = homeButton("Command11", "注文入力", 0, 2);
+    Command12 = homeButton("Command12", "顧客登録", 1, 0);
+    Command15 = homeButton("Command15", "集計", 1, 1);
+    Command16 = homeButton("Command16", "従業員登録", 1, 2);
+    Command17 = homeButton("Command17", "ヘルプ", 2, 0);
+    Command18 = homeButton("Command18", "終了", 2, 2);
+
+    // Search pad.
+    QGroupBox* search = Frame4[2];
+    const char* searchCaptions[] = {"フリガナ", "電話番号", "建　　物"};
+    QLabel** searchLabels[] = {&Label30, &Label31, &Label32};
+    QLineEdit** searchBoxes[] = {&Text20, &Text22, &Text23};
+    const char* boxNames[] = {"Text20", "Text22", "Text23"};
+    for (int i = 0; i < 3; ++i) {
+        Picture5[i] = place(new QWidget(search), indexed("Picture5", i), ui::twRect(240, 240 + i * 900, 1500, 720));
+        ui::setBackColor(Picture5[i], QColor(220, 230, 245));
+        *searchLabels[i] = label(Picture5[i], QString("Label%1").arg(30 + i), QString::fromUtf8(searchCaptions[i]),
+                                 ui::twRect(0, 0, 1500, 720), 12);
+        (*searchLabels[i])->setAlignment(Qt::AlignCenter);
+        *searchBoxes[i] = textBox(search, boxNames[i], ui::twRect(1860, 240 + i * 900, 3000, 720), 14);
+    }
+    Command19 = button(search, "Command19", "検索", ui::twRect(5040, 240, 1635, 1600), 14);
+    Command13 = button(search, "Command13", "メニュー", ui::twRect(5040, 2040, 1635, 1600), 12);
+
+    // History pad.
+    QGroupBox* hist = Frame4[3];
+    Command20 = button(hist, "Command20", "◀", ui::twRect(240, 240, 1200, 1000), 16);
+    Command21 = button(hist, "Command21", "当日", ui::twRect(1560, 240, 1800, 1000), 14);
+    Command22 = button(hist, "Command22", "▶", ui::twRect(3480, 240, 1200, 1000), 16);
+    Command14 = button(hist, "Command14", "メニュー", ui::twRect(4800, 240, 1875, 1000), 12);
+    Label10 = label(hist, "Label10", QString(), ui::twRect(240, 1400, 6435, 500), 12);
+    Label26 = label(hist, "Label26", QString(), ui::twRect(240, 2000, 2100, 500), 11);
+    Label27 = label(hist, "Label27", QString(), ui::twRect(2400, 2000, 2100, 500), 11);
+    Label9 = label(hist, "Label9", QString(), ui::twRect(4560, 2000, 2100, 500), 11);
+    Label28 = label(hist, "Label28", QString(), ui::twRect(240, 2640, 6435, 600), 14);
+
+    connect(Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
+    connect(Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
+    connect(Command4, &QPushButton::clicked, this, &FrmMain::Command4_Click);
+    connect(Command8, &QPushButton::clicked, this, &FrmMain::Command8_Click);
+    connect(Command10, &QPushButton::clicked, this, &FrmMain::Command10_Click);
+    connect(Command11, &QPushButton::clicked, this, &FrmMain::Command11_Click);
+    connect(Command13, &QPushButton::clicked, this, &FrmMain::Command13_Click);
+    connect(Command14, &QPushButton::clicked, this, &FrmMain::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, &FrmMain::Command15_Click);
+    connect(Command16, &QPushButton::clicked, this, &FrmMain::Command16_Click);
+    connect(Command17, &QPushButton::clicked, this, &FrmMain::Command17_Click);
+    connect(Command18, &QPushButton::clicked, this, &FrmMain::Command18_Click);
+    connect(MList1, &FlexGrid::Click, this, &FrmMain::MList1_Click);
+    connect(MList1, &FlexGrid::DblClick, this, &FrmMain::MList1_DblClick);
+}
+
+void FrmMain::buildRightPanels()
+{
+    const QRect panelRect = ui::twRect(7200, 15, 7695, 10335);
+    for (int i = 0; i < 3; ++i) {
+        Frame3[i] = frame(Client, indexed("Frame3", i), QString(), panelRect);
+        Frame3[i]->setFlat(true);
+    }
+
+    // Composition panel.
+    QGroupBox* comp = Frame3[2];
+    Picture2 = place(new QWidget(comp), "Picture2", ui::twRect(0, 0, 7695, 10335));
+    ui::setBackColor(Picture2, QColor(230, 230, 230));
+    for (int i = 0; i < 5; ++i) {
+        Command1[i] = button(Picture2, indexed("Command1", i), QString(), ui::twRect(120 + i * 1500, 120, 1440, 900), 13);
+        Command1[i]->installEventFilter(this);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Text9[i] = textBox(Picture2, indexed("Text9", i), ui::twRect(120 + i * 1500, 1020, 400, 300));
+    }
+    Picture1 = place(new QWidget(Picture2), "Picture1", ui::twRect(90, 1110, 7515, 7230));
+    for (int k = 0; k < 25; ++k) {
+        const int col = k % 5, row = k / 5;
+        const int left = 30 + col * 1497, top = 30 + row * 1440;
+        Command2[k] = button(Picture1, indexed("Command2", k), QString(), ui::twRect(left, top, 1440, 1035), 11);
+        Text25[k] = textBox(Picture1, indexed("Text25", k), ui::twRect(left, top + 1035, 1440, 345), 10);
+        Text25[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Text25[k]->setFocusPolicy(Qt::NoFocus);
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+    }
+    // Noodle kinds (0-2) and modifiers (3-9) sit in two holders.
+    Picture3[1] = place(new QWidget(Picture2), "Picture3(1)", ui::twRect(120, 8400, 4500, 700));
+    Picture3[0] = place(new QWidget(Picture2), "Picture3(0)", ui::twRect(120, 9120, 7455, 700));
+    for (int m = 0; m < 10; ++m) {
+        QWidget* holder = m < 3 ? Picture3[1] : Picture3[0];
+        const int slot = m < 3 ? m : m - 3;
+        Command3[m] = button(holder, indexed("Command3", m), QString(),
+                             ui::twRect(slot * 1065, 0, 1020, 700), 10);
+        Command3[m]->installEventFilter(this);
+    }
+    Label3 = label(Picture2, "Label3", QString(), ui::twRect(120, 8430, 7455, 660), 13);
+    Label3->setWordWrap(true);
+    Label3->setFrameShape(QFrame::Panel);
+    Label3->setFrameShadow(QFrame::Sunken);
+    Label3->setAutoFillBackground(true);
+    ui::setBackColor(Label3, QColor(255, 255, 255));
+    Label16 = label(Picture2, "Label16", QString(), ui::twRect(120, 9180, 2400, 1020), 18);
+    Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label16->setFrameShape(QFrame::Panel);
+    Label16->setFrameShadow(QFrame::Sunken);
+    ui::setBackColor(Label16, QColor(255, 255, 255));
+    Command28 = button(Picture2, "Command28", "クリア", ui::twRect(2640, 9180, 2100, 1020), 14);
+    Command29 = button(Picture2, "Command29", "決定", ui::twRect(4860, 9180, 2715, 1020), 18);
+    ui::setBackColor(Command29, QColor(190, 230, 190));
+    connect(Command28, &QPushButton::clicked, this, &FrmMain::Command28_Click);
+    connect(Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
+
+    // History panel.
+    QGroupBox* hist = Frame3[0];
+    List2 = place(new FlexGrid(hist), "List2", ui::twRect(60, 60, 7575, 8900));
+    List2->setFont(sized(List2, 10));
+    Command35 = button(hist, "Command35", "確認", ui::twRect(60, 9060, 1800, 1100), 14);
+    Command39 = button(hist, "Command39", "配達", ui::twRect(1980, 9060, 1800, 1100), 14);
+    Label13 = label(hist, "Label13", QString(), ui::twRect(3960, 9060, 3675, 1100), 10);
+
+    // Customer list.
+    List1 = place(new FlexGrid(Frame3[1]), "List1", ui::twRect(60, 60, 7575, 10200));
+    List1->setFont(sized(List1, 10));
+}
+
+void FrmMain::buildHidden()
+{
+    QWidget* c = Client;
+    Frame2 = frame(c, "Frame2", "着信番号", ui::twRect(4440, 1080, 2595, 120));
+    Text1[0] = textBox(Frame2, "Text1(0)", ui::twRect(60, 0, 2400, 100));
+
+    auto door = [c](const char* name, int i) {
+        auto* b = place(new QPushButton(c), name, ui::twRect(7035 + (i % 2) * 75, 10400 + (i / 2) * 75, 60, 60));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    Command24 = door("Command24", 0);
+    Command25 = door("Command25", 1);
+    Command26 = door("Command26", 2);
+    Command30 = door("Command30", 3);
+    Command32 = door("Command32", 4);
+    Command38 = door("Command38", 5);
+    Command40 = door("Command40", 6);
+    Command6 = door("Command6", 7);
+
+    OList = place(new FlexGrid(c), "OList", ui::twRect(120, 10380, 3000, 400));
+    Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10380, 1000, 400));
+    Image2 = label(c, "Image2", QString(), ui::twRect(4300, 10380, 1000, 400));
+
+    Frame1 = frame(c, "Frame1", "Test Mode", ui::twRect(7200, 10380, 5000, 450));
+    Text5 = textBox(Frame1, "Text5", ui::twRect(60, 150, 900, 280));
+    Text6 = textBox(Frame1, "Text6", ui::twRect(1000, 150, 900, 280));
+    Text7 = textBox(Frame1, "Text7", ui::twRect(1940, 150, 900, 280));
+    Text8 = textBox(Frame1, "Text8", ui::twRect(2880, 150, 900, 280));
+    Label6 = label(Frame1, "Label6", QString(), ui::twRect(3820, 150, 300, 280));
+    Label7 = label(Frame1, "Label7", QString(), ui::twRect(4160, 150, 300, 280));
+    Label8 = label(Frame1, "Label8", QString(), ui::twRect(4500, 150, 300, 280));
+
+    // A box designed outside the window.
+    Text2[1] = textBox(c, "Text2(1)", ui::twRect(16000, 0, 600, 300));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
+    MSComm1 = new serial::SerialPort(this);
+    MSComm1->setObjectName("MSComm1");
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmMain::Form_Load()
+{
+    try {
+        Frame2->hide();
+        Text30->hide();
+        Text32->hide();
+        // The noodle-kind and modifier buttons stay out of sight; the order
+        // composition still fills, enables and reads them.
+        Picture3[0]->hide();
+        Picture3[1]->hide();
+        if (gEditionMode == 0) {
+            Command41->show();
+            Command42->show();
+        } else {
+            Command41->hide();
+            Command42->hide();
+        }
+        Command30->hide();
+        Command24->hide();
+        Command26->hide();
+        Command32->hide();
+        Command40->hide();
+        Command38->hide();
+        Command6->hide(); // a door for other screens, never pressed by hand
+        Frame1->hide();
+        Text8->clear();
+        Image1->hide();
+        Image2->hide();
+        OList->hide();
+        Text26->setReadOnly(true);
+        LayoutPanels();
+        Text10->hide();
+        Text14->hide();
+
+        // No close box: the screen is closed with 終了 or the menu.
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        move(ui::tw(60), ui::tw(15));
+
+        gSaveMode = 0;
+        gLabelCount = 1;
+        Label1->setText(ClockText(clock_::now()));
+        Timer1->start(1000);
+        Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
+        for (QGroupBox* f : Frame4)
+            f->move(ui::tw(120), ui::tw(6120));
+
+        ResetCustomerPanel();
+        gCallHistoryId = 0;
+        gCustomerFormFollowUp = 0;
+        ResetOrderPanel();
+        Text24->setReadOnly(true);
+        Command25->hide();
+
+        List2->Clear();
+        List2->setCols(13);
+        List2->setRows(1);
+        struct Heading {
+            const char* text;
+            int width;
+        };
+        const Heading headings[13] = {{"", 0},      {"伝票", 800},    {"時間", 750},  {"種別", 0},  {"Tel番号", 1600},
+                                      {"客名", 1800}, {"住所", 6000},   {"金額", 850},  {"対応", 700}, {"メモ", 0},
+                                      {"", 0},      {"配達", 0},      {"人数", 600}};
+        for (int col = 0; col < 13; ++col) {
+            List2->setTextMatrix(0, col, QString::fromUtf8(headings[col].text));
+            List2->setColWidth(col, headings[col].width);
+            List2->setColumnHidden(col, headings[col].width == 0);
+        }
+
+        mHistoryDay = clock_::today().toString("yyyy/MM/dd");
+        mHistoryDayOffset = 0;
+        ShowDayHistory();
+    } catch (const std::exception&) {
+        msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
+                     "システムエラー", this);
+        return;
+    }
+
+    if (!gReceiptLogoPath.isEmpty()) {
+        QImageReader reader(gReceiptLogoPath);
+        const QImage logo = reader.read();
+        if (logo.isNull()) {
+            msgbox::show("レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。",
+                         Style::Critical, "システムエラー", this);
+            return;
+        }
+        Image1->setPixmap(QPixmap::fromImage(logo));
+    }
+
+    Command1[0]->click();
+}
+
+void FrmMain::LayoutPanels()
+{
+    for (QGroupBox* f : Frame4)
+        f->setGeometry(ui::twRect(120, 5760, 6915, 4215));
+    for (QGroupBox* f : Frame3)
+        f->setGeometry(ui::twRect(7200, 15, 7695, 10335));
+    Frame4[1]->hide();
+    Frame4[2]->hide();
+    Frame4[3]->hide();
+    Frame3[0]->hide();
+    Frame3[1]->hide();
+}
+
+// ---------------------------------------------------------------- clock
+
+QString FrmMain::ClockText(const QDateTime& t)
+{
+    const QDate d = t.date();
+    return " " + d.toString("yyyy/MM/dd") + "(" + QString::fromUtf8(kWeekdays[d.dayOfWeek() % 7]) + "曜日)"
+           + "    " + t.time().toString("H:mm:ss");
+}
+
+void FrmMain::Timer1_Timer()
+{
+    Label1->setText(ClockText(clock_::now()));
+}
+
+// ---------------------------------------------------------------- panels
+
+void FrmMain::ShowOrderPanels()
+{
+    Frame4[0]->show();
+    Frame4[1]->hide();
+    Frame4[2]->hide();
+    Frame4[3]->hide();
+    Frame3[2]->show();
+    Frame3[0]->hide();
+    Frame3[1]->hide();
+    gCustomerFormFollowUp = 1;
+}
+
+void FrmMain::ShowHistoryPanels()
+{
+    Frame4[0]->hide();
+    Frame4[1]->hide();
+    Frame4[2]->hide();
+    Frame4[3]->show();
+    Frame3[2]->hide();
+    Frame3[0]->show();
+    Frame3[1]->hide();
+}
+
+void FrmMain::ShowHomePad()
+{
+    Frame4[0]->hide();
+    Frame4[1]->show();
+    Frame4[2]->hide();
+    Frame4[3]->hide();
+}
+
+void FrmMain::Command11_Click()
+{
+    ui::beep();
+    ShowOrderPanels();
+}
+
+void FrmMain::m1_Click()
+{
+    ui::beep();
+    ShowOrderPanels();
+}
+
+void FrmMain::Command10_Click()
+{
+    ui::beep();
+    ShowHistoryPanels();
+}
+
+void FrmMain::m2_Click()
+{
+    ui::beep();
+    ShowHistoryPanels();
+}
+
+void FrmMain::Command8_Click()
+{
+    ui::beep();
+    ShowHomePad();
+}
+
+void FrmMain::Command13_Click()
+{
+    ui::beep();
+    ShowHomePad();
+}
+
+void FrmMain::Command14_Click()
+{
+    ui::beep();
+    ShowHomePad();
+}
+
+// ---------------------------------------------------------------- openers
+// The screens of the statistics, registration and checkout open here as
+// they join the program.
+
+void FrmMain::Command15_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::Command16_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::Command17_Click()
+{
+    // The manual is named on the main menu's help button.
+}
+
+void FrmMain::Command42_Click()
+{
+    gSlipSlot = "0";
+}
+
+void FrmMain::t1_Click()
+{
+    ui::beep();
+    gCustomerFormMode = 0;
+    gCustomerFormFollowUp = 0;
+}
+
+void FrmMain::t3_Click() {}
+void FrmMain::t4_Click() {}
+void FrmMain::t5_Click() {}
+void FrmMain::t6_Click() {}
+
+void FrmMain::MTot_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::KTot_Click() {}
+
+void FrmMain::S1_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::S0_Click(int)
+{
+    ui::beep();
+}
+
+void FrmMain::s2_Click() {}
+void FrmMain::s3_Click() {}
+void FrmMain::s4_Click() {}
+void FrmMain::ka1_Click() {}
+
+void FrmMain::ka2_Click()
+{
+    forms::showOwned(frmPath::instance(), this);
+}
+
+void FrmMain::ka3_Click()
+{
+    forms::showOwned(FrmSetting::instance(), this);
+}
+
+// ---------------------------------------------------------------- closing
+
+void FrmMain::UnloadScreen()
+{
+    ui::beep();
+    Timer1->stop();
+    unload();
+}
+
+void FrmMain::Command18_Click()
+{
+    UnloadScreen();
+}
+
+void FrmMain::m5_Click()
+{
+    UnloadScreen();
+}
+
+void FrmMain::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close (there is no close box, but a key can ask
+    // for it) is refused: only 終了 and the menu close the screen.
+    if (e->spontaneous())
+        e->ignore();
+    else
+        e->accept();
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 5; ++i)
+            if (watched == Command1[i])
+                Command1_MouseDown(i);
+        for (int m = 0; m < 10; ++m)
+            if (watched == Command3[m] && Command3[m]->isEnabled())
+                Command3_MouseDown(m);
+    }
+    return QWidget::eventFilter(watched, event);
+}

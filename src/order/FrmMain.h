@@ -1,0 +1,260 @@
+// The order screen: takes calls, shows the customer, composes and commits
+// the order and browses the day's history. One class; its member functions
+// live in the folder of the part of the program they serve:
+//   order/FrmMain.cpp            frame, load, panels, menu bar, clock
+//   order/FrmMain_compose.cpp    menu buttons, pending line, order grid
+//   customer_panel/FrmMain_customer.cpp   customer panel, history, points
+#pragma once
+
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+#include "platform/serial.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+
+class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
+    Q_OBJECT
+public:
+    FrmMain();
+    ~FrmMain() override;
+
+    // ---- menu bar
+    QMenuBar* MenuBar;
+    QMenu* menu;
+    QAction *m1, *m2, *m4, *m5;
+    QMenu* K;
+    QAction *K1, *k2;
+    QMenu* T;
+    QAction *t1, *t2, *t3, *t4, *t5, *t6;
+    QMenu* S;
+    QAction *MTot, *KTot, *TT, *S1;
+    std::array<QAction*, 2> S0{};
+    QAction *s2, *s3, *s4;
+    QMenu* ka;
+    QAction *ka1, *ka0, *ka2, *ka3;
+
+    // Everything below the menu bar sits on the client area.
+    QWidget* Client;
+
+    // ---- left column: search buttons, clock
+    QGroupBox* Frame8;
+    std::array<QPushButton*, 3> Command43{};
+    QLabel* Label1;
+
+    // ---- customer panel
+    std::array<QGroupBox*, 3> Frame6{}; // only element 2 exists
+    QLineEdit* Text24; // customer number
+    QLineEdit* Text17; // name
+    QLineEdit* Text16; // kana
+    QLineEdit* Text15; // phone 1
+    QLineEdit* Text34; // phone 2
+    QLineEdit* Text33; // address
+    QLineEdit* Text18; // building
+    QLineEdit* Text21; // room
+    QLineEdit* Text12; // memo
+    QLineEdit* Text27; // delivery memo
+    QLineEdit* Text11; // mail address
+    QLineEdit* Text13;
+    std::array<QLineEdit*, 3> Text28{}; // birthday year, month, day
+    QLineEdit* Text29; // referrer number
+    QLineEdit* Text26; // current points
+    QLineEdit* Text10; // area (hidden)
+    QLineEdit* Text14; // new or repeat customer (hidden)
+    QLineEdit* Text30; // postal code (hidden)
+    QLineEdit* Text32; // birthday flag (hidden)
+    std::array<QLabel*, 3> Label11{}; // sex, age band, visits
+    QPushButton* Command37; // 履歴
+    QPushButton* Command23; // 詳細
+    QLabel *Label14, *Label34, *Label17, *Label12, *Label18;
+    std::array<QLabel*, 8> Label21{};
+
+    // ---- points and guests
+    QGroupBox* Frame5;
+    FlexGrid* Point_List;
+    QPushButton* Command34; // 分配
+    std::array<QLabel*, 2> Label2{}; // only element 1 exists
+    QLabel* Label4;
+    QGroupBox* Frame7;
+    QLineEdit* Text31; // guests
+    std::array<QPushButton*, 2> Command27{}; // 0 down, 1 up
+    QGroupBox* Frame9;
+    QLabel* Label15; // points this order uses
+    QPushButton* Command36;
+    QPushButton* Command41; // 両替
+    QPushButton* Command42; // 清算
+
+    // ---- lower left: the four pads in one place
+    std::array<QGroupBox*, 4> Frame4{};
+    // order pad
+    FlexGrid* MList1;
+    QPushButton* Command31; // +1
+    QPushButton* Command5;  // 消去
+    QPushButton* Command8;  // メニュー
+    QPushButton* Command7;  // 精算 (commit)
+    QPushButton* Command4;  // 全てクリア
+    QLineEdit* Text19;      // total
+    QLineEdit* Text3;       // included tax
+    QLineEdit* Text4;       // item count
+    QLabel *Label5, *Label19;
+    // home pad
+    QWidget* Picture4;
+    QPushButton *Command9, *Command10, *Command11, *Command12, *Command15, *Command16, *Command17, *Command18;
+    // search pad
+    std::array<QWidget*, 3> Picture5{};
+    QLabel *Label30, *Label31, *Label32;
+    QLineEdit *Text20, *Text22, *Text23;
+    QPushButton *Command19, *Command13;
+    // history pad
+    QPushButton *Command20, *Command21, *Command22, *Command14;
+    QLabel *Label10, *Label26, *Label27, *Label9, *Label28;
+
+    // ---- right side: three panels in one place
+    std::array<QGroupBox*, 3> Frame3{};
+    // composition panel
+    QWidget* Picture2;
+    std::array<QPushButton*, 5> Command1{};  // categories
+    QWidget* Picture1;
+    std::array<QPushButton*, 25> Command2{}; // items
+    std::array<QLineEdit*, 25> Text25{};     // item prices
+    std::array<QLineEdit*, 5> Text9{};       // category kinds (hidden)
+    std::array<QWidget*, 2> Picture3{};      // holders of the modifier buttons (hidden)
+    std::array<QPushButton*, 10> Command3{}; // 0-2 noodle kinds, 3-9 modifiers
+    QLabel* Label3;  // pending line name
+    QLabel* Label16; // pending unit price
+    QPushButton* Command28; // クリア
+    QPushButton* Command29; // 決定 (add the line)
+    // history panel
+    FlexGrid* List2;
+    QPushButton* Command35; // 確認
+    QPushButton* Command39; // 配達
+    QLabel* Label13;
+    // customer list
+    FlexGrid* List1;
+
+    // ---- hidden controls and doors
+    QGroupBox* Frame2;
+    std::array<QLineEdit*, 1> Text1{}; // incoming number
+    QPushButton *Command24, *Command25, *Command26, *Command30, *Command32, *Command38, *Command40, *Command6;
+    FlexGrid* OList;
+    QLabel* Image1; // receipt logo
+    QLabel* Image2;
+    QGroupBox* Frame1;
+    QLineEdit *Text5, *Text6, *Text7, *Text8;
+    QLabel *Label6, *Label7, *Label8;
+    std::array<QLineEdit*, 2> Text2{}; // only element 1 exists
+    QTimer* Timer1;
+    serial::SerialPort* MSComm1;
+
+    // ---- form-level state
+    QString mHistoryDay;
+    int mHistoryDayOffset = 0;
+
+    // pending line and grid state
+    QString mItemName;
+    QString mDishName;
+    QString mNoodleKind;
+    QString mModifiers;
+    QString mToppings;
+    int mUnitPrice = 0;
+    int mDishPrice = 0;
+    int mToppingPrice = 0;
+    int mLineFlag = 0;
+    int mMenuNumber = 0;
+    int mGroupKind = 0;
+    int mModifiersEnabled = 0;
+    int mNextLineRow = 1;
+    int mEditLineRow = 0;
+    int mSelectedLineRow = 0;
+    int mPointDiscountLine = 0;
+
+    // ---- frame (FrmMain.cpp)
+    void Form_Load();
+    void LayoutPanels();
+    void Timer1_Timer();
+    void Command8_Click();
+    void Command10_Click();
+    void Command11_Click();
+    void Command13_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command16_Click();
+    void Command17_Click();
+    void Command18_Click();
+    void Command42_Click();
+    void m1_Click();
+    void m2_Click();
+    void m5_Click();
+    void t1_Click();
+    void t3_Click();
+    void t4_Click();
+    void t5_Click();
+    void t6_Click();
+    void MTot_Click();
+    void KTot_Click();
+    void S1_Click();
+    void S0_Click(int index);
+    void s2_Click();
+    void s3_Click();
+    void s4_Click();
+    void ka1_Click();
+    void ka2_Click();
+    void ka3_Click();
+    // The clock text for a moment.
+    static QString ClockText(const QDateTime& t);
+
+    // ---- order composition (FrmMain_compose.cpp)
+    void ResetOrderPanel();
+    void LoadMenuGroups();
+    void LoadAddOnGroups();
+    void RecomputeTotals();
+    void Command1_MouseDown(int index);
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Command3_MouseDown(int index);
+    void Command4_Click();
+    void Command5_Click();
+    void Command27_Click(int index);
+    void Command28_Click();
+    void Command29_Click();
+    void Command31_Click();
+    void MList1_Click();
+    void MList1_DblClick();
+
+    // ---- customer panel, history and points (customer_panel/FrmMain_customer.cpp)
+    void ResetCustomerPanel();
+    void ClearCustomerPanel();
+    void ComputeOrderPoints();
+    void ShowDayHistory();
+
+    // ---- incoming call
+
+    // ---- commit and order log
+
+    // ---- printing
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenuBar();
+    void buildLeftColumn();
+    void buildPads();
+    void buildRightPanels();
+    void buildHidden();
+    void ShowOrderPanels();
+    void ShowHistoryPanels();
+    void ShowHomePad();
+    void ClearPendingLine();
+    void UnloadScreen();
+    bool m_closing = false;
+};

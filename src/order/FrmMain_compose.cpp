@@ -1,0 +1,574 @@
+// The order screen's composition: category, item, noodle-kind and modifier
+// buttons build the pending line; the add button writes it into the order
+// grid MList1; the grid, the quantity and delete buttons edit the lines; the
+// totals and the included tax follow every change.
+#include "order/FrmMain.h"
+
+#include "order/FrmTen.h"
+#include "order/OrderTotals.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// Columns of the order grid.
+enum Col {
+    ColNo = 0,
+    ColName = 1,
+    ColUnitPrice = 2,
+    ColQuantity = 3,
+    ColAmount = 4,
+    ColDish = 5,     // OMEM
+    ColNoodle = 6,   // SUBMEM
+    ColModifiers = 7,// SUBMEM1
+    ColToppings = 8, // OMEM2
+    ColDishPrice = 9,// T1
+    ColToppingPrice = 10, // T2
+    ColFlag = 11,    // F
+    ColGroupKind = 12,    // menhan
+    ColMenuNumber = 13,   // TTBTC
+    ColCount = 14
+};
+
+struct Heading {
+    const char* text;
+    int width;
+};
+const Heading kGridHeadings[ColCount] = {
+    {"", 300},     {"商品名", 4200}, {"単価", 600}, {"数", 400},   {"金額", 800},
+    {"OMEM", 0},   {"SUBMEM", 0},   {"SUBMEM1", 0}, {"OMEM2", 0}, {"T1", 0},
+    {"T2", 0},     {"F", 0},        {"menhan", 0},  {"TTBTC", 0},
+};
+
+const QColor kPressedGrey(128, 128, 128);
+
+// A cell or box read as a whole number; throws when it holds none.
+int wholeNumber(const QString& text)
+{
+    return int(RoundHalfEven(StrictNumber(text)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reset
+
+void FrmMain::ResetOrderPanel()
+{
+    for (QPushButton* b : Command1)
+        b->setText(QString());
+    for (QPushButton* b : Command3)
+        b->setText(QString());
+    for (int k = 0; k < 25; ++k) {
+        Command2[k]->setText(QString());
+        ui::setBackColor(Command2[k], ui::buttonFace());
+        Text25[k]->clear();
+        Text25[k]->setReadOnly(true);
+    }
+    for (QLineEdit* t : {Text19, Text3, Text4}) {
+        t->clear();
+        t->setReadOnly(true);
+    }
+
+    MList1->Clear();
+    MList1->setCols(ColCount);
+    MList1->setRows(1);
+    MList1->setBackColor(ui::windowBackground());
+    for (int c = 0; c < ColCount; ++c) {
+        MList1->setTextMatrix(0, c, QString::fromUtf8(kGridHeadings[c].text));
+        MList1->setColWidth(c, kGridHeadings[c].width);
+        MList1->setColumnHidden(c, kGridHeadings[c].width == 0);
+    }
+    MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
+
+    mNextLineRow = 1;
+    mEditLineRow = 0;
+
+    ui::setBackColor(Picture1, kPressedGrey);
+    for (QPushButton* b : Command1)
+        ui::setBackColor(b, ui::buttonFace());
+
+    gStaffName.clear();
+    gTenKeyMode = 0;
+    gOrderState = 0;
+    gSaveMode = 0;
+
+    mNoodleKind.clear();
+    mModifiers.clear();
+    mItemName.clear();
+    mDishName.clear();
+    mToppings.clear();
+    mLineFlag = 0;
+    gOrderType = 5;
+    Label3->clear();
+    Label16->clear();
+
+    Command7->setEnabled(false);
+    Command34->setEnabled(false);
+
+    LoadMenuGroups();
+    LoadAddOnGroups();
+    gOrderLineNo = 0;
+}
+
+void FrmMain::LoadMenuGroups()
+{
+    for (QLineEdit* t : Text9) {
+        t->clear();
+        t->hide();
+    }
+    try {
+        ui::BusyCursor busy;
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD");
+        // Five category buttons; further rows have no button.
+        for (int k = 0; !rs.EOF_() && k < 5; rs.MoveNext(), ++k) {
+            Command1[k]->setText(FieldText(rs, "MEGNAM"));
+            Text9[k]->setText(FieldText(rs, "MEGCH"));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    for (QPushButton* b : Command3)
+        b->setEnabled(false);
+}
+
+void FrmMain::LoadAddOnGroups()
+{
+    for (QPushButton* b : Command3)
+        b->setText(QString());
+    try {
+        ui::BusyCursor busy;
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM MESGROUP ORDER BY MESID");
+        for (int k = 0; !rs.EOF_() && k < 10; rs.MoveNext(), ++k) {
+            Command3[k]->setText(FieldText(rs, "MESNAM"));
+            const QString colour = FieldText(rs, "MESCOL");
+            if (!colour.isEmpty())
+                ui::setBackColor(Command3[k], ui::fromColorNumber(qint64(StrictNumber(colour))));
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// ---------------------------------------------------------------- totals
+
+void FrmMain::RecomputeTotals()
+{
+    QStringList amounts, quantities;
+    for (int r = 1; r < mNextLineRow; ++r) {
+        amounts << MList1->TextMatrix(r, ColAmount);
+        quantities << MList1->TextMatrix(r, ColQuantity);
+    }
+    const order::Totals t = order::computeTotals(amounts, quantities);
+    Text19->setText(order::formatAmount(t.amount));
+    Text4->setText(QString::number(t.count));
+    if (t.amount < 1)
+        Text3->setText("0");
+    else
+        Text3->setText(QString::number(order::includedTax(Text19->text(), gTaxRate)));
+}
+
+// ---------------------------------------------------------------- categories and items
+
+void FrmMain::Command1_MouseDown(int index)
+{
+    for (QPushButton* b : Command1)
+        ui::setBackColor(b, ui::buttonFace());
+    ui::setBackColor(Command1[index], kPressedGrey);
+}
+
+void FrmMain::Command1_Click(int index)
+{
+    const int c = index;
+    try {
+        if (gOrderState == 1)
+            Command4->click();
+        ui::beep();
+        if (Command1[c]->text().isEmpty())
+            return;
+        gMenuGroup = c;
+        for (int k = 0; k < 25; ++k) {
+            Command2[k]->setText(QString());
+            ui::setBackColor(Command2[k], ui::buttonFace());
+            Text25[k]->clear();
+            QPalette p = Text25[k]->palette();
+            p.setColor(QPalette::Base, Qt::white);
+            p.setColor(QPalette::Text, Qt::black);
+            Text25[k]->setPalette(p);
+        }
+        {
+            ui::BusyCursor busy;
+            gTenKeyValue = 0;
+            mItemName.clear();
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+            // Slot order, so that button k is menu number k + 25 * category.
+            db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {c});
+            for (int k = 0; !rs.EOF_() && k < 25; rs.MoveNext(), ++k) {
+                Command2[k]->setText(FieldText(rs, "MENNAM"));
+                const QString colour = FieldText(rs, "MENCOL");
+                if (!colour.isEmpty())
+                    ui::setBackColor(Command2[k], ui::fromColorNumber(qint64(StrictNumber(colour))));
+                Text25[k]->setText(FieldText(rs, "MENMON"));
+            }
+        }
+        mGroupKind = wholeNumber(Text9[c]->text());
+        switch (mGroupKind) {
+        case 1:
+            for (QPushButton* b : Command3)
+                b->setEnabled(true);
+            mModifiersEnabled = 1;
+            break;
+        case 0:
+            for (QPushButton* b : Command3)
+                b->setEnabled(false);
+            mModifiersEnabled = 0;
+            gTenKeyValue = 0;
+            mNoodleKind.clear();
+            mModifiers.clear();
+            mItemName.clear();
+            mDishName.clear();
+            mToppings.clear();
+            mUnitPrice = 0;
+            mDishPrice = 0;
+            mToppingPrice = 0;
+            mEditLineRow = 0;
+            mLineFlag = 0;
+            Label3->clear();
+            Label16->clear();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmMain::Command2_Click(int index)
+{
+    const int k = index;
+    try {
+        gTenKeyTarget = QString::number(k);
+        ui::beep();
+        const QString name = Command2[k]->text().trimmed();
+        const QString priceText = Text25[k]->text();
+
+        if (gTenKeyMode == 1 && gTenKeyValue != 0) {
+            // The pad hands back the price typed for this item.
+            if (mGroupKind == 1)
+                mDishPrice = gTenKeyValue;
+            else
+                mUnitPrice = gTenKeyValue;
+        } else if (mGroupKind == 2) {
+            if (!name.isEmpty()) {
+                qint64 toppingPrice = mToppingPrice;
+                mToppings = order::toggleTopping(mToppings, name, wholeNumber(priceText), toppingPrice);
+                mToppingPrice = int(toppingPrice);
+            }
+        } else if (!name.isEmpty()) {
+            const int p = wholeNumber(priceText);
+            if (mGroupKind == 1) {
+                mDishName = name;
+                mDishPrice = p;
+            } else {
+                mItemName = name;
+                mUnitPrice = p;
+            }
+            if (p == 0) {
+                // Open price: the pending price is the one typed on the pad,
+                // never the price of the item chosen before.
+                if (mGroupKind == 1)
+                    mUnitPrice = mToppingPrice;
+                gTenKeyMode = 1;
+                forms::showOwned(FrmTen::instance(), this);
+            }
+        }
+
+        if (mDishPrice != 0 || mToppingPrice != 0)
+            mUnitPrice = mDishPrice + mToppingPrice;
+        Label16->setText(QString::number(mUnitPrice));
+        mMenuNumber = k + 25 * gMenuGroup;
+        Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+    }
+}
+
+void FrmMain::Command3_MouseDown(int index)
+{
+    ui::beep();
+    const QString caption = Command3[index]->text();
+    if (index < 3)
+        mNoodleKind = caption;
+    else
+        mModifiers = order::toggleModifier(mModifiers, caption);
+    Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+}
+
+// ---------------------------------------------------------------- pending line
+
+void FrmMain::ClearPendingLine()
+{
+    mNoodleKind.clear();
+    mModifiers.clear();
+    mItemName.clear();
+    mDishName.clear();
+    mToppings.clear();
+    mUnitPrice = 0;
+    mDishPrice = 0;
+    mToppingPrice = 0;
+}
+
+void FrmMain::Command28_Click()
+{
+    ui::beep();
+    ClearPendingLine();
+    Label3->clear();
+    Label16->setText("0");
+    for (QPushButton* b : Command3)
+        b->setEnabled(mModifiersEnabled == 1);
+}
+
+void FrmMain::Command29_Click()
+{
+    ui::beep();
+    mSelectedLineRow = 0;
+
+    if ((mGroupKind == 1 || mGroupKind == 2) && mDishName.trimmed().isEmpty() && mItemName.isEmpty()) {
+        msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
+                     Style::Exclamation, "Tarvoni!", this);
+        return;
+    }
+
+    // A line is never written without a name.
+    if (Label3->text().isEmpty())
+        return;
+
+    if (mEditLineRow >= mNextLineRow)
+        mEditLineRow = 0;
+
+    int row;
+    if (mEditLineRow >= 1) {
+        row = mEditLineRow;
+        MList1->setRowHeight(row, 400);
+    } else {
+        if (gOrderState == 1)
+            return;
+        if (mUnitPrice == 0 && gTenKeyMode == 0) {
+            gTenKeyMode = 1;
+            forms::showOwned(FrmTen::instance(), this);
+            return;
+        }
+        row = mNextLineRow;
+        MList1->setRows(row + 1);
+        MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
+        MList1->setTextMatrix(row, ColNo, QString::number(row));
+    }
+
+    MList1->setTextMatrix(row, ColName, Label3->text());
+    MList1->setTextMatrix(row, ColUnitPrice, Label16->text());
+    MList1->setTextMatrix(row, ColQuantity, "1");
+    MList1->setTextMatrix(row, ColAmount, Label16->text());
+    MList1->setTextMatrix(row, ColDish, mDishName);
+    MList1->setTextMatrix(row, ColNoodle, mNoodleKind);
+    MList1->setTextMatrix(row, ColModifiers, mModifiers);
+    MList1->setTextMatrix(row, ColToppings, mToppings);
+    MList1->setTextMatrix(row, ColDishPrice, QString::number(mDishPrice));
+    MList1->setTextMatrix(row, ColToppingPrice, QString::number(mToppingPrice));
+    MList1->setTextMatrix(row, ColFlag, QString::number(mLineFlag));
+    MList1->setTextMatrix(row, ColGroupKind, QString::number(mGroupKind));
+    MList1->setTextMatrix(row, ColMenuNumber, QString::number(mMenuNumber));
+    if (mEditLineRow < 1)
+        ++mNextLineRow;
+    MList1->scrollToItem(MList1->item(row, ColName));
+
+    RecomputeTotals();
+    Command7->setEnabled(true);
+    Command34->setEnabled(true);
+
+    gTenKeyValue = 0;
+    ClearPendingLine();
+    mLineFlag = 0;
+    mEditLineRow = 0;
+    mMenuNumber = 0;
+    Label3->clear();
+    Label16->clear();
+
+    gShareCount = 1;
+    ComputeOrderPoints();
+}
+
+void FrmMain::Command27_Click(int index)
+{
+    qint64 n = RoundHalfEven(Val(Text31->text()));
+    if (index == 0) {
+        if (n > 1)
+            --n;
+    } else {
+        ++n;
+    }
+    Text31->setText(QString::number(n));
+    if (n < 1)
+        Text31->setText("1");
+}
+
+void FrmMain::Command4_Click()
+{
+    try {
+        ClearCustomerPanel();
+        Command7->setEnabled(false);
+        gCustomerFormFollowUp = 1;
+        ResetOrderPanel();
+        Command1[0]->click();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、初期化を完全に終了させる事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!", this);
+    }
+}
+
+// ---------------------------------------------------------------- editing the lines
+
+void FrmMain::MList1_Click()
+{
+    ui::beep();
+    mSelectedLineRow = MList1->Row();
+    try {
+        gOrderLineNo = wholeNumber(MList1->TextMatrix(mSelectedLineRow, ColNo));
+    } catch (const std::exception&) {
+        ClearPendingLine();
+        Label3->clear();
+        Label16->setText("0");
+        Command1[0]->click();
+    }
+}
+
+void FrmMain::MList1_DblClick()
+{
+    ui::beep();
+    mSelectedLineRow = MList1->Row();
+    if (mSelectedLineRow == 0)
+        return;
+    try {
+        ClearPendingLine();
+        mMenuNumber = 0;
+        gMenuGroup = 0;
+        Label3->clear();
+        Label16->setText("0");
+        Command7->setEnabled(false);
+
+        const int r = mSelectedLineRow;
+        mDishName = MList1->TextMatrix(r, ColDish);
+        mNoodleKind = MList1->TextMatrix(r, ColNoodle);
+        mModifiers = MList1->TextMatrix(r, ColModifiers);
+        mToppings = MList1->TextMatrix(r, ColToppings);
+        mDishPrice = wholeNumber(MList1->TextMatrix(r, ColDishPrice));
+        mToppingPrice = wholeNumber(MList1->TextMatrix(r, ColToppingPrice));
+        mLineFlag = wholeNumber(MList1->TextMatrix(r, ColFlag));
+        mUnitPrice = wholeNumber(MList1->TextMatrix(r, ColUnitPrice));
+        mMenuNumber = wholeNumber(MList1->TextMatrix(r, ColMenuNumber));
+        if (mDishPrice != 0 || mToppingPrice != 0)
+            mUnitPrice = mDishPrice + mToppingPrice;
+        Label16->setText(QString::number(mUnitPrice));
+        // A plain line keeps its own name.
+        if (mDishName.isEmpty())
+            mItemName = MList1->TextMatrix(r, ColName);
+        Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+        mEditLineRow = mSelectedLineRow;
+    } catch (const std::exception&) {
+        ClearPendingLine();
+        Label3->clear();
+        Label16->setText("0");
+        mSelectedLineRow = 0;
+        gMenuGroup = 0;
+        mMenuNumber = 0;
+        Command1[0]->click();
+    }
+}
+
+void FrmMain::Command31_Click()
+{
+    int row = mSelectedLineRow;
+    if (row < 1 || row >= mNextLineRow) {
+        if (mNextLineRow < 2)
+            return;
+        row = mNextLineRow - 1;
+    }
+    ui::beep();
+    try {
+        qint64 quantity = RoundHalfEven(Val(MList1->TextMatrix(row, ColQuantity)));
+        if (quantity == 10)
+            quantity = 0;
+        ++quantity;
+        MList1->setTextMatrix(row, ColQuantity, QString::number(quantity));
+        const qint64 unit = RoundHalfEven(Val(MList1->TextMatrix(row, ColUnitPrice)));
+        MList1->setTextMatrix(row, ColAmount, QString::number(unit * quantity));
+        RecomputeTotals();
+        gShareCount = 1;
+        ComputeOrderPoints();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+    }
+}
+
+void FrmMain::Command5_Click()
+{
+    ui::beep();
+    try {
+        if (gOrderLineNo == 0) {
+            msgbox::show("消去する内容を選択してから、消去ボタンをクリックしてください。", Style::Exclamation,
+                         QString(), this);
+            return;
+        }
+        if (gOrderLineNo >= mNextLineRow || gOrderLineNo < 0) {
+            gOrderLineNo = 0;
+            return;
+        }
+        const int deleted = gOrderLineNo;
+
+        if (MList1->TextMatrix(deleted, ColName) == "ポイント割引") {
+            const qint64 back = RoundHalfEven(Val(Label15->text())) + RoundHalfEven(Val(MList1->TextMatrix(deleted, ColAmount)));
+            Label15->setText(QString::number(back));
+            mPointDiscountLine = 0;
+        }
+
+        for (int r = deleted; r <= mNextLineRow - 2; ++r) {
+            for (int c = 0; c < ColCount; ++c)
+                MList1->setTextMatrix(r, c, MList1->TextMatrix(r + 1, c));
+            MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
+        }
+        --mNextLineRow;
+        MList1->setRows(mNextLineRow);
+
+        // A line under re-edit keeps its place in the list.
+        if (mEditLineRow == deleted)
+            mEditLineRow = 0;
+        else if (mEditLineRow > deleted)
+            --mEditLineRow;
+
+        if (mNextLineRow >= 2) {
+            for (int r = 1; r < mNextLineRow; ++r)
+                MList1->setTextMatrix(r, ColNo, QString::number(r));
+            RecomputeTotals();
+            gShareCount = 1;
+            ComputeOrderPoints();
+        } else {
+            Text3->setText("0");
+            Text4->setText("0");
+            Text19->setText("0");
+            Command7->setEnabled(false);
+        }
+
+        if (mSelectedLineRow >= 2) {
+            --mSelectedLineRow;
+            gOrderLineNo = wholeNumber(MList1->TextMatrix(mSelectedLineRow, ColNo));
+        }
+        if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
+            MList1->selectRow(mSelectedLineRow);
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",
+                     Style::Exclamation, QString(), this);
+    }
+}

@@ -1,0 +1,142 @@
+#include "order/FrmTen.h"
+
+#include "order/FrmMain.h"
+#include "order/OrderTotals.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <limits>
+
+using namespace Module1;
+
+namespace {
+// The pad hands its number over as a 32-bit whole number; a digit that
+// would go beyond it is not taken.
+constexpr qint64 kLimit = std::numeric_limits<qint32>::max();
+} // namespace
+
+FrmTen::FrmTen()
+{
+    setObjectName("FrmTen");
+    setWindowTitle("Form2");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::tw(2720), ui::tw(4900));
+
+    QFont keyFont("Noto Sans CJK JP");
+    keyFont.setPointSize(16);
+    keyFont.setBold(true);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(ui::twRect(120, 120, 2415, 375));
+    Text1->setReadOnly(true);
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    QFont displayFont = keyFont;
+    displayFont.setPointSize(13);
+    Text1->setFont(displayFont);
+
+    // Index 3-11 are the digits 1-9 (index - 2); 0 "0", 1 "-", 2 "C".
+    const int lefts[] = {120, 960, 1800};
+    for (int i = 0; i < 12; ++i) {
+        QString caption;
+        if (i == 0)
+            caption = "0";
+        else if (i == 1)
+            caption = "-";
+        else if (i == 2)
+            caption = "C";
+        else
+            caption = QString::number(i - 2);
+        const int rowFromBottom = i / 3; // 0: 0 - C, 1: 1 2 3, 2: 4 5 6, 3: 7 8 9
+        const int top = 3120 - rowFromBottom * 840;
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString("Command1(%1)").arg(i));
+        b->setGeometry(ui::twRect(lefts[i % 3], top, 800, 800));
+        b->setFont(keyFont);
+        b->setFocusPolicy(Qt::NoFocus);
+        Command1[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    Command2 = new QPushButton("確定", this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(ui::twRect(120, 3960, 2480, 800));
+    Command2->setFont(keyFont);
+    Command2->setFocusPolicy(Qt::NoFocus);
+    connect(Command2, &QPushButton::clicked, this, &FrmTen::Command2_Click);
+
+    Form_Load();
+}
+
+void FrmTen::Form_Load()
+{
+    ui::centreOnScreen(this);
+    mValue = 0;
+    Text1->setText("0");
+}
+
+void FrmTen::Command1_Click(int index)
+{
+    ui::beep();
+    qint64 v = mValue;
+    if (index == 1) {
+        v = -v;
+    } else if (index == 2) {
+        v = 0;
+    } else {
+        const int digit = index == 0 ? 0 : index - 2;
+        const qint64 next = v < 0 ? v * 10 - digit : v * 10 + digit;
+        if (next <= kLimit && next >= -kLimit)
+            v = next;
+    }
+    mValue = v;
+    Text1->setText(order::formatAmount(v));
+}
+
+void FrmTen::Command2_Click()
+{
+    ui::beep();
+    const int v = int(mValue);
+    try {
+        if (gTenKeyMode == 1) {
+            gTenKeyValue = v;
+            const int target = int(StrictNumber(gTenKeyTarget));
+            if (!FrmMain::loaded() || target < 0 || target >= 25)
+                throw std::out_of_range("no such item button");
+            FrmMain::instance()->Command2[target]->click();
+            ClosePad();
+            gTenKeyMode = 0;
+        } else if (gTenKeyMode == 2) {
+            gTenKeyValue = v;
+            if (!FrmMain::loaded())
+                throw std::out_of_range("order screen not loaded");
+            FrmMain::instance()->Command32->click();
+            ClosePad();
+            gTenKeyMode = 0;
+        }
+    } catch (const std::exception&) {
+        gTenKeyMode = 0;
+        gTenKeyValue = v;
+        ClosePad();
+    }
+}
+
+void FrmTen::Form_QueryUnload()
+{
+    if (gTenKeyValue == 0)
+        gTenKeyMode = 0;
+}
+
+void FrmTen::ClosePad()
+{
+    Form_QueryUnload();
+    unload();
+}
+
+void FrmTen::closeEvent(QCloseEvent* e)
+{
+    Form_QueryUnload();
+    e->accept();
+    unload();
+}

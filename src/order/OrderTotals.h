@@ -1,0 +1,46 @@
+// The arithmetic of the order screen, kept apart from its widgets: order
+// totals, the consumption tax included in a total, the line name built from
+// a composition, and the toggling of toppings and modifiers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace order {
+
+struct Totals {
+    qint64 amount = 0; // sum of the line amounts, yen
+    qint64 count = 0;  // sum of the quantities
+};
+
+// Sums the amount and quantity cells of the order lines. Each cell is read
+// as a number (grouping commas allowed); a cell that is no number counts 0.
+Totals computeTotals(const QStringList& amounts, const QStringList& quantities);
+
+// Consumption tax included in a tax-inclusive total:
+// floor(total / (rate + 100) * rate), computed exactly in decimal arithmetic.
+// Both texts are read as numbers (commas allowed, an empty rate is 0); a
+// total below 1 gives 0.
+qint64 includedTax(const QString& totalText, const QString& rateText);
+
+// "#,##0".
+QString formatAmount(qint64 value);
+
+// Name of a pending line: the plain item's name, or the dish followed by
+// ">" kind, "/" modifiers and the toppings (joined with "*"), each part only
+// when present.
+QString lineDisplayName(const QString& itemName, const QString& dishName, const QString& noodleKind,
+                        const QString& modifiers, const QString& toppings);
+
+// Row height (twips) of a newly appended line by the length of its name.
+int newLineRowHeight(const QString& lineName);
+
+// A topping pressed: added to the "*"-joined list, or taken off when it is
+// already there; toppingPrice (the sum of the topping prices) follows.
+QString toggleTopping(const QString& toppings, const QString& name, qint64 price, qint64& toppingPrice);
+
+// A modifier pressed: added to the ","-joined list, or taken off when it is
+// already there.
+QString toggleModifier(const QString& modifiers, const QString& caption);
+
+} // namespace order

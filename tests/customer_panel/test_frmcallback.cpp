@@ -1,0 +1,617 @@
+#include "customer_panel/FrmCallBack.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QDir>
+#include <QStringList>
+
+using namespace Module1;
+
+namespace {
+
+// Readings are stored as customers typed them: full-width katakana,
+// hiragana and half-width katakana (with separate voiced marks).
+const char* const kCustomers = R"SQL(
+INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSC1, CUSMEM2,
+                      CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF) VALUES
+ (1, '青木　太郎', 'アオキ タロウ', '0822111111', '09011112222', '広島市中区大手町1-1', 'ｶｽﾀﾑﾊｲﾂ', '101',
+     '辛め', 'A', '裏口', 'aoki@example.jp', 0, '7300051', 2, 3, '1970/1/2', 1),
+ (2, '加藤　花子', 'かとう はなこ', '0822222222', '', '広島市南区皆実町2-2', 'グランドコート', '202',
+     '', 'B', '', '', 0, '', 0, 0, '', 0),
+ (3, 'ガトー　次郎', 'ｶﾞﾄｰ ｼﾞﾛｳ', '0823333333', '0822111111', '東京都港区芝3-3', '', '',
+     '', 'C', '', '', 0, '', 1, 19, '', 0),
+ (4, '林　三郎', 'ハヤシ サブロウ', '0824444444', '', '呉市本通4-4', 'ﾊｲﾑ林', '4', '', '', '', '', 0, '', 0, 0, '', 0),
+ (5, 'ポール', 'ﾎﾟｰﾙ', '0825555555', '', '', '', '', '', '', '', '', 0, '', 0, 0, '', 0),
+ (6, '菩提　四郎', 'ぼだい しろう', '0826666666', '', '', '', '', '', '', '', '', 0, '', 0, 0, '', 0),
+ (7, '和田　五郎', 'わだ ごろう', '0827777777', '', '', '', '', '', '', '', '', 0, '', 0, 0, '', 0),
+ (8, '佐藤　一', 'ｻﾄｳ ﾊｼﾞﾒ', '0828888888', '', '', 'さくら荘', '', '', '', '', '', 0, '', 0, 0, '', 0),
+ (9, '読みなし', NULL, '0829999999', '', '', '', '', '', '', '', '', 0, '', 0, 0, '', 0);
+)SQL";
+
+const QString kNoResult = "該当データが見当たりません。\r\n客名、住所,建物名、部屋番号を確認して下さい。";
+
+class FrmCallBackTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+        main = FrmMain::instance();
+        main->show();
+        // The doors record that they were pressed and what the panel held then.
+        for (QPushButton* door : {main->Command23, main->Command25, main->Command40}) {
+            QObject::connect(door, &QPushButton::clicked, main, [this, door] {
+                doors << door->objectName();
+                panelIdAtDoor << main->Text24->text();
+            });
+        }
+        callbackDoors::offerSecondPhone = [this](const QString& n) { offered << n; };
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        callbackDoors::offerSecondPhone = [](const QString&) {};
+        InstallationTest::TearDown();
+    }
+
+    // Opens the dialog as the order screen's search button does.
+    FrmCallBack* open()
+    {
+        FrmCallBack* d = FrmCallBack::instance();
+        forms::showOwned(d, main);
+        return d;
+    }
+    static QStringList ids(FrmCallBack* d)
+    {
+        QStringList l;
+        for (int r = 1; r < d->List->Rows(); ++r)
+            l << d->List->TextMatrix(r, 1);
+        return l;
+    }
+    static void typeDigits(FrmCallBack* d, const QString& digits)
+    {
+        for (QChar c : digits)
+            d->Command1[size_t(c.digitValue())]->click();
+    }
+    static void typeKana(FrmCallBack* d, const QString& kana)
+    {
+        for (QChar c : kana) {
+            bool found = false;
+            for (int i = 0; i < 50 && !found; ++i) {
+                if (d->Bt[size_t(i)]->text() == QString(c)) {
+                    d->Bt[size_t(i)]->click();
+                    found = true;
+                }
+            }
+            ASSERT_TRUE(found) << "no key for " << QString(c).toStdString();
+        }
+    }
+    // Chooses a result row by its customer number.
+    static void choose(FrmCallBack* d, const QString& id)
+    {
+        for (int r = 1; r < d->List->Rows(); ++r) {
+            if (d->List->TextMatrix(r, 1) == id) {
+                d->List->clickCell(r, 2);
+                return;
+            }
+        }
+        FAIL() << "customer " << id.toStdString() << " not listed";
+    }
+    // A previous customer filling every box of the panel.
+    void fillPanelWithPreviousCustomer()
+    {
+        for (QLineEdit* t : {main->Text24, main->Text17, main->Text16, main->Text15, main->Text34, main->Text33,
+                             main->Text18, main->Text21, main->Text12, main->Text10, main->Text27, main->Text11,
+                             main->Text29, main->Text30, main->Text28[0], main->Text28[1], main->Text28[2]})
+            t->setText("前の客");
+        main->Text14->setText("0");
+        main->Text32->setText("1");
+        main->Text26->setText("35");
+        main->Label11[0]->setText("男性");
+        main->Label11[1]->setText("40代前半");
+        main->Label11[2]->setText("12");
+    }
+
+    FrmMain* main = nullptr;
+    QStringList doors;
+    QStringList panelIdAtDoor;
+    QStringList offered;
+};
+
+// ---------------------------------------------------------------- window
+
+TEST_F(FrmCallBackTest, OpensWithRowKeysShownAndAnEmptyResultGrid)
+{
+    FrmCallBack* d = open();
+    EXPECT_EQ(d->windowTitle(), "顧客検索");
+    EXPECT_TRUE(d->Frame1->isVisible());
+    EXPECT_FALSE(d->Frame2->isVisible());
+    EXPECT_TRUE(d->Option1[0]->isChecked());
+    EXPECT_TRUE(d->Text1->isReadOnly());
+    EXPECT_EQ(d->Text1->text(), "");
+
+    const QStringList rowKeys = {"あ行", "か行", "さ行", "た行", "な行", "は行", "ま行", "や行", "ら行", "わ行"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(d->Command3[size_t(i)]->text(), rowKeys[i]);
+    EXPECT_EQ(d->Command1[10]->text(), "Bs");
+
+    ASSERT_EQ(d->List->Rows(), 1);
+    ASSERT_EQ(d->List->Cols(), 13);
+    const QStringList headers = {"",   "ID", "顧客名", "カナ",   "電話1", "電話2",     "住所",
+                                 "建物", "号室", "メモ",   "エリア", "予備",  "配達用メモ"};
+    const int widths[13] = {0, 800, 2500, 0, 0, 0, 4500, 2500, 800, 0, 0, 0, 0};
+    for (int c = 0; c < 13; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(d->List->TextMatrix(0, c), headers[c]);
+        EXPECT_EQ(d->List->ColWidth(c) == 0, widths[c] == 0);
+    }
+}
+
+TEST_F(FrmCallBackTest, DigitPadWritesThePhoneBoxWithoutSearching)
+{
+    FrmCallBack* d = open();
+    d->Command1[10]->click(); // Bs on an empty box
+    typeDigits(d, "0823");
+    d->Command1[10]->click();
+    EXPECT_EQ(d->Text1->text(), "082");
+    EXPECT_EQ(d->List->Rows(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- row keys
+
+TEST_F(FrmCallBackTest, EachRowKeyListsTheReadingsBeginningInItsRow)
+{
+    struct Case {
+        int key;
+        QStringList ids;
+    };
+    // 1 アオキ, 2 かとう, 3 ｶﾞﾄｰ, 4 ハヤシ, 5 ﾎﾟｰﾙ, 6 ぼだい, 7 わだ, 8 ｻﾄｳ; 9 has no reading.
+    const Case cases[] = {
+        {0, {"1"}},      {1, {"2", "3"}}, {2, {"8"}}, {3, {}}, {4, {}},
+        {5, {"4", "6"}}, // ハ to ボ; ポ belongs to no row
+        {6, {}},         {7, {}},         {8, {}},    {9, {"7"}},
+    };
+    FrmCallBack* d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        msgbox::clearShown();
+        d->Command3[size_t(c.key)]->click();
+        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_EQ(d->mRowCount, c.ids.size());
+        if (c.ids.isEmpty()) {
+            ASSERT_EQ(msgbox::shown().size(), 1);
+            EXPECT_EQ(msgbox::shown()[0].text, kNoResult);
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+            EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+        } else {
+            EXPECT_TRUE(msgbox::shown().isEmpty());
+        }
+    }
+}
+
+TEST_F(FrmCallBackTest, RowKeyWithBuildingSearchMatchesBuildingNamesInReadingOrder)
+{
+    FrmCallBack* d = open();
+    d->Option1[1]->setChecked(true);
+    d->Command3[1]->click(); // か行: ｶｽﾀﾑﾊｲﾂ (1), グランドコート (2)
+    EXPECT_EQ(ids(d), QStringList({"1", "2"}));
+    d->Command3[2]->click(); // さ行: さくら荘 (8), stored in hiragana
+    EXPECT_EQ(ids(d), QStringList({"8"}));
+    d->Command3[5]->click(); // は行: ﾊｲﾑ林 (4)
+    EXPECT_EQ(ids(d), QStringList({"4"}));
+    EXPECT_TRUE(d->Option1[1]->isChecked());
+}
+
+TEST_F(FrmCallBackTest, ResultRowsCarryTheCustomerAndShortenTheShopsCity)
+{
+    FrmCallBack* d = open();
+    d->Command3[0]->click();
+    ASSERT_EQ(d->List->Rows(), 2);
+    const QStringList row = {"1",
+                             "1",
+                             "青木　太郎",
+                             "アオキ タロウ",
+                             "0822111111",
+                             "09011112222",
+                             "中区大手町1-1",
+                             "ｶｽﾀﾑﾊｲﾂ",
+                             "101",
+                             "辛め",
+                             "A",
+                             "広島市中区大手町1-1",
+                             "裏口"};
+    for (int c = 0; c < 13; ++c)
+        EXPECT_EQ(d->List->TextMatrix(1, c), row[c]) << c;
+
+    d->Command3[1]->click(); // 加藤 (広島市…) and ガトー (東京都…)
+    EXPECT_EQ(d->List->TextMatrix(1, 6), "南区皆実町2-2");
+    EXPECT_EQ(d->List->TextMatrix(2, 6), "東京都港区芝3-3");
+    EXPECT_EQ(d->List->TextMatrix(2, 0), "2");
+}
+
+// ---------------------------------------------------------------- kana keyboard
+
+TEST_F(FrmCallBackTest, ConversionKeysChangeOnlyAPlainLastKana)
+{
+    using M = FrmCallBack::KanaMark;
+    struct Case {
+        const char* text;
+        M mark;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ハ", M::Voiced, "バ"},      {"バ", M::Voiced, "バ"},     {"バ", M::SemiVoiced, "バ"},
+        {"ホ", M::SemiVoiced, "ポ"},  {"ウ", M::Voiced, "ヴ"},     {"ウ", M::Small, "ゥ"},
+        {"ツ", M::Small, "ツ"},       {"ヤ", M::Small, "ャ"},      {"ョ", M::Small, "ョ"},
+        {"ハナ", M::Voiced, "ハナ"},  {"ナハ", M::Voiced, "ナバ"}, {"タチ", M::Voiced, "タヂ"},
+        {"", M::Voiced, ""},          {"", M::Small, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FrmCallBack::ConvertLastKana(QString::fromUtf8(c.text), c.mark), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(FrmCallBackTest, KeyboardBuildsAReadingWithVoicedAndSmallKana)
+{
+    FrmCallBack* d = open();
+    d->Bt1->click();
+    EXPECT_TRUE(d->Frame2->isVisible());
+    EXPECT_FALSE(d->Frame1->isVisible());
+
+    int shown = 0;
+    for (int i = 0; i < 50; ++i)
+        shown += d->Bt[size_t(i)]->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 46);
+    for (int i : {38, 39, 48, 49})
+        EXPECT_FALSE(d->Bt[size_t(i)]->isVisible());
+
+    d->Bt[53]->click(); // 小 on an empty box
+    d->Bt[54]->click(); // 一字消去 on an empty box
+    EXPECT_EQ(d->Text2->text(), "");
+    typeKana(d, "キヨ");
+    d->Bt[51]->click(); // ゛ on ヨ: nothing
+    d->Bt[53]->click(); // 小: ョ
+    typeKana(d, "ホ");
+    d->Bt[52]->click(); // 。: ポ
+    typeKana(d, "ハ");
+    d->Bt[51]->click(); // ゛: バ
+    d->Bt[52]->click(); // 。 on バ: nothing
+    EXPECT_EQ(d->Text2->text(), "キョポバ");
+    d->Bt[54]->click();
+    EXPECT_EQ(d->Text2->text(), "キョポ");
+}
+
+TEST_F(FrmCallBackTest, KeyboardSearchFindsReadingsStoredInAnyKanaForm)
+{
+    struct Case {
+        const char* typed; // keys, with ゛ written after the kana it voices
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"カ゛ト", {"3"}},       // ｶﾞﾄｰ, half-width with a separate voiced mark
+        {"カト", {"2"}},         // かとう, hiragana
+        {"ホ゛タ゛イ", {"6"}},   // ぼだい
+        {"サトウ", {"8"}},       // ｻﾄｳ
+        {"アオキ", {"1"}},       // アオキ, full-width
+        {"", {"1", "2", "3", "8", "4", "6", "5", "7"}}, // every reading, none for 9
+    };
+    FrmCallBack* d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d->Bt1->click();
+        for (QChar ch : QString::fromUtf8(c.typed)) {
+            if (ch == QChar(u'゛'))
+                d->Bt[51]->click();
+            else
+                typeKana(d, QString(ch));
+        }
+        d->Bt[50]->click();
+        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_TRUE(d->Frame1->isVisible());
+        EXPECT_FALSE(d->Frame2->isVisible());
+    }
+}
+
+TEST_F(FrmCallBackTest, KeyboardSearchKindIsCopiedInAndOnlyBackOnSearch)
+{
+    FrmCallBack* d = open();
+    d->Option1[1]->setChecked(true);
+    d->Bt1->click();
+    EXPECT_TRUE(d->Option2[1]->isChecked());
+
+    // Closing the keyboard keeps its text and leaves the row keys' choice.
+    d->Option2[0]->setChecked(true);
+    typeKana(d, "ハ");
+    d->Bt[55]->click();
+    EXPECT_TRUE(d->Frame1->isVisible());
+    EXPECT_TRUE(d->Option1[1]->isChecked());
+    EXPECT_EQ(d->Text2->text(), "ハ");
+
+    // Opening it again empties the text; its search copies the choice back.
+    d->Bt1->click();
+    EXPECT_EQ(d->Text2->text(), "");
+    d->Option2[0]->setChecked(true);
+    typeKana(d, "ハヤ");
+    d->Bt[50]->click();
+    EXPECT_TRUE(d->Option1[0]->isChecked());
+    EXPECT_EQ(ids(d), QStringList({"4"}));
+    EXPECT_EQ(d->mSearchPrefix, "ハヤ");
+}
+
+TEST_F(FrmCallBackTest, KeyboardTextIsMatchedLiterally)
+{
+    // A typed % or _ is no wildcard.
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK) VALUES (20, '記号', 'ア%B')");
+    FrmCallBack* d = open();
+    d->Bt1->click();
+    d->Text2->setText("ア%");
+    d->Bt[50]->click();
+    EXPECT_EQ(ids(d), QStringList({"20"}));
+    d->Bt1->click();
+    d->Text2->setText("_");
+    d->Bt[50]->click();
+    EXPECT_EQ(ids(d), QStringList());
+}
+
+// ---------------------------------------------------------------- telephone search
+
+TEST_F(FrmCallBackTest, PhoneSearchMatchesByLengthOfTheTypedDigits)
+{
+    struct Case {
+        const char* digits;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        // Empty: everyone, in descending reading order (no reading last).
+        {"", {"7", "5", "6", "4", "8", "3", "2", "1", "9"}},
+        // Ten digits: either number exactly; 3 has it as its second number.
+        {"0822111111", {"3", "1"}},
+        {"082211111", {"3", "1"}},   // nine digits: anywhere in either number
+        {"22111", {"3", "1"}},
+        {"0901111222", {}},          // ten digits that are only part of a number
+        {"901111222", {"1"}},
+        {"5555", {"5"}},
+    };
+    FrmCallBack* d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
+        msgbox::clearShown();
+        while (!d->Text1->text().isEmpty())
+            d->Command1[10]->click();
+        typeDigits(d, QString::fromUtf8(c.digits));
+        d->Command2[0]->click();
+        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_EQ(msgbox::shownTexts(), c.ids.isEmpty() ? QStringList{kNoResult} : QStringList{});
+    }
+}
+
+TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
+{
+    FrmCallBack* d = open();
+    gDataFolder = QDir(folder()).filePath("missing") + "/";
+    d->Command2[0]->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、顧客情報の検索を行う事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_EQ(d->mRowCount, 0);
+
+    d->Bt1->click();
+    typeKana(d, "ア");
+    d->Bt[50]->click();
+    EXPECT_TRUE(d->Frame2->isVisible());
+    EXPECT_FALSE(d->Frame1->isVisible());
+    EXPECT_EQ(msgbox::shown().size(), 2);
+}
+
+// ---------------------------------------------------------------- chosen row
+
+TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
+{
+    fillPanelWithPreviousCustomer();
+    gCallRowPhone = "0829999999";
+    FrmCallBack* d = open();
+
+    auto expectNothingDone = [&] {
+        d->Command2[1]->click();
+        EXPECT_TRUE(FrmCallBack::loaded());
+        EXPECT_EQ(main->Text24->text(), "前の客");
+        EXPECT_TRUE(doors.isEmpty());
+        EXPECT_EQ(gCallRowPhone, "0829999999");
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+    };
+
+    // Before any click.
+    d->Command3[1]->click();
+    expectNothingDone();
+
+    // A row chosen, then a new search: the choice is gone.
+    choose(d, "2");
+    d->Command3[0]->click();
+    expectNothingDone();
+
+    // The keyboard's search forgets it too.
+    choose(d, "1");
+    d->Bt1->click();
+    typeKana(d, "ア");
+    d->Bt[50]->click();
+    expectNothingDone();
+
+    // The heading row is no customer.
+    d->List->clickCell(0, 1);
+    expectNothingDone();
+}
+
+TEST_F(FrmCallBackTest, ReopenedDialogHasNoChosenRow)
+{
+    FrmCallBack* d = open();
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[2]->click(); // 閉じる
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmCallBack::loaded());
+
+    d = open();
+    EXPECT_EQ(d->mChosenRow, 0);
+    d->Command3[0]->click();
+    d->Command2[1]->click();
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(main->Text24->text(), "");
+}
+
+// ---------------------------------------------------------------- hand-over
+
+TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
+{
+    fillPanelWithPreviousCustomer();
+    gCallRowPhone = "0820000000";
+    FrmCallBack* d = open();
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[1]->click();
+
+    const std::pair<QLineEdit*, QString> boxes[] = {
+        {main->Text24, "1"},           {main->Text17, "青木　太郎"},        {main->Text16, "アオキ タロウ"},
+        {main->Text15, "0822111111"},  {main->Text34, "09011112222"},       {main->Text33, "広島市中区大手町1-1"},
+        {main->Text18, "ｶｽﾀﾑﾊｲﾂ"},    {main->Text21, "101"},               {main->Text12, "辛め"},
+        {main->Text10, "A"},           {main->Text27, "裏口"},              {main->Text14, "1"},
+        {main->Text11, "aoki@example.jp"}, {main->Text29, "0"},             {main->Text30, "7300051"},
+        {main->Text28[0], "1970"},     {main->Text28[1], "1"},              {main->Text28[2], "2"},
+        {main->Text32, "1"},
+    };
+    for (const auto& [box, text] : boxes)
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+    EXPECT_EQ(main->Label11[0]->text(), "女性");
+    EXPECT_EQ(ui::backColor(main->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(main->Label11[1]->text(), "20代前半");
+
+    EXPECT_EQ(doors, QStringList({"Command40"}));
+    EXPECT_EQ(gCallRowPhone, "");
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmCallBack::loaded());
+}
+
+TEST_F(FrmCallBackTest, HandOverLeavesNothingOfThePreviousCustomer)
+{
+    fillPanelWithPreviousCustomer();
+    FrmCallBack* d = open();
+    d->Command3[1]->click();
+    choose(d, "3"); // no mail, birthday, sex or band; age code 19 names no band
+    d->Command2[1]->click();
+
+    for (QLineEdit* box : {main->Text18, main->Text21, main->Text12, main->Text27, main->Text11,
+                           main->Text30, main->Text28[0], main->Text28[1], main->Text28[2]})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(main->Text24->text(), "3");
+    EXPECT_EQ(main->Text34->text(), "0822111111");
+    EXPECT_EQ(main->Text32->text(), "0");
+    EXPECT_EQ(main->Text26->text(), "0");
+    EXPECT_EQ(main->Label11[0]->text(), "男性");
+    EXPECT_EQ(ui::backColor(main->Label11[0]), QColor(0, 0, 255));
+    EXPECT_EQ(main->Label11[1]->text(), "");
+    EXPECT_EQ(main->Label11[2]->text(), "");
+}
+
+TEST_F(FrmCallBackTest, DoubleClickHandsOverTheDoubleClickedRow)
+{
+    FrmCallBack* d = open();
+    d->Command3[1]->click();
+    choose(d, "2");
+    d->List->clickCell(2, 1);
+    d->List->doubleClickCell(2, 1);
+    EXPECT_EQ(main->Text24->text(), "3");
+    EXPECT_EQ(doors, QStringList({"Command40"}));
+}
+
+TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
+{
+    struct Case {
+        const char* name;
+        const char* callPhone;
+        int answer;                // scripted answer; -1 when no question is expected
+        QStringList doors;         // in order
+        QStringList offered;       // numbers offered to registration as second phone
+        bool unloaded;
+    };
+    const QString question = "着信番号 [ 0825550000 ]と違うデータが表示されています。\r\n"
+                             "青木　太郎の電話番号2にこの番号を設定しますか？";
+    const Case cases[] = {
+        {"yes", " 0825550000 ", msgbox::Yes, {"Command25", "Command23", "Command40"}, {" 0825550000 "}, true},
+        {"no", " 0825550000 ", msgbox::No, {"Command25", "Command40"}, {}, true},
+        {"cancel", " 0825550000 ", msgbox::Cancel, {"Command40"}, {}, false},
+        {"first phone", " 0822111111", -1, {"Command25", "Command23", "Command40"}, {}, true},
+        {"no number", "", -1, {"Command25", "Command23", "Command40"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillPanelWithPreviousCustomer();
+        doors.clear();
+        panelIdAtDoor.clear();
+        offered.clear();
+        msgbox::clearShown();
+        gCallHistoryId = 5;
+        gCallRowPhone = QString::fromUtf8(c.callPhone);
+        gCustomerFormFollowUp = 2;
+        if (c.answer >= 0)
+            msgbox::scriptAnswer(c.answer);
+
+        FrmCallBack* d = open();
+        d->Command3[0]->click();
+        choose(d, "1");
+        d->Command2[1]->click();
+
+        if (c.answer >= 0) {
+            ASSERT_EQ(msgbox::shown().size(), 1);
+            EXPECT_EQ(msgbox::shown()[0].text, question);
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoCancelQuestion);
+            EXPECT_EQ(msgbox::shown()[0].title, msgbox::defaultTitle());
+        } else {
+            EXPECT_TRUE(msgbox::shown().isEmpty());
+        }
+        EXPECT_EQ(doors, c.doors);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(gCallRowPhone, "");
+        EXPECT_EQ(gCallHistoryId, 5);
+        if (c.unloaded) {
+            // The panel is written before the doors run; the second phone is the customer's own.
+            for (const QString& id : panelIdAtDoor)
+                EXPECT_EQ(id, "1");
+            EXPECT_EQ(main->Text34->text(), "09011112222");
+            EXPECT_EQ(gCustomerFormFollowUp, 0);
+        } else {
+            EXPECT_EQ(main->Text24->text(), "前の客");
+            EXPECT_EQ(main->Text34->text(), "前の客");
+            EXPECT_EQ(gCustomerFormFollowUp, 2);
+        }
+        forms::flushUnloaded();
+        EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
+        if (FrmCallBack::loaded())
+            FrmCallBack::unload();
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmCallBackTest, DecideAgainAfterCancelTakesTheNoQuestionPath)
+{
+    gCallHistoryId = 5;
+    gCallRowPhone = "0825550000";
+    msgbox::scriptAnswer(msgbox::Cancel);
+    FrmCallBack* d = open();
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[1]->click();
+    ASSERT_TRUE(FrmCallBack::loaded());
+    EXPECT_EQ(ids(d), QStringList({"1"}));
+
+    d->Command2[1]->click();
+    EXPECT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(main->Text24->text(), "1");
+}
+
+} // namespace

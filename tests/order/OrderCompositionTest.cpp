@@ -1,0 +1,264 @@
+// Composing lines with the menu buttons and adding them to the order grid.
+#include "order/FrmTen.h"
+#include "order/OrderScreen.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+using namespace ordertest;
+using namespace Module1;
+
+using OrderComposition = OrderScreenTest;
+
+TEST_F(OrderComposition, NoodleDishWithKindModifierAndTwoToppingsMakesOneLine)
+{
+    category(Ramen);
+    item(0); // 醤油ラーメン 750
+    modifier(0); // 太麺
+    modifier(3); // ネギ抜き
+    category(Toppings);
+    item(0); // 味玉 100
+    item(4); // のり 50
+    EXPECT_EQ(f->Label3->text(), "醤油ラーメン>太麺/ネギ抜き*味玉*のり");
+    EXPECT_EQ(f->Label16->text(), "900");
+
+    add();
+    ASSERT_EQ(lines(), 1);
+    const QStringList expected = {"1", "醤油ラーメン>太麺/ネギ抜き*味玉*のり", "900", "1", "900", "醤油ラーメン",
+                                  "太麺", "ネギ抜き", "味玉*のり", "750", "150", "0", "2", "54"};
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(cell(1, c), expected[c]) << "column " << c;
+    EXPECT_EQ(f->Text19->text(), "900");
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text3->text(), "81");
+    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_TRUE(f->Label3->text().isEmpty());
+    EXPECT_TRUE(f->Label16->text().isEmpty());
+}
+
+TEST_F(OrderComposition, ToppingsAndModifiersToggle)
+{
+    category(Tsukemen);
+    item(0); // つけ麺 850
+    modifier(0);
+    modifier(1); // a second kind replaces the first
+    modifier(1); // and pressing it again keeps it
+    modifier(3);
+    modifier(4);
+    modifier(5);
+    modifier(3); // the first of three modifiers off
+    category(Toppings);
+    item(0); // 味玉 100
+    item(1); // チャーシュー 200
+    item(0); // 味玉 off again
+    EXPECT_EQ(f->Label3->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き*チャーシュー");
+    EXPECT_EQ(f->Label16->text(), "1050");
+    item(1); // the last topping off
+    EXPECT_EQ(f->Label3->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き");
+    EXPECT_EQ(f->Label16->text(), "850");
+}
+
+TEST_F(OrderComposition, PlainCategoryClearsTheDishAndToppingCategoryKeepsIt)
+{
+    category(Ramen);
+    item(1); // 味噌ラーメン
+    modifier(2);
+    category(Toppings);
+    EXPECT_EQ(f->mDishName, "味噌ラーメン");
+    EXPECT_EQ(f->mNoodleKind, "ちぢれ麺");
+    EXPECT_TRUE(f->Command3[5]->isEnabled());
+    category(Sides);
+    EXPECT_TRUE(f->mDishName.isEmpty());
+    EXPECT_TRUE(f->mNoodleKind.isEmpty());
+    EXPECT_TRUE(f->Label3->text().isEmpty());
+    EXPECT_FALSE(f->Command3[5]->isEnabled());
+    item(0);
+    EXPECT_EQ(f->Label3->text(), "餃子");
+    EXPECT_EQ(f->Label16->text(), "350");
+    EXPECT_EQ(f->mMenuNumber, 75);
+}
+
+TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
+{
+    category(Drinks);
+    EXPECT_EQ(ui::backColor(f->Command1[Drinks]), QColor(128, 128, 128));
+    EXPECT_EQ(ui::backColor(f->Command1[Ramen]), ui::buttonFace());
+    EXPECT_EQ(f->Command2[0]->text(), "生ビール");
+    EXPECT_EQ(f->Text25[0]->text(), "550");
+    EXPECT_TRUE(f->Command2[7]->text().isEmpty());
+    EXPECT_EQ(gMenuGroup, Drinks);
+}
+
+TEST_F(OrderComposition, AddWithoutDishInNoodleOrToppingCategoryWarns)
+{
+    category(Toppings);
+    item(0);
+    add();
+    EXPECT_EQ(lines(), 0);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+
+    msgbox::clearShown();
+    category(Sides);
+    add(); // nothing pending in a plain category: nothing at all
+    EXPECT_EQ(lines(), 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(OrderComposition, EmptySlotChoosesNothing)
+{
+    category(Sides);
+    item(0);
+    item(20); // empty slot
+    EXPECT_EQ(f->Label3->text(), "餃子");
+    EXPECT_EQ(f->Label16->text(), "350");
+    category(Toppings);
+    category(Ramen);
+    item(0);
+    category(Toppings);
+    item(20);
+    EXPECT_EQ(f->Label3->text(), "醤油ラーメン");
+}
+
+TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
+{
+    category(Sides);
+    item(0); // 餃子 350 first: its price must not stick to the next item
+    item(7); // その他, price 0
+    ASSERT_TRUE(FrmTen::loaded());
+    EXPECT_EQ(gTenKeyMode, 1);
+    EXPECT_EQ(f->Label3->text(), "その他");
+    EXPECT_EQ(f->Label16->text(), "0");
+
+    FrmTen* pad = FrmTen::instance();
+    for (int key : {3, 4, 0, 0}) // 1 2 0 0
+        pad->Command1[key]->click();
+    EXPECT_EQ(pad->Text1->text(), "1,200");
+    pad->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(gTenKeyMode, 0);
+    EXPECT_EQ(f->Label16->text(), "1200");
+
+    add();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(cell(1, 1), "その他");
+    EXPECT_EQ(cell(1, 2), "1200");
+    EXPECT_EQ(cell(1, 4), "1200");
+    EXPECT_EQ(f->Text19->text(), "1,200");
+    EXPECT_EQ(f->Text3->text(), "109");
+}
+
+TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
+{
+    category(Sides);
+    item(7);
+    FrmTen::instance()->close(); // closed without a number
+    forms::flushUnloaded();
+    EXPECT_EQ(gTenKeyMode, 0);
+
+    add();
+    EXPECT_EQ(lines(), 0);
+    EXPECT_TRUE(FrmTen::loaded());
+    EXPECT_EQ(gTenKeyMode, 1);
+    FrmTen::instance()->Command1[7]->click(); // 5
+    FrmTen::instance()->Command1[0]->click(); // 0
+    FrmTen::instance()->Command2->click();
+    add();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(cell(1, 2), "50");
+}
+
+TEST_F(OrderComposition, OpenPriceNoodleDishAddsTheToppings)
+{
+    // An open-price dish in a noodle-choice category.
+    exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 0 WHERE MENID = 7");
+    category(Ramen);
+    item(7); // 五目ラーメン, open price
+    FrmTen* pad = FrmTen::instance();
+    for (int key : {7, 0, 0}) // 5 0 0
+        pad->Command1[key]->click();
+    pad->Command2->click();
+    category(Toppings);
+    item(1); // チャーシュー 200
+    EXPECT_EQ(f->Label16->text(), "700");
+    add();
+    EXPECT_EQ(cell(1, 2), "700");
+    EXPECT_EQ(cell(1, 9), "500");
+    EXPECT_EQ(cell(1, 10), "200");
+}
+
+TEST_F(OrderComposition, ClearEmptiesThePendingLineOnly)
+{
+    addItem(Sides, 0);
+    category(Ramen);
+    item(0);
+    modifier(0);
+    f->Command28->click();
+    EXPECT_TRUE(f->Label3->text().isEmpty());
+    EXPECT_EQ(f->Label16->text(), "0");
+    EXPECT_TRUE(f->mNoodleKind.isEmpty());
+    EXPECT_TRUE(f->Command3[0]->isEnabled());
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(f->Text19->text(), "350");
+}
+
+TEST_F(OrderComposition, LongLineNamesGetTallerRows)
+{
+    struct Case {
+        int length;
+        int twips;
+    };
+    for (const Case& c : {Case{26, 400}, Case{27, 500}, Case{53, 500}, Case{54, 750}, Case{81, 1000}}) {
+        exec("SYSTEM.dat", QString("UPDATE MENU SET MENNAM = '%1' WHERE MENID = 76").arg(QString(c.length, QChar(u'麺'))));
+        addItem(Sides, 1);
+        EXPECT_EQ(f->MList1->rowHeight(lines()), ui::tw(c.twips)) << c.length;
+    }
+}
+
+TEST_F(OrderComposition, GuestsNeverGoBelowOne)
+{
+    f->Text31->setText("2");
+    f->Command27[0]->click();
+    EXPECT_EQ(f->Text31->text(), "1");
+    f->Command27[0]->click();
+    EXPECT_EQ(f->Text31->text(), "1");
+    f->Command27[1]->click();
+    EXPECT_EQ(f->Text31->text(), "2");
+    f->Text31->setText("abc");
+    f->Command27[1]->click();
+    EXPECT_EQ(f->Text31->text(), "1");
+    f->Text31->setText("abc");
+    f->Command27[0]->click();
+    EXPECT_EQ(f->Text31->text(), "1");
+}
+
+TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
+{
+    addItem(Sides, 0);
+    gOrderState = 1; // as the commit leaves it
+    gStaffName = "高橋　健一";
+    category(Sides); // a category press on a saved order starts a new one
+    EXPECT_EQ(gOrderState, 0);
+    EXPECT_EQ(lines(), 0);
+
+    addItem(Sides, 1);
+    gOrderState = 1;
+    item(0);
+    add(); // nothing appended to a saved order
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(names(), QStringList{"ライス"});
+
+    f->Command4->click();
+    EXPECT_EQ(gOrderState, 0);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_TRUE(f->Text19->text().isEmpty());
+    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->Command34->isEnabled());
+    EXPECT_EQ(gOrderType, 5);
+    EXPECT_TRUE(gStaffName.isEmpty());
+    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
+    addItem(Sides, 0);
+    EXPECT_EQ(names(), QStringList{"餃子"});
+}

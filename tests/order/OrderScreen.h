@@ -1,0 +1,76 @@
+// Drives the order screen of the sample shop through its buttons.
+#pragma once
+
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "shared/Module1.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace ordertest {
+
+// Sample shop categories.
+enum { Ramen = 0, Tsukemen = 1, Toppings = 2, Sides = 3, Drinks = 4 };
+
+// A press and release on a button, as a finger or the mouse gives it.
+inline void tap(QWidget* w)
+{
+    const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+class OrderScreenTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        fixture::SampleShopTest::SetUp();
+        Module1::gTaxRate = "10"; // the sample shop's setting, as the start-up loads it
+        Module1::gDefaultGuests = 1;
+        f = FrmMain::instance();
+        f->show();
+    }
+
+    void category(int c) { tap(f->Command1[c]); }
+    void item(int k) { tap(f->Command2[k]); }
+    // The noodle-kind and modifier buttons are out of sight; their press
+    // handler is what a press would run.
+    void modifier(int m) { f->Command3_MouseDown(m); }
+    void add() { f->Command29->click(); }
+    void addItem(int c, int k)
+    {
+        category(c);
+        item(k);
+        add();
+    }
+    QString cell(int r, int c) const { return f->MList1->TextMatrix(r, c); }
+    int lines() const { return f->MList1->Rows() - 1; }
+    QStringList names() const
+    {
+        QStringList n;
+        for (int r = 1; r <= lines(); ++r)
+            n << cell(r, 1);
+        return n;
+    }
+    QStringList numbers() const
+    {
+        QStringList n;
+        for (int r = 1; r <= lines(); ++r)
+            n << cell(r, 0);
+        return n;
+    }
+    void choose(int row) { f->MList1->clickCell(row, 1); }
+    void reedit(int row)
+    {
+        f->MList1->clickCell(row, 1);
+        f->MList1->doubleClickCell(row, 1);
+    }
+
+    FrmMain* f = nullptr;
+};
+
+} // namespace ordertest

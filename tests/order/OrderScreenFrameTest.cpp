@@ -1,0 +1,195 @@
+// The order screen's frame: opening, panels, clock, closing.
+#include "order/OrderScreen.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace ordertest;
+using namespace Module1;
+
+using OrderScreenFrame = OrderScreenTest;
+
+TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
+{
+    EXPECT_TRUE(f->Frame4[0]->isVisible());
+    EXPECT_TRUE(f->Frame3[2]->isVisible());
+    for (int i : {1, 2, 3})
+        EXPECT_FALSE(f->Frame4[i]->isVisible());
+    EXPECT_FALSE(f->Frame3[0]->isVisible());
+    EXPECT_FALSE(f->Frame3[1]->isVisible());
+    EXPECT_FALSE(f->Command3[0]->isVisible());
+    EXPECT_FALSE(f->Command3[9]->isVisible());
+    EXPECT_EQ(f->Command3[0]->text(), "太麺");
+    EXPECT_EQ(f->Command3[9]->text(), "麺かため");
+    EXPECT_FALSE(f->Command24->isVisible());
+    EXPECT_FALSE(f->OList->isVisible());
+    EXPECT_FALSE(f->Frame2->isVisible());
+
+    const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f->Command1[i]->text(), categories[i]);
+    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->Text25[0]->text(), "750");
+    EXPECT_TRUE(f->Text25[0]->isReadOnly());
+    EXPECT_EQ(f->mGroupKind, 1);
+
+    EXPECT_EQ(f->MList1->Rows(), 1);
+    EXPECT_EQ(f->MList1->Cols(), 14);
+    EXPECT_EQ(f->MList1->TextMatrix(0, 1), "商品名");
+    EXPECT_EQ(f->MList1->TextMatrix(0, 13), "TTBTC");
+    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_TRUE(f->Text24->isReadOnly());
+    EXPECT_TRUE(f->Text26->isReadOnly());
+    EXPECT_EQ(f->mHistoryDay, "2026/12/11");
+    EXPECT_EQ(f->Label1->text(), " 2026/12/11(金曜日)    12:00:00");
+    EXPECT_EQ(f->windowTitle(), "「Tarvoni!」 Topメニュー");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(OrderScreenFrame, ClockTicks)
+{
+    clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_EQ(f->Timer1->interval(), 1000);
+    f->Timer1_Timer();
+    EXPECT_EQ(f->Label1->text(), " 2026/12/13(日曜日)    9:05:07");
+}
+
+TEST_F(OrderScreenFrame, PanelSwitches)
+{
+    f->Command8->click(); // メニュー of the order pad
+    EXPECT_TRUE(f->Frame4[1]->isVisible());
+    EXPECT_FALSE(f->Frame4[0]->isVisible());
+    EXPECT_TRUE(f->Frame3[2]->isVisible()); // the right panel stays
+
+    f->Command10->click(); // 履歴表示
+    EXPECT_TRUE(f->Frame4[3]->isVisible());
+    EXPECT_TRUE(f->Frame3[0]->isVisible());
+    EXPECT_FALSE(f->Frame3[2]->isVisible());
+    EXPECT_EQ(f->List2->Cols(), 13);
+    EXPECT_EQ(f->List2->TextMatrix(0, 1), "伝票");
+
+    f->Command14->click(); // メニュー of the history pad
+    EXPECT_TRUE(f->Frame4[1]->isVisible());
+    EXPECT_TRUE(f->Frame3[0]->isVisible());
+
+    gCustomerFormFollowUp = 0;
+    f->Command11->click(); // 注文入力
+    EXPECT_TRUE(f->Frame4[0]->isVisible());
+    EXPECT_TRUE(f->Frame3[2]->isVisible());
+    EXPECT_FALSE(f->Frame3[0]->isVisible());
+    EXPECT_EQ(gCustomerFormFollowUp, 1);
+
+    f->m2->trigger();
+    EXPECT_TRUE(f->Frame3[0]->isVisible());
+    gCustomerFormFollowUp = 0;
+    f->m1->trigger();
+    EXPECT_TRUE(f->Frame3[2]->isVisible());
+    EXPECT_EQ(gCustomerFormFollowUp, 1);
+
+    f->t1->trigger(); // 新規顧客の登録
+    EXPECT_EQ(gCustomerFormFollowUp, 0);
+}
+
+TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
+{
+    addItem(Sides, 0);
+    f->Command8->click();
+    f->Command18->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmMain::loaded());
+    f = FrmMain::instance();
+    EXPECT_EQ(f->MList1->Rows(), 1);
+    f->m5->trigger();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmMain::loaded());
+}
+
+TEST_F(OrderScreenFrame, WindowCloseRequestIsRefused)
+{
+    QCloseEvent e;
+    e.setAccepted(true);
+    // A close asked for by the window system.
+    QCoreApplication::sendEvent(f, &e);
+    EXPECT_TRUE(FrmMain::loaded());
+}
+
+TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
+{
+    f->Command18->click();
+    forms::flushUnloaded();
+    gReceiptLogoPath = file("no-such-logo.png");
+    msgbox::clearShown();
+    f = FrmMain::instance();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text,
+              "レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_TRUE(f->Command2[0]->text().isEmpty());
+}
+
+TEST_F(OrderScreenFrame, LogoIsLoaded)
+{
+    f->Command18->click();
+    forms::flushUnloaded();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(file("logo.png")));
+    gReceiptLogoPath = file("logo.png");
+    f = FrmMain::instance();
+    EXPECT_FALSE(f->Image1->pixmap().isNull());
+    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
+}
+
+TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)
+{
+    f->Command18->click();
+    forms::flushUnloaded();
+    FrmStart* start = FrmStart::instance();
+    const int beeps = ui::beepCount();
+    start->Command1[0]->click();
+    ASSERT_TRUE(FrmMain::loaded());
+    FrmMain* screen = FrmMain::instance();
+    EXPECT_EQ(ui::beepCount(), beeps + 1); // only the category press of the load
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->parentWidget(), start);
+    EXPECT_EQ(screen->width(), ui::tw(15165));
+    EXPECT_EQ(screen->height(), ui::tw(11565));
+}
+
+// Saves a picture of the order screen of the sample shop when
+// TARVONI_SCREENSHOT names a file.
+TEST_F(OrderScreenFrame, Screenshot)
+{
+    const QString path = qEnvironmentVariable("TARVONI_SCREENSHOT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "TARVONI_SCREENSHOT not set";
+    f->Command18->click();
+    forms::flushUnloaded();
+    QFont font("Noto Sans CJK JP");
+    font.setPointSize(11);
+    QApplication::setFont(font);
+    f = FrmMain::instance();
+    f->show();
+    category(Ramen);
+    item(0);
+    modifier(0);
+    category(Toppings);
+    item(0);
+    item(4);
+    add();
+    addItem(Sides, 0);
+    addItem(Drinks, 0);
+    choose(3);
+    f->Command31->click();
+    category(Ramen);
+    item(3);
+    modifier(3);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->grab().save(path));
+}

@@ -1,0 +1,56 @@
+// Totals and the consumption tax included in them.
+#include "order/OrderScreen.h"
+#include "order/OrderTotals.h"
+#include "shared/Module1.h"
+
+#include <gtest/gtest.h>
+
+using namespace ordertest;
+
+TEST(OrderTotals, IncludedTaxIsExactForEachRate)
+{
+    struct Case {
+        const char* total;
+        const char* rate;
+        qint64 tax;
+    };
+    const Case cases[] = {
+        {"1,080", "8", 80},     {"1,079", "8", 79},    {"108", "8", 8},       {"1", "8", 0},
+        {"1,000", "5", 47},     {"1,050", "5", 50},    {"2,100", "5", 100},   {"104", "5", 4},
+        {"1,100", "10", 100},   {"1,099", "10", 99},   {"110", "10", 10},     {"11", "10", 1},
+        {"1,234,567", "10", 112233}, {"3,300", "10", 300}, {"99,999", "8", 7407},
+        {"0", "10", 0},         {"-100", "10", 0},     {"", "10", 0},         {"1,000", "", 0},
+        {"1000", "8.5", 78},    {"1,100", " 10", 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(order::includedTax(c.total, c.rate), c.tax) << c.total << " at " << c.rate;
+}
+
+TEST(OrderTotals, TotalsSumAmountsAndQuantities)
+{
+    const order::Totals t = order::computeTotals({"900", "1,200", "-100", ""}, {"1", "2", "1", "x"});
+    EXPECT_EQ(t.amount, 2000);
+    EXPECT_EQ(t.count, 4);
+    EXPECT_EQ(order::formatAmount(0), "0");
+    EXPECT_EQ(order::formatAmount(999), "999");
+    EXPECT_EQ(order::formatAmount(1234567), "1,234,567");
+    EXPECT_EQ(order::formatAmount(-1200), "-1,200");
+}
+
+// The screen shows the tax of its displayed total at the configured rate.
+class OrderScreenTax : public OrderScreenTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+};
+
+TEST_P(OrderScreenTax, ShownForTheRate)
+{
+    Module1::gTaxRate = GetParam().first;
+    addItem(Ramen, 5); // チャーシュー麺 1000
+    addItem(Sides, 0); // 餃子 350
+    EXPECT_EQ(f->Text19->text(), "1,350");
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text3->text(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OrderScreenTax,
+                         ::testing::Values(std::make_pair("5", "64"), std::make_pair("8", "100"),
+                                           std::make_pair("10", "122"), std::make_pair("", "0")));

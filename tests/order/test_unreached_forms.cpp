@@ -1,0 +1,272 @@
+// The order-type choice, the order-line keypad, the confirmation notice and
+// the memo box: each works on its own when shown.
+#include "fixtures/Installation.h"
+#include "order/FrmJUB.h"
+#include "order/FrmMain.h"
+#include "order/FrmOC.h"
+#include "order/FrmOrd.h"
+#include "order/frmFlexNote.h"
+#include "platform/FlexGrid.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+// The order screen is loaded with its doors' own handlers cut off, so each
+// press is counted together with what the shared variables held then.
+class UnreachedFormsTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        FrmMain* main = FrmMain::instance();
+        msgbox::clearShown();
+        countPresses(main->Command7, [this] { commits.push_back(gOrderType); });
+        countPresses(main->Command32, [this] { guestStores.push_back(gOrderType); });
+        countPresses(main->Command5, [this] { deletions.push_back(gOrderLineNo); });
+        gOrderType = 5;
+        gHistoryEditUseId = 0;
+        gOrderLineNo = -1;
+    }
+
+    static void countPresses(QPushButton* door, std::function<void()> count)
+    {
+        // Enabled as they are while an order is on the screen.
+        door->setEnabled(true);
+        QObject::disconnect(door, &QPushButton::clicked, nullptr, nullptr);
+        QObject::connect(door, &QPushButton::clicked, door, std::move(count));
+    }
+
+    std::vector<int> commits;     // gOrderType at each commit press
+    std::vector<int> guestStores; // gOrderType at each guests-door press
+    std::vector<int> deletions;   // gOrderLineNo at each delete press
+};
+
+} // namespace
+
+// ---- order-type choice
+
+TEST_F(UnreachedFormsTest, OrderTypeButtonsSitLeftToRightStaffShopTakeAwayDelivery)
+{
+    FrmJUB* f = FrmJUB::instance();
+    EXPECT_EQ(f->windowTitle(), "出前判断");
+    const int order[] = {3, 0, 1, 2};
+    const char* captions[] = {"社　員", "店　頭", "持帰り", "出　前"};
+    for (int k = 0; k < 4; ++k) {
+        QPushButton* b = f->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(order[k]));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(captions[k]));
+        if (k > 0)
+            EXPECT_GT(b->x(), f->Command1[size_t(order[k - 1])]->x());
+    }
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
+{
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        commits.clear();
+        const int beeps = ui::beepCount();
+        FrmJUB::instance()->show();
+        FrmJUB::instance()->Command1[size_t(i)]->click();
+        EXPECT_EQ(gOrderType, i);
+        EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
+        EXPECT_TRUE(guestStores.empty());
+        EXPECT_EQ(ui::beepCount(), beeps + 1);
+        EXPECT_FALSE(FrmJUB::loaded());
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
+{
+    gHistoryEditUseId = 17;
+    FrmJUB::instance()->Command1[2]->click();
+    EXPECT_EQ(gOrderType, 2);
+    EXPECT_EQ(guestStores, std::vector<int>{2});
+    EXPECT_TRUE(commits.empty());
+    EXPECT_FALSE(FrmJUB::loaded());
+}
+
+// ---- order-line keypad
+
+namespace {
+// Presses the keypad keys named by the characters ('0'-'9', 'C').
+void typeKeys(FrmOrd* f, const QString& keys)
+{
+    for (QChar k : keys) {
+        const int index = k == 'C' ? 2 : k == '0' ? 0 : k.digitValue() + 2;
+        f->Command1[size_t(index)]->click();
+    }
+}
+} // namespace
+
+TEST_F(UnreachedFormsTest, KeypadShowsTheNumberTyped)
+{
+    struct {
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"", "0"},
+        {"053", "53"},
+        {"00", "0"},
+        {"12C", "0"},
+        {"12C7", "7"},
+        {"123456789", "123456789"},
+        // Digits beyond the longest number are ignored.
+        {"12345678901", "123456789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FrmOrd* f = FrmOrd::instance();
+        EXPECT_TRUE(f->Text1->isReadOnly());
+        typeKeys(f, c.keys);
+        EXPECT_EQ(f->Text1->text(), c.shown);
+        FrmOrd::unload();
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(UnreachedFormsTest, KeypadShowsLeadingZerosDisappearingKeyByKey)
+{
+    FrmOrd* f = FrmOrd::instance();
+    QStringList shown;
+    for (QChar k : QString("053")) {
+        typeKeys(f, k);
+        shown << f->Text1->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"0", "5", "53"}));
+}
+
+TEST_F(UnreachedFormsTest, ConfirmDeletesTheTypedLine)
+{
+    FrmOrd* f = FrmOrd::instance();
+    const int beeps = ui::beepCount();
+    typeKeys(f, "12");
+    f->Command2->click();
+    EXPECT_EQ(ui::beepCount(), beeps + 3);
+    EXPECT_EQ(deletions, std::vector<int>{12});
+    EXPECT_EQ(gOrderLineNo, 12);
+    EXPECT_FALSE(FrmOrd::loaded());
+}
+
+TEST_F(UnreachedFormsTest, ConfirmWithoutDigitsDeletesLineZero)
+{
+    FrmOrd::instance()->Command2->click();
+    EXPECT_EQ(deletions, std::vector<int>{0});
+    EXPECT_FALSE(FrmOrd::loaded());
+}
+
+// ---- confirmation notice
+
+TEST_F(UnreachedFormsTest, NoticeAsksThreeQuestionsAndOkClosesIt)
+{
+    FrmOC* f = FrmOC::instance();
+    EXPECT_EQ(f->windowTitle(), "確認事項！");
+    EXPECT_EQ(f->Label1[0]->text(), "名前は確認しましたか？");
+    EXPECT_EQ(f->Label1[1]->text(), "住所は確認しましたか？");
+    EXPECT_EQ(f->Label1[2]->text(), "電話番号は確認しましたか？");
+    EXPECT_LT(f->Label1[0]->y(), f->Label1[1]->y());
+    EXPECT_LT(f->Label1[2]->y(), f->Bt1->y());
+    f->show();
+    f->Bt1->click();
+    EXPECT_FALSE(FrmOC::loaded());
+    EXPECT_TRUE(commits.empty() && guestStores.empty() && deletions.empty());
+}
+
+// ---- memo box
+
+namespace {
+struct GridHost {
+    QWidget form;
+    FlexGrid* grid;
+    GridHost()
+    {
+        form.setGeometry(ui::tw(1500), ui::tw(1200), ui::tw(9000), ui::tw(6000));
+        grid = new FlexGrid(&form);
+        grid->setGeometry(ui::twRect(600, 900, 6000, 3000));
+        grid->setRows(5);
+        grid->setCols(4);
+        for (int c = 0; c < 4; ++c)
+            grid->setColWidth(c, 1200);
+        for (int r = 0; r < 5; ++r)
+            grid->setRowHeight(r, 300);
+        QFont f = grid->font();
+        f.setPointSize(15);
+        grid->setFont(f);
+    }
+};
+} // namespace
+
+TEST_F(UnreachedFormsTest, MemoOpensBesideTheCell)
+{
+    GridHost host;
+    frmFlexNote* note = frmFlexNote::instance();
+    note->ShowNote(host.grid, 2, 1);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->noteGrid(), host.grid);
+    EXPECT_EQ(note->noteRow(), 2);
+    EXPECT_EQ(note->noteCol(), 1);
+    EXPECT_EQ(note->txtNote->font().pointSize(), 15);
+    EXPECT_EQ(note->lblNote->font().pointSize(), 15);
+
+    const QPoint origin = host.grid->viewport()->geometry().topLeft();
+    const int colPos = (origin.x() + host.grid->columnViewportPosition(1)) * 15;
+    const int rowPos = (origin.y() + host.grid->rowViewportPosition(2)) * 15;
+    EXPECT_EQ(note->x(), ui::tw(host.form.x() * 15 + 600 + colPos + 1200 + 500));
+    EXPECT_EQ(note->y(), ui::tw(host.form.y() * 15 + 900 + rowPos + 4700));
+    // Column 1 starts one column width in.
+    EXPECT_EQ(colPos, (origin.x() + ui::tw(1200)) * 15);
+}
+
+TEST_F(UnreachedFormsTest, MemoGrowsAndShrinksWithItsTextAndEscClosesIt)
+{
+    GridHost host;
+    frmFlexNote* note = frmFlexNote::instance();
+    note->ShowNote(host.grid, 1, 0);
+    const QPoint pos = note->pos();
+    const QSize empty = note->size();
+
+    QTest::keyClicks(note->txtNote, "first line of the memo");
+    const QSize oneLine = note->size();
+    EXPECT_GT(oneLine.width(), empty.width());
+
+    QTest::keyClick(note->txtNote, Qt::Key_Return);
+    QTest::keyClicks(note->txtNote, "second");
+    QTest::keyClick(note->txtNote, Qt::Key_Return);
+    QTest::keyClicks(note->txtNote, "third");
+    const QSize threeLines = note->size();
+    EXPECT_GT(threeLines.height(), oneLine.height());
+    EXPECT_EQ(note->pos(), pos);
+    EXPECT_EQ(note->size(), QSize(note->lblNote->width() + ui::tw(300), note->lblNote->height() + ui::tw(150)));
+    // The text box fills the form but for 40 twips.
+    EXPECT_EQ(note->txtNote->geometry(), QRect(0, 0, note->width() - ui::tw(40), note->height() - ui::tw(40)));
+
+    note->txtNote->setPlainText("x");
+    EXPECT_LT(note->size().height(), threeLines.height());
+    EXPECT_LT(note->size().width(), threeLines.width());
+
+    QTest::keyClick(note->txtNote, Qt::Key_Escape);
+    EXPECT_FALSE(frmFlexNote::loaded());
+}
+
+TEST_F(UnreachedFormsTest, MemoHoldsAtMost32000Characters)
+{
+    GridHost host;
+    frmFlexNote* note = frmFlexNote::instance();
+    note->ShowNote(host.grid, 1, 0);
+    QString text;
+    while (text.size() < 32005)
+        text += QString(39, 'a') + '\n';
+    note->txtNote->setPlainText(text.left(32005));
+    EXPECT_EQ(note->txtNote->toPlainText().size(), 32000);
+}
