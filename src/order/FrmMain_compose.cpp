@@ -448,6 +448,10 @@ void FrmMain::MList1_Click()
 void FrmMain::MList1_DblClick()
 {
     ui::beep();
+    // A stored order's lines stay as stored: editing one would enable the
+    // commit again and store the order a second time.
+    if (gOrderState == 1)
+        return;
     mSelectedLineRow = MList1->Row();
     if (mSelectedLineRow == 0)
         return;

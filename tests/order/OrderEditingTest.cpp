@@ -219,12 +219,15 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
-TEST_F(OrderEditing, ReeditOfASavedOrderLineIsStillWritten)
+TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
 {
     addItem(Sides, 0);
     gOrderState = 1;
+    f->Command7->setEnabled(false);
     reedit(1);
+    EXPECT_EQ(f->mEditLineRow, 0);
     add();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 1), "餃子");
+    EXPECT_FALSE(f->Command7->isEnabled());
 }
