@@ -57,3 +57,27 @@ void FrmMain::ComputeOrderPoints()
 void FrmMain::ShowDayHistory()
 {
 }
+
+void FrmMain::ConnectCustomerPanel()
+{
+}
+
+void FrmMain::LookupCallerByPhone()
+{
+}
+
+void FrmMain::ShowPointTotals()
+{
+}
+
+void FrmMain::AddPointDiscountLine()
+{
+}
+
+void FrmMain::SavePointShares()
+{
+}
+
+void FrmMain::MarkBirthdayPointsUsed()
+{
+}

@@ -110,6 +110,9 @@ FrmMain::FrmMain()
     setObjectName("FrmMain");
     setWindowTitle("「Tarvoni!」 Topメニュー");
     buildControls();
+    ConnectCustomerPanel();
+    ConnectCommit();
+    ConnectIncomingCall();
     Form_Load();
 }
 

@@ -228,17 +228,27 @@ public:
     void MList1_Click();
     void MList1_DblClick();
 
-    // ---- customer panel, history and points (customer_panel/FrmMain_customer.cpp)
-    void ResetCustomerPanel();
-    void ClearCustomerPanel();
-    void ComputeOrderPoints();
-    void ShowDayHistory();
+    // ---- caller fields: the caller found by the phone lookup
+    QString mCallerName, mCallerAddress, mCallerId, mCallerMemo, mCallerStreet, mCallerBuilding, mCallerRoom,
+        mCallerKana, mCallerTel1, mCallerTel2, mCallerMemo2;
 
-    // ---- incoming call
+    // Each part of the program that adds to the order screen connects its
+    // own controls here; called by the constructor before the load.
+    void ConnectCustomerPanel();
+    void ConnectCommit();
+    void ConnectIncomingCall();
 
-    // ---- commit and order log
+    // ---- customer panel, history and points (customer_panel/FrmMain_customer*.cpp)
+#include "customer_panel/FrmMain_customer.inc"
 
-    // ---- printing
+    // ---- incoming call and customer search (startup/FrmMain_call.cpp, customer_panel/FrmMain_search.cpp)
+#include "startup/FrmMain_call.inc"
+
+    // ---- commit and order log (order/FrmMain_commit.cpp)
+#include "order/FrmMain_commit.inc"
+
+    // ---- printing (printing/FrmMain_printing.cpp)
+#include "printing/FrmMain_printing.inc"
 
 protected:
     void closeEvent(QCloseEvent* e) override;
