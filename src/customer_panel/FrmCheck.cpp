@@ -1,0 +1,122 @@
+#include "customer_panel/FrmCheck.h"
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QKeyEvent>
+
+using namespace Module1;
+
+namespace {
+// The system colour of an active window border.
+QColor activeBorder()
+{
+    return ui::fromColorNumber(-2147483638, QColor(180, 180, 180));
+}
+} // namespace
+
+QString OrderCheckText(const db::Recordset& rs, CheckOpener opener)
+{
+    const QString staff = FieldText(rs, "USEACC");
+    const QString time = FieldText(rs, "USETI");
+    const QString name = FieldText(rs, "USENAM");
+    const QString address = FieldText(rs, "USEADD");
+    const QString summary = FieldText(rs, "USEORD");
+    const QString amount = FieldText(rs, "USETAX");
+    const QString memo = FieldText(rs, "USEMEM");
+
+    QStringList lines;
+    lines << QString() << staff + " " + time + "受付分" << QString();
+    if (opener == CheckOpener::Button) {
+        lines << name + "様" << address << QString() << "-オーダー内容-" << summary << QString() << QString()
+              << QString() << "税込み金額" + amount + "円" << QString() << "-メモ-" << memo;
+    } else {
+        lines << (name.isEmpty() ? QString() : name + "様") << address << QString() << "-オーダー内容-"
+              << FieldText(rs, "USECLA") << QString() << summary << QString() << QString() << QString()
+              << "税込み金額" + amount + "円" << QString() << "-メモ-" << memo;
+    }
+    return lines.join("\r\n");
+}
+
+bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner)
+{
+    ui::BusyCursor busy;
+    QString text;
+    try {
+        bool ok = false;
+        const qint64 key = useIdText.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw db::Error("no history row chosen");
+        db::Database database(DataFile("USE.dat"), db::Mode::ReadOnly);
+        gTableName = "USE";
+        db::Recordset rs(database, "SELECT * FROM USE WHERE USEID = ?", {key});
+        if (rs.EOF_())
+            throw db::Error("no such order row");
+        text = OrderCheckText(rs, opener);
+    } catch (const std::exception&) {
+        msgbox::show("履歴表示エラ－", msgbox::Style::Critical, "表示エラー", owner);
+        return false;
+    }
+    FrmCheck* f = FrmCheck::instance();
+    forms::showOwned(f, owner);
+    f->Label1->setText(text);
+    ui::setBackColor(f->Label1, activeBorder());
+    return true;
+}
+
+FrmCheck::FrmCheck()
+{
+    setObjectName("FrmCheck");
+    setWindowTitle("オーダー確認");
+    resize(ui::tw(4815), ui::tw(8070));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(ui::twRect(60, 60, 4725, 7515));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    QFont f = Label1->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    Label1->setFont(f);
+    ui::setBackColor(Label1, activeBorder());
+
+    Command1 = new QPushButton("閉じる", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(ui::twRect(3540, 7650, 1245, 375));
+    connect(Command1, &QPushButton::clicked, this, &FrmCheck::Command1_Click);
+    Form_Load();
+}
+
+void FrmCheck::Form_Load()
+{
+    ui::centreOnScreen(this);
+}
+
+void FrmCheck::Command1_Click()
+{
+    ui::beep();
+    unload();
+}
+
+void FrmCheck::Form_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_F1)
+        unload();
+}
+
+void FrmCheck::keyPressEvent(QKeyEvent* e)
+{
+    Form_KeyDown(e->key(), e->modifiers());
+    QWidget::keyPressEvent(e);
+}
+
+void FrmCheck::closeEvent(QCloseEvent* e)
+{
+    // Closed by the window manager: the next opening makes a new window.
+    e->accept();
+    if (loaded() && instance() == this)
+        unload();
+}

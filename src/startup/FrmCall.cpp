@@ -1,0 +1,365 @@
+#include "startup/FrmCall.h"
+
+#include "order/FrmMain.h"
+#include "platform/Form.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/CallerIdLine.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+using namespace Module1;
+using callerid::trimBlanks;
+using msgbox::Style;
+
+namespace {
+
+// The windows that hold the three slots.
+std::array<QPointer<FrmCall>, FrmCall::kSlots>& slotWindows()
+{
+    static std::array<QPointer<FrmCall>, FrmCall::kSlots> windows;
+    return windows;
+}
+
+struct SlotLook {
+    int top;     // twips
+    int left;    // twips
+    QColor back; // window, Frame1 and Label6
+    QColor frameText;
+};
+
+SlotLook slotLook(int slot)
+{
+    const QColor buttonText(0, 0, 0);
+    switch (slot) {
+    case 0:
+        return {1995, 870, QColor(255, 0, 0), ui::buttonFace()};
+    case 1:
+        return {6615, 870, QColor(255, 255, 128), buttonText};
+    default:
+        return {3615, 870, QColor(0, 0, 255), buttonText};
+    }
+}
+
+void setForeColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QFont sized(const QWidget* w, int points, bool bold)
+{
+    QFont f = w->font();
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+FrmCall::FrmCall()
+{
+    buildControls();
+    Form_Load();
+}
+
+FrmCall::~FrmCall()
+{
+    for (auto& w : slotWindows())
+        if (w == this)
+            w = nullptr;
+}
+
+void FrmCall::buildControls()
+{
+    setObjectName("FrmCall");
+    setWindowTitle("着信状況");
+    resize(ui::tw(8400), ui::tw(1620));
+
+    Frame1 = new QGroupBox("着信状況", this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(ui::twRect(60, 90, 6240, 1440));
+    Frame1->setFont(sized(Frame1, 9, true));
+
+    auto label = [this](const char* name, const QRect& r, int points, bool bold) {
+        auto* l = new QLabel(Frame1);
+        l->setObjectName(name);
+        l->setGeometry(r);
+        l->setFont(sized(l, points, bold));
+        return l;
+    };
+    Label1 = label("Label1", ui::twRect(120, 240, 2760, 420), 16, true);
+    Label4 = label("Label4", ui::twRect(2940, 300, 1200, 360), 11, false);
+    Label6 = label("Label6", ui::twRect(4200, 300, 960, 360), 9, false);
+    Label6->setText("顧客番号");
+    Label6->setAlignment(Qt::AlignCenter);
+    Label5 = label("Label5", ui::twRect(5220, 300, 900, 360), 11, true);
+    Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true);
+    Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false);
+    Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false);
+
+    for (int i = 0; i < int(Tx.size()); ++i) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(QString("Tx(%1)").arg(i));
+        t->setGeometry(ui::twRect(0, 0, 60, 60));
+        t->hide();
+        Tx[i] = t;
+    }
+
+    Command2 = new QPushButton("オーダー入力", this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(ui::twRect(6420, 150, 1860, 720));
+    Command2->setFont(sized(Command2, 12, true));
+    Command1 = new QPushButton("閉じる", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(ui::twRect(6420, 930, 1860, 600));
+    Command1->setFont(sized(Command1, 11, true));
+    connect(Command1, &QPushButton::clicked, this, &FrmCall::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmCall::Command2_Click);
+
+    // Present on the window; it has no handler and never runs.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+}
+
+void FrmCall::Form_Load()
+{
+    try {
+        // No title bar and no close box; above every other window.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        mLoadTime = clock_::time();
+        Label4->setText(mLoadTime.toString("H:mm:ss"));
+        Frame1->move(Frame1->x(), ui::tw(90));
+        ui::setBackColor(this, QColor(255, 0, 0));
+        ui::setBackColor(Frame1, QColor(255, 0, 0));
+        const QColor darkGrey(64, 64, 64);
+        for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label7})
+            setForeColor(l, darkGrey);
+        mLogMode = 0;
+        ui::beep();
+    } catch (const std::exception&) {
+        msgbox::show("必要なデータを集める事が出来ませんでした。", Style::Critical, "システムエラー", this);
+    }
+}
+
+FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
+{
+    auto* w = new FrmCall;
+    forms::showOwned(w, owner);
+    w->Fill(caller);
+    int slot = firstFreeSlot();
+    if (slot < 0)
+        slot = qBound(0, gCallWindowCount, kSlots - 1);
+    w->PlaceInSlot(slot);
+    if (gCallWindowCount < kSlots)
+        ++gCallWindowCount;
+    return w;
+}
+
+FrmCall* FrmCall::inSlot(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return nullptr;
+    return slotWindows()[slot].data();
+}
+
+int FrmCall::firstFreeSlot()
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (slotWindows()[i].isNull())
+            return i;
+    return -1;
+}
+
+void FrmCall::Fill(const CallerInfo& caller)
+{
+    Label1->setText(trimBlanks(caller.number));
+    Label3->setText(caller.address);
+    Label5->setText(caller.id);
+    Label7->setText(caller.memo);
+    Tx[0]->setText(caller.kana);
+    Tx[1]->setText(caller.tel1);
+    Tx[2]->setText(caller.tel2);
+    Tx[3]->setText(caller.area);
+    Tx[4]->setText(QString::number(caller.registered));
+    Tx[5]->setText(caller.street);
+    Tx[6]->setText(caller.building);
+    Tx[7]->setText(caller.room);
+    Tx[8]->setText(caller.memo2);
+    Label2->setText(trimBlanks(caller.name).isEmpty() ? QString(kUnknownCaller) : caller.name);
+}
+
+void FrmCall::PlaceInSlot(int slot)
+{
+    slot = qBound(0, slot, kSlots - 1);
+    auto& windows = slotWindows();
+    for (auto& w : windows)
+        if (w == this)
+            w = nullptr;
+    windows[slot] = this;
+    mSlot = slot;
+
+    const SlotLook look = slotLook(slot);
+    move(ui::tw(look.left), ui::tw(look.top));
+    ui::setBackColor(this, look.back);
+    ui::setBackColor(Frame1, look.back);
+    ui::setBackColor(Label6, look.back);
+    setForeColor(Frame1, look.frameText);
+}
+
+// ---------------------------------------------------------------- logging
+
+bool FrmCall::LogCall()
+{
+    gTableName = "USE";
+    try {
+        db::Database database(DataFile("USE.dat"), db::Mode::Shared);
+        db::Transaction tx(database);
+        const qint64 key = NextTableId(database, "USE", "USEID");
+        auto rs = db::Recordset::table(database, "USE", "WHERE USEID = ?", {key});
+        rs.AddNew();
+
+        const QString name = Label2->text();
+        const bool unknown = name == kUnknownCaller;
+        if (!unknown)
+            rs.setValue("USENAM", name.section(QLatin1Char(' '), 0, 0));
+        rs.setValue("USEID", key);
+        rs.setValue("USEDAY", clock_::today());
+        const QTime at = QTime::fromString(Label4->text(), "H:mm:ss");
+        rs.setValue("USETI", at.isValid() ? QVariant(at) : QVariant(Label4->text()));
+        rs.setValue("USETEL", Label1->text());
+        rs.setValue("USEADD", Label3->text());
+        rs.setValue("USETIC", QString("無し"));
+        rs.setValue("USEJUB", 3);
+        for (const char* f : {"USETAX", "USEC2", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
+            rs.setValue(f, 0);
+        if (!Label5->text().isEmpty()) {
+            rs.setValue("USENO", Label5->text());
+            rs.setValue("USEC2", unknown ? 0 : 1);
+            // The caller's own area, unless the address picker chose another
+            // while the window was open.
+            const QString area = !gCallerArea.isEmpty() && gCallerArea != Tx[3]->text() ? gCallerArea
+                                                                                        : Tx[3]->text();
+            rs.setValue("USEC1", area);
+        }
+        rs.Update();
+        tx.commit();
+        // Only a stored row becomes the row the coming order fills.
+        if (mLogMode == 2)
+            gCallHistoryId = int(key);
+        return true;
+    } catch (const std::exception&) {
+        msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void FrmCall::LowerWindowCount()
+{
+    if (gCallWindowCount >= 1 && gCallWindowCount <= 3)
+        --gCallWindowCount;
+}
+
+void FrmCall::Unload()
+{
+    for (auto& w : slotWindows())
+        if (w == this)
+            w = nullptr;
+    mClosing = true;
+    hide();
+    deleteLater();
+}
+
+void FrmCall::Command1_Click()
+{
+    try {
+        mLogMode = 1;
+        LogCall();
+        LowerWindowCount();
+        Unload();
+        FrmMain::instance()->Command6->click();
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmCall::Command2_Click()
+{
+    try {
+        gOrderState = 2;
+        FrmMain* main = FrmMain::instance();
+        main->Command32->click();
+        main->Command1[0]->click();
+        if (!main->isVisible())
+            main->show();
+        gSaveMode = 1;
+        mLogMode = 2;
+        if (!LogCall()) {
+            // No call row to fill: the coming commit adds its own row.
+            gSaveMode = 0;
+            gCallHistoryId = 0;
+        }
+
+        main->Text24->setText(NumberText(Val(Label5->text())));
+        if (trimBlanks(Label2->text()) != kUnknownCaller) {
+            main->Text17->setText(trimBlanks(Label2->text()));
+            main->Text16->setText(trimBlanks(Tx[0]->text()));
+            main->Text15->setText(trimBlanks(Tx[1]->text()));
+            main->Text34->setText(trimBlanks(Tx[2]->text()));
+            main->Text11->setText(QString());
+            main->Text33->setText(trimBlanks(Tx[5]->text()));
+            main->Text18->setText(trimBlanks(Tx[6]->text()));
+            main->Text21->setText(trimBlanks(Tx[7]->text()));
+            main->Text12->setText(trimBlanks(Label7->text()));
+            main->Text10->setText(trimBlanks(Tx[3]->text()));
+            main->Text14->setText(NumberText(Val(Tx[4]->text())));
+            main->Text27->setText(trimBlanks(Tx[8]->text()));
+            main->Command40->click();
+        } else {
+            main->Text15->setText(trimBlanks(Label1->text()));
+            main->Text14->setText("0");
+            for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
+                                   main->Text18, main->Text21, main->Text12, main->Text10})
+                box->setText(QString());
+        }
+
+        LowerWindowCount();
+        Unload();
+        main->Command6->click();
+        main->Command11->click();
+        main->Command28->click();
+        if (main->isVisible())
+            main->Command11->click();
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_F1)
+        return;
+    // Dismisses the window without logging the call.
+    LowerWindowCount();
+    Unload();
+}
+
+void FrmCall::keyPressEvent(QKeyEvent* e)
+{
+    Form_KeyDown(e->key(), e->modifiers());
+    QWidget::keyPressEvent(e);
+}
+
+void FrmCall::closeEvent(QCloseEvent* e)
+{
+    // Only the window's own buttons and F1 close it.
+    if (mClosing)
+        e->accept();
+    else
+        e->ignore();
+}

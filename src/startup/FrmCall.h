@@ -1,0 +1,95 @@
+// The call window: one per incoming call, at most three at a time. It shows
+// the caller, logs the call in the order log when it is closed, and takes the
+// call over into the order screen's customer panel on オーダー入力.
+//
+// The order screen's call handling opens one with FrmCall::OpenCall, passing
+// the caller it looked up; the window keeps its own copy of everything it
+// needs, so the handler may empty its caller fields right after.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+// The caller of one call, as the order screen's phone lookup found it.
+struct CallerInfo {
+    QString number;    // the order screen's Text1(0): the number, or 非通知 / 通知拒否 / 公衆電話
+    QString name;      // CUSNAM; empty when no customer has the number
+    QString address;   // CUSADD & CUSBIL & CUSROO, joined without separators
+    QString id;        // CUSID; empty when no customer has the number
+    QString memo;      // CUSMEM
+    QString street;    // CUSADD
+    QString building;  // CUSBIL
+    QString room;      // CUSROO
+    QString kana;      // CUSNAK
+    QString tel1;      // CUSTEL1
+    QString tel2;      // CUSTEL2
+    QString memo2;     // CUSMEM2 (delivery memo)
+    QString area;      // gCallerArea after the lookup (CUSC1)
+    int registered = 0; // gCallerRegistered after the lookup: 1 found, 0 not
+};
+
+class FrmCall : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 3;
+    static constexpr const char* kUnknownCaller = "登録がありません";
+
+    FrmCall();
+    ~FrmCall() override;
+
+    // Opens the window of one call: creates it (its load beeps), shows it
+    // owned by the order screen, fills it with the caller, places it in the
+    // first free slot with that slot's colours and raises gCallWindowCount.
+    // For the handler to call while gCallWindowCount is below 3.
+    static FrmCall* OpenCall(const CallerInfo& caller, QWidget* owner);
+    // The window that holds a slot (0 to 2), or nullptr.
+    static FrmCall* inSlot(int slot);
+    // The first slot no open window holds, or -1 when all three are held.
+    static int firstFreeSlot();
+
+    QGroupBox* Frame1;
+    QLabel* Label1; // number or word
+    QLabel* Label2; // name, or 登録がありません
+    QLabel* Label3; // address
+    QLabel* Label4; // time the window was loaded
+    QLabel* Label5; // customer number
+    QLabel* Label6; // 顧客番号
+    QLabel* Label7; // memo
+    std::array<QLineEdit*, 9> Tx{}; // the rest of the caller's record, not shown
+    QPushButton* Command1; // 閉じる
+    QPushButton* Command2; // オーダー入力
+    QTimer* Timer1;
+
+    void Form_Load();
+    // Writes the caller into the labels and the hidden fields.
+    void Fill(const CallerInfo& caller);
+    // Puts the window at a slot's place in the slot's colours.
+    void PlaceInSlot(int slot);
+    int slot() const { return mSlot; }
+
+    void Command1_Click();
+    void Command2_Click();
+    void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+    // Logs this window's call as a new order-log row; true when it was stored.
+    bool LogCall();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildControls();
+    void Unload();
+    void LowerWindowCount();
+
+    int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
+    int mSlot = -1;
+    QTime mLoadTime;
+    bool mClosing = false;
+};

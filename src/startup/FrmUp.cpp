@@ -1,0 +1,48 @@
+#include "startup/FrmUp.h"
+
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+FrmUp::FrmUp()
+{
+    setObjectName("FrmUp");
+    setWindowTitle("着信データ　非表示");
+    resize(ui::tw(6120), ui::tw(1800));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(ui::twRect(120, 120, 5880, 900));
+    Label1->setWordWrap(true);
+    QFont f = Label1->font();
+    f.setPointSize(11);
+    Label1->setFont(f);
+
+    Command1 = new QPushButton("閉じる", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(ui::twRect(4440, 1140, 1560, 540));
+    connect(Command1, &QPushButton::clicked, this, &FrmUp::Command1_Click);
+    Form_Load();
+}
+
+void FrmUp::Form_Load()
+{
+    Label1->setText("着信データが３件以上表示されている為、顧客情報を表示する事が出来ませんでした。\r\n"
+                    "詳しくは履歴を確認して下さい。");
+}
+
+void FrmUp::Command1_Click()
+{
+    Module1::gCallNoticeShown = 0;
+    unload();
+}
+
+void FrmUp::closeEvent(QCloseEvent* e)
+{
+    // Closing the window any other way goes through the button's steps, so
+    // the next fourth call shows the notice again.
+    e->accept();
+    if (loaded() && instance() == this) {
+        Module1::gCallNoticeShown = 0;
+        unload();
+    }
+}

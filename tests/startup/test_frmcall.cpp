@@ -1,0 +1,398 @@
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmUp.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Module1;
+
+namespace {
+
+CallerInfo registeredCaller()
+{
+    CallerInfo c;
+    c.number = " 0312345678 ";
+    c.name = "山田 太郎";
+    c.address = "中央1-2-3メゾン青葉203";
+    c.id = "12";
+    c.memo = " 犬がいます ";
+    c.street = "中央1-2-3 ";
+    c.building = "メゾン青葉";
+    c.room = "203";
+    c.kana = "ﾔﾏﾀﾞ ﾀﾛｳ";
+    c.tel1 = " 0312345678";
+    c.tel2 = "09011112222";
+    c.memo2 = "裏口へ";
+    c.area = "北区";
+    c.registered = 1;
+    return c;
+}
+
+CallerInfo unknownCaller(const QString& number)
+{
+    CallerInfo c;
+    c.number = number;
+    return c;
+}
+
+class CallWindowTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        main = FrmMain::instance();
+        forms::flushUnloaded();
+        msgbox::clearShown();
+        // Record every door the call window presses, in order.
+        auto watch = [this](QPushButton* b, const QString& name) {
+            QObject::connect(b, &QPushButton::clicked, [this, name] { doors << name; });
+        };
+        watch(main->Command32, "Command32");
+        watch(main->Command1[0], "Command1(0)");
+        watch(main->Command40, "Command40");
+        watch(main->Command6, "Command6");
+        watch(main->Command11, "Command11");
+        watch(main->Command28, "Command28");
+    }
+
+    FrmCall* open(const CallerInfo& c) { return FrmCall::OpenCall(c, main); }
+
+    int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
+    QVariant use(const QString& field, int id = 1) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    }
+
+    FrmMain* main = nullptr;
+    QStringList doors;
+};
+
+// ---------------------------------------------------------------- showing
+
+TEST_F(CallWindowTest, ShowsARegisteredCaller)
+{
+    const int beeps = ui::beepCount();
+    FrmCall* w = open(registeredCaller());
+
+    EXPECT_EQ(w->Label1->text(), "0312345678");
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_EQ(w->Label3->text(), "中央1-2-3メゾン青葉203");
+    EXPECT_EQ(w->Label4->text(), "12:00:00");
+    EXPECT_EQ(w->Label5->text(), "12");
+    EXPECT_EQ(w->Label6->text(), "顧客番号");
+    EXPECT_EQ(w->Label7->text(), " 犬がいます ");
+    const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "1", "中央1-2-3 ", "メゾン青葉", "203", "裏口へ"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(w->Tx[i]->text(), tx[i]) << "Tx(" << i << ")";
+    for (QLineEdit* t : w->Tx)
+        EXPECT_FALSE(t->isVisible());
+
+    EXPECT_EQ(w->windowTitle(), "着信状況");
+    EXPECT_EQ(w->Frame1->title(), "着信状況");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_EQ(gCallWindowCount, 1);
+}
+
+TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
+{
+    for (const QString& number : {QString("0399998888"), QString("非通知"), QString("")}) {
+        SCOPED_TRACE(number.toStdString());
+        CallerInfo c = unknownCaller(number);
+        c.name = "  "; // blanks only count as no name
+        FrmCall* w = open(c);
+        EXPECT_EQ(w->Label1->text(), number);
+        EXPECT_EQ(w->Label2->text(), "登録がありません");
+        EXPECT_EQ(w->Label3->text(), "");
+        EXPECT_EQ(w->Label5->text(), "");
+        EXPECT_EQ(w->Tx[4]->text(), "0");
+        w->Form_KeyDown(Qt::Key_F1, {});
+    }
+}
+
+// ---------------------------------------------------------------- slots
+
+TEST_F(CallWindowTest, EachSlotHasItsPlaceAndColours)
+{
+    struct Slot {
+        int top;
+        QColor back;
+        QColor frameText;
+    };
+    const Slot places[3] = {{1995, QColor(255, 0, 0), ui::buttonFace()},
+                           {6615, QColor(255, 255, 128), QColor(0, 0, 0)},
+                           {3615, QColor(0, 0, 255), QColor(0, 0, 0)}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        FrmCall* w = open(registeredCaller());
+        EXPECT_EQ(w->slot(), i);
+        EXPECT_EQ(FrmCall::inSlot(i), w);
+        EXPECT_EQ(w->pos(), QPoint(ui::tw(870), ui::tw(places[i].top)));
+        EXPECT_EQ(ui::backColor(w), places[i].back);
+        EXPECT_EQ(ui::backColor(w->Frame1), places[i].back);
+        EXPECT_EQ(ui::backColor(w->Label6), places[i].back);
+        EXPECT_EQ(w->Frame1->palette().color(QPalette::WindowText), places[i].frameText);
+        EXPECT_EQ(gCallWindowCount, i + 1);
+    }
+    EXPECT_EQ(FrmCall::firstFreeSlot(), -1);
+}
+
+TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
+{
+    FrmCall* first = open(registeredCaller());
+    FrmCall* second = open(registeredCaller());
+    first->Form_KeyDown(Qt::Key_F1, {});
+    EXPECT_EQ(gCallWindowCount, 1);
+
+    FrmCall* third = open(registeredCaller());
+    EXPECT_EQ(third->slot(), 0);
+    EXPECT_NE(third->pos(), second->pos());
+    EXPECT_EQ(FrmCall::inSlot(1), second);
+
+    // With slots 0 and 1 held, the next goes to slot 2, then none is free.
+    FrmCall* fourth = open(registeredCaller());
+    EXPECT_EQ(fourth->slot(), 2);
+    EXPECT_EQ(gCallWindowCount, 3);
+
+    // Freeing the middle slot lets the next call use it.
+    second->Command1->click();
+    EXPECT_EQ(FrmCall::firstFreeSlot(), 1);
+    EXPECT_EQ(open(registeredCaller())->slot(), 1);
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST_F(CallWindowTest, CloseLogsTheCallRowThenRefreshesTheHistory)
+{
+    FrmCall* w = open(registeredCaller());
+    gCallerArea.clear(); // the call handling empties it when it ends
+    clock_::set(testNow().addSecs(95));
+    QPointer<FrmCall> alive(w);
+    bool unloadedBeforeRefresh = false;
+    QObject::connect(main->Command6, &QPushButton::clicked,
+                     [&] { unloadedBeforeRefresh = alive && !alive->isVisible() && gCallWindowCount == 0; });
+
+    w->Command1->click();
+
+    EXPECT_EQ(doors, QStringList{"Command6"});
+    EXPECT_TRUE(unloadedBeforeRefresh);
+    forms::flushUnloaded();
+    EXPECT_TRUE(alive.isNull());
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USENAM").toString(), "山田"); // up to the first blank
+    EXPECT_EQ(use("USEDAY").toString(), "2026/12/11");
+    EXPECT_EQ(use("USETI").toString(), "12:00:00"); // the time the call came
+    EXPECT_EQ(use("USETEL").toString(), "0312345678");
+    EXPECT_EQ(use("USEADD").toString(), "中央1-2-3メゾン青葉203");
+    EXPECT_EQ(use("USETIC").toString(), "無し");
+    EXPECT_EQ(use("USEJUB").toInt(), 3);
+    for (const char* f : {"USETAX", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
+        EXPECT_EQ(use(f), QVariant(0)) << f;
+    EXPECT_EQ(use("USENO").toInt(), 12);
+    EXPECT_EQ(use("USEC2").toInt(), 1);
+    EXPECT_EQ(use("USEC1").toString(), "北区");
+    EXPECT_EQ(gCallHistoryId, 0); // only order entry makes it the served row
+}
+
+TEST_F(CallWindowTest, CloseLogsAnUnknownCallerWithoutNameOrCustomerFields)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (41, 0)");
+    open(unknownCaller("非通知"))->Command1->click();
+
+    ASSERT_EQ(useRows(), 2);
+    EXPECT_EQ(use("USETEL", 42).toString(), "非通知");
+    EXPECT_TRUE(use("USENAM", 42).isNull());
+    EXPECT_TRUE(use("USENO", 42).isNull());
+    EXPECT_TRUE(use("USEC1", 42).isNull());
+    EXPECT_EQ(use("USEC2", 42).toInt(), 0);
+    EXPECT_EQ(use("USEJUB", 42).toInt(), 3);
+}
+
+TEST_F(CallWindowTest, AWholeNameWithoutBlanksIsStored)
+{
+    CallerInfo c = registeredCaller();
+    c.name = "田中";
+    open(c)->Command1->click();
+    EXPECT_EQ(use("USENAM").toString(), "田中");
+}
+
+TEST_F(CallWindowTest, TheCallRowCarriesTheCallersAreaUnlessThePickerChoseAnother)
+{
+    struct Case {
+        QString areaAtLogging;
+        QString stored;
+    };
+    const Case cases[] = {{"", "北区"}, {"北区", "北区"}, {"南区", "南区"}};
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.areaAtLogging.toStdString());
+        gCallerArea = "北区"; // the lookup's area while the window opens
+        FrmCall* w = open(registeredCaller());
+        gCallerArea = c.areaAtLogging;
+        w->Command1->click();
+        EXPECT_EQ(use("USEC1", ++id).toString(), c.stored);
+    }
+}
+
+TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
+{
+    FrmCall* w = open(registeredCaller());
+    QPointer<FrmCall> alive(w);
+    // The key reaches the window also while a button has the focus.
+    QTest::keyClick(w->Command1, Qt::Key_F1);
+    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(useRows(), 0);
+    EXPECT_TRUE(doors.isEmpty());
+    forms::flushUnloaded();
+    EXPECT_TRUE(alive.isNull());
+
+    FrmCall* other = open(registeredCaller());
+    QTest::keyClick(other, Qt::Key_F2);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ(gCallWindowCount, 1);
+}
+
+TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
+{
+    FrmCall* w = open(registeredCaller());
+    db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    w->Command1->click();
+    db::setWriteHook({});
+
+    EXPECT_EQ(useRows(), 0);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "登録エラー");
+    EXPECT_EQ(msgbox::shown()[0].title, "登録エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    // The button goes on with its remaining steps.
+    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(doors, QStringList{"Command6"});
+}
+
+// ---------------------------------------------------------------- order entry
+
+TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrder)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (7, 0)");
+    FrmCall* w = open(registeredCaller());
+    gCallerArea.clear();
+    main->Text11->setText("old@example.jp");
+    main->Text28[0]->setText("1980");
+    main->Text29->setText("5");
+    ASSERT_FALSE(main->isVisible());
+
+    // What each door sees when it is pressed.
+    QStringList seen;
+    QPointer<FrmCall> alive(w);
+    QObject::connect(main->Command32, &QPushButton::clicked,
+                     [&] { seen << QString("32 state=%1 save=%2").arg(gOrderState).arg(gSaveMode); });
+    QObject::connect(main->Command40, &QPushButton::clicked, [&] {
+        seen << QString("40 no=%1 row=%2 save=%3 count=%4")
+                    .arg(main->Text24->text())
+                    .arg(gCallHistoryId)
+                    .arg(gSaveMode)
+                    .arg(gCallWindowCount);
+    });
+    QObject::connect(main->Command6, &QPushButton::clicked,
+                     [&] { seen << QString("6 open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCallWindowCount); });
+
+    w->Command2->click();
+
+    EXPECT_EQ(doors, (QStringList{"Command32", "Command1(0)", "Command40", "Command6", "Command11", "Command28",
+                                  "Command11"}));
+    EXPECT_EQ(seen, (QStringList{"32 state=2 save=0", "40 no=12 row=8 save=1 count=1", "6 open=0 count=0"}));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(gOrderState, 2);
+    EXPECT_EQ(gSaveMode, 1);
+    EXPECT_EQ(gCallHistoryId, 8);
+    EXPECT_EQ(use("USEJUB", 8).toInt(), 3);
+    EXPECT_EQ(use("USENO", 8).toInt(), 12);
+
+    EXPECT_EQ(main->Text24->text(), "12");
+    EXPECT_EQ(main->Text17->text(), "山田 太郎");
+    EXPECT_EQ(main->Text16->text(), "ﾔﾏﾀﾞ ﾀﾛｳ");
+    EXPECT_EQ(main->Text15->text(), "0312345678");
+    EXPECT_EQ(main->Text34->text(), "09011112222");
+    EXPECT_EQ(main->Text11->text(), "");
+    EXPECT_EQ(main->Text33->text(), "中央1-2-3");
+    EXPECT_EQ(main->Text18->text(), "メゾン青葉");
+    EXPECT_EQ(main->Text21->text(), "203");
+    EXPECT_EQ(main->Text12->text(), "犬がいます");
+    EXPECT_EQ(main->Text10->text(), "北区");
+    EXPECT_EQ(main->Text14->text(), "1");
+    EXPECT_EQ(main->Text27->text(), "裏口へ");
+    // Boxes the call does not carry keep what they held.
+    EXPECT_EQ(main->Text28[0]->text(), "1980");
+    EXPECT_EQ(main->Text29->text(), "5");
+    forms::flushUnloaded();
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
+{
+    for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
+                           main->Text18, main->Text21, main->Text12, main->Text10})
+        box->setText("前の客");
+    open(unknownCaller(" 0399998888 "))->Command2->click();
+
+    EXPECT_FALSE(doors.contains("Command40")); // no point totals
+    EXPECT_EQ(doors.first(), "Command32");
+    EXPECT_EQ(main->Text24->text(), "0");
+    EXPECT_EQ(main->Text14->text(), "0");
+    EXPECT_EQ(main->Text15->text(), "0399998888");
+    for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
+                           main->Text18, main->Text21, main->Text12, main->Text10})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(gCallHistoryId, 1);
+    EXPECT_EQ(use("USETEL").toString(), "0399998888");
+    EXPECT_EQ(gCallWindowCount, 0);
+}
+
+TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
+{
+    gCallHistoryId = 5; // a history row clicked earlier
+    FrmCall* w = open(registeredCaller());
+    db::setWriteHook([](const QString&) { throw db::Error("locked"); });
+    w->Command2->click();
+    db::setWriteHook({});
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
+    EXPECT_EQ(gSaveMode, 0); // the commit adds its own row
+    EXPECT_EQ(gCallHistoryId, 0);
+    EXPECT_EQ(main->Text24->text(), "12"); // the rest of the steps still run
+    EXPECT_EQ(gCallWindowCount, 0);
+}
+
+// ---------------------------------------------------------------- notice
+
+TEST_F(CallWindowTest, TheNoticeExplainsAndItsButtonClearsTheFlag)
+{
+    FrmUp* n = FrmUp::instance();
+    gCallNoticeShown = 1;
+    n->show();
+    EXPECT_EQ(n->windowTitle(), "着信データ　非表示");
+    EXPECT_EQ(n->Label1->text(), "着信データが３件以上表示されている為、顧客情報を表示する事が出来ませんでした。\r\n"
+                                 "詳しくは履歴を確認して下さい。");
+    n->Command1->click();
+    EXPECT_EQ(gCallNoticeShown, 0);
+    EXPECT_FALSE(FrmUp::loaded());
+
+    // Closed with the window's close box, the next fourth call shows it again.
+    gCallNoticeShown = 1;
+    FrmUp::instance()->show();
+    FrmUp::instance()->close();
+    EXPECT_EQ(gCallNoticeShown, 0);
+    EXPECT_FALSE(FrmUp::loaded());
+}
+
+} // namespace
