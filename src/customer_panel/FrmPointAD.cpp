@@ -1,0 +1,340 @@
+#include "customer_panel/FrmPointAD.h"
+
+#include "customer_panel/FrmKK.h"
+#include "order/FrmMain.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+using namespace Module1;
+
+// ---------------------------------------------------------------- points
+
+namespace points {
+
+namespace {
+// n / d rounded to the nearest whole number, a half to the even neighbour.
+qint64 divideHalfEven(__int128 n, __int128 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r < 0) {
+        --q;
+        r += d;
+    }
+    // now n = q*d + r with 0 <= r < d
+    const __int128 twice = 2 * r;
+    if (twice > d || (twice == d && (q % 2 != 0)))
+        ++q;
+    return qint64(q);
+}
+} // namespace
+
+qint64 ScaledNumber(const QString& text)
+{
+    static const QRegularExpression re(R"(^[ \t]*([+-]?)[ \t]*([0-9][0-9,]*)?(?:\.([0-9]*))?)");
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0;
+    QString whole = m.captured(2);
+    whole.remove(',');
+    QString frac = m.captured(3).left(9);
+    if (whole.isEmpty() && frac.isEmpty())
+        return 0;
+    frac = frac.leftJustified(9, u'0');
+    // Larger whole parts than a points text can hold stop at the largest.
+    const qint64 wholeValue = whole.size() > 9 ? 999999999 : whole.toLongLong();
+    const qint64 value = wholeValue * kScale + frac.toLongLong();
+    return m.captured(1) == "-" ? -value : value;
+}
+
+QString ScaledText(qint64 scaled)
+{
+    const bool negative = scaled < 0;
+    const qint64 whole = (negative ? -scaled : scaled) / kScale;
+    qint64 frac = (negative ? -scaled : scaled) % kScale;
+    QString s = QString::number(whole);
+    if (frac != 0) {
+        QString f = QString::number(frac).rightJustified(9, u'0');
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += "." + f;
+    }
+    return negative && scaled != 0 ? "-" + s : s;
+}
+
+qint64 RoundScaled(qint64 scaled)
+{
+    return divideHalfEven(scaled, kScale);
+}
+
+qint64 EarnedPoints(qint64 amount, const QString& rate)
+{
+    return divideHalfEven(__int128(amount) * ScaledNumber(rate), kScale);
+}
+
+qint64 EvenShare(const QString& pointsText, int parts)
+{
+    if (parts <= 0)
+        return 0;
+    return divideHalfEven(ScaledNumber(pointsText), __int128(kScale) * parts);
+}
+
+} // namespace points
+
+// ---------------------------------------------------------------- form
+
+namespace {
+constexpr int kRowTop = 840;     // twips, row 0
+constexpr int kRowStep = 480;    // twips between rows
+constexpr int kTitleBar = 405;   // twips of caption and border in the heights below
+constexpr int kFullHeight = kRowTop + FrmPointAD::kRows * kRowStep + 120;
+
+QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+// The touch pad hands a picked customer to the open sharing form through
+// these; with no sharing form open they do nothing.
+void connectTouchPad()
+{
+    kkdoors::writeShareRow = [](int row, const QString& customerNo, const QString& name) {
+        if (FrmPointAD::loaded() && row >= 0 && row < FrmPointAD::kRows) {
+            FrmPointAD::instance()->Label2[row]->setText(customerNo);
+            FrmPointAD::instance()->Label3[row]->setText(name);
+        }
+    };
+    kkdoors::readShareTotal = [] {
+        return FrmPointAD::loaded() ? FrmPointAD::instance()->Label4->text() : QString();
+    };
+    kkdoors::writeSharePoints = [](int row, const QString& points) {
+        if (FrmPointAD::loaded() && row >= 0 && row < FrmPointAD::kRows)
+            FrmPointAD::instance()->Text1[row]->setText(points);
+    };
+    kkdoors::setShareFormHeight = [](int twips) {
+        if (FrmPointAD::loaded())
+            FrmPointAD::instance()->setOuterHeight(twips);
+    };
+    kkdoors::pressShareDifference = [] {
+        if (FrmPointAD::loaded())
+            FrmPointAD::instance()->Command3->click();
+    };
+}
+} // namespace
+
+FrmPointAD::FrmPointAD()
+{
+    setObjectName("FrmPointAD");
+    setWindowTitle("ポイントの分配");
+    resize(ui::tw(7200), ui::tw(kFullHeight));
+
+    auto caption = [this](const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(r);
+        return l;
+    };
+    caption("対象Pt", ui::twRect(120, 120, 900, 360));
+    Label4 = caption(QString(), ui::twRect(1020, 120, 900, 360));
+    Label4->setObjectName("Label4");
+    caption("差額Pt", ui::twRect(2040, 120, 900, 360));
+    Label5 = caption(QString(), ui::twRect(2940, 120, 900, 360));
+    Label5->setObjectName("Label5");
+    for (QLabel* l : {Label4, Label5}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    Command2 = new QPushButton("決定", this);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(ui::twRect(5640, 60, 1440, 480));
+    connect(Command2, &QPushButton::clicked, this, &FrmPointAD::Command2_Click);
+
+    caption("顧客ＩＤ", ui::twRect(120, 540, 900, 300));
+    caption("名前", ui::twRect(1080, 540, 2100, 300));
+    caption("発生Pt", ui::twRect(3240, 540, 900, 300));
+
+    for (int i = 0; i < kRows; ++i) {
+        const int top = kRowTop + i * kRowStep;
+        Label2[i] = caption(QString(), ui::twRect(120, top, 900, 420));
+        Label2[i]->setObjectName(indexed("Label2", i));
+        Label3[i] = caption(QString(), ui::twRect(1080, top, 2100, 420));
+        Label3[i]->setObjectName(indexed("Label3", i));
+        for (QLabel* l : {Label2[i], Label3[i]})
+            l->setFrameShape(QFrame::Panel);
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(indexed("Text1", i));
+        Text1[i]->setGeometry(ui::twRect(3240, top, 900, 420));
+        Text1[i]->setAlignment(Qt::AlignRight);
+        Text1[i]->installEventFilter(this);
+
+        auto rowButton = [this, top](const char* name, int i, const QString& text, int left) {
+            auto* b = new QPushButton(text, this);
+            b->setObjectName(indexed(name, i));
+            b->setGeometry(ui::twRect(left, top, 660, 420));
+            b->setFocusPolicy(Qt::NoFocus);
+            return b;
+        };
+        Picture1[i] = rowButton("Picture1", i, "+1", 4200);
+        Picture3[i] = rowButton("Picture3", i, "-1", 4920);
+        Picture2[i] = rowButton("Picture2", i, "空", 5640);
+        Picture4[i] = rowButton("Picture4", i, "選択", 6360);
+        Picture4[i]->setGeometry(ui::twRect(6360, top, 720, 420));
+        connect(Picture1[i], &QPushButton::clicked, this, [this, i] { Picture1_Click(i); });
+        connect(Picture3[i], &QPushButton::clicked, this, [this, i] { Picture3_Click(i); });
+        connect(Picture2[i], &QPushButton::clicked, this, [this, i] { Picture2_Click(i); });
+        connect(Picture4[i], &QPushButton::clicked, this, [this, i] { Picture4_Click(i); });
+    }
+
+    Command1 = new QPushButton(this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(ui::twRect(4200, 120, 60, 60));
+    connect(Command1, &QPushButton::clicked, this, &FrmPointAD::Command1_Click);
+    Command3 = new QPushButton(this);
+    Command3->setObjectName("Command3");
+    Command3->setGeometry(ui::twRect(4320, 120, 60, 60));
+    connect(Command3, &QPushButton::clicked, this, &FrmPointAD::Command3_Click);
+    connectTouchPad();
+    Form_Load();
+}
+
+void FrmPointAD::Form_Load()
+{
+    Command1->hide();
+    Command3->hide();
+}
+
+int FrmPointAD::HeightForRows(int rowsInUse)
+{
+    static const int heights[] = {2295, 2760, 3225, 3720, 4200, 4695, 5175, 5640, 6105};
+    if (rowsInUse < 1 || rowsInUse > 9)
+        return 0;
+    return heights[rowsInUse - 1];
+}
+
+void FrmPointAD::setHeightForRows(int rowsInUse)
+{
+    if (const int h = HeightForRows(rowsInUse))
+        setOuterHeight(h);
+}
+
+void FrmPointAD::setOuterHeight(int twips)
+{
+    resize(width(), ui::tw(twips - kTitleBar));
+}
+
+void FrmPointAD::ClearShareRows()
+{
+    for (int i = 0; i < kRows; ++i) {
+        Label2[i]->setText(QString());
+        Label3[i]->setText(QString());
+        Text1[i]->setText(QString());
+    }
+}
+
+void FrmPointAD::Command1_Click()
+{
+    ClearShareRows();
+}
+
+void FrmPointAD::Command3_Click()
+{
+    qint64 sum = 0; // whole points
+    for (int i = 0; i < kRows; ++i)
+        sum = points::RoundScaled(sum * points::kScale + points::ScaledNumber(Text1[i]->text()));
+    Label5->setText(points::ScaledText(points::ScaledNumber(Label4->text()) - sum * points::kScale));
+}
+
+void FrmPointAD::Picture1_Click(int index)
+{
+    QLineEdit* box = Text1[index];
+    if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty())
+        box->setText(points::ScaledText(points::ScaledNumber(box->text()) + points::kScale));
+    Command3->click();
+}
+
+void FrmPointAD::Picture3_Click(int index)
+{
+    QLineEdit* box = Text1[index];
+    if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty()) {
+        const qint64 less = points::ScaledNumber(box->text()) - points::kScale;
+        // A row never goes below one point this way.
+        if (less >= points::kScale)
+            box->setText(points::ScaledText(less));
+    }
+    Command3->click();
+}
+
+void FrmPointAD::Picture2_Click(int index)
+{
+    Label2[index]->setText(QString());
+    Label3[index]->setText(QString());
+    Text1[index]->setText(QString());
+}
+
+void FrmPointAD::Picture4_Click(int index)
+{
+    gShareRow = index;
+    gPadMode = 3;
+    forms::showOwned(FrmKK::instance(), this);
+    FrmKK::instance()->Command2->click();
+}
+
+void FrmPointAD::Text1_KeyDown(int, int)
+{
+    // Runs before the key reaches the box, so the difference shown is that
+    // of the text before this key.
+    Command3->click();
+}
+
+bool FrmPointAD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < kRows; ++i)
+            if (watched == Text1[i]) {
+                Text1_KeyDown(i, static_cast<QKeyEvent*>(event)->key());
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmPointAD::Command2_Click()
+{
+    FlexGrid* list = FrmMain::instance()->Point_List;
+    list->setRows(1);
+    gShareCount = 1;
+    for (int i = 0; i < kRows; ++i) {
+        if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
+            continue;
+        list->setRows(gShareCount + 1);
+        list->setTextMatrix(gShareCount, 0, Label2[i]->text());
+        list->setTextMatrix(gShareCount, 1, Label3[i]->text());
+        list->setTextMatrix(gShareCount, 2, points::ScaledText(points::ScaledNumber(Text1[i]->text())));
+        ++gShareCount;
+    }
+    --gShareCount;
+    ClearShareRows();
+    mDecided = true;
+    unload();
+}
+
+void FrmPointAD::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    if (!mDecided) {
+        // Picks on the touch pad may have moved gShareCount; without 決定
+        // the point list stands as it was, and the count follows it.
+        if (FrmMain::loaded())
+            gShareCount = qMax(0, FrmMain::instance()->Point_List->Rows() - 1);
+    }
+    if (loaded() && instance() == this)
+        unload();
+}

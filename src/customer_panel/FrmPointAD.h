@@ -1,0 +1,84 @@
+// Point sharing: the points an order earns, split over up to ten customers.
+// The order screen's 分配 fills the rows; the touch pad picks further
+// customers; 決定 copies the complete rows into the order screen's point list
+// and sets gShareCount. Closed any other way, the form leaves the point list
+// as it was and gShareCount in step with it.
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+// Point arithmetic in exact decimal: numbers are held as integers scaled by
+// 10^9, so a rate such as 0.07 is exact and a half is really a half.
+namespace points {
+
+constexpr qint64 kScale = 1000000000;
+
+// The number in a text (its leading number: sign, digits with grouping
+// commas, one decimal point; 0 when none), scaled by kScale. Digits beyond
+// the ninth decimal place are dropped.
+qint64 ScaledNumber(const QString& text);
+// A scaled number as text: whole values without a fraction, fractions
+// without trailing zeros.
+QString ScaledText(qint64 scaled);
+// A scaled number made whole, a half going to the even neighbour.
+qint64 RoundScaled(qint64 scaled);
+// The points an amount earns at a rate (points per yen, as text), rounded to
+// the nearest whole number, a half to the even neighbour.
+qint64 EarnedPoints(qint64 amount, const QString& rate);
+// The number in a points text divided by parts, rounded the same way: the
+// even share of each of parts recipients.
+qint64 EvenShare(const QString& pointsText, int parts);
+
+} // namespace points
+
+class FrmPointAD : public QWidget, public DefaultInstance<FrmPointAD> {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 10;
+
+    FrmPointAD();
+
+    std::array<QLabel*, kRows> Label2{};      // customer number of each row
+    std::array<QLabel*, kRows> Label3{};      // name of each row
+    std::array<QLineEdit*, kRows> Text1{};    // points of each row
+    std::array<QPushButton*, kRows> Picture1{}; // +1
+    std::array<QPushButton*, kRows> Picture3{}; // -1
+    std::array<QPushButton*, kRows> Picture2{}; // empty the row
+    std::array<QPushButton*, kRows> Picture4{}; // pick the row's customer
+    QLabel* Label4;        // points to share
+    QLabel* Label5;        // difference
+    QPushButton* Command2; // 決定
+    QPushButton* Command1; // door: empty all rows
+    QPushButton* Command3; // door: recompute the difference
+
+    // The form's height (twips) that shows the rows in use and one empty
+    // row below them; 0 for 10 rows, which keep the height the form has.
+    static int HeightForRows(int rowsInUse);
+    // Sets the form's height for the rows in use (no change for 10).
+    void setHeightForRows(int rowsInUse);
+    // Sets the form's outer height, title bar included, in twips.
+    void setOuterHeight(int twips);
+
+    void Form_Load();
+    void ClearShareRows();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Picture1_Click(int index);
+    void Picture2_Click(int index);
+    void Picture3_Click(int index);
+    void Picture4_Click(int index);
+    void Text1_KeyDown(int index, int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool mDecided = false;
+};

@@ -1,0 +1,879 @@
+// The touch input pad: keypad, door, customer search and list, and the
+// hand-overs to the order screen and the other forms that open it.
+#include "customer_panel/FrmKK.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <vector>
+
+using namespace Module1;
+
+namespace {
+
+// Keys by what they type.
+enum Key {
+    WA = 0, A = 1, KA = 2, SA = 3, TA = 4, NA = 5, HA = 6, MA = 7, YA = 8, RA = 9, VOICED = 10, PUNCT = 11,
+    SMALL = 12, CLR = 13, MODE = 14, NEXT = 16, SPACE = 17, SYM = 18, ABC = 19, ALPHA_STAR = 27, HASH = 28,
+    DIGIT_STAR = 39, DIGIT_HASH = 40
+};
+constexpr int digit(int n)
+{
+    return 29 + n;
+}
+
+// Customers: readings stored in full-width katakana, half-width katakana and
+// hiragana; one number written with four digits.
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSBIRF, CUSNAM, CUSNAK, CUSMAI, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM,"
+    " CUSMAD, CUSMAP, CUSADD, CUSC1, CUSMEM2, CUSTI, CUSTI2, CUSTI3, CUSBIR) VALUES"
+    " (1, 0, '佐藤　花子', 'サトウハナコ', '7300011', 'ハイツ大手', '101', '0822111234', '09012340001', '辛め',"
+    "  'hanako@example.com', '', '広島市中区大手町1-2', '中区', '裏口から', 5, 2, 3, '1982/4/18'),"
+    " (2, 1, '鈴木　一郎', 'ｽｽﾞｷｲﾁﾛｳ', '7300012', '', '', '0822225678', '', '', '', '', '呉市本通2-3', '呉', '',"
+    "  0, 1, 19, ''),"
+    " (3, 0, '加藤　誠', 'かとうまこと', '', '', '', '09023456789', '', '', '', '', '東区光町3', '東区', '', 0, 0, 0,"
+    "  NULL),"
+    " (1234, 0, '山本商事', 'ヤマモトショウジ', '', '', '', '0822651000', '', '', '', '', '', '', '', 0, 0, 0, NULL);";
+
+// Points: customer 1 has 35 points from two visits in the counted period
+// (2006/05/01 to today, 2026/12/11); customer 3 has 19; customer 2 none.
+const char* const kUseRows =
+    "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3) VALUES"
+    " (1, '2026/12/01', 1, 30, 0, 1),"
+    " (2, '2026/12/05', 1, 10, 5, 1),"
+    " (3, '2026/12/10', 1, 0, 0, 0),"
+    " (4, '2006/04/30', 1, 1000, 0, 1),"
+    " (5, '2026/12/12', 1, 500, 0, 1),"
+    " (6, '2026/12/01', 3, 19, 0, 1);";
+
+class FrmKKTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+        exec("USE.dat", kUseRows);
+        saved = {kkdoors::writeRegistrationBox, kkdoors::focusRegistrationBox, kkdoors::writeShareRow,
+                 kkdoors::readShareTotal,       kkdoors::writeSharePoints,     kkdoors::setShareFormHeight,
+                 kkdoors::pressShareDifference, kkdoors::writeBuildingName,    kkdoors::focusBuildingLookup};
+    }
+    void TearDown() override
+    {
+        InstallationTest::TearDown();
+        kkdoors::writeRegistrationBox = saved.writeRegistrationBox;
+        kkdoors::focusRegistrationBox = saved.focusRegistrationBox;
+        kkdoors::writeShareRow = saved.writeShareRow;
+        kkdoors::readShareTotal = saved.readShareTotal;
+        kkdoors::writeSharePoints = saved.writeSharePoints;
+        kkdoors::setShareFormHeight = saved.setShareFormHeight;
+        kkdoors::pressShareDifference = saved.pressShareDifference;
+        kkdoors::writeBuildingName = saved.writeBuildingName;
+        kkdoors::focusBuildingLookup = saved.focusBuildingLookup;
+    }
+
+    // What every opener does: name the purpose, show the pad, press its door.
+    FrmKK* open(int padMode, QWidget* owner = nullptr)
+    {
+        gPadMode = padMode;
+        FrmKK* k = FrmKK::instance();
+        forms::showOwned(k, owner);
+        k->Command2->click();
+        return k;
+    }
+    FrmKK* search(int kind, const QString& typed)
+    {
+        gSearchKind = kind;
+        FrmKK* k = open(1, FrmMain::instance());
+        k->Label1[1]->setText(typed);
+        k->Command1->click();
+        return k;
+    }
+    static FrmKK* pad() { return FrmKK::instance(); }
+    static QString composed() { return pad()->Label1[1]->text(); }
+    static QStringList listed(int col = 1)
+    {
+        QStringList out;
+        for (int r = 1; r < pad()->List->Rows(); ++r)
+            out << pad()->List->TextMatrix(r, col);
+        return out;
+    }
+    static void choose(int row) { pad()->List->clickCell(row, 1); }
+
+    // The doors as the other forms left them, put back after each test.
+    struct Doors {
+        decltype(kkdoors::writeRegistrationBox) writeRegistrationBox;
+        decltype(kkdoors::focusRegistrationBox) focusRegistrationBox;
+        decltype(kkdoors::writeShareRow) writeShareRow;
+        decltype(kkdoors::readShareTotal) readShareTotal;
+        decltype(kkdoors::writeSharePoints) writeSharePoints;
+        decltype(kkdoors::setShareFormHeight) setShareFormHeight;
+        decltype(kkdoors::pressShareDifference) pressShareDifference;
+        decltype(kkdoors::writeBuildingName) writeBuildingName;
+        decltype(kkdoors::focusBuildingLookup) focusBuildingLookup;
+    } saved;
+};
+
+// ---------------------------------------------------------------- keypad
+
+using FrmKKKeypad = FrmKKTest;
+
+TEST_F(FrmKKKeypad, OpensEmptyInHiraganaWithTheKanaKeys)
+{
+    FrmKK* k = FrmKK::instance();
+    k->show();
+    EXPECT_EQ(k->windowTitle(), "Form1");
+    EXPECT_EQ(k->Label1[2]->text(), "入力モード");
+    EXPECT_EQ(k->Label1[0]->text(), "ひらがな");
+    EXPECT_EQ(k->Label1[1]->text(), "");
+    EXPECT_TRUE(k->Frame1[0]->isVisible());
+    EXPECT_FALSE(k->Frame1[1]->isVisible());
+    EXPECT_FALSE(k->Frame1[2]->isVisible());
+    EXPECT_FALSE(k->Command2->isVisible());
+    EXPECT_EQ(k->Bt[15], nullptr);
+    EXPECT_EQ(k->Bt[KA]->text(), ""); // faces are pictures, not captions
+    EXPECT_EQ(k->List->Rows(), 1);
+    EXPECT_EQ(k->List->Cols(), 20);
+    EXPECT_EQ(k->List->TextMatrix(0, 1), "名前");
+    EXPECT_EQ(k->List->TextMatrix(0, 2), "電話番号");
+    EXPECT_EQ(k->List->TextMatrix(0, 19), "誕生日フラグ");
+    EXPECT_FALSE(k->List->isColumnHidden(1));
+    EXPECT_TRUE(k->List->isColumnHidden(4));
+    // Keys are large enough for a finger.
+    EXPECT_GE(k->Bt[KA]->width(), 90);
+    EXPECT_GE(k->Bt[KA]->height(), 60);
+}
+
+struct KeyCase {
+    const char* what;
+    int mode;
+    std::vector<int> keys;
+    QStringList after; // the composed text after each key
+};
+
+TEST_F(FrmKKKeypad, KeysComposeText)
+{
+    const std::vector<KeyCase> cases = {
+        {"multi-tap cycle with space", 0, {KA, KA, KA, KA, KA, KA, KA}, {"か", "き", "く", "け", "こ", " ", "か"}},
+        {"another key starts a character", 0, {KA, SA}, {"か", "かさ"}},
+        {"next ends the cycle", 0, {KA, NEXT, KA}, {"か", "か", "かか"}},
+        {"voiced mark both ways", 0, {KA, VOICED, VOICED}, {"か", "が", "か"}},
+        {"voiced and semi-voiced", 0, {HA, VOICED, VOICED, VOICED}, {"は", "ば", "ぱ", "は"}},
+        {"full-width katakana voiced", 1, {TA, TA, TA, VOICED}, {"タ", "チ", "ツ", "ヅ"}},
+        {"half-width voiced is two characters", 2, {KA, VOICED, CLR}, {"ｶ", "ｶﾞ", "ｶ"}},
+        {"half-width semi-voiced", 2, {HA, VOICED, VOICED, VOICED}, {"ﾊ", "ﾊﾞ", "ﾊﾟ", "ﾊ"}},
+        {"hiragana not voiced in katakana mode", 0, {KA, MODE, VOICED}, {"か", "か", "か"}},
+        {"small ya by cycle", 0, {YA, YA, YA, YA}, {"や", "ゆ", "よ", "ゃ"}},
+        {"small key both ways", 0, {A, SMALL, SMALL}, {"あ", "ぁ", "あ"}},
+        {"small key keeps the cycle", 0, {A, SMALL, A}, {"あ", "ぁ", "い"}},
+        {"tsu has no small form here", 0, {TA, TA, TA, SMALL}, {"た", "ち", "つ", "つ"}},
+        {"cycle goes on in the next script", 0, {KA, MODE, KA}, {"か", "か", "キ"}},
+        {"half-width letters", 4, {ABC, ABC, ABC, ABC, ABC, ABC, ABC}, {"A", "B", "C", "a", "b", "c", " "}},
+        {"full-width letters", 3, {ABC, ABC, ABC, ABC, ABC, ABC}, {"Ａ", "Ｂ", "Ｃ", "ａ", "ｂ", "ｃ"}},
+        {"letter case key", 3, {ABC, SMALL}, {"Ａ", "ａ"}},
+        {"symbols", 4, {SYM, SYM, SYM, SYM, SYM}, {".", "/", "_", "@", " "}},
+        {"hash symbols", 3, {HASH, HASH, HASH, HASH}, {"-", ",", ".", " "}},
+        {"half-width punctuation", 2, {PUNCT, PUNCT, PUNCT}, {"ｰ", "､", "｡"}},
+        {"space keeps one", 4, {SPACE, SPACE, SPACE}, {" ", " ", " "}},
+        {"space twice with next", 4, {SPACE, NEXT, SPACE}, {" ", " ", "  "}},
+        {"keys without action", 4, {ABC, ALPHA_STAR}, {"A", "A"}},
+        {"digit layout keys without action", 5, {digit(1), DIGIT_STAR, DIGIT_HASH}, {"1", "1", "1"}},
+        {"digits", 5, {digit(1), digit(2), digit(0)}, {"1", "12", "120"}},
+        {"digits after a kana and a kana after them", 0,
+         {KA, MODE, MODE, MODE, MODE, MODE, digit(1), MODE, KA},
+         {"か", "か", "か", "か", "か", "か", "か1", "か1", "か1か"}},
+        {"CLR on nothing", 0, {CLR}, {""}},
+        {"CLR deletes the last character", 0, {KA, NEXT, KA, KA, CLR}, {"か", "か", "かか", "かき", "か"}},
+        {"CLR restarts the cycle", 0, {KA, KA, CLR, KA}, {"か", "き", "", "か"}},
+        {"nothing to convert after CLR", 0, {KA, CLR, VOICED, SMALL}, {"か", "", "", ""}},
+        {"a key of a hidden layout does nothing", 0, {digit(1), ABC}, {"", ""}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrmKK::unload();
+        forms::flushUnloaded();
+        FrmKK* k = FrmKK::instance();
+        k->SetInputMode(c.mode);
+        ASSERT_EQ(c.keys.size(), size_t(c.after.size()));
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            k->Bt[c.keys[i]]->click();
+            EXPECT_EQ(k->Label1[1]->text(), c.after[int(i)]) << "after key " << i;
+        }
+    }
+}
+
+TEST_F(FrmKKKeypad, ModeKeyStepsThroughTheSixModesExceptForPoints)
+{
+    FrmKK* k = FrmKK::instance();
+    k->show();
+    const QStringList captions = {"ア(全角）", "ｱ（半角）", "A（全角）", "A（半角）", "数字", "ひらがな"};
+    const int frames[] = {0, 0, 1, 1, 2, 0};
+    for (int i = 0; i < 6; ++i) {
+        k->Bt[MODE]->click();
+        EXPECT_EQ(k->Label1[0]->text(), captions[i]);
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(k->Frame1[f]->isVisible(), f == frames[i]) << i;
+    }
+
+    FrmKK::unload();
+    forms::flushUnloaded();
+    FrmKK* points = open(4, FrmMain::instance());
+    points->Bt[MODE]->click();
+    EXPECT_EQ(points->Label1[0]->text(), "数字");
+    EXPECT_TRUE(points->Frame1[2]->isVisible());
+}
+
+TEST_F(FrmKKKeypad, StartingTextIsKeptByLettersAndReplacedByDigits)
+{
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText("ﾊｲﾂ");
+    k->Bt[VOICED]->click();
+    k->Bt[SMALL]->click();
+    EXPECT_EQ(composed(), "ﾊｲﾂ");
+    k->Bt[KA]->click();
+    EXPECT_EQ(composed(), "ﾊｲﾂか");
+
+    FrmKK::unload();
+    forms::flushUnloaded();
+    k = FrmKK::instance();
+    k->Label1[1]->setText("123");
+    k->Bt[CLR]->click();
+    EXPECT_EQ(composed(), "12");
+
+    FrmKK::unload();
+    forms::flushUnloaded();
+    k = FrmKK::instance();
+    k->SetInputMode(5);
+    k->Label1[1]->setText("123");
+    k->Bt[digit(4)]->click();
+    k->Bt[digit(5)]->click();
+    EXPECT_EQ(composed(), "45");
+
+    k->Label1[1]->setText("   ");
+    k->Bt[CLR]->click();
+    EXPECT_EQ(composed(), "   ");
+}
+
+TEST_F(FrmKKKeypad, ClosingResetsThePadAndTheNextOpeningStartsEmpty)
+{
+    gSearchKind = 1;
+    FrmKK* k = search(1, "トウ");
+    ASSERT_EQ(k->List->Rows(), 3);
+    k->Bt[KA]->click();
+    k->close();
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(gPadMode, 1);
+    EXPECT_EQ(gSearchKind, 1);
+    forms::flushUnloaded();
+
+    gPadMode = 5;
+    k = FrmKK::instance();
+    EXPECT_EQ(k->Label1[1]->text(), "");
+    EXPECT_EQ(k->Label1[0]->text(), "ひらがな");
+    EXPECT_EQ(k->List->Rows(), 1);
+}
+
+// ---------------------------------------------------------------- door
+
+TEST_F(FrmKKKeypad, DoorPreparesThePadForItsCaller)
+{
+    struct Case {
+        int padMode;
+        int searchKind;
+        const char* target;
+        const char* button;
+        int widthTwips;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {1, 0, "0", "検索開始", 11940, "数字"},    {1, 1, "0", "検索開始", 11940, "ア(全角）"},
+        {1, 2, "0", "検索開始", 11940, "数字"},    {2, 0, "5", "決定", 5205, "ア(全角）"},
+        {2, 0, "14", "決定", 5205, "ア(全角）"},   {2, 0, "6", "決定", 5205, "数字"},
+        {2, 0, "15", "決定", 5205, "数字"},        {2, 0, "11", "決定", 5205, "A（半角）"},
+        {2, 0, "7", "決定", 5205, "ひらがな"},     {3, 0, "0", "検索開始", 11940, "数字"},
+        {4, 0, "0", "決定", 5265, "数字"},         {5, 0, "0", "決定", 5265, "ひらがな"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("mode %1 kind %2 target %3").arg(c.padMode).arg(c.searchKind).arg(c.target).toStdString());
+        FrmKK::unload();
+        forms::flushUnloaded();
+        gSearchKind = c.searchKind;
+        gInputTarget = c.target;
+        FrmKK* k = FrmKK::instance();
+        k->Label1[1]->setText("あ");
+        k = open(c.padMode);
+        EXPECT_EQ(k->Command1->text(), c.button);
+        EXPECT_EQ(k->Label1[0]->text(), c.mode);
+        EXPECT_EQ(k->width(), ui::tw(c.widthTwips - 90));
+        EXPECT_EQ(k->Label1[1]->text(), "あ");
+        // The list and 決定 are seen only when searching.
+        const bool searching = c.padMode == 1 || c.padMode == 3;
+        EXPECT_EQ(k->List->isVisible(), searching);
+        EXPECT_EQ(k->Command3->isVisible(), searching);
+        EXPECT_TRUE(k->Command1->isVisible());
+    }
+}
+
+// ---------------------------------------------------------------- search
+
+using FrmKKSearch = FrmKKTest;
+
+TEST_F(FrmKKSearch, KanaSearchFindsTheReadingAnywhereInAnyWidth)
+{
+    struct Case {
+        const char* typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"トウ", {"佐藤　花子", "加藤　誠"}},
+        {"ﾄｳ", {"佐藤　花子", "加藤　誠"}},
+        {"とう", {"佐藤　花子", "加藤　誠"}},
+        {"スズキ", {"鈴木　一郎"}},
+        {"ｽｽﾞｷ", {"鈴木　一郎"}},
+        {"すずき", {"鈴木　一郎"}},
+        {" ハナコ ", {"佐藤　花子"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgbox::clearShown();
+        search(1, c.typed);
+        EXPECT_EQ(listed(), c.names);
+        EXPECT_EQ(pad()->hitCount(), c.names.size());
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        EXPECT_TRUE(FrmKK::loaded()); // a kana hit waits for 決定
+    }
+}
+
+TEST_F(FrmKKSearch, TypedWildcardsAndQuotesAreText)
+{
+    for (const char* typed : {"%", "_", "サ'ト", "*"}) {
+        SCOPED_TRACE(typed);
+        msgbox::clearShown();
+        search(1, typed);
+        EXPECT_EQ(pad()->List->Rows(), 1);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{"該当データが見当たりません。"});
+        EXPECT_EQ(msgbox::shown().value(0).title, "Tarvoni!");
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Information);
+    }
+}
+
+TEST_F(FrmKKSearch, EmptyTextListsEveryCustomerByReadingDescending)
+{
+    search(2, "  ");
+    EXPECT_EQ(listed(), (QStringList{"鈴木　一郎", "山本商事", "佐藤　花子", "加藤　誠"}));
+}
+
+TEST_F(FrmKKSearch, PhoneSearchMatchesPartsOrTheWholeNumber)
+{
+    struct Case {
+        const char* typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"0001", {"佐藤　花子"}},          // part of the second number
+        {"082222567", {"鈴木　一郎"}},     // nine characters: anywhere
+        {"0822225678", {"鈴木　一郎"}},    // ten: the whole number
+        {"09012340001", {"佐藤　花子"}},   // the whole second number
+        {"082211123", {"佐藤　花子"}},
+        {" 082222567", {}},                // ten with the blank: whole number only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search(2, c.typed);
+        EXPECT_EQ(listed(), c.names);
+    }
+}
+
+TEST_F(FrmKKSearch, NumberSearchAcceptsGroupingCommasAndFailsOnLetters)
+{
+    gSearchKind = 0;
+    FrmKK* k = open(3);
+    k->Label1[1]->setText("1,234");
+    k->Command1->click();
+    EXPECT_EQ(listed(), QStringList{"山本商事"});
+    EXPECT_EQ(gSearchKind, 0);
+
+    gSearchKind = 0;
+    search(0, "12a");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
+    EXPECT_EQ(pad()->hitCount(), 0);
+    EXPECT_TRUE(FrmKK::loaded());
+}
+
+TEST_F(FrmKKSearch, ListRowsCarryEveryFieldForTheHandOver)
+{
+    search(1, "サトウ");
+    ASSERT_EQ(pad()->List->Rows(), 2);
+    const QStringList row = [] {
+        QStringList r;
+        for (int c = 0; c < 20; ++c)
+            r << pad()->List->TextMatrix(1, c);
+        return r;
+    }();
+    EXPECT_EQ(row, (QStringList{"1", "佐藤　花子", "0822111234", "中区大手町1-2ハイツ大手101", "サトウハナコ",
+                                "7300011", "広島市中区大手町1-2", "ハイツ大手", "09012340001", "hanako@example.com",
+                                "辛め", "", "中区", "裏口から", "101", "1982/4/18", "5", "3", "2", "0"}));
+    search(1, "スズキ");
+    EXPECT_EQ(pad()->List->TextMatrix(1, 3), "呉市本通2-3");
+}
+
+TEST_F(FrmKKSearch, PointSharingSearchChoosesTheKindByTheFirstCharacter)
+{
+    struct Case {
+        const char* typed;
+        int kind;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"090", 2, {"佐藤　花子", "加藤　誠"}},
+        {"3", 0, {"加藤　誠"}},
+        {"ｶﾄｳ", 1, {"加藤　誠"}},
+        {"", 1, {"鈴木　一郎", "山本商事", "佐藤　花子", "加藤　誠"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gSearchKind = 9;
+        FrmKK* k = open(3);
+        k->Label1[1]->setText(c.typed);
+        k->Command1->click();
+        EXPECT_EQ(gSearchKind, c.kind);
+        EXPECT_EQ(listed(), c.names);
+        EXPECT_TRUE(FrmKK::loaded()); // the operator always chooses
+    }
+}
+
+TEST_F(FrmKKSearch, FailureLeavesThePadOpenWithAMessage)
+{
+    FrmKK* k = search(1, "トウ");
+    ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
+    msgbox::clearShown();
+    k->Command1->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
+    EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+    EXPECT_EQ(k->hitCount(), 0);
+    EXPECT_TRUE(FrmKK::loaded());
+}
+
+// ---------------------------------------------------------------- hand-over to the order screen
+
+class FrmKKHandOver : public FrmKKTest {
+protected:
+    void SetUp() override
+    {
+        FrmKKTest::SetUp();
+        m = FrmMain::instance();
+        msgbox::clearShown();
+    }
+    // The panel as another customer left it.
+    void showPreviousCustomer()
+    {
+        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                             m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
+                             m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
+            t->setText("old");
+        for (QLabel* l : m->Label11)
+            l->setText("old");
+    }
+    QStringList panel() const
+    {
+        QStringList p;
+        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                             m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
+                             m->Text28[0], m->Text28[1], m->Text28[2], m->Text26})
+            p << t->text();
+        for (QLabel* l : m->Label11)
+            p << l->text();
+        return p;
+    }
+    void pointList(const QString& no, const QString& name, const QString& points)
+    {
+        m->Point_List->setRows(2);
+        m->Point_List->setTextMatrix(1, 0, no);
+        m->Point_List->setTextMatrix(1, 1, name);
+        m->Point_List->setTextMatrix(1, 2, points);
+    }
+    QStringList pointRow() const
+    {
+        return {m->Point_List->TextMatrix(1, 0), m->Point_List->TextMatrix(1, 1), m->Point_List->TextMatrix(1, 2)};
+    }
+    FrmMain* m = nullptr;
+};
+
+TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
+{
+    showPreviousCustomer();
+    search(0, "1");
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(panel(), (QStringList{"1", "佐藤　花子", "サトウハナコ", "0822111234", "09012340001",
+                                    "広島市中区大手町1-2", "ハイツ大手", "101", "辛め", "裏口から",
+                                    "hanako@example.com", "中区", "7300011", "5", "0", "1", "1982", "4", "18", "35",
+                                    "女性", "20代前半", "2"}));
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(gBirthdayPending, 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(FrmKKHandOver, NothingOfThePreviousCustomerStaysAndTheSecondPhoneIsTheCustomersOwn)
+{
+    showPreviousCustomer();
+    ui::setBackColor(m->Label11[0], QColor(0, 0, 255));
+    search(0, "2");
+    ASSERT_FALSE(FrmKK::loaded());
+    // No second phone, mail, building, room, memo, birthday, age band or points.
+    EXPECT_EQ(panel(), (QStringList{"2", "鈴木　一郎", "ｽｽﾞｷｲﾁﾛｳ", "0822225678", "", "呉市本通2-3", "", "", "", "",
+                                    "", "呉", "7300012", "0", "1", "1", "", "", "", "0", "男性", "", "0"}));
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(0, 0, 255));
+
+    search(0, "3");
+    EXPECT_EQ(m->Label11[0]->text(), "");
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(224, 224, 224));
+    // The customer's own record is read, never written.
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 1").toString(), "09012340001");
+}
+
+TEST_F(FrmKKHandOver, BalanceColourAndUsePointsButtonFollowTheShownBalance)
+{
+    search(0, "1"); // 35 points
+    EXPECT_EQ(ui::backColor(m->Text26), QColor(255, 192, 192));
+    EXPECT_TRUE(m->Command36->isEnabled());
+    search(0, "3"); // 19 points
+    EXPECT_EQ(m->Text26->text(), "19");
+    EXPECT_EQ(ui::backColor(m->Text26), ui::scrollBars());
+    EXPECT_FALSE(m->Command36->isEnabled());
+}
+
+TEST_F(FrmKKHandOver, KanaHitWaitsForAChosenRowInTheCurrentList)
+{
+    showPreviousCustomer();
+    FrmKK* k = search(1, "トウ");
+    k->Command3->click(); // nothing chosen yet
+    EXPECT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "old");
+
+    choose(2);
+    EXPECT_EQ(k->selectedCustomerNo(), "3");
+    // A new search forgets the row chosen in the list before.
+    k->Label1[1]->setText("スズキ");
+    k->Command1->click();
+    EXPECT_EQ(k->selectedRow(), 0);
+    k->Command3->click();
+    EXPECT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "old");
+
+    choose(1);
+    k->Command3->click();
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "2");
+}
+
+TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
+{
+    FrmKK* k = search(1, "トウ");
+    choose(1);
+    k->Command2->click(); // opened again while still open
+    EXPECT_EQ(k->selectedCustomerNo(), "");
+    k->Command3->click();
+    EXPECT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "");
+
+    choose(1);
+    k->close();
+    forms::flushUnloaded();
+    k = open(1, m);
+    EXPECT_EQ(k->selectedCustomerNo(), "");
+    k->Command3->click();
+    EXPECT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "");
+}
+
+TEST_F(FrmKKHandOver, DoubleClickChoosesAndHandsOver)
+{
+    FrmKK* k = search(2, "0822");
+    ASSERT_EQ(listed(), (QStringList{"鈴木　一郎", "山本商事", "佐藤　花子"}));
+    k->List->clickCell(2, 1);
+    k->List->doubleClickCell(2, 1);
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "1234");
+    EXPECT_EQ(m->Text17->text(), "山本商事");
+}
+
+TEST_F(FrmKKHandOver, DoubleClickOnTheHeaderDoesNothing)
+{
+    FrmKK* k = search(2, "0822");
+    k->List->clickCell(0, 1);
+    k->List->doubleClickCell(0, 1);
+    EXPECT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "");
+}
+
+TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    m->Label2[1]->setText("50");
+    pointList("", "", "50");
+    search(0, "2");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"鈴木　一郎様は誕生日以降の来店になります。\r\n"
+                          "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
+    EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Information);
+    EXPECT_EQ(m->Label2[1]->text(), "150");
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
+    EXPECT_EQ(m->Text32->text(), "1");
+    EXPECT_EQ(gBirthdayPending, 1);
+    EXPECT_EQ(gBirthdayGiven, 1);
+
+    // Given once: the next hand-over shows no notice and adds nothing.
+    msgbox::clearShown();
+    search(0, "2");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label2[1]->text(), "150");
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
+}
+
+TEST_F(FrmKKHandOver, BirthdayBonusReplacesAnEarlierCustomerInThePointList)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    m->Label2[1]->setText("50");
+    pointList("1", "佐藤　花子", "50");
+    search(0, "2");
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
+}
+
+TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
+{
+    gBirthdayPointsOn = 0;
+    gBirthdayPoints = 100;
+    m->Label2[1]->setText("50");
+    pointList("1", "佐藤　花子", "50");
+    search(0, "2");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label2[1]->text(), "50");
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
+    EXPECT_EQ(gBirthdayGiven, 0);
+}
+
+TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    m->Point_List->setRows(1);
+    search(0, "2");
+    EXPECT_EQ(m->Point_List->Rows(), 1);
+    search(0, "1");
+    EXPECT_EQ(m->Point_List->Rows(), 1);
+}
+
+TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    gOrderState = 2;
+    m->Label2[1]->setText("50");
+    pointList("", "", "50");
+    search(0, "2");
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(m->Text24->text(), "2");
+    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label2[1]->text(), "50");
+    EXPECT_EQ(pointRow(), (QStringList{"", "", "50"}));
+    EXPECT_EQ(gBirthdayPending, 1);
+    EXPECT_EQ(gBirthdayGiven, 0);
+}
+
+TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToToday)
+{
+    // Rows before 2006/05/01 and after today do not count; calls are no visits.
+    search(0, "1");
+    EXPECT_EQ(m->Text26->text(), "35");
+    EXPECT_EQ(m->Label11[2]->text(), "2");
+    clock_::set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    search(0, "1");
+    EXPECT_EQ(m->Text26->text(), "535");
+    EXPECT_EQ(m->Label11[2]->text(), "3");
+}
+
+// ---------------------------------------------------------------- the other callers
+
+using FrmKKCallers = FrmKKTest;
+
+TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
+{
+    struct Case {
+        const char* code;
+        QStringList writes; // box=text
+        QStringList focus;
+    };
+    const Case cases[] = {
+        {"5", {"Text17=ﾀﾅｶ", "Text16=ﾀﾅｶ"}, {"Text15"}},
+        {"6", {"Text15=ﾀﾅｶ"}, {"Text34"}},
+        {"8", {"Text6=ﾀﾅｶ"}, {"Text11"}},
+        {"10", {"Text21=ﾀﾅｶ"}, {}},
+        {"11", {"Text11=ﾀﾅｶ"}, {"Text12"}},
+        {"13", {"Text34=ﾀﾅｶ"}, {"Text7"}},
+        {"14", {"Text16=ﾀﾅｶ"}, {"Text15"}},
+        {"15", {"Text7=ﾀﾅｶ"}, {"Text33"}},
+        {"7", {}, {}},
+    };
+    QStringList writes, focus;
+    kkdoors::writeRegistrationBox = [&](const QString& box, const QString& text) { writes << box + "=" + text; };
+    kkdoors::focusRegistrationBox = [&](const QString& box) { focus << box; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        writes.clear();
+        focus.clear();
+        gInputTarget = c.code;
+        gPadMode = 2;
+        FrmKK* k = FrmKK::instance();
+        k->Command2->click();
+        k->Label1[1]->setText("ﾀﾅｶ");
+        k->show();
+        k->Command1->click();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(focus, c.focus);
+        EXPECT_FALSE(FrmKK::loaded());
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmKKCallers, RegistrationFieldTypedOnTheKeys)
+{
+    QStringList writes;
+    kkdoors::writeRegistrationBox = [&](const QString& box, const QString& text) { writes << box + "=" + text; };
+    gInputTarget = "6";
+    FrmKK* k = open(2);
+    k->Label1[1]->setText("090");
+    for (int d : {0, 8, 2})
+        k->Bt[digit(d)]->click();
+    k->Command1->click();
+    EXPECT_EQ(writes, QStringList{"Text15=082"});
+}
+
+TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
+{
+    struct Case {
+        const char* total;
+        int shareCount;
+        int shareRow;
+        const char* share;
+        int height;
+    };
+    const Case cases[] = {
+        {"100", 2, 2, "33", 3225},
+        {"5", 1, 1, "2", 2760}, // 2.5 goes to the even 2
+        {"7", 1, 1, "4", 2760}, // 3.5 goes to the even 4
+        {"100", 9, 9, "10", 0}, // ten rows: the height stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        QStringList rows, points;
+        int height = 0, pressed = 0;
+        kkdoors::writeShareRow = [&](int row, const QString& no, const QString& name) {
+            rows << QString("%1:%2:%3").arg(row).arg(no, name);
+        };
+        kkdoors::readShareTotal = [&] { return QString(c.total); };
+        kkdoors::writeSharePoints = [&](int row, const QString& p) { points << QString("%1=%2").arg(row).arg(p); };
+        kkdoors::setShareFormHeight = [&](int h) { height = h; };
+        kkdoors::pressShareDifference = [&] { ++pressed; };
+
+        gShareCount = c.shareCount;
+        gShareRow = c.shareRow;
+        FrmKK* k = open(3);
+        k->Label1[1]->setText("3");
+        k->Command1->click();
+        ASSERT_TRUE(FrmKK::loaded());
+        choose(1);
+        k->Command3->click();
+
+        EXPECT_EQ(rows, QStringList{QString("%1:3:加藤　誠").arg(c.shareRow)});
+        QStringList expected;
+        for (int i = 0; i <= c.shareCount; ++i)
+            expected << QString("%1=%2").arg(i).arg(c.share);
+        EXPECT_EQ(points, expected);
+        EXPECT_EQ(gShareCount, c.shareRow + 1);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(pressed, 1);
+        EXPECT_FALSE(FrmKK::loaded());
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
+{
+    int pressed = 0;
+    kkdoors::pressShareDifference = [&] { ++pressed; };
+    gShareCount = 1;
+    FrmKK* k = open(3);
+    k->Command1->click();
+    k->Command3->click();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(gShareCount, 1);
+    EXPECT_TRUE(FrmKK::loaded());
+}
+
+TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+{
+    FrmMain* m = FrmMain::instance();
+    QSignalSpy discount(m->Command38, &QPushButton::clicked);
+    m->Text26->setText("150");
+    m->Label15->setText("100");
+
+    // 100 already used and 51 more would exceed the balance of 150.
+    FrmKK* k = open(4, m);
+    for (int d : {5, 1})
+        k->Bt[digit(d)]->click();
+    k->Command1->click();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
+    EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+    EXPECT_EQ(m->Label15->text(), "100");
+    EXPECT_EQ(discount.count(), 0);
+    EXPECT_TRUE(FrmKK::loaded());
+
+    k->Bt[CLR]->click();
+    k->Bt[CLR]->click();
+    for (int d : {5, 0})
+        k->Bt[digit(d)]->click();
+    k->Command1->click();
+    EXPECT_EQ(m->Label15->text(), "150");
+    EXPECT_EQ(discount.count(), 1);
+    EXPECT_FALSE(FrmKK::loaded());
+    forms::flushUnloaded();
+
+    // Exactly the balance is accepted; grouping commas are read.
+    m->Label15->clear();
+    m->Text26->setText("1200");
+    k = open(4, m);
+    k->Label1[1]->setText("1,200");
+    k->Command1->click();
+    EXPECT_EQ(m->Label15->text(), "1200");
+    EXPECT_EQ(discount.count(), 2);
+}
+
+TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
+{
+    QString written;
+    int focused = 0;
+    kkdoors::writeBuildingName = [&](const QString& t) { written = t; };
+    kkdoors::focusBuildingLookup = [&] { ++focused; };
+    gPadMode = 5;
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText("ﾊｲﾂ");
+    k->Command2->click();
+    k->show();
+    k->Bt[MODE]->click();
+    k->Bt[MODE]->click(); // ｱ（半角）
+    k->Bt[A]->click();
+    k->Command1->click();
+    EXPECT_EQ(written, "ﾊｲﾂｱ");
+    EXPECT_EQ(focused, 1);
+    EXPECT_FALSE(FrmKK::loaded());
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QTest>
+
+using namespace Module1;
+
+namespace {
+
+TEST(PointArithmetic, IsExactDecimalWithHalvesToEven)
+{
+    struct Earned {
+        qint64 amount;
+        const char* rate;
+        qint64 points;
+    };
+    const Earned earned[] = {{150, "0.07", 10}, {1250, "0.25", 312}, {1254, "0.25", 314}, {50, "0.01", 0},
+                             {150, "0.1", 15},  {-100, "0.25", -25}, {1000, "", 0}};
+    for (const Earned& e : earned)
+        EXPECT_EQ(points::EarnedPoints(e.amount, e.rate), e.points) << e.amount << " at " << e.rate;
+
+    EXPECT_EQ(points::EvenShare("100", 3), 33);
+    EXPECT_EQ(points::EvenShare("5", 2), 2);
+    EXPECT_EQ(points::EvenShare("7", 2), 4);
+    EXPECT_EQ(points::ScaledText(points::ScaledNumber("1,200.50円")), "1200.5");
+    EXPECT_EQ(points::ScaledText(points::ScaledNumber("abc")), "0");
+    EXPECT_EQ(points::ScaledText(points::ScaledNumber("-0.25")), "-0.25");
+}
+
+class PointSharingTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        main = FrmMain::instance();
+        // The order's own customer with all of the order's 100 points.
+        main->Text24->setText("12");
+        main->Text17->setText("山田");
+        main->Label2[1]->setText("100");
+        FlexGrid* list = main->Point_List;
+        list->setCols(3);
+        list->setRows(2);
+        list->setTextMatrix(0, 0, "ID");
+        list->setTextMatrix(0, 1, "名前");
+        list->setTextMatrix(0, 2, "発生Pt");
+        list->setTextMatrix(1, 0, "12");
+        list->setTextMatrix(1, 1, "山田");
+        list->setTextMatrix(1, 2, "100");
+        gShareCount = 1;
+        msgbox::clearShown();
+    }
+
+    // What the order screen's 分配 does for a single customer.
+    FrmPointAD* openForm()
+    {
+        FrmPointAD* f = FrmPointAD::instance();
+        f->Command1->click();
+        f->Label4->setText(main->Label2[1]->text());
+        forms::showOwned(f, main);
+        f->Label2[0]->setText(main->Text24->text());
+        f->Label3[0]->setText(main->Text17->text());
+        f->Text1[0]->setText(main->Label2[1]->text());
+        f->setHeightForRows(gShareCount);
+        f->Command3->click();
+        return f;
+    }
+
+    // What the touch pad does when a customer is picked for a row.
+    void pick(int row, const QString& no, const QString& name)
+    {
+        gShareRow = row;
+        kkdoors::writeShareRow(row, no, name);
+        const QString share = QString::number(points::EvenShare(kkdoors::readShareTotal(), gShareCount + 1));
+        for (int i = 0; i <= gShareCount; ++i)
+            kkdoors::writeSharePoints(i, share);
+        gShareCount = gShareRow + 1;
+        kkdoors::setShareFormHeight(FrmPointAD::HeightForRows(gShareCount));
+        kkdoors::pressShareDifference();
+    }
+
+    QStringList pointListRow(int r) const
+    {
+        return {main->Point_List->TextMatrix(r, 0), main->Point_List->TextMatrix(r, 1),
+                main->Point_List->TextMatrix(r, 2)};
+    }
+
+    FrmMain* main = nullptr;
+};
+
+TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
+{
+    FrmPointAD* f = openForm();
+    EXPECT_EQ(f->windowTitle(), "ポイントの分配");
+    EXPECT_FALSE(f->Command1->isVisible());
+    EXPECT_FALSE(f->Command3->isVisible());
+    EXPECT_EQ(f->Label5->text(), "0");
+    const int oneRowHeight = f->height();
+
+    pick(1, "20", "佐藤");
+    EXPECT_EQ(f->Text1[0]->text(), "50");
+    EXPECT_EQ(f->Text1[1]->text(), "50");
+    EXPECT_EQ(f->Label5->text(), "0");
+    EXPECT_GT(f->height(), oneRowHeight);
+
+    pick(2, "31", "鈴木");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f->Text1[i]->text(), "33");
+    EXPECT_EQ(f->Label5->text(), "1");
+    EXPECT_EQ(gShareCount, 3);
+
+    // The leftover point goes to the first row by hand.
+    f->Picture1[0]->click();
+    EXPECT_EQ(f->Text1[0]->text(), "34");
+    EXPECT_EQ(f->Label5->text(), "0");
+
+    f->Command2->click();
+    EXPECT_EQ(gShareCount, 3);
+    ASSERT_EQ(main->Point_List->Rows(), 4);
+    EXPECT_EQ(pointListRow(0), (QStringList{"ID", "名前", "発生Pt"}));
+    EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "34"}));
+    EXPECT_EQ(pointListRow(2), (QStringList{"20", "佐藤", "33"}));
+    EXPECT_EQ(pointListRow(3), (QStringList{"31", "鈴木", "33"}));
+    EXPECT_EQ(main->Label2[1]->text(), "100");
+    EXPECT_FALSE(FrmPointAD::loaded());
+}
+
+TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
+{
+    FrmPointAD* f = openForm();
+    pick(1, "20", "佐藤");
+    ASSERT_EQ(gShareCount, 2);
+
+    f->close();
+    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(main->Point_List->Rows(), 2);
+    EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "100"}));
+    EXPECT_FALSE(FrmPointAD::loaded());
+
+    // Reopened, the form starts again from the point list.
+    f = openForm();
+    EXPECT_EQ(f->Label2[1]->text(), "");
+    EXPECT_EQ(f->Text1[0]->text(), "100");
+}
+
+TEST_F(PointSharingTest, RowButtonsKeepPointsAtOneAndNeedACustomer)
+{
+    FrmPointAD* f = openForm();
+    f->Text1[0]->setText("1");
+    f->Picture3[0]->click();
+    EXPECT_EQ(f->Text1[0]->text(), "1");
+    EXPECT_EQ(f->Label5->text(), "99");
+
+    // A row without a customer number is left alone by +1 and -1.
+    f->Text1[4]->setText("5");
+    f->Picture1[4]->click();
+    f->Picture3[4]->click();
+    EXPECT_EQ(f->Text1[4]->text(), "5");
+    EXPECT_EQ(f->Label5->text(), "94");
+
+    // Emptying a row does not recompute the difference.
+    f->Picture2[0]->click();
+    EXPECT_EQ(f->Label2[0]->text(), "");
+    EXPECT_EQ(f->Text1[0]->text(), "");
+    EXPECT_EQ(f->Label5->text(), "94");
+}
+
+TEST_F(PointSharingTest, TheDifferenceRoundsEachStepAndLagsOneKey)
+{
+    FrmPointAD* f = openForm();
+    f->Text1[0]->setText("2.5");
+    f->Text1[1]->setText("0.5");
+    f->Text1[2]->setText("abc");
+    f->Command3->click();
+    EXPECT_EQ(f->Label5->text(), "98"); // 2.5 -> 2, 2 + 0.5 -> 2
+
+    f->Text1[0]->setText("10");
+    f->Text1[1]->clear();
+    f->Text1[2]->clear();
+    QTest::keyClick(f->Text1[0], Qt::Key_0);
+    EXPECT_EQ(f->Text1[0]->text(), "100");
+    EXPECT_EQ(f->Label5->text(), "90");
+}
+
+TEST_F(PointSharingTest, DecideDropsIncompleteRows)
+{
+    FrmPointAD* f = openForm();
+    pick(1, "20", "佐藤");
+    f->Text1[1]->clear();           // a customer without points
+    f->Label2[2]->setText("31");    // points without a name
+    f->Text1[2]->setText("7");
+    f->Command2->click();
+    EXPECT_EQ(gShareCount, 1);
+    ASSERT_EQ(main->Point_List->Rows(), 2);
+    EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
+
+    f = openForm();
+    f->Command1->click();
+    f->Command2->click();
+    EXPECT_EQ(gShareCount, 0);
+    EXPECT_EQ(main->Point_List->Rows(), 1);
+}
+
+TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)
+{
+    FrmPointAD* f = openForm();
+    f->Picture4[3]->click();
+    EXPECT_EQ(gShareRow, 3);
+    EXPECT_EQ(gPadMode, 3);
+    ASSERT_TRUE(FrmKK::loaded());
+    EXPECT_TRUE(FrmKK::instance()->isVisible());
+    EXPECT_EQ(FrmKK::instance()->parentWidget(), f);
+}
+
+} // namespace
