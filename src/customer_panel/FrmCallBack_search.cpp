@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
 using namespace Module1;
@@ -13,18 +14,6 @@ using namespace Module1;
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvoni!");
-
-const QColor kSexNone(224, 224, 224);
-const QColor kSexMale(0, 0, 255);
-const QColor kSexFemale(255, 128, 128);
-
-QString ageBandText(int code)
-{
-    if (code < 1 || code > 18)
-        return {};
-    const int decade = 10 * ((code + 1) / 2);
-    return QString::number(decade) + (code % 2 == 1 ? "代前半" : "代後半");
-}
 
 // The address as the result grid shows it: the shop's own city is left out.
 QString shortAddress(const QString& address)
@@ -208,9 +197,9 @@ void FrmCallBack::WritePanel(const Customer& c)
     m->Text32->setText(QString::number(qint64(Val(c.birthdayFlag))));
 
     const int sex = int(Val(c.sex));
-    m->Label11[0]->setText(sex == 1 ? "男性" : sex == 2 ? "女性" : "");
-    ui::setBackColor(m->Label11[0], sex == 1 ? kSexMale : sex == 2 ? kSexFemale : kSexNone);
-    m->Label11[1]->setText(ageBandText(int(Val(c.ageBand))));
+    m->Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
+    m->Label11[1]->setText(customercodes::ageBandCaption(int(Val(c.ageBand))));
 
     m->Label11[2]->setText("");
     m->Text26->setText("0");

@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
 using namespace Module1;
@@ -46,14 +47,6 @@ void call(const F& door, A&&... args)
 {
     if (door)
         door(std::forward<A>(args)...);
-}
-
-// Customer panel captions of the sex and age-band codes.
-QString ageBandText(int code)
-{
-    if (code < 1 || code > 18)
-        return QString();
-    return QString::number((code + 1) / 2 * 10) + (code % 2 ? "代前半" : "代後半");
 }
 
 // Height of the point-sharing form for the rows in use (1 to 9).
@@ -336,22 +329,10 @@ void FrmKK::handOverToOrderScreen()
     for (int i = 0; i < 3; ++i)
         m->Text28[i]->setText(i < gSplitParts.size() ? gSplitParts[i] : QString());
 
-    QLabel* sex = m->Label11[0];
-    sex->setText(QString());
-    ui::setBackColor(sex, QColor(224, 224, 224));
-    switch (int(Val(col(cSex)))) {
-    case 1:
-        sex->setText("男性");
-        ui::setBackColor(sex, QColor(0, 0, 255));
-        break;
-    case 2:
-        sex->setText("女性");
-        ui::setBackColor(sex, QColor(255, 128, 128));
-        break;
-    default:
-        break;
-    }
-    m->Label11[1]->setText(ageBandText(int(Val(col(cAgeBand)))));
+    const int sex = int(Val(col(cSex)));
+    m->Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
+    m->Label11[1]->setText(customercodes::ageBandCaption(int(Val(col(cAgeBand)))));
 
     LoadPointTotals();
     m->Text26->setText(QString::number(PointBalance));
