@@ -30,17 +30,6 @@ namespace {
 
 const char* const kTitle = "Tarvoni!";
 
-// Leading and trailing blanks (U+0020) only.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Presses a door of another form when that form has set it.
 template <class F, class... A>
 void call(const F& door, A&&... args)
@@ -124,7 +113,7 @@ void FrmKK::SearchCustomers()
     SelectedCustomerNo.clear();
 
     const QString shown = composed();
-    const QString t = trimBlanks(shown);
+    const QString t = Trim(shown);
     if (gPadMode == 3) {
         const QChar first = t.isEmpty() ? QChar() : t[0];
         if (first == u'0')
@@ -175,7 +164,7 @@ void FrmKK::SearchCustomers()
             List->setRowHeight(HitCount, 1000);
             const QString address = FieldText(rs, "CUSADD");
             const QString shownAddress =
-                address.startsWith("広島市") ? trimBlanks(address).mid(3) : address;
+                address.startsWith("広島市") ? Trim(address).mid(3) : address;
             const QString cells[20] = {
                 FieldText(rs, "CUSID"),   FieldText(rs, "CUSNAM"),
                 FieldText(rs, "CUSTEL1"), shownAddress + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"),
@@ -210,7 +199,7 @@ void FrmKK::Command1_Click()
     switch (gPadMode) {
     case 1:
         SearchCustomers();
-        if (HitCount == 1 && gSearchKind == 0 && !trimBlanks(List->TextMatrix(1, cNo)).isEmpty()) {
+        if (HitCount == 1 && gSearchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
             SelectedRow = 1;
             SelectedCustomerNo = List->TextMatrix(1, cNo);
             Command3->click();
@@ -287,7 +276,7 @@ void FrmKK::List_Click()
 
 void FrmKK::List_DblClick()
 {
-    if (!trimBlanks(SelectedCustomerNo).isEmpty())
+    if (!Trim(SelectedCustomerNo).isEmpty())
         Command3->click();
 }
 
@@ -295,7 +284,7 @@ void FrmKK::List_DblClick()
 
 void FrmKK::handOverToOrderScreen()
 {
-    if (trimBlanks(SelectedCustomerNo).isEmpty())
+    if (Trim(SelectedCustomerNo).isEmpty())
         return;
     if (SelectedRow < 1 || SelectedRow >= List->Rows())
         return;
@@ -369,7 +358,7 @@ void FrmKK::handOverToOrderScreen()
 
 void FrmKK::handOverToPointSharing()
 {
-    if (trimBlanks(SelectedCustomerNo).isEmpty())
+    if (Trim(SelectedCustomerNo).isEmpty())
         return;
     if (SelectedRow < 1 || SelectedRow >= List->Rows() || gShareRow < 0 || gShareRow > 9)
         return;

@@ -19,17 +19,6 @@ void press(const std::function<void()>& door)
     if (door)
         door();
 }
-
-// Leading and trailing blanks (U+0020) only.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 } // namespace
 
 FrmACCT::FrmACCT()
@@ -116,7 +105,7 @@ void FrmACCT::SaveDeliveryPerson()
         auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gStaffEditUseId});
         if (!rs.EOF_()) {
             rs.Edit();
-            rs.setValue("USEACC2", trimBlanks(mStaffChoice));
+            rs.setValue("USEACC2", Trim(mStaffChoice));
             rs.Update();
         }
     } catch (const std::exception&) {

@@ -145,6 +145,16 @@ qint64 NextTableId(db::Database& database, const QString& table, const QString& 
     return k + 1;
 }
 
+QString Trim(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString DataFile(const QString& fileName)
 {
     return gDataFolder + fileName;

@@ -99,6 +99,10 @@ QString FieldText(const db::Recordset& rs, const QString& field);
 // other program can take the same key. Throws db::Error on failure.
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField);
 
+// Removes leading and trailing blanks (U+0020) only, as every screen's
+// trimming does; other white space stays.
+QString Trim(const QString& text);
+
 // Opens a file of the data folder.
 QString DataFile(const QString& fileName);
 

@@ -4,17 +4,6 @@
 
 namespace callerid {
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
-
 QString codeWord(const QString& code)
 {
     if (code == QLatin1String("O"))

@@ -3,6 +3,8 @@
 // model, and the assembler that collects received characters into lines.
 #pragma once
 
+#include "shared/Module1.h"
+
 #include "platform/msgbox.h"
 
 #include <QObject>
@@ -50,7 +52,10 @@ struct LineResult {
 };
 
 // Removes leading and trailing blanks (U+0020) only.
-QString trimBlanks(const QString& s);
+inline QString trimBlanks(const QString& s)
+{
+    return Module1::Trim(s);
+}
 
 // "非通知", "通知拒否" or "公衆電話" for "O", "P" or "C" (upper case only);
 // the empty text for anything else.
