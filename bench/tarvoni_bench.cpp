@@ -5,9 +5,21 @@
 //
 // Writing benchmarks work on a copy of the folder's databases in a scratch
 // folder, so the generated installation stays as it was made.
+//
+// BM_CommitPath_TenLineOrder commits a ten-line order through the order
+// screen's commit button and, on the same files, runs the bare transaction
+// beside it; its counters give both times and their ratio.
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -29,8 +41,13 @@ public:
         for (const char* f : {"SYSTEM.dat", "USE.dat"})
             if (!QFile::copy(gSource + "/" + f, path(f)))
                 throw std::runtime_error(std::string("cannot copy ") + f);
+        // The program folder's port settings, for the benchmarks that start
+        // the main menu.
+        if (QFile::exists(gSource + "/SETPORT.dat"))
+            QFile::copy(gSource + "/SETPORT.dat", path("SETPORT.dat"));
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
@@ -83,22 +100,25 @@ struct Statement {
 // The floor under a commit: one write transaction on USE.dat that takes the
 // next keys and writes one order row and ten order lines, on the program's
 // durability settings (rollback journal, synchronous FULL).
-void BareTransaction(benchmark::State& state)
-{
-    ScratchInstallation scratch;
-    Connection c(scratch.path("USE.dat"));
-    Statement nextUse(c.db, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM USE");
-    Statement nextOrd(c.db, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM ORD");
-    Statement use(c.db, "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
-                        " USETAX, USEC1, USEC2, USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI2, USEC3, USEPOI)"
-                        " VALUES (?, '2030/01/01', '12:00:00', '高橋　健一', '佐藤　花子', 1, 1,"
-                        " '仙台市青葉区一番町3丁目1-5', '0222111234', 8500, '一番町', 1, '出前', 0, ?, 2, 0, 0,"
-                        " 1, 425)");
-    Statement ord(c.db, "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
-                        " VALUES (?, '2030/01/01', ?, '醤油ラーメン', 1, 850, '12:00:00', 2)");
-    const char* summary = "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/"
-                          "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1";
-    for (auto _ : state) {
+class BareWriter {
+public:
+    explicit BareWriter(const QString& useFile)
+        : c(useFile),
+          nextUse(c.db, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM USE"),
+          nextOrd(c.db, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM ORD"),
+          use(c.db, "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
+                    " USETAX, USEC1, USEC2, USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI2, USEC3, USEPOI)"
+                    " VALUES (?, '2030/01/01', '12:00:00', '高橋　健一', '佐藤　花子', 1, 1,"
+                    " '仙台市青葉区一番町3丁目1-5', '0222111234', 8500, '一番町', 1, '出前', 0, ?, 2, 0, 0,"
+                    " 1, 425)"),
+          ord(c.db, "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
+                    " VALUES (?, '2030/01/01', ?, '醤油ラーメン', 1, 850, '12:00:00', 2)")
+    {
+    }
+    void run()
+    {
+        const char* summary = "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/"
+                              "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1";
         c.exec("BEGIN IMMEDIATE");
         const sqlite3_int64 useId = nextUse.scalar();
         use.number(1, useId);
@@ -112,6 +132,18 @@ void BareTransaction(benchmark::State& state)
         }
         c.exec("COMMIT");
     }
+
+private:
+    Connection c;
+    Statement nextUse, nextOrd, use, ord;
+};
+
+void BareTransaction(benchmark::State& state)
+{
+    ScratchInstallation scratch;
+    BareWriter writer(scratch.path("USE.dat"));
+    for (auto _ : state)
+        writer.run();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -124,6 +156,114 @@ void BM_BareTransaction_OneUseRowTenOrdRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareTransaction_OneUseRowTenOrdRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The order screen of a running program on the scratch installation: the
+// main menu started (settings, caches, slip counter), message boxes answered
+// by a script.
+class RunningProgram {
+public:
+    explicit RunningProgram(const ScratchInstallation& scratch)
+    {
+        // The real forms, without a screen; one application object for
+        // every benchmark of the run.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tarvoni_bench";
+            static char* argv[] = {name, nullptr};
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            static QApplication app(argc, argv);
+        }
+        Module1::Reset();
+        paths::setProgramFolder(scratch.folder());
+        Module1::gDataFolder = scratch.folder() + "/";
+        msgbox::scriptStart();
+        FrmStart::instance();
+        screen = FrmMain::instance();
+        screen->show();
+    }
+    ~RunningProgram()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msgbox::scriptStop();
+        paths::setProgramFolder(QString());
+        Module1::Reset();
+    }
+    // A new order of ten lines for a registered customer: five sides and
+    // five drinks of the sample menu.
+    void composeTenLines()
+    {
+        screen->Command4->click();
+        for (int category : {3, 4}) {
+            screen->Command1[category]->click();
+            for (int k = 0; k < 5; ++k) {
+                screen->Command2[k]->click();
+                screen->Command29->click();
+            }
+        }
+        screen->Text24->setText("1");
+        screen->Text17->setText("佐藤　花子");
+        screen->Text14->setText("1");
+        // The staff member is chosen beforehand: no staff dialog opens.
+        Module1::gStaffName = "高橋　健一";
+    }
+    FrmMain* screen = nullptr;
+};
+
+void CommitPath(benchmark::State& state)
+{
+    ScratchInstallation scratch;
+    RunningProgram program(scratch);
+    BareWriter bare(scratch.path("USE.dat"));
+    double commitSeconds = 0, historySeconds = 0, bareSeconds = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        program.composeTenLines();
+        if (program.screen->mNextLineRow != 11)
+            throw std::runtime_error("the order has no ten lines");
+
+        timer.start();
+        program.screen->Command7->click();
+        const double commit = timer.nsecsElapsed() / 1e9;
+        if (Module1::gOrderState != 1 || !msgbox::shown().isEmpty())
+            throw std::runtime_error("the order was not stored");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The day's history list that the commit rebuilt, once more on its
+        // own: its share of the commit.
+        timer.start();
+        program.screen->ShowDayHistory();
+        const double history = timer.nsecsElapsed() / 1e9;
+
+        timer.start();
+        bare.run();
+        const double floor = timer.nsecsElapsed() / 1e9;
+
+        state.SetIterationTime(commit);
+        commitSeconds += commit;
+        historySeconds += history;
+        bareSeconds += floor;
+    }
+    const double n = double(state.iterations());
+    state.counters["commit_ms"] = commitSeconds / n * 1e3;
+    state.counters["bare_ms"] = bareSeconds / n * 1e3;
+    state.counters["ratio"] = bareSeconds > 0 ? commitSeconds / bareSeconds : 0;
+    state.counters["history_ms"] = historySeconds / n * 1e3;
+    state.counters["ratio_without_history"] = bareSeconds > 0 ? (commitSeconds - historySeconds) / bareSeconds : 0;
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CommitPath_TenLineOrder(benchmark::State& state)
+{
+    try {
+        CommitPath(state);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_CommitPath_TenLineOrder)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

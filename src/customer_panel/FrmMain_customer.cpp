@@ -1,83 +1,389 @@
-// The order screen's customer panel, the day's history list and the order's
-// points.
+// The order screen's customer panel: showing a customer row, clearing and
+// resetting the panel, the caller look-up of an incoming number, the
+// panel's doors, the openers of the customer forms, and the connections of
+// the panel, history and point controls.
 #include "order/FrmMain.h"
 
+#include "customer_panel/CustomerCaptions.h"
+#include "customer_panel/CustomerPanel.h"
+#include "order/FrmACCT.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
 #include "shared/Module1.h"
 
-using namespace Module1;
+#include <QKeyEvent>
 
-void FrmMain::ResetCustomerPanel()
+using namespace Module1;
+using msgbox::Style;
+
+// ---------------------------------------------------------------- field texts
+
+namespace customerpanel {
+
+QHash<QString, QString> RowFields(const db::Recordset& rs)
 {
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text34, Text33, Text18, Text21, Text12, Text13, Text27,
-                         Text11, Text10, Text14, Text26, Text29, Text30, Text32, Text20, Text22, Text23, Text1[0],
-                         Text31})
+    QHash<QString, QString> row;
+    for (const QString& f : rs.fields())
+        row.insert(f.toUpper(), FieldText(rs, f));
+    return row;
+}
+
+QStringList BirthdayParts(const QString& birthday)
+{
+    QStringList parts = birthday.isEmpty() ? QStringList() : birthday.split('/');
+    while (parts.size() < 3)
+        parts << QString();
+    return parts.mid(0, 3);
+}
+
+QString HistoryTime(const QString& time)
+{
+    const qsizetype first = time.indexOf(':');
+    if (first < 0)
+        return time;
+    const qsizetype second = time.indexOf(':', first + 1);
+    const QString minutes = second < 0 ? time.mid(first + 1) : time.mid(first + 1, second - first - 1);
+    return time.left(first) + ":" + minutes;
+}
+
+QString HistoryAddress(const QString& address)
+{
+    if (!address.isEmpty() && address.startsWith(QStringLiteral("広島市")))
+        return address.trimmed().mid(3);
+    return address;
+}
+
+} // namespace customerpanel
+
+namespace {
+
+const QColor kLightGrey(224, 224, 224);
+
+// Typed characters never reach the history grid (its own key search would
+// move the current row); the key still counts as pressed.
+class TypedKeysSwallower : public QObject {
+public:
+    explicit TypedKeysSwallower(FlexGrid* grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
+                emit m_grid->KeyDown(e->key(), e->modifiers());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- showing a row
+
+void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QString& kind)
+{
+    auto field = [&row](const char* name) { return row.value(QLatin1String(name)); };
+    // A birthday bonus granted to the customer shown before goes with them.
+    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && field("CUSID").trimmed() != mBirthdayCustomerNo)
+        TakeBackBirthdayBonus();
+    Text24->setText(field("CUSID"));
+    Text17->setText(field("CUSNAM"));
+    Text16->setText(field("CUSNAK"));
+    Text15->setText(field("CUSTEL1"));
+    Text34->setText(field("CUSTEL2"));
+    Text11->setText(field("CUSMAD"));
+    Text18->setText(field("CUSBIL"));
+    Text21->setText(field("CUSROO"));
+    Text12->setText(field("CUSMEM"));
+    Text33->setText(field("CUSADD"));
+    Text10->setText(field("CUSC1"));
+    Text27->setText(field("CUSMEM2"));
+    Text29->setText(field("CUSTI"));
+    Text30->setText(field("CUSMAI"));
+
+    gSplitSource = field("CUSBIR");
+    gSplitParts = customerpanel::BirthdayParts(gSplitSource);
+    for (int i = 0; i < 3; ++i)
+        Text28[i]->setText(gSplitParts[i]);
+
+    const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
+    Label11[0]->setText(customerCaptions::sexText(sex));
+    ui::setBackColor(Label11[0], customerCaptions::sexColour(sex));
+    Label11[1]->setText(customerCaptions::ageBandText(int(RoundHalfEven(Val(field("CUSTI3"))))));
+
+    Text14->setText(kind);
+}
+
+void FrmMain::ShowCustomerById()
+{
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
+        db::Recordset rs(d, gSql, {mCustomerNo});
+        if (rs.EOF_())
+            return;
+        FillCustomerPanel(customerpanel::RowFields(rs), "1");
+    } catch (const std::exception&) {
+        // A customer that cannot be read leaves the panel as the clear left it.
+    }
+}
+
+void FrmMain::ShowCustomerByPhone()
+{
+    // The panel is emptied as the clear does, but the mail address, the
+    // balance, the order row, the discount-line mark and the caller fields
+    // stay.
+    InitPointList();
+    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
+                         Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
-    for (QLineEdit* t : Text28)
-        t->clear();
-    Label2[1]->clear();
+    Text31->setText(QString::number(gDefaultGuests));
     Label15->clear();
+    gBirthdayPending = 0;
+    gBirthdayGiven = 0;
+    mBirthdayCustomerNo.clear();
+    Label2[1]->setText("0");
     for (QLabel* l : Label11)
         l->clear();
-    gBirthdayPending = 0;
-    gBirthdayGiven = 0;
-    gOrderRowId = 0;
+    ui::setBackColor(Label11[0], kLightGrey);
 
-    Point_List->Clear();
-    Point_List->setCols(3);
-    Point_List->setRows(1);
-    Point_List->setTextMatrix(0, 0, "ID");
-    Point_List->setTextMatrix(0, 1, "名前");
-    Point_List->setTextMatrix(0, 2, "発生Pt");
-
-    List1->Clear();
-    List1->setCols(4);
-    List1->setRows(1);
-    List1->setTextMatrix(0, 0, "名前");
-    List1->setTextMatrix(0, 1, "電話番号1");
-    List1->setTextMatrix(0, 2, "電話番号2");
-    List1->setTextMatrix(0, 3, "住所");
+    ui::BusyCursor busy;
+    try {
+        const QString number = Text1[0]->text().trimmed();
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        gTableName = "CUSTOMER";
+        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
+        db::Recordset rs(d, gSql, {number, number});
+        if (!rs.EOF_())
+            FillCustomerPanel(customerpanel::RowFields(rs), "0");
+    } catch (const std::exception&) {
+    }
 }
 
-void FrmMain::ClearCustomerPanel()
-{
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text34, Text33, Text18, Text21, Text12, Text27, Text10,
-                         Text14, Text28[0], Text28[1], Text28[2], Text32})
-        t->clear();
-    Label2[1]->clear();
-    Label15->clear();
-    gBirthdayPending = 0;
-    gBirthdayGiven = 0;
-    Text31->setText(QString::number(gDefaultGuests));
-}
-
-void FrmMain::ComputeOrderPoints()
-{
-}
-
-void FrmMain::ShowDayHistory()
-{
-}
-
-void FrmMain::ConnectCustomerPanel()
-{
-}
+// ---------------------------------------------------------------- caller look-up
 
 void FrmMain::LookupCallerByPhone()
 {
+    auto emptyCaller = [this] {
+        for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
+                           &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
+            s->clear();
+        gCallerArea.clear();
+        gCallerRegistered = 0;
+    };
+    auto notRegistered = [&] {
+        emptyCaller();
+        mCallerName = "登録がありません";
+    };
+
+    emptyCaller();
+    const QString number = gCallerNumber.trimmed();
+    // A withheld, refused or public-telephone call, or no number at all,
+    // names no customer.
+    if (number.isEmpty() || number == "O" || number == "P" || number == "C") {
+        notRegistered();
+        return;
+    }
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
+        db::Recordset rs(d, gSql, {number, number});
+        // Each row overwrites the one before: of customers sharing the
+        // number, the one whose reading sorts first is the caller.
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            mCallerId = FieldText(rs, "CUSID");
+            mCallerName = FieldText(rs, "CUSNAM");
+            mCallerKana = FieldText(rs, "CUSNAK");
+            mCallerStreet = FieldText(rs, "CUSADD");
+            mCallerBuilding = FieldText(rs, "CUSBIL");
+            mCallerRoom = FieldText(rs, "CUSROO");
+            mCallerAddress = mCallerStreet + mCallerBuilding + mCallerRoom;
+            mCallerTel1 = FieldText(rs, "CUSTEL1");
+            mCallerTel2 = FieldText(rs, "CUSTEL2");
+            mCallerMemo = FieldText(rs, "CUSMEM");
+            mCallerMemo2 = FieldText(rs, "CUSMEM2");
+            gCallerArea = FieldText(rs, "CUSC1");
+            gCallerRegistered = 1;
+        }
+    } catch (const std::exception&) {
+        notRegistered();
+    }
 }
 
-void FrmMain::ShowPointTotals()
+// ---------------------------------------------------------------- clear and reset
+
+void FrmMain::ClearCustomerPanel()
 {
+    InitPointList();
+    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text11, Text10, Text18, Text21, Text33})
+        t->clear();
+    Text31->setText(QString::number(gDefaultGuests));
+    Label15->clear();
+    for (QLineEdit* t : {Text34, Text14, Text27})
+        t->clear();
+    gBirthdayPending = 0;
+    gBirthdayGiven = 0;
+    mBirthdayCustomerNo.clear();
+    Text32->clear();
+    Label2[1]->setText("0");
+    for (QLineEdit* t : {Text30, Text29, Text28[0], Text28[1], Text28[2]})
+        t->clear();
+    for (QLabel* l : Label11)
+        l->clear();
+    ui::setBackColor(Label11[0], kLightGrey);
+    ui::setBackColor(Text26, ui::scrollBars());
+    Text26->setText("0");
+    gOrderRowId = 0;
+    mPointDiscountLine = 0;
+    mCallerId.clear();
+    mCallerName.clear();
+    mCallerAddress.clear();
+    mCallerMemo.clear();
 }
 
-void FrmMain::AddPointDiscountLine()
+void FrmMain::ResetCustomerPanel()
 {
+    try {
+        InitPointList();
+        Text1[0]->clear();
+        for (QLineEdit* t : {Text24, Text12, Text13, Text10, Text14, Text15, Text16, Text17, Text18, Text21, Text33,
+                             Text34, Text11, Text20, Text22, Text23, Text27})
+            t->clear();
+        Text26->setText("0");
+        Text32->clear();
+        gBirthdayPending = 0;
+        gBirthdayGiven = 0;
+        mBirthdayCustomerNo.clear();
+        Text31->setText(QString::number(gDefaultGuests));
+        Label2[1]->setText("0");
+        Label15->clear();
+        for (QLineEdit* t : {Text30, Text29, Text28[0], Text28[1], Text28[2]})
+            t->clear();
+        for (QLabel* l : Label11)
+            l->clear();
+        ui::setBackColor(Label11[0], kLightGrey);
+        gSearchKind = 2;
+        ui::setBackColor(Text26, ui::scrollBars());
+        mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
+        gOrderRowId = 0;
+
+        // The search results: the customer number in a column of its own
+        // that does not show.
+        List1->Clear();
+        List1->setCols(5);
+        List1->setRows(1);
+        const char* headings[5] = {"", "名前", "電話番号1", "電話番号2", "住所"};
+        const int widths[5] = {0, 1500, 2000, 2000, 5500};
+        for (int c = 0; c < 5; ++c) {
+            List1->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
+            List1->setColWidth(c, widths[c]);
+            List1->setColumnHidden(c, widths[c] == 0);
+        }
+
+        // Only the program writes the incoming number and the customer number.
+        Text1[0]->setReadOnly(true);
+        Text24->setReadOnly(true);
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, "システムエラー",
+                     this);
+    }
 }
 
-void FrmMain::SavePointShares()
+void FrmMain::ReturnFocusToPanel()
 {
+    if (mFocusMarker2 == "1")
+        Text33->setFocus();
+    if (mFocusMarker3 == "1")
+        Text13->setFocus();
+    mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 }
 
-void FrmMain::MarkBirthdayPointsUsed()
+// ---------------------------------------------------------------- doors
+
+void FrmMain::Command25_Click()
 {
+    AttachCustomerToRow();
+    ShowPointTotals();
+}
+
+void FrmMain::Command30_Click()
+{
+    ClearCustomerPanel();
+}
+
+// ---------------------------------------------------------------- customer forms
+// Registration and the usage history open here once they are part of the
+// program; until then the buttons only answer with a beep.
+
+void FrmMain::Command12_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::Command23_Click()
+{
+    ui::beep();
+    if (Text24->text().isEmpty()) {
+        msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
+        return;
+    }
+}
+
+void FrmMain::K1_Click()
+{
+    Command23_Click();
+}
+
+void FrmMain::Command37_Click()
+{
+    ui::beep();
+}
+
+void FrmMain::k2_Click()
+{
+    Command37_Click();
+}
+
+// ---------------------------------------------------------------- connections
+
+void FrmMain::ConnectCustomerPanel()
+{
+    connect(Command25, &QPushButton::clicked, this, &FrmMain::Command25_Click);
+    connect(Command30, &QPushButton::clicked, this, &FrmMain::Command30_Click);
+    connect(Command12, &QPushButton::clicked, this, &FrmMain::Command12_Click);
+    connect(Command23, &QPushButton::clicked, this, &FrmMain::Command23_Click);
+    connect(Command37, &QPushButton::clicked, this, &FrmMain::Command37_Click);
+    connect(K1, &QAction::triggered, this, &FrmMain::K1_Click);
+    connect(k2, &QAction::triggered, this, &FrmMain::k2_Click);
+
+    connect(Command6, &QPushButton::clicked, this, &FrmMain::Command6_Click);
+    connect(Command20, &QPushButton::clicked, this, &FrmMain::Command20_Click);
+    connect(Command21, &QPushButton::clicked, this, &FrmMain::Command21_Click);
+    connect(Command22, &QPushButton::clicked, this, &FrmMain::Command22_Click);
+    connect(Command32, &QPushButton::clicked, this, &FrmMain::Command32_Click);
+    connect(Command35, &QPushButton::clicked, this, &FrmMain::Command35_Click);
+    connect(Command39, &QPushButton::clicked, this, &FrmMain::Command39_Click);
+    connect(List2, &FlexGrid::Click, this, &FrmMain::List2_Click);
+    connect(List2, &FlexGrid::DblClick, this, &FrmMain::List2_DblClick);
+    connect(List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
+    List2->installEventFilter(new TypedKeysSwallower(List2));
+
+    connect(Command34, &QPushButton::clicked, this, &FrmMain::Command34_Click);
+    connect(Command36, &QPushButton::clicked, this, &FrmMain::Command36_Click);
+    connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
+    connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
+
+    // The staff dialog refreshes the history through Command6.
+    orderdoors::refreshHistory = [] {
+        if (FrmMain::loaded())
+            FrmMain::instance()->Command6->click();
+    };
 }

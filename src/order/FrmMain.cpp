@@ -2,6 +2,7 @@
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
 
+#include "order/FrmCash.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -739,7 +740,14 @@ void FrmMain::Command17_Click()
 
 void FrmMain::Command42_Click()
 {
-    gSlipSlot = "0";
+    try {
+        gSlipSlot = "0";
+        FrmCash* cash = FrmCash::instance();
+        cash->Command2->click();
+        forms::showOwned(cash, this);
+        cash->Command3[0]->click();
+    } catch (const std::exception&) {
+    }
 }
 
 void FrmMain::t1_Click()

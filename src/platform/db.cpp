@@ -290,6 +290,11 @@ void Recordset::MoveLast()
 
 int Recordset::fieldIndex(const QString& field) const
 {
+    // Callers nearly always spell the field as the table does: the exact
+    // comparison finds it without folding case.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] == field)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;

@@ -32,6 +32,15 @@ struct CallerInfo {
     QString memo2;     // CUSMEM2 (delivery memo)
     QString area;      // gCallerArea after the lookup (CUSC1)
     int registered = 0; // gCallerRegistered after the lookup: 1 found, 0 not
+    // The rest of a registered caller's record, so that order entry fills
+    // the whole customer panel from the caller.
+    QString mail;         // CUSMAD
+    QString referrer;     // CUSTI
+    QString postalCode;   // CUSMAI
+    QString sex;          // CUSTI2
+    QString ageBand;      // CUSTI3
+    QString birthday;     // CUSBIR, year/month/day
+    QString birthdayFlag; // CUSBIRF
 };
 
 class FrmCall : public QWidget {
@@ -88,7 +97,10 @@ private:
     void Unload();
     void LowerWindowCount();
 
+    void WriteCustomerPanel();
+
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
+    CallerInfo mCaller;     // the caller as the window was filled
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;

@@ -1,10 +1,134 @@
-// The order screen's side of an incoming call.
+// The order screen's side of an incoming call: the main menu presses the
+// hidden door Command24 with the number in Text1(0) and gCallerNumber; the
+// handler looks the caller up, opens a call window (at most three), or with
+// three open shows the notice and logs the call at once.
+#include "customer_panel/FrmCallBack.h"
 #include "order/FrmMain.h"
-
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/CallerIdLine.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmUp.h"
 
 using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// The rest of a registered caller's record, beyond what the phone lookup
+// keeps, so that order entry from the window fills the whole panel.
+void readRestOfRecord(const QString& customerId, CallerInfo& c)
+{
+    db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(database,
+                     "SELECT CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF FROM CUSTOMER WHERE CUSID = ?",
+                     {Val(customerId)});
+    if (rs.EOF_())
+        return;
+    c.mail = FieldText(rs, "CUSMAD");
+    c.referrer = FieldText(rs, "CUSTI");
+    c.postalCode = FieldText(rs, "CUSMAI");
+    c.sex = FieldText(rs, "CUSTI2");
+    c.ageBand = FieldText(rs, "CUSTI3");
+    c.birthday = FieldText(rs, "CUSBIR");
+    c.birthdayFlag = FieldText(rs, "CUSBIRF");
+}
+
+} // namespace
 
 void FrmMain::ConnectIncomingCall()
 {
+    connect(Command24, &QPushButton::clicked, this, &FrmMain::Command24_Click);
+    connect(Command9, &QPushButton::clicked, this, &FrmMain::Command9_Click);
+    connect(Command19, &QPushButton::clicked, this, &FrmMain::Command19_Click);
+    for (int i = 0; i < int(Command43.size()); ++i)
+        connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { Command43_Click(i); });
+    ConnectSearchKeys();
+}
+
+void FrmMain::Command24_Click()
+{
+    HandleIncomingCall();
+}
+
+void FrmMain::HandleIncomingCall()
+{
+    try {
+        LookupCallerByPhone();
+        const QDateTime now = clock_::now();
+        Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
+
+        if (gCallWindowCount >= 0 && gCallWindowCount <= 2) {
+            CallerInfo c;
+            c.number = Text1[0]->text();
+            c.name = mCallerName;
+            c.address = mCallerAddress;
+            c.id = mCallerId;
+            c.memo = mCallerMemo;
+            c.street = mCallerStreet;
+            c.building = mCallerBuilding;
+            c.room = mCallerRoom;
+            c.kana = mCallerKana;
+            c.tel1 = mCallerTel1;
+            c.tel2 = mCallerTel2;
+            c.memo2 = mCallerMemo2;
+            c.area = gCallerArea;
+            c.registered = gCallerRegistered;
+            if (!mCallerId.isEmpty())
+                readRestOfRecord(mCallerId, c);
+            FrmCall::OpenCall(c, this);
+        } else if (gCallWindowCount == 3) {
+            if (gCallNoticeShown == 0) {
+                forms::showOwned(FrmUp::instance(), this);
+                gCallNoticeShown = 1;
+            }
+            AddCallRow();
+            mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
+            ShowDayHistory();
+        }
+
+        gCallerNumber.clear();
+        for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
+                           &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
+            f->clear();
+        gCallerArea.clear();
+        gCallerRegistered = 0;
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, "システムエラー", this);
+    }
+}
+
+void FrmMain::AddCallRow()
+{
+    gTableName = "USE";
+    try {
+        db::Database database(DataFile("USE.dat"), db::Mode::Shared);
+        db::Transaction tx(database);
+        const qint64 key = NextTableId(database, "USE", "USEID");
+        auto rs = db::Recordset::table(database, "USE", "WHERE USEID = ?", {key});
+        rs.AddNew();
+        rs.setValue("USEID", key);
+        rs.setValue("USENAM", mCallerName == FrmCall::kUnknownCaller ? QString() : mCallerName);
+        rs.setValue("USEDAY", clock_::today());
+        rs.setValue("USETI", clock_::time());
+        const QString word = callerid::codeWord(gCallerNumber);
+        rs.setValue("USETEL", word.isEmpty() ? gCallerNumber : word);
+        rs.setValue("USEADD", mCallerAddress);
+        if (!mCallerId.isEmpty())
+            rs.setValue("USENO", mCallerId);
+        rs.Update();
+        tx.commit();
+    } catch (const std::exception&) {
+        msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, "システムエラー", this);
+    }
+}
+
+void FrmMain::Command9_Click()
+{
+    ui::beep();
+    if (gEditionMode == 0)
+        forms::showOwned(FrmCallBack::instance(), this);
 }

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmSetting.h"
 #include "startup/FrmVersion.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 using namespace Module1;
 using msgbox::Style;
@@ -119,6 +121,10 @@ void FrmStart::buildControls()
 
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
+    connect(MSComm1, &serial::SerialPort::OnComm, this, &FrmStart::MSComm1_OnComm);
+    mLineAssembler = new CallerIdLineAssembler(this);
+    connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
+    Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, &FrmStart::Timer1_Timer);
@@ -189,7 +195,9 @@ void FrmStart::Form_Load()
             return;
         }
         MSComm1->clearInput();
-        MSComm1->setRThreshold(7);
+        // Every piece is reported: the line assembler decides when a line
+        // is complete, so a short last piece never waits for the next call.
+        MSComm1->setRThreshold(1);
     }
     try {
         if (gBirthdayPointsOn == 1)
@@ -473,4 +481,73 @@ void FrmStart::Command5_Click(int)
 
 void FrmStart::Timer1_Timer()
 {
+}
+
+// ---------------------------------------------------------------- caller ID
+
+void FrmStart::MSComm1_OnComm()
+{
+    mLineAssembler->addPiece(MSComm1->Input());
+}
+
+void FrmStart::HandOverCallerLine(const QString& line)
+{
+    Tx5[0]->clear();
+    Tx5[1]->clear();
+    gCallerNumber.clear();
+
+    QVector<callerid::Message> failure;
+    try {
+        const callerid::LineResult r = callerid::parseLine(mPortModel, line);
+        if (r.writesLine)
+            Tx5[0]->setText(r.line);
+        if (r.ok()) {
+            Tx5[1]->setText(r.number);
+            FrmMain* orderScreen = FrmMain::instance();
+            orderScreen->Text1[0]->setText(r.displayText);
+            gCallerNumber = r.number;
+            orderScreen->Command24->click();
+            return;
+        }
+        failure = r.failure;
+    } catch (const std::exception&) {
+        failure = callerid::failureMessages(mPortModel);
+    }
+    for (const callerid::Message& m : failure)
+        msgbox::show(m.text, m.style, m.title, this);
+}
+
+void FrmStart::Text1_Click()
+{
+    Text1->selectAll();
+}
+
+void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    FrmMain* orderScreen = FrmMain::instance();
+    const QString typed = callerid::trimBlanks(Text1->text());
+    if (!typed.isEmpty()) {
+        orderScreen->Text1[0]->setText(Text1->text());
+        gCallerNumber = typed;
+    } else {
+        orderScreen->Text1[0]->setText(callerid::codeWord("O"));
+        gCallerNumber = "O";
+    }
+    orderScreen->Command24->click();
+}
+
+bool FrmStart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            Text1_KeyDown(e->key(), e->modifiers());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // After the box has placed its cursor.
+            Text1_Click();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,8 @@
 #include <array>
 #include <memory>
 
+class CallerIdLineAssembler;
+
 class FrmStart : public QWidget, public DefaultInstance<FrmStart> {
     Q_OBJECT
 public:
@@ -61,6 +63,20 @@ public:
     void Command4_Click();
     void Command5_Click(int index);
     void Timer1_Timer();
+
+    // ---- caller ID
+    // The port's receive event: collects the received characters; every
+    // line they complete goes to HandOverCallerLine.
+    void MSComm1_OnComm();
+    // Reads the caller number from one line of the adapter and hands it to
+    // the order screen's incoming-call door.
+    void HandOverCallerLine(const QString& line);
+    void Text1_Click();
+    void Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
+    CallerIdLineAssembler* mLineAssembler = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

@@ -331,9 +331,10 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     EXPECT_EQ(main->Text10->text(), "北区");
     EXPECT_EQ(main->Text14->text(), "1");
     EXPECT_EQ(main->Text27->text(), "裏口へ");
-    // Boxes the call does not carry keep what they held.
-    EXPECT_EQ(main->Text28[0]->text(), "1980");
-    EXPECT_EQ(main->Text29->text(), "5");
+    // Nothing of the customer shown before stays: this caller has no
+    // birthday or referrer on record.
+    EXPECT_EQ(main->Text28[0]->text(), "");
+    EXPECT_EQ(main->Text29->text(), "");
     forms::flushUnloaded();
     EXPECT_TRUE(alive.isNull());
 }

@@ -179,7 +179,7 @@ TEST_F(StartupTest, ConfiguredPortOpensAndMailTickStarts)
     FrmStart* f = start();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(f->MSComm1->isOpen());
-    EXPECT_EQ(f->MSComm1->RThreshold(), 7);
+    EXPECT_EQ(f->MSComm1->RThreshold(), 1);
     EXPECT_EQ(gPortModelCount, 1);
     EXPECT_EQ(gPortModels.value(1), "1/FS-A01");
     EXPECT_TRUE(f->Timer1->isActive());

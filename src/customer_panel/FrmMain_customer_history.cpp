@@ -1,0 +1,403 @@
+// The order screen's day history: every call and order of one day, newest
+// first, with the day's counts and sales total; stepping from day to day;
+// deleting an order (F1), the order confirmation (F4, 確認), the guests of
+// a row (F8 on the ten-key pad), the delivery person (配達), and the double
+// click that shows a row's customer, registers a caller or takes a logged
+// call over for a new order.
+#include "order/FrmMain.h"
+
+#include "customer_panel/CustomerPanel.h"
+#include "customer_panel/FrmCheck.h"
+#include "order/FrmACCT.h"
+#include "order/FrmTen.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// Columns of the history list.
+enum HistoryCol {
+    hKey = 0,
+    hSlip = 1,
+    hTime = 2,
+    hType = 3,
+    hPhone = 4,
+    hName = 5,
+    hAddress = 6,
+    hAmount = 7,
+    hStaff = 8,
+    hMemo = 9,
+    hCustomer = 10,
+    hDelivery = 11,
+    hGuests = 12
+};
+
+// Item data of a row's key cell: the row's status and customer kind, which
+// the list does not show.
+constexpr int kStatusRole = Qt::UserRole + 1;
+constexpr int kKindRole = Qt::UserRole + 2;
+// Item data of the type cell: the row's note.
+constexpr int kNoteRole = Qt::UserRole + 3;
+
+const QColor kMemoNote(200, 200, 200);
+const QColor kDeletedNote(255, 0, 255);
+const QColor kReturnedNote(255, 0, 0);
+
+// A list amount "#,####": digit groups; the empty text stays empty.
+QString amountText(const QString& stored)
+{
+    if (stored.isEmpty())
+        return stored;
+    const qint64 v = RoundHalfEven(Val(stored));
+    QString digits = QString::number(v < 0 ? -v : v);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, ',');
+    return v < 0 ? "-" + digits : digits;
+}
+
+// The key of a list row as a number; throws when the cell holds none.
+qint64 rowKey(const QString& cell)
+{
+    bool ok = false;
+    const qint64 key = cell.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw db::Error("no history row");
+    return key;
+}
+
+void showListError(QWidget* parent)
+{
+    msgbox::show("履歴表示エラ－", Style::Critical, "表示エラー", parent);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- listing
+
+void FrmMain::RefreshDayHistory()
+{
+    mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
+    ShowDayHistory();
+}
+
+void FrmMain::ShowDayHistory()
+{
+    ui::BusyCursor busy;
+    try {
+        int listed = 0;
+        {
+            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+            gSql = "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC";
+            db::Recordset rs(d, gSql, {mHistoryDay});
+            for (QLabel* l : {Label26, Label27, Label28, Label9})
+                l->clear();
+            List2->setRows(1);
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                const int r = List2->Rows();
+                List2->setRows(r + 1);
+                List2->setRowHeight(r, 400);
+                const QString status = FieldText(rs, "USEJUB");
+                List2->setTextMatrix(r, hKey, FieldText(rs, "USEID"));
+                List2->item(r, hKey)->setData(kStatusRole, status);
+                List2->item(r, hKey)->setData(kKindRole, FieldText(rs, "USEC2"));
+                List2->setTextMatrix(r, hSlip, FieldText(rs, "DID"));
+                List2->setTextMatrix(r, hStaff, FieldText(rs, "USEACC"));
+                List2->setTextMatrix(r, hPhone, FieldText(rs, "USETEL"));
+                List2->setTextMatrix(r, hType, FieldText(rs, "USECLA"));
+                List2->setTextMatrix(r, hName, FieldText(rs, "USENAM"));
+                const QString amount = FieldText(rs, "USETAX");
+                List2->setTextMatrix(r, hAmount, amountText(amount));
+                List2->setTextMatrix(r, hDelivery, FieldText(rs, "USEACC2"));
+                List2->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
+                List2->setTextMatrix(r, hAddress, customerpanel::HistoryAddress(FieldText(rs, "USEADD")));
+                const QString memo = FieldText(rs, "USEMEM");
+                List2->setTextMatrix(r, hMemo, memo);
+                List2->setTextMatrix(r, hCustomer, FieldText(rs, "USENO"));
+
+                auto note = [this, r](const QColor& colour, const QString& text) {
+                    List2->setCellBackColor(r, hType, colour);
+                    QTableWidgetItem* it = List2->item(r, hType);
+                    it->setData(kNoteRole, text);
+                    it->setToolTip(text);
+                    it->setTextAlignment(int(Qt::AlignRight | Qt::AlignTop));
+                };
+                if (!memo.isEmpty())
+                    note(kMemoNote, memo);
+                List2->setTextMatrix(r, hTime, customerpanel::HistoryTime(FieldText(rs, "USETI")));
+                if (Val(status) == 1) {
+                    note(kDeletedNote, memo + ":このデータは削除されています。");
+                    if (Val(amount) < 0)
+                        note(kReturnedNote, memo + ":返品処理されたデータになります。");
+                }
+                ++listed;
+            }
+        }
+        Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
+        Label26->setText("履歴： " + QString::number(listed) + " 件");
+        Label27->setText("注文： 0 件");
+        Label9->setText("枚数： 0 件");
+        if (listed == 0)
+            Label28->setText("　売上合計： 0円");
+        else
+            Label28->setText("売上合計： " + NumberText(List2->Sum(hAmount, 1, List2->Rows() - 1)) + "円");
+        ShowDayCounts();
+    } catch (const std::exception&) {
+        // The list keeps what was read before the failure.
+    }
+}
+
+void FrmMain::ShowDayCounts()
+{
+    try {
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+        gSql = "SELECT USEDAY, COUNT(USEJUB) AS a, SUM(USEPEP) AS b FROM USE"
+               " WHERE USEDAY = ? AND USEJUB = 0 GROUP BY USEDAY";
+        db::Recordset rs(d, gSql, {mHistoryDay});
+        if (rs.EOF_())
+            return;
+        const QString count = FieldText(rs, "a");
+        const QString guests = FieldText(rs, "b");
+        if (!count.isEmpty())
+            Label27->setText("注文： " + count + " 件");
+        if (!guests.isEmpty())
+            Label9->setText("人数： " + guests + " 人");
+    } catch (const std::exception&) {
+    }
+}
+
+// ---------------------------------------------------------------- day buttons and doors
+
+void FrmMain::Command20_Click()
+{
+    ui::beep();
+    ++mHistoryDayOffset;
+    RefreshDayHistory();
+}
+
+void FrmMain::Command21_Click()
+{
+    ui::beep();
+    mHistoryDayOffset = 0;
+    RefreshDayHistory();
+}
+
+void FrmMain::Command22_Click()
+{
+    ui::beep();
+    --mHistoryDayOffset;
+    RefreshDayHistory();
+}
+
+void FrmMain::Command6_Click()
+{
+    RefreshDayHistory();
+}
+
+void FrmMain::Command32_Click()
+{
+    SetRowGuests();
+    RefreshDayHistory();
+}
+
+// ---------------------------------------------------------------- guests
+
+void FrmMain::SetRowGuests()
+{
+    // Only a number the operator confirmed on the pad opened by F8 is
+    // stored; other presses of the door (the call window's) write nothing.
+    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gHistoryEditUseId != 0;
+    mGuestEditOpen = false;
+    mGuestEditConfirmed = false;
+    QObject::disconnect(mGuestPadConfirm);
+    QObject::disconnect(mGuestPadClosed);
+    if (!confirmed)
+        return;
+
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        gTableName = "USE";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gHistoryEditUseId});
+        if (rs.EOF_())
+            throw db::Error("no such order row");
+        rs.Edit();
+        rs.setValue("USEPEP", gTenKeyValue);
+        rs.Update();
+        gHistoryEditUseId = 0;
+        gTenKeyValue = 0;
+    } catch (const std::exception&) {
+        gHistoryEditUseId = 0;
+        msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!", this);
+    }
+}
+
+void FrmMain::EditHistoryGuests(int row)
+{
+    const QString amount = List2->TextMatrix(row, hAmount);
+    if (amount.trimmed().isEmpty())
+        throw db::Error("no amount");
+    if (Val(amount) == 0) {
+        msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
+        gHistoryEditUseId = 0;
+        return;
+    }
+    gTenKeyMode = 2;
+    gHistoryEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
+
+    FrmTen* pad = FrmTen::instance();
+    QObject::disconnect(mGuestPadConfirm);
+    QObject::disconnect(mGuestPadClosed);
+    mGuestEditOpen = true;
+    mGuestEditConfirmed = false;
+    // The pad's confirm button presses Command32; its press comes first.
+    mGuestPadConfirm = connect(pad->Command2, &QPushButton::pressed, this, [this] { mGuestEditConfirmed = true; });
+    // A pad closed without confirming leaves no edit behind.
+    mGuestPadClosed = connect(pad, &QObject::destroyed, this, [this] {
+        if (mGuestEditOpen) {
+            mGuestEditOpen = false;
+            mGuestEditConfirmed = false;
+            gHistoryEditUseId = 0;
+        }
+    });
+    forms::showOwned(pad, this);
+}
+
+// ---------------------------------------------------------------- delete
+
+void FrmMain::DeleteHistoryOrder(int row)
+{
+    const QString keyText = List2->TextMatrix(row, hKey);
+    const int answer = msgbox::show("伝票番号" + List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
+                                    Style::YesNo, QString(), this);
+    if (answer == msgbox::Yes) {
+        const qint64 key = rowKey(keyText);
+        ui::BusyCursor busy;
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        // The mark and the removal of the lines stand or fall together.
+        db::Transaction tx(d);
+        gTableName = "USE";
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {key});
+        if (!rs.EOF_() && Val(FieldText(rs, "USETAX")) == 0) {
+            msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
+        } else {
+            if (!rs.EOF_()) {
+                rs.Edit();
+                rs.setValue("USEORD", "このデータは削除されています。");
+                rs.setValue("USETAX", 0);
+                rs.setValue("USEDIM", 0);
+                rs.setValue("USEJUB", 1);
+                rs.Update();
+            }
+            d.exec("DELETE FROM ORD WHERE ORDNO = ?", {key});
+            tx.commit();
+        }
+    }
+    RefreshDayHistory();
+}
+
+// ---------------------------------------------------------------- list events
+
+void FrmMain::List2_Click()
+{
+    mHistoryListRow = List2->Row();
+    const int r = mHistoryListRow;
+    if (r < 1 || r >= List2->Rows())
+        return;
+    bool ok = false;
+    const int key = List2->TextMatrix(r, hKey).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    gCallHistoryId = key;
+    gCallRowPhone = List2->TextMatrix(r, hPhone);
+}
+
+void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    mHistoryListRow = List2->Row();
+    const int r = mHistoryListRow;
+    const bool dataRow = r >= 1 && r < List2->Rows();
+    try {
+        switch (key) {
+        case Qt::Key_F1:
+            if (dataRow)
+                DeleteHistoryOrder(r);
+            break;
+        case Qt::Key_F4:
+            ShowOrderCheck(dataRow ? List2->TextMatrix(r, hKey) : QString(), CheckOpener::Key, this);
+            break;
+        case Qt::Key_F8:
+            if (!dataRow)
+                throw db::Error("no history row");
+            EditHistoryGuests(r);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        showListError(this);
+    }
+}
+
+void FrmMain::Command35_Click()
+{
+    const int r = mHistoryListRow;
+    const bool dataRow = r >= 1 && r < List2->Rows();
+    ShowOrderCheck(dataRow ? List2->TextMatrix(r, hKey) : QString(), CheckOpener::Button, this);
+}
+
+void FrmMain::Command39_Click()
+{
+    const int r = mHistoryListRow;
+    if (r < 1 || r >= List2->Rows())
+        return;
+    bool ok = false;
+    const int key = List2->TextMatrix(r, hKey).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    gStaffEditUseId = key;
+    forms::showOwned(FrmACCT::instance(), this);
+}
+
+void FrmMain::List2_DblClick()
+{
+    const int r = mHistoryListRow;
+    if (r < 1 || r >= List2->Rows())
+        return;
+    try {
+        ClearCustomerPanel();
+        const double customer = Val(List2->TextMatrix(r, hCustomer));
+        if (customer >= 1) {
+            mCustomerNo = int(RoundHalfEven(customer));
+            ShowCustomerById();
+        }
+        const double amount = Val(List2->TextMatrix(r, hAmount));
+        const QString status = List2->item(r, hKey)->data(kStatusRole).toString();
+        const QString kind = List2->item(r, hKey)->data(kKindRole).toString();
+        const bool callRow = (status.isEmpty() || Val(status) == 3) && Val(kind) != 2;
+
+        if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
+            // Registration of the caller opens here once it is part of the
+            // program.
+            ui::beep();
+        } else if (amount == 0 && callRow) {
+            ResetOrderPanel();
+            Command7->setEnabled(false);
+            gOrderType = 5;
+            gSaveMode = 1;
+            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
+            gHistoryRow = r;
+            ShowOrderPanels();
+            gCustomerFormFollowUp = 1;
+            Command1[0]->click();
+            ShowPointTotals();
+        }
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,322 @@
+// The order screen's points: the shown customer's balance and visits, the
+// points the order earns (with the birthday bonus), the point list of the
+// order's recipients and its sharing, points spent as a discount line, the
+// share rows written at commit, and the birthday flag put down once the
+// bonus has been given.
+#include "order/FrmMain.h"
+
+#include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// Columns of the order grid this file reads and writes.
+enum { ColNo = 0, ColName = 1, ColUnitPrice = 2, ColQuantity = 3, ColAmount = 4, ColGroupKind = 12 };
+
+const QString kDiscountName = QStringLiteral("ポイント割引");
+const QColor kBalanceUsable(255, 192, 192);
+
+qint64 wholeValue(const QString& text)
+{
+    return RoundHalfEven(Val(text));
+}
+
+// The number a text holds as a whole, or throws.
+qint64 strictWhole(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw db::Error("not a number: " + text);
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- point list
+
+void FrmMain::InitPointList()
+{
+    Point_List->Clear();
+    Point_List->setCols(3);
+    Point_List->setRows(1);
+    Point_List->setTextMatrix(0, 0, "ID");
+    Point_List->setTextMatrix(0, 1, "名前");
+    Point_List->setTextMatrix(0, 2, "発生Pt");
+    Point_List->setColWidth(0, 700);
+    Point_List->setColWidth(1, 1050);
+    Point_List->setColWidth(2, 700);
+}
+
+void FrmMain::ComputeOrderPoints()
+{
+    qint64 amount = 0;
+    for (int r = 1; r < mNextLineRow; ++r)
+        amount += wholeValue(MList1->TextMatrix(r, ColAmount));
+    const qint64 earned = points::EarnedPoints(amount, gPointRate);
+    const qint64 shown = earned + (gBirthdayPointsOn == 1 && gBirthdayGiven == 1 ? gBirthdayPoints : 0);
+    Label2[1]->setText(QString::number(shown));
+
+    const int row = qMax(1, gShareCount);
+    Point_List->setRows(row + 1);
+    Point_List->setTextMatrix(row, 0, Text24->text().trimmed());
+    Point_List->setTextMatrix(row, 1, Text17->text().trimmed());
+    Point_List->setTextMatrix(row, 2, QString::number(shown));
+}
+
+// ---------------------------------------------------------------- balance
+
+void FrmMain::ShowPointTotals()
+{
+    // A bonus granted to a customer no longer shown goes with that customer.
+    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && Text24->text().trimmed() != mBirthdayCustomerNo)
+        TakeBackBirthdayBonus();
+
+    Text26->setText("0");
+    ui::setBackColor(Text26, ui::scrollBars());
+    try {
+        const qint64 customer = strictWhole(Text24->text());
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+        // Deleted orders give and take no points and are no visits.
+        gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
+               " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO";
+        db::Recordset rs(d, gSql, {customer});
+        if (rs.EOF_())
+            throw db::Error("no order-log row of the customer");
+        const qint64 balance = wholeValue(FieldText(rs, "a")) - wholeValue(FieldText(rs, "b"));
+        Text26->setText(QString::number(balance));
+        Label11[2]->setText(QString::number(wholeValue(FieldText(rs, "c"))));
+        const bool usable = balance >= 20;
+        ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
+        Command36->setEnabled(usable);
+    } catch (const std::exception&) {
+        Text26->setText("0");
+        ui::setBackColor(Text26, ui::scrollBars());
+    }
+    mPointDiscountLine = 0;
+}
+
+void FrmMain::Command40_Click()
+{
+    ShowPointTotals();
+}
+
+// ---------------------------------------------------------------- using points
+
+void FrmMain::Command36_Click()
+{
+    if (Val(Text26->text()) < 1)
+        return;
+    gPadMode = 4;
+    forms::showOwned(FrmKK::instance(), this);
+    FrmKK::instance()->Command2->click();
+}
+
+void FrmMain::Command38_Click()
+{
+    try {
+        int existing = 0;
+        for (int r = 1; r < mNextLineRow && !existing; ++r)
+            if (MList1->TextMatrix(r, ColName) == kDiscountName)
+                existing = r;
+        // A discount line still in the grid counts even when its mark was
+        // cleared, so that an order never carries two discounts.
+        if (mPointDiscountLine == 0 && existing == 0) {
+            AddPointDiscountLine();
+        } else {
+            const int answer = msgbox::show("既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
+                                            Style::YesNoQuestion, QString(), this);
+            if (answer == msgbox::Yes) {
+                if (existing) {
+                    for (int r = existing; r <= mNextLineRow - 2; ++r) {
+                        for (int c = 0; c < MList1->Cols(); ++c)
+                            MList1->setTextMatrix(r, c, MList1->TextMatrix(r + 1, c));
+                        MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
+                    }
+                    --mNextLineRow;
+                    MList1->setRows(mNextLineRow);
+                }
+                if (mNextLineRow >= 2) {
+                    for (int r = 1; r < mNextLineRow; ++r)
+                        MList1->setTextMatrix(r, ColNo, QString::number(r));
+                    RecomputeTotals();
+                } else {
+                    Text3->setText("0");
+                    Text4->setText("0");
+                    Text19->setText("0");
+                }
+                mPointDiscountLine = 0;
+                AddPointDiscountLine();
+            } else {
+                // The previous discount stays; the amount just typed is taken
+                // back out of the running total, which again equals the
+                // discount lines.
+                qint64 discount = 0;
+                for (int r = 1; r < mNextLineRow; ++r)
+                    if (MList1->TextMatrix(r, ColName) == kDiscountName)
+                        discount -= wholeValue(MList1->TextMatrix(r, ColAmount));
+                Label15->setText(discount > 0 ? QString::number(discount) : QString());
+            }
+        }
+        // The discount is a line of the order: the points it earns follow.
+        gShareCount = 1;
+        ComputeOrderPoints();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+                     this);
+    }
+}
+
+void FrmMain::AddPointDiscountLine()
+{
+    if (mPointDiscountLine != 0)
+        return;
+    try {
+        // The discount never takes the order below 0; the points used are
+        // what the discount takes off.
+        qint64 others = 0;
+        for (int r = 1; r < mNextLineRow; ++r)
+            others += wholeValue(MList1->TextMatrix(r, ColAmount));
+        const qint64 used = qMin(wholeValue(Label15->text()), qMax<qint64>(0, others));
+        if (used <= 0) {
+            Label15->clear();
+            return;
+        }
+        Label15->setText(QString::number(used));
+
+        mPointDiscountLine = 1;
+        const int r = mNextLineRow;
+        MList1->setRows(r + 1);
+        MList1->setTextMatrix(r, ColNo, QString::number(r));
+        MList1->setTextMatrix(r, ColName, kDiscountName);
+        MList1->setTextMatrix(r, ColUnitPrice, QString::number(-used));
+        MList1->setTextMatrix(r, ColQuantity, "1");
+        MList1->setTextMatrix(r, ColAmount, QString::number(-used));
+        MList1->setTextMatrix(r, ColGroupKind, "0");
+        mNextLineRow = r + 1;
+        for (int k = 1; k < mNextLineRow; ++k)
+            MList1->setTextMatrix(k, ColNo, QString::number(k));
+        RecomputeTotals();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、ポイント処理を行う事が出来ませんでした。", Style::OkOnly, QString(), this);
+    }
+}
+
+// ---------------------------------------------------------------- birthday
+
+bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
+{
+    if (gBirthdayGiven == 1 && mBirthdayCustomerNo != customerNo.trimmed())
+        TakeBackBirthdayBonus();
+    if (!(gBirthdayPending == 1 && gBirthdayGiven == 0 && gBirthdayPointsOn == 1))
+        return false;
+
+    msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
+                     + QString::number(gBirthdayPoints) + "ポイントが追加されます。",
+                 Style::Information, "Tarvoni!", noticeParent);
+    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) + gBirthdayPoints));
+    gBirthdayGiven = 1;
+    mBirthdayCustomerNo = customerNo.trimmed();
+    if (Point_List->Rows() >= 2) {
+        Point_List->setTextMatrix(1, 0, customerNo);
+        Point_List->setTextMatrix(1, 1, name);
+        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) + gBirthdayPoints));
+    }
+    return true;
+}
+
+void FrmMain::TakeBackBirthdayBonus()
+{
+    if (gBirthdayGiven != 1)
+        return;
+    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) - gBirthdayPoints));
+    if (Point_List->Rows() >= 2)
+        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gBirthdayPoints));
+    gBirthdayGiven = 0;
+    mBirthdayCustomerNo.clear();
+}
+
+void FrmMain::MarkBirthdayPointsUsed()
+{
+    ui::BusyCursor busy;
+    try {
+        bool ok = false;
+        const qint64 customer = Text24->text().trimmed().toLongLong(&ok);
+        if (ok) {
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            d.exec("UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {customer});
+        }
+        Text32->setText("0");
+    } catch (const std::exception&) {
+        msgbox::show("誕生日フラグを下げる事が出来ませんでした。Bir_PF", Style::Exclamation, "Tarvoni!", this);
+    }
+}
+
+// ---------------------------------------------------------------- sharing
+
+void FrmMain::Command34_Click()
+{
+    try {
+        if (Point_List->Rows() < 2)
+            return;
+        if (Point_List->TextMatrix(1, 0).isEmpty()) {
+            msgbox::show("メインになる顧客情報が表示されていません。\r\n顧客情報を表示した上でポイントの分配作業を行って下さい。",
+                         Style::Exclamation, QString(), this);
+            return;
+        }
+        FrmPointAD* share = FrmPointAD::instance();
+        share->Command1->click();
+        share->Label4->setText(Label2[1]->text());
+        forms::showOwned(share, this);
+        if (gShareCount == 1) {
+            share->Label2[0]->setText(Text24->text());
+            share->Label3[0]->setText(Text17->text());
+            share->Text1[0]->setText(Label2[1]->text());
+        }
+        share->setHeightForRows(gShareCount);
+        if (gShareCount >= 2) {
+            for (int k = 1; k <= gShareCount && k <= FrmPointAD::kRows && k < Point_List->Rows(); ++k) {
+                share->Label2[k - 1]->setText(Point_List->TextMatrix(k, 0));
+                share->Label3[k - 1]->setText(Point_List->TextMatrix(k, 1));
+                share->Text1[k - 1]->setText(Point_List->TextMatrix(k, 2));
+            }
+        }
+        share->Command3->click();
+    } catch (const std::exception&) {
+        msgbox::show("ポイント分配エラー", Style::OkOnly, QString(), this);
+    }
+}
+
+void FrmMain::SavePointShares()
+{
+    ui::BusyCursor busy;
+    try {
+        const qint64 slip = FrmStart::loaded() ? wholeValue(FrmStart::instance()->Text4->text()) : 0;
+        const QString day = clock_::today().toString("yyyy/MM/dd");
+        const QString time = clock_::now().time().toString("HH:mm:ss");
+        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+        db::Transaction tx(d);
+        qint64 next = NextTableId(d, "USE", "USEID");
+        for (int k = 2; k <= gShareCount && k < Point_List->Rows(); ++k) {
+            d.exec("INSERT INTO USE (USEID, DID, USEDAY, USETI, USEACC, USENO, USENAM, USEC3, USEDIM, USETAX,"
+                   " USEPOI2, USEPEP, USEC2, USEPOI) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 2, ?)",
+                   {next, slip, day, time, gStaffName, wholeValue(Point_List->TextMatrix(k, 0)),
+                    Point_List->TextMatrix(k, 1), wholeValue(Point_List->TextMatrix(k, 2))});
+            ++next;
+        }
+        tx.commit();
+        gCallHistoryId = 0;
+        gStaffEditUseId = 0;
+    } catch (const std::exception&) {
+        msgbox::show("データベースにエラーが発生しました。Point_t", Style::OkOnly, "システムエラー", this);
+    }
+}

@@ -1,0 +1,276 @@
+// The order screen's customer search: the key boxes Text20 (kana), Text22
+// (telephone) and Text23 (building) with the search button Command19 list
+// the matching customers in List1 and show the last one in the panel; the
+// buttons Command43 open the touch pad for a search by member number, name
+// or telephone. Also the key rules of the panel's typed boxes.
+#include "customer_panel/CustomerCaptions.h"
+#include "customer_panel/FrmKK.h"
+#include "order/FrmMain.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/CallerIdLine.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+using namespace Module1;
+using callerid::trimBlanks;
+using msgbox::Style;
+
+namespace {
+
+// Passes the key events of the boxes it watches to FrmMain::ApplyKeyRule.
+class KeyRuleFilter : public QObject {
+public:
+    explicit KeyRuleFilter(FrmMain* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                return m_form->ApplyKeyRule(box, static_cast<QKeyEvent*>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FrmMain* m_form;
+};
+
+// The characters each filtered box accepts, besides Backspace.
+bool accepts(const QRegularExpression& pattern, const QString& typed)
+{
+    for (const QChar ch : typed)
+        if (!pattern.match(QString(ch)).hasMatch())
+            return false;
+    return true;
+}
+
+const QRegularExpression& digits()
+{
+    static const QRegularExpression re("^[0-9]$");
+    return re;
+}
+
+const QRegularExpression& halfWidthKana()
+{
+    static const QRegularExpression re(QString::fromUtf8("^[ｱ-ﾝﾞﾟｰｯｬｭｮｧｨｩｪｫ]$"));
+    return re;
+}
+
+const QRegularExpression& latinOrDigit()
+{
+    static const QRegularExpression re("^[0-9a-zA-Z]$");
+    return re;
+}
+
+const QRegularExpression& memberCode()
+{
+    static const QRegularExpression re("^[-a-zA-Z0-9]$");
+    return re;
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+void FrmMain::ConnectSearchKeys()
+{
+    auto* filter = new KeyRuleFilter(this);
+    for (QLineEdit* box : {Text20, Text22, Text23, Text11, Text13, Text15, Text34, Text16, Text21, Text3})
+        box->installEventFilter(filter);
+    Text22->setMaxLength(11);
+}
+
+bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
+{
+    const int key = e->key();
+    if (box == Text20 || box == Text22 || box == Text23) {
+        if (box == Text20)
+            Text20_KeyDown(key, e->modifiers());
+        else if (box == Text22)
+            Text22_KeyDown(key, e->modifiers());
+        else
+            Text23_KeyDown(key, e->modifiers());
+        return isEnter(key);
+    }
+    if (box == Text11) {
+        const bool moves = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Down;
+        Text11_KeyDown(key, e->modifiers());
+        return moves;
+    }
+
+    // Character filters: a key press that types nothing (arrows, Delete,
+    // function keys) is not a typed character and passes.
+    const QString typed = e->text();
+    if (typed.isEmpty() || key == Qt::Key_Backspace)
+        return false;
+    const QRegularExpression* pattern = nullptr;
+    if (box == Text13)
+        pattern = &memberCode();
+    else if (box == Text15 || box == Text34 || box == Text3)
+        pattern = &digits();
+    else if (box == Text16)
+        pattern = &halfWidthKana();
+    else if (box == Text21)
+        pattern = &latinOrDigit();
+    if (!pattern)
+        return false;
+    // Enter and other control characters are refused with the rest.
+    return !accepts(*pattern, typed);
+}
+
+void FrmMain::Text20_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (isEnter(key))
+        Command19_Click();
+}
+
+void FrmMain::Text22_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (isEnter(key))
+        Command19_Click();
+}
+
+void FrmMain::Text23_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (isEnter(key))
+        Command19_Click();
+}
+
+void FrmMain::Text11_KeyDown(int key, Qt::KeyboardModifiers)
+{
+    QLineEdit* to = nullptr;
+    if (key == Qt::Key_Left)
+        to = Text21;
+    else if (key == Qt::Key_Up)
+        to = Text18;
+    else if (key == Qt::Key_Down)
+        to = Text12;
+    if (!to)
+        return;
+    to->setFocus();
+    to->selectAll();
+}
+
+void FrmMain::Command19_Click()
+{
+    ui::beep();
+    if (trimBlanks(Text20->text()).isEmpty() && trimBlanks(Text22->text()).isEmpty()
+        && trimBlanks(Text23->text()).isEmpty()) {
+        msgbox::show("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, "操作エラー", this);
+        return;
+    }
+    SearchCustomers();
+}
+
+void FrmMain::ApplyResultListLayout()
+{
+    static const int widths[] = {0, 1500, 2000, 2000, 5500};
+    static const char* const headings[] = {"", "名前", "電話番号1", "電話番号2", "住所"};
+    if (List1->Cols() != 5)
+        List1->setCols(5);
+    for (int c = 0; c < 5; ++c) {
+        List1->setColWidth(c, widths[c]);
+        List1->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
+    }
+    List1->setColumnHidden(0, true);
+}
+
+// Every key given must match; each matches anywhere inside its field, the
+// telephone in either number. Readings and building names match in any
+// kana width. Keys are bound as literal text, so wildcards and quotes in a
+// key are ordinary characters.
+void FrmMain::SearchCustomers()
+{
+    const QString k = trimBlanks(Text20->text());
+    const QString t = trimBlanks(Text22->text());
+    const QString b = trimBlanks(Text23->text());
+    QStringList conditions;
+    db::Params params;
+    if (!k.isEmpty()) {
+        conditions << "KANAFOLD(CUSNAK) LIKE KANAFOLD(?) ESCAPE '\\'";
+        params << db::likePattern(k, true, true);
+    }
+    if (!t.isEmpty()) {
+        conditions << "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
+        params << db::likePattern(t, true, true) << db::likePattern(t, true, true);
+    }
+    if (!b.isEmpty()) {
+        conditions << "KANAFOLD(CUSBIL) LIKE KANAFOLD(?) ESCAPE '\\'";
+        params << db::likePattern(b, true, true);
+    }
+    gSql = "SELECT * FROM CUSTOMER ";
+    if (!conditions.isEmpty())
+        gSql += "WHERE " + conditions.join(" AND ") + " ";
+    // Highest reading first, whatever width each reading is stored in.
+    gSql += "ORDER BY KANAFOLD(CUSNAK) DESC";
+
+    ui::BusyCursor busy;
+    try {
+        db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(database, gSql, params);
+        // Only an open query replaces the previous result.
+        List1->setRows(1);
+        ApplyResultListLayout();
+        const int count = rs.RecordCount();
+        List1->setRows(count + 1);
+        for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
+            List1->setTextMatrix(n, 0, FieldText(rs, "CUSID"));
+            List1->setTextMatrix(n, 1, FieldText(rs, "CUSNAM"));
+            List1->setTextMatrix(n, 2, FieldText(rs, "CUSTEL1"));
+            List1->setTextMatrix(n, 3, FieldText(rs, "CUSTEL2"));
+            List1->setTextMatrix(n, 4, FieldText(rs, "CUSADD") + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"));
+        }
+        // Each match in turn would overwrite the panel, so it ends up
+        // showing the last row: write that one.
+        if (count > 0) {
+            rs.MoveLast();
+            Text24->setText(FieldText(rs, "CUSID"));
+            Text17->setText(FieldText(rs, "CUSNAM"));
+            Text16->setText(FieldText(rs, "CUSNAK"));
+            Text15->setText(FieldText(rs, "CUSTEL1"));
+            Text34->setText(FieldText(rs, "CUSTEL2"));
+            Text11->setText(FieldText(rs, "CUSMAD"));
+            Text18->setText(FieldText(rs, "CUSBIL"));
+            Text21->setText(FieldText(rs, "CUSROO"));
+            Text12->setText(FieldText(rs, "CUSMEM"));
+            Text33->setText(FieldText(rs, "CUSADD"));
+            Text10->setText(FieldText(rs, "CUSC1"));
+            Text27->setText(FieldText(rs, "CUSMEM2"));
+            Text29->setText(FieldText(rs, "CUSTI"));
+            Text30->setText(FieldText(rs, "CUSMAI"));
+            const QString birthday = FieldText(rs, "CUSBIR");
+            const QStringList parts = birthday.isEmpty() ? QStringList() : birthday.split(QLatin1Char('/'));
+            for (int i = 0; i < 3; ++i)
+                Text28[size_t(i)]->setText(parts.value(i));
+            const int sex = int(Val(FieldText(rs, "CUSTI2")));
+            Label11[0]->setText(customerCaptions::sexText(sex));
+            ui::setBackColor(Label11[0], customerCaptions::sexColour(sex));
+            Label11[1]->setText(customerCaptions::ageBandText(int(Val(FieldText(rs, "CUSTI3")))));
+            Text14->setText("1");
+            // Nothing of the customer shown before stays: the birthday flag
+            // is this customer's, the balance and visits are not known yet.
+            Text32->setText(FieldText(rs, "CUSBIRF"));
+            Label11[2]->setText(QString());
+            Text26->setText("0");
+            ui::setBackColor(Text26, ui::scrollBars());
+        }
+        ApplyResultListLayout();
+    } catch (const std::exception&) {
+        msgbox::show("該当がありません。再度検索を行って下さい。", Style::Exclamation, "検索結果", this);
+    }
+}
+
+void FrmMain::Command43_Click(int index)
+{
+    gSearchKind = index;
+    gPadMode = 1;
+    forms::showOwned(FrmKK::instance(), this);
+    FrmKK::instance()->Command2->click();
+}

@@ -1,0 +1,250 @@
+// The order screen's customer panel: showing a customer row, the clear, and
+// the caller look-up of an incoming number.
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSMEM2, CUSC1,"
+    " CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF) VALUES"
+    " (1, '佐藤 花子', 'ｻﾄｳ ﾊﾅｺ', '0821110000', '09011112222', '中区1-1', 'ﾒｿﾞﾝ', '101', 'メモ', '裏口', '中区',"
+    "  'sato@example.jp', 7, '7300001', 2, 3, '1970/1/2', 0),"
+    " (2, '青木 一郎', 'ｱｵｷ ｲﾁﾛｳ', '0822220000', '0821110000', '南区2-2', '', '', '', '', '南区',"
+    "  '', 0, '', NULL, 19, '', 0),"
+    " (3, '山田 太郎', 'ﾔﾏﾀﾞ ﾀﾛｳ', '0823330000', '', '西区3', '', '', '', '', '西区',"
+    "  '', 0, '', 1, 18, '1985/12', 1)";
+
+class CustomerPanelTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+        m = FrmMain::instance();
+        msgbox::clearShown();
+    }
+    void show(int id)
+    {
+        m->ClearCustomerPanel();
+        m->mCustomerNo = id;
+        m->ShowCustomerById();
+    }
+    QStringList birthday() const { return {m->Text28[0]->text(), m->Text28[1]->text(), m->Text28[2]->text()}; }
+
+    FrmMain* m = nullptr;
+};
+
+TEST_F(CustomerPanelTest, ShowByNumberFillsEveryBoxAsStored)
+{
+    show(1);
+    EXPECT_EQ(m->Text24->text(), "1");
+    EXPECT_EQ(m->Text17->text(), "佐藤 花子");
+    EXPECT_EQ(m->Text16->text(), "ｻﾄｳ ﾊﾅｺ");
+    EXPECT_EQ(m->Text15->text(), "0821110000");
+    EXPECT_EQ(m->Text34->text(), "09011112222");
+    EXPECT_EQ(m->Text33->text(), "中区1-1");
+    EXPECT_EQ(m->Text18->text(), "ﾒｿﾞﾝ");
+    EXPECT_EQ(m->Text21->text(), "101");
+    EXPECT_EQ(m->Text12->text(), "メモ");
+    EXPECT_EQ(m->Text27->text(), "裏口");
+    EXPECT_EQ(m->Text10->text(), "中区");
+    EXPECT_EQ(m->Text11->text(), "sato@example.jp");
+    EXPECT_EQ(m->Text29->text(), "7");
+    EXPECT_EQ(m->Text30->text(), "7300001");
+    EXPECT_EQ(m->Text14->text(), "1");
+    // The fill leaves the birthday flag and the balance to others.
+    EXPECT_EQ(m->Text32->text(), "");
+    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
+{
+    struct Case {
+        int id;
+        const char* sex;
+        QColor colour;
+        const char* band;
+        QStringList birthday;
+    };
+    const Case cases[] = {
+        {1, "女性", QColor(255, 128, 128), "20代前半", {"1970", "1", "2"}},
+        {3, "男性", QColor(0, 0, 255), "90代後半", {"1985", "12", ""}}, // a birthday of two parts
+        {2, "", QColor(224, 224, 224), "", {"", "", ""}},             // no sex, band code 19
+    };
+    // One after the other, as the search fills row after row: nothing of
+    // the customer before stays.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m->mCustomerNo = c.id;
+        m->ShowCustomerById();
+        EXPECT_EQ(m->Label11[0]->text(), QString::fromUtf8(c.sex));
+        EXPECT_EQ(ui::backColor(m->Label11[0]), c.colour);
+        EXPECT_EQ(m->Label11[1]->text(), QString::fromUtf8(c.band));
+        EXPECT_EQ(birthday(), c.birthday);
+    }
+}
+
+TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
+{
+    show(1);
+    show(99);
+    EXPECT_EQ(m->Text24->text(), "");
+    EXPECT_EQ(m->Text17->text(), "");
+    EXPECT_EQ(m->Label11[0]->text(), "");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
+{
+    gDefaultGuests = 2;
+    show(1);
+    m->Label15->setText("30");
+    m->Text26->setText("120");
+    m->ClearCustomerPanel();
+    for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                         m->Text12, m->Text27, m->Text10, m->Text11, m->Text14, m->Text29, m->Text30, m->Text28[0]})
+        EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
+    EXPECT_EQ(m->Text31->text(), "2");
+    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_EQ(ui::backColor(m->Text26), ui::scrollBars());
+    EXPECT_EQ(m->Label2[1]->text(), "0");
+    EXPECT_EQ(m->Label15->text(), "");
+    EXPECT_EQ(m->Label11[0]->text(), "");
+    EXPECT_EQ(m->Point_List->Rows(), 1);
+    EXPECT_EQ(m->Point_List->TextMatrix(0, 2), "発生Pt");
+}
+
+TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
+{
+    m->Text1[0]->setText(" 09011112222 ");
+    m->ShowCustomerByPhone();
+    EXPECT_EQ(m->Text24->text(), "1");
+    EXPECT_EQ(m->Text14->text(), "0");
+
+    m->Text1[0]->setText("0823330000");
+    m->ShowCustomerByPhone();
+    EXPECT_EQ(m->Text24->text(), "3");
+
+    m->Text1[0]->setText("0000000000");
+    m->ShowCustomerByPhone();
+    EXPECT_EQ(m->Text24->text(), "");
+    EXPECT_EQ(m->Label11[0]->text(), "");
+}
+
+// ---------------------------------------------------------------- caller
+
+class CallerLookupTest : public CustomerPanelTest {
+protected:
+    void lookup(const QString& number)
+    {
+        gCallerNumber = number;
+        m->LookupCallerByPhone();
+    }
+};
+
+TEST_F(CallerLookupTest, NumberOfEitherPhoneFieldFillsTheCallerFields)
+{
+    lookup("0823330000");
+    EXPECT_EQ(gCallerRegistered, 1);
+    EXPECT_EQ(m->mCallerId, "3");
+    EXPECT_EQ(m->mCallerName, "山田 太郎");
+    EXPECT_EQ(m->mCallerKana, "ﾔﾏﾀﾞ ﾀﾛｳ");
+    EXPECT_EQ(m->mCallerStreet, "西区3");
+    EXPECT_EQ(m->mCallerTel1, "0823330000");
+    EXPECT_EQ(gCallerArea, "西区");
+
+    lookup("09011112222"); // second phone
+    EXPECT_EQ(m->mCallerId, "1");
+    EXPECT_EQ(m->mCallerAddress, "中区1-1ﾒｿﾞﾝ101");
+    EXPECT_EQ(m->mCallerBuilding, "ﾒｿﾞﾝ");
+    EXPECT_EQ(m->mCallerRoom, "101");
+    EXPECT_EQ(m->mCallerMemo, "メモ");
+    EXPECT_EQ(m->mCallerMemo2, "裏口");
+    EXPECT_EQ(m->mCallerTel2, "09011112222");
+}
+
+TEST_F(CallerLookupTest, SharedNumberGivesTheCustomerWhoseReadingSortsFirst)
+{
+    // 0821110000 is phone 1 of ｻﾄｳ and phone 2 of ｱｵｷ.
+    lookup("0821110000");
+    EXPECT_EQ(m->mCallerId, "2");
+    EXPECT_EQ(m->mCallerName, "青木 一郎");
+}
+
+TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
+{
+    lookup("0821110000");
+    lookup("0999999999");
+    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_EQ(m->mCallerName, "");
+    EXPECT_EQ(m->mCallerId, "");
+    EXPECT_EQ(gCallerArea, "");
+}
+
+TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
+{
+    // Customer 3 has no second phone: a query for the empty number would
+    // find it.
+    for (const char* number : {"O", " P ", "C", "", "  "}) {
+        SCOPED_TRACE(number);
+        lookup("0823330000");
+        gSql.clear();
+        lookup(number);
+        EXPECT_EQ(m->mCallerName, "登録がありません");
+        EXPECT_EQ(m->mCallerId, "");
+        EXPECT_EQ(m->mCallerAddress, "");
+        EXPECT_EQ(gCallerArea, "");
+        EXPECT_EQ(gCallerRegistered, 0);
+        EXPECT_EQ(gSql, "");
+    }
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
+{
+    ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "登録がありません");
+    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
+{
+    exec("SYSTEM.dat",
+         "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 30099)"
+         " INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2)"
+         " SELECT i, '客' || i, 'ｷｬｸ' || i, printf('08%08d', i), printf('09%09d', i) FROM n");
+    ASSERT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toInt(), 30003);
+
+    lookup("0800020000");
+    EXPECT_EQ(m->mCallerId, "20000");
+    lookup("09000030000");
+    EXPECT_EQ(m->mCallerId, "30000");
+
+    // The plan of the very query the look-up ran.
+    db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
+    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + gSql, {"09000030000", "09000030000"});
+    QStringList details;
+    for (; !plan.EOF_(); plan.MoveNext())
+        details << plan.value("detail").toString();
+    const QString text = details.join("\n");
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains("USING INDEX") || text.contains("USING COVERING INDEX"));
+    EXPECT_TRUE(text.contains("CUSTOMER_TEL1"));
+    EXPECT_TRUE(text.contains("CUSTOMER_TEL2"));
+    EXPECT_FALSE(text.contains("SCAN CUSTOMER"));
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The order screen's day history: the list and its labels, day steps,
+// F1 delete, F8 guests, the confirmation, the delivery person and the
+// double click.
+#include "customer_panel/FrmCheck.h"
+#include "fixtures/Installation.h"
+#include "order/FrmACCT.h"
+#include "order/FrmMain.h"
+#include "order/FrmTen.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+// 2026/12/11 (the test's today): two orders, a call, a deleted order, a
+// point-share row, a call of an unregistered caller. 2026/12/10: calls only.
+const char* const kRows =
+    "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL, USETAX, USECLA, USEJUB,"
+    " USEORD, USEPEP, USEDIM, USEPOI, USEPOI2, USEC2, USEC3, USEMEM) VALUES"
+    " (1, '2026/12/11', '09:05:30', '田中', '佐藤 花子', 1, 1, '広島市中区1-1', '0821110000', 1500, '店頭', 0,"
+    "  'ラーメン×2', 2, 0, 15, 0, 1, 1, ''),"
+    " (2, '2026/12/11', '10:00:00', '', '佐藤 花子', NULL, 1, '東京都港区', '0821110000', 0, '', 3,"
+    "  '', 1, 0, 0, 0, 1, 0, '折返し'),"
+    " (3, '2026/12/11', '11:15:00', '田中', '青木 一郎', 2, 2, '南区2-2', '0822220000', 800, '', 0,"
+    "  'ぎょうざ×1', 3, 0, 8, 0, 1, 1, ''),"
+    " (4, '2026/12/11', '11:30:00', '田中', '青木 一郎', 3, 2, '南区2-2', '0822220000', 0, '', 1,"
+    "  'このデータは削除されています。', 1, 0, 0, 0, 1, 1, ''),"
+    " (5, '2026/12/11', '11:31:00', '田中', '山田 太郎', 2, 3, '', '', 0, '', NULL,"
+    "  '', 0, 0, 4, 0, 2, 1, ''),"
+    " (6, '2026/12/11', '11:40:00', '', '', NULL, 0, '', '0829990000', 0, '', 3,"
+    "  '', 1, 0, 0, 0, 0, 0, ''),"
+    " (7, '2026/12/10', '18:00:00', '', '佐藤 花子', NULL, 1, '', '0821110000', 0, '', 3,"
+    "  '', 1, 0, 0, 0, 1, 0, '');"
+    "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON) VALUES"
+    " (1, '2026/12/11', 1, 'ラーメン', 2, 750), (2, '2026/12/11', 3, 'ぎょうざ', 1, 800)";
+
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSADD, CUSTI2, CUSTI3) VALUES"
+    " (1, '佐藤 花子', 'ｻﾄｳ ﾊﾅｺ', '0821110000', '中区1-1', 2, 3),"
+    " (2, '青木 一郎', 'ｱｵｷ ｲﾁﾛｳ', '0822220000', '南区2-2', 1, 5),"
+    " (3, '山田 太郎', 'ﾔﾏﾀﾞ ﾀﾛｳ', '0823330000', '西区3', 0, 0)";
+
+class DayHistoryTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("USE.dat", kRows);
+        exec("SYSTEM.dat", kCustomers);
+        m = FrmMain::instance();
+        m->Command6->click();
+        msgbox::clearShown();
+    }
+    // The list row of an order-log key.
+    int rowOf(int key) const
+    {
+        for (int r = 1; r < m->List2->Rows(); ++r)
+            if (m->List2->TextMatrix(r, 0) == QString::number(key))
+                return r;
+        return -1;
+    }
+    void key(int useId, int k)
+    {
+        m->List2->clickCell(rowOf(useId), 5);
+        emit m->List2->KeyDown(k, Qt::NoModifier);
+    }
+    QStringList labels() const
+    {
+        return {m->Label26->text(), m->Label27->text(), m->Label9->text(), m->Label28->text()};
+    }
+    QVariant use(int id, const char* field) const
+    {
+        return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(field), {id});
+    }
+
+    FrmMain* m = nullptr;
+};
+
+TEST_F(DayHistoryTest, OrdinaryDayListsEveryRowNewestFirstWithTheDaysCounts)
+{
+    EXPECT_EQ(m->Label10->text(), "2026/12/11の対応履歴を表示しています。");
+    EXPECT_EQ(labels(), (QStringList{"履歴： 6 件", "注文： 2 件", "人数： 5 人", "売上合計： 2300円"}));
+    QStringList keys;
+    for (int r = 1; r < m->List2->Rows(); ++r)
+        keys << m->List2->TextMatrix(r, 0);
+    EXPECT_EQ(keys, (QStringList{"6", "5", "4", "3", "2", "1"}));
+
+    const int r = rowOf(1);
+    EXPECT_EQ(m->List2->TextMatrix(r, 1), "1");
+    EXPECT_EQ(m->List2->TextMatrix(r, 2), "9:05");
+    EXPECT_EQ(m->List2->TextMatrix(r, 6), "中区1-1"); // the shop's city is left out
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(2), 6), "東京都港区");
+    EXPECT_EQ(m->List2->TextMatrix(r, 7), "1,500");
+    EXPECT_EQ(m->List2->TextMatrix(r, 12), "2");
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(2), 1), "");
+    // Notes: a memo grey, a deleted order magenta.
+    EXPECT_EQ(m->List2->cellBackColor(rowOf(2), 3), QColor(200, 200, 200));
+    EXPECT_EQ(m->List2->cellBackColor(rowOf(4), 3), QColor(255, 0, 255));
+    EXPECT_EQ(m->List2->item(rowOf(4), 3)->toolTip(), ":このデータは削除されています。");
+}
+
+TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
+{
+    const int beeps = ui::beepCount();
+    m->Command22->click(); // tomorrow: nothing
+    EXPECT_EQ(m->Label10->text(), "2026/12/12の対応履歴を表示しています。");
+    EXPECT_EQ(m->List2->Rows(), 1);
+    EXPECT_EQ(labels(), (QStringList{"履歴： 0 件", "注文： 0 件", "枚数： 0 件", "　売上合計： 0円"}));
+
+    m->Command20->click();
+    m->Command20->click(); // yesterday: one call
+    EXPECT_EQ(m->mHistoryDayOffset, 1);
+    EXPECT_EQ(labels(), (QStringList{"履歴： 1 件", "注文： 0 件", "枚数： 0 件", "売上合計： 0円"}));
+
+    // The doors keep the day; 当日 returns to today.
+    m->Command6->click();
+    EXPECT_EQ(m->mHistoryDay, "2026/12/10");
+    m->Command21->click();
+    EXPECT_EQ(m->mHistoryDayOffset, 0);
+    EXPECT_EQ(m->Label28->text(), "売上合計： 2300円");
+    EXPECT_EQ(ui::beepCount() - beeps, 4);
+}
+
+TEST_F(DayHistoryTest, F1MarksTheOrderDeletedAndRemovesItsLines)
+{
+    msgbox::scriptAnswer(msgbox::Yes);
+    key(1, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号1のオーダー詳細を削除してもよろしいですか？"});
+    EXPECT_EQ(use(1, "USEJUB").toInt(), 1);
+    EXPECT_EQ(use(1, "USETAX").toInt(), 0);
+    EXPECT_EQ(use(1, "USEORD").toString(), "このデータは削除されています。");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 1").toInt(), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 3").toInt(), 1);
+    EXPECT_EQ(m->Label28->text(), "売上合計： 800円");
+    EXPECT_EQ(m->Label27->text(), "注文： 1 件");
+    EXPECT_EQ(m->List2->cellBackColor(rowOf(1), 3), QColor(255, 0, 255));
+}
+
+TEST_F(DayHistoryTest, F1IsRefusedOnACallAndDoesNothingOnNo)
+{
+    msgbox::scriptAnswer(msgbox::Yes);
+    key(2, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shown().value(1).text, "このデータが削除する事が出来ません。");
+    EXPECT_EQ(msgbox::shown().value(1).title, "操作エラー");
+    EXPECT_EQ(use(2, "USEJUB").toInt(), 3);
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    key(1, Qt::Key_F1);
+    EXPECT_EQ(use(1, "USEJUB").toInt(), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 1").toInt(), 1);
+}
+
+TEST_F(DayHistoryTest, F1ThatFailsHalfwayLeavesTheOrderAsItWas)
+{
+    db::setWriteHook([](const QString& sql) {
+        if (sql.contains("DELETE FROM ORD"))
+            throw db::Error("disk full");
+    });
+    msgbox::scriptAnswer(msgbox::Yes);
+    key(1, Qt::Key_F1);
+    db::setWriteHook(nullptr);
+    EXPECT_EQ(msgbox::shownTexts().last(), "履歴表示エラ－");
+    EXPECT_EQ(use(1, "USEJUB").toInt(), 0);
+    EXPECT_EQ(use(1, "USETAX").toInt(), 1500);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 1").toInt(), 1);
+}
+
+TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
+{
+    key(3, Qt::Key_F8);
+    ASSERT_TRUE(FrmTen::loaded());
+    EXPECT_EQ(gTenKeyMode, 2);
+    FrmTen* pad = FrmTen::instance();
+    pad->Command1[6]->click(); // 4
+    pad->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 12), "4");
+    EXPECT_EQ(m->Label9->text(), "人数： 6 人");
+    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
+{
+    key(2, Qt::Key_F8);
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
+    EXPECT_EQ(gHistoryEditUseId, 0);
+}
+
+TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
+{
+    // The call window presses the door with no edit pending.
+    gTenKeyValue = 9;
+    m->Command32->click();
+    // A pad closed without confirming leaves nothing to store.
+    key(3, Qt::Key_F8);
+    FrmTen::instance()->Command1[11]->click();
+    FrmTen::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_EQ(gHistoryEditUseId, 0);
+    m->Command32->click();
+    EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(DayHistoryTest, TypedCharactersDoNotMoveTheCurrentRow)
+{
+    m->List2->clickCell(rowOf(3), 0);
+    m->List2->setCurrentCell(rowOf(3), 0);
+    QTest::keyClicks(m->List2, "1");
+    msgbox::scriptAnswer(msgbox::No);
+    emit m->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号2のオーダー詳細を削除してもよろしいですか？"});
+}
+
+TEST_F(DayHistoryTest, ClickMakesTheRowTheServedRow)
+{
+    m->List2->clickCell(rowOf(6), 4);
+    EXPECT_EQ(gCallHistoryId, 6);
+    EXPECT_EQ(gCallRowPhone, "0829990000");
+    m->List2->clickCell(0, 4); // the header changes nothing
+    EXPECT_EQ(gCallHistoryId, 6);
+}
+
+TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
+{
+    // An order row: the customer is shown, nothing else.
+    m->List2->clickCell(rowOf(3), 5);
+    m->List2->doubleClickCell(rowOf(3), 5);
+    EXPECT_EQ(m->Text24->text(), "2");
+    EXPECT_EQ(m->Text14->text(), "1");
+    EXPECT_EQ(gSaveMode, 0);
+
+    // A point-share row of amount 0 is no call.
+    m->List2->clickCell(rowOf(5), 5);
+    m->List2->doubleClickCell(rowOf(5), 5);
+    EXPECT_EQ(m->Text24->text(), "3");
+    EXPECT_EQ(gSaveMode, 0);
+
+    // A registered caller's call: taken over for a new order.
+    m->List2->clickCell(rowOf(2), 5);
+    m->List2->doubleClickCell(rowOf(2), 5);
+    EXPECT_EQ(m->Text24->text(), "1");
+    EXPECT_EQ(gSaveMode, 1);
+    EXPECT_EQ(gCallHistoryId, 2);
+    EXPECT_EQ(gHistoryRow, rowOf(2));
+    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_FALSE(m->Frame4[0]->isHidden());
+    EXPECT_TRUE(m->Frame3[0]->isHidden());
+    EXPECT_FALSE(m->Command7->isEnabled());
+    EXPECT_EQ(m->Text26->text(), "15"); // the balance of customer 1
+    EXPECT_EQ(m->Label11[2]->text(), "1");
+}
+
+TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
+{
+    m->List2->clickCell(rowOf(3), 5);
+    m->Command35->click();
+    ASSERT_TRUE(FrmCheck::loaded());
+    EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));
+    EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("ぎょうざ×1"));
+
+    key(1, Qt::Key_F4);
+    EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("店頭"));
+
+    m->Command39->click();
+    EXPECT_TRUE(FrmACCT::loaded());
+    EXPECT_EQ(gStaffEditUseId, 1);
+}
+
+} // namespace

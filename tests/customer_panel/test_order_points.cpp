@@ -1,0 +1,340 @@
+// The order screen's points: earned points, balance and visits, points
+// used as a discount line, sharing with the share rows of the commit, and
+// the birthday bonus.
+#include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSBIRF) VALUES"
+    " (1, '佐藤 花子', 'ｻﾄｳ ﾊﾅｺ', '0821110000', 1),"
+    " (2, '青木 一郎', 'ｱｵｷ ｲﾁﾛｳ', '0822220000', 1),"
+    " (3, '山田 太郎', 'ﾔﾏﾀﾞ ﾀﾛｳ', '0823330000', 0),"
+    " (4, '川上 実', 'ｶﾜｶﾐ ﾐﾉﾙ', '0824440000', 0)";
+
+// Customer 1: two orders, three calls, a deleted order, a share received.
+// Customer 2: 19 points; customer 3: 20 points; customer 4: no row.
+const char* const kHistory =
+    "INSERT INTO USE (USEID, USEDAY, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2, USEC3) VALUES"
+    " (1, '2026/12/01', 1, 1000, 0, 30, 5, 1, 1),"
+    " (2, '2026/12/02', 1, 800, 0, 20, 0, 1, 1),"
+    " (3, '2026/12/03', 1, 0, 3, 0, 0, 1, 0),"
+    " (4, '2026/12/04', 1, 0, 3, 0, 0, 1, 0),"
+    " (5, '2026/12/05', 1, 0, 3, 0, 0, 1, 0),"
+    " (6, '2026/12/06', 1, 0, 1, 100, 0, 1, 1),"
+    " (7, '2026/12/07', 1, 0, NULL, 10, 0, 2, 1),"
+    " (8, '2026/12/08', 2, 1900, 0, 19, 0, 1, 1),"
+    " (9, '2026/12/09', 3, 2000, 0, 20, 0, 1, 1)";
+
+class OrderPointsTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+        exec("USE.dat", kHistory);
+        m = FrmMain::instance();
+        gPointRate = "0.1";
+        msgbox::clearShown();
+    }
+    void showCustomer(int id)
+    {
+        m->ClearCustomerPanel();
+        m->mCustomerNo = id;
+        m->ShowCustomerById();
+        m->Command40->click();
+    }
+    // An order line as the add button writes it, then the points.
+    void addLine(const QString& name, int amount)
+    {
+        const int r = m->mNextLineRow;
+        m->MList1->setRows(r + 1);
+        m->MList1->setTextMatrix(r, 0, QString::number(r));
+        m->MList1->setTextMatrix(r, 1, name);
+        m->MList1->setTextMatrix(r, 2, QString::number(amount));
+        m->MList1->setTextMatrix(r, 3, "1");
+        m->MList1->setTextMatrix(r, 4, QString::number(amount));
+        ++m->mNextLineRow;
+        m->RecomputeTotals();
+        m->Command7->setEnabled(true);
+        m->Command34->setEnabled(true);
+        gShareCount = 1;
+        m->ComputeOrderPoints();
+    }
+    QStringList lineNames() const
+    {
+        QStringList n;
+        for (int r = 1; r < m->mNextLineRow; ++r)
+            n << m->MList1->TextMatrix(r, 1) + " " + m->MList1->TextMatrix(r, 4);
+        return n;
+    }
+    QStringList pointRow(int r) const
+    {
+        return {m->Point_List->TextMatrix(r, 0), m->Point_List->TextMatrix(r, 1), m->Point_List->TextMatrix(r, 2)};
+    }
+    // Points typed on the touch pad opened by the use-points button.
+    void usePoints(const QString& typed)
+    {
+        m->Command36->click();
+        ASSERT_TRUE(FrmKK::loaded());
+        FrmKK::instance()->Label1[1]->setText(typed);
+        FrmKK::instance()->Command1->click();
+    }
+
+    FrmMain* m = nullptr;
+};
+
+TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
+{
+    struct Case {
+        int amount;
+        const char* rate;
+        const char* points;
+    };
+    const Case cases[] = {
+        {150, "0.07", "10"}, // 10.5: exact, to the even neighbour
+        {1250, "0.25", "312"},
+        {1254, "0.25", "314"},
+        {1000, "0.1", "100"},
+        {999, "0", "0"},
+    };
+    showCustomer(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        gPointRate = c.rate;
+        m->ResetOrderPanel();
+        addLine("ラーメン", c.amount);
+        EXPECT_EQ(m->Label2[1]->text(), c.points);
+        EXPECT_EQ(pointRow(1), (QStringList{"3", "山田 太郎", c.points}));
+    }
+}
+
+TEST_F(OrderPointsTest, BalanceAndVisitsLeaveDeletedOrdersAndCallsOut)
+{
+    showCustomer(1);
+    EXPECT_EQ(m->Text26->text(), "55"); // 30 + 20 + 10 received - 5 used
+    EXPECT_EQ(m->Label11[2]->text(), "3");
+    EXPECT_EQ(ui::backColor(m->Text26), QColor(255, 192, 192));
+    EXPECT_TRUE(m->Command36->isEnabled());
+
+    showCustomer(2); // 19: too few to use
+    EXPECT_EQ(m->Text26->text(), "19");
+    EXPECT_EQ(ui::backColor(m->Text26), ui::scrollBars());
+    EXPECT_FALSE(m->Command36->isEnabled());
+
+    showCustomer(3); // 20: enough
+    EXPECT_TRUE(m->Command36->isEnabled());
+
+    m->Label11[2]->setText("7");
+    showCustomer(4); // no order-log row
+    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_EQ(ui::backColor(m->Text26), ui::scrollBars());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(OrderPointsTest, PointsAreUsedUpToTheBalanceAsOneDiscountLine)
+{
+    showCustomer(1); // 55 points
+    addLine("ラーメン", 1000);
+
+    usePoints("30");
+    EXPECT_EQ(m->Label15->text(), "30");
+    EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
+    EXPECT_EQ(m->Text19->text(), "970");
+    EXPECT_EQ(m->Label2[1]->text(), "97"); // the discount earns nothing
+
+    // 30 used and 30 more would pass the balance of 55: refused.
+    usePoints("30");
+    EXPECT_EQ(msgbox::shownTexts().last(),
+              "現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。");
+    EXPECT_EQ(m->Label15->text(), "30");
+    FrmKK::instance()->close();
+    forms::flushUnloaded();
+
+    // Up to the balance: the earlier discount line is replaced by one line.
+    msgbox::scriptAnswer(msgbox::Yes);
+    usePoints("25");
+    EXPECT_EQ(m->Label15->text(), "55");
+    EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -55"}));
+    EXPECT_EQ(m->Text19->text(), "945");
+}
+
+TEST_F(OrderPointsTest, AnsweringNoKeepsTheEarlierDiscount)
+{
+    showCustomer(1);
+    addLine("ラーメン", 1000);
+    usePoints("30");
+    forms::flushUnloaded();
+    msgbox::scriptAnswer(msgbox::No);
+    usePoints("20");
+    EXPECT_EQ(m->Label15->text(), "30");
+    EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
+}
+
+TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
+{
+    showCustomer(1); // 55 points
+    addLine("ぎょうざ", 40);
+    usePoints("55");
+    EXPECT_EQ(m->Label15->text(), "40");
+    EXPECT_EQ(lineNames(), (QStringList{"ぎょうざ 40", "ポイント割引 -40"}));
+    EXPECT_EQ(m->Text19->text(), "0");
+    EXPECT_EQ(m->Text3->text(), "0");
+    EXPECT_EQ(m->Label2[1]->text(), "0");
+}
+
+TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
+{
+    FrmStart::instance()->Text4->setText("7"); // the slip just committed
+    gPointRate = "0.1";
+    gStaffName = "田中";
+    showCustomer(1);
+    addLine("ラーメン", 1000); // 100 points
+
+    m->Command34->click();
+    ASSERT_TRUE(FrmPointAD::loaded());
+    FrmPointAD* share = FrmPointAD::instance();
+    EXPECT_EQ(share->Label4->text(), "100");
+    EXPECT_EQ(share->Label2[0]->text(), "1");
+    EXPECT_EQ(share->Text1[0]->text(), "100");
+
+    // Two more customers picked on the touch pad, by number.
+    for (int row : {1, 2}) {
+        share->Picture4[row]->click();
+        FrmKK* pad = FrmKK::instance();
+        pad->Label1[1]->setText(QString::number(row + 1));
+        pad->Command1->click();
+        pad->List->clickCell(1, 1);
+        pad->Command3->click();
+        forms::flushUnloaded();
+    }
+    EXPECT_EQ(share->Text1[0]->text(), "33");
+    EXPECT_EQ(share->Label5->text(), "1");
+    share->Command2->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(gShareCount, 3);
+    EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "33"}));
+    EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
+
+    m->SavePointShares();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 9").toInt(), 2);
+    for (int id : {10, 11}) {
+        SCOPED_TRACE(id);
+        auto field = [&](const char* f) {
+            return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(f), {id});
+        };
+        EXPECT_EQ(field("USENO").toInt(), id - 8);
+        EXPECT_EQ(field("USEPOI").toInt(), 33);
+        EXPECT_EQ(field("DID").toInt(), 7);
+        EXPECT_EQ(field("USEDAY").toString(), "2026/12/11");
+        EXPECT_EQ(field("USEACC").toString(), "田中");
+        EXPECT_EQ(field("USETAX").toInt(), 0);
+        EXPECT_EQ(field("USEC3").toInt(), 1);
+        EXPECT_TRUE(field("USEJUB").isNull());
+    }
+    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 11").toString(), "山田 太郎");
+    EXPECT_EQ(gCallHistoryId, 0);
+
+    // The recipients' balances grow by their share.
+    showCustomer(3);
+    EXPECT_EQ(m->Text26->text(), "53");
+}
+
+TEST_F(OrderPointsTest, SharingClosedWithoutDecidingLeavesTheCountWithThePointList)
+{
+    showCustomer(1);
+    addLine("ラーメン", 1000);
+    m->Command34->click();
+    FrmPointAD* share = FrmPointAD::instance();
+    share->Picture4[1]->click();
+    FrmKK* pad = FrmKK::instance();
+    pad->Label1[1]->setText("2");
+    pad->Command1->click();
+    pad->List->clickCell(1, 1);
+    pad->Command3->click();
+    EXPECT_EQ(gShareCount, 2);
+    share->close();
+    forms::flushUnloaded();
+    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(m->Point_List->Rows(), 2);
+    EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "100"}));
+}
+
+TEST_F(OrderPointsTest, ShareButtonNeedsAShownCustomer)
+{
+    addLine("ラーメン", 1000);
+    m->Command34->click();
+    EXPECT_FALSE(FrmPointAD::loaded());
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"メインになる顧客情報が表示されていません。\r\n顧客情報を表示した上でポイントの分配作業を行って下さい。"});
+}
+
+TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChanges)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    showCustomer(1);
+    addLine("ラーメン", 500); // 50 points
+
+    gBirthdayPending = 1;
+    EXPECT_TRUE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
+    EXPECT_EQ(m->Label2[1]->text(), "150");
+    EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "150"}));
+
+    // Once only, also across a line change.
+    EXPECT_FALSE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
+    addLine("ぎょうざ", 300);
+    EXPECT_EQ(m->Label2[1]->text(), "180");
+    EXPECT_EQ(msgbox::shown().size(), 1);
+
+    // Another customer shown: the bonus goes back before the new customer
+    // is judged.
+    m->Text24->setText("2");
+    m->Text17->setText("青木 一郎");
+    m->Command40->click();
+    EXPECT_EQ(m->Label2[1]->text(), "80");
+    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_TRUE(m->GrantBirthdayBonus("2", "青木 一郎", m));
+    EXPECT_EQ(m->Label2[1]->text(), "180");
+    EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
+
+    // Committed: the flag of the customer who got it goes down.
+    m->MarkBirthdayPointsUsed();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
+    EXPECT_EQ(m->Text32->text(), "0");
+}
+
+TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    showCustomer(1);
+    addLine("ラーメン", 500);
+    gBirthdayPending = 1;
+    m->GrantBirthdayBonus("1", "佐藤 花子", m);
+
+    m->Text1[0]->setText("0823330000");
+    m->ShowCustomerByPhone(); // empties the order's points with the panel
+    EXPECT_EQ(gBirthdayGiven, 0);
+    gShareCount = 1;
+    m->ComputeOrderPoints();
+    EXPECT_EQ(m->Label2[1]->text(), "50");
+}
+
+} // namespace

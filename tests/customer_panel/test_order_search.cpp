@@ -1,0 +1,271 @@
+// The order screen's customer search: the three key boxes with 検索, the
+// touch pad openers, and the key rules of the panel's typed boxes.
+#include "customer_panel/FrmKK.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+// Readings and building names stored in different kana widths.
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSMEM2, CUSC1,"
+    " CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF) VALUES"
+    " (1, '青木 一郎', 'ｱｵｷ ｲﾁﾛｳ', '0311110000', '', '中央1-1', 'ﾒｿﾞﾝｱｵﾊﾞ', '101', 'メモ1', '配達1', '北区',"
+    "  'aoki@example.jp', 0, '1000001', 1, 5, '1980/4/1', 1),"
+    " (2, '和田 花子', 'ワダ ハナコ', '0322220000', '09099990000', '中央2-2', 'メゾン青葉', '202', '', '', '南区',"
+    "  '', 0, '', 2, 3, '', 0),"
+    " (3, '佐藤 次郎', 'サトウ ジロウ', '0333330000', '', '東町3', 'グランハイツ', '', '', '', '東区',"
+    "  '', 0, '', 0, 0, '', 0),"
+    " (4, '100%果汁', 'ｶｼﾞｭｳ', '0344440000', '', '西町4', 'ﾋﾞﾙ''ｽ', '', '', '', '',"
+    "  '', 0, '', 0, 0, '', 0)";
+
+class OrderSearchTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+        m = FrmMain::instance();
+        msgbox::clearShown();
+    }
+
+    QStringList search(const QString& kana, const QString& tel, const QString& building)
+    {
+        m->Text20->setText(kana);
+        m->Text22->setText(tel);
+        m->Text23->setText(building);
+        m->Command19->click();
+        return listedIds();
+    }
+    QStringList listedIds() const
+    {
+        QStringList ids;
+        for (int r = 1; r < m->List1->Rows(); ++r)
+            ids << m->List1->TextMatrix(r, 0);
+        return ids;
+    }
+
+    FrmMain* m = nullptr;
+};
+
+// Types characters one key press each, as the keyboard or the input method
+// would deliver them.
+void typeText(QLineEdit* box, const QString& text)
+{
+    for (const QChar ch : text) {
+        const int key = ch.unicode() < 0x80 ? int(QChar(ch).toUpper().unicode()) : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+TEST_F(OrderSearchTest, EachKeyFindsItsCustomersInAnyKanaWidth)
+{
+    struct Case {
+        const char* kana;
+        const char* tel;
+        const char* building;
+        QStringList ids; // in list order: kana reading descending
+    };
+    const Case cases[] = {
+        {"ﾜﾀﾞ", "", "", {"2"}},                // half-width key, full-width reading
+        {"あおき", "", "", {"1"}},             // hiragana key, half-width reading
+        {"サトウ", "", "", {"3"}},
+        {" ﾊﾅｺ ", "", "", {"2"}},              // inside the reading; blanks around the key ignored
+        {"", "9999", "", {"2"}},               // the second number counts too
+        {"", "0", "", {"2", "3", "4", "1"}},   // containment, not equality
+        {"", "", "めぞん", {"2", "1"}},         // building in either width
+        {"ｱｵｷ", "", "ﾒｿﾞﾝ", {"1"}},             // every key must match
+        {"ﾜﾀﾞ", "0311", "", {}},
+        {"", "", "ﾋﾞﾙ'ｽ", {"4"}},                // a quote is just a character
+        {"", "", "%", {}},                      // so are the wildcards
+        {"*", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kana) + "|" + c.tel + "|" + c.building);
+        EXPECT_EQ(search(QString::fromUtf8(c.kana), c.tel, QString::fromUtf8(c.building)), c.ids);
+    }
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
+{
+    // Something of another customer everywhere first.
+    for (QLineEdit* box : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                           m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
+                           m->Text28[0], m->Text28[1], m->Text28[2]})
+        box->setText("old");
+    m->Label11[2]->setText("42");
+    m->Text26->setText("999");
+    const int beeps = ui::beepCount();
+
+    EXPECT_EQ(search("", "", "ﾒｿﾞﾝ"), QStringList({"2", "1"}));
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_EQ(m->List1->Cols(), 5);
+    const QStringList headings = {"", "名前", "電話番号1", "電話番号2", "住所"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(m->List1->TextMatrix(0, c), headings[c]);
+    EXPECT_EQ(m->List1->TextMatrix(1, 1), "和田 花子");
+    EXPECT_EQ(m->List1->TextMatrix(1, 2), "0322220000");
+    EXPECT_EQ(m->List1->TextMatrix(1, 3), "09099990000");
+    EXPECT_EQ(m->List1->TextMatrix(1, 4), "中央2-2メゾン青葉202");
+
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {m->Text24, "1"},           {m->Text17, "青木 一郎"},     {m->Text16, "ｱｵｷ ｲﾁﾛｳ"},
+        {m->Text15, "0311110000"},  {m->Text34, ""},              {m->Text33, "中央1-1"},
+        {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "101"},           {m->Text12, "メモ1"},
+        {m->Text27, "配達1"},       {m->Text11, "aoki@example.jp"}, {m->Text10, "北区"},
+        {m->Text14, "1"},           {m->Text29, "0"},             {m->Text30, "1000001"},
+        {m->Text32, "1"},           {m->Text28[0], "1980"},       {m->Text28[1], "4"},
+        {m->Text28[2], "1"},
+    };
+    for (const auto& [box, text] : boxes)
+        EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
+    EXPECT_EQ(m->Label11[0]->text(), "男性");
+    EXPECT_EQ(m->Label11[1]->text(), "30代前半");
+    EXPECT_EQ(m->Label11[2]->text(), "");
+    EXPECT_EQ(m->Text26->text(), "0");
+    // The keys stay in their boxes.
+    EXPECT_EQ(m->Text23->text(), "ﾒｿﾞﾝ");
+}
+
+TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
+{
+    search("ﾜﾀﾞ", "", "");
+    ASSERT_EQ(m->Text24->text(), "2");
+
+    EXPECT_EQ(search("  ", " ", ""), QStringList({"2"}));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "検索項目を入力した上で検索を行なって下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+
+    EXPECT_EQ(search("ﾝﾝﾝ", "", ""), QStringList());
+    EXPECT_EQ(m->List1->Rows(), 1);
+    EXPECT_EQ(m->Text24->text(), "2");
+    EXPECT_EQ(m->Text17->text(), "和田 花子");
+    EXPECT_EQ(msgbox::shown().size(), 1);
+}
+
+TEST_F(OrderSearchTest, EnterInAKeyBoxSearches)
+{
+    for (QLineEdit* box : {m->Text20, m->Text22, m->Text23}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        m->List1->setRows(1);
+        m->Text20->clear();
+        m->Text22->clear();
+        m->Text23->clear();
+        box->setText(box == m->Text22 ? "0322" : box == m->Text20 ? "ﾜﾀﾞ" : "ﾒｿﾞﾝ");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(listedIds().contains("2"));
+    }
+    EXPECT_EQ(m->Text22->maxLength(), 11);
+}
+
+TEST_F(OrderSearchTest, DatabaseFailureShowsTheSearchMessageAndKeepsTheList)
+{
+    search("ﾜﾀﾞ", "", "");
+    QFile::remove(file("SYSTEM.dat"));
+    search("ｱｵｷ", "", "");
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "該当がありません。再度検索を行って下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "検索結果");
+    EXPECT_EQ(listedIds(), QStringList({"2"}));
+}
+
+// ---------------------------------------------------------------- touch pad
+
+TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
+{
+    m->Text20->setText("key");
+    struct Case {
+        int index;
+        const char* typed;
+        const char* id;
+    };
+    const Case cases[] = {{0, "3", "3"}, {1, "ﾜﾀﾞ", "2"}, {2, "0311110000", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        m->Command43[size_t(c.index)]->click();
+        EXPECT_EQ(gSearchKind, c.index);
+        EXPECT_EQ(gPadMode, 1);
+        ASSERT_TRUE(FrmKK::loaded());
+        FrmKK* pad = FrmKK::instance();
+        EXPECT_TRUE(pad->isVisible());
+        EXPECT_EQ(pad->Command1->text(), "検索開始");
+        pad->Label1[1]->setText(QString::fromUtf8(c.typed));
+        pad->Command1->click();
+        if (c.index != 0) { // a single member number is handed over at once
+            ASSERT_GE(pad->List->Rows(), 2);
+            pad->List->clickCell(1, 1);
+            pad->Command3->click();
+        }
+        forms::flushUnloaded();
+        EXPECT_EQ(m->Text24->text(), c.id);
+    }
+    EXPECT_EQ(m->Text20->text(), "key");
+}
+
+// ---------------------------------------------------------------- key rules
+
+TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
+{
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {m->Text13, "a-Z9!", "a-Z9"},  {m->Text15, "03-1２x5", "0315"}, {m->Text34, "9-9", "99"},
+        {m->Text3, "1a2", "12"},       {m->Text21, "2b-C", "2bC"},     {m->Text16, "ｱｦｰｯ･ﾞa", "ｱｰｯﾞ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->clear();
+        c.box->setReadOnly(false); // the tax box is shown read-only; its filter still stands
+        typeText(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.kept));
+        QTest::keyClick(c.box, Qt::Key_Backspace);
+        EXPECT_EQ(c.box->text().size(), QString::fromUtf8(c.kept).size() - 1);
+        // Enter is swallowed: it reaches neither the box nor the form.
+        bool returned = false;
+        auto conn = QObject::connect(c.box, &QLineEdit::returnPressed, [&] { returned = true; });
+        QTest::keyClick(c.box, Qt::Key_Return);
+        QObject::disconnect(conn);
+        EXPECT_FALSE(returned);
+    }
+}
+
+TEST_F(OrderSearchTest, ArrowsInTheMailBoxMoveToTheNeighbouringBoxes)
+{
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->Text21->setText("203");
+    m->Text18->setText("ﾋﾞﾙ");
+    m->Text12->setText("メモ");
+    const std::pair<Qt::Key, QLineEdit*> moves[] = {
+        {Qt::Key_Left, m->Text21}, {Qt::Key_Up, m->Text18}, {Qt::Key_Down, m->Text12}, {Qt::Key_Right, m->Text11}};
+    for (const auto& [key, target] : moves) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        m->Text11->setFocus();
+        QTest::keyClick(m->Text11, key);
+        EXPECT_TRUE(target->hasFocus());
+        if (target != m->Text11)
+            EXPECT_EQ(target->selectedText(), target->text());
+    }
+}
+
+} // namespace

@@ -1,0 +1,546 @@
+// Committing an order: questions, staff choice, slip number, the order row
+// and its lines, failures, the door that stores without questions, and the
+// checkout and cash-drawer buttons.
+#include "order/FrmACCT.h"
+#include "order/FrmCash.h"
+#include "order/FrmDE.h"
+#include "order/OrderScreen.h"
+#include "order/SlipNumber.h"
+#include "platform/cashdrawer.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/Dialog1.h"
+#include "startup/FrmStart.h"
+
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace ordertest;
+using namespace Module1;
+
+namespace {
+
+class CommitTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        // The main menu starts first: settings, caches, and the slip counter
+        // moved to the test's day at 0.
+        FrmStart::instance();
+        gTaxRate = "10";
+        gDefaultGuests = 1;
+        gAskCustomerOnCommit = 0;
+        f = FrmMain::instance();
+        f->show();
+        msgbox::clearShown();
+        usedBefore = count("USE");
+        linesBefore = count("ORD");
+    }
+
+    void tap(QWidget* w) { ordertest::tap(w); }
+    void addItem(int c, int k)
+    {
+        tap(f->Command1[c]);
+        tap(f->Command2[k]);
+        f->Command29->click();
+    }
+    // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900 and 餃子 350 × 2.
+    void composeTwoLines()
+    {
+        tap(f->Command1[Ramen]);
+        tap(f->Command2[0]);
+        f->Command3_MouseDown(0);
+        f->Command3_MouseDown(3);
+        tap(f->Command1[Toppings]);
+        tap(f->Command2[0]);
+        tap(f->Command2[4]);
+        f->Command29->click();
+        addItem(Sides, 0);
+        f->Command31->click();
+    }
+    void commitAs(const QString& staff)
+    {
+        gStaffName = staff;
+        f->Command7->click();
+        forms::flushUnloaded();
+    }
+    void newOrderOf(int c, int k)
+    {
+        f->Command4->click();
+        addItem(c, k);
+    }
+
+    qint64 count(const QString& table) const
+    {
+        return q("USE.dat", "SELECT COUNT(*) FROM " + table).toLongLong();
+    }
+    qint64 lastUseId() const { return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong(); }
+    QVariant use(qint64 id, const QString& field) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    }
+    // The order lines of one order, "menu|quantity|price" in key order.
+    QStringList lines(qint64 useId) const
+    {
+        db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT ORDMEN, ORDNU, ORDMON FROM ORD WHERE ORDNO = ? ORDER BY ORDID", {useId});
+        QStringList out;
+        for (; !rs.EOF_(); rs.MoveNext())
+            out << FieldText(rs, "ORDMEN") + "|" + FieldText(rs, "ORDNU") + "|" + FieldText(rs, "ORDMON");
+        return out;
+    }
+    QString counterRow() const
+    {
+        db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT DDAY, DID FROM DID WHERE ID = 1");
+        return FieldText(rs, "DDAY") + " " + FieldText(rs, "DID");
+    }
+    QString slipShown() const { return FrmStart::instance()->Text4->text(); }
+
+    FrmMain* f = nullptr;
+    qint64 usedBefore = 0;
+    qint64 linesBefore = 0;
+};
+
+// ---------------------------------------------------------------- the stored order
+
+TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
+{
+    composeTwoLines();
+    f->Text24->setText("1");
+    f->Text17->setText("佐藤　花子");
+    f->Text15->setText("0222111234");
+    f->Text33->setText("仙台市青葉区一番町3丁目1-5");
+    f->Text18->setText("グランハイツ");
+    f->Text21->setText("503");
+    f->Text10->setText(" 一番町 ");
+    f->Text14->setText("1");
+    f->Text31->setText("2");
+    f->Label15->setText("20");
+    f->Point_List->setRows(2);
+    f->Point_List->setTextMatrix(1, 2, "55");
+    gOrderType = 2;
+    const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
+
+    commitAs("高橋　健一");
+
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    const qint64 id = lastUseId();
+    const QStringList fields = {"USEDAY", "USETI",  "USEACC", "USENAM", "DID",   "USENO",  "USEADD",
+                                "USETEL", "USETAX", "USEC1",  "USEC2",  "USECLA", "USEJUB", "USEORD",
+                                "USEPEP", "USEDIM", "USEPOI2", "USEC3", "USEPOI", "USEACC2"};
+    const QStringList expected = {"2026/12/11", "12:00:00", "高橋　健一", "佐藤　花子", "1", "1",
+                                  "仙台市青葉区一番町3丁目1-5グランハイツ503", "0222111234", "1600", "一番町", "1",
+                                  "出前", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2", "2", "0", "20", "1",
+                                  "55", ""};
+    for (int i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(use(id, fields[i]).toString(), expected[i]) << fields[i].toStdString();
+
+    // The dish is split into its pieces without a price; the side keeps its
+    // menu price and quantity.
+    EXPECT_EQ(lines(id), QStringList({"醤油ラーメン>太麺|1|0", "ネギ抜き|1|0", "味玉|1|0", "のり|1|0", "餃子|2|350"}));
+    EXPECT_EQ(q("USE.dat", "SELECT MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), firstLine);
+    EXPECT_EQ(q("USE.dat", "SELECT MAX(ORDID) - MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 4);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ? AND ORDDAY = '2026/12/11'"
+                           " AND ORDTIME = '12:00:00' AND ORDJUB = 2", {id}).toLongLong(), 5);
+
+    // The screen after the commit.
+    EXPECT_EQ(slipShown(), "1");
+    EXPECT_EQ(counterRow(), "2026/12/11 1");
+    EXPECT_EQ(gOrderState, 1);
+    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->Command34->isEnabled());
+    EXPECT_EQ(f->mStaffAsked, 0);
+    EXPECT_FALSE(Dialog1::loaded());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->OList->TextMatrix(1, 4), "1"); // menhan on the dish's first piece
+    EXPECT_EQ(f->OList->TextMatrix(5, 0), "75");
+}
+
+TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
+{
+    addItem(Drinks, 0); // 生ビール 550
+    f->Point_List->setRows(2);
+    f->Point_List->setTextMatrix(1, 2, "27");
+    commitAs("佐々木　翔");
+
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), 0);
+    EXPECT_TRUE(use(id, "USECLA").isNull());
+    EXPECT_TRUE(use(id, "USETEL").isNull());
+    EXPECT_EQ(use(id, "USEORD").toString(), "生ビール×1");
+    EXPECT_EQ(q("USE.dat", "SELECT ORDJUB FROM ORD WHERE ORDNO = ?", {id}).toInt(), 5);
+    EXPECT_EQ(lines(id), QStringList({"生ビール|1|550"}));
+}
+
+TEST_F(CommitTest, DetailListSplitsEveryKindOfName)
+{
+    struct Case {
+        const char* name;
+        const char* menhan;
+        QStringList pieces;
+        QStringList menhanCells;
+    } cases[] = {
+        {"P/Q*R*S", "1", {"P", "Q", "R", "S"}, {"2", "", "", ""}},
+        {"P/Q/R", "0", {"P", "Q", "R"}, {"", "", ""}},
+        {"P/Q/R*S", "2", {"P", "Q", "S"}, {"2", "", ""}},
+        {"P*Q", "0", {"P", "Q"}, {"", ""}},
+        // "*" before any "/": the first piece has no "/" to split at.
+        {"P*Q/R", "1", {"P", "Q/R"}, {"2", ""}},
+        {"P*Q/R*S", "0", {"P", "Q/R", "S"}, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->MList1->setRows(2);
+        f->MList1->setTextMatrix(1, 1, QString::fromUtf8(c.name));
+        f->MList1->setTextMatrix(1, 3, "2");
+        f->MList1->setTextMatrix(1, 12, c.menhan);
+        f->mNextLineRow = 2;
+        f->BuildMenuDetailList();
+        ASSERT_EQ(f->mDetailRows, c.pieces.size() + 1);
+        for (int r = 1; r < f->mDetailRows; ++r) {
+            EXPECT_EQ(f->OList->TextMatrix(r, 1), c.pieces[r - 1]);
+            EXPECT_EQ(f->OList->TextMatrix(r, 2), "2");
+            EXPECT_EQ(f->OList->TextMatrix(r, 4), c.menhanCells[r - 1]);
+            EXPECT_EQ(f->OList->TextMatrix(r, 5), "");
+        }
+    }
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- the served call row
+
+TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3, USETIC)"
+                    " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0, '無し')");
+    ++usedBefore;
+    addItem(Sides, 1); // ライス 150
+    // A withheld call with no customer shown: the phone words are no number.
+    f->Text15->setText("非通知");
+    f->Text17->setText("ご来店");
+    gSaveMode = 1;
+    gCallHistoryId = 50;
+    commitAs("高橋　健一");
+
+    EXPECT_EQ(count("USE"), usedBefore);
+    EXPECT_EQ(use(50, "USEDAY").toString(), "2026/12/11");
+    EXPECT_EQ(use(50, "USETI").toString(), "11:50:00");
+    EXPECT_EQ(use(50, "USETEL").toString(), "0229998888");
+    EXPECT_EQ(use(50, "USETIC").toString(), "無し");
+    EXPECT_EQ(use(50, "USENAM").toString(), "ご来店");
+    EXPECT_EQ(use(50, "USEACC").toString(), "高橋　健一");
+    EXPECT_EQ(use(50, "USEJUB").toInt(), 0);
+    EXPECT_EQ(use(50, "USEC3").toInt(), 1);
+    EXPECT_EQ(use(50, "DID").toInt(), 1);
+    EXPECT_EQ(use(50, "USETAX").toInt(), 150);
+    EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
+    EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
+    EXPECT_EQ(f->Text15->text(), "");
+    EXPECT_EQ(gSaveMode, 0);
+    EXPECT_EQ(gCallHistoryId, 0);
+    EXPECT_EQ(gOrderRowId, 50);
+    EXPECT_EQ(gOrderState, 1);
+}
+
+TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
+{
+    addItem(Sides, 1);
+    gSaveMode = 1;
+    gCallHistoryId = 99;
+    commitAs("高橋　健一");
+
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    const qint64 id = lastUseId();
+    EXPECT_NE(id, 99);
+    EXPECT_EQ(use(id, "USEDAY").toString(), "2026/12/11");
+    EXPECT_EQ(use(id, "USEORD").toString(), "ライス×1");
+    EXPECT_EQ(lines(id), QStringList({"ライス|1|150"}));
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 99").toInt(), 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- slip numbers
+
+TEST_F(CommitTest, SlipNumbersCountTheDayAndStartAgainAfterMidnight)
+{
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(23, 58, 0)));
+    addItem(Sides, 0);
+    commitAs("高橋　健一");
+    newOrderOf(Sides, 1);
+    commitAs("高橋　健一");
+    EXPECT_EQ(slipShown(), "2");
+
+    // The program runs on past midnight without a restart.
+    clock_::set(QDateTime(QDate(2026, 12, 12), QTime(0, 1, 0)));
+    newOrderOf(Sides, 2);
+    commitAs("高橋　健一");
+
+    const qint64 last = lastUseId();
+    EXPECT_EQ(use(last - 2, "DID").toInt(), 1);
+    EXPECT_EQ(use(last - 1, "DID").toInt(), 2);
+    EXPECT_EQ(use(last, "DID").toInt(), 1);
+    EXPECT_EQ(use(last, "USEDAY").toString(), "2026/12/12");
+    EXPECT_EQ(slipShown(), "1");
+    EXPECT_EQ(counterRow(), "2026/12/12 1");
+}
+
+TEST_F(CommitTest, TwoCountersSharingTheFolderNeverIssueTheSameNumber)
+{
+    addItem(Sides, 0);
+    commitAs("高橋　健一");
+    EXPECT_EQ(slipShown(), "1");
+
+    // The other counter stores an order meanwhile.
+    {
+        db::Database other(file("SYSTEM.dat"), db::Mode::Shared);
+        db::Transaction tx(other);
+        EXPECT_EQ(AllocateSlipNumber(other, clock_::today()), 2);
+        tx.commit();
+    }
+    newOrderOf(Sides, 1);
+    commitAs("高橋　健一");
+    EXPECT_EQ(use(lastUseId(), "DID").toInt(), 3);
+    EXPECT_EQ(slipShown(), "3");
+
+    // The other counter is in the middle of its commit: this one waits for
+    // it and takes the next number.
+    std::atomic<bool> holding{false};
+    std::atomic<qint64> theirs{0};
+    std::thread writer([&] {
+        db::Database other(file("SYSTEM.dat"), db::Mode::Shared);
+        db::Transaction tx(other);
+        theirs = AllocateSlipNumber(other, QDate(2026, 12, 11));
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+    });
+    while (!holding)
+        std::this_thread::yield();
+    newOrderOf(Sides, 2);
+    commitAs("高橋　健一");
+    writer.join();
+
+    EXPECT_EQ(theirs.load(), 4);
+    EXPECT_EQ(use(lastUseId(), "DID").toInt(), 5);
+    EXPECT_EQ(counterRow(), "2026/12/11 5");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEJUB, USEC3) VALUES (50, '2026/12/11', '11:50:00', 3, 0)");
+    ++usedBefore;
+    struct Case {
+        int saveMode;
+        const char* message;
+    } cases[] = {{0, "データベースにエラーが発生しました。L-reg"}, {1, "データベースにエラーが発生しました。His_reg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saveMode);
+        newOrderOf(Sides, 0);
+        f->Point_List->setRows(3);
+        f->Point_List->setTextMatrix(2, 0, "2");
+        f->Point_List->setTextMatrix(2, 2, "10");
+        gShareCount = 2;
+        gSaveMode = c.saveMode;
+        gCallHistoryId = 50;
+        gBirthdayGiven = 1;
+        db::setWriteHook([](const QString& sql) {
+            if (sql.startsWith("INSERT INTO ORD"))
+                throw db::Error("disk I/O error");
+        });
+        commitAs("高橋　健一");
+        db::setWriteHook({});
+
+        ASSERT_EQ(msgbox::shownTexts(), QStringList{c.message});
+        EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
+        EXPECT_EQ(count("USE"), usedBefore); // no order row, no point share
+        EXPECT_EQ(count("ORD"), linesBefore);
+        EXPECT_EQ(use(50, "USEJUB").toInt(), 3);
+        EXPECT_TRUE(use(50, "DID").isNull());
+        EXPECT_EQ(counterRow(), "2026/12/11 0");
+        EXPECT_EQ(slipShown(), "0");
+        EXPECT_EQ(gOrderState, 0);
+        EXPECT_TRUE(f->Command7->isEnabled());
+        EXPECT_EQ(gSaveMode, c.saveMode);
+        EXPECT_EQ(gBirthdayGiven, 1);
+        EXPECT_FALSE(Dialog1::loaded());
+        msgbox::clearShown();
+    }
+
+    // The same order, pressed again once the fault is gone, is stored with
+    // the first number of the day.
+    f->Command7->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(use(50, "DID").toInt(), 1);
+    EXPECT_EQ(lines(50), QStringList({"餃子|1|350"}));
+    EXPECT_FALSE(f->Command7->isEnabled());
+}
+
+// ---------------------------------------------------------------- questions and the staff dialog
+
+TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
+{
+    addItem(Sides, 0);
+    f->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    FrmACCT* dialog = FrmACCT::instance();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parentWidget(), f);
+    EXPECT_EQ(count("USE"), usedBefore);
+    EXPECT_EQ(f->mStaffAsked, 1);
+
+    // The busy notice shows the number it issues while the order is stored.
+    QString noticeText;
+    Dialog1* notice = Dialog1::instance();
+    QObject::connect(notice->Command1, &QPushButton::clicked, [&] { noticeText = notice->Label1->text(); });
+    dialog->Command1[1]->click();
+    forms::flushUnloaded();
+
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "佐々木　翔");
+    EXPECT_EQ(noticeText, "レシートと伝票を発行しています。　伝票No = 1");
+    EXPECT_FALSE(Dialog1::loaded());
+    EXPECT_EQ(f->mStaffAsked, 0);
+}
+
+TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
+{
+    addItem(Sides, 0);
+    f->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    FrmACCT::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_EQ(count("USE"), usedBefore);
+
+    f->Command7->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmACCT::loaded());
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "");
+}
+
+TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
+{
+    int refreshes = 0;
+    QObject::connect(f->Command6, &QPushButton::clicked, [&] { ++refreshes; });
+    gStaffEditUseId = 3;
+    forms::showOwned(FrmACCT::instance(), f);
+    FrmACCT::instance()->Command1[3]->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
+    EXPECT_EQ(use(3, "USEACC").toString(), "小野寺　美咲");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(gStaffName, "");
+    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_EQ(count("USE"), usedBefore);
+}
+
+TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
+{
+    gAskCustomerOnCommit = 1;
+    addItem(Sides, 0);
+
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->Command7->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"顧客情報が表示されていません。顧客情報を設定しますか？"});
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_EQ(f->mStaffAsked, 0);
+    EXPECT_EQ(count("USE"), usedBefore);
+    EXPECT_EQ(slipShown(), "0");
+    EXPECT_TRUE(f->Command7->isEnabled());
+
+    msgbox::scriptAnswer(msgbox::No);
+    f->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    FrmACCT::instance()->Command1[0]->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(msgbox::shown().size(), 2); // not asked again after the choice
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "高橋　健一");
+}
+
+TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
+{
+    gAskCustomerOnCommit = 1;
+    addItem(Sides, 0);
+    f->Text24->setText("2");
+    f->Command7->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(FrmACCT::loaded());
+}
+
+// ---------------------------------------------------------------- the door without questions
+
+TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
+{
+    gAskCustomerOnCommit = 1;
+    // An empty order is nothing to store.
+    f->Command26->click();
+    EXPECT_EQ(count("USE"), usedBefore);
+
+    addItem(Drinks, 3); // ウーロン茶 250
+    f->Command26->click();
+    forms::flushUnloaded();
+
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_FALSE(Dialog1::loaded());
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "DID").toInt(), 1);
+    EXPECT_EQ(use(id, "USEACC").toString(), "");
+    EXPECT_EQ(lines(id), QStringList({"ウーロン茶|1|250"}));
+    EXPECT_EQ(slipShown(), "1");
+    EXPECT_FALSE(f->Command7->isEnabled());
+
+    // Pressed again, the stored order is not stored a second time.
+    f->Command26->click();
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+}
+
+// ---------------------------------------------------------------- checkout and cash drawer
+
+TEST_F(CommitTest, CheckoutButtonOpensTheCheckoutThatFindsTheStoredSlip)
+{
+    composeTwoLines();
+    commitAs("高橋　健一");
+
+    f->Command42->click();
+    ASSERT_TRUE(FrmCash::loaded());
+    EXPECT_TRUE(FrmCash::instance()->isVisible());
+    EXPECT_EQ(FrmCash::instance()->parentWidget(), f);
+    ASSERT_TRUE(FrmDE::loaded());
+    EXPECT_EQ(gSlipSlot, "1");
+
+    FrmDE::instance()->Command1[1]->click();
+    FrmDE::instance()->Command1[10]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(FrmCash::instance()->Label3[0]->text(), "1");
+    EXPECT_EQ(FrmCash::instance()->Label3[1]->text(), "1600");
+    EXPECT_EQ(FrmCash::instance()->Label1[2]->text(), "1600");
+}
+
+TEST_F(CommitTest, ChangeButtonOpensTheCashDrawer)
+{
+    QList<QByteArray> sent;
+    cashdrawer::setRecorder([&](QByteArray b) { sent << b; });
+    f->Command41->click();
+    cashdrawer::setRecorder({});
+    EXPECT_EQ(sent, QList<QByteArray>{cashdrawer::pulse()});
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// An incoming call end to end: caller-ID lines written into a pseudo-terminal
+// reach the main menu's port, the order screen looks the caller up and opens
+// the call window; the call rows, the fourth-call notice and order entry.
+#include "fixtures/Installation.h"
+#include "fixtures/PtyPair.h"
+#include "order/FrmMain.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmStart.h"
+#include "startup/FrmUp.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+const char* const kCustomers =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSMEM2, CUSC1,"
+    " CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF) VALUES"
+    " (12, '山田 太郎', 'ﾔﾏﾀﾞ ﾀﾛｳ', '0312345678', '09011112222', '中央1-2-3', 'ﾒｿﾞﾝｱｵﾊﾞ', '203', '犬がいます',"
+    "  '裏口へ', '北区', 'yamada@example.jp', 7, '1000001', 1, 5, '1980/4/1', 1),"
+    " (13, '佐藤花子', 'ｻﾄｳ ﾊﾅｺ', '0398765432', '', '南町5', '', '', '', '', '南区', 'sato@example.jp', 0,"
+    "  '1000002', 2, 3, '1975/12/24', 0)";
+
+class IncomingCallTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomers);
+    }
+    void TearDown() override
+    {
+        serial::setDeviceOverride(1, QString());
+        fixture::InstallationTest::TearDown();
+    }
+
+    // The main menu started on COM1, which is the program end of the pair.
+    FrmStart* startOn(const QString& model)
+    {
+        exec("SETPORT.dat", QString("UPDATE PORTC SET CH = 1, MODEL = '%1' WHERE ID = 1").arg(model));
+        serial::setDeviceOverride(1, pty.programEnd());
+        FrmStart* f = FrmStart::instance();
+        msgbox::clearShown();
+        return f;
+    }
+
+    // Processes events until a window holds the slot.
+    FrmCall* waitForWindow(int slot) const
+    {
+        QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, 3000);
+        return FrmCall::inSlot(slot);
+    }
+    bool waitForMessages(int n) const
+    {
+        return QTest::qWaitFor([n] { return msgbox::shown().size() >= n; }, 3000);
+    }
+    // Calls typed into the main menu's number box.
+    void type(const QString& number)
+    {
+        FrmStart* f = FrmStart::instance();
+        f->Text1->setText(number);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    }
+
+    int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
+    QVariant use(const QString& field, int id) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    }
+
+    fixture::PtyPair pty;
+};
+
+// ---------------------------------------------------------------- the port
+
+TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
+{
+    ASSERT_TRUE(pty.ok()) << "socat is needed for the serial-port tests";
+    FrmStart* f = startOn("V30Slim");
+    ASSERT_TRUE(f->MSComm1->isOpen());
+    EXPECT_EQ(f->MSComm1->RThreshold(), 1);
+
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), "0312345678");
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_EQ(w->Label3->text(), "中央1-2-3ﾒｿﾞﾝｱｵﾊﾞ203");
+    EXPECT_EQ(w->Label4->text(), "12:00:00");
+    EXPECT_EQ(w->Label5->text(), "12");
+    EXPECT_EQ(w->Label7->text(), "犬がいます");
+    EXPECT_EQ(w->Tx[3]->text(), "北区");
+    EXPECT_EQ(w->Tx[4]->text(), "1");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(f->Tx5[0]->text(), "NMB 1211 0312345678;0001");
+    EXPECT_EQ(f->Tx5[1]->text(), "0312345678");
+    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
+    // The handling is over: the caller fields are empty again.
+    EXPECT_TRUE(gCallerNumber.isEmpty());
+    EXPECT_TRUE(FrmMain::instance()->mCallerName.isEmpty());
+    EXPECT_TRUE(gCallerArea.isEmpty());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(IncomingCallTest, AnFsA01WithheldCallShowsTheWordAndNotRegistered)
+{
+    ASSERT_TRUE(pty.ok());
+    startOn("FS-A01");
+    pty.write("RING[CID:O:1211]\r");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), "非通知");
+    EXPECT_EQ(w->Label2->text(), "登録がありません");
+    EXPECT_EQ(w->Label5->text(), "");
+    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "非通知");
+}
+
+TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
+{
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* model;
+        QByteArray first, second;
+        const char* number;
+    };
+    // With and without a line break: the quiet interval ends a line too.
+    // A short last piece is reported as soon as it arrives.
+    const Case cases[] = {{"V30Slim", "NMB 12", "11 0398765432;01\r\n", "0398765432"},
+                          {"FS-A01", "[CID:0312345678", ":1]", "0312345678"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        startOn(c.model);
+        pty.write(c.first);
+        QTest::qWait(40);
+        pty.write(c.second);
+        FrmCall* w = waitForWindow(0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Label1->text(), c.number);
+        QTest::qWait(250);
+        EXPECT_EQ(FrmCall::inSlot(1), nullptr) << "the second piece made a second call";
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        w->Form_KeyDown(Qt::Key_F1, {});
+        forms::flushUnloaded();
+        fixture::closeAllForms();
+    }
+}
+
+TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
+{
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* model;
+        QByteArray line;
+        const char* modelMessage;
+    };
+    const Case cases[] = {
+        {"V30Slim", "NMB 0312345678\r\n", "[V30Slim]から正常な情報が出力されていません。再度設定状況をご確認して下さい。"},
+        {"V30Slim", "NMB 1211  0312345678\r\n", "[V30Slim]から正常な情報が出力されていません。再度設定状況をご確認して下さい。"},
+        {"FS-A01", "[CID:0312345678901234567]\r\n", "[FS-A01]から正常な情報が出力されていません。再度設定状況をご確認して下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        FrmStart* f = startOn(c.model);
+        pty.write(c.line);
+        ASSERT_TRUE(waitForMessages(2));
+        const auto shown = msgbox::shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0].text, c.modelMessage);
+        EXPECT_EQ(shown[1].text, "着信機能が正常に動作していない為、TAを再起動するか\nTarvoni!のポート設定を全て未設定に変更して下さい。");
+        for (const auto& m : shown) {
+            EXPECT_EQ(m.title, "システムエラー");
+            EXPECT_EQ(m.style, msgbox::Style::Critical);
+        }
+        EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+        EXPECT_EQ(gCallWindowCount, 0);
+        EXPECT_TRUE(f->Tx5[1]->text().isEmpty());
+        fixture::closeAllForms();
+    }
+}
+
+// ---------------------------------------------------------------- typed numbers
+
+TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)
+{
+    FrmStart* f = FrmStart::instance();
+    type(" 0398765432");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), "0398765432");
+    EXPECT_EQ(w->Label2->text(), "佐藤花子");
+    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), " 0398765432");
+    EXPECT_EQ(f->Text1->text(), " 0398765432"); // the box keeps its text
+    QTest::mouseClick(f->Text1, Qt::LeftButton);
+    EXPECT_EQ(f->Text1->selectedText(), " 0398765432");
+
+    type("   ");
+    w = FrmCall::inSlot(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), "非通知");
+    EXPECT_EQ(w->Label2->text(), "登録がありません");
+}
+
+// ---------------------------------------------------------------- call rows
+
+TEST_F(IncomingCallTest, ClosingAWindowLogsTheCallWithTheCallersArea)
+{
+    type("0312345678");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    w->Command1->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USENAM", 1).toString(), "山田");
+    EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
+    EXPECT_EQ(use("USENO", 1).toInt(), 12);
+    EXPECT_EQ(use("USEC1", 1).toString(), "北区");
+    EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
+    EXPECT_EQ(gCallWindowCount, 0);
+}
+
+TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
+{
+    type("0312345678");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_F1);
+    forms::flushUnloaded();
+    EXPECT_EQ(useRows(), 0);
+    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+}
+
+TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
+{
+    for (int i = 0; i < 3; ++i)
+        type("0398765432");
+    EXPECT_EQ(gCallWindowCount, 3);
+    EXPECT_EQ(useRows(), 0);
+
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 5, 7)));
+    type("0312345678");
+    ASSERT_TRUE(FrmUp::loaded());
+    EXPECT_TRUE(FrmUp::instance()->isVisible());
+    EXPECT_EQ(gCallNoticeShown, 1);
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USENAM", 1).toString(), "山田 太郎"); // the whole name
+    EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
+    EXPECT_EQ(use("USEADD", 1).toString(), "中央1-2-3ﾒｿﾞﾝｱｵﾊﾞ203");
+    EXPECT_EQ(use("USENO", 1).toInt(), 12);
+    EXPECT_EQ(use("USEDAY", 1).toString(), "2026/12/11");
+    EXPECT_EQ(use("USETI", 1).toString(), "12:05:07");
+    EXPECT_TRUE(use("USEJUB", 1).isNull());
+    EXPECT_EQ(FrmMain::instance()->mHistoryDay, "2026/12/11");
+
+    // A fifth call while the notice is open: another row, the same notice.
+    FrmUp* notice = FrmUp::instance();
+    type("");
+    EXPECT_EQ(FrmUp::instance(), notice);
+    ASSERT_EQ(useRows(), 2);
+    EXPECT_EQ(use("USETEL", 2).toString(), "非通知");
+    EXPECT_EQ(use("USENAM", 2).toString(), "");
+    EXPECT_TRUE(use("USENO", 2).isNull());
+    EXPECT_EQ(gCallWindowCount, 3);
+    EXPECT_TRUE(FrmCall::inSlot(0) && FrmCall::inSlot(1) && FrmCall::inSlot(2));
+}
+
+TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
+{
+    for (int i = 0; i < 3; ++i)
+        type("0398765432");
+    msgbox::clearShown();
+    db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    type("0312345678");
+    db::setWriteHook({});
+    EXPECT_EQ(useRows(), 0);
+    ASSERT_FALSE(msgbox::shown().isEmpty());
+    EXPECT_EQ(msgbox::shown().last().text, "データ読み込みエラー（Tel_Reg2）");
+    EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
+}
+
+// ---------------------------------------------------------------- order entry
+
+// Something of another customer in every panel box first, so that the
+// hand-over has to replace all of it.
+void fillPanelWithAnotherCustomer(FrmMain* m)
+{
+    for (QLineEdit* box : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                           m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
+                           m->Text28[0], m->Text28[1], m->Text28[2]})
+        box->setText("old");
+    m->Label11[0]->setText("女性");
+    m->Label11[1]->setText("90代後半");
+    m->Label11[2]->setText("42");
+    m->Text26->setText("999");
+}
+
+TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
+{
+    FrmMain* m = FrmMain::instance();
+    fillPanelWithAnotherCustomer(m);
+    type("09011112222"); // the customer's second number
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    w->Command2->click();
+    forms::flushUnloaded();
+
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(gOrderState, 2);
+    EXPECT_EQ(gSaveMode, 1);
+    EXPECT_EQ(gCallHistoryId, 1);
+    EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
+    EXPECT_EQ(gCallWindowCount, 0);
+
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {m->Text24, "12"},          {m->Text17, "山田 太郎"},       {m->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {m->Text15, "0312345678"},  {m->Text34, "09011112222"},     {m->Text33, "中央1-2-3"},
+        {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "203"},             {m->Text12, "犬がいます"},
+        {m->Text27, "裏口へ"},      {m->Text11, "yamada@example.jp"}, {m->Text10, "北区"},
+        {m->Text14, "1"},           {m->Text29, "7"},               {m->Text30, "1000001"},
+        {m->Text32, "1"},           {m->Text28[0], "1980"},         {m->Text28[1], "4"},
+        {m->Text28[2], "1"},
+    };
+    for (const auto& [box, text] : boxes)
+        EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
+    EXPECT_EQ(m->Label11[0]->text(), "男性");
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(0, 0, 255));
+    EXPECT_EQ(m->Label11[1]->text(), "30代前半");
+    EXPECT_NE(m->Text26->text(), "999");
+    EXPECT_NE(m->Label11[2]->text(), "42");
+}
+
+TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
+{
+    FrmMain* m = FrmMain::instance();
+    fillPanelWithAnotherCustomer(m);
+    type("0355550000");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "登録がありません");
+    w->Command2->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(m->Text24->text(), "0");
+    EXPECT_EQ(m->Text14->text(), "0");
+    EXPECT_EQ(m->Text15->text(), "0355550000");
+    for (QLineEdit* box : {m->Text17, m->Text16, m->Text34, m->Text33, m->Text18, m->Text21, m->Text12, m->Text27,
+                           m->Text11, m->Text10, m->Text29, m->Text30, m->Text32, m->Text28[0], m->Text28[1],
+                           m->Text28[2]})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    for (QLabel* l : m->Label11)
+        EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_EQ(use("USENO", 1).isNull(), true);
+    EXPECT_EQ(use("USETEL", 1).toString(), "0355550000");
+}
+
+} // namespace
