@@ -97,21 +97,25 @@ struct Statement {
     }
 };
 
-// The floor under a commit: one write transaction on USE.dat that takes the
-// next keys and writes one order row and ten order lines, on the program's
-// durability settings (rollback journal, synchronous FULL).
+// The floor under a commit: the same rows on the same files in one bare
+// write transaction: the day's slip counter in SYSTEM.dat raised, and one
+// order row and ten order lines in USE.dat with the next keys, committed
+// together (USE.dat attached), on the program's durability settings
+// (rollback journal, synchronous FULL).
 class BareWriter {
 public:
-    explicit BareWriter(const QString& useFile)
-        : c(useFile),
-          nextUse(c.db, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM USE"),
-          nextOrd(c.db, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM ORD"),
-          use(c.db, "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
+    BareWriter(const QString& systemFile, const QString& useFile)
+        : c(systemFile), attached(attach(c, useFile)),
+          slip(c.db, "UPDATE main.DID SET DID = CASE WHEN DDAY = '2030/01/01' THEN DID + 1 ELSE 1 END,"
+                     " DDAY = '2030/01/01' WHERE ID = 1 RETURNING DID"),
+          nextUse(c.db, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM u.USE"),
+          nextOrd(c.db, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM u.ORD"),
+          use(c.db, "INSERT INTO u.USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
                     " USETAX, USEC1, USEC2, USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI2, USEC3, USEPOI)"
-                    " VALUES (?, '2030/01/01', '12:00:00', '高橋　健一', '佐藤　花子', 1, 1,"
+                    " VALUES (?, '2030/01/01', '12:00:00', '高橋　健一', '佐藤　花子', ?, 1,"
                     " '仙台市青葉区一番町3丁目1-5', '0222111234', 8500, '一番町', 1, '出前', 0, ?, 2, 0, 0,"
                     " 1, 425)"),
-          ord(c.db, "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
+          ord(c.db, "INSERT INTO u.ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
                     " VALUES (?, '2030/01/01', ?, '醤油ラーメン', 1, 850, '12:00:00', 2)")
     {
     }
@@ -120,9 +124,11 @@ public:
         const char* summary = "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/"
                               "醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1/醤油ラーメン×1";
         c.exec("BEGIN IMMEDIATE");
+        const sqlite3_int64 slipNo = slip.scalar();
         const sqlite3_int64 useId = nextUse.scalar();
         use.number(1, useId);
-        use.text(2, summary);
+        use.number(2, slipNo);
+        use.text(3, summary);
         use.run();
         sqlite3_int64 ordId = nextOrd.scalar();
         for (int i = 0; i < 10; ++i) {
@@ -134,14 +140,24 @@ public:
     }
 
 private:
+    static bool attach(Connection& c, const QString& useFile)
+    {
+        Statement a(c.db, "ATTACH DATABASE ? AS u");
+        const QByteArray path = useFile.toUtf8();
+        a.text(1, path.constData());
+        a.run();
+        c.exec("PRAGMA u.synchronous=FULL");
+        return true;
+    }
     Connection c;
-    Statement nextUse, nextOrd, use, ord;
+    bool attached;
+    Statement slip, nextUse, nextOrd, use, ord;
 };
 
 void BareTransaction(benchmark::State& state)
 {
     ScratchInstallation scratch;
-    BareWriter writer(scratch.path("USE.dat"));
+    BareWriter writer(scratch.path("SYSTEM.dat"), scratch.path("USE.dat"));
     for (auto _ : state)
         writer.run();
     state.SetItemsProcessed(state.iterations());
@@ -216,7 +232,7 @@ void CommitPath(benchmark::State& state)
 {
     ScratchInstallation scratch;
     RunningProgram program(scratch);
-    BareWriter bare(scratch.path("USE.dat"));
+    BareWriter bare(scratch.path("SYSTEM.dat"), scratch.path("USE.dat"));
     double commitSeconds = 0, historySeconds = 0, bareSeconds = 0;
     QElapsedTimer timer;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "platform/Form.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,11 +41,9 @@ class FrmCallBack : public QWidget, public DefaultInstance<FrmCallBack> {
 public:
     FrmCallBack();
 
-    // One customer row as the searches read it, every field as text.
-    struct Customer {
-        QString id, name, kana, phone1, phone2, address, building, room, memo, area, deliveryMemo;
-        QString mail, referrer, postalCode, sex, ageBand, birthday, birthdayFlag;
-    };
+    // One customer row as the searches read it: field name -> text
+    // (customerpanel::RowFields), the form the order screen's panel takes.
+    using Customer = QHash<QString, QString>;
 
     // ---- controls on the window
     QLineEdit* Text1;                         // telephone digits, written by the pad only
@@ -108,7 +107,6 @@ protected:
 
 private:
     void FillList(const QString& sql, const QVariantList& params);
-    void WritePanel(const Customer& c);
     const Customer* ChosenCustomer() const;
 
     // The range of the row key that wrote mSearchPrefix; empty when the

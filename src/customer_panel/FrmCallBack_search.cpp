@@ -2,11 +2,11 @@
 // screen.
 #include "customer_panel/FrmCallBack.h"
 
+#include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
 using namespace Module1;
@@ -14,38 +14,6 @@ using namespace Module1;
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvoni!");
-
-// The address as the result grid shows it: the shop's own city is left out.
-QString shortAddress(const QString& address)
-{
-    if (!address.isEmpty() && address.left(3) == "広島市")
-        return address.trimmed().mid(3);
-    return address;
-}
-
-FrmCallBack::Customer readCustomer(const db::Recordset& rs)
-{
-    FrmCallBack::Customer c;
-    c.id = FieldText(rs, "CUSID");
-    c.name = FieldText(rs, "CUSNAM");
-    c.kana = FieldText(rs, "CUSNAK");
-    c.phone1 = FieldText(rs, "CUSTEL1");
-    c.phone2 = FieldText(rs, "CUSTEL2");
-    c.address = FieldText(rs, "CUSADD");
-    c.building = FieldText(rs, "CUSBIL");
-    c.room = FieldText(rs, "CUSROO");
-    c.memo = FieldText(rs, "CUSMEM");
-    c.area = FieldText(rs, "CUSC1");
-    c.deliveryMemo = FieldText(rs, "CUSMEM2");
-    c.mail = FieldText(rs, "CUSMAD");
-    c.referrer = FieldText(rs, "CUSTI");
-    c.postalCode = FieldText(rs, "CUSMAI");
-    c.sex = FieldText(rs, "CUSTI2");
-    c.ageBand = FieldText(rs, "CUSTI3");
-    c.birthday = FieldText(rs, "CUSBIR");
-    c.birthdayFlag = FieldText(rs, "CUSBIRF");
-    return c;
-}
 
 void showNoResult(QWidget* parent)
 {
@@ -70,24 +38,18 @@ void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
     db::Recordset rs(database, sql, params);
     mRowCount = 1;
     while (!rs.EOF_()) {
-        const Customer c = readCustomer(rs);
+        const Customer c = customerpanel::RowFields(rs);
         List->setRows(mRowCount + 1);
         List->setRowHeight(mRowCount, 1000);
-        const QString cells[13] = {QString::number(mRowCount),
-                                   c.id,
-                                   c.name,
-                                   c.kana,
-                                   c.phone1,
-                                   c.phone2,
-                                   shortAddress(c.address),
-                                   c.building,
-                                   c.room,
-                                   c.memo,
-                                   c.area,
-                                   c.address,
-                                   c.deliveryMemo};
+        // Column 0 is the row's own number, 6 the address as the list shows
+        // it; the others are fields as stored.
+        static const char* const fields[13] = {nullptr,  "CUSID",  "CUSNAM", "CUSNAK", "CUSTEL1", "CUSTEL2", nullptr,
+                                               "CUSBIL", "CUSROO", "CUSMEM", "CUSC1",  "CUSADD",  "CUSMEM2"};
         for (int col = 0; col < 13; ++col)
-            List->setTextMatrix(mRowCount, col, cells[col]);
+            if (fields[col])
+                List->setTextMatrix(mRowCount, col, c.value(QLatin1String(fields[col])));
+        List->setTextMatrix(mRowCount, 0, QString::number(mRowCount));
+        List->setTextMatrix(mRowCount, 6, customerpanel::ShortAddress(c.value("CUSADD")));
         mResults.append(c);
         ++mRowCount;
         rs.MoveNext();
@@ -169,50 +131,15 @@ const FrmCallBack::Customer* FrmCallBack::ChosenCustomer() const
     return &mResults[mChosenRow - 1];
 }
 
-// Writes the whole customer panel of the order screen from one customer,
-// so that nothing of the customer shown before stays behind. The point
-// balance and visits are left for the order screen to recompute.
-void FrmCallBack::WritePanel(const Customer& c)
-{
-    FrmMain* m = FrmMain::instance();
-    m->Text24->setText(c.id);
-    m->Text17->setText(c.name);
-    m->Text16->setText(c.kana);
-    m->Text15->setText(c.phone1);
-    m->Text34->setText(c.phone2);
-    m->Text33->setText(c.address);
-    m->Text18->setText(c.building);
-    m->Text21->setText(c.room);
-    m->Text12->setText(c.memo);
-    m->Text10->setText(c.area);
-    m->Text27->setText(c.deliveryMemo);
-    m->Text14->setText("1");
-
-    m->Text11->setText(c.mail);
-    m->Text29->setText(c.referrer);
-    m->Text30->setText(c.postalCode);
-    const QStringList birthday = c.birthday.isEmpty() ? QStringList() : c.birthday.split('/');
-    for (int i = 0; i < 3; ++i)
-        m->Text28[size_t(i)]->setText(birthday.value(i));
-    m->Text32->setText(QString::number(qint64(Val(c.birthdayFlag))));
-
-    const int sex = int(Val(c.sex));
-    m->Label11[0]->setText(customercodes::sexCaption(sex));
-    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
-    m->Label11[1]->setText(customercodes::ageBandCaption(int(Val(c.ageBand))));
-
-    m->Label11[2]->setText("");
-    m->Text26->setText("0");
-    ui::setBackColor(m->Text26, ui::scrollBars());
-}
-
 bool FrmCallBack::HandOverCustomer()
 {
     const Customer* c = ChosenCustomer();
     if (!c)
         return false;
     try {
-        WritePanel(*c);
+        // The whole panel comes from the chosen customer; the balance and
+        // visits are left for the order screen to recompute.
+        FrmMain::instance()->ShowHandedOverCustomer(*c, "1");
     } catch (const std::exception&) {
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
                      QString(), this);
@@ -233,9 +160,9 @@ bool FrmCallBack::HandOverWithCallCheck()
         const QString p = callNumber.trimmed();
         bool openRegistration = true;
         bool offerNumber = false;
-        if (!p.isEmpty() && p != c->phone1.trimmed()) {
+        if (!p.isEmpty() && p != c->value("CUSTEL1").trimmed()) {
             const int answer = msgbox::show("着信番号 [" + callNumber + "]と違うデータが表示されています。\r\n" +
-                                                c->name + "の電話番号2にこの番号を設定しますか？",
+                                                c->value("CUSNAM") + "の電話番号2にこの番号を設定しますか？",
                                             msgbox::Style::YesNoCancelQuestion, QString(), this);
             if (answer == msgbox::Yes)
                 offerNumber = true;
@@ -244,8 +171,10 @@ bool FrmCallBack::HandOverWithCallCheck()
             else
                 return false;
         }
+        // The panel keeps the customer's own second number; the call's
+        // number is only offered to registration.
         FrmMain* m = FrmMain::instance();
-        WritePanel(*c);
+        m->ShowHandedOverCustomer(*c, "1");
         m->Command25->click();
         if (openRegistration) {
             m->Command23->click();

@@ -3,12 +3,13 @@
 // typed text to the form that opened the pad.
 #include "customer_panel/FrmKK.h"
 
+#include "customer_panel/CustomerPanel.h"
+#include "customer_panel/FrmPointAD.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
 using namespace Module1;
@@ -45,10 +46,13 @@ int shareFormHeight(int rows)
     return rows >= 1 && rows <= 9 ? heights[rows] : 0;
 }
 
-enum Col {
-    cNo = 0, cName = 1, cTel1 = 2, cShownAddress = 3, cKana = 4, cPostal = 5, cAddress = 6, cBuilding = 7,
-    cTel2 = 8, cMail = 9, cMemo = 10, cMap = 11, cArea = 12, cDeliveryMemo = 13, cRoom = 14, cBirthday = 15,
-    cReferrer = 16, cAgeBand = 17, cSex = 18, cBirthdayFlag = 19
+enum Col { cNo = 0, cName = 1, cShownAddress = 3, cListCols = 20 };
+
+// The CUSTOMER field each list column carries for the hand-over; column 3
+// is the address as the list shows it.
+const char* const kListFields[cListCols] = {
+    "CUSID",  "CUSNAM", "CUSTEL1", nullptr, "CUSNAK", "CUSMAI",  "CUSADD", "CUSBIL", "CUSTEL2", "CUSMAD",
+    "CUSMEM", "CUSMAP", "CUSC1",   "CUSMEM2", "CUSROO", "CUSBIR", "CUSTI", "CUSTI3", "CUSTI2", "CUSBIRF",
 };
 
 } // namespace
@@ -162,23 +166,12 @@ void FrmKK::SearchCustomers()
         for (; !rs.EOF_(); rs.MoveNext()) {
             List->setRows(HitCount + 1);
             List->setRowHeight(HitCount, 1000);
-            const QString address = FieldText(rs, "CUSADD");
-            const QString shownAddress =
-                address.startsWith("広島市") ? Trim(address).mid(3) : address;
-            const QString cells[20] = {
-                FieldText(rs, "CUSID"),   FieldText(rs, "CUSNAM"),
-                FieldText(rs, "CUSTEL1"), shownAddress + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"),
-                FieldText(rs, "CUSNAK"),  FieldText(rs, "CUSMAI"),
-                address,                  FieldText(rs, "CUSBIL"),
-                FieldText(rs, "CUSTEL2"), FieldText(rs, "CUSMAD"),
-                FieldText(rs, "CUSMEM"),  FieldText(rs, "CUSMAP"),
-                FieldText(rs, "CUSC1"),   FieldText(rs, "CUSMEM2"),
-                FieldText(rs, "CUSROO"),  FieldText(rs, "CUSBIR"),
-                FieldText(rs, "CUSTI"),   FieldText(rs, "CUSTI3"),
-                FieldText(rs, "CUSTI2"),  FieldText(rs, "CUSBIRF"),
-            };
-            for (int c = 0; c < 20; ++c)
-                List->setTextMatrix(HitCount, c, cells[c]);
+            const QHash<QString, QString> row = customerpanel::RowFields(rs);
+            for (int c = 0; c < cListCols; ++c)
+                if (kListFields[c])
+                    List->setTextMatrix(HitCount, c, row.value(QLatin1String(kListFields[c])));
+            List->setTextMatrix(HitCount, cShownAddress, customerpanel::ShortAddress(row.value("CUSADD"))
+                                                             + row.value("CUSBIL") + row.value("CUSROO"));
             ++HitCount;
         }
         --HitCount;
@@ -236,16 +229,16 @@ void FrmKK::Command1_Click()
     }
     case 4: {
         FrmMain* m = FrmMain::instance();
-        const qint64 points = RoundHalfEven(Val(composed()));
-        const double alreadyUsed = Val(m->Label15->text());
+        const qint64 typed = points::RoundScaled(points::ScaledNumber(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        if (alreadyUsed + double(points) > Val(m->Text26->text())) {
+        const qint64 used = points::ScaledNumber(m->Label15->text()) + typed * points::kScale;
+        if (used > points::ScaledNumber(m->Text26->text())) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;
         }
-        m->Label15->setText(NumberText(alreadyUsed + double(points)));
+        m->Label15->setText(points::ScaledText(used));
         m->Command38->click();
         closePad();
         return;
@@ -288,49 +281,22 @@ void FrmKK::handOverToOrderScreen()
         return;
     if (SelectedRow < 1 || SelectedRow >= List->Rows())
         return;
-    auto col = [this](int c) { return List->TextMatrix(SelectedRow, c); };
+    QHash<QString, QString> row;
+    for (int c = 0; c < cListCols; ++c)
+        if (kListFields[c])
+            row.insert(kListFields[c], List->TextMatrix(SelectedRow, c));
+    const QString customerNo = row.value("CUSID");
+    const QString name = row.value("CUSNAM");
 
     FrmMain* m = FrmMain::instance();
-    const double flag = Val(col(cBirthdayFlag));
-    gBirthdayPending = int(RoundHalfEven(flag));
-
+    gBirthdayPending = int(RoundHalfEven(Val(row.value("CUSBIRF"))));
     // The whole panel comes from the chosen customer, so nothing of the one
-    // shown before stays; the second telephone is the customer's own.
-    m->Text32->setText(NumberText(flag));
-    m->Text24->setText(col(cNo));
-    m->Text17->setText(col(cName));
-    m->Text15->setText(col(cTel1));
-    m->Text16->setText(col(cKana));
-    m->Text30->setText(col(cPostal));
-    m->Text33->setText(col(cAddress));
-    m->Text18->setText(col(cBuilding));
-    m->Text34->setText(col(cTel2));
-    m->Text11->setText(col(cMail));
-    m->Text12->setText(col(cMemo));
-    m->Text10->setText(col(cArea));
-    m->Text21->setText(col(cRoom));
-    m->Text14->setText("1");
-    m->Text27->setText(col(cDeliveryMemo));
-    m->Text29->setText(col(cReferrer));
-
-    gSplitSource = col(cBirthday);
-    gSplitParts = gSplitSource.isEmpty() ? QStringList() : gSplitSource.split('/');
-    for (int i = 0; i < 3; ++i)
-        m->Text28[i]->setText(i < gSplitParts.size() ? gSplitParts[i] : QString());
-
-    const int sex = int(Val(col(cSex)));
-    m->Label11[0]->setText(customercodes::sexCaption(sex));
-    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
-    m->Label11[1]->setText(customercodes::ageBandCaption(int(Val(col(cAgeBand)))));
-
+    // shown before stays (a birthday bonus granted to them goes back); the
+    // second telephone is the customer's own.
+    m->ShowHandedOverCustomer(row, "1");
+    // The pad's own totals: the counted period only.
     LoadPointTotals();
-    m->Text26->setText(QString::number(PointBalance));
-    m->Label11[2]->setText(VisitCount);
-    // The balance's colour and the use-points button follow the balance
-    // shown, as they do whenever the order screen shows a balance.
-    const bool canUse = PointBalance >= 20;
-    ui::setBackColor(m->Text26, canUse ? QColor(255, 192, 192) : ui::scrollBars());
-    m->Command36->setEnabled(canUse);
+    m->ShowBalance(PointBalance, VisitCount);
 
     if (gOrderState != 0) {
         closePad();
@@ -338,20 +304,9 @@ void FrmKK::handOverToOrderScreen()
     }
 
     FlexGrid* points = m->Point_List;
-    if (gBirthdayPending == 1 && gBirthdayGiven == 0 && gBirthdayPointsOn == 1) {
-        msgbox::show(col(cName) + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
-                         + QString::number(gBirthdayPoints) + "ポイントが追加されます。",
-                     Style::Information, kTitle, this);
-        m->Label2[1]->setText(NumberText(Val(m->Label2[1]->text()) + gBirthdayPoints));
-        gBirthdayGiven = 1;
-        if (points->Rows() >= 2) {
-            points->setTextMatrix(1, 0, col(cNo));
-            points->setTextMatrix(1, 1, col(cName));
-            points->setTextMatrix(1, 2, NumberText(Val(points->TextMatrix(1, 2)) + gBirthdayPoints));
-        }
-    } else if (points->Rows() >= 2) {
-        points->setTextMatrix(1, 0, col(cNo));
-        points->setTextMatrix(1, 1, col(cName));
+    if (!m->GrantBirthdayBonus(customerNo, name, this) && points->Rows() >= 2) {
+        points->setTextMatrix(1, 0, customerNo);
+        points->setTextMatrix(1, 1, name);
     }
     closePad();
 }
@@ -364,8 +319,8 @@ void FrmKK::handOverToPointSharing()
         return;
     call(kkdoors::writeShareRow, gShareRow, List->TextMatrix(SelectedRow, cNo),
                                               List->TextMatrix(SelectedRow, cName));
-    const double total = kkdoors::readShareTotal ? Val(kkdoors::readShareTotal()) : 0.0;
-    const QString share = QString::number(RoundHalfEven(total / (gShareCount + 1)));
+    const QString total = kkdoors::readShareTotal ? kkdoors::readShareTotal() : QString();
+    const QString share = QString::number(points::EvenShare(total, gShareCount + 1));
     for (int i = 0; i <= gShareCount && i <= 9; ++i)
         call(kkdoors::writeSharePoints, i, share);
     gShareCount = gShareRow + 1;
@@ -383,15 +338,11 @@ void FrmKK::LoadPointTotals()
     PointBalance = 0;
     VisitCount = "0";
     try {
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT SUM(USEPOI) AS a, SUM(USEC3) AS b, SUM(USEPOI2) AS c, COUNT(*) AS n FROM USE"
-               " WHERE USENO = ? AND USEDAY BETWEEN ? AND ?";
-        db::Recordset rs(d, gSql,
-                         {RoundHalfEven(Val(SelectedCustomerNo)), QString("2006/05/01"),
-                          clock_::today().toString("yyyy/MM/dd")});
-        if (!rs.EOF_() && Val(FieldText(rs, "n")) > 0) {
-            PointBalance = int(RoundHalfEven(Val(FieldText(rs, "a")) - Val(FieldText(rs, "c"))));
-            VisitCount = NumberText(Val(FieldText(rs, "b")));
+        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(
+            RoundHalfEven(Val(SelectedCustomerNo)), "2006/05/01", clock_::today().toString("yyyy/MM/dd"));
+        if (totals.found) {
+            PointBalance = int(totals.balance);
+            VisitCount = QString::number(totals.visits);
         }
     } catch (const std::exception&) {
         PointBalance = 0;

@@ -4,12 +4,12 @@
 // the panel, history and point controls.
 #include "order/FrmMain.h"
 
-#include "customer_panel/CustomerCaptions.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmACCT.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
 #include <QKeyEvent>
@@ -47,7 +47,7 @@ QString HistoryTime(const QString& time)
     return time.left(first) + ":" + minutes;
 }
 
-QString HistoryAddress(const QString& address)
+QString ShortAddress(const QString& address)
 {
     if (!address.isEmpty() && address.startsWith(QStringLiteral("広島市")))
         return address.trimmed().mid(3);
@@ -57,8 +57,6 @@ QString HistoryAddress(const QString& address)
 } // namespace customerpanel
 
 namespace {
-
-const QColor kLightGrey(224, 224, 224);
 
 // Typed characters never reach the history grid (its own key search would
 // move the current row); the key still counts as pressed.
@@ -91,8 +89,7 @@ void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QStrin
 {
     auto field = [&row](const char* name) { return row.value(QLatin1String(name)); };
     // A birthday bonus granted to the customer shown before goes with them.
-    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && field("CUSID").trimmed() != mBirthdayCustomerNo)
-        TakeBackBirthdayBonus();
+    TakeBackBirthdayBonusOfAnother(field("CUSID"));
     Text24->setText(field("CUSID"));
     Text17->setText(field("CUSNAM"));
     Text16->setText(field("CUSNAK"));
@@ -114,11 +111,22 @@ void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QStrin
         Text28[i]->setText(gSplitParts[i]);
 
     const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
-    Label11[0]->setText(customerCaptions::sexText(sex));
-    ui::setBackColor(Label11[0], customerCaptions::sexColour(sex));
-    Label11[1]->setText(customerCaptions::ageBandText(int(RoundHalfEven(Val(field("CUSTI3"))))));
+    Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(Label11[0], customercodes::sexColour(sex));
+    Label11[1]->setText(customercodes::ageBandCaption(int(RoundHalfEven(Val(field("CUSTI3"))))));
 
     Text14->setText(kind);
+}
+
+void FrmMain::ShowHandedOverCustomer(const QHash<QString, QString>& row, const QString& kind)
+{
+    FillCustomerPanel(row, kind);
+    // Nothing of the customer shown before stays: the birthday flag is this
+    // customer's, the balance and visits are not known yet.
+    const auto flag = row.constFind(QStringLiteral("CUSBIRF"));
+    Text32->setText(flag == row.constEnd() ? QString() : NumberText(Val(*flag)));
+    Label11[2]->clear();
+    ResetBalanceBox();
 }
 
 void FrmMain::ShowCustomerById()
@@ -140,19 +148,7 @@ void FrmMain::ShowCustomerByPhone()
     // The panel is emptied as the clear does, but the mail address, the
     // balance, the order row, the discount-line mark and the caller fields
     // stay.
-    InitPointList();
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
-                         Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
-        t->clear();
-    Text31->setText(QString::number(gDefaultGuests));
-    Label15->clear();
-    gBirthdayPending = 0;
-    gBirthdayGiven = 0;
-    mBirthdayCustomerNo.clear();
-    Label2[1]->setText("0");
-    for (QLabel* l : Label11)
-        l->clear();
-    ui::setBackColor(Label11[0], kLightGrey);
+    EmptyCustomerBoxes();
 
     ui::BusyCursor busy;
     try {
@@ -175,6 +171,7 @@ void FrmMain::LookupCallerByPhone()
         for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             s->clear();
+        mCallerRecord.clear();
         gCallerArea.clear();
         gCallerRegistered = 0;
     };
@@ -212,6 +209,7 @@ void FrmMain::LookupCallerByPhone()
             mCallerMemo2 = FieldText(rs, "CUSMEM2");
             gCallerArea = FieldText(rs, "CUSC1");
             gCallerRegistered = 1;
+            mCallerRecord = customerpanel::RowFields(rs);
         }
     } catch (const std::exception&) {
         notRegistered();
@@ -220,27 +218,28 @@ void FrmMain::LookupCallerByPhone()
 
 // ---------------------------------------------------------------- clear and reset
 
-void FrmMain::ClearCustomerPanel()
+void FrmMain::EmptyCustomerBoxes()
 {
     InitPointList();
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text11, Text10, Text18, Text21, Text33})
+    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
+                         Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
     Text31->setText(QString::number(gDefaultGuests));
     Label15->clear();
-    for (QLineEdit* t : {Text34, Text14, Text27})
-        t->clear();
     gBirthdayPending = 0;
     gBirthdayGiven = 0;
     mBirthdayCustomerNo.clear();
-    Text32->clear();
     Label2[1]->setText("0");
-    for (QLineEdit* t : {Text30, Text29, Text28[0], Text28[1], Text28[2]})
-        t->clear();
     for (QLabel* l : Label11)
         l->clear();
-    ui::setBackColor(Label11[0], kLightGrey);
-    ui::setBackColor(Text26, ui::scrollBars());
-    Text26->setText("0");
+    ui::setBackColor(Label11[0], customercodes::sexColour(0));
+}
+
+void FrmMain::ClearCustomerPanel()
+{
+    EmptyCustomerBoxes();
+    Text11->clear();
+    ResetBalanceBox();
     gOrderRowId = 0;
     mPointDiscountLine = 0;
     mCallerId.clear();
@@ -252,26 +251,12 @@ void FrmMain::ClearCustomerPanel()
 void FrmMain::ResetCustomerPanel()
 {
     try {
-        InitPointList();
         Text1[0]->clear();
-        for (QLineEdit* t : {Text24, Text12, Text13, Text10, Text14, Text15, Text16, Text17, Text18, Text21, Text33,
-                             Text34, Text11, Text20, Text22, Text23, Text27})
+        EmptyCustomerBoxes();
+        for (QLineEdit* t : {Text11, Text20, Text22, Text23})
             t->clear();
-        Text26->setText("0");
-        Text32->clear();
-        gBirthdayPending = 0;
-        gBirthdayGiven = 0;
-        mBirthdayCustomerNo.clear();
-        Text31->setText(QString::number(gDefaultGuests));
-        Label2[1]->setText("0");
-        Label15->clear();
-        for (QLineEdit* t : {Text30, Text29, Text28[0], Text28[1], Text28[2]})
-            t->clear();
-        for (QLabel* l : Label11)
-            l->clear();
-        ui::setBackColor(Label11[0], kLightGrey);
+        ResetBalanceBox();
         gSearchKind = 2;
-        ui::setBackColor(Text26, ui::scrollBars());
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
         gOrderRowId = 0;
 
@@ -280,13 +265,7 @@ void FrmMain::ResetCustomerPanel()
         List1->Clear();
         List1->setCols(5);
         List1->setRows(1);
-        const char* headings[5] = {"", "名前", "電話番号1", "電話番号2", "住所"};
-        const int widths[5] = {0, 1500, 2000, 2000, 5500};
-        for (int c = 0; c < 5; ++c) {
-            List1->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
-            List1->setColWidth(c, widths[c]);
-            List1->setColumnHidden(c, widths[c] == 0);
-        }
+        ApplyResultListLayout();
 
         // Only the program writes the incoming number and the customer number.
         Text1[0]->setReadOnly(true);

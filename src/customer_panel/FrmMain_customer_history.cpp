@@ -71,6 +71,17 @@ qint64 rowKey(const QString& cell)
     return key;
 }
 
+// The key of data row r of the list; 0 when r is no data row or its key
+// cell holds no number.
+int dataRowKey(const FlexGrid* list, int r)
+{
+    if (r < 1 || r >= list->Rows())
+        return 0;
+    bool ok = false;
+    const int key = list->TextMatrix(r, hKey).trimmed().toInt(&ok);
+    return ok ? key : 0;
+}
+
 void showListError(QWidget* parent)
 {
     msgbox::show("履歴表示エラ－", Style::Critical, "表示エラー", parent);
@@ -115,7 +126,7 @@ void FrmMain::ShowDayHistory()
                 List2->setTextMatrix(r, hAmount, amountText(amount));
                 List2->setTextMatrix(r, hDelivery, FieldText(rs, "USEACC2"));
                 List2->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
-                List2->setTextMatrix(r, hAddress, customerpanel::HistoryAddress(FieldText(rs, "USEADD")));
+                List2->setTextMatrix(r, hAddress, customerpanel::ShortAddress(FieldText(rs, "USEADD")));
                 const QString memo = FieldText(rs, "USEMEM");
                 List2->setTextMatrix(r, hMemo, memo);
                 List2->setTextMatrix(r, hCustomer, FieldText(rs, "USENO"));
@@ -125,7 +136,7 @@ void FrmMain::ShowDayHistory()
                     QTableWidgetItem* it = List2->item(r, hType);
                     it->setData(kNoteRole, text);
                     it->setToolTip(text);
-                    it->setTextAlignment(int(Qt::AlignRight | Qt::AlignTop));
+                    it->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
                 };
                 if (!memo.isEmpty())
                     note(kMemoNote, memo);
@@ -307,15 +318,11 @@ void FrmMain::DeleteHistoryOrder(int row)
 void FrmMain::List2_Click()
 {
     mHistoryListRow = List2->Row();
-    const int r = mHistoryListRow;
-    if (r < 1 || r >= List2->Rows())
-        return;
-    bool ok = false;
-    const int key = List2->TextMatrix(r, hKey).trimmed().toInt(&ok);
-    if (!ok)
+    const int key = dataRowKey(List2, mHistoryListRow);
+    if (key == 0)
         return;
     gCallHistoryId = key;
-    gCallRowPhone = List2->TextMatrix(r, hPhone);
+    gCallRowPhone = List2->TextMatrix(mHistoryListRow, hPhone);
 }
 
 void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
@@ -354,12 +361,8 @@ void FrmMain::Command35_Click()
 
 void FrmMain::Command39_Click()
 {
-    const int r = mHistoryListRow;
-    if (r < 1 || r >= List2->Rows())
-        return;
-    bool ok = false;
-    const int key = List2->TextMatrix(r, hKey).trimmed().toInt(&ok);
-    if (!ok)
+    const int key = dataRowKey(List2, mHistoryListRow);
+    if (key == 0)
         return;
     gStaffEditUseId = key;
     forms::showOwned(FrmACCT::instance(), this);

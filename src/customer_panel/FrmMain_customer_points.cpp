@@ -5,6 +5,7 @@
 // bonus has been given.
 #include "order/FrmMain.h"
 
+#include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "platform/clock.h"
@@ -42,6 +43,31 @@ qint64 strictWhole(const QString& text)
 
 } // namespace
 
+namespace customerpanel {
+
+PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
+           " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
+    db::Params params{customerNo};
+    if (!fromDay.isEmpty() || !toDay.isEmpty()) {
+        gSql += " AND USEDAY BETWEEN ? AND ?";
+        params << fromDay << toDay;
+    }
+    gSql += " GROUP BY USENO";
+    db::Recordset rs(d, gSql, params);
+    PointTotals totals;
+    if (rs.EOF_())
+        return totals;
+    totals.found = true;
+    totals.balance = points::RoundScaled(points::ScaledNumber(FieldText(rs, "a")) - points::ScaledNumber(FieldText(rs, "b")));
+    totals.visits = points::RoundScaled(points::ScaledNumber(FieldText(rs, "c")));
+    return totals;
+}
+
+} // namespace customerpanel
+
 // ---------------------------------------------------------------- point list
 
 void FrmMain::InitPointList()
@@ -78,31 +104,34 @@ void FrmMain::ComputeOrderPoints()
 void FrmMain::ShowPointTotals()
 {
     // A bonus granted to a customer no longer shown goes with that customer.
-    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && Text24->text().trimmed() != mBirthdayCustomerNo)
-        TakeBackBirthdayBonus();
+    TakeBackBirthdayBonusOfAnother(Text24->text());
 
-    Text26->setText("0");
-    ui::setBackColor(Text26, ui::scrollBars());
+    ResetBalanceBox();
     try {
-        const qint64 customer = strictWhole(Text24->text());
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        // Deleted orders give and take no points and are no visits.
-        gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-               " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO";
-        db::Recordset rs(d, gSql, {customer});
-        if (rs.EOF_())
+        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(strictWhole(Text24->text()));
+        if (!totals.found)
             throw db::Error("no order-log row of the customer");
-        const qint64 balance = wholeValue(FieldText(rs, "a")) - wholeValue(FieldText(rs, "b"));
-        Text26->setText(QString::number(balance));
-        Label11[2]->setText(QString::number(wholeValue(FieldText(rs, "c"))));
-        const bool usable = balance >= 20;
-        ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
-        Command36->setEnabled(usable);
+        ShowBalance(totals.balance, QString::number(totals.visits));
     } catch (const std::exception&) {
-        Text26->setText("0");
-        ui::setBackColor(Text26, ui::scrollBars());
+        // No balance: Text26 keeps its "0"; the visits and the use-points
+        // button stay as they were.
     }
     mPointDiscountLine = 0;
+}
+
+void FrmMain::ShowBalance(qint64 balance, const QString& visits)
+{
+    Text26->setText(QString::number(balance));
+    Label11[2]->setText(visits);
+    const bool usable = balance >= 20;
+    ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
+    Command36->setEnabled(usable);
+}
+
+void FrmMain::ResetBalanceBox()
+{
+    Text26->setText("0");
+    ui::setBackColor(Text26, ui::scrollBars());
 }
 
 void FrmMain::Command40_Click()
@@ -215,8 +244,7 @@ void FrmMain::AddPointDiscountLine()
 
 bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
 {
-    if (gBirthdayGiven == 1 && mBirthdayCustomerNo != customerNo.trimmed())
-        TakeBackBirthdayBonus();
+    TakeBackBirthdayBonusOfAnother(customerNo);
     if (!(gBirthdayPending == 1 && gBirthdayGiven == 0 && gBirthdayPointsOn == 1))
         return false;
 
@@ -243,6 +271,12 @@ void FrmMain::TakeBackBirthdayBonus()
         Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gBirthdayPoints));
     gBirthdayGiven = 0;
     mBirthdayCustomerNo.clear();
+}
+
+void FrmMain::TakeBackBirthdayBonusOfAnother(const QString& customerNo)
+{
+    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
+        TakeBackBirthdayBonus();
 }
 
 void FrmMain::MarkBirthdayPointsUsed()

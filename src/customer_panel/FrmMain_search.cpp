@@ -3,7 +3,7 @@
 // the matching customers in List1 and show the last one in the panel; the
 // buttons Command43 open the touch pad for a search by member number, name
 // or telephone. Also the key rules of the panel's typed boxes.
-#include "customer_panel/CustomerCaptions.h"
+#include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
@@ -231,35 +231,7 @@ void FrmMain::SearchCustomers()
         // showing the last row: write that one.
         if (count > 0) {
             rs.MoveLast();
-            Text24->setText(FieldText(rs, "CUSID"));
-            Text17->setText(FieldText(rs, "CUSNAM"));
-            Text16->setText(FieldText(rs, "CUSNAK"));
-            Text15->setText(FieldText(rs, "CUSTEL1"));
-            Text34->setText(FieldText(rs, "CUSTEL2"));
-            Text11->setText(FieldText(rs, "CUSMAD"));
-            Text18->setText(FieldText(rs, "CUSBIL"));
-            Text21->setText(FieldText(rs, "CUSROO"));
-            Text12->setText(FieldText(rs, "CUSMEM"));
-            Text33->setText(FieldText(rs, "CUSADD"));
-            Text10->setText(FieldText(rs, "CUSC1"));
-            Text27->setText(FieldText(rs, "CUSMEM2"));
-            Text29->setText(FieldText(rs, "CUSTI"));
-            Text30->setText(FieldText(rs, "CUSMAI"));
-            const QString birthday = FieldText(rs, "CUSBIR");
-            const QStringList parts = birthday.isEmpty() ? QStringList() : birthday.split(QLatin1Char('/'));
-            for (int i = 0; i < 3; ++i)
-                Text28[size_t(i)]->setText(parts.value(i));
-            const int sex = int(Val(FieldText(rs, "CUSTI2")));
-            Label11[0]->setText(customerCaptions::sexText(sex));
-            ui::setBackColor(Label11[0], customerCaptions::sexColour(sex));
-            Label11[1]->setText(customerCaptions::ageBandText(int(Val(FieldText(rs, "CUSTI3")))));
-            Text14->setText("1");
-            // Nothing of the customer shown before stays: the birthday flag
-            // is this customer's, the balance and visits are not known yet.
-            Text32->setText(FieldText(rs, "CUSBIRF"));
-            Label11[2]->setText(QString());
-            Text26->setText("0");
-            ui::setBackColor(Text26, ui::scrollBars());
+            ShowHandedOverCustomer(customerpanel::RowFields(rs), "1");
         }
         ApplyResultListLayout();
     } catch (const std::exception&) {

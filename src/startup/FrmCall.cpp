@@ -1,6 +1,5 @@
 #include "startup/FrmCall.h"
 
-#include "customer_panel/CustomerCaptions.h"
 #include "order/FrmMain.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
@@ -321,48 +320,31 @@ void FrmCall::Command2_Click()
     }
 }
 
-// The caller goes into the order screen's customer panel. Every box of the
-// panel is written, so nothing of the customer shown before stays behind.
+// The caller goes into the order screen's customer panel. The whole panel
+// is written, so nothing of the customer shown before stays behind.
 void FrmCall::WriteCustomerPanel()
 {
     FrmMain* main = FrmMain::instance();
-    main->Text24->setText(NumberText(Val(Label5->text())));
     const bool registered = trimBlanks(Label2->text()) != kUnknownCaller;
-    const CallerInfo none;
-    const CallerInfo& c = registered ? mCaller : none;
+    // A caller not found among the customers, or a withheld, refused or
+    // public-phone call, leaves only the number (or the word).
+    QHash<QString, QString> row;
     if (registered) {
-        main->Text17->setText(trimBlanks(Label2->text()));
-        main->Text16->setText(trimBlanks(Tx[0]->text()));
-        main->Text15->setText(trimBlanks(Tx[1]->text()));
-        main->Text34->setText(trimBlanks(Tx[2]->text()));
-        main->Text33->setText(trimBlanks(Tx[5]->text()));
-        main->Text18->setText(trimBlanks(Tx[6]->text()));
-        main->Text21->setText(trimBlanks(Tx[7]->text()));
-        main->Text12->setText(trimBlanks(Label7->text()));
-        main->Text10->setText(trimBlanks(Tx[3]->text()));
-        main->Text14->setText(NumberText(Val(Tx[4]->text())));
-        main->Text27->setText(trimBlanks(Tx[8]->text()));
+        row = mCaller.record;
+        // What the window shows of the caller, trimmed.
+        const std::pair<const char*, QString> shown[] = {
+            {"CUSNAM", Label2->text()}, {"CUSNAK", Tx[0]->text()}, {"CUSTEL1", Tx[1]->text()},
+            {"CUSTEL2", Tx[2]->text()}, {"CUSADD", Tx[5]->text()}, {"CUSBIL", Tx[6]->text()},
+            {"CUSROO", Tx[7]->text()},  {"CUSMEM", Label7->text()}, {"CUSC1", Tx[3]->text()},
+            {"CUSMEM2", Tx[8]->text()},
+        };
+        for (const auto& [field, text] : shown)
+            row.insert(field, trimBlanks(text));
     } else {
-        main->Text15->setText(trimBlanks(Label1->text()));
-        main->Text14->setText("0");
-        for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text33, main->Text27, main->Text18,
-                               main->Text21, main->Text12, main->Text10})
-            box->setText(QString());
+        row.insert("CUSTEL1", trimBlanks(Label1->text()));
     }
-    main->Text11->setText(c.mail);
-    main->Text29->setText(c.referrer);
-    main->Text30->setText(c.postalCode);
-    const QStringList birthday = c.birthday.isEmpty() ? QStringList() : c.birthday.split(QLatin1Char('/'));
-    for (int i = 0; i < 3; ++i)
-        main->Text28[size_t(i)]->setText(birthday.value(i));
-    main->Text32->setText(c.birthdayFlag);
-    const int sex = int(Val(c.sex));
-    main->Label11[0]->setText(customerCaptions::sexText(sex));
-    ui::setBackColor(main->Label11[0], customerCaptions::sexColour(sex));
-    main->Label11[1]->setText(customerCaptions::ageBandText(int(Val(c.ageBand))));
-    main->Label11[2]->setText(QString());
-    main->Text26->setText("0");
-    ui::setBackColor(main->Text26, ui::scrollBars());
+    row.insert("CUSID", NumberText(Val(Label5->text())));
+    main->ShowHandedOverCustomer(row, registered ? NumberText(Val(Tx[4]->text())) : QString("0"));
     if (registered)
         main->Command40->click();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,15 +33,10 @@ struct CallerInfo {
     QString memo2;     // CUSMEM2 (delivery memo)
     QString area;      // gCallerArea after the lookup (CUSC1)
     int registered = 0; // gCallerRegistered after the lookup: 1 found, 0 not
-    // The rest of a registered caller's record, so that order entry fills
-    // the whole customer panel from the caller.
-    QString mail;         // CUSMAD
-    QString referrer;     // CUSTI
-    QString postalCode;   // CUSMAI
-    QString sex;          // CUSTI2
-    QString ageBand;      // CUSTI3
-    QString birthday;     // CUSBIR, year/month/day
-    QString birthdayFlag; // CUSBIRF
+    // A registered caller's whole CUSTOMER row (field name -> text, as
+    // customerpanel::RowFields reads it), so that order entry fills the
+    // whole customer panel from the caller; empty when none.
+    QHash<QString, QString> record;
 };
 
 class FrmCall : public QWidget {

@@ -16,29 +16,6 @@
 using namespace Module1;
 using msgbox::Style;
 
-namespace {
-
-// The rest of a registered caller's record, beyond what the phone lookup
-// keeps, so that order entry from the window fills the whole panel.
-void readRestOfRecord(const QString& customerId, CallerInfo& c)
-{
-    db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(database,
-                     "SELECT CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF FROM CUSTOMER WHERE CUSID = ?",
-                     {Val(customerId)});
-    if (rs.EOF_())
-        return;
-    c.mail = FieldText(rs, "CUSMAD");
-    c.referrer = FieldText(rs, "CUSTI");
-    c.postalCode = FieldText(rs, "CUSMAI");
-    c.sex = FieldText(rs, "CUSTI2");
-    c.ageBand = FieldText(rs, "CUSTI3");
-    c.birthday = FieldText(rs, "CUSBIR");
-    c.birthdayFlag = FieldText(rs, "CUSBIRF");
-}
-
-} // namespace
-
 void FrmMain::ConnectIncomingCall()
 {
     connect(Command24, &QPushButton::clicked, this, &FrmMain::Command24_Click);
@@ -77,8 +54,7 @@ void FrmMain::HandleIncomingCall()
             c.memo2 = mCallerMemo2;
             c.area = gCallerArea;
             c.registered = gCallerRegistered;
-            if (!mCallerId.isEmpty())
-                readRestOfRecord(mCallerId, c);
+            c.record = mCallerRecord;
             FrmCall::OpenCall(c, this);
         } else if (gCallWindowCount == 3) {
             if (gCallNoticeShown == 0) {
@@ -94,6 +70,7 @@ void FrmMain::HandleIncomingCall()
         for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             f->clear();
+        mCallerRecord.clear();
         gCallerArea.clear();
         gCallerRegistered = 0;
     } catch (const std::exception&) {

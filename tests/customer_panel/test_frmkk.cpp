@@ -87,8 +87,11 @@ protected:
     }
     FrmKK* search(int kind, const QString& typed)
     {
+        // The order screen's load resets the search kind, so it is made
+        // before its button sets the kind, as in the program.
+        FrmMain* orderScreen = FrmMain::instance();
         gSearchKind = kind;
-        FrmKK* k = open(1, FrmMain::instance());
+        FrmKK* k = open(1, orderScreen);
         k->Label1[1]->setText(typed);
         k->Command1->click();
         return k;
@@ -496,6 +499,15 @@ protected:
         m->Point_List->setTextMatrix(1, 1, name);
         m->Point_List->setTextMatrix(1, 2, points);
     }
+    // Birthday points on, 100 a bonus; the order earns 50 so far, in the
+    // point list's row for customer no.
+    void orderEarningFifty(const QString& no, const QString& name)
+    {
+        gBirthdayPointsOn = 1;
+        gBirthdayPoints = 100;
+        m->Label2[1]->setText("50");
+        pointList(no, name, "50");
+    }
     QStringList pointRow() const
     {
         return {m->Point_List->TextMatrix(1, 0), m->Point_List->TextMatrix(1, 1), m->Point_List->TextMatrix(1, 2)};
@@ -612,10 +624,7 @@ TEST_F(FrmKKHandOver, DoubleClickOnTheHeaderDoesNothing)
 
 TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
-    m->Label2[1]->setText("50");
-    pointList("", "", "50");
+    orderEarningFifty("", "");
     search(0, "2");
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"鈴木　一郎様は誕生日以降の来店になります。\r\n"
@@ -637,20 +646,36 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
 
 TEST_F(FrmKKHandOver, BirthdayBonusReplacesAnEarlierCustomerInThePointList)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
-    m->Label2[1]->setText("50");
-    pointList("1", "佐藤　花子", "50");
+    orderEarningFifty("1", "佐藤　花子");
     search(0, "2");
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
+}
+
+TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
+{
+    orderEarningFifty("", "");
+    search(0, "2");
+    ASSERT_EQ(m->Label2[1]->text(), "150");
+
+    // Customer 1 has no bonus due: customer 2's goes back with them.
+    msgbox::clearShown();
+    search(0, "1");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label2[1]->text(), "50");
+    EXPECT_EQ(pointRow(), (QStringList{"1", "佐藤　花子", "50"}));
+    EXPECT_EQ(gBirthdayGiven, 0);
+
+    // Customer 2 again: due again, announced again, given once.
+    search(0, "2");
+    EXPECT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(m->Label2[1]->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
 }
 
 TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
 {
+    orderEarningFifty("1", "佐藤　花子");
     gBirthdayPointsOn = 0;
-    gBirthdayPoints = 100;
-    m->Label2[1]->setText("50");
-    pointList("1", "佐藤　花子", "50");
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
@@ -671,11 +696,8 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 
 TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
+    orderEarningFifty("", "");
     gOrderState = 2;
-    m->Label2[1]->setText("50");
-    pointList("", "", "50");
     search(0, "2");
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(m->Text24->text(), "2");
@@ -687,9 +709,12 @@ TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
     EXPECT_EQ(gBirthdayGiven, 0);
 }
 
-TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToToday)
+TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToTodayWithoutDeletedOrders)
 {
-    // Rows before 2006/05/01 and after today do not count; calls are no visits.
+    // Rows before 2006/05/01 and after today do not count, nor does a
+    // deleted order; calls are no visits.
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3, USEJUB)"
+                    " VALUES (7, '2026/12/02', 1, 400, 0, 1, 1), (8, '2026/12/03', 1, 0, 20, 1, 1)");
     search(0, "1");
     EXPECT_EQ(m->Text26->text(), "35");
     EXPECT_EQ(m->Label11[2]->text(), "2");
@@ -820,6 +845,15 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 {
     FrmMain* m = FrmMain::instance();
+    // An order of 2,000 yen: every discount below fits in it (a discount
+    // never takes the order below 0).
+    const int r = m->mNextLineRow;
+    m->MList1->setRows(r + 1);
+    const char* const cells[] = {"1", "ラーメン", "2000", "1", "2000"}; // no, name, price, quantity, amount
+    for (int c = 0; c < 5; ++c)
+        m->MList1->setTextMatrix(r, c, QString::fromUtf8(cells[c]));
+    ++m->mNextLineRow;
+    m->RecomputeTotals();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
     m->Text26->setText("150");
     m->Label15->setText("100");
@@ -846,9 +880,11 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     EXPECT_FALSE(FrmKK::loaded());
     forms::flushUnloaded();
 
-    // Exactly the balance is accepted; grouping commas are read.
+    // Exactly the balance is accepted; grouping commas are read. The new
+    // discount replaces the first one.
     m->Label15->clear();
     m->Text26->setText("1200");
+    msgbox::scriptAnswer(msgbox::Yes);
     k = open(4, m);
     k->Label1[1]->setText("1,200");
     k->Command1->click();

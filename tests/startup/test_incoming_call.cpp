@@ -55,7 +55,7 @@ protected:
     // Processes events until a window holds the slot.
     FrmCall* waitForWindow(int slot) const
     {
-        QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, 3000);
         return FrmCall::inSlot(slot);
     }
     bool waitForMessages(int n) const

@@ -1,0 +1,147 @@
+// A customer put into the order screen's customer panel from each of the
+// screens that can: the touch pad, the customer search dialog, the order
+// screen's own search and the call window. Whatever the screen, the whole
+// panel is the chosen customer's afterwards and a birthday bonus granted to
+// the customer shown before goes back.
+#include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmKK.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmCall.h"
+
+#include <functional>
+
+using namespace Module1;
+
+namespace {
+
+// Customer 1 has every field; its birthday has only a year and a month.
+// Of its two orders the second was deleted, so 40 points and one visit.
+const char* const kCustomer =
+    "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSMEM2, CUSC1,"
+    " CUSMAD, CUSTI, CUSMAI, CUSTI2, CUSTI3, CUSBIR, CUSBIRF) VALUES"
+    " (1, '青木 花子', 'ｱｵｷ ﾊﾅｺ', '0822001111', '09033334444', '中央1-1', 'ﾒｿﾞﾝｱｵﾊﾞ', '101', '辛め', '裏口へ', '北区',"
+    "  'aoki@example.jp', 7, '1000001', 2, 6, '1990/7', 0)";
+const char* const kOrders =
+    "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3, USEJUB) VALUES"
+    " (1, '2026/12/01', 1, 40, 0, 1, 0), (2, '2026/12/02', 1, 1000, 0, 1, 1)";
+
+struct Screen {
+    const char* name;
+    std::function<void(FrmMain*)> handOver;
+    // Balance and visits the screen shows; the search leaves them for a
+    // later look-up.
+    const char* balance;
+    const char* visits;
+};
+
+const Screen kScreens[] = {
+    {"TouchPad",
+     [](FrmMain* m) {
+         gSearchKind = 0;
+         gPadMode = 1;
+         FrmKK* k = FrmKK::instance();
+         forms::showOwned(k, m);
+         k->Command2->click();
+         k->Label1[1]->setText("1");
+         k->Command1->click(); // one hit by number: handed over at once
+     },
+     "40", "1"},
+    {"SearchDialog",
+     [](FrmMain* m) {
+         FrmCallBack* d = FrmCallBack::instance();
+         forms::showOwned(d, m);
+         d->Text1->setText("0822001111");
+         d->Command2[0]->click();
+         d->List->clickCell(1, 2);
+         d->Command2[1]->click();
+     },
+     "40", "1"},
+    {"OrderScreenSearch",
+     [](FrmMain* m) {
+         m->Text22->setText("0822001111");
+         m->Command19->click();
+     },
+     "0", ""},
+    {"CallWindow",
+     [](FrmMain* m) {
+         gCallerNumber = "0822001111";
+         m->Text1[0]->setText(gCallerNumber);
+         m->Command24->click();
+         FrmCall* w = FrmCall::inSlot(0);
+         ASSERT_NE(w, nullptr);
+         w->Command2->click();
+     },
+     "40", "1"},
+};
+
+class HandOverTest : public fixture::InstallationTest, public ::testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", kCustomer);
+        exec("USE.dat", kOrders);
+        m = FrmMain::instance();
+    }
+
+    // Customer 9 shown, with the birthday bonus granted to them.
+    void showPreviousCustomer()
+    {
+        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+                             m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
+                             m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
+            t->setText("old");
+        m->Text24->setText("9");
+        for (QLabel* l : m->Label11)
+            l->setText("old");
+        gBirthdayPointsOn = 1;
+        gBirthdayPoints = 100;
+        gBirthdayPending = 1;
+        m->Label2[1]->setText("50");
+        m->Point_List->setRows(2);
+        m->Point_List->setTextMatrix(1, 2, "50");
+        ASSERT_TRUE(m->GrantBirthdayBonus("9", "前の客", m));
+        msgbox::clearShown();
+    }
+
+    FrmMain* m = nullptr;
+};
+
+TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBack)
+{
+    const Screen& screen = GetParam();
+    showPreviousCustomer();
+    screen.handOver(m);
+
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {m->Text24, "1"},         {m->Text17, "青木 花子"},      {m->Text16, "ｱｵｷ ﾊﾅｺ"},      {m->Text15, "0822001111"},
+        {m->Text34, "09033334444"}, {m->Text33, "中央1-1"},      {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},     {m->Text21, "101"},
+        {m->Text12, "辛め"},      {m->Text27, "裏口へ"},         {m->Text11, "aoki@example.jp"}, {m->Text10, "北区"},
+        {m->Text30, "1000001"},   {m->Text29, "7"},              {m->Text32, "0"},            {m->Text14, "1"},
+        {m->Text28[0], "1990"},   {m->Text28[1], "7"},           {m->Text28[2], ""},
+        {m->Text26, screen.balance},
+    };
+    for (const auto& [box, text] : boxes)
+        EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
+    EXPECT_EQ(m->Label11[0]->text(), "女性");
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(m->Label11[1]->text(), "30代後半");
+    EXPECT_EQ(m->Label11[2]->text(), screen.visits);
+
+    // Customer 9's bonus is out of the order's points; customer 1 has none due.
+    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(m->Label2[1]->text(), "50");
+    EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "50");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    // The customer's record is read, never written.
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 1").toString(), "09033334444");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HandOverTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+} // namespace
