@@ -6,6 +6,9 @@
 // call over for a new order.
 #include "order/FrmMain.h"
 
+#include <QHeaderView>
+#include <QScopeGuard>
+
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
 #include "order/FrmACCT.h"
@@ -108,11 +111,14 @@ void FrmMain::ShowDayHistory()
             db::Recordset rs(d, gSql, {mHistoryDay});
             for (QLabel* l : {Label26, Label27, Label28, Label9})
                 l->clear();
+            // The grid is sized once and repainted once: a busy day has
+            // hundreds of rows and the list is rebuilt after every order.
+            List2->setUpdatesEnabled(false);
+            const auto repaint = qScopeGuard([this] { List2->setUpdatesEnabled(true); });
             List2->setRows(1);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const int r = List2->Rows();
-                List2->setRows(r + 1);
-                List2->setRowHeight(r, 400);
+            List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
+            List2->setRows(1 + rs.RecordCount());
+            for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
                 const QString status = FieldText(rs, "USEJUB");
                 List2->setTextMatrix(r, hKey, FieldText(rs, "USEID"));
                 List2->item(r, hKey)->setData(kStatusRole, status);

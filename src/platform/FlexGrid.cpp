@@ -33,15 +33,23 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
     });
 }
 
+QTableWidgetItem* FlexGrid::makeItem(int row, int col, const QString& text) const
+{
+    // Everything is set before the item joins the grid, so the grid hears
+    // of it once.
+    auto* it = new QTableWidgetItem(text);
+    const Qt::Alignment a = col < m_colAlign.size() && m_colAlign[col] ? m_colAlign[col] : m_defaultAlign;
+    it->setTextAlignment(a);
+    if (row < m_fixedRows)
+        it->setBackground(ui::buttonFace());
+    return it;
+}
+
 QTableWidgetItem* FlexGrid::cell(int row, int col)
 {
     QTableWidgetItem* it = item(row, col);
     if (!it) {
-        it = new QTableWidgetItem;
-        const Qt::Alignment a = col < m_colAlign.size() && m_colAlign[col] ? m_colAlign[col] : m_defaultAlign;
-        it->setTextAlignment(int(a));
-        if (row < m_fixedRows)
-            it->setBackground(ui::buttonFace());
+        it = makeItem(row, col, QString());
         setItem(row, col, it);
     }
     return it;
@@ -84,7 +92,12 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         throw std::out_of_range("Subscript out of range");
-    cell(row, col)->setText(text);
+    if (QTableWidgetItem* it = item(row, col)) {
+        if (it->text() != text)
+            it->setText(text);
+        return;
+    }
+    setItem(row, col, makeItem(row, col, text));
 }
 
 void FlexGrid::setRow(int r)
@@ -119,7 +132,7 @@ void FlexGrid::setColAlignment(int col, Qt::Alignment a)
     m_colAlign[col] = a;
     for (int r = 0; r < rowCount(); ++r)
         if (QTableWidgetItem* it = item(r, col))
-            it->setTextAlignment(int(a));
+            it->setTextAlignment(a);
 }
 
 void FlexGrid::Clear()

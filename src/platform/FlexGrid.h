@@ -59,6 +59,7 @@ protected:
 
 private:
     QTableWidgetItem* cell(int row, int col);
+    QTableWidgetItem* makeItem(int row, int col, const QString& text) const;
     void styleFixedRows();
     int m_fixedRows = 1;
     int m_row = 0;
