@@ -227,14 +227,7 @@ void FrmMain::Command1_Click(int index)
                 b->setEnabled(false);
             mModifiersEnabled = 0;
             gTenKeyValue = 0;
-            mNoodleKind.clear();
-            mModifiers.clear();
-            mItemName.clear();
-            mDishName.clear();
-            mToppings.clear();
-            mUnitPrice = 0;
-            mDishPrice = 0;
-            mToppingPrice = 0;
+            ClearPendingLine();
             mEditLineRow = 0;
             mLineFlag = 0;
             Label3->clear();
