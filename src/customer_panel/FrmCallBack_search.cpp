@@ -64,7 +64,7 @@ void FrmCallBack::SearchByPhone()
     try {
         ui::BusyCursor busy;
         const QString typed = Text1->text();
-        const QString digits = typed.trimmed();
+        const QString digits = Trim(typed);
         QString sql = "SELECT * FROM CUSTOMER";
         QVariantList params;
         if (!digits.isEmpty()) {
@@ -107,7 +107,7 @@ void FrmCallBack::SearchByKana()
             params = {QString(QChar(mSearchRange->first)), QString(QChar(mSearchRange->second))};
         } else {
             sql += "KANAFOLD(" + field + ") LIKE KANAFOLD(?) ESCAPE '\\'";
-            params = {db::likePattern(mSearchPrefix.trimmed(), false, true)};
+            params = {db::likePattern(Trim(mSearchPrefix), false, true)};
         }
         sql += " ORDER BY KANAFOLD(CUSNAK), CUSID";
         FillList(sql, params);
@@ -157,10 +157,10 @@ bool FrmCallBack::HandOverWithCallCheck()
     try {
         // The served row's number; the attach door empties the shared copy.
         const QString callNumber = gCallRowPhone;
-        const QString p = callNumber.trimmed();
+        const QString p = Trim(callNumber);
         bool openRegistration = true;
         bool offerNumber = false;
-        if (!p.isEmpty() && p != c->value("CUSTEL1").trimmed()) {
+        if (!p.isEmpty() && p != Trim(c->value("CUSTEL1"))) {
             const int answer = msgbox::show("着信番号 [" + callNumber + "]と違うデータが表示されています。\r\n" +
                                                 c->value("CUSNAM") + "の電話番号2にこの番号を設定しますか？",
                                             msgbox::Style::YesNoCancelQuestion, QString(), this);

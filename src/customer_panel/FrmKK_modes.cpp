@@ -159,7 +159,8 @@ void FrmKK::SearchCustomers()
                 break;
             }
         }
-        gSql = "SELECT * FROM CUSTOMER " + where + " ORDER BY CUSNAK DESC";
+        // Highest reading first, whatever kana width each reading is stored in.
+        gSql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
         db::Recordset rs(d, gSql, params);
 
         HitCount = 1;

@@ -143,6 +143,31 @@ void FrmMain::ShowCustomerById()
     }
 }
 
+void FrmMain::List1_Click()
+{
+    // A click on the heading row, or on a list without results, names no
+    // customer.
+    const int r = List1->Row();
+    if (r < 1 || r >= List1->Rows())
+        return;
+    ClearCustomerPanel();
+    try {
+        const QString number = List1->TextMatrix(r, 0).trimmed();
+        bool ok = false;
+        const qint64 id = number.toLongLong(&ok);
+        if (!ok)
+            throw db::Error("no customer number in the result row");
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
+        db::Recordset rs(d, gSql, {id});
+        if (rs.EOF_())
+            throw db::Error("no such customer");
+        FillCustomerPanel(customerpanel::RowFields(rs), "0");
+    } catch (const std::exception&) {
+        msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
+    }
+}
+
 void FrmMain::ShowCustomerByPhone()
 {
     // The panel is emptied as the clear does, but the mail address, the
@@ -300,11 +325,13 @@ void FrmMain::Command30_Click()
 
 // ---------------------------------------------------------------- customer forms
 // Registration and the usage history open here once they are part of the
-// program; until then the buttons only answer with a beep.
+// program; until then the openers set only the variables those forms read.
 
 void FrmMain::Command12_Click()
 {
     ui::beep();
+    gCustomerFormMode = 0;
+    gCustomerFormFollowUp = 0;
 }
 
 void FrmMain::Command23_Click()
@@ -314,6 +341,8 @@ void FrmMain::Command23_Click()
         msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
         return;
     }
+    gCustomerFormMode = 1;
+    gCustomerFormFollowUp = 0;
 }
 
 void FrmMain::K1_Click()
@@ -321,9 +350,10 @@ void FrmMain::K1_Click()
     Command23_Click();
 }
 
+// The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    ui::beep();
+    gHistoryCustomerNo = int(RoundHalfEven(Val(Text24->text())));
 }
 
 void FrmMain::k2_Click()
@@ -337,6 +367,7 @@ void FrmMain::ConnectCustomerPanel()
 {
     connect(Command25, &QPushButton::clicked, this, &FrmMain::Command25_Click);
     connect(Command30, &QPushButton::clicked, this, &FrmMain::Command30_Click);
+    connect(List1, &FlexGrid::Click, this, &FrmMain::List1_Click);
     connect(Command12, &QPushButton::clicked, this, &FrmMain::Command12_Click);
     connect(Command23, &QPushButton::clicked, this, &FrmMain::Command23_Click);
     connect(Command37, &QPushButton::clicked, this, &FrmMain::Command37_Click);

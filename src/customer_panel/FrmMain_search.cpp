@@ -107,8 +107,9 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
 
     // Character filters: a key press that types nothing (arrows, Delete,
     // function keys) is not a typed character and passes.
+    // Tab moves the focus on, as in every box; it types nothing.
     const QString typed = e->text();
-    if (typed.isEmpty() || key == Qt::Key_Backspace)
+    if (typed.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
     const QRegularExpression* pattern = nullptr;
     if (box == Text13)

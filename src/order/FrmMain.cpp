@@ -302,6 +302,8 @@ void FrmMain::buildLeftColumn()
     Frame7 = frame(c, "Frame7", "来店人数", ui::twRect(2880, 4680, 1500, 1380));
     Text31 = textBox(Frame7, "Text31", ui::twRect(120, 280, 1260, 460), 14);
     Text31->setAlignment(Qt::AlignCenter);
+    // Guests change only with the two buttons below.
+    Text31->setReadOnly(true);
     Command27[0] = button(Frame7, "Command27(0)", "▼", ui::twRect(120, 800, 600, 520), 12);
     Command27[1] = button(Frame7, "Command27(1)", "▲", ui::twRect(780, 800, 600, 520), 12);
 

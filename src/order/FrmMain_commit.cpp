@@ -402,7 +402,10 @@ void FrmMain::BuildMenuDetailList()
                 const int r = add(name, menhan);
                 const QString menuNumber = MList1->TextMatrix(i, ColMenuNumber);
                 OList->setTextMatrix(r, DetMenuId, menuNumber);
-                OList->setTextMatrix(r, DetPrice, prices.value(RoundHalfEven(Val(menuNumber))));
+                // A line without a menu number (the point discount) is no
+                // menu item: it must not take the price of menu number 0.
+                if (!trimBlanks(menuNumber).isEmpty())
+                    OList->setTextMatrix(r, DetPrice, prices.value(RoundHalfEven(Val(menuNumber))));
             } else if (!star || !slash) {
                 // Split at the one separator the name holds.
                 gSplitParts = name.split(slash ? '/' : '*');
@@ -468,8 +471,9 @@ void FrmMain::AttachCustomerToRow()
         f << qMakePair(QString("USEC1"), QVariant(trimBlanks(Text10->text())));
         f << qMakePair(QString("USEC2"), QVariant(number(Text14->text())));
         // No row has key 0: nothing is written until a call row is served.
-        updateRow(d, "USE", "USEID", gCallHistoryId, f);
-        if (callPhoneUsed)
+        const bool written = updateRow(d, "USE", "USEID", gCallHistoryId, f) == 1;
+        // The call row's phone is used up only once it was written.
+        if (callPhoneUsed && written)
             gCallRowPhone.clear();
     } catch (const std::exception&) {
         msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);

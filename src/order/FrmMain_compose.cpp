@@ -10,6 +10,8 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
+#include <limits>
+
 using namespace Module1;
 using msgbox::Style;
 
@@ -46,10 +48,14 @@ const Heading kGridHeadings[ColCount] = {
 
 const QColor kPressedGrey(128, 128, 128);
 
-// A cell or box read as a whole number; throws when it holds none.
+// A cell or box read as a whole number; throws when it holds none or one
+// beyond the range of a whole number.
 int wholeNumber(const QString& text)
 {
-    return int(RoundHalfEven(StrictNumber(text)));
+    const double v = StrictNumber(text);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw db::Error("Overflow: " + text);
+    return int(RoundHalfEven(v));
 }
 
 } // namespace
@@ -246,7 +252,7 @@ void FrmMain::Command2_Click(int index)
     try {
         gTenKeyTarget = QString::number(k);
         ui::beep();
-        const QString name = Command2[k]->text().trimmed();
+        const QString name = Trim(Command2[k]->text());
         const QString priceText = Text25[k]->text();
 
         if (gTenKeyMode == 1 && gTenKeyValue != 0) {
@@ -330,7 +336,7 @@ void FrmMain::Command29_Click()
     ui::beep();
     mSelectedLineRow = 0;
 
-    if ((mGroupKind == 1 || mGroupKind == 2) && mDishName.trimmed().isEmpty() && mItemName.isEmpty()) {
+    if ((mGroupKind == 1 || mGroupKind == 2) && Trim(mDishName).isEmpty() && mItemName.isEmpty()) {
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
                      Style::Exclamation, "Tarvoni!", this);
         return;

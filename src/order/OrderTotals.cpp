@@ -131,7 +131,7 @@ QString toggleTopping(const QString& toppings, const QString& name, qint64 price
         return name;
     }
     if (!toppings.contains('*')) {
-        if (toppings.trimmed() == name) {
+        if (Module1::Trim(toppings) == name) {
             toppingPrice = 0;
             return QString();
         }
@@ -156,7 +156,7 @@ QString toggleModifier(const QString& modifiers, const QString& caption)
     if (modifiers.isEmpty())
         return caption;
     if (!modifiers.contains(',')) {
-        if (caption.trimmed() == modifiers)
+        if (Module1::Trim(caption) == modifiers)
             return QString();
         return modifiers + "," + caption;
     }

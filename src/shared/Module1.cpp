@@ -180,7 +180,7 @@ double StrictNumber(const QString& text)
     t.remove(',');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (t.isEmpty() || !ok)
+    if (t.isEmpty() || !ok || !std::isfinite(v))
         throw db::Error("Type mismatch: " + text);
     return v;
 }

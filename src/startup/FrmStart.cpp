@@ -25,6 +25,8 @@ struct MenuButton {
     int index;
     const char* label;
     int left, top, width, height;
+    // Shown under the label on the few buttons that carry a caption too.
+    const char* caption = nullptr;
 };
 
 // Positions in twips, as designed.
@@ -40,10 +42,10 @@ const MenuButton kMenu[] = {
     {9, "売上統計", 9120, 960, 2650, 1200},
     {7, "ヘルプ", 12050, 960, 2650, 1200},
     {11, "タイムカード", 12050, 2280, 2650, 1080},
-    {12, "管理者用タイムカード編集", 12050, 3840, 2650, 825},
+    {12, "シフト表作成", 12050, 3840, 2650, 825, "管理者用タイムカード編集"},
     {8, "終了", 12020, 4920, 2650, 1200},
     {6, "バージョン", 10920, 7560, 2650, 1200},
-    {10, "ラベル作成", 9240, 7320, 2650, 1200},
+    {10, "終了", 9240, 7320, 2650, 1200, "ラベル作成"},
 };
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& label, const QRect& r)
@@ -74,8 +76,16 @@ void FrmStart::buildControls()
 {
     resize(ui::tw(14805), ui::tw(9240));
     for (const auto& m : kMenu) {
-        QPushButton* b = makeButton(this, QString("Command1(%1)").arg(m.index), QString::fromUtf8(m.label),
+        QString text = QString::fromUtf8(m.label);
+        if (m.caption)
+            text += "\n" + QString::fromUtf8(m.caption);
+        QPushButton* b = makeButton(this, QString("Command1(%1)").arg(m.index), text,
                                     ui::twRect(m.left, m.top, m.width, m.height));
+        if (m.caption) {
+            QFont f = b->font();
+            f.setPointSize(10);
+            b->setFont(f);
+        }
         Command1[m.index] = b;
         const int i = m.index;
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });

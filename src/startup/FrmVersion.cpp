@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QUrl>
 
 FrmVersion::FrmVersion()
@@ -53,6 +54,16 @@ void FrmVersion::Command1_Click()
 void FrmVersion::Label3_Click()
 {
     QDesktopServices::openUrl(QUrl(Label3->text()));
+}
+
+bool FrmVersion::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Label3_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmVersion::closeEvent(QCloseEvent* e)

@@ -142,6 +142,76 @@ TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
     EXPECT_EQ(m->Label11[0]->text(), "");
 }
 
+TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
+{
+    m->List1->setRows(3);
+    m->List1->setTextMatrix(1, 0, "1");
+    m->List1->setTextMatrix(2, 0, "99"); // a customer no longer there
+    show(3);
+    m->Text26->setText("40");
+
+    m->List1->clickCell(1, 1);
+    EXPECT_EQ(m->Text24->text(), "1");
+    EXPECT_EQ(m->Text17->text(), "佐藤 花子");
+    EXPECT_EQ(m->Label11[0]->text(), "女性");
+    EXPECT_EQ(m->Text14->text(), "0");
+    EXPECT_EQ(m->Text26->text(), "0"); // no point totals here
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+
+    m->List1->clickCell(2, 1);
+    EXPECT_EQ(m->Text24->text(), "");
+    EXPECT_EQ(m->Text17->text(), "");
+    EXPECT_EQ(m->Text26->text(), "0");
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（M-06)");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+
+    // The heading row names no customer: the panel stays as it is.
+    show(1);
+    msgbox::clearShown();
+    m->List1->clickCell(0, 1);
+    EXPECT_EQ(m->Text24->text(), "1");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
+{
+    // Edit needs a shown customer.
+    gCustomerFormMode = 7;
+    gCustomerFormFollowUp = 7;
+    m->ClearCustomerPanel();
+    int beeps = ui::beepCount();
+    m->K1->trigger();
+    EXPECT_EQ(ui::beepCount() - beeps, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_EQ(gCustomerFormMode, 7);
+    EXPECT_EQ(gCustomerFormFollowUp, 7);
+
+    show(3);
+    m->Command23->click();
+    EXPECT_EQ(gCustomerFormMode, 1);
+    EXPECT_EQ(gCustomerFormFollowUp, 0);
+
+    gCustomerFormMode = 7;
+    gCustomerFormFollowUp = 7;
+    m->Command12->click();
+    EXPECT_EQ(gCustomerFormMode, 0);
+    EXPECT_EQ(gCustomerFormFollowUp, 0);
+
+    // The usage history takes the shown number, 0 for none, without a beep.
+    beeps = ui::beepCount();
+    m->Command37->click();
+    EXPECT_EQ(gHistoryCustomerNo, 3);
+    m->ClearCustomerPanel();
+    m->k2->trigger();
+    EXPECT_EQ(gHistoryCustomerNo, 0);
+    EXPECT_EQ(ui::beepCount(), beeps);
+}
+
 // ---------------------------------------------------------------- caller
 
 class CallerLookupTest : public CustomerPanelTest {

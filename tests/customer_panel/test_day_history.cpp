@@ -127,6 +127,21 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
     EXPECT_EQ(ui::beepCount() - beeps, 4);
 }
 
+TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEMEM) VALUES"
+                    " (20, '2026/12/09', '12:00:00', 5, 1, -1200, 1, '返金済'),"
+                    " (21, '2026/12/09', '12:30:00', 6, 1, 700, 0, '')");
+    m->mHistoryDayOffset = 2;
+    m->Command6->click();
+    const int r = rowOf(20);
+    EXPECT_EQ(m->List2->TextMatrix(r, 7), "-1,200");
+    EXPECT_EQ(m->List2->cellBackColor(r, 3), QColor(255, 0, 0));
+    EXPECT_EQ(m->List2->item(r, 3)->toolTip(), "返金済:返品処理されたデータになります。");
+    EXPECT_EQ(m->Label28->text(), "売上合計： -500円");
+    EXPECT_EQ(m->Label27->text(), "注文： 1 件");
+}
+
 TEST_F(DayHistoryTest, F1MarksTheOrderDeletedAndRemovesItsLines)
 {
     msgbox::scriptAnswer(msgbox::Yes);

@@ -366,8 +366,10 @@ TEST_F(FrmKKSearch, TypedWildcardsAndQuotesAreText)
 
 TEST_F(FrmKKSearch, EmptyTextListsEveryCustomerByReadingDescending)
 {
+    // Readings stored in half-width katakana and in hiragana sort among the
+    // full-width ones.
     search(2, "  ");
-    EXPECT_EQ(listed(), (QStringList{"鈴木　一郎", "山本商事", "佐藤　花子", "加藤　誠"}));
+    EXPECT_EQ(listed(), (QStringList{"山本商事", "鈴木　一郎", "佐藤　花子", "加藤　誠"}));
 }
 
 TEST_F(FrmKKSearch, PhoneSearchMatchesPartsOrTheWholeNumber)
@@ -435,7 +437,7 @@ TEST_F(FrmKKSearch, PointSharingSearchChoosesTheKindByTheFirstCharacter)
         {"090", 2, {"佐藤　花子", "加藤　誠"}},
         {"3", 0, {"加藤　誠"}},
         {"ｶﾄｳ", 1, {"加藤　誠"}},
-        {"", 1, {"鈴木　一郎", "山本商事", "佐藤　花子", "加藤　誠"}},
+        {"", 1, {"山本商事", "鈴木　一郎", "佐藤　花子", "加藤　誠"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -605,9 +607,9 @@ TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
 TEST_F(FrmKKHandOver, DoubleClickChoosesAndHandsOver)
 {
     FrmKK* k = search(2, "0822");
-    ASSERT_EQ(listed(), (QStringList{"鈴木　一郎", "山本商事", "佐藤　花子"}));
-    k->List->clickCell(2, 1);
-    k->List->doubleClickCell(2, 1);
+    ASSERT_EQ(listed(), (QStringList{"山本商事", "鈴木　一郎", "佐藤　花子"}));
+    k->List->clickCell(1, 1);
+    k->List->doubleClickCell(1, 1);
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(m->Text24->text(), "1234");
     EXPECT_EQ(m->Text17->text(), "山本商事");

@@ -245,6 +245,9 @@ TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
         QTest::keyClick(c.box, Qt::Key_Return);
         QObject::disconnect(conn);
         EXPECT_FALSE(returned);
+        // Tab types nothing: it is left to move the focus on.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        EXPECT_FALSE(m->ApplyKeyRule(c.box, &tab));
     }
 }
 

@@ -121,6 +121,17 @@ TEST_F(OrderComposition, EmptySlotChoosesNothing)
     EXPECT_EQ(f->Label3->text(), "醤油ラーメン");
 }
 
+TEST_F(OrderComposition, PriceBeyondAWholeNumberIsReportedNotWrapped)
+{
+    exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 3000000000 WHERE MENID = 75"); // 餃子
+    category(Sides);
+    item(0);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、オーダーを初期化出来ませんでした。");
+    EXPECT_EQ(f->mUnitPrice, 0);
+    EXPECT_TRUE(f->Label3->text().isEmpty());
+}
+
 TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
 {
     category(Sides);

@@ -45,6 +45,8 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_TRUE(f->Text24->isReadOnly());
     EXPECT_TRUE(f->Text26->isReadOnly());
+    for (QLineEdit* box : {f->Text19, f->Text4, f->Text3, f->Text31})
+        EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
     EXPECT_EQ(f->mHistoryDay, "2026/12/11");
     EXPECT_EQ(f->Label1->text(), " 2026/12/11(金曜日)    12:00:00");
     EXPECT_EQ(f->windowTitle(), "「Tarvoni!」 Topメニュー");

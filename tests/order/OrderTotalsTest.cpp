@@ -37,6 +37,20 @@ TEST(OrderTotals, TotalsSumAmountsAndQuantities)
     EXPECT_EQ(order::formatAmount(-1200), "-1,200");
 }
 
+// Only the ASCII blank counts when a single topping or modifier is compared
+// without blanks; an ideographic space is part of the name.
+TEST(OrderTotals, TogglingTrimsAsciiBlanksOnly)
+{
+    qint64 price = 100;
+    EXPECT_EQ(order::toggleTopping("メンマ ", "メンマ", 100, price), "");
+    EXPECT_EQ(price, 0);
+    price = 100;
+    EXPECT_EQ(order::toggleTopping("メンマ　", "メンマ", 100, price), "メンマ　*メンマ");
+    EXPECT_EQ(price, 200);
+    EXPECT_EQ(order::toggleModifier("大盛", "大盛 "), "");
+    EXPECT_EQ(order::toggleModifier("大盛", "大盛　"), "大盛,大盛　");
+}
+
 // The screen shows the tax of its displayed total at the configured rate.
 class OrderScreenTax : public OrderScreenTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
 };

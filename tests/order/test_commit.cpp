@@ -125,6 +125,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     f->Point_List->setRows(2);
     f->Point_List->setTextMatrix(1, 2, "55");
     gOrderType = 2;
+    f->mHistoryDayOffset = 1; // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
     commitAs("高橋　健一");
@@ -155,6 +156,8 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_EQ(gOrderState, 1);
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Command34->isEnabled());
+    EXPECT_EQ(f->MList1->BackColor(), ui::scrollBars());
+    EXPECT_EQ(f->mHistoryDay, "2026/12/10");
     EXPECT_EQ(f->mStaffAsked, 0);
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -194,6 +197,9 @@ TEST_F(CommitTest, DetailListSplitsEveryKindOfName)
         // "*" before any "/": the first piece has no "/" to split at.
         {"P*Q/R", "1", {"P", "Q/R"}, {"2", ""}},
         {"P*Q/R*S", "0", {"P", "Q/R", "S"}, {"", "", ""}},
+        // A plain line without a menu number (the point discount) takes no
+        // menu price, although menu number 0 has one.
+        {"ポイント割引", "0", {"ポイント割引"}, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,6 +269,37 @@ TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
     EXPECT_EQ(use(id, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(id), QStringList({"ライス|1|150"}));
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 99").toInt(), 0);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(CommitTest, CustomerAttachUsesUpTheCallRowPhoneOnlyWhenTheRowIsWritten)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3)"
+                    " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0)");
+    ++usedBefore;
+    f->Text24->setText("1");
+    f->Text17->setText("佐藤　花子");
+    f->Text15->setText("0222111234");
+    f->Text33->setText("一番町3丁目");
+    f->Text18->setText("グランハイツ");
+    f->Text21->setText("503");
+    f->Text14->setText("1");
+
+    // The call row is gone: nothing is written and the phone stays for later.
+    gCallHistoryId = 77;
+    gCallRowPhone = "0821112222";
+    f->AttachCustomerToRow();
+    EXPECT_EQ(gCallRowPhone, "0821112222");
+    EXPECT_EQ(count("USE"), usedBefore);
+
+    gCallHistoryId = 50;
+    f->AttachCustomerToRow();
+    EXPECT_EQ(gCallRowPhone, "");
+    EXPECT_EQ(use(50, "USETEL").toString(), "0821112222");
+    EXPECT_EQ(use(50, "USENO").toInt(), 1);
+    EXPECT_EQ(use(50, "USENAM").toString(), "佐藤　花子");
+    EXPECT_EQ(use(50, "USEADD").toString(), "一番町3丁目グランハイツ503");
+    EXPECT_EQ(use(50, "USEC2").toInt(), 1);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 

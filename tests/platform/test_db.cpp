@@ -135,6 +135,8 @@ TEST(NumberReading, ValTakesTheLeadingNumberWithGroupingCommas)
     EXPECT_EQ(RoundHalfEven(3.5), 4);
     EXPECT_THROW(StrictNumber(""), db::Error);
     EXPECT_THROW(StrictNumber("1x"), db::Error);
+    EXPECT_THROW(StrictNumber("inf"), db::Error);
+    EXPECT_THROW(StrictNumber("nan"), db::Error);
 }
 
 } // namespace

@@ -9,12 +9,24 @@
 #include "startup/frmPath.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
 #include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Module1;
+
+// Takes the addresses that the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 namespace {
 
@@ -137,6 +149,19 @@ TEST_F(SmallFormsTest, AboutBoxClosesOnlyWithOk)
     EXPECT_FALSE(FrmVersion::loaded());
 }
 
+TEST_F(SmallFormsTest, AboutBoxOpensItsWebAddressOnAClick)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    FrmVersion* v = FrmVersion::instance();
+    v->show();
+    QTest::mouseClick(v->Label3, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl(v->Label3->text()));
+    v->Command1->click();
+}
+
 // Run as a child process by the test below: holds the lock like a running copy.
 TEST(SingleInstanceChild, HoldLock)
 {
@@ -167,3 +192,5 @@ TEST_F(SmallFormsTest, SecondCopyEndsAVerifiedEarlierCopy)
 }
 
 } // namespace
+
+#include "test_settings_screens.moc"

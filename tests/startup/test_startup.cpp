@@ -207,6 +207,7 @@ TEST_F(StartupTest, HiddenButtonsAndMenuCaption)
     EXPECT_TRUE(f->Command1[0]->isVisible());
     EXPECT_EQ(f->Command1[0]->text(), "メイン画面");
     EXPECT_EQ(f->findChild<QPushButton*>("Command1(16)")->text(), "管理者設定");
+    EXPECT_EQ(f->Command1[12]->text(), "シフト表作成\n管理者用タイムカード編集");
 }
 
 TEST_F(StartupTest, HelpButtonBeepsAndNamesTheManual)
