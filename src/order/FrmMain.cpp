@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/frmPath.h"
 
@@ -784,7 +785,10 @@ void FrmMain::S0_Click(int)
 void FrmMain::s2_Click() {}
 void FrmMain::s3_Click() {}
 void FrmMain::s4_Click() {}
-void FrmMain::ka1_Click() {}
+void FrmMain::ka1_Click()
+{
+    forms::showOwned(FrmSet::instance(), this);
+}
 
 void FrmMain::ka2_Click()
 {

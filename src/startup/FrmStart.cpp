@@ -8,6 +8,8 @@
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
+#include "startup/FrmPasw.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
@@ -459,6 +461,12 @@ void FrmStart::Command1_Click(int index)
             break;
         case 8:
             forms::showOwned(FrmEnd::instance(), this);
+            break;
+        case 12:
+            forms::showOwned(FrmPasw::instance(), this);
+            break;
+        case 16:
+            forms::showOwned(FrmSet::instance(), this);
             break;
         default:
             // Screens of the other parts of the program open from here as they are added.

@@ -1,0 +1,77 @@
+#include "startup/FrmPawChange.h"
+
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/AdminPassword.h"
+
+#include <QStyle>
+
+using namespace Module1;
+using msgbox::Style;
+
+FrmPawChange::FrmPawChange()
+{
+    setObjectName("FrmPawChange");
+    setWindowTitle("パスワードの変更");
+    resize(ui::tw(6240), ui::tw(1920));
+    const char* const labels[3] = {"旧パスワード", "新パスワード", "パスワード確認"};
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+        Label1[i]->setObjectName(QString("Label1(%1)").arg(i));
+        Label1[i]->setGeometry(ui::twRect(240, 240 + i * 480, 1600, 360));
+        Text10[i] = new QLineEdit(this);
+        Text10[i]->setObjectName(QString("Text10(%1)").arg(i));
+        Text10[i]->setEchoMode(QLineEdit::Password);
+        Text10[i]->setGeometry(ui::twRect(1920, 240 + i * 480, 2535, 360));
+    }
+    Command2 = new QPushButton(this);
+    Command2->setObjectName("Command2");
+    Command2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Command2->setIconSize(QSize(ui::tw(600), ui::tw(600)));
+    Command2->setGeometry(ui::twRect(4680, 720, 1215, 855));
+    connect(Command2, &QPushButton::clicked, this, &FrmPawChange::Command2_Click);
+    Form_Load();
+}
+
+void FrmPawChange::Form_Load()
+{
+    ui::centreOnScreen(this);
+    for (QLineEdit* t : Text10)
+        t->clear();
+}
+
+void FrmPawChange::Command2_Click()
+{
+    if (!adminpassword::Matches(Text10[0]->text(), gAdminPassword)) {
+        msgbox::show("旧パスワードが一致しません。", Style::Critical, "パスワード不一致", this);
+        return;
+    }
+    if (Text10[1]->text() != Text10[2]->text()) {
+        msgbox::show("新しいパスワードと確認用のパスワードが一致しません。", Style::Critical, "パスワード不一致", this);
+        return;
+    }
+    SaveAdminPassword();
+}
+
+void FrmPawChange::SaveAdminPassword()
+{
+    // Only the salted hash is written and kept; the typed text goes no further.
+    const QString stored = adminpassword::Stored(Text10[1]->text());
+    try {
+        ui::BusyCursor busy;
+        gTableName = "KSET";
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+        rs.Edit();
+        rs.setValue("KPAS", stored);
+        rs.Update();
+    } catch (const std::exception&) {
+        msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
+        return;
+    }
+    gAdminPassword = stored;
+    msgbox::show("パスワードの変更が完了しました。", Style::Information, "パスワード登録完了", this);
+    unload();
+}

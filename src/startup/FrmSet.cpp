@@ -1,0 +1,560 @@
+#include "startup/FrmSet.h"
+
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/AdminPassword.h"
+#include "startup/FrmStart.h"
+
+#include <QCloseEvent>
+#include <QPixmap>
+#include <cmath>
+#include <stdexcept>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(r);
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(r);
+    return t;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(name);
+    f->setGeometry(r);
+    return f;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setGeometry(r);
+    return c;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setGeometry(r);
+    return o;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(r);
+    return c;
+}
+
+// Shows a text in a list box: its item when there is one; a stored value
+// that is not among the items is added, so that it is saved back unchanged.
+void setComboText(QComboBox* c, const QString& text)
+{
+    if (text.isEmpty()) {
+        c->setCurrentIndex(-1);
+        return;
+    }
+    int i = c->findText(text, Qt::MatchExactly);
+    if (i < 0) {
+        c->addItem(text);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
+void unselect(QRadioButton* o)
+{
+    o->setAutoExclusive(false);
+    o->setChecked(false);
+    o->setAutoExclusive(true);
+}
+
+// The numeric value of a box as it is stored: its leading number, 0 when it
+// has none, fractions kept.
+QVariant storedNumber(const QString& text)
+{
+    const double v = Val(text);
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return qint64(v);
+    return v;
+}
+
+// A switch field, which must hold a number.
+int strictSwitch(const db::Recordset& rs, const QString& field)
+{
+    return int(RoundHalfEven(StrictNumber(FieldText(rs, field))));
+}
+
+QString beforeColon(const QString& text)
+{
+    return text.section(':', 0, 0);
+}
+
+} // namespace
+
+FrmSet::FrmSet()
+{
+    setObjectName("FrmSet");
+    setWindowTitle("管理者設定");
+    resize(ui::tw(15300), ui::tw(10500));
+    buildControls();
+    connectHandlers();
+    Form_Load();
+}
+
+void FrmSet::buildControls()
+{
+    // ---- 店舗情報
+    Frame3 = frame(this, "Frame3", "店舗情報", ui::twRect(120, 120, 5700, 1950));
+    Label15 = label(Frame3, "Label15", "営業時間", ui::twRect(240, 420, 1000, 330));
+    Combo1 = combo(Frame3, "Combo1", ui::twRect(1300, 360, 900, 390));
+    Label4[0] = label(Frame3, "Label4(0)", "時～", ui::twRect(2260, 420, 600, 330));
+    Combo2 = combo(Frame3, "Combo2", ui::twRect(2900, 360, 900, 390));
+    Label4[1] = label(Frame3, "Label4(1)", "時", ui::twRect(3860, 420, 400, 330));
+    Label16[0] = label(Frame3, "Label16(0)", "消費税", ui::twRect(240, 930, 1000, 330));
+    Text1[10] = textBox(Frame3, "Text1(10)", ui::twRect(1300, 870, 900, 390));
+    Label6 = label(Frame3, "Label6", "%", ui::twRect(2260, 930, 400, 330));
+    Label16[1] = label(Frame3, "Label16(1)", "ポイント率", ui::twRect(240, 1440, 1000, 330));
+    Point_Text = textBox(Frame3, "Point_Text", ui::twRect(1300, 1380, 900, 390));
+    Option1[1] = option(Frame3, "Option1(1)", "切上げ", ui::twRect(2400, 1420, 1200, 330));
+    Option1[0] = option(Frame3, "Option1(0)", "切捨て", ui::twRect(3700, 1420, 1200, 330));
+
+    // ---- 来店人数のデフォルト, 会員情報入力確認
+    Frame7 = frame(this, "Frame7", "来店人数のデフォルト", ui::twRect(120, 2160, 2760, 900));
+    Text3 = textBox(Frame7, "Text3", ui::twRect(240, 400, 900, 390));
+    Label19 = label(Frame7, "Label19", "人", ui::twRect(1200, 460, 400, 330));
+    Frame6 = frame(this, "Frame6", "会員情報入力確認", ui::twRect(3000, 2160, 2820, 900));
+    Check7[1] = checkBox(Frame6, "Check7(1)", "行う", ui::twRect(240, 420, 1100, 330));
+    Check7[0] = checkBox(Frame6, "Check7(0)", "行わない", ui::twRect(1400, 420, 1300, 330));
+
+    // ---- 誕生日ポイントの設定
+    Frame5 = frame(this, "Frame5", "誕生日ポイントの設定", ui::twRect(120, 3150, 5700, 1300));
+    Option2[1] = option(Frame5, "Option2(1)", "行う", ui::twRect(240, 400, 1100, 330));
+    Option2[0] = option(Frame5, "Option2(0)", "行わない", ui::twRect(1500, 400, 1300, 330));
+    Label18 = label(Frame5, "Label18", "発生させる　　ポイント数", ui::twRect(240, 850, 2700, 330));
+    Text2 = textBox(Frame5, "Text2", ui::twRect(3000, 790, 1000, 390));
+
+    // ---- mail switches and addresses
+    Frame1[1] = frame(this, "Frame1(1)", "出勤/退社確認メール", ui::twRect(120, 4540, 2760, 750));
+    Check1 = checkBox(Frame1[1], "Check1", "送信する", ui::twRect(240, 360, 1200, 330));
+    Check2 = checkBox(Frame1[1], "Check2", "送信しない", ui::twRect(1400, 360, 1300, 330));
+    Frame1[2] = frame(this, "Frame1(2)", "売上報告メール", ui::twRect(3000, 4540, 2820, 750));
+    Check3 = checkBox(Frame1[2], "Check3", "送信する", ui::twRect(240, 360, 1200, 330));
+    Check4 = checkBox(Frame1[2], "Check4", "送信しない", ui::twRect(1400, 360, 1300, 330));
+    Frame1[3] = frame(this, "Frame1(3)", "送信先", ui::twRect(120, 5380, 5700, 1500));
+    Label1[8] = label(Frame1[3], "Label1(8)", "管理者メールアドレス1", ui::twRect(240, 330, 2200, 330));
+    Text7 = textBox(Frame1[3], "Text7", ui::twRect(2500, 300, 3000, 360));
+    Label1[9] = label(Frame1[3], "Label1(9)", "管理者メールアドレス2", ui::twRect(240, 720, 2200, 330));
+    Text8 = textBox(Frame1[3], "Text8", ui::twRect(2500, 690, 3000, 360));
+    Label1[10] = label(Frame1[3], "Label1(10)", "管理者メールアドレス3", ui::twRect(240, 1110, 2200, 330));
+    Text9 = textBox(Frame1[3], "Text9", ui::twRect(2500, 1080, 3000, 360));
+
+    // ---- password
+    Frame2 = frame(this, "Frame2", "Pelkan用パスワード", ui::twRect(120, 6960, 5700, 1500));
+    Label2 = label(Frame2, "Label2", "パスワード", ui::twRect(240, 390, 1200, 330));
+    Text10 = textBox(Frame2, "Text10", ui::twRect(1500, 360, 2400, 390));
+    Label3 = label(Frame2, "Label3", "確認用", ui::twRect(240, 870, 1200, 330));
+    Text11 = textBox(Frame2, "Text11", ui::twRect(1500, 840, 2400, 390));
+    Command4 = new QPushButton("パスワードの変更", Frame2);
+    Command4->setObjectName("Command4");
+    Command4->setGeometry(ui::twRect(4000, 600, 1560, 630));
+
+    Command1 = new QPushButton("保存", this);
+    Command1->setObjectName("Command1");
+    Command1->setGeometry(ui::twRect(120, 8580, 1500, 1500));
+    Label17 = label(this, "Label17", QString(), ui::twRect(1740, 8580, 4080, 1800));
+    Label17->setWordWrap(true);
+    Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // ---- レシート情報
+    Frame4 = frame(this, "Frame4", "レシート情報", ui::twRect(5940, 120, 9240, 10260));
+    Check5 = checkBox(Frame4, "Check5", "レシートの発行を行う", ui::twRect(240, 330, 3000, 330));
+    Label5[0] = label(Frame4, "Label5(0)", "店名画像", ui::twRect(240, 760, 1000, 330));
+    Text1[0] = textBox(Frame4, "Text1(0)", ui::twRect(1260, 720, 2500, 390));
+    Command2 = new QPushButton("参照", Frame4);
+    Command2->setObjectName("Command2");
+    Command2->setGeometry(ui::twRect(3840, 720, 720, 390));
+    Image1 = new QLabel(Frame4);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(ui::twRect(240, 1170, 4380, 1110)); // 292 x 74 pixels
+    Label5[1] = label(Frame4, "Label5(1)", "タイトル", ui::twRect(240, 2400, 1000, 330));
+    Text1[1] = textBox(Frame4, "Text1(1)", ui::twRect(1260, 2360, 2000, 390));
+    Label12 = label(Frame4, "Label12", "(領収証など）", ui::twRect(3320, 2400, 1300, 330));
+    Label7 = label(Frame4, "Label7", "説明文章は全て全角文字で21字以内", ui::twRect(240, 2820, 4400, 330));
+    Label13 = label(Frame4, "Label13", "営業時間や住所などを入力します。", ui::twRect(240, 3180, 4400, 330));
+    const char* const lineNames[] = {"一行目", "二行目", "三行目", "四行目", "五行目"};
+    for (int i = 2; i <= 6; ++i) {
+        const int top = 3540 + (i - 2) * 420;
+        Label5[i] = label(Frame4, QString("Label5(%1)").arg(i), lineNames[i - 2], ui::twRect(240, top + 30, 1000, 330));
+        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, 3360, 390));
+    }
+    Label14 = label(Frame4, "Label14", "レシートの最下部に印字する内容を入力します。", ui::twRect(240, 5700, 4400, 330));
+    for (int i = 7; i <= 9; ++i) {
+        const int top = 6060 + (i - 7) * 420;
+        Label5[i] = label(Frame4, QString("Label5(%1)").arg(i), lineNames[i - 7], ui::twRect(240, top + 30, 1000, 330));
+        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, 3360, 390));
+    }
+    Label9 = label(Frame4, "Label9", "店控えの印刷枚数", ui::twRect(240, 7440, 2000, 330));
+    Combo3 = combo(Frame4, "Combo3", ui::twRect(2300, 7380, 900, 390));
+    Label8 = label(Frame4, "Label8", "枚", ui::twRect(3260, 7440, 400, 330));
+    Check6 = checkBox(Frame4, "Check6", "お釣り情報の表示", ui::twRect(240, 7920, 3000, 330));
+    Check8 = checkBox(Frame4, "Check8", "ポイント情報の印字", ui::twRect(240, 8340, 3000, 330));
+    Command3 = new QPushButton("テスト印刷", Frame4);
+    Command3->setObjectName("Command3");
+    Command3->setGeometry(ui::twRect(240, 8820, 1800, 600));
+
+    // The preview pane: a white sheet with the title over the body.
+    auto* sheet = new QWidget(Frame4);
+    sheet->setGeometry(ui::twRect(4800, 330, 4320, 9780));
+    sheet->setAutoFillBackground(true);
+    ui::setBackColor(sheet, QColor(255, 255, 255));
+    Label11 = label(sheet, "Label11", QString(), ui::twRect(0, 120, 4320, 450));
+    Label11->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont titleFont;
+    titleFont.setFamilies({"Noto Serif CJK JP", "Noto Sans CJK JP"});
+    titleFont.setPointSizeF(11.25);
+    Label11->setFont(titleFont);
+    Label10 = label(sheet, "Label10", QString(), ui::twRect(0, 600, 4320, 9120));
+    Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bodyFont = titleFont;
+    bodyFont.setPointSizeF(8.25);
+    Label10->setFont(bodyFont);
+
+    // ---- box properties
+    for (QLineEdit* t : {Text3, Text2, Text1[10], Point_Text})
+        t->setAlignment(Qt::AlignRight);
+    Text3->setMaxLength(2);
+    Text2->setMaxLength(4);
+    Text1[2]->setMaxLength(20);
+    Text1[7]->setMaxLength(20);
+    // Numbers, addresses and passwords are typed without the input method.
+    for (QLineEdit* t : {Text1[10], Text7, Text8, Text9, Text10, Text11, Text2, Text3})
+        t->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Text10->setEchoMode(QLineEdit::Password);
+    Text11->setEchoMode(QLineEdit::Password);
+}
+
+void FrmSet::connectHandlers()
+{
+    connect(Command1, &QPushButton::clicked, this, &FrmSet::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmSet::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &FrmSet::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FrmSet::Command4_Click);
+    // A check box's click runs whenever its value changes, by hand or by code.
+    connect(Check1, &QCheckBox::toggled, this, &FrmSet::Check1_Click);
+    connect(Check2, &QCheckBox::toggled, this, &FrmSet::Check2_Click);
+    connect(Check3, &QCheckBox::toggled, this, &FrmSet::Check3_Click);
+    connect(Check4, &QCheckBox::toggled, this, &FrmSet::Check4_Click);
+    connect(Check5, &QCheckBox::toggled, this, &FrmSet::Check5_Click);
+    connect(Check6, &QCheckBox::toggled, this, &FrmSet::Check6_Click);
+    for (int i = 0; i < 2; ++i) {
+        connect(Check7[i], &QCheckBox::toggled, this, [this, i] { Check7_Click(i); });
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option2_Click(i);
+        });
+    }
+    for (QLineEdit* t : Text1)
+        t->installEventFilter(this);
+    for (QLineEdit* t : {Text2, Text3, Point_Text, Text7, Text8, Text9, Text10, Text11})
+        t->installEventFilter(this);
+}
+
+void FrmSet::closeEvent(QCloseEvent* event)
+{
+    // Closing discards the edits; the next opening reads the row afresh.
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmSet::Form_Load()
+{
+    ui::centreOnScreen(this);
+    for (int h = 0; h <= 23; ++h) {
+        Combo1->addItem(QString::number(h));
+        Combo2->addItem(QString::number(h));
+    }
+    ClearSettings();
+    Command3->hide();
+    Frame1[1]->hide();
+    Frame1[2]->hide();
+    Frame1[3]->hide();
+    Option1[0]->hide();
+    Option1[1]->hide();
+    LoadSettings();
+    ShowReceiptPreview();
+    Label17->setText("設定内容を保存する場合は必ずパスワードが必要になります。\n"
+                     "入力が完了したら、必ずパスワードと確認用のパスワードに同じパスワードを入力した上で保存を行って下さい。\n"
+                     "レシートの画像は店舗様のロゴを幅292×高さ74pixelの大きさで用意した上で、ロゴ画像を指定して下さい。");
+}
+
+void FrmSet::ClearSettings()
+{
+    for (QLineEdit* t : Text1)
+        t->clear();
+    for (QLineEdit* t : {Text7, Text8, Text9, Text10, Text11, Text2, Point_Text, Text3})
+        t->clear();
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
+    for (QCheckBox* c : {Check1, Check2, Check3, Check4, Check5, Check6, Check7[0], Check7[1], Check8})
+        c->setChecked(false);
+    unselect(Option2[0]);
+    unselect(Option2[1]);
+    Image1->clear();
+    Combo3->clear();
+    Combo3->addItems({"0", "1", "2", "3"});
+    Combo3->setCurrentIndex(-1);
+}
+
+void FrmSet::LoadSettings()
+{
+    bool failed = false;
+    bool readingLogo = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            gTableName = "KSET";
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            if (!rs.EOF_()) {
+                Point_Text->setText(NumberText(Val(FieldText(rs, "KPOINT"))));
+                const double roundUp = Val(FieldText(rs, "KPOINT1"));
+                if (roundUp == 0)
+                    Option1[0]->setChecked(true);
+                else if (roundUp == 1)
+                    Option1[1]->setChecked(true);
+                Text7->setText(FieldText(rs, "K1"));
+                Text8->setText(FieldText(rs, "K2"));
+                Text9->setText(FieldText(rs, "K3"));
+                for (int i = 0; i <= 9; ++i)
+                    Text1[i]->setText(FieldText(rs, QString("KR%1").arg(i + 1)));
+                Text1[10]->setText(FieldText(rs, "KR11T"));
+                setComboText(Combo3, FieldText(rs, "KR13T"));
+                Text3->setText(NumberText(Val(FieldText(rs, "KRAI"))));
+                Check6->setChecked(strictSwitch(rs, "KR14T") == 1);
+                Check8->setChecked(strictSwitch(rs, "KR16T") == 1);
+                if (strictSwitch(rs, "KR12T") >= 1) {
+                    SetReceiptBoxesEnabled(true);
+                    Check5->setChecked(true);
+                } else {
+                    SetReceiptBoxesEnabled(false);
+                    Check5->setChecked(false);
+                }
+                switch (strictSwitch(rs, "KSYU")) {
+                case 0:
+                    Check2->setChecked(true);
+                    Check1->setChecked(false);
+                    break;
+                case 1:
+                    Check1->setChecked(true);
+                    Check2->setChecked(false);
+                    break;
+                default:
+                    break;
+                }
+                switch (strictSwitch(rs, "KTOT")) {
+                case 0:
+                    Check4->setChecked(true);
+                    Check3->setChecked(false);
+                    break;
+                case 1:
+                    Check3->setChecked(true);
+                    Check4->setChecked(false);
+                    break;
+                default:
+                    break;
+                }
+                const QString open = FieldText(rs, "KTSE");
+                if (!open.isEmpty())
+                    setComboText(Combo1, beforeColon(open));
+                const QString close = FieldText(rs, "KTSE1");
+                if (!close.isEmpty())
+                    setComboText(Combo2, beforeColon(close));
+                if (!Text1[0]->text().isEmpty()) {
+                    readingLogo = true;
+                    QPixmap logo;
+                    if (!logo.load(Text1[0]->text()))
+                        throw std::runtime_error("logo picture cannot be read");
+                    Image1->setPixmap(logo);
+                    readingLogo = false;
+                }
+                switch (strictSwitch(rs, "KPO")) {
+                case 0:
+                    Check7[0]->setChecked(true);
+                    Check7[1]->setChecked(false);
+                    break;
+                case 1:
+                    Check7[1]->setChecked(true);
+                    Check7[0]->setChecked(false);
+                    break;
+                default:
+                    break;
+                }
+                const double birthday = Val(FieldText(rs, "KBIR"));
+                if (birthday == 0 || birthday == 1) {
+                    const int i = int(birthday);
+                    Option2[i]->setChecked(true);
+                    Text2->setText(NumberText(Val(FieldText(rs, "KBIRP"))));
+                    ui::setBackColor(Text2, i == 0 ? ui::buttonFace() : ui::windowBackground());
+                    Text2->setReadOnly(i == 0);
+                }
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        if (readingLogo)
+            msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー",
+                         this);
+        msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, "システムエラー", this);
+    }
+}
+
+// ---------------------------------------------------------------- save
+
+void FrmSet::Command1_Click()
+{
+    if (!adminpassword::Matches(Text10->text(), gAdminPassword)
+        || !adminpassword::Matches(Text11->text(), gAdminPassword)) {
+        msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
+                     Style::Exclamation, "パスワードの確認", this);
+        return;
+    }
+    if (Combo1->currentText().isEmpty()) {
+        msgbox::show("営業開始時間を設定して下さい。", Style::Exclamation, "設定エラー", this);
+        return;
+    }
+    if (Combo2->currentText().isEmpty()) {
+        msgbox::show("営業終了時間を設定して下さい。", Style::Exclamation, "設定エラー", this);
+        return;
+    }
+    SaveSettings();
+}
+
+void FrmSet::SaveSettings()
+{
+    // What the boxes say; the settings variables take these values only once
+    // the row is stored, so that a failed save changes nothing.
+    const QString slipSlot = Check1->isChecked() ? "1" : "0";
+    const QString salesMail = Check3->isChecked() ? "1" : "0";
+    const QString printOnCommit = Check5->isChecked() ? "1" : "0";
+    const int changeTable = Check6->isChecked() ? 1 : 0;
+    const int pointsOnReceipt = Check8->isChecked() ? 1 : 0;
+    // A pair of controls: 0 or 1 for the one chosen (the first tested
+    // first), -1 when neither is, which leaves the field as it is.
+    const auto pair = [](const QAbstractButton* first, const QAbstractButton* second) {
+        return first->isChecked() ? 0 : second->isChecked() ? 1 : -1;
+    };
+    const int roundUp = pair(Option1[0], Option1[1]);
+    const int askCustomer = pair(Check7[0], Check7[1]);
+    const int birthdayOn = pair(Option2[0], Option2[1]);
+    const QVariant birthdayPoints = storedNumber(Text2->text());
+
+    bool stored = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            gTableName = "KSET";
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            rs.Edit();
+            rs.setValue("KPOINT", storedNumber(Point_Text->text()));
+            rs.setValue("KSYU", slipSlot.toInt());
+            rs.setValue("KTOT", salesMail.toInt());
+            rs.setValue("K1", Text7->text());
+            rs.setValue("K2", Text8->text());
+            rs.setValue("K3", Text9->text());
+            rs.setValue("KTSE", Combo1->currentText() + ":00:00");
+            rs.setValue("KTSE1", Combo2->currentText() + ":00:00");
+            for (int i = 0; i <= 9; ++i)
+                rs.setValue(QString("KR%1").arg(i + 1), Text1[i]->text());
+            rs.setValue("KR11T", storedNumber(Text1[10]->text()));
+            rs.setValue("KR13T", Combo3->currentText());
+            rs.setValue("KRAI", storedNumber(Text3->text()));
+            rs.setValue("KR12T", printOnCommit.toInt());
+            rs.setValue("KR14T", changeTable);
+            rs.setValue("KR16T", pointsOnReceipt);
+            if (roundUp >= 0)
+                rs.setValue("KPOINT1", roundUp);
+            if (askCustomer >= 0)
+                rs.setValue("KPO", askCustomer);
+            if (birthdayOn >= 0) {
+                rs.setValue("KBIR", birthdayOn);
+                rs.setValue("KBIRP", birthdayPoints);
+            }
+            rs.Update();
+            stored = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!stored) {
+        msgbox::show("システムエラーの為、管理者基本情報を保存する事が出来ませんでした。", Style::Critical,
+                     "システムエラー", this);
+        return;
+    }
+
+    gPointRate = Point_Text->text();
+    gSlipSlot = slipSlot;
+    gSalesMailOn = salesMail;
+    gPrintOnCommit = printOnCommit;
+    gChangeTableOn = changeTable;
+    gPointsOnReceipt = pointsOnReceipt;
+    gOpenHour = Combo1->currentText();
+    gAdminMailTo = Text7->text() + ";" + Text8->text() + ";" + Text9->text() + ";";
+    gReceiptLogoPath = Text1[0]->text();
+    gReceiptTitle = Text1[1]->text();
+    gReceiptHeader1 = Text1[2]->text();
+    gReceiptHeader2 = Text1[3]->text();
+    gReceiptHeader3 = Text1[4]->text();
+    gReceiptHeader4 = Text1[5]->text();
+    gReceiptHeader5 = Text1[6]->text();
+    gReceiptFooter1 = Text1[7]->text();
+    gReceiptFooter2 = Text1[8]->text();
+    gReceiptFooter3 = Text1[9]->text();
+    gTaxRate = Text1[10]->text();
+    gSlipCopies = Combo3->currentText();
+    gDefaultGuests = int(RoundHalfEven(Val(Text3->text())));
+    if (roundUp >= 0)
+        gPointRoundUp = roundUp;
+    if (askCustomer >= 0)
+        gAskCustomerOnCommit = askCustomer;
+    if (birthdayOn >= 0) {
+        gBirthdayPointsOn = birthdayOn;
+        gBirthdayPoints = int(RoundHalfEven(Val(Text2->text())));
+    }
+
+    if (FrmStart::loaded()) {
+        FrmStart* start = FrmStart::instance();
+        for (QLineEdit* t : start->Text2)
+            t->clear();
+        start->Text2[0]->setText(Text7->text());
+        start->Text2[1]->setText(Text8->text());
+        start->Text2[2]->setText(Text9->text());
+    }
+
+    msgbox::show("管理者基本情報を保存しました。", Style::Information, "登録完了", this);
+    unload();
+}
