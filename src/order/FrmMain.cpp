@@ -2,11 +2,13 @@
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
 
+#include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "staff/FrmACCREC.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/frmPath.h"
@@ -734,6 +736,7 @@ void FrmMain::Command15_Click()
 void FrmMain::Command16_Click()
 {
     ui::beep();
+    forms::showOwned(FrmACCREC::instance(), this);
 }
 
 void FrmMain::Command17_Click()
@@ -760,8 +763,16 @@ void FrmMain::t1_Click()
     gCustomerFormFollowUp = 0;
 }
 
-void FrmMain::t3_Click() {}
-void FrmMain::t4_Click() {}
+void FrmMain::t3_Click()
+{
+    forms::showOwned(FrmMENRec::instance(), this);
+}
+
+void FrmMain::t4_Click()
+{
+    forms::showOwned(FrmACCREC::instance(), this);
+}
+
 void FrmMain::t5_Click() {}
 void FrmMain::t6_Click() {}
 

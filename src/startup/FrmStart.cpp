@@ -1,5 +1,6 @@
 #include "startup/FrmStart.h"
 
+#include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -13,6 +14,7 @@
 #include "startup/FrmSetting.h"
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
+#include "staff/FrmACCREC.h"
 
 #include <QApplication>
 #include <QDir>
@@ -446,6 +448,12 @@ void FrmStart::Command1_Click(int index)
             orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
             break;
         }
+        case 2:
+            forms::showOwned(FrmMENRec::instance(), this);
+            break;
+        case 3:
+            forms::showOwned(FrmACCREC::instance(), this);
+            break;
         case 4:
             forms::showOwned(frmPath::instance(), this);
             break;

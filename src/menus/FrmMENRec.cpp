@@ -1,0 +1,499 @@
+#include "menus/FrmMENRec.h"
+
+#include "menus/FrmDell.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFocusEvent>
+#include <stdexcept>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+// The system button-face colour as it is stored.
+constexpr qint64 kButtonFaceNumber = -2147483633;
+const QColor kSelectedGrey(0x80, 0x80, 0x80);
+
+const QString kLoadCategoriesFailed = "システムエラーの為、メニューカテゴリーをロードする事が出来ませんでした。";
+const QString kLoadMenusFailed = "システムエラーの為メニューデータを読み込めませんでした。";
+const QString kSaveFailed = "システムエラーの為、メニューグループを登録する事が出来ませんでした。";
+const QString kNothingChanged = "変更箇所が無かった為、登録作業は行われませんでした。";
+
+std::function<QColor(const QColor&)>& colorScript()
+{
+    static std::function<QColor(const QColor&)> s;
+    return s;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    return b;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r, int maxLength)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(r);
+    t->setMaxLength(maxLength);
+    return t;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setGeometry(r);
+    return c;
+}
+
+QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(name).arg(i);
+}
+
+} // namespace
+
+FrmMENRec::FrmMENRec()
+{
+    setObjectName("FrmMENRec");
+    setWindowTitle("メニューの登録");
+    resize(ui::tw(15300), ui::tw(10200));
+    mGroupSnapshot = QStringList(kCategories, QString());
+    mSlotColour.fill(kButtonFaceNumber);
+    buildControls();
+    connectHandlers();
+    Form_Load();
+}
+
+void FrmMENRec::buildControls()
+{
+    for (int k = 0; k < kCategories; ++k) {
+        const int left = 240 + k * 2760;
+        Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(left, 240, 2700, 600));
+        Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(left, 900, 2700, 360), 16);
+        Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1300, 300));
+        Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1400, 1320, 1300, 300));
+    }
+    Command3 = button(this, "Command3", "保存", ui::twRect(14100, 240, 1000, 1380));
+
+    for (int k = 0; k < kSlots; ++k) {
+        const int left = 240 + (k % 5) * 2760;
+        const int top = 1900 + (k / 5) * 1300;
+        Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 1200, 1100));
+        Text3[k] = textBox(this, indexed("Text3", k), ui::twRect(left + 1260, top, 1440, 360), 16);
+        Text1[k] = textBox(this, indexed("Text1", k), ui::twRect(left + 1260, top + 420, 1000, 360), 5);
+        Text1[k]->setAlignment(Qt::AlignRight);
+        // Prices are typed without the input method.
+        Text1[k]->setAttribute(Qt::WA_InputMethodEnabled, false);
+        Label2[k] = new QLabel("円", this);
+        Label2[k]->setObjectName(indexed("Label2", k));
+        Label2[k]->setGeometry(ui::twRect(left + 2300, top + 450, 360, 300));
+    }
+    Command5 = button(this, "Command5", "保存", ui::twRect(14100, 1900, 1000, 1380));
+    Command4 = button(this, "Command4", "クリア", ui::twRect(14100, 3500, 1000, 1380));
+
+    Label4 = new QLabel("カテゴリー・メニューそれぞれ編集毎に必ず保存を行ってください。", this);
+    Label4->setObjectName("Label4");
+    Label4->setGeometry(ui::twRect(240, 8500, 13800, 360));
+    Command7[0] = button(this, "Command7(0)", "材料の登録", ui::twRect(240, 9000, 2000, 600));
+    Command7[1] = button(this, "Command7(1)", "抜き関係の設定", ui::twRect(2400, 9000, 2000, 600));
+}
+
+void FrmMENRec::connectHandlers()
+{
+    for (int k = 0; k < kCategories; ++k) {
+        connect(Command1[k], &QPushButton::pressed, this, [this, k] { Command1_MouseDown(k); });
+        connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
+        // A check box's click runs whenever its value changes, by hand or by code.
+        connect(Check1[k], &QCheckBox::toggled, this, [this, k] { Check1_Click(k); });
+        connect(Check2[k], &QCheckBox::toggled, this, [this, k] { Check2_Click(k); });
+        Text2[k]->installEventFilter(this);
+    }
+    for (int k = 0; k < kSlots; ++k) {
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+        Text3[k]->installEventFilter(this);
+    }
+    connect(Command3, &QPushButton::clicked, this, &FrmMENRec::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FrmMENRec::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FrmMENRec::Command5_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(Command7[i], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
+}
+
+bool FrmMENRec::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyRelease && type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return QWidget::eventFilter(watched, event);
+    for (int k = 0; k < kCategories; ++k) {
+        if (watched != Text2[k])
+            continue;
+        if (type == QEvent::KeyRelease)
+            Text2_KeyUp(k);
+        else if (type == QEvent::FocusOut)
+            Text2_LostFocus(k);
+    }
+    for (int k = 0; k < kSlots; ++k) {
+        if (watched != Text3[k])
+            continue;
+        if (type == QEvent::KeyRelease) {
+            Text3_KeyUp(k);
+        } else if (type == QEvent::FocusOut) {
+            Text3_LostFocus(k);
+        } else {
+            // Focus coming back with the window (after a message box, say) is
+            // not the operator entering the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Text3_GotFocus(k);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMENRec::closeEvent(QCloseEvent* event)
+{
+    // Closing drops the edits; the next opening reads the tables afresh.
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
+}
+
+// ---------------------------------------------------------------- colour dialog
+
+QColor FrmMENRec::ChooseColor(const QColor& initial, QWidget* owner)
+{
+    if (colorScript())
+        return colorScript()(initial);
+    return QColorDialog::getColor(initial, owner);
+}
+
+void FrmMENRec::setChooseColorScript(std::function<QColor(const QColor&)> script)
+{
+    colorScript() = std::move(script);
+}
+
+void FrmMENRec::SetSlotColour(int slot, qint64 colourNumber)
+{
+    mSlotColour[slot] = colourNumber;
+    ui::setBackColor(Command2[slot], ui::fromColorNumber(colourNumber));
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmMENRec::Form_Load()
+{
+    Command7[0]->setVisible(false);
+    Command7[1]->setVisible(false);
+    ui::centreOnScreen(this);
+    ClearCategories();
+    ClearMenuSlots();
+    LoadCategories();
+    mGroupName.clear();
+    mGroupIndex = 0;
+}
+
+void FrmMENRec::ClearCategories()
+{
+    for (int k = 0; k < kCategories; ++k) {
+        Command1[k]->setText(QString());
+        ui::setBackColor(Command1[k], ui::buttonFace());
+        Text2[k]->clear();
+        Check1[k]->setChecked(false);
+        Check2[k]->setChecked(false);
+    }
+    for (QPushButton* b : Command2)
+        b->setText(QString());
+}
+
+void FrmMENRec::ClearMenuSlots()
+{
+    for (int k = 0; k < kSlots; ++k) {
+        Command2[k]->setText(QString());
+        SetSlotColour(k, kButtonFaceNumber);
+        Text3[k]->clear();
+        Text1[k]->clear();
+    }
+}
+
+void FrmMENRec::LoadCategories()
+{
+    try {
+        gRecordsetOpen = 0;
+        gTableName = "MENUGROUP";
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
+        gRecordsetOpen = 1;
+        for (int r = 0; !rs.EOF_(); ++r, rs.MoveNext()) {
+            if (r >= kCategories)
+                throw std::out_of_range("more categories than columns");
+            const QString name = FieldText(rs, "MEGNAM");
+            const QString kindText = FieldText(rs, "MEGCH");
+            const double kind = StrictNumber(kindText);
+            Command1[r]->setText(name);
+            Text2[r]->setText(name);
+            if (kind == 1)
+                Check1[r]->setChecked(true);
+            if (kind == 2)
+                Check2[r]->setChecked(true);
+            mGroupSnapshot[r] = name + "/" + kindText;
+        }
+        gRecordsetOpen = 0;
+    } catch (const std::exception&) {
+        gRecordsetOpen = 0;
+        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmMENRec::LoadCategoryMenus()
+{
+    ClearMenuSlots();
+    mNameSnapshot.clear();
+    mColourSnapshot.clear();
+    mPriceSnapshot.clear();
+    try {
+        gRecordsetOpen = 0;
+        gTableName = "MENU";
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        // Slot k is the k-th row; the rows are asked for in key order, which
+        // is the order the save writes them back in.
+        db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {mGroupIndex});
+        gRecordsetOpen = 1;
+        for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
+            if (k >= kSlots)
+                throw std::out_of_range("more items than slots");
+            const QString name = FieldText(rs, "MENNAM");
+            const QString colour = FieldText(rs, "MENCOL");
+            const QString price = FieldText(rs, "MENMON");
+            Command2[k]->setText(name);
+            Text3[k]->setText(name);
+            if (!colour.isEmpty())
+                SetSlotColour(k, qint64(StrictNumber(colour)));
+            Text1[k]->setText(price);
+            mNameSnapshot << name;
+            mColourSnapshot << colour;
+            mPriceSnapshot << price;
+        }
+        gRecordsetOpen = 0;
+    } catch (const std::exception&) {
+        gRecordsetOpen = 0;
+        msgbox::show(kLoadMenusFailed, Style::Critical, "システムエラー", this);
+    }
+}
+
+// ---------------------------------------------------------------- choosing and editing
+
+void FrmMENRec::Command1_MouseDown(int index)
+{
+    for (QPushButton* b : Command1)
+        ui::setBackColor(b, ui::buttonFace());
+    ui::setBackColor(Command1[index], kSelectedGrey);
+}
+
+void FrmMENRec::Command1_Click(int index)
+{
+    ui::beep();
+    mGroupName = Command1[index]->text();
+    mGroupIndex = index;
+    LoadCategoryMenus();
+}
+
+void FrmMENRec::Check1_Click(int index)
+{
+    if (Check1[index]->isChecked())
+        Check2[index]->setChecked(false);
+}
+
+void FrmMENRec::Check2_Click(int index)
+{
+    if (Check2[index]->isChecked())
+        Check1[index]->setChecked(false);
+}
+
+void FrmMENRec::Text2_KeyUp(int index)
+{
+    Command1[index]->setText(Text2[index]->text());
+}
+
+void FrmMENRec::Text2_LostFocus(int index)
+{
+    Command1[index]->setText(Text2[index]->text());
+}
+
+void FrmMENRec::Text3_GotFocus(int)
+{
+    if (mGroupName.isEmpty())
+        msgbox::show("カテゴリーが選択されていません。", Style::Exclamation, "操作エラー", this);
+}
+
+void FrmMENRec::Text3_KeyUp(int index)
+{
+    Command2[index]->setText(Text3[index]->text());
+}
+
+void FrmMENRec::Text3_LostFocus(int index)
+{
+    Command2[index]->setText(Text3[index]->text());
+}
+
+void FrmMENRec::Command2_Click(int index)
+{
+    // Nothing is written until the item save.
+    try {
+        const QColor chosen = ChooseColor(ui::fromColorNumber(mSlotColour[index]), this);
+        if (chosen.isValid())
+            SetSlotColour(index, ui::toColorNumber(chosen));
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmMENRec::Command4_Click()
+{
+    LoadCategoryMenus();
+}
+
+void FrmMENRec::Command7_Click(int index)
+{
+    if (index == 1)
+        forms::showOwned(FrmDell::instance(), this);
+    // Index 0, the materials screen, opens here once that screen exists.
+}
+
+// ---------------------------------------------------------------- category save
+
+void FrmMENRec::Command3_Click()
+{
+    bool changed = false;
+    bool failed = false;
+    for (int k = 0; k < kCategories; ++k) {
+        const int kind = Check1[k]->isChecked() ? 1 : Check2[k]->isChecked() ? 2 : 0;
+        const QString current = Text2[k]->text() + "/" + QString::number(kind);
+        if (current == mGroupSnapshot[k])
+            continue;
+        changed = true;
+        // A row that could not be written keeps its old snapshot, so that
+        // the next save tries it again.
+        if (SaveCategory(k))
+            mGroupSnapshot[k] = current;
+        else
+            failed = true;
+    }
+    // A failed row has had its own message; completion is reported only
+    // when everything that changed was written.
+    if (failed)
+        return;
+    if (changed)
+        msgbox::show("登録作業が完了しました。", Style::Information, "登録完了", this);
+    else
+        msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
+}
+
+bool FrmMENRec::SaveCategory(int index)
+{
+    bool stored = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            gTableName = "MENUGROUP";
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            auto rs = db::Recordset::table(d, gTableName, "WHERE MEGID = ?", {index + 1});
+            rs.Edit();
+            rs.setValue("MEGNAM", Text2[index]->text());
+            int kind = 0;
+            if (Check1[index]->isChecked())
+                kind = 1;
+            if (Check2[index]->isChecked())
+                kind = 2;
+            rs.setValue("MEGCH", kind);
+            rs.Update();
+            stored = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!stored)
+        msgbox::show(kSaveFailed, Style::Exclamation, "システムエラー", this);
+    return stored;
+}
+
+// ---------------------------------------------------------------- item save
+
+void FrmMENRec::Command5_Click()
+{
+    bool changed = false;
+    bool failed = false;
+    for (int k = 0; k < kSlots; ++k) {
+        // No items loaded for this slot (no category read yet): the save
+        // ends here without a word.
+        if (k >= mNameSnapshot.size() || k >= mColourSnapshot.size() || k >= mPriceSnapshot.size())
+            return;
+        const QString name = Text3[k]->text();
+        const QString colour = QString::number(mSlotColour[k]);
+        const QString price = Text1[k]->text();
+        if (name == mNameSnapshot[k] && colour == mColourSnapshot[k] && price == mPriceSnapshot[k])
+            continue;
+        changed = true;
+        if (SaveMenuSlot(k)) {
+            mNameSnapshot[k] = name;
+            mColourSnapshot[k] = colour;
+            mPriceSnapshot[k] = price;
+        } else {
+            failed = true;
+        }
+    }
+    if (failed)
+        return;
+    if (changed)
+        msgbox::show("上書き保存が完了しました。", Style::Information, "上書き保存完了", this);
+    else
+        msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
+}
+
+bool FrmMENRec::SaveMenuSlot(int slot)
+{
+    // The price as staff type it: grouping commas allowed, empty for 0.
+    // Anything else is refused before the row is touched.
+    const QString priceText = Text1[slot]->text();
+    qint64 price = 0;
+    if (!priceText.trimmed().isEmpty()) {
+        try {
+            price = RoundHalfEven(StrictNumber(priceText));
+        } catch (const std::exception&) {
+            const QString name = Text3[slot]->text();
+            const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
+            msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。\n価格は数字で入力して下さい。",
+                         Style::Exclamation, "入力エラー", this);
+            return false;
+        }
+    }
+
+    bool stored = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            gTableName = "MENU";
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            auto rs = db::Recordset::table(d, gTableName, "WHERE MENID = ?", {slot + 25 * mGroupIndex});
+            rs.Edit();
+            rs.setValue("MENNAM", Text3[slot]->text());
+            rs.setValue("MENGRO", mGroupName);
+            rs.setValue("MENMON", price);
+            rs.setValue("MENORD", slot);
+            rs.setValue("MENCOL", mSlotColour[slot]);
+            rs.Update();
+            stored = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!stored)
+        msgbox::show(kSaveFailed, Style::Exclamation, "システムエラー", this);
+    return stored;
+}

@@ -1,0 +1,335 @@
+#include "staff/FrmACCREC.h"
+
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <stdexcept>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+const QString kApplicationTitle = "Velmaro System";
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(r);
+    return t;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(r);
+    return l;
+}
+
+QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(name).arg(i);
+}
+
+// Shows a rank in its list box; a stored rank that is not in the list is
+// added, so that it shows and is saved back unchanged.
+void setRankText(QComboBox* c, const QString& text)
+{
+    if (text.isEmpty()) {
+        c->setCurrentIndex(-1);
+        return;
+    }
+    int i = c->findText(text, Qt::MatchExactly);
+    if (i < 0) {
+        c->addItem(text);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
+void setCategoryText(QComboBox* c, const QString& text)
+{
+    c->setCurrentIndex(-1);
+    c->setEditText(text);
+}
+
+// The rank as it is stored: a whole number, nothing for an empty box.
+QVariant storedRank(const QString& text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(text);
+}
+
+} // namespace
+
+FrmACCREC::FrmACCREC()
+{
+    setObjectName("FrmACCREC");
+    setWindowTitle("従業員の登録");
+    resize(ui::tw(14880), ui::tw(8220));
+    buildControls();
+    for (int i = 0; i < kRows; ++i) {
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        for (QWidget* w : std::initializer_list<QWidget*>{Combo2[i], Combo1[i], Text1[i], Text2[i], Text3[i],
+                                                          Text4[i], Text5[i]})
+            w->installEventFilter(this);
+        mEnterNext.insert(Combo2[i], Combo1[i]);
+        mEnterNext.insert(Combo1[i], Text1[i]);
+        mEnterNext.insert(Text1[i], Text2[i]);
+        mEnterNext.insert(Text2[i], Text3[i]);
+        mEnterNext.insert(Text3[i], Text4[i]);
+        mEnterNext.insert(Text4[i], Text5[i]);
+        mEnterNext.insert(Text5[i], i + 1 < kRows ? static_cast<QWidget*>(Combo2[i + 1]) : Command3);
+    }
+    connect(Command3, &QPushButton::clicked, this, &FrmACCREC::Command3_Click);
+    Form_Load();
+}
+
+void FrmACCREC::buildControls()
+{
+    const char* const headers[] = {"順位", "カテゴリ", "名前", "電話１", "電話２", "メールアドレス", "メモ", "ID"};
+    const int headerLeft[] = {600, 1460, 3020, 4880, 6640, 8400, 11060, 120};
+    const int headerWidth[] = {800, 1500, 1800, 1700, 1700, 2600, 2600, 420};
+    for (int c = 0; c < 8; ++c)
+        Label2[c] = label(this, indexed("Label2", c), headers[c], ui::twRect(headerLeft[c], 120, headerWidth[c], 300));
+
+    for (int i = 0; i < kRows; ++i) {
+        const int top = 480 + i * 420;
+        Label3[i] = label(this, indexed("Label3", i), QString::number(i + 1), ui::twRect(120, top + 30, 420, 300));
+        Combo2[i] = new QComboBox(this);
+        Combo2[i]->setObjectName(indexed("Combo2", i));
+        Combo2[i]->setGeometry(ui::twRect(600, top, 800, 360));
+        Combo1[i] = new QComboBox(this);
+        Combo1[i]->setObjectName(indexed("Combo1", i));
+        Combo1[i]->setGeometry(ui::twRect(1460, top, 1500, 360));
+        Combo1[i]->setEditable(true);
+        Combo1[i]->setInsertPolicy(QComboBox::NoInsert);
+        Text1[i] = textBox(this, indexed("Text1", i), ui::twRect(3020, top, 1800, 360));
+        Text1[i]->setMaxLength(8);
+        Text2[i] = textBox(this, indexed("Text2", i), ui::twRect(4880, top, 1700, 360));
+        Text2[i]->setMaxLength(16);
+        Text3[i] = textBox(this, indexed("Text3", i), ui::twRect(6640, top, 1700, 360));
+        Text4[i] = textBox(this, indexed("Text4", i), ui::twRect(8400, top, 2600, 360));
+        Text5[i] = textBox(this, indexed("Text5", i), ui::twRect(11060, top, 2600, 360));
+        // Phone numbers are typed without the input method.
+        Text2[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
+        Text3[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
+        Command1[i] = new QPushButton("クリア", this);
+        Command1[i]->setObjectName(indexed("Command1", i));
+        Command1[i]->setGeometry(ui::twRect(13720, top, 900, 360));
+    }
+    Label1 = label(this, "Label1", QString(), ui::twRect(120, 6900, 12400, 700));
+    Label1->setWordWrap(true);
+    Command3 = new QPushButton("保存", this);
+    Command3->setObjectName("Command3");
+    Command3->setGeometry(ui::twRect(12720, 6900, 1900, 900));
+}
+
+bool FrmACCREC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QWidget* next = mEnterNext.value(watched)) {
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmACCREC::closeEvent(QCloseEvent* event)
+{
+    // Closing drops the edits; the next opening reads the table afresh.
+    event->accept();
+    Form_QueryUnload();
+    if (loaded() && instance() == this)
+        unload();
+}
+
+void FrmACCREC::Form_QueryUnload()
+{
+    mSnapshot.clear();
+    mLoadedIds.clear();
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmACCREC::Form_Load()
+{
+    ui::centreOnScreen(this);
+    FillRankCombos();
+    ClearStaffRows();
+    Label1->setText("順位の上位が10以内の登録者のみメニュー入力の画面に表示する事が可能です。\n"
+                    "従業員人数が10人を超える場合は任意で順位を入れ替えて下さい。");
+    QStringList categories;
+    try {
+        gTableName = "ACCGROUP";
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM ACCGROUP");
+        for (; !rs.EOF_(); rs.MoveNext())
+            categories << FieldText(rs, "ACGNAM");
+    } catch (const std::exception&) {
+        // The screen stays open with what it has, without staff rows.
+        return;
+    }
+    for (QComboBox* c : Combo1) {
+        c->clear();
+        c->addItems(categories);
+        setCategoryText(c, QString());
+    }
+    LoadStaffRows();
+}
+
+void FrmACCREC::FillRankCombos()
+{
+    for (int i = 0; i < kRows; ++i) {
+        for (int r = 1; r <= kRows; ++r)
+            Combo2[i]->addItem(QString::number(r));
+        setRankText(Combo2[i], QString::number(i + 1));
+    }
+}
+
+void FrmACCREC::ClearStaffRows()
+{
+    for (int i = 0; i < kRows; ++i) {
+        setCategoryText(Combo1[i], QString());
+        for (QLineEdit* t : {Text1[i], Text2[i], Text3[i], Text4[i], Text5[i]})
+            t->clear();
+    }
+}
+
+void FrmACCREC::LoadStaffRows()
+{
+    try {
+        gRecordsetOpen = 0;
+        gTableName = "ACC";
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        // Equal ranks keep their key order.
+        db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID >= 1 ORDER BY ACCORD, ACCID");
+        gRecordsetOpen = 1;
+        for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
+            if (k >= kRows)
+                throw std::out_of_range("more staff rows than the screen has");
+            const QStringList values = {FieldText(rs, "ACCORD"), FieldText(rs, "ACCCLA"), FieldText(rs, "ACCNAM"),
+                                        FieldText(rs, "ACCTE1"), FieldText(rs, "ACCTE2"), FieldText(rs, "ACCADD"),
+                                        FieldText(rs, "ACCMEM")};
+            const qint64 id = rs.value("ACCID").toLongLong();
+            if (mSnapshot.size() < k + 1) {
+                mSnapshot.resize(k + 1);
+                mLoadedIds.resize(k + 1);
+            }
+            setRankText(Combo2[k], values[0]);
+            setCategoryText(Combo1[k], values[1]);
+            Text1[k]->setText(values[2]);
+            Text2[k]->setText(values[3]);
+            Text3[k]->setText(values[4]);
+            Text4[k]->setText(values[5]);
+            Text5[k]->setText(values[6]);
+            mSnapshot[k] = values;
+            mLoadedIds[k] = id;
+        }
+        gRecordsetOpen = 0;
+    } catch (const std::exception&) {
+        gRecordsetOpen = 0;
+        msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, "システムエラー",
+                     this);
+    }
+}
+
+QStringList FrmACCREC::RowTexts(int row) const
+{
+    return {Combo2[row]->currentText(), Combo1[row]->currentText(), Text1[row]->text(), Text2[row]->text(),
+            Text3[row]->text(),         Text4[row]->text(),         Text5[row]->text()};
+}
+
+// ---------------------------------------------------------------- save
+
+void FrmACCREC::Command3_Click()
+{
+    // The fields are compared one by one, so that text moved from one field
+    // to the next still counts as a change.
+    bool differs = false;
+    for (int i = 0; i < kRows; ++i) {
+        if (i >= mSnapshot.size()) {
+            // Fewer rows were loaded than the screen shows.
+            if (differs)
+                WriteStaffRows();
+            msgbox::show("システムエラーの為、登録作業を全て完了する事が出来ませんでした。", Style::OkOnly,
+                         kApplicationTitle, this);
+            return;
+        }
+        if (RowTexts(i) != mSnapshot[i])
+            differs = true;
+    }
+    if (!differs) {
+        msgbox::show("変更点が無かった為、保存作業は行われていません。", Style::Information, "未変更", this);
+        return;
+    }
+    // A failed write has shown its message and stored nothing; the screen
+    // keeps the edits for another try.
+    if (!WriteStaffRows())
+        return;
+    msgbox::show("従業員データの上書き保存が完了しました。", Style::Information, "登録完了", this);
+    LoadStaffRows();
+}
+
+bool FrmACCREC::WriteStaffRows()
+{
+    bool stored = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            gTableName = "ACC";
+            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            // All rows or none: a half-renumbered staff list would mix up
+            // employee codes.
+            db::Transaction tx(d);
+            auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID >= 1 ORDER BY ACCID");
+            for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
+                if (k >= kRows)
+                    throw std::out_of_range("more staff rows than the screen has");
+                const QStringList values = RowTexts(k);
+                // Screen row k goes to the k-th key. A row that is unchanged
+                // and was read from that same key already holds these values;
+                // it is left alone, so a change made there meanwhile stays.
+                const qint64 id = rs.value("ACCID").toLongLong();
+                if (k < mSnapshot.size() && k < mLoadedIds.size() && mLoadedIds[k] == id && values == mSnapshot[k])
+                    continue;
+                rs.Edit();
+                rs.setValue("ACCCLA", values[1]);
+                rs.setValue("ACCNAM", values[2]);
+                rs.setValue("ACCTE1", values[3]);
+                rs.setValue("ACCTE2", values[4]);
+                rs.setValue("ACCADD", values[5]);
+                rs.setValue("ACCMEM", values[6]);
+                rs.setValue("ACCORD", storedRank(values[0]));
+                rs.Update();
+            }
+            tx.commit();
+            stored = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!stored)
+        msgbox::show("システムエラーの為、従業員を登録する事が出来ませんでした。", Style::Exclamation, "システムエラー",
+                     this);
+    return stored;
+}
+
+void FrmACCREC::Command1_Click(int index)
+{
+    setCategoryText(Combo1[index], QString());
+    for (QLineEdit* t : {Text1[index], Text2[index], Text3[index], Text4[index], Text5[index]})
+        t->clear();
+}

@@ -1,0 +1,403 @@
+// The menu registration screen: categories and item slots as stored, the
+// saves that write back only the rows that changed, colours, prices and the
+// failures of reading and writing.
+#include "fixtures/Installation.h"
+#include "menus/FrmDell.h"
+#include "menus/FrmMENRec.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+const QString kItemsSaved = "上書き保存が完了しました。";
+const QString kCategoriesSaved = "登録作業が完了しました。";
+const QString kNothingChanged = "変更箇所が無かった為、登録作業は行われませんでした。";
+const QString kSaveFailed = "システムエラーの為、メニューグループを登録する事が出来ませんでした。";
+constexpr qint64 kFace = -2147483633;
+const qint64 kCream = 255 + 240 * 256 + 180 * 65536; // the sample's ramen colour
+
+class MenuRegistrationTest : public fixture::SampleShopTest {
+protected:
+    void TearDown() override
+    {
+        FrmMENRec::setChooseColorScript({});
+        fixture::SampleShopTest::TearDown();
+    }
+
+    // Gives every slot a stored colour, so that a save sees only the edits.
+    void colourEverySlot() { exec("SYSTEM.dat", "UPDATE MENU SET MENCOL = -2147483633 WHERE MENCOL IS NULL"); }
+    QVariant menu(int id, const QString& field) const
+    {
+        return q("SYSTEM.dat", "SELECT " + field + " FROM MENU WHERE MENID = ?", {id});
+    }
+    QVariant group(int id, const QString& field) const
+    {
+        return q("SYSTEM.dat", "SELECT " + field + " FROM MENUGROUP WHERE MEGID = ?", {id});
+    }
+    static FrmMENRec* open() { return FrmMENRec::instance(); }
+    static void choose(FrmMENRec* f, int category) { f->Command1[category]->click(); }
+    static QStringList texts() { return msgbox::shownTexts(); }
+};
+
+// ---------------------------------------------------------------- load
+
+TEST_F(MenuRegistrationTest, OpensWithTheCategoriesAndEmptySlots)
+{
+    FrmMENRec* f = open();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->windowTitle(), "メニューの登録");
+    EXPECT_TRUE(f->Command7[0]->isHidden());
+    EXPECT_TRUE(f->Command7[1]->isHidden());
+    const QStringList names = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
+    const int kinds[] = {1, 1, 2, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(f->Text2[k]->text(), names[k]);
+        EXPECT_EQ(f->Command1[k]->text(), names[k]);
+        EXPECT_EQ(f->Check1[k]->isChecked(), kinds[k] == 1) << k;
+        EXPECT_EQ(f->Check2[k]->isChecked(), kinds[k] == 2) << k;
+    }
+    for (int k = 0; k < 25; ++k) {
+        EXPECT_TRUE(f->Text3[k]->text().isEmpty());
+        EXPECT_TRUE(f->Text1[k]->text().isEmpty());
+    }
+    EXPECT_TRUE(f->mGroupName.isEmpty());
+}
+
+TEST_F(MenuRegistrationTest, ChoosingACategoryShowsItsStoredSlots)
+{
+    FrmMENRec* f = open();
+    const int beeps = ui::beepCount();
+    choose(f, 0);
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_EQ(f->mGroupName, "ラーメン");
+    EXPECT_EQ(ui::backColor(f->Command1[0]), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(ui::backColor(f->Command1[1]), ui::buttonFace());
+    EXPECT_EQ(f->Text3[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->Text1[5]->text(), "1000");
+    EXPECT_EQ(ui::backColor(f->Command2[0]), QColor(255, 240, 180));
+    EXPECT_EQ(ui::backColor(f->Command2[6]), ui::buttonFace()); // no stored colour
+    EXPECT_TRUE(f->Text3[8]->text().isEmpty());
+
+    choose(f, 3);
+    EXPECT_EQ(f->mGroupIndex, 3);
+    EXPECT_EQ(f->Text3[7]->text(), "その他");
+    EXPECT_EQ(f->Text1[7]->text(), "0");
+    EXPECT_EQ(ui::backColor(f->Command1[0]), ui::buttonFace());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+// ---------------------------------------------------------------- item save
+
+TEST_F(MenuRegistrationTest, ItemSaveWritesOnlyTheChangedSlot)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    // Another station renames slot 1 meanwhile; this screen leaves it alone.
+    exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = '他端末の変更' WHERE MENID = 1");
+    f->Text3[2]->setText("塩そば");
+    f->Text1[2]->setText("1,200");
+    f->Command5->click();
+
+    ASSERT_EQ(texts(), QStringList{kItemsSaved});
+    EXPECT_EQ(msgbox::shown()[0].title, "上書き保存完了");
+    EXPECT_EQ(menu(2, "MENNAM").toString(), "塩そば");
+    EXPECT_EQ(menu(2, "MENMON").toLongLong(), 1200);
+    EXPECT_EQ(menu(2, "MENGRO").toString(), "ラーメン");
+    EXPECT_EQ(menu(2, "MENORD").toLongLong(), 2);
+    EXPECT_EQ(menu(2, "MENCOL").toLongLong(), kCream);
+    EXPECT_EQ(menu(1, "MENNAM").toString(), "他端末の変更");
+
+    msgbox::clearShown();
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kNothingChanged});
+    EXPECT_EQ(msgbox::shown()[0].title, "作業完了");
+}
+
+TEST_F(MenuRegistrationTest, PricesAsStaffTypeThem)
+{
+    struct Case {
+        QString typed;
+        qint64 stored;
+    };
+    const Case cases[] = {{"", 0}, {"1,200", 1200}, {"980", 980}, {" 75 ", 75}};
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    for (const Case& c : cases) {
+        msgbox::clearShown();
+        f->Text1[4]->setText(c.typed);
+        f->Command5->click();
+        EXPECT_EQ(texts(), QStringList{kItemsSaved}) << c.typed.toStdString();
+        EXPECT_EQ(menu(4, "MENMON").toLongLong(), c.stored) << c.typed.toStdString();
+        EXPECT_EQ(menu(4, "MENMON").typeId(), QMetaType::LongLong);
+    }
+    choose(f, 0);
+    EXPECT_EQ(f->Text1[4]->text(), "75");
+}
+
+TEST_F(MenuRegistrationTest, APriceThatIsNotANumberStoresNothingForItsRow)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    f->Text1[3]->setText("8OO");
+    f->Text3[3]->setText("豚骨");
+    f->Text3[4]->setText("坦々麺");
+    f->Command5->click();
+
+    ASSERT_EQ(msgbox::shown().size(), 1); // no completion after a refused row
+    EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_TRUE(msgbox::shown()[0].text.contains("「豚骨」の価格が数字ではない為"));
+    EXPECT_EQ(menu(3, "MENNAM").toString(), "とんこつラーメン");
+    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 800);
+    EXPECT_EQ(menu(4, "MENNAM").toString(), "坦々麺");
+
+    // The refused row is still pending: corrected, the next save writes it.
+    msgbox::clearShown();
+    f->Text1[3]->setText("820");
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kItemsSaved});
+    EXPECT_EQ(menu(3, "MENNAM").toString(), "豚骨");
+    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
+}
+
+TEST_F(MenuRegistrationTest, ASlotWithoutStoredColourIsWrittenWithTheButtonFace)
+{
+    FrmMENRec* f = open();
+    choose(f, 0);
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kItemsSaved});
+    EXPECT_EQ(menu(6, "MENCOL").toLongLong(), kFace);
+    EXPECT_EQ(menu(24, "MENCOL").toLongLong(), kFace);
+    EXPECT_EQ(menu(24, "MENGRO").toString(), "ラーメン");
+    EXPECT_EQ(menu(0, "MENCOL").toLongLong(), kCream);
+    msgbox::clearShown();
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kNothingChanged});
+}
+
+TEST_F(MenuRegistrationTest, ColourChoiceIsWrittenAtTheSaveAndCancelKeepsTheColour)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    QColor offered;
+    FrmMENRec::setChooseColorScript([&](const QColor& initial) {
+        offered = initial;
+        return QColor(10, 20, 30);
+    });
+    f->Command2[1]->click();
+    EXPECT_EQ(offered, QColor(255, 240, 180));
+    EXPECT_EQ(ui::backColor(f->Command2[1]), QColor(10, 20, 30));
+    EXPECT_EQ(menu(1, "MENCOL").toLongLong(), kCream); // nothing written yet
+
+    FrmMENRec::setChooseColorScript([](const QColor&) { return QColor(); });
+    f->Command2[0]->click();
+    EXPECT_EQ(ui::backColor(f->Command2[0]), QColor(255, 240, 180));
+
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kItemsSaved});
+    EXPECT_EQ(menu(1, "MENCOL").toLongLong(), 10 + 20 * 256 + 30 * 65536);
+    EXPECT_EQ(menu(0, "MENCOL").toLongLong(), kCream);
+}
+
+TEST_F(MenuRegistrationTest, SwitchingCategoryDropsUnsavedSlotEdits)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    f->Text3[0]->setText("未保存");
+    choose(f, 1);
+    choose(f, 0);
+    EXPECT_EQ(f->Text3[0]->text(), "醤油ラーメン");
+    f->Text3[0]->setText("未保存");
+    f->Command4->click(); // reload
+    EXPECT_EQ(f->Text3[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->mGroupName, "ラーメン");
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kNothingChanged});
+}
+
+TEST_F(MenuRegistrationTest, BeforeAnyCategoryIsChosen)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->Text3[0]->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(texts(), QStringList{"カテゴリーが選択されていません。"});
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+
+    // The item save has no slots to compare: it writes and shows nothing.
+    msgbox::clearShown();
+    f->Command5->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+
+    // The reload reads the first category while no name is selected; its
+    // items are then saved without a category name.
+    f->Command4->click();
+    EXPECT_EQ(f->Text3[0]->text(), "醤油ラーメン");
+    f->Text3[0]->setText("醤油");
+    f->Command5->click();
+    EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油");
+    EXPECT_EQ(menu(0, "MENGRO").toString(), "");
+}
+
+TEST_F(MenuRegistrationTest, TypingAnItemNameRetitlesItsButton)
+{
+    FrmMENRec* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    choose(f, 0);
+    f->Text3[8]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(f->Text3[8], "Hiyashi");
+    EXPECT_EQ(f->Command2[8]->text(), "Hiyashi");
+    EXPECT_TRUE(msgbox::shown().isEmpty()); // a category is chosen
+}
+
+// ---------------------------------------------------------------- category save
+
+TEST_F(MenuRegistrationTest, CategorySaveWritesOnlyTheChangedCategory)
+{
+    FrmMENRec* f = open();
+    f->show();
+    exec("SYSTEM.dat", "UPDATE MENUGROUP SET MEGNAM = '他端末の変更' WHERE MEGID = 5");
+    f->Text2[1]->clear();
+    QTest::keyClicks(f->Text2[1], "Tsukesoba");
+    EXPECT_EQ(f->Command1[1]->text(), "Tsukesoba"); // follows the typing
+    f->Check2[3]->setChecked(true);
+    f->Command3->click();
+
+    EXPECT_EQ(texts(), QStringList{kCategoriesSaved});
+    EXPECT_EQ(msgbox::shown()[0].title, "登録完了");
+    EXPECT_EQ(group(2, "MEGNAM").toString(), "Tsukesoba");
+    EXPECT_EQ(group(2, "MEGCH").toLongLong(), 1);
+    EXPECT_EQ(group(4, "MEGCH").toLongLong(), 2);
+    EXPECT_EQ(group(5, "MEGNAM").toString(), "他端末の変更");
+    EXPECT_EQ(group(2, "MEGORD").toLongLong(), 2);
+    // Item rows keep the category name they were saved under.
+    EXPECT_EQ(menu(25, "MENGRO").toString(), "つけ麺");
+
+    msgbox::clearShown();
+    f->Command3->click();
+    EXPECT_EQ(texts(), QStringList{kNothingChanged});
+    EXPECT_EQ(msgbox::shown()[0].title, "作業完了");
+}
+
+TEST_F(MenuRegistrationTest, KindBoxesAreExclusiveAndAKindChangedBackIsNoChange)
+{
+    FrmMENRec* f = open();
+    // トッピング category: ticking 麺の判断 unticks トッピング.
+    f->Check1[2]->setChecked(true);
+    EXPECT_FALSE(f->Check2[2]->isChecked());
+    f->Check2[2]->setChecked(true);
+    EXPECT_FALSE(f->Check1[2]->isChecked());
+    f->Command3->click();
+    EXPECT_EQ(texts(), QStringList{kNothingChanged});
+
+    msgbox::clearShown();
+    f->Check2[2]->setChecked(false); // neither ticked: kind 0
+    f->Command3->click();
+    EXPECT_EQ(texts(), QStringList{kCategoriesSaved});
+    EXPECT_EQ(group(3, "MEGCH").toLongLong(), 0);
+}
+
+TEST_F(MenuRegistrationTest, RenamedCategoryReachesItemsOnlyWhenChosenAnew)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    f->show();
+    choose(f, 0);
+    f->Text2[0]->clear();
+    QTest::keyClicks(f->Text2[0], "Chuka");
+    f->Command3->click();
+    f->Text3[0]->setText("醤油");
+    f->Command5->click();
+    EXPECT_EQ(menu(0, "MENGRO").toString(), "ラーメン");
+    choose(f, 0);
+    f->Text3[1]->setText("味噌");
+    f->Command5->click();
+    EXPECT_EQ(menu(1, "MENGRO").toString(), "Chuka");
+    EXPECT_EQ(menu(0, "MENGRO").toString(), "ラーメン");
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(MenuRegistrationTest, AFailedWriteIsReportedAndTriedAgainAtTheNextSave)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    f->Text3[0]->setText("醤油");
+    f->Text2[4]->setText("飲み物");
+    db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    f->Command5->click();
+    f->Command3->click();
+    ASSERT_EQ(texts(), (QStringList{kSaveFailed, kSaveFailed})); // no completion reported
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油ラーメン");
+
+    db::setWriteHook({});
+    msgbox::clearShown();
+    f->Command5->click();
+    f->Command3->click();
+    EXPECT_EQ(texts(), (QStringList{kItemsSaved, kCategoriesSaved}));
+    EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油");
+    EXPECT_EQ(group(5, "MEGNAM").toString(), "飲み物");
+}
+
+TEST_F(MenuRegistrationTest, UnreadableCategoriesAndItemsAreReported)
+{
+    exec("SYSTEM.dat", "UPDATE MENUGROUP SET MEGCH = NULL WHERE MEGID = 3;"
+                       "UPDATE MENU SET MENCOL = 'blue' WHERE MENID = 2");
+    FrmMENRec* f = open();
+    ASSERT_EQ(texts(), QStringList{"システムエラーの為、メニューカテゴリーをロードする事が出来ませんでした。"});
+    EXPECT_EQ(f->Text2[1]->text(), "つけ麺"); // read before the failure
+    EXPECT_TRUE(f->Text2[3]->text().isEmpty());
+
+    msgbox::clearShown();
+    choose(f, 0);
+    ASSERT_EQ(texts(), QStringList{"システムエラーの為メニューデータを読み込めませんでした。"});
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    EXPECT_EQ(f->Text3[1]->text(), "味噌ラーメン");
+    EXPECT_EQ(f->Text3[3]->text(), "");
+}
+
+// ---------------------------------------------------------------- openers
+
+TEST_F(MenuRegistrationTest, OpenedFromTheMainMenuAndTheOrderScreen)
+{
+    FrmStart* start = FrmStart::instance();
+    start->Command1[2]->click();
+    ASSERT_TRUE(FrmMENRec::loaded());
+    EXPECT_EQ(FrmMENRec::instance()->parentWidget(), start);
+    EXPECT_TRUE(FrmMENRec::instance()->isVisible());
+    FrmMENRec::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmMENRec::loaded());
+
+    FrmMain* order = FrmMain::instance();
+    order->t3->trigger();
+    ASSERT_TRUE(FrmMENRec::loaded());
+    EXPECT_EQ(FrmMENRec::instance()->parentWidget(), order);
+
+    // The hidden modifier-settings button still opens its screen.
+    FrmMENRec::instance()->Command7[1]->click();
+    ASSERT_TRUE(FrmDell::loaded());
+    EXPECT_EQ(FrmDell::instance()->parentWidget(), FrmMENRec::instance());
+}
+
+} // namespace
