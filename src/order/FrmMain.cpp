@@ -2,6 +2,7 @@
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
 
+#include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
 #include "platform/clock.h"
@@ -117,6 +118,7 @@ FrmMain::FrmMain()
     ConnectCustomerPanel();
     ConnectCommit();
     ConnectIncomingCall();
+    keyboard::AttachOrderScreenOpeners(this);
     Form_Load();
 }
 
