@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFocusEvent>
+#include <cmath>
 #include <stdexcept>
 
 using namespace Module1;
@@ -462,15 +463,15 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     // The price as staff type it: grouping commas allowed, empty for 0.
     // Anything else is refused before the row is touched.
     const QString priceText = Text1[slot]->text();
-    qint64 price = 0;
+    double price = 0;
     if (!priceText.trimmed().isEmpty()) {
         try {
-            price = RoundHalfEven(StrictNumber(priceText));
+            price = StrictNumber(priceText);
         } catch (const std::exception&) {
             const QString name = Text3[slot]->text();
             const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
-            msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。\n価格は数字で入力して下さい。",
-                         Style::Exclamation, "入力エラー", this);
+            msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, "入力エラー",
+                         this);
             return false;
         }
     }
@@ -479,13 +480,17 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     {
         ui::BusyCursor busy;
         try {
+            // A price the field cannot hold ("1e300" fits the box) is a
+            // failed write, not a wrapped-around number.
+            if (!(std::fabs(price) <= 2147483647.0))
+                throw db::Error("Overflow: " + priceText);
             gTableName = "MENU";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             auto rs = db::Recordset::table(d, gTableName, "WHERE MENID = ?", {slot + 25 * mGroupIndex});
             rs.Edit();
             rs.setValue("MENNAM", Text3[slot]->text());
             rs.setValue("MENGRO", mGroupName);
-            rs.setValue("MENMON", price);
+            rs.setValue("MENMON", RoundHalfEven(price));
             rs.setValue("MENORD", slot);
             rs.setValue("MENCOL", mSlotColour[slot]);
             rs.Update();

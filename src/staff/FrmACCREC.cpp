@@ -160,7 +160,6 @@ void FrmACCREC::closeEvent(QCloseEvent* event)
 void FrmACCREC::Form_QueryUnload()
 {
     mSnapshot.clear();
-    mLoadedIds.clear();
 }
 
 // ---------------------------------------------------------------- load
@@ -224,11 +223,8 @@ void FrmACCREC::LoadStaffRows()
             const QStringList values = {FieldText(rs, "ACCORD"), FieldText(rs, "ACCCLA"), FieldText(rs, "ACCNAM"),
                                         FieldText(rs, "ACCTE1"), FieldText(rs, "ACCTE2"), FieldText(rs, "ACCADD"),
                                         FieldText(rs, "ACCMEM")};
-            const qint64 id = rs.value("ACCID").toLongLong();
-            if (mSnapshot.size() < k + 1) {
+            if (mSnapshot.size() < k + 1)
                 mSnapshot.resize(k + 1);
-                mLoadedIds.resize(k + 1);
-            }
             setRankText(Combo2[k], values[0]);
             setCategoryText(Combo1[k], values[1]);
             Text1[k]->setText(values[2]);
@@ -237,7 +233,6 @@ void FrmACCREC::LoadStaffRows()
             Text4[k]->setText(values[5]);
             Text5[k]->setText(values[6]);
             mSnapshot[k] = values;
-            mLoadedIds[k] = id;
         }
         gRecordsetOpen = 0;
     } catch (const std::exception&) {
@@ -299,13 +294,8 @@ bool FrmACCREC::WriteStaffRows()
             for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
                 if (k >= kRows)
                     throw std::out_of_range("more staff rows than the screen has");
+                // Screen row k goes to the k-th key, whichever row changed.
                 const QStringList values = RowTexts(k);
-                // Screen row k goes to the k-th key. A row that is unchanged
-                // and was read from that same key already holds these values;
-                // it is left alone, so a change made there meanwhile stays.
-                const qint64 id = rs.value("ACCID").toLongLong();
-                if (k < mSnapshot.size() && k < mLoadedIds.size() && mLoadedIds[k] == id && values == mSnapshot[k])
-                    continue;
                 rs.Edit();
                 rs.setValue("ACCCLA", values[1]);
                 rs.setValue("ACCNAM", values[2]);

@@ -1,7 +1,6 @@
 // Staff registration: the fifteen fixed rows of ACC, listed by rank. A save
-// stores the screen rows in order under the keys in ascending order, so the
-// entries are renumbered by rank; a row left as loaded that stays under its
-// own key is not rewritten.
+// that finds any change stores every screen row in order under the keys in
+// ascending order, so the entries are renumbered by rank.
 #pragma once
 
 #include "platform/Form.h"
@@ -36,9 +35,8 @@ public:
     QPushButton* Command3;                    // save (保存)
 
     // Per loaded row: its seven stored values (rank, category, name, phone 1,
-    // phone 2, mail, memo) and the key it was read from.
+    // phone 2, mail, memo).
     QVector<QStringList> mSnapshot;
-    QVector<qint64> mLoadedIds;
 
     void Form_Load();
     void FillRankCombos();

@@ -17,6 +17,7 @@ FrmPasw::FrmPasw()
     Text1[0] = new QLineEdit(this);
     Text1[0]->setObjectName("Text1(0)");
     Text1[0]->setEchoMode(QLineEdit::Password);
+    Text1[0]->setStyleSheet("lineedit-password-character: 42;"); // "*" for every character
     Text1[0]->setGeometry(ui::twRect(120, 120, 2775, 375));
     Text1[0]->installEventFilter(this);
     Command1 = new QPushButton("OK", this);
@@ -84,8 +85,12 @@ bool FrmPasw::eventFilter(QObject* watched, QEvent* event)
 void FrmPasw::closeEvent(QCloseEvent* event)
 {
     // The window closes through its buttons only.
-    if (event->spontaneous())
+    if (event->spontaneous()) {
         event->ignore();
-    else
-        QWidget::closeEvent(event);
+        return;
+    }
+    // Closed by the program: unloaded, so the next opening counts from zero.
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
 }

@@ -6,6 +6,7 @@
 #include "shared/Module1.h"
 #include "startup/AdminPassword.h"
 
+#include <QCloseEvent>
 #include <QStyle>
 
 using namespace Module1;
@@ -24,6 +25,7 @@ FrmPawChange::FrmPawChange()
         Text10[i] = new QLineEdit(this);
         Text10[i]->setObjectName(QString("Text10(%1)").arg(i));
         Text10[i]->setEchoMode(QLineEdit::Password);
+        Text10[i]->setStyleSheet("lineedit-password-character: 42;"); // "*" for every character
         Text10[i]->setGeometry(ui::twRect(1920, 240 + i * 480, 2535, 360));
     }
     Command2 = new QPushButton(this);
@@ -40,6 +42,14 @@ void FrmPawChange::Form_Load()
     ui::centreOnScreen(this);
     for (QLineEdit* t : Text10)
         t->clear();
+}
+
+void FrmPawChange::closeEvent(QCloseEvent* event)
+{
+    // Closing the window unloads it: the next opening starts with empty boxes.
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
 }
 
 void FrmPawChange::Command2_Click()

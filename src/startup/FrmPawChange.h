@@ -23,4 +23,7 @@ public:
     void Form_Load();
     void Command2_Click();
     void SaveAdminPassword();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };

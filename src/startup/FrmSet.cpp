@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <cmath>
 #include <stdexcept>
 
@@ -178,8 +179,11 @@ void FrmSet::buildControls()
     Command4->setObjectName("Command4");
     Command4->setGeometry(ui::twRect(4000, 600, 1560, 630));
 
-    Command1 = new QPushButton("保存", this);
+    // The save button shows a picture and no caption.
+    Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    Command1->setIconSize(QSize(ui::tw(900), ui::tw(900)));
     Command1->setGeometry(ui::twRect(120, 8580, 1500, 1500));
     Label17 = label(this, "Label17", QString(), ui::twRect(1740, 8580, 4080, 1800));
     Label17->setWordWrap(true);
@@ -249,8 +253,11 @@ void FrmSet::buildControls()
     // Numbers, addresses and passwords are typed without the input method.
     for (QLineEdit* t : {Text1[10], Text7, Text8, Text9, Text10, Text11, Text2, Text3})
         t->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Text10->setEchoMode(QLineEdit::Password);
-    Text11->setEchoMode(QLineEdit::Password);
+    // The password boxes show "*" for every character.
+    for (QLineEdit* t : {Text10, Text11}) {
+        t->setEchoMode(QLineEdit::Password);
+        t->setStyleSheet("lineedit-password-character: 42;");
+    }
 }
 
 void FrmSet::connectHandlers()

@@ -158,7 +158,7 @@ TEST_F(MenuRegistrationTest, APriceThatIsNotANumberStoresNothingForItsRow)
     ASSERT_EQ(msgbox::shown().size(), 1); // no completion after a refused row
     EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_TRUE(msgbox::shown()[0].text.contains("「豚骨」の価格が数字ではない為"));
+    EXPECT_EQ(msgbox::shown()[0].text, "「豚骨」の価格が数字ではない為、保存出来ませんでした。");
     EXPECT_EQ(menu(3, "MENNAM").toString(), "とんこつラーメン");
     EXPECT_EQ(menu(3, "MENMON").toLongLong(), 800);
     EXPECT_EQ(menu(4, "MENNAM").toString(), "坦々麺");
@@ -169,6 +169,13 @@ TEST_F(MenuRegistrationTest, APriceThatIsNotANumberStoresNothingForItsRow)
     f->Command5->click();
     EXPECT_EQ(texts(), QStringList{kItemsSaved});
     EXPECT_EQ(menu(3, "MENNAM").toString(), "豚骨");
+    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
+
+    // A number too large for the price field is a failed write.
+    msgbox::clearShown();
+    f->Text1[3]->setText("1e300");
+    f->Command5->click();
+    EXPECT_EQ(texts(), QStringList{kSaveFailed});
     EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
 }
 

@@ -1,6 +1,6 @@
-// The staff registration screen: rows by rank, the save that stores the
-// screen rows under the keys in order (renumbering by rank) without touching
-// rows that stay as loaded, the clear buttons, failures and the Enter key.
+// The staff registration screen: rows by rank, the save that stores every
+// screen row under the keys in order (renumbering by rank), the clear
+// buttons, failures and the Enter key.
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -68,9 +68,10 @@ TEST_F(StaffRegistrationTest, SavingWithoutChangeWritesNothing)
     EXPECT_EQ(msgbox::shown()[0].title, "未変更");
 }
 
-TEST_F(StaffRegistrationTest, EditingOneRowWritesThatRowOnly)
+TEST_F(StaffRegistrationTest, EditingOneRowRewritesEveryRowFromTheScreen)
 {
     FrmACCREC* f = FrmACCREC::instance();
+    const QString shownMemo = f->Text5[3]->text();
     exec("SYSTEM.dat", "UPDATE ACC SET ACCMEM = '他端末の変更' WHERE ACCID = 4");
     f->Text3[1]->setText("0311112222");
     f->Combo1[1]->setEditText("店長");
@@ -81,9 +82,10 @@ TEST_F(StaffRegistrationTest, EditingOneRowWritesThatRowOnly)
     EXPECT_EQ(acc(2, "ACCTE2").toString(), "0311112222");
     EXPECT_EQ(acc(2, "ACCCLA").toString(), "店長");
     EXPECT_EQ(acc(2, "ACCNAM").toString(), "佐々木　翔");
-    EXPECT_EQ(acc(4, "ACCMEM").toString(), "他端末の変更");
+    // Every row is written from the screen, the untouched ones too.
+    EXPECT_EQ(acc(4, "ACCMEM").toString(), shownMemo);
     // The save reloads: the screen shows what is stored.
-    EXPECT_EQ(f->Text5[3]->text(), "他端末の変更");
+    EXPECT_EQ(f->Text5[3]->text(), shownMemo);
     msgbox::clearShown();
     f->Command3->click();
     EXPECT_EQ(texts(), QStringList{kUnchanged});

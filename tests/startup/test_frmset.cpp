@@ -94,6 +94,13 @@ TEST_F(FrmSetTest, OpensWithTheStoredValues)
                        static_cast<QWidget*>(f->Option1[0]), static_cast<QWidget*>(f->Option1[1])})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_TRUE(f->Label17->text().startsWith("設定内容を保存する場合は必ずパスワードが必要になります。\n"));
+    // The save button is a picture without caption.
+    EXPECT_EQ(f->Command1->text(), "");
+    EXPECT_FALSE(f->Command1->icon().isNull());
+    for (QLineEdit* t : {f->Text10, f->Text11}) {
+        t->setText("ab");
+        EXPECT_EQ(t->displayText(), "**");
+    }
 }
 
 TEST_F(FrmSetTest, CustomerQuestionPairFollowsKpo)
@@ -551,6 +558,35 @@ TEST_F(FrmSetTest, PasswordButtonOpensThePasswordChange)
     ASSERT_TRUE(FrmPawChange::loaded());
     EXPECT_EQ(FrmPawChange::instance()->parentWidget(), f);
     EXPECT_TRUE(FrmPawChange::instance()->isVisible());
+
+    // Closed from its title bar, it opens again with empty boxes.
+    FrmPawChange::instance()->Text10[0]->setText("typed");
+    FrmPawChange::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmPawChange::loaded());
+    f->Command4->click();
+    ASSERT_TRUE(FrmPawChange::loaded());
+    EXPECT_EQ(FrmPawChange::instance()->Text10[0]->text(), "");
+}
+
+TEST_F(FrmSetTest, ChangedPasswordGuardsTheSaveAtOnce)
+{
+    storePassword("old");
+    FrmSet* f = FrmSet::instance();
+    f->Command4->click();
+    FrmPawChange* c = FrmPawChange::instance();
+    c->Text10[0]->setText("old");
+    c->Text10[1]->setText("New9");
+    c->Text10[2]->setText("New9");
+    c->Command2->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"パスワードの変更が完了しました。"});
+
+    msgbox::clearShown();
+    save(f, "old", "old");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kPasswordRefused});
+    msgbox::clearShown();
+    save(f, "New9", "New9");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kSaved});
 }
 
 // ---------------------------------------------------------------- openers

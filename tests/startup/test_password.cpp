@@ -71,6 +71,9 @@ TEST_F(PasswordTest, MainMenuOpensThePromptAndAnEmptyPasswordLetsAnEmptyEntryIn)
     EXPECT_EQ(p->windowTitle(), "管理者パスワード");
     EXPECT_EQ(p->Label1->text(), "パスワードを入力して下さい。");
     EXPECT_EQ(p->Text1[0]->echoMode(), QLineEdit::Password);
+    p->Text1[0]->setText("ab");
+    EXPECT_EQ(p->Text1[0]->displayText(), "**");
+    p->Text1[0]->clear();
     EXPECT_FALSE(p->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(p->windowFlags() & Qt::WindowSystemMenuHint);
 
@@ -167,6 +170,20 @@ TEST_F(PasswordTest, CancelClosesThePromptWithoutOpeningAnything)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
+TEST_F(PasswordTest, PromptClosedByTheProgramStartsAfreshNextTime)
+{
+    storePassword("Admin1");
+    enter("a");
+    enter("b");
+    FrmPasw::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmPasw::loaded());
+    // Three new tries, from an empty box.
+    EXPECT_EQ(FrmPasw::instance()->Text1[0]->text(), "");
+    enter("c");
+    EXPECT_TRUE(FrmPasw::loaded());
+}
+
 // ---- the change
 
 TEST_F(PasswordTest, WrongOldPasswordIsReportedBeforeNewAndConfirmationAreCompared)
@@ -175,8 +192,11 @@ TEST_F(PasswordTest, WrongOldPasswordIsReportedBeforeNewAndConfirmationAreCompar
     const QString before = kpas();
     FrmPawChange* f = FrmPawChange::instance();
     EXPECT_EQ(f->windowTitle(), "パスワードの変更");
-    for (QLineEdit* t : f->Text10)
+    for (QLineEdit* t : f->Text10) {
         EXPECT_EQ(t->echoMode(), QLineEdit::Password);
+        t->setText("ab");
+        EXPECT_EQ(t->displayText(), "**");
+    }
     change("Old", "a", "b");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "旧パスワードが一致しません。");
