@@ -5,6 +5,7 @@
 #include "order/FrmMain.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customers/FrmRH.h"
 #include "order/FrmACCT.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -354,6 +355,8 @@ void FrmMain::K1_Click()
 void FrmMain::Command37_Click()
 {
     gHistoryCustomerNo = int(RoundHalfEven(Val(Text24->text())));
+    // An open history only comes to the front; it keeps the rows it loaded.
+    forms::showOwned(FrmRH::instance(), this);
 }
 
 void FrmMain::k2_Click()

@@ -1,0 +1,298 @@
+#include "customers/FrmRH.h"
+
+#include "platform/db.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QResizeEvent>
+#include <exception>
+
+using namespace Module1;
+
+namespace {
+
+// Whether the row is a deleted order, kept on the row's first cell.
+constexpr int kDeletedRole = Qt::UserRole + 1;
+
+const QColor kDeletedColour(255, 0, 255);
+const QColor kReturnedColour(255, 0, 0);
+const QString kDeletedNote = "このデータは削除されています。";
+const QString kReturnedNote = "返品処理されたデータになります。";
+
+// The short weekday name of a date text, whatever the machine's locale.
+QString weekdayText(const QString& dateText)
+{
+    static const QStringList names{"日", "月", "火", "水", "木", "金", "土"};
+    const QDate d = QDate::fromString(dateText, "yyyy/M/d");
+    if (!d.isValid())
+        return QString();
+    return names[d.dayOfWeek() % 7];
+}
+
+// Row height in twips for an order text of the given length.
+int orderRowHeight(qsizetype length)
+{
+    if (length < 55)
+        return 300;
+    if (length < 110)
+        return 500;
+    if (length < 165)
+        return 750;
+    return 1000;
+}
+
+qint64 wholeNumber(const QString& text)
+{
+    return RoundHalfEven(Val(text));
+}
+
+} // namespace
+
+FrmRH::FrmRH()
+{
+    setObjectName("FrmRH");
+    setWindowTitle("利用履歴");
+    resize(ui::tw(13515), ui::tw(7365));
+    buildControls();
+    Form_Load();
+}
+
+void FrmRH::buildControls()
+{
+    QFont titleFont = font();
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    titleFont.setBold(true);
+    QFont pointFont = font();
+    pointFont.setPointSize(pointFont.pointSize() + 4);
+
+    for (int k = 0; k < 3; ++k) {
+        Label1[k] = new QLabel(this);
+        Label1[k]->setObjectName(QString("Label1(%1)").arg(k));
+        Label2[k] = new QLabel(this);
+        Label2[k]->setObjectName(QString("Label2(%1)").arg(k));
+        Label2[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label2[k]->setFont(pointFont);
+        Label3[k] = new QLabel(this);
+        Label3[k]->setObjectName(QString("Label3(%1)").arg(k));
+        Label3[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    Label1[0]->setGeometry(ui::twRect(120, 120, 5415, 400));
+    Label1[0]->setFont(titleFont);
+    Label1[1]->resize(ui::tw(2325), ui::tw(360));
+    Label1[2]->resize(ui::tw(3300), ui::tw(360));
+    Label1[1]->setFont(pointFont);
+    Label1[2]->setFont(pointFont);
+    Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3[0]->setText("発生ポイント");
+    Label3[1]->setText("利用ポイント");
+    Label3[2]->setText("現在のポイント");
+    for (int k = 0; k < 3; ++k) {
+        Label3[k]->resize(ui::tw(1395), ui::tw(240));
+        Label2[k]->resize(ui::tw(1395), ui::tw(400));
+    }
+
+    List = new FlexGrid(this);
+    List->setObjectName("List");
+    List->setGeometry(ui::twRect(120, 600, 13165, 4420));
+    List->setWordWrap(true);
+
+    S_List = new FlexGrid(this);
+    S_List->setObjectName("S_List");
+    S_List->setGeometry(ui::twRect(120, 5165, 5415, 1575));
+    setupSummaryGrid();
+}
+
+void FrmRH::Form_Load()
+{
+    ui::centreOnScreen(this);
+    SetupHistoryGrid();
+    if (gHistoryCustomerNo != 0)
+        LoadUsageHistory();
+}
+
+void FrmRH::SetupHistoryGrid()
+{
+    for (int k = 0; k < 3; ++k) {
+        Label1[k]->clear();
+        Label2[k]->clear();
+    }
+    List->Clear();
+    List->setCols(hCols);
+    List->setRows(1);
+    static const QStringList headers{"", "日付", "曜", "時間", "伝票", "人数", "金額", "加算pt", "利用Pt", "オーダー", ""};
+    static const int widths[hCols] = {0, 1050, 400, 700, 400, 400, 650, 650, 650, -1, 0};
+    for (int c = 0; c < hCols; ++c) {
+        List->setTextMatrix(0, c, headers[c]);
+        if (widths[c] >= 0)
+            List->setColWidth(c, widths[c]);
+    }
+}
+
+void FrmRH::setupSummaryGrid()
+{
+    S_List->Clear();
+    S_List->setCols(sCols);
+    S_List->setRows(1);
+    static const QStringList headers{"", "月別", "利用回数", "利用金額", "発生Pt", "利用Pt", "来店人数"};
+    for (int c = 0; c < sCols; ++c) {
+        S_List->setTextMatrix(0, c, headers[c]);
+        S_List->setColWidth(c, c == sNone ? 0 : c == sMonth ? 1050 : 800);
+    }
+}
+
+bool FrmRH::isDeletedRow(int row) const
+{
+    const QTableWidgetItem* it = List->item(row, hNo);
+    return it && it->data(kDeletedRole).toBool();
+}
+
+void FrmRH::LoadUsageHistory()
+{
+    ui::BusyCursor busy;
+    try {
+        QString titleName;
+        int r = 0;
+        {
+            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+            gSql = "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC";
+            db::Recordset rs(d, gSql, {gHistoryCustomerNo});
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                ++r;
+                List->setRows(r + 1);
+                const QString day = FieldText(rs, "USEDAY");
+                const QString order = FieldText(rs, "USEORD");
+                List->setTextMatrix(r, hNo, QString::number(r));
+                List->setTextMatrix(r, hDay, day);
+                List->setTextMatrix(r, hWeekday, weekdayText(day));
+                List->setTextMatrix(r, hTime, FieldText(rs, "USETI"));
+                List->setTextMatrix(r, hSlip, FieldText(rs, "DID"));
+                List->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
+                List->setTextMatrix(r, hAmount, FieldText(rs, "USETAX"));
+                List->setTextMatrix(r, hEarned, FieldText(rs, "USEPOI"));
+                List->setTextMatrix(r, hUsed, FieldText(rs, "USEPOI2"));
+                List->setTextMatrix(r, hOrder, order);
+                List->setTextMatrix(r, hVisit, FieldText(rs, "USEC3"));
+                List->setRowHeight(r, orderRowHeight(order.length()));
+                titleName = FieldText(rs, "USENAM");
+
+                const bool deleted = Val(FieldText(rs, "USEJUB")) == 1;
+                List->item(r, hNo)->setData(kDeletedRole, deleted);
+                if (deleted) {
+                    const bool returned = Val(FieldText(rs, "USETAX")) < 0;
+                    List->setCellForeColor(r, hSlip, returned ? kReturnedColour : kDeletedColour);
+                    List->item(r, hSlip)->setToolTip(returned ? kReturnedNote : kDeletedNote);
+                }
+            }
+        }
+        mHistoryRows = r;
+
+        // Deleted orders count for neither the visits nor the points; the
+        // amount takes every listed row.
+        double visits = 0, amount = 0, earned = 0, used = 0;
+        for (int i = 1; i <= mHistoryRows; ++i) {
+            amount += Val(List->TextMatrix(i, hAmount));
+            if (isDeletedRow(i))
+                continue;
+            visits += Val(List->TextMatrix(i, hVisit));
+            earned += Val(List->TextMatrix(i, hEarned));
+            used += Val(List->TextMatrix(i, hUsed));
+        }
+        Label1[0]->setText(titleName + "様の利用履歴");
+        Label1[1]->setText("利用回数  " + NumberText(visits) + "回");
+        Label1[2]->setText("合計　" + NumberText(amount) + "円の利用");
+        Label2[0]->setText(NumberText(earned));
+        Label2[1]->setText(NumberText(used));
+        Label2[2]->setText(NumberText(earned - used));
+
+        BuildMonthlySummary();
+    } catch (const std::exception&) {
+        // Left without a message: what was listed so far stays.
+    }
+}
+
+void FrmRH::BuildMonthlySummary()
+{
+    setupSummaryGrid();
+    int current = 0; // summary row of the month in progress, 0 for none
+    QString monthKey;
+    qint64 visits = 0, amount = 0, earned = 0, used = 0, guests = 0;
+    const auto writeSums = [&] {
+        S_List->setTextMatrix(current, sVisits, QString::number(visits));
+        S_List->setTextMatrix(current, sAmount, QString::number(amount));
+        S_List->setTextMatrix(current, sEarned, QString::number(earned));
+        S_List->setTextMatrix(current, sUsed, QString::number(used));
+        S_List->setTextMatrix(current, sGuests, QString::number(guests));
+    };
+    for (int i = 1; i <= mHistoryRows; ++i) {
+        const QString day = List->TextMatrix(i, hDay);
+        if (!day.isEmpty()) {
+            gSplitSource = day;
+            gSplitParts = gSplitSource.split('/');
+            if (gSplitParts.size() < 2)
+                throw db::Error("date without a month: " + day);
+            monthKey = gSplitParts[0] + "/" + gSplitParts[1];
+        }
+        if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
+            if (current != 0)
+                writeSums();
+            visits = amount = earned = used = guests = 0;
+            current = S_List->Rows();
+            S_List->setRows(current + 1);
+            S_List->setTextMatrix(current, sMonth, monthKey);
+        }
+        if (Val(List->TextMatrix(i, hSlip)) != 0) {
+            amount += wholeNumber(List->TextMatrix(i, hAmount));
+            guests += wholeNumber(List->TextMatrix(i, hGuests));
+            // Deleted orders count for neither the visits nor the points.
+            if (!isDeletedRow(i)) {
+                visits += wholeNumber(List->TextMatrix(i, hVisit));
+                earned += wholeNumber(List->TextMatrix(i, hEarned));
+                used += wholeNumber(List->TextMatrix(i, hUsed));
+            }
+        }
+    }
+    if (current != 0)
+        writeSums();
+}
+
+void FrmRH::Form_Resize()
+{
+    const int H = height() * 15;
+    const int W = width() * 15;
+    // A form made too small leaves the rest as it was.
+    if (H - 2945 < 0)
+        return;
+    List->resize(List->width(), ui::tw(H - 2945));
+    if (W - 350 < 0)
+        return;
+    List->resize(ui::tw(W - 350), List->height());
+    const int orderWidth = W - 350 - 5300;
+    if (orderWidth < 0)
+        return;
+    List->setColWidth(hOrder, orderWidth);
+    S_List->move(S_List->x(), ui::tw(H - 2200));
+    Label1[1]->move(ui::tw(W - 2445), ui::tw(H - 930));
+    Label1[2]->move(ui::tw(W - 5805), ui::tw(H - 930));
+    static const int lefts[3] = {4875, 3435, 1515};
+    for (int k = 0; k < 3; ++k) {
+        Label3[k]->move(ui::tw(W - lefts[k]), ui::tw(H - 1650));
+        Label2[k]->move(ui::tw(W - lefts[k]), ui::tw(H - 1410));
+    }
+}
+
+void FrmRH::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmRH::closeEvent(QCloseEvent* event)
+{
+    // The next opening reads the history afresh.
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
+}
