@@ -1,6 +1,7 @@
 #include "customer_panel/FrmCallBack.h"
 
 #include "order/FrmMain.h"
+#include "platform/kana.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -327,8 +328,6 @@ void FrmCallBack::Bt1_Click()
 
 QString FrmCallBack::ConvertLastKana(const QString& text, KanaMark mark)
 {
-    if (text.isEmpty())
-        return text;
     QStringView from, to;
     switch (mark) {
     case KanaMark::Voiced:
@@ -344,10 +343,7 @@ QString FrmCallBack::ConvertLastKana(const QString& text, KanaMark mark)
         to = kSmallTo;
         break;
     }
-    const qsizetype at = from.indexOf(text.back());
-    if (at < 0)
-        return text;
-    return text.left(text.size() - 1) + to[at];
+    return kana::replaceLast(text, from, to);
 }
 
 void FrmCallBack::Bt_Click(int index)

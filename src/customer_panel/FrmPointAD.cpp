@@ -2,6 +2,7 @@
 
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
+#include "platform/controls.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 using namespace Module1;
+using controls::indexed;
 
 // ---------------------------------------------------------------- points
 
@@ -95,11 +97,6 @@ constexpr int kRowTop = 840;     // twips, row 0
 constexpr int kRowStep = 480;    // twips between rows
 constexpr int kTitleBar = 405;   // twips of caption and border in the heights below
 constexpr int kFullHeight = kRowTop + FrmPointAD::kRows * kRowStep + 120;
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
 
 // The touch pad hands a picked customer to the open sharing form through
 // these; with no sharing form open they do nothing.

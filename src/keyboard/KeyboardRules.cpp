@@ -1,5 +1,7 @@
 #include "keyboard/KeyboardRules.h"
 
+#include "platform/kana.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -179,8 +181,6 @@ int StartLayout(int code)
 
 QString ConvertLastKana(const QString& text, KanaMark mark)
 {
-    if (text.isEmpty())
-        return text;
     QStringView from, to;
     switch (mark) {
     case KanaMark::Voiced:
@@ -196,10 +196,7 @@ QString ConvertLastKana(const QString& text, KanaMark mark)
         to = kSmallTo;
         break;
     }
-    const qsizetype at = from.indexOf(text.back());
-    if (at < 0)
-        return text;
-    return text.left(text.size() - 1) + to[at];
+    return kana::replaceLast(text, from, to);
 }
 
 TargetForm TargetFormOf(int code)

@@ -1,6 +1,7 @@
 #include "menus/FrmMENRec.h"
 
 #include "menus/FrmDell.h"
+#include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 using namespace Module1;
+using namespace controls;
 using msgbox::Style;
 
 namespace {
@@ -31,34 +33,11 @@ std::function<QColor(const QColor&)>& colorScript()
     return s;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+QLineEdit* limitedBox(QWidget* parent, const QString& name, const QRect& r, int maxLength)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(r);
-    return b;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r, int maxLength)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(r);
+    QLineEdit* t = textBox(parent, name, r);
     t->setMaxLength(maxLength);
     return t;
-}
-
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setGeometry(r);
-    return c;
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
 }
 
 } // namespace
@@ -80,7 +59,7 @@ void FrmMENRec::buildControls()
     for (int k = 0; k < kCategories; ++k) {
         const int left = 240 + k * 2760;
         Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(left, 240, 2700, 600));
-        Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(left, 900, 2700, 360), 16);
+        Text2[k] = limitedBox(this, indexed("Text2", k), ui::twRect(left, 900, 2700, 360), 16);
         Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1300, 300));
         Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1400, 1320, 1300, 300));
     }
@@ -90,8 +69,8 @@ void FrmMENRec::buildControls()
         const int left = 240 + (k % 5) * 2760;
         const int top = 1900 + (k / 5) * 1300;
         Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 1200, 1100));
-        Text3[k] = textBox(this, indexed("Text3", k), ui::twRect(left + 1260, top, 1440, 360), 16);
-        Text1[k] = textBox(this, indexed("Text1", k), ui::twRect(left + 1260, top + 420, 1000, 360), 5);
+        Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 1260, top, 1440, 360), 16);
+        Text1[k] = limitedBox(this, indexed("Text1", k), ui::twRect(left + 1260, top + 420, 1000, 360), 5);
         Text1[k]->setAlignment(Qt::AlignRight);
         // Prices are typed without the input method.
         Text1[k]->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -6,6 +6,7 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
 #include "platform/clock.h"
+#include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -22,6 +23,8 @@
 #include <QStyleOptionButton>
 
 using namespace Module1;
+using controls::indexed;
+using controls::place;
 using msgbox::Style;
 
 namespace {
@@ -64,14 +67,6 @@ QFont sized(const QWidget* w, int points, bool bold = false)
     return f;
 }
 
-template <class W>
-W* place(W* w, const QString& name, const QRect& r)
-{
-    w->setObjectName(name);
-    w->setGeometry(r);
-    return w;
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r, int points = 12)
 {
     auto* b = place(new TouchButton(caption, parent), name, r);
@@ -99,11 +94,6 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, con
     auto* g = place(new QGroupBox(title, parent), name, r);
     g->setFont(sized(g, 9, true));
     return g;
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
 const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};

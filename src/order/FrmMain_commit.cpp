@@ -257,25 +257,8 @@ QString FrmMain::OrderSummaryText() const
 
 bool FrmMain::AddOrderRow()
 {
-    BuildMenuDetailList();
-    ui::BusyCursor busy;
-    mOrderSummary = OrderSummaryText();
-    qint64 slip = 0;
-    try {
-        OrderStore store;
-        db::Transaction tx(store.db);
-        slip = NextSlipNumber(store);
-        const qint64 useId = NextTableId(store.db, "USE", "USEID");
-        insertRow(store.db, "USE", orderRowFields(*this, true, useId, slip, mOrderSummary));
-        if (!mOrderSummary.isEmpty())
-            WriteOrderLines(store, useId);
-        tx.commit();
-    } catch (const std::exception&) {
-        msgbox::show("データベースにエラーが発生しました。L-reg", Style::OkOnly, "システムエラー", this);
+    if (!StoreOrder(0, "データベースにエラーが発生しました。L-reg"))
         return false;
-    }
-
-    OrderStored(slip);
     gCallHistoryId = 0;
     gStaffEditUseId = 0;
     if (gBirthdayPointsOn == 1 && gBirthdayPending == 1 && gBirthdayGiven == 1)
@@ -287,6 +270,19 @@ bool FrmMain::UpdateOrderRow()
 {
     if (gCallHistoryId != 0)
         gOrderRowId = gCallHistoryId;
+    gTableName = "USE";
+    if (!StoreOrder(gOrderRowId, "データベースにエラーが発生しました。His_reg"))
+        return false;
+    if (gBirthdayPointsOn == 1 && gBirthdayGiven == 1)
+        MarkBirthdayPointsUsed();
+    gCallHistoryId = 0;
+    gStaffEditUseId = 0;
+    gSaveMode = 0;
+    return true;
+}
+
+bool FrmMain::StoreOrder(qint64 callRowId, const QString& failure)
+{
     BuildMenuDetailList();
     ui::BusyCursor busy;
     mOrderSummary = OrderSummaryText();
@@ -295,15 +291,14 @@ bool FrmMain::UpdateOrderRow()
         OrderStore store;
         db::Transaction tx(store.db);
         slip = NextSlipNumber(store);
-        gTableName = "USE";
-        qint64 useId = gOrderRowId;
+        qint64 useId = callRowId;
         const bool filled = useId > 0
                             && updateRow(store.db, "USE", "USEID", useId,
                                          orderRowFields(*this, false, useId, slip, mOrderSummary))
                                    == 1;
         if (!filled) {
-            // The call row is gone (or was never stored): the order becomes
-            // a row of its own rather than being lost.
+            // No call row to fill (or it is gone): the order becomes a row
+            // of its own rather than being lost.
             useId = NextTableId(store.db, "USE", "USEID");
             insertRow(store.db, "USE", orderRowFields(*this, true, useId, slip, mOrderSummary));
         }
@@ -311,16 +306,10 @@ bool FrmMain::UpdateOrderRow()
             WriteOrderLines(store, useId);
         tx.commit();
     } catch (const std::exception&) {
-        msgbox::show("データベースにエラーが発生しました。His_reg", Style::OkOnly, "システムエラー", this);
+        msgbox::show(failure, Style::OkOnly, "システムエラー", this);
         return false;
     }
-
     OrderStored(slip);
-    if (gBirthdayPointsOn == 1 && gBirthdayGiven == 1)
-        MarkBirthdayPointsUsed();
-    gCallHistoryId = 0;
-    gStaffEditUseId = 0;
-    gSaveMode = 0;
     return true;
 }
 

@@ -62,4 +62,14 @@ QString fold(const QString& text)
     return out;
 }
 
+QString replaceLast(const QString& text, QStringView from, QStringView to)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype at = from.indexOf(text.back());
+    if (at < 0 || at >= to.size())
+        return text;
+    return text.left(text.size() - 1) + to[at];
+}
+
 } // namespace kana

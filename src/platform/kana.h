@@ -9,4 +9,9 @@ namespace kana {
 
 QString fold(const QString& text);
 
+// The text with its last character replaced by its partner in `to` when it
+// stands in `from` (the two tables pair up by position); else unchanged.
+// The screens' voiced, semi-voiced and small-kana keys are such tables.
+QString replaceLast(const QString& text, QStringView from, QStringView to);
+
 } // namespace kana

@@ -1,5 +1,6 @@
 #include "staff/FrmACCREC.h"
 
+#include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -9,49 +10,12 @@
 #include <stdexcept>
 
 using namespace Module1;
+using namespace controls;
 using msgbox::Style;
 
 namespace {
 
 const QString kApplicationTitle = "Velmaro System";
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(r);
-    return t;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(r);
-    return l;
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
-}
-
-// Shows a rank in its list box; a stored rank that is not in the list is
-// added, so that it shows and is saved back unchanged.
-void setRankText(QComboBox* c, const QString& text)
-{
-    if (text.isEmpty()) {
-        c->setCurrentIndex(-1);
-        return;
-    }
-    int i = c->findText(text, Qt::MatchExactly);
-    if (i < 0) {
-        c->addItem(text);
-        i = c->count() - 1;
-    }
-    c->setCurrentIndex(i);
-}
 
 void setCategoryText(QComboBox* c, const QString& text)
 {
@@ -195,7 +159,7 @@ void FrmACCREC::FillRankCombos()
     for (int i = 0; i < kRows; ++i) {
         for (int r = 1; r <= kRows; ++r)
             Combo2[i]->addItem(QString::number(r));
-        setRankText(Combo2[i], QString::number(i + 1));
+        showListText(Combo2[i], QString::number(i + 1));
     }
 }
 
@@ -225,7 +189,7 @@ void FrmACCREC::LoadStaffRows()
                                         FieldText(rs, "ACCMEM")};
             if (mSnapshot.size() < k + 1)
                 mSnapshot.resize(k + 1);
-            setRankText(Combo2[k], values[0]);
+            showListText(Combo2[k], values[0]);
             setCategoryText(Combo1[k], values[1]);
             Text1[k]->setText(values[2]);
             Text2[k]->setText(values[3]);

@@ -1,5 +1,6 @@
 #include "startup/FrmSet.h"
 
+#include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -13,74 +14,10 @@
 #include <stdexcept>
 
 using namespace Module1;
+using namespace controls;
 using msgbox::Style;
 
 namespace {
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(r);
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(r);
-    return t;
-}
-
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setGeometry(r);
-    return f;
-}
-
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    c->setGeometry(r);
-    return c;
-}
-
-QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
-{
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(name);
-    o->setGeometry(r);
-    return o;
-}
-
-QComboBox* combo(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setGeometry(r);
-    return c;
-}
-
-// Shows a text in a list box: its item when there is one; a stored value
-// that is not among the items is added, so that it is saved back unchanged.
-void setComboText(QComboBox* c, const QString& text)
-{
-    if (text.isEmpty()) {
-        c->setCurrentIndex(-1);
-        return;
-    }
-    int i = c->findText(text, Qt::MatchExactly);
-    if (i < 0) {
-        c->addItem(text);
-        i = c->count() - 1;
-    }
-    c->setCurrentIndex(i);
-}
 
 void unselect(QRadioButton* o)
 {
@@ -358,7 +295,7 @@ void FrmSet::LoadSettings()
                 for (int i = 0; i <= 9; ++i)
                     Text1[i]->setText(FieldText(rs, QString("KR%1").arg(i + 1)));
                 Text1[10]->setText(FieldText(rs, "KR11T"));
-                setComboText(Combo3, FieldText(rs, "KR13T"));
+                showListText(Combo3, FieldText(rs, "KR13T"));
                 Text3->setText(NumberText(Val(FieldText(rs, "KRAI"))));
                 Check6->setChecked(strictSwitch(rs, "KR14T") == 1);
                 Check8->setChecked(strictSwitch(rs, "KR16T") == 1);
@@ -395,10 +332,10 @@ void FrmSet::LoadSettings()
                 }
                 const QString open = FieldText(rs, "KTSE");
                 if (!open.isEmpty())
-                    setComboText(Combo1, beforeColon(open));
+                    showListText(Combo1, beforeColon(open));
                 const QString close = FieldText(rs, "KTSE1");
                 if (!close.isEmpty())
-                    setComboText(Combo2, beforeColon(close));
+                    showListText(Combo2, beforeColon(close));
                 if (!Text1[0]->text().isEmpty()) {
                     readingLogo = true;
                     QPixmap logo;
