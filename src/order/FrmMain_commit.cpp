@@ -52,17 +52,6 @@ const char* const kOrderTypeText[] = {"店頭", "店頭持帰", "出前", "社�
 
 using Fields = QVector<QPair<QString, QVariant>>;
 
-// Leading and trailing blanks (U+0020) only.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 qint64 number(const QString& text)
 {
     return RoundHalfEven(Val(text));
@@ -100,7 +89,7 @@ int updateRow(db::Database& d, const QString& table, const QString& keyField, qi
 // gets its key, day and time; a served call row keeps its own.
 Fields orderRowFields(const FrmMain& f, bool newRow, qint64 useId, qint64 slipNumber, const QString& summary)
 {
-    const bool customerShown = !trimBlanks(f.Text24->text()).isEmpty();
+    const bool customerShown = !Trim(f.Text24->text()).isEmpty();
     Fields r;
     if (newRow) {
         r << qMakePair(QString("USEID"), QVariant(useId));
@@ -113,10 +102,10 @@ Fields orderRowFields(const FrmMain& f, bool newRow, qint64 useId, qint64 slipNu
     r << qMakePair(QString("USENO"), QVariant(customerShown ? number(f.Text24->text()) : 0));
     r << qMakePair(QString("USEADD"), QVariant(f.Text33->text() + f.Text18->text() + f.Text21->text()));
     // A blank phone box leaves the row's phone as it is.
-    if (!trimBlanks(f.Text15->text()).isEmpty())
+    if (!Trim(f.Text15->text()).isEmpty())
         r << qMakePair(QString("USETEL"), QVariant(f.Text15->text()));
     r << qMakePair(QString("USETAX"), QVariant(number(f.Text19->text())));
-    r << qMakePair(QString("USEC1"), QVariant(trimBlanks(f.Text10->text())));
+    r << qMakePair(QString("USEC1"), QVariant(Trim(f.Text10->text())));
     r << qMakePair(QString("USEC2"), QVariant(number(f.Text14->text())));
     if (gOrderType >= 0 && gOrderType <= 3)
         r << qMakePair(QString("USECLA"), QVariant(QString::fromUtf8(kOrderTypeText[gOrderType])));
@@ -177,7 +166,7 @@ void FrmMain::Command7_Click()
     Dialog1* notice = nullptr;
     try {
         // Customer question: asked until a staff member is chosen.
-        if (gStaffName.isEmpty() && gAskCustomerOnCommit == 1 && trimBlanks(Text24->text()).isEmpty()) {
+        if (gStaffName.isEmpty() && gAskCustomerOnCommit == 1 && Trim(Text24->text()).isEmpty()) {
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes)
@@ -197,8 +186,8 @@ void FrmMain::Command7_Click()
 
         // The words the incoming call writes for a number it does not have
         // are no phone number.
-        if (trimBlanks(Text24->text()).isEmpty()) {
-            const QString phone = trimBlanks(Text15->text());
+        if (Trim(Text24->text()).isEmpty()) {
+            const QString phone = Trim(Text15->text());
             if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話")
                 Text15->clear();
         }
@@ -393,7 +382,7 @@ void FrmMain::BuildMenuDetailList()
                 OList->setTextMatrix(r, DetMenuId, menuNumber);
                 // A line without a menu number (the point discount) is no
                 // menu item: it must not take the price of menu number 0.
-                if (!trimBlanks(menuNumber).isEmpty())
+                if (!Trim(menuNumber).isEmpty())
                     OList->setTextMatrix(r, DetPrice, prices.value(RoundHalfEven(Val(menuNumber))));
             } else if (!star || !slash) {
                 // Split at the one separator the name holds.
@@ -450,14 +439,14 @@ void FrmMain::AttachCustomerToRow()
         const bool callPhoneUsed = !gCallRowPhone.isEmpty();
         if (callPhoneUsed) {
             f << qMakePair(QString("USETEL"), QVariant(gCallRowPhone));
-        } else if (!trimBlanks(Text15->text()).isEmpty()) {
+        } else if (!Trim(Text15->text()).isEmpty()) {
             f << qMakePair(QString("USETEL"), QVariant(Text15->text()));
-        } else if (!trimBlanks(Text34->text()).isEmpty()) {
+        } else if (!Trim(Text34->text()).isEmpty()) {
             f << qMakePair(QString("USETEL"), QVariant(Text34->text()));
         }
         f << qMakePair(QString("USENAM"), QVariant(Text17->text()));
         f << qMakePair(QString("USEADD"), QVariant(Text33->text() + Text18->text() + Text21->text()));
-        f << qMakePair(QString("USEC1"), QVariant(trimBlanks(Text10->text())));
+        f << qMakePair(QString("USEC1"), QVariant(Trim(Text10->text())));
         f << qMakePair(QString("USEC2"), QVariant(number(Text14->text())));
         // No row has key 0: nothing is written until a call row is served.
         const bool written = updateRow(d, "USE", "USEID", gCallHistoryId, f) == 1;

@@ -44,7 +44,7 @@ LineResult failed(const QString& model, LineResult r)
 LineResult parseLine(const QString& model, const QString& received)
 {
     LineResult r;
-    const QString line = trimBlanks(received);
+    const QString line = Module1::Trim(received);
     QString number;
 
     if (model == kModelV30Slim) {
@@ -58,7 +58,7 @@ LineResult parseLine(const QString& model, const QString& received)
                 return failed(model, r);
             const QString& third = fields.at(2);
             const qsizetype semi = third.indexOf(QLatin1Char(';'));
-            number = trimBlanks(semi >= 0 ? third.left(semi) : third);
+            number = Module1::Trim(semi >= 0 ? third.left(semi) : third);
         }
     } else if (model == kModelFsA01) {
         // The number follows "[CID:" and ends at the next ":" within the
@@ -70,12 +70,12 @@ LineResult parseLine(const QString& model, const QString& received)
         const qsizetype colon = part.indexOf(QLatin1Char(':'));
         if (colon < 0)
             return failed(model, r);
-        number = trimBlanks(part.left(colon));
+        number = Module1::Trim(part.left(colon));
     }
 
     const qsizetype slash = number.indexOf(QLatin1Char('/'));
     if (slash >= 0)
-        number = trimBlanks(number.left(slash));
+        number = Module1::Trim(number.left(slash));
 
     r.number = number;
     const QString word = codeWord(number);

@@ -51,11 +51,6 @@ struct LineResult {
     bool ok() const { return kind != Kind::Failure; }
 };
 
-// Removes leading and trailing blanks (U+0020) only.
-inline QString trimBlanks(const QString& s)
-{
-    return Module1::Trim(s);
-}
 
 // "非通知", "通知拒否" or "公衆電話" for "O", "P" or "C" (upper case only);
 // the empty text for anything else.

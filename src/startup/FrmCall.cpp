@@ -13,7 +13,6 @@
 #include <QPointer>
 
 using namespace Module1;
-using callerid::trimBlanks;
 using msgbox::Style;
 
 namespace {
@@ -179,7 +178,7 @@ int FrmCall::firstFreeSlot()
 void FrmCall::Fill(const CallerInfo& caller)
 {
     mCaller = caller;
-    Label1->setText(trimBlanks(caller.number));
+    Label1->setText(Trim(caller.number));
     Label3->setText(caller.address);
     Label5->setText(caller.id);
     Label7->setText(caller.memo);
@@ -192,7 +191,7 @@ void FrmCall::Fill(const CallerInfo& caller)
     Tx[6]->setText(caller.building);
     Tx[7]->setText(caller.room);
     Tx[8]->setText(caller.memo2);
-    Label2->setText(trimBlanks(caller.name).isEmpty() ? QString(kUnknownCaller) : caller.name);
+    Label2->setText(Trim(caller.name).isEmpty() ? QString(kUnknownCaller) : caller.name);
 }
 
 void FrmCall::PlaceInSlot(int slot)
@@ -325,7 +324,7 @@ void FrmCall::Command2_Click()
 void FrmCall::WriteCustomerPanel()
 {
     FrmMain* main = FrmMain::instance();
-    const bool registered = trimBlanks(Label2->text()) != kUnknownCaller;
+    const bool registered = Trim(Label2->text()) != kUnknownCaller;
     // A caller not found among the customers, or a withheld, refused or
     // public-phone call, leaves only the number (or the word).
     QHash<QString, QString> row;
@@ -339,9 +338,9 @@ void FrmCall::WriteCustomerPanel()
             {"CUSMEM2", Tx[8]->text()},
         };
         for (const auto& [field, text] : shown)
-            row.insert(field, trimBlanks(text));
+            row.insert(field, Trim(text));
     } else {
-        row.insert("CUSTEL1", trimBlanks(Label1->text()));
+        row.insert("CUSTEL1", Trim(Label1->text()));
     }
     row.insert("CUSID", NumberText(Val(Label5->text())));
     main->ShowHandedOverCustomer(row, registered ? NumberText(Val(Tx[4]->text())) : QString("0"));

@@ -553,7 +553,7 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     FrmMain* orderScreen = FrmMain::instance();
-    const QString typed = callerid::trimBlanks(Text1->text());
+    const QString typed = Trim(Text1->text());
     if (!typed.isEmpty()) {
         orderScreen->Text1[0]->setText(Text1->text());
         gCallerNumber = typed;
