@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 
 using namespace Module1;
-using callerid::trimBlanks;
 using msgbox::Style;
 
 namespace {
@@ -162,8 +161,8 @@ void FrmMain::Text11_KeyDown(int key, Qt::KeyboardModifiers)
 void FrmMain::Command19_Click()
 {
     ui::beep();
-    if (trimBlanks(Text20->text()).isEmpty() && trimBlanks(Text22->text()).isEmpty()
-        && trimBlanks(Text23->text()).isEmpty()) {
+    if (Trim(Text20->text()).isEmpty() && Trim(Text22->text()).isEmpty()
+        && Trim(Text23->text()).isEmpty()) {
         msgbox::show("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, "操作エラー", this);
         return;
     }
@@ -189,9 +188,9 @@ void FrmMain::ApplyResultListLayout()
 // key are ordinary characters.
 void FrmMain::SearchCustomers()
 {
-    const QString k = trimBlanks(Text20->text());
-    const QString t = trimBlanks(Text22->text());
-    const QString b = trimBlanks(Text23->text());
+    const QString k = Trim(Text20->text());
+    const QString t = Trim(Text22->text());
+    const QString b = Trim(Text23->text());
     QStringList conditions;
     db::Params params;
     if (!k.isEmpty()) {
