@@ -105,6 +105,12 @@ void FrmMain::ShowDayHistory()
     ui::BusyCursor busy;
     try {
         int listed = 0;
+        // The day's counts come from the same rows: valid orders (status 0)
+        // and their guests.
+        int orders = 0;
+        double guests = 0;
+        bool anyGuests = false;
+        double total = 0;
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
             gSql = "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC";
@@ -130,8 +136,17 @@ void FrmMain::ShowDayHistory()
                 List2->setTextMatrix(r, hName, FieldText(rs, "USENAM"));
                 const QString amount = FieldText(rs, "USETAX");
                 List2->setTextMatrix(r, hAmount, amountText(amount));
+                total += Val(amount);
                 List2->setTextMatrix(r, hDelivery, FieldText(rs, "USEACC2"));
-                List2->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
+                const QString guestsText = FieldText(rs, "USEPEP");
+                List2->setTextMatrix(r, hGuests, guestsText);
+                if (status == "0") {
+                    ++orders;
+                    if (!guestsText.isEmpty()) {
+                        guests += Val(guestsText);
+                        anyGuests = true;
+                    }
+                }
                 List2->setTextMatrix(r, hAddress, customerpanel::ShortAddress(FieldText(rs, "USEADD")));
                 const QString memo = FieldText(rs, "USEMEM");
                 List2->setTextMatrix(r, hMemo, memo);
@@ -157,34 +172,14 @@ void FrmMain::ShowDayHistory()
         }
         Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
         Label26->setText("履歴： " + QString::number(listed) + " 件");
-        Label27->setText("注文： 0 件");
-        Label9->setText("枚数： 0 件");
+        Label27->setText("注文： " + QString::number(orders) + " 件");
+        Label9->setText(anyGuests ? "人数： " + NumberText(guests) + " 人" : QString("枚数： 0 件"));
         if (listed == 0)
             Label28->setText("　売上合計： 0円");
         else
-            Label28->setText("売上合計： " + NumberText(List2->Sum(hAmount, 1, List2->Rows() - 1)) + "円");
-        ShowDayCounts();
+            Label28->setText("売上合計： " + NumberText(total) + "円");
     } catch (const std::exception&) {
         // The list keeps what was read before the failure.
-    }
-}
-
-void FrmMain::ShowDayCounts()
-{
-    try {
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT USEDAY, COUNT(USEJUB) AS a, SUM(USEPEP) AS b FROM USE"
-               " WHERE USEDAY = ? AND USEJUB = 0 GROUP BY USEDAY";
-        db::Recordset rs(d, gSql, {mHistoryDay});
-        if (rs.EOF_())
-            return;
-        const QString count = FieldText(rs, "a");
-        const QString guests = FieldText(rs, "b");
-        if (!count.isEmpty())
-            Label27->setText("注文： " + count + " 件");
-        if (!guests.isEmpty())
-            Label9->setText("人数： " + guests + " 人");
-    } catch (const std::exception&) {
     }
 }
 
