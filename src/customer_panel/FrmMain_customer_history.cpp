@@ -7,7 +7,6 @@
 #include "order/FrmMain.h"
 
 #include <QHeaderView>
-#include <QScopeGuard>
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
@@ -119,11 +118,10 @@ void FrmMain::ShowDayHistory()
                 l->clear();
             // The grid is sized once and repainted once: a busy day has
             // hundreds of rows and the list is rebuilt after every order.
-            List2->setUpdatesEnabled(false);
-            const auto repaint = qScopeGuard([this] { List2->setUpdatesEnabled(true); });
             List2->setRows(1);
             List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
             List2->setRows(1 + rs.RecordCount());
+            const FlexGrid::BulkFill fill(List2);
             for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
                 const QString status = FieldText(rs, "USEJUB");
                 List2->setTextMatrix(r, hKey, FieldText(rs, "USEID"));

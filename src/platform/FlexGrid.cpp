@@ -218,3 +218,18 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     emit KeyDown(e->key(), e->modifiers());
     QTableWidget::keyPressEvent(e);
 }
+
+FlexGrid::BulkFill::BulkFill(FlexGrid* grid)
+    : m_grid(grid), m_updates(grid->updatesEnabled()), m_blocked(grid->model()->signalsBlocked())
+{
+    m_grid->setUpdatesEnabled(false);
+    m_grid->model()->blockSignals(true);
+}
+
+FlexGrid::BulkFill::~BulkFill()
+{
+    m_grid->model()->blockSignals(m_blocked);
+    if (!m_blocked)
+        emit m_grid->model()->layoutChanged();
+    m_grid->setUpdatesEnabled(m_updates);
+}

@@ -45,6 +45,22 @@ public:
     QColor cellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
 
+    // While a BulkFill lives the grid neither repaints nor tells its view
+    // about each cell; it is redrawn once at the end. For refilling a whole
+    // list (the grid's size set first).
+    class BulkFill {
+    public:
+        explicit BulkFill(FlexGrid* grid);
+        ~BulkFill();
+        BulkFill(const BulkFill&) = delete;
+        BulkFill& operator=(const BulkFill&) = delete;
+
+    private:
+        FlexGrid* m_grid;
+        bool m_updates;
+        bool m_blocked;
+    };
+
     // Sets the current cell and emits Click, as a mouse click would.
     void clickCell(int row, int col);
     void doubleClickCell(int row, int col);
