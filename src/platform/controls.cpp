@@ -1,0 +1,61 @@
+#include "platform/controls.h"
+
+namespace controls {
+
+QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+{
+    auto* l = place(new QLabel(text, parent), name, r);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r)
+{
+    return place(new QLineEdit(parent), name, r);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    return place(new QPushButton(caption, parent), name, r);
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    return place(new QGroupBox(caption, parent), name, r);
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    return place(new QCheckBox(caption, parent), name, r);
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& r)
+{
+    return place(new QRadioButton(caption, parent), name, r);
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QRect& r)
+{
+    return place(new QComboBox(parent), name, r);
+}
+
+void showListText(QComboBox* c, const QString& text)
+{
+    if (text.isEmpty()) {
+        c->setCurrentIndex(-1);
+        return;
+    }
+    int i = c->findText(text, Qt::MatchExactly);
+    if (i < 0) {
+        c->addItem(text);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
+} // namespace controls

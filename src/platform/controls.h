@@ -1,0 +1,40 @@
+// Making the controls of a form: each gets its legacy object name and its
+// place; a control-array element is named "Command1(3)".
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+namespace controls {
+
+template <class W>
+W* place(W* w, const QString& name, const QRect& r)
+{
+    w->setObjectName(name);
+    w->setGeometry(r);
+    return w;
+}
+
+// The object name of element i of a control array.
+QString indexed(const char* name, int i);
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& r); // plain text
+QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r);
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
+QComboBox* combo(QWidget* parent, const QString& name, const QRect& r);
+
+// Shows a text in a list box: its item when there is one; a stored value
+// that is not among the items is added, so that it is saved back unchanged.
+// The empty text shows no item.
+void showListText(QComboBox* c, const QString& text);
+
+} // namespace controls
