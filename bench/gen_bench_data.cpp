@@ -169,7 +169,7 @@ void installBase(const QString& folder, const QString& installDir)
     }
     Db system(folder + "/SYSTEM.dat");
     system.exec(readFile(installDir + "/SYSTEM.sql"));
-    system.exec(readFile(installDir + "/sample.sql"));
+    system.exec(readFile(installDir + "/sample-SYSTEM.sql"));
     Db use(folder + "/USE.dat");
     use.exec(readFile(installDir + "/USE.sql"));
     Db port(folder + "/SETPORT.dat");

@@ -2,7 +2,7 @@ PRAGMA journal_mode=DELETE;
 
 -- A sample noodle shop, applied to a fresh SYSTEM.dat: receipt texts, menu,
 -- modifiers, staff and a few customers. The shop, people, phone numbers and
--- mail addresses are made up. sample-use.sql adds the matching day of
+-- mail addresses are made up. sample-USE.sql adds the matching day of
 -- orders to USE.dat; the slip counter below is set to that day's last slip.
 
 BEGIN;
@@ -18,7 +18,7 @@ UPDATE KSET SET
     KR11T = 10
 WHERE KID = 1;
 
--- Today's orders in sample-use.sql are slips 1 to 5.
+-- Today's orders in sample-USE.sql are slips 1 to 5.
 UPDATE DID SET
     DDAY = strftime('%Y/%m/%d', 'now', 'localtime'),
     DID  = 5

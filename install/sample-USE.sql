@@ -1,6 +1,6 @@
 PRAGMA journal_mode=DELETE;
 
--- One day of orders for the sample shop of sample.sql, dated the day it is
+-- One day of orders for the sample shop of sample-SYSTEM.sql, dated the day it is
 -- applied: slips 1 to 5 (status 0) with their order lines, and one call that
 -- did not become an order (status 3). Totals include tax; points earned are
 -- the total times the shipped point rate 0.05 for orders with a customer.
