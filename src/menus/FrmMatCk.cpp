@@ -586,6 +586,13 @@ void FrmMatCk::Command1_Click(int index)
     Text1[2]->setFocus();
 }
 
+bool FrmMatCk::MaterialEntered() const
+{
+    // Exact comparisons with what the selection showed when it was made.
+    return Text1[2]->text() != SelectedMaterialName || Grid->TextMatrix(1, 1) != LoadedPurchaseUnit
+           || Grid->TextMatrix(2, 1) != LoadedPurchasePrice || Grid->TextMatrix(3, 1) != LoadedDisplayUnit;
+}
+
 void FrmMatCk::RegisterMaterialOrGroup()
 {
     commitOpenEditor(Grid);
@@ -593,11 +600,7 @@ void FrmMatCk::RegisterMaterialOrGroup()
         msgbox::show(kNoGroup, Style::Exclamation, kTitle, this);
         return;
     }
-    const bool materialEntered = Text1[2]->text() != SelectedMaterialName
-                                 || Grid->TextMatrix(1, 1) != LoadedPurchaseUnit
-                                 || Grid->TextMatrix(2, 1) != LoadedPurchasePrice
-                                 || Grid->TextMatrix(3, 1) != LoadedDisplayUnit;
-    if (materialEntered && Trim(Text1[2]->text()).isEmpty()) {
+    if (MaterialEntered() && Trim(Text1[2]->text()).isEmpty()) {
         msgbox::show(kNoMaterialName, Style::Exclamation, kTitle, this);
         return;
     }
@@ -611,10 +614,7 @@ void FrmMatCk::InsertMaterialOrGroup()
 {
     const QString groupName = Trim(Text1[1]->text());
     const bool groupPass = Text1[1]->text() != SelectedGroupName;
-    const bool materialPass = Text1[2]->text() != SelectedMaterialName
-                              || Grid->TextMatrix(1, 1) != LoadedPurchaseUnit
-                              || Grid->TextMatrix(2, 1) != LoadedPurchasePrice
-                              || Grid->TextMatrix(3, 1) != LoadedDisplayUnit;
+    const bool materialPass = MaterialEntered();
     qint64 groupId = SelectedGroupId;
     bool stored = false;
     {
@@ -663,10 +663,7 @@ void FrmMatCk::UpdateMaterialOrGroup()
     const qint64 groupId = SelectedGroupId;
     const qint64 materialId = SelectedMaterialId;
     const bool groupPass = Text1[1]->text() != SelectedGroupName;
-    const bool materialPass = Text1[2]->text() != SelectedMaterialName
-                              || Grid->TextMatrix(1, 1) != LoadedPurchaseUnit
-                              || Grid->TextMatrix(2, 1) != LoadedPurchasePrice
-                              || Grid->TextMatrix(3, 1) != LoadedDisplayUnit;
+    const bool materialPass = MaterialEntered();
     bool stored = false;
     {
         ui::BusyCursor busy;

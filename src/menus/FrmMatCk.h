@@ -180,6 +180,8 @@ private:
     void EmptyPurchaseValues();
     // Fills the entry fields and the selection from the clicked node's rows.
     void ShowNodeSelection();
+    // A material name or purchase value differs from the selection's.
+    bool MaterialEntered() const;
     // After a write: the caches and the tree afresh, and the same group and
     // material selected again as they are now stored.
     void ReloadAndReselect(qint64 groupId, qint64 materialId);
