@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 #include <limits>
@@ -403,6 +404,11 @@ void FrmMatCk::LoadMaterials()
 
 void FrmMatCk::BuildMaterialTree()
 {
+    // Groups open before a rebuild stay open (by their key; rows move).
+    QSet<QString> open;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (TreeView1->topLevelItem(i)->isExpanded())
+            open.insert(TreeView1->topLevelItem(i)->data(0, Qt::UserRole + 1).toString());
     TreeView1->clear();
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(true);
@@ -413,10 +419,12 @@ void FrmMatCk::BuildMaterialTree()
             continue;
         QTreeWidgetItem* root = addNode(TreeView1, nullptr, "R" + QString::number(i), g.name);
         styleRootNode(root);
+        root->setData(0, Qt::UserRole + 1, g.id);
         const double key = Val(g.id);
         for (int j = 1; j <= MaterialRowCount(); ++j)
             if (Val(mMaterials[j - 1].groupId) == key)
                 addNode(TreeView1, root, "K" + QString::number(j), mMaterials[j - 1].name);
+        root->setExpanded(open.contains(g.id));
     }
 }
 
@@ -556,7 +564,10 @@ void FrmMatCk::ReloadAndReselect(qint64 groupId, qint64 materialId)
         TreeView1->setCurrentItem(nullptr);
         return;
     }
+    // The group written to is opened, so what was registered shows.
+    (node->parent() ? node->parent() : node)->setExpanded(true);
     TreeView1->setCurrentItem(node);
+    TreeView1->scrollToItem(node);
     mNodeGroupRow = groupRow;
     mNodeMaterialRow = materialRow;
     Text1[0]->setText(node->parent() ? node->parent()->text(0) + "\\" + node->text(0) : node->text(0));

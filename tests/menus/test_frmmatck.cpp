@@ -223,6 +223,8 @@ TEST_F(MaterialsTest, RegistersAGroupAndThenMaterialsInIt)
     EXPECT_TRUE(f->Text1[2]->text().isEmpty());
     EXPECT_EQ(f->Text1[1]->text(), "乾物");
     EXPECT_EQ(texts(node(f->TreeView1, {"乾物"})), QStringList{"干し椎茸"});
+    EXPECT_TRUE(node(f->TreeView1, {"乾物"})->isExpanded());
+    EXPECT_EQ(f->TreeView1->currentItem(), node(f->TreeView1, {"乾物"}));
 
     // A name with a quote is stored like any other.
     f->Text1[2]->setText("O'Brienの昆布");
@@ -230,6 +232,23 @@ TEST_F(MaterialsTest, RegistersAGroupAndThenMaterialsInIt)
     f->Command1[0]->click();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(texts(node(f->TreeView1, {"乾物"})), (QStringList{"干し椎茸", "O'Brienの昆布"}));
+}
+
+TEST_F(MaterialsTest, EnterAndArrowsMoveThroughTheEntryFields)
+{
+    f->show();
+    f->Text1[2]->setText("塩");
+    QTest::keyClick(f->Text1[1], Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), f->Text1[2]);
+    EXPECT_EQ(f->Text1[2]->selectedText(), "塩");
+    QTest::keyClick(f->Text1[2], Qt::Key_Down);
+    EXPECT_EQ(f->focusWidget(), f->Grid);
+    QTest::keyClick(f->Text1[2], Qt::Key_Up);
+    EXPECT_EQ(f->focusWidget(), f->Text1[1]);
+    QTest::keyClick(f->Text1[2], Qt::Key_Right);
+    EXPECT_EQ(f->focusWidget(), f->Command1[0]);
+    EXPECT_TRUE(shown().isEmpty()); // focus only, nothing registered
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MENUSTOCK"), 12);
 }
 
 TEST_F(MaterialsTest, RefusesAMaterialWithoutAGroupOrWithoutAName)
