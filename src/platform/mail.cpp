@@ -15,6 +15,14 @@ namespace {
 
 std::atomic<int> g_pop3Port{0};
 std::atomic<int> g_smtpPort{0};
+std::mutex g_trustMutex;
+QByteArray g_extraTrust;
+
+QByteArray extraTrust()
+{
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    return g_extraTrust;
+}
 
 void globalInit()
 {
@@ -74,6 +82,7 @@ struct Easy {
     CURL* h;
     char error[CURL_ERROR_SIZE];
     Trace trace;
+    QByteArray caFile;
     Easy() : h(curl_easy_init()) { std::memset(error, 0, sizeof error); }
     ~Easy() { curl_easy_cleanup(h); }
     Easy(const Easy&) = delete;
@@ -82,6 +91,9 @@ struct Easy {
 
 void commonOptions(Easy& e, const Server& server, const std::atomic<bool>* cancel)
 {
+    e.caFile = extraTrust();
+    if (!e.caFile.isEmpty())
+        curl_easy_setopt(e.h, CURLOPT_CAINFO, e.caFile.constData());
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
     curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
@@ -301,6 +313,12 @@ int pop3PortOverride()
 int smtpPortOverride()
 {
     return g_smtpPort;
+}
+
+void setExtraTrust(const QString& caFile)
+{
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    g_extraTrust = caFile.toLocal8Bit();
 }
 
 } // namespace mail

@@ -69,5 +69,8 @@ bool isHostName(const QString& host);
 void setPortOverride(int pop3Port, int smtpPort);
 int pop3PortOverride();
 int smtpPortOverride();
+// Tests trust their own certificate authority (a PEM file) instead of the
+// system's; the empty text returns to the system's.
+void setExtraTrust(const QString& caFile);
 
 } // namespace mail

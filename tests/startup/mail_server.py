@@ -1,6 +1,6 @@
 """Loopback mail servers for the mail tests.
 
-usage: mail_server.py LOGFILE POP3USER POP3PASSWORD
+usage: mail_server.py LOGFILE POP3USER POP3PASSWORD [CERT KEY]
 
 Listens on 127.0.0.1 with an SMTP server (aiosmtpd) and a small POP3
 responder, each on a free port, besides a port that accepts connections and
@@ -9,18 +9,24 @@ never says a word and one that refuses them; prints
 Every POP3 login and every mail received is appended to LOGFILE as one JSON
 line; mails are decoded with the standard library's MIME parser, so what the
 test reads is what a mail client shows. Recipients starting with "nobody@"
-are refused with 550.
+are refused with 550. Given a certificate and its key, both servers offer
+TLS (POP3 STLS, SMTP STARTTLS) and SMTP takes no mail without it.
 """
 import asyncio
 import email
 import email.policy
 import json
 import socket
+import ssl
 import sys
 
 from aiosmtpd.smtp import SMTP
 
 LOG, USER, PASSWORD = sys.argv[1], sys.argv[2], sys.argv[3]
+TLS = None
+if len(sys.argv) > 5:
+    TLS = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    TLS.load_cert_chain(sys.argv[4], sys.argv[5])
 
 
 def log(entry):
@@ -41,6 +47,7 @@ class Handler:
             "kind": "mail",
             "helo": session.host_name,
             "from": envelope.mail_from,
+            "tls": session.ssl is not None,
             "to": envelope.rcpt_tos,
             "header_to": str(msg["To"]),
             "header_from": str(msg["From"]),
@@ -58,6 +65,7 @@ async def pop3(reader, writer):
 
     say("+OK ready")
     user = None
+    tls = False
     try:
         while True:
             raw = await reader.readline()
@@ -66,13 +74,19 @@ async def pop3(reader, writer):
             words = raw.decode("utf-8", "replace").strip().split(" ", 1)
             cmd, arg = words[0].upper(), (words[1] if len(words) > 1 else "")
             if cmd == "CAPA":
-                say("+OK\r\nUSER\r\n.")
+                say("+OK\r\nUSER\r\n" + ("STLS\r\n" if TLS and not tls else "") + ".")
+            elif cmd == "STLS" and TLS and not tls:
+                say("+OK begin TLS")
+                await writer.drain()
+                await writer.start_tls(TLS)
+                tls = True
+                continue
             elif cmd == "USER":
                 user = arg
                 say("+OK")
             elif cmd == "PASS":
                 ok = user == USER and arg == PASSWORD
-                log({"kind": "pop3", "user": user, "ok": ok})
+                log({"kind": "pop3", "user": user, "ok": ok, "tls": tls})
                 say("+OK logged in" if ok else "-ERR [AUTH] invalid user name or password")
             elif cmd == "NOOP":
                 say("+OK")
@@ -88,7 +102,9 @@ async def pop3(reader, writer):
 
 async def main():
     loop = asyncio.get_running_loop()
-    smtp = await loop.create_server(lambda: SMTP(Handler(), hostname="mail.test"), "127.0.0.1", 0)
+    smtp = await loop.create_server(
+        lambda: SMTP(Handler(), hostname="mail.test", tls_context=TLS, require_starttls=TLS is not None),
+        "127.0.0.1", 0)
     pop = await asyncio.start_server(pop3, "127.0.0.1", 0)
     # The system completes the connections; nobody ever accepts them.
     silent = socket.socket()

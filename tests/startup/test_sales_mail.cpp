@@ -31,11 +31,12 @@ const char* const kPython = "/usr/bin/python3";
 // The loopback servers of one test.
 class MailServers {
 public:
-    MailServers(const QString& user, const QString& password)
+    // With a certificate and its key the servers offer TLS.
+    MailServers(const QString& user, const QString& password, const QStringList& certAndKey = {})
     {
         const QString script = QString(TARVONI_INSTALL_DIR) + "/../tests/startup/mail_server.py";
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start(kPython, {script, logFile(), user, password});
+        m_proc.start(kPython, QStringList{script, logFile(), user, password} + certAndKey);
         if (!m_proc.waitForStarted(5000))
             return;
         (void)QTest::qWaitFor([this] { return m_proc.canReadLine() || m_proc.state() != QProcess::Running; },
@@ -98,6 +99,7 @@ protected:
     {
         fixture::InstallationTest::TearDown();
         mail::setPortOverride(0, 0);
+        mail::setExtraTrust(QString());
     }
 
     void addresses(const QString& k1, const QString& k2, const QString& k3)
@@ -213,6 +215,43 @@ TEST_F(SalesMailTest, WithoutAnAddressTheHistoryIsRefreshedAndNothingIsSent)
     EXPECT_TRUE(servers.entries("pop3").isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, AServerOfferingTlsGetsTheMailOverTlsOnceItsCertificateIsTrusted)
+{
+    QTemporaryDir certs;
+    const QString cert = certs.filePath("cert.pem");
+    const QString key = certs.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out",
+                              cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << "openssl is needed for this test";
+    MailServers tls("menya", "soba3ten", {cert, key});
+    ASSERT_TRUE(tls.ok());
+    mail::setPortOverride(tls.pop3Port, tls.smtpPort);
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+
+    // A certificate nobody vouches for: the password is not sent.
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith("Code : 60\n\n")) << msgbox::shown()[0].text.toStdString();
+    EXPECT_TRUE(tls.entries("pop3").isEmpty());
+    EXPECT_TRUE(tls.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
+
+    msgbox::clearShown();
+    mail::setExtraTrust(cert);
+    tickAt(f, 13, 0, 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const QVector<QJsonObject> logins = tls.entries("pop3");
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_TRUE(logins[0].value("tls").toBool());
+    const QVector<QJsonObject> mails = tls.entries("mail");
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].value("tls").toBool());
+    EXPECT_EQ(mails[0].value("body").toString().trimmed(), "2026/12/11 13:00:01　売上合計： 2480円");
 }
 
 // ---------------------------------------------------------------- failures
