@@ -16,6 +16,8 @@ namespace {
 constexpr int kWidth = 11700; // twips
 constexpr int kTop = 1740;
 constexpr int kButtonsPerPage = 10;
+// The heights are the window's outer heights; its frame and title take this.
+constexpr int kFrameTwips = 405;
 } // namespace
 
 FrmADD::FrmADD()
@@ -96,7 +98,7 @@ void FrmADD::closeEvent(QCloseEvent* e)
 
 void FrmADD::Form_Load()
 {
-    resize(ui::tw(kWidth), ui::tw(kCollapsedHeight));
+    resize(ui::tw(kWidth), ui::tw(kCollapsedHeight - kFrameTwips));
     if (QScreen* s = screen())
         move(s->availableGeometry().x() + (s->availableGeometry().width() - width()) / 2, ui::tw(kTop));
     mLevel = 0;
@@ -303,7 +305,7 @@ void FrmADD::Command2_Click(int index)
         break;
     case 5:
         mKeypadShown = mKeypadShown ? 0 : 1;
-        resize(width(), ui::tw(mKeypadShown ? kExpandedHeight : kCollapsedHeight));
+        resize(width(), ui::tw((mKeypadShown ? kExpandedHeight : kCollapsedHeight) - kFrameTwips));
         break;
     default:
         break;

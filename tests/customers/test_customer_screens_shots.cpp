@@ -45,6 +45,7 @@ TEST_F(CustomerScreenShots, Screenshot)
     QApplication::processEvents();
     add->grab().save(dir + "/FrmADD_keypad.png");
 
+    gInputTarget = "9";
     gSelectedAddress = "仙台市青葉区一番町";
     FrmBill* bill = FrmBill::instance();
     bill->show();
