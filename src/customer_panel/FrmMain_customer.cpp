@@ -331,14 +331,12 @@ void FrmMain::OpenRegistration(int mode, int followUp)
 {
     gCustomerFormMode = mode;
     gCustomerFormFollowUp = followUp;
-    // An open registration is made anew, so its load sees the new mode.
-    if (FrmURec::loaded()) {
-        FrmURec::unload();
-        forms::flushUnloaded();
-        gCustomerFormMode = mode;
-        gCustomerFormFollowUp = followUp;
-    }
+    // An open registration keeps what was typed; only the delete button
+    // follows the new mode, as its load would set it.
+    const bool open = FrmURec::loaded();
     FrmURec* reg = FrmURec::instance();
+    if (open)
+        reg->Command1->setEnabled(mode != 0);
     forms::showOwned(reg, this);
     reg->Text2->setText(mode == 1 ? "1" : "0");
 }

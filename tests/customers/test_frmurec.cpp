@@ -248,6 +248,16 @@ TEST_F(FrmURecTest, ClearEnablesTheSaveButtonAgain)
     EXPECT_EQ(r->Combo1->count(), 18);
 }
 
+TEST_F(FrmURecTest, PressingTheOpenerAgainKeepsWhatWasTyped)
+{
+    FrmURec* r = openNew();
+    r->Text17->setText("入力途中");
+    m->Command12->click();
+    EXPECT_EQ(FrmURec::instance(), r);
+    EXPECT_EQ(r->Text17->text(), "入力途中");
+    EXPECT_FALSE(r->Command1->isEnabled());
+}
+
 // ---------------------------------------------------------------- follow-ups
 
 TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
