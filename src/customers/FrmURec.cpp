@@ -776,29 +776,30 @@ void FrmURec::OpenMemoPicker(FrmURec*)
 
 void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)
 {
-    const QString css = QString("color: %1; background-color: %2;").arg(rgb(fore), rgb(back));
-    Label30[i]->setStyleSheet(css);
-    Picture1[i]->setStyleSheet(QString("QFrame#%1 { background-color: %2; } QLabel { color: %3; }")
-                                   .arg(Picture1[i]->objectName().replace("(", "\\(").replace(")", "\\)"),
-                                        rgb(back), rgb(fore)));
-    Label30[i]->setStyleSheet(css);
+    // Face and caption share the look; the face's keyboard sign too.
+    Picture1[i]->setStyleSheet(QString("QFrame { background-color: %1; } QLabel { color: %2; }")
+                                   .arg(rgb(back), rgb(fore)));
 }
 
 void FrmURec::Label30_MouseDown(int i)
 {
     setCaptionLook(i, kDownFore, kDownBack);
+    mHoverLook = -1;
 }
 
 void FrmURec::Picture1_MouseDown(int i)
 {
-    setCaptionLook(i, kDownFore, kDownBack);
+    Label30_MouseDown(i);
 }
 
 void FrmURec::Label30_MouseMove(int i)
 {
+    if (mHoverLook == i)
+        return;
     for (int k = 0; k < kFields; ++k)
         setCaptionLook(k, kIdleFore, kMenuText);
     setCaptionLook(i, kHoverFore, kHoverBack);
+    mHoverLook = i;
 }
 
 void FrmURec::Picture1_MouseMove(int i)

@@ -116,4 +116,7 @@ private:
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;
     bool mUnloading = false;
+    // The caption button the hover look was last given to (-1 none), so a
+    // move within it restyles nothing.
+    int mHoverLook = -1;
 };
