@@ -43,7 +43,13 @@ CREATE TABLE KSET (
     KPO     INTEGER,    -- ask for a customer at commit
     KBIR    INTEGER,    -- birthday points on
     KBIRP   INTEGER,    -- birthday bonus points
-    KPAS    TEXT        -- administrator password
+    KPAS    TEXT,       -- administrator password
+    -- The account the hourly sales mail goes out through (the start-up adds
+    -- these to an older table with the same defaults).
+    KMSRV   TEXT DEFAULT 'mail.tobrenna.jp',  -- mail server, POP3 and SMTP
+    KMUSR   TEXT DEFAULT 'tobrenna',          -- POP3 account
+    KMPAS   TEXT DEFAULT 'soba3ten',          -- POP3 password
+    KMFROM  TEXT DEFAULT 'info@tobrenna.jp'   -- sender address
 );
 
 INSERT INTO KSET (KID, KPOINT, KSYU, KTOT, K1, K2, K3, KTSE, KTSE1,

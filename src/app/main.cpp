@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
                              "Start it from a desktop session (or under Xvfb).\n");
         return 1;
     }
+    // Every file the program makes (database journals, prints, backups,
+    // logs) holds shop and customer data: readable by its owner only, as
+    // the database files are.
+    umask(077);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
