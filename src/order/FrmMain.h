@@ -250,6 +250,9 @@ public:
     // ---- printing (printing/FrmMain_printing.cpp)
 #include "printing/FrmMain_printing.inc"
 
+    // Opens the address printing screen (labels/FrmMain_labels.cpp); no control runs it.
+    void ShowAddressPrinting();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1058,6 +1058,7 @@ void Workbook::save(const QString& path) const
     };
     std::deque<QByteArray> keep; // bytes libxlsxwriter reads until it closes
     std::deque<std::vector<lxw_row_t>> breaks;
+    std::deque<std::vector<lxw_col_t>> columnBreaks;
     auto bytes = [&](const QString& s) -> const char* {
         keep.push_back(s.toUtf8());
         return keep.back().constData();
@@ -1222,6 +1223,13 @@ void Workbook::save(const QString& path) const
                 breaks.back().push_back(lxw_row_t(r - 1));
             breaks.back().push_back(0);
             check(worksheet_set_h_pagebreaks(ws, breaks.back().data()));
+        }
+        if (!ps.columnBreaks.isEmpty()) {
+            columnBreaks.emplace_back();
+            for (int c : ps.columnBreaks)
+                columnBreaks.back().push_back(lxw_col_t(c - 1));
+            columnBreaks.back().push_back(0);
+            check(worksheet_set_v_pagebreaks(ws, columnBreaks.back().data()));
         }
     }
 

@@ -162,6 +162,7 @@ struct PageSetup {
     std::optional<Area> printArea;
     int titleRowFirst = 0, titleRowLast = 0; // rows repeated on every page
     QVector<int> rowBreaks; // a page starts at each of these rows
+    QVector<int> columnBreaks; // and at each of these columns
 };
 
 class Worksheet;

@@ -203,7 +203,8 @@ SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
     used = 0;
     for (int c = m_area.left; c <= m_area.right; ++c) {
         const double w = m_sheet.columnPoints(c);
-        if (c > start && used + w > printableW / m_scale + 0.01) {
+        const bool forced = c > start && ps.columnBreaks.contains(c);
+        if (c > start && (forced || used + w > printableW / m_scale + 0.01)) {
             colRuns << qMakePair(start, c - 1);
             start = c;
             used = 0;

@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <atomic>
+#include <mutex>
 
 namespace printer {
 
@@ -20,6 +21,8 @@ namespace {
 
 std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
+std::mutex gChosenMutex;
+QString gChosen;
 
 QPageSize pageSizeOf(const QSizeF& points)
 {
@@ -69,7 +72,20 @@ QString defaultPrinter()
 {
     if (gPdfOnly)
         return QString();
-    return QPrinterInfo::defaultPrinterName();
+    const QString chosen = chosenPrinter();
+    return chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen;
+}
+
+void setChosenPrinter(const QString& name)
+{
+    const std::lock_guard<std::mutex> lock(gChosenMutex);
+    gChosen = name;
+}
+
+QString chosenPrinter()
+{
+    const std::lock_guard<std::mutex> lock(gChosenMutex);
+    return gChosen;
 }
 
 QString pdfFolder()

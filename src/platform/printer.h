@@ -24,11 +24,16 @@ public:
     explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
 
-// The system's default printer, "" when none is installed (or while
-// jobs are sent to PDF files, see setPdfOnly).
+// The printer jobs go to: the chosen one, else the system's default; ""
+// when none is installed (or while jobs are sent to PDF files, see
+// setPdfOnly).
 QString defaultPrinter();
 // Where the PDF files of jobs go.
 QString pdfFolder();
+// The printer chosen in the printer set-up dialog: every job of this run
+// prints there instead of on the system's default; "" the system's default.
+void setChosenPrinter(const QString& name);
+QString chosenPrinter();
 
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
 class Job {

@@ -1,0 +1,301 @@
+#include "labels/AddressLayouts.h"
+
+#include "shared/Module1.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace labels {
+
+// ---------------------------------------------------------------- the load
+
+QString PostalCell(const QString& stored)
+{
+    QString digits;
+    for (QChar ch : stored) {
+        const char16_t u = ch.unicode();
+        if (u >= u'０' && u <= u'９')
+            digits += QChar(char16_t(u - u'０' + '0'));
+        else if (ch == ' ' || u == 0x3000 || ch == '-' || u == u'－' || u == u'ー')
+            continue;
+        else
+            digits += ch;
+    }
+    static const QRegularExpression seven("^[0-9]{7}$");
+    if (seven.match(digits).hasMatch())
+        return digits.left(3) + "-" + digits.right(4);
+    return Module1::Trim(stored);
+}
+
+std::pair<QString, QString> AddressCells(const QString& address, const QString& building, const QString& room)
+{
+    if (address.isEmpty())
+        return {};
+    const QStringList pieces = address.split('/');
+    if (pieces.size() >= 4)
+        return {pieces[1] + pieces[2], pieces[3] + "  " + building + room};
+    return {pieces.join(QString()), building + room};
+}
+
+// ---------------------------------------------------------------- shared
+
+bool AwaitsPrinting(const QString& flag)
+{
+    bool isNumber = false;
+    const double v = flag.trimmed().toDouble(&isNumber);
+    return !isNumber || v == 0;
+}
+
+QString PostalLine(const QString& postal)
+{
+    return postal.isEmpty() ? QString() : "〒" + postal;
+}
+
+std::pair<QString, QString> AddresseeLines(const QString& name, const QString& contact)
+{
+    QString addressee;
+    if (!name.isEmpty())
+        addressee = name + (contact.isEmpty() ? " 様" : " 御中");
+    return {addressee, contact.isEmpty() ? QString() : contact + " 様"};
+}
+
+double CentimetersToPoints(double cm)
+{
+    return cm * 72 / 2.54;
+}
+
+void SetA4Page(xl::Worksheet& ws, const Margins& m)
+{
+    xl::PageSetup& page = ws.pageSetup();
+    page.paper = QSizeF(); // A4
+    page.landscape = false;
+    page.leftMargin = CentimetersToPoints(m.left);
+    page.rightMargin = CentimetersToPoints(m.right);
+    page.topMargin = CentimetersToPoints(m.top);
+    page.bottomMargin = CentimetersToPoints(m.bottom);
+    page.headerMargin = CentimetersToPoints(m.header);
+    page.footerMargin = CentimetersToPoints(m.footer);
+}
+
+// ---------------------------------------------------------------- label sheets
+
+namespace {
+
+constexpr int kSheetColumns = 28;
+constexpr int kSheetRows = 42;
+constexpr int kBlockRows = 7;
+constexpr int kGroupColumns = 7;
+constexpr int kLabelColumns[] = {2, 6, 9, 13, 16, 20, 23, 27};
+
+} // namespace
+
+const QVector<LabelStock>& LabelStocks()
+{
+    static const LabelGeometry a28175{30.5, 1.2, 9.75, 12.75};
+    static const Margins m28175{2.2, 1, 2, 1, 1, 1};
+    static const QVector<LabelStock> stocks{
+        {"A-one12面28916", 12, {31.6, 1.2, 9.75, 12.75}, {1.93, 1, 2.1, 1, 1, 1}},
+        {"A-one12面28175", 12, a28175, m28175},
+        {"A-one12面28171", 12, {33.6, 0.79, 9.75, 12.75}, {1.7, 1, 2, 1, 1, 1}},
+        {"A-one12面28172", 12, {33.6, 0.79, 9.75, 12.75}, {1.7, 1, 2, 1, 1, 1}},
+        {"A-one12面28179", 12, {30.6, 0.63, 8.7, 12.75}, {2, 1, 2.3, 1, 1, 1}},
+        {"A-one12面28180", 12, {30.6, 0.63, 8.7, 12.75}, {2, 1, 2.3, 1, 1, 1}},
+        {"A-one10面28173", 10, {36.63, 0.6, 14, 14}, {0.7, 0, 2.3, 1, 1, 1}},
+        {"A-one10面28178", 10, {33.02, 0.63, 20.5, 20.5}, {1, 0, 2.6, 1, 1, 1}},
+        {"A-one10面28177", 10, {33.02, 0.63, 20.5, 20.5}, {1, 0, 2.6, 1, 1, 1}},
+        {"PLUS10面LT500", 10, {31.76, 0, 24, 24}, {1.9, 0, 2.2, 1, 1, 1}},
+        {"PLUS12面LT507", 12, {31.76, 0, 8.7, 13.4}, {1.9, 1, 2.1, 1, 1, 1}},
+        {"PLUS12面LT502", 12, {30.5, 1.93, 8.6, 12.75}, {1.9, 1, 2.3, 1, 1, 1}},
+        {"PLUS12面ML513", 12, {30.5, 1.35, 8.8, 12.75}, {2, 1, 2.2, 1, 1, 1}},
+        {"ヒサゴGB861", 12, a28175, m28175},
+        {"ヒサゴOP861", 12, a28175, m28175},
+    };
+    return stocks;
+}
+
+const LabelStock* FindLabelStock(const QString& name)
+{
+    for (const LabelStock& s : LabelStocks())
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+LabelGeometry RoundedGeometry(const LabelGeometry& g)
+{
+    const auto whole = [](double v) { return double(Module1::RoundHalfEven(v)); };
+    return {whole(g.labelWidth), whole(g.gapWidth), whole(g.topSpacer), whole(g.bottomSpacer)};
+}
+
+void SetupLabelSheet(xl::Worksheet& ws, const LabelGeometry& g)
+{
+    for (int c = 1; c <= kSheetColumns; ++c) {
+        const int place = (c - 1) % kGroupColumns; // 0 … 6 in its page group
+        const double width = place == 1 || place == 5 ? g.labelWidth : place == 3 ? g.gapWidth : 5;
+        ws.columns(c).setColumnWidth(width);
+    }
+    for (int r = 1; r <= kSheetRows; ++r) {
+        xl::Range row = ws.rows(r);
+        row.setRowHeight(22.5).setNumberFormat("@");
+        switch ((r - 1) % kBlockRows) {
+        case 0: row.setRowHeight(g.topSpacer); break;
+        case 6: row.setRowHeight(g.bottomSpacer); break;
+        case 1:
+        case 2: row.setRowHeight(21); break;
+        case 3: row.setHAlign(xl::HAlign::Right); break;
+        case 4:
+        case 5: row.setHAlign(xl::HAlign::Right).setBold().setFontSize(12); break;
+        }
+    }
+}
+
+int LabelCursor::column() const
+{
+    return kLabelColumns[m_columnIndex];
+}
+
+bool LabelCursor::advance()
+{
+    m_top += kBlockRows;
+    if (m_top >= (m_kind == 10 ? 37 : 44)) {
+        if (m_columnIndex == int(std::size(kLabelColumns)) - 1)
+            return false;
+        m_top = 2;
+        ++m_columnIndex;
+    }
+    return true;
+}
+
+void WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
+{
+    const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
+    ws.cells(top, column).setText(PostalLine(row.postal));
+    ws.cells(top + 1, column).setText(row.address1);
+    ws.cells(top + 2, column).setText(row.address2);
+    if (!row.name.isEmpty())
+        ws.cells(top + 3, column).setText(addressee);
+    ws.cells(top + 4, column).setText(contact);
+}
+
+void SetLabelPages(xl::Worksheet& ws, int kind, int lastColumn)
+{
+    xl::PageSetup& page = ws.pageSetup();
+    const int lastRow = kind == 10 ? 5 * kBlockRows : kSheetRows;
+    const int groups = std::clamp((lastColumn + kGroupColumns - 1) / kGroupColumns, 1, 4);
+    page.printArea = xl::Area{1, 1, lastRow, groups * kGroupColumns};
+    page.columnBreaks.clear();
+    for (int g = 1; g < groups; ++g)
+        page.columnBreaks << g * kGroupColumns + 1;
+
+    // A page group and its blocks on one page.
+    double width = 0, height = 0;
+    for (int c = 1; c <= kGroupColumns; ++c)
+        width += ws.columnPoints(c);
+    for (int r = 1; r <= lastRow; ++r)
+        height += ws.paintedRowHeight(r);
+    const double a4w = 210 * 72 / 25.4, a4h = 297 * 72 / 25.4;
+    const double fit = std::min({1.0, (a4w - page.leftMargin - page.rightMargin) / width,
+                                 (a4h - page.topMargin - page.bottomMargin) / height});
+    page.scalePercent = std::max(10, int(std::floor(fit * 100)));
+}
+
+// ---------------------------------------------------------------- envelopes
+
+const EnvelopeGeometry kA4Envelope{15.13, 51.5, 74.25, 22.5, 14, 16, false};
+const EnvelopeGeometry kLandscapeEnvelope{9.88, 43.25, 28.5, 14.25, 12, 13, true};
+
+void SetupEnvelope(xl::Worksheet& ws, const EnvelopeGeometry& g)
+{
+    ws.columns("A:A").setColumnWidth(g.widthA);
+    ws.columns("B:B").setColumnWidth(g.widthB);
+    for (int r = 1; r <= 9; ++r) {
+        xl::Range row = ws.rows(r);
+        row.setRowHeight(g.rowHeight).setNumberFormat("@");
+        if (r == 1)
+            row.setRowHeight(g.firstRowHeight);
+        if (r >= 4 && r <= 6)
+            row.setHAlign(xl::HAlign::Right);
+        if (r >= 2 && r <= 4)
+            row.setFontSize(g.addressSize);
+        if (r == 5 || r == 6)
+            row.setBold().setFontSize(g.nameSize);
+        if (r == 9) {
+            // Kept for the postal barcode; nothing is written here.
+            row.setFontSize(9).setHAlign(xl::HAlign::Center);
+            if (g.barcodeRowTop)
+                row.setVAlign(xl::VAlign::Top);
+        }
+    }
+    SetA4Page(ws, {2, 1, 2.5, 1, 1, 1});
+}
+
+void WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
+{
+    const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
+    ws.cells(2, 2).setText(PostalLine(row.postal));
+    ws.cells(3, 2).setText(row.address1);
+    ws.cells(4, 2).setText(row.address2);
+    ws.cells(5, 2).setText(addressee);
+    ws.cells(6, 2).setText(contact);
+}
+
+// ---------------------------------------------------------------- postcards
+
+const PostcardRows kGreetingPostcard{19, 13, 14, 15, 16, 19, false};
+const PostcardRows kOfficialPostcard{16, 9, 10, 12, 13, 16, true};
+
+void SetupPostcard(xl::Worksheet& ws, const PostcardRows& rows)
+{
+    static const double widths[] = {3.88, 3.88, 3.88, 2.88, 3, 3, 3, 3, 2.75, 2.75, 2.5};
+    for (int c = 1; c <= 11; ++c)
+        ws.columns(c).setColumnWidth(widths[c - 1]);
+    for (int r = 1; r <= rows.last; ++r) {
+        xl::Range row = ws.rows(r);
+        row.setRowHeight(14.25).setNumberFormat("@");
+        if (r == 1)
+            row.setRowHeight(28.5).setHAlign(xl::HAlign::Center).setBold().setFontSize(14);
+        if (r == rows.address1) {
+            row.setHAlign(xl::HAlign::Left);
+            if (!rows.official)
+                row.setBold();
+        }
+        if (r == rows.address2) {
+            row.setHAlign(xl::HAlign::Right);
+            if (!rows.official)
+                row.setFontSize(12);
+        }
+        if (r == rows.addressee) {
+            row.setHAlign(xl::HAlign::Right).setBold();
+            if (rows.official)
+                row.setFontSize(12);
+        }
+        if (r == rows.contact) {
+            row.setHAlign(xl::HAlign::Right).setFontSize(12);
+            if (rows.official)
+                row.setBold();
+        }
+        if (r == rows.barcode) // kept for the postal barcode; nothing is written here
+            row.setFontSize(9).setHAlign(xl::HAlign::Center).setVAlign(xl::VAlign::Top);
+    }
+    SetA4Page(ws, {1, 1, 1.2, 1, 1, 1});
+}
+
+void WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row)
+{
+    // The seven boxes E1 … K1 take characters 1, 2, 3, 5, 6, 7 and 8 of
+    // "123-4567": the hyphen is skipped.
+    static const int positions[] = {0, 1, 2, 4, 5, 6, 7};
+    for (int k = 0; k < 7; ++k) {
+        const int p = positions[k];
+        ws.cells(1, 5 + k).setText(p < row.postal.size() ? QString(row.postal[p]) : QString());
+    }
+    const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
+    ws.cells(rows.address1, 1).setText(row.address1);
+    ws.cells(rows.address2, 10).setText(row.address2);
+    ws.cells(rows.addressee, 10).setText(addressee);
+    ws.cells(rows.contact, 10).setText(contact);
+}
+
+} // namespace labels

@@ -1,0 +1,510 @@
+// The address printing screen: its opener, the customer load, delete and
+// correction in the list, the print dispatch, printed rows flagged and left
+// out of the next print, print failures, and the prints read back as PDF.
+#include "labels/FrmLabelP.h"
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/printsetup.h"
+#include "shared/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class FrmLabelPTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        printer::setPdfOnly(true);
+        printsetup::scriptStart();
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder() + "/private"));
+    }
+    void TearDown() override
+    {
+        printer::setPdfOnly(false);
+        printer::setFailing(false);
+        printer::setChosenPrinter(QString());
+        printsetup::scriptStop();
+        if (m_oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
+        InstallationTest::TearDown();
+    }
+
+    void addCustomer(qint64 id, const QString& name, const QString& kana, const QString& postal,
+                     const QString& address, const QString& building = {}, const QString& room = {})
+    {
+        db::Database d(file("SYSTEM.dat"), db::Mode::Shared);
+        d.exec("INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSMAI, CUSADD, CUSBIL, CUSROO) VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {id, name, kana, postal, address, building, room});
+    }
+    // n customers 顧客01 …, read back in that order (kana descending).
+    void addCustomers(int n)
+    {
+        db::Database d(file("SYSTEM.dat"), db::Mode::Shared);
+        db::Transaction t(d);
+        for (int k = 1; k <= n; ++k)
+            d.exec("INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSMAI, CUSADD) VALUES (?, ?, ?, ?, ?)",
+                   {k, QString("顧客%1").arg(k, 2, 10, QChar('0')), QString("ｶ%1").arg(999 - k),
+                    QString("98000%1").arg(k, 2, 10, QChar('0')), QString("仙台市青葉区%1番町").arg(k)});
+        t.commit();
+    }
+    FrmLabelP* open()
+    {
+        FrmLabelP* f = FrmLabelP::instance();
+        f->show();
+        return f;
+    }
+    FrmLabelP* openLoaded()
+    {
+        FrmLabelP* f = open();
+        f->Command4->click();
+        return f;
+    }
+    static void choose(FrmLabelP* f, const QString& paper) { f->Combo1->setCurrentText(paper); }
+    static QString flags(const FrmLabelP* f)
+    {
+        QString s;
+        for (int r = 1; r < f->List->Rows(); ++r)
+            s += f->List->TextMatrix(r, labels::colFlag);
+        return s;
+    }
+    static QStringList row(const FlexGrid* g, int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c)
+            cells << g->TextMatrix(r, c);
+        return cells;
+    }
+    QStringList printed() const { return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    QString pdf(int k) const { return QDir(printer::pdfFolder()).filePath(printed().value(k)); }
+    static QString pdfText(const QString& path, int page = 0)
+    {
+        QStringList args{"-layout"};
+        if (page > 0)
+            args << "-f" << QString::number(page) << "-l" << QString::number(page);
+        QProcess p;
+        p.start("pdftotext", args << path << "-");
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
+    static int pdfPages(const QString& path)
+    {
+        QProcess p;
+        p.start("pdfinfo", {path});
+        p.waitForFinished(20000);
+        const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    QString scratch() const { return folder() + "/private/TarvoniTests/Temp.xlsx"; }
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(FrmLabelPTest, OpenedByTheOrderScreenWithTheNineteenPapersAndNoCustomer)
+{
+    FrmMain* m = FrmMain::instance();
+    gLabelCount = 5;
+    m->ShowAddressPrinting();
+    ASSERT_TRUE(FrmLabelP::loaded());
+    FrmLabelP* f = FrmLabelP::instance();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->parentWidget(), m);
+    EXPECT_EQ(f->windowTitle(), "宛名印刷");
+
+    ASSERT_EQ(f->Combo1->count(), 19);
+    EXPECT_EQ(f->Combo1->itemText(0), "A-one12面28916");
+    EXPECT_EQ(f->Combo1->itemText(14), "ヒサゴOP861");
+    EXPECT_EQ(f->Combo1->itemText(15), "官製はがき");
+    EXPECT_EQ(f->Combo1->itemText(18), "Ａ４封筒");
+    EXPECT_EQ(f->Combo1->currentText(), "");
+    EXPECT_EQ(f->List->Rows(), 1);
+    EXPECT_EQ(row(f->List, 0),
+              QStringList({"", "顧客名", "担当者", "〒", "住所1", "住所2", "カスタマーバーコード処理コード"}));
+    EXPECT_EQ(f->List->ColWidth(1), 1800);
+    EXPECT_EQ(f->List->ColWidth(4), 3495); // 3500 twips in whole pixels
+    EXPECT_TRUE(f->List->isColumnHidden(labels::colFlag));
+    EXPECT_TRUE(f->List->isColumnHidden(labels::colContact));
+    EXPECT_EQ(f->List->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(f->Label2->text(), FrmLabelP::kHint);
+    EXPECT_EQ(gLabelCount, 1);
+
+    // A second opening shows the same screen.
+    m->ShowAddressPrinting();
+    EXPECT_EQ(FrmLabelP::instance(), f);
+}
+
+TEST_F(FrmLabelPTest, ClosingResetsTheCountAndDiscardsTheList)
+{
+    addCustomers(3);
+    FrmLabelP* f = openLoaded();
+    EXPECT_EQ(gLabelCount, 4);
+    f->Command3->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmLabelP::loaded());
+    EXPECT_EQ(gLabelCount, 1);
+
+    f = openLoaded();
+    f->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmLabelP::loaded());
+    EXPECT_EQ(gLabelCount, 1);
+}
+
+// ---------------------------------------------------------------- the load
+
+TEST_F(FrmLabelPTest, LoadListsEveryCustomerByKanaDescending)
+{
+    addCustomer(1, "佐藤　花子", "サトウハナコ", "9800811", "仙台市青葉区一番町3-1-5", "グランハイツ", "503");
+    addCustomer(2, "阿部　一郎", "アベイチロウ", "", "宮城県/仙台市/青葉区/2-2/余り", "", "");
+    addCustomer(3, "渡辺　誠", "ワタナベマコト", "980-0011", "", "コーポ", "101");
+    addCustomer(0, "見本", "ンンン", "1234567", "x"); // key 0 is not listed
+    FrmLabelP* f = openLoaded();
+
+    ASSERT_EQ(f->List->Rows(), 4);
+    EXPECT_EQ(row(f->List, 1), QStringList({"0", "渡辺　誠", "", "980-0011", "", "", ""}));
+    EXPECT_EQ(row(f->List, 2),
+              QStringList({"0", "佐藤　花子", "", "980-0811", "仙台市青葉区一番町3-1-5", "グランハイツ503", ""}));
+    EXPECT_EQ(row(f->List, 3), QStringList({"0", "阿部　一郎", "", "", "仙台市青葉区", "2-2  ", ""}));
+    EXPECT_EQ(gLabelCount, 4);
+    EXPECT_EQ(f->Label1->text(), "3人");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_NE(f->List->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(f->List->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(f->List->item(1, 1)->flags() & Qt::ItemIsEditable);
+
+    // A new load replaces the rows, flags and colours.
+    f->List->setTextMatrix(1, labels::colFlag, "1");
+    f->List->setCellBackColor(1, 1, Qt::red);
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 2");
+    f->Command4->click();
+    EXPECT_EQ(f->List->Rows(), 3);
+    EXPECT_EQ(flags(f), "00");
+    EXPECT_NE(f->List->cellBackColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(gLabelCount, 3);
+    EXPECT_EQ(f->Label1->text(), "2人");
+}
+
+TEST_F(FrmLabelPTest, LoadWithoutCustomersSaysSo)
+{
+    FrmLabelP* f = openLoaded();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "該当がありません。");
+    EXPECT_EQ(msgbox::shown()[0].title, "検索結果");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_EQ(f->List->Rows(), 1);
+    EXPECT_EQ(f->Label1->text(), "0人");
+    EXPECT_EQ(gLabelCount, 1);
+}
+
+TEST_F(FrmLabelPTest, FailedLoadKeepsTheListAndItsCountTogether)
+{
+    addCustomers(3);
+    FrmLabelP* f = openLoaded();
+    exec("SYSTEM.dat", "ALTER TABLE CUSTOMER RENAME TO CUSTOMER_OLD");
+    f->Command4->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（SL)");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    EXPECT_EQ(f->List->Rows(), 4);
+    EXPECT_EQ(gLabelCount, 4);
+    EXPECT_EQ(f->Label1->text(), "3人");
+}
+
+// ---------------------------------------------------------------- delete
+
+TEST_F(FrmLabelPTest, DeleteAsksAndRemovesTheClickedRow)
+{
+    addCustomers(4);
+    FrmLabelP* f = openLoaded();
+
+    // Nothing clicked yet: nothing happens.
+    f->Command2->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+
+    f->List->clickCell(2, 1);
+    EXPECT_EQ(f->mSelectedRow, 2);
+    msgbox::scriptAnswer(msgbox::No);
+    f->Command2->click();
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[0].text, "顧客02をリストから削除してもいいですか？");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
+    EXPECT_EQ(msgbox::shown()[1].text, "リストからの削除を中断します。");
+    EXPECT_EQ(msgbox::shown()[1].title, "作業中断");
+    EXPECT_EQ(f->List->Rows(), 5);
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->Command2->click();
+    EXPECT_EQ(msgbox::shown().size(), 1);
+    ASSERT_EQ(f->List->Rows(), 4);
+    EXPECT_EQ(f->List->TextMatrix(1, 1), "顧客01");
+    EXPECT_EQ(f->List->TextMatrix(2, 1), "顧客03");
+    EXPECT_EQ(f->List->TextMatrix(3, 1), "顧客04");
+    EXPECT_EQ(gLabelCount, 4);
+    EXPECT_EQ(f->Label1->text(), "3人");
+    EXPECT_EQ(f->mSelectedRow, 2);
+
+    // The last row.
+    f->List->clickCell(3, 1);
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->Command2->click();
+    EXPECT_EQ(f->List->Rows(), 3);
+    EXPECT_EQ(f->List->TextMatrix(2, 1), "顧客03");
+    EXPECT_EQ(f->Label1->text(), "2人");
+
+    // A row left selected from a longer list.
+    msgbox::clearShown();
+    f->Command2->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為行を削除出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(f->List->Rows(), 3);
+    EXPECT_EQ(gLabelCount, 3);
+}
+
+TEST_F(FrmLabelPTest, DeletedRowTakesItsPrintedFlagAlong)
+{
+    addCustomers(3);
+    FrmLabelP* f = openLoaded();
+    // Row 2 printed, then row 1 removed: 顧客02 stays printed, 顧客03 waits.
+    f->List->setTextMatrix(2, labels::colFlag, "1");
+    f->List->setCellBackColor(2, 1, QColor(255, 0, 100));
+    f->List->clickCell(1, 1);
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->Command2->click();
+    EXPECT_EQ(row(f->List, 1).mid(0, 2), QStringList({"1", "顧客02"}));
+    EXPECT_EQ(f->List->cellBackColor(1, 1), QColor(255, 0, 100));
+    EXPECT_EQ(row(f->List, 2).mid(0, 2), QStringList({"0", "顧客03"}));
+
+    choose(f, "Ａ４封筒");
+    f->Command1->click();
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_TRUE(pdfText(pdf(0)).contains("顧客03 様"));
+}
+
+// ---------------------------------------------------------------- printing
+
+TEST_F(FrmLabelPTest, PrintNeedsAPaperAndIgnoresTextsThatNameNone)
+{
+    addCustomers(2);
+    FrmLabelP* f = openLoaded();
+    f->Label2->setText("x");
+    f->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "出力する用紙を選択して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    EXPECT_EQ(f->Label2->text(), "x");
+
+    for (const char* typed : {"A-one12面", "a-one12面28916", "A4封筒"}) {
+        choose(f, typed);
+        f->Command1->click();
+    }
+    EXPECT_TRUE(printed().isEmpty());
+    EXPECT_EQ(flags(f), "00");
+    EXPECT_EQ(f->Label2->text(), FrmLabelP::kHint);
+    EXPECT_EQ(msgbox::shown().size(), 1);
+}
+
+TEST_F(FrmLabelPTest, LabelSheetPrintsWaitingRowsOnceAndFlagsThem)
+{
+    addCustomer(1, "佐藤商店", "ｱ3", "9800811", "宮城県/仙台市青葉区/一番町/3-1-5", "グランハイツ", "503");
+    for (int k = 2; k <= 15; ++k)
+        addCustomer(k, QString("顧客%1").arg(k), QString("ｱ2%1").arg(99 - k), "", "");
+    FrmLabelP* f = openLoaded();
+    ASSERT_EQ(gLabelCount, 16);
+    f->List->setTextMatrix(1, labels::colContact, "田中"); // a corrected cell prints as corrected
+    f->List->setTextMatrix(3, labels::colFlag, "1");       // already printed: no position
+    f->List->setTextMatrix(4, labels::colFlag, "");        // no number: waits
+
+    choose(f, "A-one12面28916");
+    f->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->Label2->text(), FrmLabelP::kHint);
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_EQ(flags(f), QString(15, '1'));
+    for (int r : {1, 2, 4, 15})
+        for (int c = labels::colName; c <= labels::colBarcode; ++c) {
+            EXPECT_EQ(f->List->cellBackColor(r, c), QColor(255, 0, 100)) << r << "," << c;
+            EXPECT_EQ(f->List->item(r, c)->foreground().color(), QColor(Qt::white)) << r << "," << c;
+        }
+    EXPECT_NE(f->List->cellBackColor(3, 1), QColor(255, 0, 100));
+
+    // 14 labels: twelve on the first page group, two on the second.
+    const QString file = pdf(0);
+    EXPECT_EQ(pdfPages(file), 2);
+    const QString page1 = pdfText(file, 1);
+    EXPECT_TRUE(page1.contains("〒980-0811")) << page1.toStdString();
+    EXPECT_TRUE(page1.contains("仙台市青葉区一番町"));
+    EXPECT_TRUE(page1.contains("3-1-5 グランハイツ503") || page1.contains("3-1-5  グランハイツ503"));
+    EXPECT_TRUE(page1.contains("佐藤商店 御中"));
+    EXPECT_TRUE(page1.contains("田中 様"));
+    EXPECT_TRUE(page1.contains("顧客2 様"));
+    EXPECT_FALSE(page1.contains("顧客3 様")); // flagged before
+    EXPECT_TRUE(page1.contains("顧客13 様"));
+    EXPECT_FALSE(page1.contains("顧客14 様"));
+    const QString page2 = pdfText(file, 2);
+    EXPECT_TRUE(page2.contains("顧客14 様"));
+    EXPECT_TRUE(page2.contains("顧客15 様"));
+
+    // The sheet is kept as the scratch workbook.
+    EXPECT_TRUE(QFile::exists(scratch()));
+
+    // A second print of the same list prints nothing.
+    f->Command1->click();
+    EXPECT_EQ(printed().size(), 1);
+    // A new load makes every row printable again.
+    f->Command4->click();
+    EXPECT_EQ(flags(f), QString(15, '0'));
+}
+
+TEST_F(FrmLabelPTest, FullSheetsStartAnotherAndEmptyOnesAreNotPrinted)
+{
+    addCustomers(49);
+    FrmLabelP* f = openLoaded();
+    choose(f, "ヒサゴGB861");
+    f->Command1->click();
+    ASSERT_EQ(printed().size(), 2);
+    EXPECT_EQ(pdfPages(pdf(0)), 4);
+    EXPECT_TRUE(pdfText(pdf(0)).contains("顧客48 様"));
+    EXPECT_EQ(pdfPages(pdf(1)), 1);
+    EXPECT_TRUE(pdfText(pdf(1)).contains("顧客49 様"));
+    EXPECT_EQ(flags(f), QString(49, '1'));
+
+    // 48 rows fill one sheet exactly; no empty sheet follows.
+    f->Command4->click();
+    f->List->setTextMatrix(49, labels::colFlag, "1");
+    f->Command1->click();
+    EXPECT_EQ(printed().size(), 3);
+
+    // A ten-label stock: 40 to a sheet.
+    f->Command4->click();
+    choose(f, "A-one10面28173");
+    f->Command1->click();
+    ASSERT_EQ(printed().size(), 5);
+    EXPECT_TRUE(pdfText(pdf(3)).contains("顧客40 様"));
+    EXPECT_FALSE(pdfText(pdf(3)).contains("顧客41 様"));
+    EXPECT_TRUE(pdfText(pdf(4)).contains("顧客49 様"));
+}
+
+TEST_F(FrmLabelPTest, SecondLabelLayoutHandsTheRestToTheChosenStock)
+{
+    addCustomers(50);
+    FrmLabelP* f = openLoaded();
+    choose(f, "A-one10面28173");
+    f->PrintLabelSheetAlt();
+    ASSERT_EQ(printed().size(), 2);
+    EXPECT_TRUE(pdfText(pdf(0)).contains("顧客48 様"));
+    EXPECT_FALSE(pdfText(pdf(0)).contains("顧客49 様"));
+    EXPECT_TRUE(pdfText(pdf(1)).contains("顧客50 様"));
+    EXPECT_EQ(flags(f), QString(50, '1'));
+
+    // Few rows: one sheet of its own geometry, no hand-over.
+    f->Command4->click();
+    for (int r = 6; r <= 50; ++r)
+        f->List->setTextMatrix(r, labels::colFlag, "1");
+    f->PrintLabelSheetAlt();
+    EXPECT_EQ(printed().size(), 3);
+    EXPECT_EQ(flags(f), QString(50, '1'));
+}
+
+TEST_F(FrmLabelPTest, EnvelopesAndPostcardsPrintOnePagePerWaitingRow)
+{
+    addCustomer(1, "佐藤商店", "ｱ3", "9800811", "宮城県/仙台市青葉区/一番町/3-1-5", "グランハイツ", "503");
+    addCustomer(2, "鈴木", "ｱ2", "", "");
+    addCustomer(3, "高橋", "ｱ1", "9800011", "仙台市青葉区上杉1-1");
+    FrmLabelP* f = openLoaded();
+    f->List->setTextMatrix(1, labels::colContact, "田中");
+    f->List->setTextMatrix(2, labels::colFlag, "1");
+
+    choose(f, "横長封筒");
+    f->Command1->click();
+    ASSERT_EQ(printed().size(), 2);
+    EXPECT_EQ(pdfPages(pdf(0)), 1);
+    const QString first = pdfText(pdf(0));
+    EXPECT_TRUE(first.contains("〒980-0811"));
+    EXPECT_TRUE(first.contains("佐藤商店 御中"));
+    EXPECT_TRUE(first.contains("田中 様"));
+    const QString second = pdfText(pdf(1));
+    EXPECT_TRUE(second.contains("高橋 様"));
+    EXPECT_TRUE(second.contains("仙台市青葉区上杉1-1"));
+    EXPECT_FALSE(second.contains("佐藤商店"));
+    EXPECT_EQ(flags(f), "111");
+
+    // Every paper leaves out what another printed.
+    for (const char* paper : {"Ａ４封筒", "官製はがき", "年賀・暑中"}) {
+        choose(f, paper);
+        f->Command1->click();
+    }
+    EXPECT_EQ(printed().size(), 2);
+
+    f->Command4->click();
+    choose(f, "年賀・暑中");
+    f->Command1->click();
+    ASSERT_EQ(printed().size(), 5);
+    const QString card = pdfText(pdf(2));
+    EXPECT_TRUE(card.contains(QRegularExpression("9\\s*8\\s*0\\s*0\\s*8\\s*1\\s*1"))) << card.toStdString();
+    EXPECT_TRUE(card.contains("佐藤商店 様"));
+    EXPECT_TRUE(pdfText(pdf(3)).contains("鈴木 様"));
+}
+
+TEST_F(FrmLabelPTest, FailedPrintIsReportedAndLeavesTheRowsWaiting)
+{
+    addCustomers(3);
+    FrmLabelP* f = openLoaded();
+    printer::setFailing(true);
+    for (const char* paper : {"A-one12面28175", "Ａ４封筒", "官製はがき"}) {
+        msgbox::clearShown();
+        choose(f, paper);
+        f->Command1->click();
+        ASSERT_EQ(msgbox::shown().size(), 1) << paper;
+        EXPECT_EQ(msgbox::shown()[0].text, FrmLabelP::kPrintFailed);
+        EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+        EXPECT_EQ(flags(f), "000") << paper;
+        EXPECT_NE(f->List->cellBackColor(1, 1), QColor(255, 0, 100));
+        EXPECT_EQ(f->Label2->text(), FrmLabelP::kHint);
+    }
+    EXPECT_TRUE(printed().isEmpty());
+
+    printer::setFailing(false);
+    msgbox::clearShown();
+    f->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(printed().size(), 3);
+    EXPECT_EQ(flags(f), "111");
+}
+
+TEST_F(FrmLabelPTest, PrinterSetUpChoosesThePrinterSilently)
+{
+    FrmLabelP* f = open();
+    printsetup::scriptAnswer(QString("事務所のプリンタ"));
+    f->Command5->click();
+    EXPECT_EQ(printsetup::shownCount(), 1);
+    EXPECT_EQ(printer::chosenPrinter(), "事務所のプリンタ");
+
+    printsetup::scriptAnswer(std::nullopt); // cancelled
+    f->Command5->click();
+    EXPECT_EQ(printsetup::shownCount(), 2);
+    EXPECT_EQ(printer::chosenPrinter(), "事務所のプリンタ");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+} // namespace
