@@ -124,6 +124,7 @@ void FrmACCREC::closeEvent(QCloseEvent* event)
 void FrmACCREC::Form_QueryUnload()
 {
     mSnapshot.clear();
+    mKeys.clear();
 }
 
 // ---------------------------------------------------------------- load
@@ -187,8 +188,10 @@ void FrmACCREC::LoadStaffRows()
             const QStringList values = {FieldText(rs, "ACCORD"), FieldText(rs, "ACCCLA"), FieldText(rs, "ACCNAM"),
                                         FieldText(rs, "ACCTE1"), FieldText(rs, "ACCTE2"), FieldText(rs, "ACCADD"),
                                         FieldText(rs, "ACCMEM")};
-            if (mSnapshot.size() < k + 1)
+            if (mSnapshot.size() < k + 1) {
                 mSnapshot.resize(k + 1);
+                mKeys.resize(k + 1);
+            }
             showListText(Combo2[k], values[0]);
             setCategoryText(Combo1[k], values[1]);
             Text1[k]->setText(values[2]);
@@ -197,6 +200,7 @@ void FrmACCREC::LoadStaffRows()
             Text4[k]->setText(values[5]);
             Text5[k]->setText(values[6]);
             mSnapshot[k] = values;
+            mKeys[k] = rs.value("ACCID").toLongLong();
         }
         gRecordsetOpen = 0;
     } catch (const std::exception&) {
@@ -251,14 +255,14 @@ bool FrmACCREC::WriteStaffRows()
         try {
             gTableName = "ACC";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            // All rows or none: a half-renumbered staff list would mix up
-            // employee codes.
+            // All rows or none.
             db::Transaction tx(d);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID >= 1 ORDER BY ACCID");
-            for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
-                if (k >= kRows)
-                    throw std::out_of_range("more staff rows than the screen has");
-                // Screen row k goes to the k-th key, whichever row changed.
+            for (int k = 0; k < mKeys.size(); ++k) {
+                // Screen row k goes back to the key it was read from,
+                // whichever row changed.
+                auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID = ?", {mKeys[k]});
+                if (rs.EOF_())
+                    throw db::Error(QString("staff row %1 is gone").arg(mKeys[k]));
                 const QStringList values = RowTexts(k);
                 rs.Edit();
                 rs.setValue("ACCCLA", values[1]);
