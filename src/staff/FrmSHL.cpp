@@ -216,6 +216,7 @@ void FrmSHL::clearCorrectionBoxes()
 void FrmSHL::ResetGrid()
 {
     List3->clearContents();
+    List3->clearSpans();
     List3->setRows(kRows);
     List3->setCols(3);
     List3->setRowHeight(kCodeRow, 0);
@@ -253,6 +254,8 @@ void FrmSHL::LoadEmployeeRows()
             const int c = kFirstEmployeeCol + kColsPerEmployee * mEmployees;
             List3->setCols(c + kColsPerEmployee);
             List3->setTextMatrix(kNameRow, c, name);
+            // The name reads across the employee's five columns.
+            List3->setSpan(kNameRow, c, 1, 5);
             List3->setTextMatrix(kCodeRow, c, FieldText(rs, "ACCID"));
             for (int i = 0; i < 5; ++i)
                 List3->setTextMatrix(kCaptionRow, c + i, kCaptions[i]);
