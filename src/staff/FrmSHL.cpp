@@ -1,6 +1,8 @@
 #include "staff/FrmSHL.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/desktop.h"
+#include "platform/paths.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/db.h"
@@ -9,10 +11,14 @@
 #include "shared/Module1.h"
 #include "staff/WorkTime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <xlsxwriter.h>
 
 using namespace Module1;
 using namespace controls;
@@ -56,6 +62,48 @@ std::optional<QTime> correctionTime(const QString& hour, const QString& minute)
     if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
         return std::nullopt;
     return QTime(h, m);
+}
+
+// Writes the exported month as a workbook of one sheet: numbers (codes, day
+// numbers, hours) as numbers, hours and minutes as times of day, the rest
+// as text; cell (r, c) of the list goes to sheet row r + 1, column c + 1.
+void saveTimeCardWorkbook(const QString& path, const QVector<QStringList>& cells)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        throw std::runtime_error("cannot make a workbook at " + path.toStdString());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "タイムカード");
+    lxw_format* time = workbook_add_format(book);
+    format_set_num_format(time, "h:mm");
+    format_set_align(time, LXW_ALIGN_CENTER);
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    static const QRegularExpression number("^[0-9]+(\\.[0-9]+)?$");
+    static const QRegularExpression hourMinute("^([0-9]{1,2}):([0-9]{2})$");
+    lxw_error rc = LXW_NO_ERROR;
+    for (int r = 0; r < cells.size() && rc == LXW_NO_ERROR; ++r) {
+        for (int c = 0; c < cells[r].size() && rc == LXW_NO_ERROR; ++c) {
+            const QString& t = cells[r][c];
+            if (t.isEmpty())
+                continue;
+            if (number.match(t).hasMatch()) {
+                rc = worksheet_write_number(sheet, r, c, t.toDouble(), centred);
+            } else if (const auto m = hourMinute.match(t); m.hasMatch()) {
+                rc = worksheet_write_number(sheet, r, c, (m.captured(1).toInt() * 60 + m.captured(2).toInt()) / 1440.0,
+                                            time);
+            } else {
+                rc = worksheet_write_string(sheet, r, c, t.toUtf8().constData(), centred);
+            }
+        }
+    }
+    worksheet_set_column(sheet, 0, 1, 5, nullptr);
+    if (!cells.isEmpty() && cells[0].size() > 2)
+        worksheet_set_column(sheet, 2, lxw_col_t(cells[0].size() - 1), 7, nullptr);
+    worksheet_freeze_panes(sheet, 3, 2);
+    const lxw_error closed = workbook_close(book);
+    if (rc != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        throw std::runtime_error(std::string("workbook not written: ")
+                                 + lxw_strerror(rc != LXW_NO_ERROR ? rc : closed));
 }
 
 } // namespace
@@ -498,9 +546,38 @@ void FrmSHL::Command5_Click()
 
 void FrmSHL::Command7_Click()
 {
+    Label10->show();
+    Label10->repaint();
+    bool shown = false;
+    try {
+        const QString path = ExportGridToExcel();
+        shown = desktop::openFile(path);
+        if (!shown)
+            qCWarning(lcTimeCard) << "no program opened the exported workbook" << path;
+    } catch (const std::exception& e) {
+        qCWarning(lcTimeCard) << "export of" << mShownMonth << ":" << e.what();
+    }
+    if (!shown)
+        msgbox::show("システムエラーの為、エクセル出力が行われませんでした。", Style::Exclamation, "システムエラー",
+                     this);
+    Label10->hide();
 }
 
 QString FrmSHL::ExportGridToExcel()
 {
-    return QString();
+    // Rows 0 to 33 (names, the codes, captions and every day row, the
+    // missing days too) and columns 1 to 6n+2; not the hidden dates nor the
+    // total row.
+    QVector<QStringList> cells;
+    for (int r = 0; r <= kLastDayRow; ++r) {
+        QStringList row;
+        for (int c = 1; c <= lastEmployeeCol(); ++c)
+            row << List3->TextMatrix(r, c);
+        cells << row;
+    }
+    const QString path = QDir(paths::privateDataFolder())
+                             .filePath("タイムカード_" + QString(mShownMonth).replace('/', '-') + "_"
+                                       + clock_::now().toString("yyyyMMdd-HHmmss") + ".xlsx");
+    saveTimeCardWorkbook(path, cells);
+    return path;
 }

@@ -2,12 +2,15 @@
 // with their work hours and totals, moving month by month, and the
 // correction of one day's card.
 #include "fixtures/Installation.h"
+#include "fixtures/XlsxCells.h"
+#include "platform/desktop.h"
 #include "platform/FlexGrid.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "staff/FrmSHL.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,6 +28,11 @@ protected:
         fixture::SampleShopTest::SetUp();
         exec("TC.dat", "DELETE FROM Data");
         gOpenHour = "9";
+    }
+    void TearDown() override
+    {
+        desktop::setOpenHook({});
+        fixture::SampleShopTest::TearDown();
     }
     static FrmSHL* screen() { return FrmSHL::instance(); }
     static FlexGrid* grid() { return FrmSHL::instance()->List3; }
@@ -358,6 +366,65 @@ TEST_F(TimeCardAdminTest, AMalformedCardStopsTheLoadWithItsMessage)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラー TLoad"});
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(cell(3, kTakahashi + 4), "9"); // cards before it stay shown
+}
+
+TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
+{
+    addCard(1, 1, "2026/12/01", "09:05:30", "12:10:00", "12:50:00", "18:20:00");
+    addCard(2, 4, "2026/12/31", "17:00:00", "", "", "02:10:00");
+    openAt(QDate(2026, 12, 11));
+    QStringList opened;
+    bool opens = true;
+    desktop::setOpenHook([&](const QString& path) {
+        opened << path;
+        EXPECT_FALSE(screen()->Label10->isHidden());
+        return opens;
+    });
+    EXPECT_EQ(screen()->Command7->text(), "エクセル出力");
+    screen()->Command7->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(screen()->Label10->isHidden());
+    EXPECT_TRUE(opened[0].endsWith(".xlsx"));
+    EXPECT_TRUE(QFileInfo(opened[0]).isFile());
+
+    const QMap<QString, QString> cells = fixture::xlsxCells(opened[0]);
+    // Names, codes and captions in the first three rows; grid column c is
+    // sheet column c (the hidden dates are left out).
+    EXPECT_EQ(cells.value("C1"), "佐々木　翔");
+    EXPECT_EQ(cells.value("U1"), "高橋　健一");
+    EXPECT_EQ(cells.value("C2"), "2");
+    EXPECT_EQ(cells.value("U2"), "1");
+    EXPECT_EQ(cells.value("C3"), "出勤");
+    EXPECT_EQ(cells.value("Y3"), "勤務");
+    // Day numbers and weekdays down the first two columns, every day of the month.
+    EXPECT_EQ(cells.value("A4"), "1");
+    EXPECT_EQ(cells.value("B4"), "火");
+    EXPECT_EQ(cells.value("A34"), "31");
+    // Times as times of day, hours as numbers.
+    EXPECT_DOUBLE_EQ(cells.value("U4").toDouble(), (9 * 60 + 5) / 1440.0);
+    EXPECT_DOUBLE_EQ(cells.value("X4").toDouble(), (18 * 60 + 20) / 1440.0);
+    EXPECT_EQ(cells.value("Y4"), "8.5");
+    EXPECT_DOUBLE_EQ(cells.value("L34").toDouble(), (2 * 60 + 10) / 1440.0);
+    EXPECT_EQ(cells.value("M34"), "9");
+    // 34 rows and 6n + 2 columns; not the totals.
+    for (const QString& ref : cells.keys()) {
+        const QString col = ref.left(ref.indexOf(QRegularExpression("[0-9]")));
+        const int row = ref.mid(col.size()).toInt();
+        EXPECT_LE(row, 34) << ref.toStdString();
+        EXPECT_LE(col.size() == 1 ? col[0].unicode() - 'A' + 1 : 27, 26) << ref.toStdString();
+    }
+    EXPECT_FALSE(cells.contains("Y35"));
+
+    // Nothing to open it with: the export says so.
+    opens = false;
+    screen()->Command7->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、エクセル出力が行われませんでした。"});
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_TRUE(screen()->Label10->isHidden());
+    for (const QString& path : opened)
+        QFile::remove(path);
 }
 
 } // namespace
