@@ -136,13 +136,7 @@ bool FrmSHT::eventFilter(QObject* watched, QEvent* event)
 void FrmSHT::closeEvent(QCloseEvent* event)
 {
     // The screen closes through 閉じる only.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (loaded() && instance() == this)
-        unload();
+    forms::closeThroughButtonsOnly(this, event);
 }
 
 void FrmSHT::refocus()

@@ -85,13 +85,6 @@ bool FrmPasw::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPasw::closeEvent(QCloseEvent* event)
 {
-    // The window closes through its buttons only.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
     // Closed by the program: unloaded, so the next opening counts from zero.
-    event->accept();
-    if (loaded() && instance() == this)
-        unload();
+    forms::closeThroughButtonsOnly(this, event);
 }
