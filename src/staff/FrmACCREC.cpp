@@ -1,6 +1,7 @@
 #include "staff/FrmACCREC.h"
 
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -143,7 +144,8 @@ void FrmACCREC::Form_Load()
         db::Recordset rs(d, "SELECT * FROM ACCGROUP");
         for (; !rs.EOF_(); rs.MoveNext())
             categories << FieldText(rs, "ACGNAM");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmACCREC.Form_Load", e);
         // The screen stays open with what it has, without staff rows.
         return;
     }
@@ -203,7 +205,8 @@ void FrmACCREC::LoadStaffRows()
             mKeys[k] = rs.value("ACCID").toLongLong();
         }
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmACCREC.LoadStaffRows", e);
         gRecordsetOpen = 0;
         msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, "システムエラー",
                      this);
@@ -276,7 +279,8 @@ bool FrmACCREC::WriteStaffRows()
             }
             tx.commit();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure("FrmACCREC.WriteStaffRows", e);
         }
     }
     if (!stored)

@@ -1,24 +1,23 @@
 #include "staff/FrmSHL.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Workbook.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "staff/WorkTime.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QResizeEvent>
-#include <xlsxwriter.h>
 
 using namespace Module1;
 using namespace controls;
@@ -62,48 +61,6 @@ std::optional<QTime> correctionTime(const QString& hour, const QString& minute)
     if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
         return std::nullopt;
     return QTime(h, m);
-}
-
-// Writes the exported month as a workbook of one sheet: numbers (codes, day
-// numbers, hours) as numbers, hours and minutes as times of day, the rest
-// as text; cell (r, c) of the list goes to sheet row r + 1, column c + 1.
-void saveTimeCardWorkbook(const QString& path, const QVector<QStringList>& cells)
-{
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        throw std::runtime_error("cannot make a workbook at " + path.toStdString());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "タイムカード");
-    lxw_format* time = workbook_add_format(book);
-    format_set_num_format(time, "h:mm");
-    format_set_align(time, LXW_ALIGN_CENTER);
-    lxw_format* centred = workbook_add_format(book);
-    format_set_align(centred, LXW_ALIGN_CENTER);
-    static const QRegularExpression number("^[0-9]+(\\.[0-9]+)?$");
-    static const QRegularExpression hourMinute("^([0-9]{1,2}):([0-9]{2})$");
-    lxw_error rc = LXW_NO_ERROR;
-    for (int r = 0; r < cells.size() && rc == LXW_NO_ERROR; ++r) {
-        for (int c = 0; c < cells[r].size() && rc == LXW_NO_ERROR; ++c) {
-            const QString& t = cells[r][c];
-            if (t.isEmpty())
-                continue;
-            if (number.match(t).hasMatch()) {
-                rc = worksheet_write_number(sheet, r, c, t.toDouble(), centred);
-            } else if (const auto m = hourMinute.match(t); m.hasMatch()) {
-                rc = worksheet_write_number(sheet, r, c, (m.captured(1).toInt() * 60 + m.captured(2).toInt()) / 1440.0,
-                                            time);
-            } else {
-                rc = worksheet_write_string(sheet, r, c, t.toUtf8().constData(), centred);
-            }
-        }
-    }
-    worksheet_set_column(sheet, 0, 1, 5, nullptr);
-    if (!cells.isEmpty() && cells[0].size() > 2)
-        worksheet_set_column(sheet, 2, lxw_col_t(cells[0].size() - 1), 7, nullptr);
-    worksheet_freeze_panes(sheet, 3, 2);
-    const lxw_error closed = workbook_close(book);
-    if (rc != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        throw std::runtime_error(std::string("workbook not written: ")
-                                 + lxw_strerror(rc != LXW_NO_ERROR ? rc : closed));
 }
 
 } // namespace
@@ -311,7 +268,7 @@ void FrmSHL::LoadEmployeeRows()
         }
     } catch (const std::exception& e) {
         // The employees read so far keep their columns.
-        qCWarning(lcTimeCard) << "employee columns:" << e.what();
+        logging::failure("FrmSHL.LoadEmployeeRows", e);
     }
 }
 
@@ -403,7 +360,7 @@ void FrmSHL::LoadMonthCards()
                 List3->setTextMatrix(r, c + 4, worktime::HoursText(*worked));
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "month of cards" << mShownMonth << ":" << e.what();
+        logging::failure("FrmSHL.LoadMonthCards", e);
         msgbox::show("システムエラー TLoad", Style::Critical, "システムエラー", this);
         return;
     }
@@ -524,7 +481,7 @@ bool FrmSHL::SaveCorrection()
             text = overwrite ? "タイムカードの上書き保存が完了しました。" : "タイムカードの新規保存が完了しました。";
             title = overwrite ? "上書き保存" : "新規保存";
         } catch (const std::exception& e) {
-            qCWarning(lcTimeCard) << "correction of" << mChosenCode << mChosenDate << ":" << e.what();
+            logging::failure("FrmSHL.SaveCorrection", e);
         }
     }
     if (stored)
@@ -553,9 +510,9 @@ void FrmSHL::Command7_Click()
         const QString path = ExportGridToExcel();
         shown = desktop::openFile(path);
         if (!shown)
-            qCWarning(lcTimeCard) << "no program opened the exported workbook" << path;
+            logging::failure("FrmSHL.Command7_Click", "no program opened the exported workbook " + path);
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "export of" << mShownMonth << ":" << e.what();
+        logging::failure("FrmSHL.ExportGridToExcel", e);
     }
     if (!shown)
         msgbox::show("システムエラーの為、エクセル出力が行われませんでした。", Style::Exclamation, "システムエラー",
@@ -575,9 +532,22 @@ QString FrmSHL::ExportGridToExcel()
             row << List3->TextMatrix(r, c);
         cells << row;
     }
+    // Each text is read as a spreadsheet program reads what is typed:
+    // codes, day numbers and hours become numbers, hours and minutes times.
+    xl::Workbook book;
+    xl::Worksheet& sheet = book.addWorksheet("タイムカード");
+    for (int r = 0; r < cells.size(); ++r)
+        for (int c = 0; c < cells[r].size(); ++c)
+            if (!cells[r][c].isEmpty())
+                sheet.cells(r + 1, c + 1).setTyped(cells[r][c]);
+    const int lastColumn = lastEmployeeCol();
+    sheet.range(1, 1, kLastDayRow + 1, lastColumn).setHAlign(xl::HAlign::Center);
+    sheet.columns(1, 2).setColumnWidth(5);
+    if (lastColumn >= 3)
+        sheet.columns(3, lastColumn).setColumnWidth(7);
     const QString path = QDir(paths::privateDataFolder())
                              .filePath("タイムカード_" + QString(mShownMonth).replace('/', '-') + "_"
                                        + clock_::now().toString("yyyyMMdd-HHmmss") + ".xlsx");
-    saveTimeCardWorkbook(path, cells);
+    book.save(path);
     return path;
 }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -177,7 +178,7 @@ void FrmSHT::Form_Load()
         mScheduleCode.clear();
         clearTimeBoxes();
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "time clock opening:" << e.what();
+        logging::failure("FrmSHT.Form_Load", e);
         msgbox::show("タイムカードを起動する為の必要な情報を集める事が出来ませんでした。", Style::OkOnly,
                      kApplicationTitle, this);
     }
@@ -202,7 +203,7 @@ void FrmSHT::LoadSchedule()
                 gSplitParts = FieldText(rs, "YTIME").split(';');
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "schedule:" << e.what();
+        logging::failure("FrmSHT.LoadSchedule", e);
         msgbox::show("システムエラーの為、出勤情報の読み込みが行われませんでした。", Style::Critical, "システムエラー",
                      this);
     }
@@ -272,7 +273,7 @@ bool FrmSHT::LoadEmployeeName()
     try {
         who = lookUpEmployee();
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "employee look-up:" << e.what();
+        logging::failure("FrmSHT.LoadEmployeeName", e);
         msgbox::show("システムエラーの為、従業員情報を表示させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
         refocus();
@@ -303,7 +304,7 @@ void FrmSHT::LoadTodayCard()
             }
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "today's card:" << e.what();
+        logging::failure("FrmSHT.LoadTodayCard", e);
         msgbox::show("システムエラー TLoad", Style::Critical, "システムエラー", this);
         refocus();
     }
@@ -341,7 +342,7 @@ std::optional<FrmSHT::Employee> FrmSHT::employeeToStamp()
     try {
         who = lookUpEmployee();
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "employee look-up before a stamp:" << e.what();
+        logging::failure("FrmSHT.Command3_Click", e);
         msgbox::show("システムエラーの為、従業員情報を表示させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
         refocus();
@@ -403,7 +404,7 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
                    "出勤確認", true};
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "clock-in:" << e.what();
+        logging::failure("FrmSHT.ClockIn", e);
         out = {"システムエラーの為、出勤情報の記録が行われませんでした。", Style::Critical, "システムエラー"};
     }
     msgbox::show(out.text, out.style, out.title, this);
@@ -468,7 +469,7 @@ bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
             }
         }
     } catch (const std::exception& e) {
-        qCWarning(lcTimeCard) << "stamp" << mAction << ":" << e.what();
+        logging::failure("FrmSHT.StampBreakOrLeave", e);
         out = {"システムエラーの為、タイムカードの記録が行われませんでした。", Style::Critical, "システムエラー"};
     }
     msgbox::show(out.text, out.style, out.title, this);

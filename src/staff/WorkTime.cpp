@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcTimeCard, "tarvoni.timecard")
-
 namespace worktime {
 
 namespace {

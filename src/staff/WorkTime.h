@@ -2,12 +2,8 @@
 // stored stamp is shown, and the work hours of one day.
 #pragma once
 
-#include <QLoggingCategory>
 #include <QString>
 #include <optional>
-
-// Failures of the time clock and the time-card administration.
-Q_DECLARE_LOGGING_CATEGORY(lcTimeCard)
 
 namespace worktime {
 

@@ -2,7 +2,7 @@
 // with their work hours and totals, moving month by month, and the
 // correction of one day's card.
 #include "fixtures/Installation.h"
-#include "fixtures/XlsxCells.h"
+#include "fixtures/XlsxReader.h"
 #include "platform/desktop.h"
 #include "platform/FlexGrid.h"
 #include "platform/clock.h"
@@ -388,33 +388,32 @@ TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
     EXPECT_TRUE(opened[0].endsWith(".xlsx"));
     EXPECT_TRUE(QFileInfo(opened[0]).isFile());
 
-    const QMap<QString, QString> cells = fixture::xlsxCells(opened[0]);
+    const fixture::XlsxReader book(opened[0]);
+    ASSERT_TRUE(book.ok());
     // Names, codes and captions in the first three rows; grid column c is
     // sheet column c (the hidden dates are left out).
-    EXPECT_EQ(cells.value("C1"), "佐々木　翔");
-    EXPECT_EQ(cells.value("U1"), "高橋　健一");
-    EXPECT_EQ(cells.value("C2"), "2");
-    EXPECT_EQ(cells.value("U2"), "1");
-    EXPECT_EQ(cells.value("C3"), "出勤");
-    EXPECT_EQ(cells.value("Y3"), "勤務");
+    EXPECT_EQ(book.text("C1"), "佐々木　翔");
+    EXPECT_EQ(book.text("U1"), "高橋　健一");
+    EXPECT_EQ(book.text("C2"), "2");
+    EXPECT_EQ(book.text("U2"), "1");
+    EXPECT_EQ(book.text("C3"), "出勤");
+    EXPECT_EQ(book.text("Y3"), "勤務");
     // Day numbers and weekdays down the first two columns, every day of the month.
-    EXPECT_EQ(cells.value("A4"), "1");
-    EXPECT_EQ(cells.value("B4"), "火");
-    EXPECT_EQ(cells.value("A34"), "31");
+    EXPECT_EQ(book.text("A4"), "1");
+    EXPECT_EQ(book.text("B4"), "火");
+    EXPECT_EQ(book.text("A34"), "31");
     // Times as times of day, hours as numbers.
-    EXPECT_DOUBLE_EQ(cells.value("U4").toDouble(), (9 * 60 + 5) / 1440.0);
-    EXPECT_DOUBLE_EQ(cells.value("X4").toDouble(), (18 * 60 + 20) / 1440.0);
-    EXPECT_EQ(cells.value("Y4"), "8.5");
-    EXPECT_DOUBLE_EQ(cells.value("L34").toDouble(), (2 * 60 + 10) / 1440.0);
-    EXPECT_EQ(cells.value("M34"), "9");
-    // 34 rows and 6n + 2 columns; not the totals.
-    for (const QString& ref : cells.keys()) {
-        const QString col = ref.left(ref.indexOf(QRegularExpression("[0-9]")));
-        const int row = ref.mid(col.size()).toInt();
-        EXPECT_LE(row, 34) << ref.toStdString();
-        EXPECT_LE(col.size() == 1 ? col[0].unicode() - 'A' + 1 : 27, 26) << ref.toStdString();
-    }
-    EXPECT_FALSE(cells.contains("Y35"));
+    EXPECT_DOUBLE_EQ(book.text("U4").toDouble(), (9 * 60 + 5) / 1440.0);
+    EXPECT_TRUE(book.style("U4").numberFormat.contains("h:mm")) << book.style("U4").numberFormat.toStdString();
+    EXPECT_DOUBLE_EQ(book.text("X4").toDouble(), (18 * 60 + 20) / 1440.0);
+    EXPECT_EQ(book.text("Y4"), "8.5");
+    EXPECT_DOUBLE_EQ(book.text("L34").toDouble(), (2 * 60 + 10) / 1440.0);
+    EXPECT_EQ(book.text("M34"), "9");
+    // 34 rows and 6n + 2 columns: nothing right of Z, not the totals.
+    EXPECT_EQ(book.text("Z3"), "");
+    EXPECT_FALSE(book.cell("AA3"));
+    EXPECT_FALSE(book.cell("Y35"));
+    EXPECT_FALSE(book.cell("A35"));
 
     // Nothing to open it with: the export says so.
     opens = false;
