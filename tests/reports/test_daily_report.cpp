@@ -340,6 +340,24 @@ TEST_F(DailyReportTest, ClosingWritesTheFiguresAgainAndWithoutARunTouchesNothing
     EXPECT_EQ(printed().size(), 2); // closing prints nothing
 }
 
+TEST_F(DailyReportTest, BusyNoticeStandsWhileTheTablesAreWritten)
+{
+    addOrders();
+    FrmNIPP1* f = open();
+    QString seen;
+    db::setWriteHook([&](const QString& sql) {
+        if (sql.startsWith("DELETE FROM NIP") && Dialog1::loaded()) {
+            Dialog1* n = Dialog1::instance();
+            seen = n->windowTitle() + "|" + n->Label1->text() + "|" + QString::number(n->isVisible()) + "|"
+                   + QString::number(n->parentWidget() == f) + "|" + f->Label1->text();
+        }
+    });
+    f->Command1->click();
+    EXPECT_EQ(seen, "必要なデータを収集しています。しばらくお待ちください･･･|集計作業中･･･|1|1|"
+                    "2026/12/11 の集計と出力を行っています。しばらくお待ちください･･･");
+    EXPECT_FALSE(Dialog1::loaded());
+}
+
 TEST_F(DailyReportTest, PrinterFailureIsReportedAndTheTablesKeepTheRun)
 {
     addOrders();
