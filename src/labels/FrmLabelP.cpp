@@ -125,6 +125,9 @@ void FrmLabelP::Form_Load()
         QTableWidgetItem* heading = List->item(0, c);
         heading->setFlags(heading->flags() & ~Qt::ItemIsEditable);
     }
+    // A whole postal code stays readable in the screen's font.
+    const int postalWidth = List->fontMetrics().horizontalAdvance("000-0000") + ui::tw(150);
+    List->setColumnWidth(colPostal, std::max(List->columnWidth(colPostal), postalWidth));
 
     Combo1->clear();
     Combo1->addItems(Papers());
