@@ -316,12 +316,9 @@ void FrmMain::DeleteHistoryOrder(int row)
 
 void FrmMain::List2_Click()
 {
+    // A click only chooses the row the history buttons and keys act on; it
+    // never changes which row the next commit or hand-over writes.
     mHistoryListRow = List2->Row();
-    const int key = dataRowKey(List2, mHistoryListRow);
-    if (key == 0)
-        return;
-    gCallHistoryId = key;
-    gCallRowPhone = List2->TextMatrix(mHistoryListRow, hPhone);
 }
 
 void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
@@ -378,6 +375,7 @@ void FrmMain::List2_DblClick()
         if (customer >= 1) {
             mCustomerNo = int(RoundHalfEven(customer));
             ShowCustomerById();
+            CustomerShown();
         }
         const double amount = Val(List2->TextMatrix(r, hAmount));
         const QString status = List2->item(r, hKey)->data(kStatusRole).toString();
@@ -392,9 +390,8 @@ void FrmMain::List2_DblClick()
             ResetOrderPanel();
             Command7->setEnabled(false);
             gOrderType = 5;
-            gSaveMode = 1;
-            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
-            gHistoryRow = r;
+            // The logged call is taken over: the order fills its row.
+            ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();
             gCustomerFormFollowUp = 1;
             Command1[0]->click();

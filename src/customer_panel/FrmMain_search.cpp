@@ -232,10 +232,14 @@ void FrmMain::SearchCustomers()
         if (count > 0) {
             rs.MoveLast();
             ShowHandedOverCustomer(customerpanel::RowFields(rs), "1");
+            CustomerShown();
         }
         ApplyResultListLayout();
     } catch (const std::exception&) {
-        msgbox::show("該当がありません。再度検索を行って下さい。", Style::Exclamation, "検索結果", this);
+        // A failure is no "no match": the operator must know the search did
+        // not run.
+        msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
+                     "システムエラー", this);
     }
 }
 

@@ -81,8 +81,9 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    // Logs this window's call as a new order-log row; true when it was stored.
-    bool LogCall();
+    // Logs this window's call as a new order-log row; gives its key, 0 when
+    // it could not be stored.
+    qint64 LogCall();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -100,4 +101,5 @@ private:
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;
+    bool mCounted = false; // counted in gCallWindowCount until it goes away
 };
