@@ -112,7 +112,14 @@ FrmMain::FrmMain()
     Form_Load();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain()
+{
+    // Owned dialogs are destroyed after this screen's members: their
+    // close handlers must not reach them.
+    QObject::disconnect(mStaffDialogClosed);
+    QObject::disconnect(mGuestPadConfirm);
+    QObject::disconnect(mGuestPadClosed);
+}
 
 // ---------------------------------------------------------------- controls
 
