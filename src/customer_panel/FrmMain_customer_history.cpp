@@ -385,9 +385,12 @@ void FrmMain::List2_DblClick()
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
             // An unregistered caller: registration of the caller, whose
-            // save attaches the new customer to this call row.
+            // save attaches the new customer to this call row. The call is
+            // taken over; a stored order is never served (its customer
+            // stays).
             const QString number = List2->TextMatrix(r, hPhone);
-            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
+            if (amount == 0 && callRow)
+                ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), number);
             OpenRegistration(0, 2);
             if (!number.isEmpty())
                 FrmURec::instance()->Text15->setText(number);
