@@ -9,6 +9,7 @@
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -139,7 +140,8 @@ void FrmMain::Command7_Click()
             gBirthdayPending = 0;
             gBirthdayGiven = 0;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.Command7_Click", e);
         mNoticeWaitsForSlip = false;
         msgbox::show("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
                      this);
@@ -222,7 +224,8 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     try {
         stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, clock_::today(),
                                    clock_::time());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(target.servesCall() ? "FrmMain.UpdateOrderRow" : "FrmMain.AddOrderRow", e);
         msgbox::show(failure, Style::OkOnly, "システムエラー", this);
         return false;
     }
@@ -254,7 +257,8 @@ void FrmMain::FinishStoredOrder()
     // troubles and never undo it.
     try {
         PrintOrderDocuments(mLastStored);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.PrintOrderDocuments", e);
     }
     ShowHistoryAfterStore();
 }
@@ -264,7 +268,8 @@ void FrmMain::ShowHistoryAfterStore()
     try {
         mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
         ShowDayHistory();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.ShowDayHistory", e);
     }
 }
 
@@ -316,7 +321,8 @@ void FrmMain::AttachCustomerToRow()
             }
             tx.commit();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.AttachCustomerToRow", e);
         msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
         return;
     }

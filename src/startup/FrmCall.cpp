@@ -5,6 +5,7 @@
 #include "platform/Form.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -254,7 +255,8 @@ qint64 FrmCall::LogCall()
             row << qMakePair(QString("USEC2"), QVariant(0));
         }
         return orderlog::AppendRow(DataFile("USE.dat"), row);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmCall.LogCall", e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
         return 0;
     }

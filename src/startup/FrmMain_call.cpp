@@ -7,6 +7,7 @@
 #include "order/OrderStore.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -94,7 +95,8 @@ void FrmMain::AddCallRow()
         if (!mCallerId.isEmpty())
             row << qMakePair(QString("USENO"), QVariant(mCallerId));
         orderlog::AppendRow(DataFile("USE.dat"), row);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.AddCallRow", e);
         msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, "システムエラー", this);
     }
 }
