@@ -1,6 +1,7 @@
 #include "labels/product/Ean13.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <zint.h>
@@ -46,13 +47,24 @@ void drawBars(QPainter& painter, const QString& code, const QRectF& area)
     const zint_vector* v = symbol->vector;
     if (!v || v->width <= 0 || v->height <= 0)
         throw std::runtime_error("zint: no bars for " + code.toStdString());
-    const double sx = area.width() / v->width;
-    const double sy = area.height() / v->height;
+    // The bars alone fill the area: zint's quiet zones are left out.
+    double left = v->width, right = 0, top = v->height, bottom = 0;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
+        left = std::min<double>(left, r->x);
+        right = std::max<double>(right, r->x + r->width);
+        top = std::min<double>(top, r->y);
+        bottom = std::max<double>(bottom, r->y + r->height);
+    }
+    if (right <= left || bottom <= top)
+        throw std::runtime_error("zint: no bars for " + code.toStdString());
+    const double sx = area.width() / (right - left);
+    const double sy = area.height() / (bottom - top);
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
-        painter.drawRect(QRectF(area.left() + r->x * sx, area.top() + r->y * sy, r->width * sx, r->height * sy));
+        painter.drawRect(QRectF(area.left() + (r->x - left) * sx, area.top() + (r->y - top) * sy, r->width * sx,
+                                r->height * sy));
     painter.restore();
 }
 
