@@ -25,6 +25,8 @@ Boxes build(QWidget* form, int frameHeight, int janTop)
     using controls::indexed;
     Boxes b;
     b.Frame2 = controls::frame(form, "Frame2", "商品詳細", ui::twRect(120, 120, 5055, frameHeight));
+    // Opaque: what lies behind the frame stays out of sight.
+    b.Frame2->setAutoFillBackground(true);
 
     QFont captionFont = form->font();
     captionFont.setPointSizeF(9.75);

@@ -89,8 +89,11 @@ void paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
     p.setPen(Qt::black);
     for (const Line& l : lines) {
         if (l.barcode) {
+            // As a barcode font draws them: the bars start a fifth of the
+            // size below the line's top, clear of the line above.
             const double w = kBarsWidthMm * 72 / 25.4 * unitsPerPoint;
-            ean13::drawBars(p, l.text, QRectF(l.x * k, l.y * k, w, l.size * unitsPerPoint));
+            const double size = l.size * unitsPerPoint;
+            ean13::drawBars(p, l.text, QRectF(l.x * k, l.y * k + size / 5, w, size * 4 / 5));
             continue;
         }
         if (l.text.isEmpty())
