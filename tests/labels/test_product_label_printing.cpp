@@ -11,7 +11,10 @@
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -369,6 +372,23 @@ TEST_F(ProductLabelTest, TheLabelReportReadsTheProgramFolder)
     const QString text = pdfText(printed()[0]);
     EXPECT_TRUE(text.contains(QString("生ラーメン（醤油）").normalized(QString::NormalizationForm_KC)));
     EXPECT_FALSE(text.contains("データ側の商品"));
+}
+
+TEST_F(ProductLabelTest, ThePrinterSetUpClosedWithCancelChangesNothing)
+{
+    FrmLP* f = open();
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            d->reject();
+        }
+    });
+    f->ChoosePrinterDialog();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(productlabel::currentPrinter(), "Office");
+    EXPECT_TRUE(printed().isEmpty());
 }
 
 TEST_F(ProductLabelTest, TheLabelReportFailsSilently)

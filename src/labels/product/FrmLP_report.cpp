@@ -2,6 +2,7 @@
 // of times, the template's expiry date and hour stored, the printer set-up.
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelReport.h"
+#include "labels/product/ProductLabel.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
 
 using msgbox::Style;
 
@@ -55,4 +58,20 @@ void FrmLP::SaveLabelExpiry()
 
 void FrmLP::ChoosePrinterDialog()
 {
+    // The printer set-up: a printer chosen here takes the next labels; a
+    // cancel changes nothing. Nothing is shown afterwards either way.
+    try {
+        QPrinter chosen;
+        const QString current = productlabel::currentPrinter();
+        if (!current.isEmpty())
+            chosen.setPrinterName(current);
+        QPrintDialog dialog(&chosen, this);
+        dialog.setWindowTitle("プリンタの設定");
+        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        if (dialog.exec() == QDialog::Accepted && chosen.outputFormat() == QPrinter::NativeFormat
+            && !chosen.printerName().isEmpty())
+            productlabel::setCurrentPrinter(chosen.printerName());
+    } catch (const std::exception& e) {
+        logging::failure("FrmLP.ChoosePrinterDialog", e);
+    }
 }
