@@ -248,7 +248,9 @@ void FrmLabelP::Command5_Click()
 
 void FrmLabelP::ShowPrinterSetup()
 {
-    printsetup::show(this);
+    // The printer chosen takes every later print job.
+    if (const auto chosen = printsetup::show(this, printer::defaultPrinter(), "プリンタ設定"))
+        printer::setChosenPrinter(*chosen);
 }
 
 // ---------------------------------------------------------------- printing

@@ -23,6 +23,7 @@ std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
 std::mutex gChosenMutex;
 QString gChosen;
+std::optional<QStringList> gInstalled; // set by tests only
 
 QPageSize pageSizeOf(const QSizeF& points)
 {
@@ -73,7 +74,7 @@ QString defaultPrinter()
     if (gPdfOnly)
         return QString();
     const QString chosen = chosenPrinter();
-    return chosen.isEmpty() ? QPrinterInfo::defaultPrinterName() : chosen;
+    return chosen.isEmpty() ? systemDefaultPrinter() : chosen;
 }
 
 void setChosenPrinter(const QString& name)
@@ -86,6 +87,23 @@ QString chosenPrinter()
 {
     const std::lock_guard<std::mutex> lock(gChosenMutex);
     return gChosen;
+}
+
+QStringList installedPrinters()
+{
+    return gInstalled ? *gInstalled : QPrinterInfo::availablePrinterNames();
+}
+
+QString systemDefaultPrinter()
+{
+    if (gInstalled)
+        return gInstalled->value(0);
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void setInstalledPrinters(const std::optional<QStringList>& names)
+{
+    gInstalled = names;
 }
 
 QString pdfFolder()
@@ -113,12 +131,12 @@ struct Job::Impl {
     bool finished = false;
 };
 
-Job::Job(const QString& title, const QSizeF& firstPage) : d(std::make_unique<Impl>())
+Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName) : d(std::make_unique<Impl>())
 {
     d->title = title;
     if (gFailing)
         throw Error("the printer does not answer");
-    const QString name = defaultPrinter();
+    const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
     if (name.isEmpty()) {
         d->file = newPdfFile(title);
         d->pdf = std::make_unique<QPdfWriter>(d->file.get());

@@ -1,10 +1,7 @@
 #include "platform/printsetup.h"
 
-#include "platform/printer.h"
-
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <deque>
 
 namespace printsetup {
@@ -15,31 +12,27 @@ std::deque<std::optional<QString>> gAnswers;
 int gShown = 0;
 } // namespace
 
-std::optional<QString> show(QWidget* parent)
+std::optional<QString> show(QWidget* parent, const QString& current, const QString& title)
 {
-    std::optional<QString> chosen;
     if (gScripted) {
         ++gShown;
-        if (!gAnswers.empty()) {
-            chosen = gAnswers.front();
-            gAnswers.pop_front();
-        }
-    } else {
-        QPrinter current;
-        const QString name = printer::defaultPrinter();
-        if (!name.isEmpty())
-            current.setPrinterName(name);
-        QPrintDialog dialog(&current, parent);
-        dialog.setWindowTitle("プリンタ設定");
-        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-        // Printing to a file is no printer to choose.
-        if (dialog.exec() == QDialog::Accepted && current.outputFormat() == QPrinter::NativeFormat
-            && !current.printerName().isEmpty())
-            chosen = current.printerName();
+        if (gAnswers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = gAnswers.front();
+        gAnswers.pop_front();
+        return answer;
     }
-    if (chosen)
-        printer::setChosenPrinter(*chosen);
-    return chosen;
+    QPrinter chosen;
+    if (!current.isEmpty())
+        chosen.setPrinterName(current);
+    QPrintDialog dialog(&chosen, parent);
+    dialog.setWindowTitle(title);
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // Printing to a file is no printer to choose.
+    if (dialog.exec() == QDialog::Accepted && chosen.outputFormat() == QPrinter::NativeFormat
+        && !chosen.printerName().isEmpty())
+        return chosen.printerName();
+    return std::nullopt;
 }
 
 void scriptStart()

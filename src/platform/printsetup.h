@@ -1,5 +1,4 @@
-// The printer set-up dialog: the operator chooses the printer that every
-// print job of the program goes to from then on (printer::setChosenPrinter).
+// The printer set-up dialog: the operator chooses an installed printer.
 // Tests answer it from a script, as message boxes are answered.
 #pragma once
 
@@ -10,9 +9,9 @@ class QWidget;
 
 namespace printsetup {
 
-// Shows the dialog; gives the printer chosen, nothing when it was
-// cancelled. A choice becomes the printer of every later job.
-std::optional<QString> show(QWidget* parent = nullptr);
+// Shows the dialog with `current` marked; gives the printer chosen,
+// nothing when it was cancelled (or printing to a file was chosen).
+std::optional<QString> show(QWidget* parent, const QString& current, const QString& title);
 
 // ---- test script: no dialog is shown; each one is counted and answered
 // from the queue (cancelled when the queue is empty).
