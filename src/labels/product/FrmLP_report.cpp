@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
 
 using msgbox::Style;
 
