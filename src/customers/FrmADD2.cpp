@@ -1,0 +1,569 @@
+#include "customers/FrmADD2.h"
+
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <exception>
+
+using namespace Module1;
+using namespace controls;
+using msgbox::Style;
+using AddressBook::Level;
+
+namespace {
+
+const QString kDeleteFirstShow = "削除したいデータを表示してから、削除を行って下さい。";
+const QString kNotDeleted = "削除できませんでした。";
+const QString kDeleted = "削除が完了しました。";
+
+QFont sized(QFont f, int points, bool bold = false)
+{
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+FrmADD2::FrmADD2()
+{
+    setObjectName("FrmADD2");
+    setWindowTitle("住所・建物名の登録");
+    resize(ui::tw(11160), ui::tw(kShortHeight));
+    buildControls();
+    Form_Load();
+}
+
+void FrmADD2::buildControls()
+{
+    Label1 = label(this, "Label1", "選択されている住所", ui::twRect(240, 150, 2300, 420));
+    Label1->setFont(sized(font(), 12, true));
+    Text1 = textBox(this, "Text1", ui::twRect(2580, 90, 8340, 520));
+    Text1->setFont(sized(font(), 16, true));
+
+    Frame1 = frame(this, "Frame1", QString(), ui::twRect(240, 660, 10680, 2220));
+    for (int k = 0; k < kChoices; ++k) {
+        Command1[k] = button(Frame1, indexed("Command1", k), QString(),
+                             ui::twRect(120 + (k % 5) * 2100, 120 + (k / 5) * 1020, 2040, 960));
+        Command1[k]->setFont(sized(font(), 14, true));
+        connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
+    }
+
+    for (int k = 0; k < 5; ++k) {
+        Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(360 + k * 2100, 2960, 2040, 480));
+        Text2[k]->setFont(sized(font(), 14));
+        if (k >= 2) {
+            // The number parts take digits only, typed or pasted.
+            Text2[k]->setAttribute(Qt::WA_InputMethodEnabled, false);
+            Text2[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Text2[k]->setMaxLength(9);
+            Text2[k]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Text2[k]));
+            Text2[k]->installEventFilter(this);
+        }
+    }
+
+    // The address row, left to right: 建物名登録, 戻る, 削除, 登録, 前, 次.
+    struct Place {
+        int index;
+        const char* caption;
+        int left;
+    };
+    const Place addressRow[] = {{4, "建物名登録", 240}, {0, "戻る", 2100}, {5, "削除", 3780},
+                                {1, "登録", 5460},      {2, "前", 7800},   {3, "次", 9420}};
+    for (const Place& p : addressRow)
+        Command2[p.index] = button(this, indexed("Command2", p.index), QString::fromUtf8(p.caption),
+                                   ui::twRect(p.left, 3600, p.index == 4 ? 1780 : 1500, 900));
+
+    List5 = new FlexGrid(this);
+    List5->setObjectName("List(5)");
+    List5->setGeometry(ui::twRect(240, 4800, 10680, 3120));
+    List5->setFont(sized(font(), 12));
+    connect(List5, &FlexGrid::Click, this, [this] { List_Click(5); });
+
+    const char* boxLabels[2] = {"選択されている建物名", "建物名に対してのメモ"};
+    for (int k = 0; k < 2; ++k) {
+        Label2[k] = label(this, indexed("Label2", k), QString::fromUtf8(boxLabels[k]),
+                          ui::twRect(240, 8100 + k * 660, 2400, 420));
+        Label2[k]->setFont(sized(font(), 11, true));
+        Text4[k] = textBox(this, indexed("Text4", k), ui::twRect(2700, 8040 + k * 660, 4800, 520));
+        Text4[k]->setFont(sized(font(), 14));
+    }
+    Command2[8] = button(this, "Command2(8)", "クリア", ui::twRect(7680, 8040, 1020, 1180));
+    Command2[7] = button(this, "Command2(7)", "登録", ui::twRect(8820, 8040, 1020, 1180));
+    Command2[6] = button(this, "Command2(6)", "削除", ui::twRect(9900, 8040, 1020, 1180));
+    for (int k = 0; k < 9; ++k) {
+        Command2[k]->setFont(sized(font(), 13, true));
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+    }
+}
+
+bool FrmADD2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int k = 2; k < 5; ++k) {
+            if (watched != Text2[k])
+                continue;
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (Text2_KeyPress(k, e->key(), e->text()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmADD2::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (loaded() && instance() == this)
+        unload();
+}
+
+// ---------------------------------------------------------------- set-up
+
+void FrmADD2::Form_Load()
+{
+    ui::centreOnScreen(this);
+    InitAddressForm();
+    resize(width(), ui::tw(kShortHeight));
+    BuildingPanelOpen = false;
+}
+
+void FrmADD2::InitAddressForm()
+{
+    CurrentLevel = AddressBook::NoLevel;
+    PagePosition = 0;
+    ClearAddressParts();
+    clearLevelLists(1);
+    for (QLineEdit* t : Text2)
+        t->clear();
+    for (QLineEdit* t : Text4)
+        t->clear();
+    ListCityValues();
+    // The building grid stands with its headings until the first list.
+    List5->setCols(3);
+    List5->setRows(1);
+    List5->setColWidth(0, 500);
+    List5->setColWidth(1, 4000);
+    List5->setColWidth(2, 6800);
+    List5->setRowHeight(0, 300);
+    List5->setTextMatrix(0, 0, "ID");
+    List5->setTextMatrix(0, 1, "マンション名");
+    List5->setTextMatrix(0, 2, "詳細情報");
+    List5->show();
+}
+
+void FrmADD2::ClearAddressParts()
+{
+    ChosenCity.clear();
+    ChosenTown.clear();
+    ChosenChome.clear();
+    ChosenBanchi.clear();
+    Text1->clear();
+}
+
+void FrmADD2::clearLevelLists(int fromLevel)
+{
+    for (int level = fromLevel; level <= 5; ++level)
+        mLevelLists[level - 1].clear();
+}
+
+// ---------------------------------------------------------------- level lists
+
+void FrmADD2::ClearChoiceButtons()
+{
+    for (QPushButton* b : Command1) {
+        b->setText(QString());
+        b->hide();
+    }
+    Command2[2]->setEnabled(false);
+    Command2[3]->setEnabled(false);
+}
+
+void FrmADD2::listLevel(Level level)
+{
+    ClearChoiceButtons();
+    QVector<AddressBook::LevelValue> values;
+    try {
+        ui::BusyCursor busy;
+        values = AddressBook::LevelValues(level, {ChosenCity, ChosenTown, ChosenChome, ChosenBanchi});
+    } catch (const std::exception& e) {
+        // The level stays as it was.
+        qWarning() << "FrmADD2.listLevel" << int(level) << ":" << e.what();
+        return;
+    }
+    PagePosition = 0;
+    for (int n = 0; n < values.size() && n < kChoices; ++n) {
+        Command1[n]->setText(values[n].value);
+        Command1[n]->show();
+    }
+    mLevelLists[level - 1] = values;
+    if (values.size() > kChoices) {
+        Command2[2]->setEnabled(true);
+        Command2[3]->setEnabled(true);
+        PagePosition = 1;
+    }
+    CurrentLevel = level;
+}
+
+void FrmADD2::ListCityValues()
+{
+    listLevel(AddressBook::CityLevel);
+}
+void FrmADD2::ListTownValues()
+{
+    listLevel(AddressBook::TownLevel);
+}
+void FrmADD2::ListChomeValues()
+{
+    listLevel(AddressBook::ChomeLevel);
+}
+void FrmADD2::ListBanchiValues()
+{
+    listLevel(AddressBook::BanchiLevel);
+}
+void FrmADD2::ListGoValues()
+{
+    listLevel(AddressBook::GoLevel);
+}
+
+// ---------------------------------------------------------------- choosing and paging
+
+void FrmADD2::Command1_Click(int index)
+{
+    ui::beep();
+    const QString v = Command1[index]->text();
+    switch (CurrentLevel) {
+    case AddressBook::CityLevel:
+        ChosenCity = v;
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, QString(), QString()));
+        Text2[0]->setText(v);
+        ListTownValues();
+        break;
+    case AddressBook::TownLevel:
+        ChosenTown = v;
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, QString()));
+        Text2[1]->setText(v);
+        gSelectedAddress = Text1->text();
+        ListAddressBuildings();
+        ListChomeValues();
+        break;
+    case AddressBook::ChomeLevel:
+        ChosenChome = v;
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome));
+        Text2[2]->setText(v);
+        gSelectedAddress = Text1->text();
+        ListAddressBuildings();
+        ListBanchiValues();
+        break;
+    case AddressBook::BanchiLevel:
+        ChosenBanchi = v;
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome, ChosenBanchi));
+        Text2[3]->setText(v);
+        ListGoValues();
+        gSelectedAddress = Text1->text();
+        ListAddressBuildings();
+        break;
+    case AddressBook::GoLevel:
+        // The level stays, so another go can be chosen at once.
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome, ChosenBanchi, v));
+        gSelectedAddress = Text1->text();
+        ListAddressBuildings();
+        Text2[4]->setText(v);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmADD2::showPageFrom(int startRow)
+{
+    if (CurrentLevel < AddressBook::CityLevel)
+        return;
+    const QVector<AddressBook::LevelValue>& list = mLevelLists[CurrentLevel - 1];
+    for (QPushButton* b : Command1) {
+        b->setText(QString());
+        b->hide();
+    }
+    int button = 0;
+    for (int row = startRow; row <= list.size() && button < kChoices; ++row, ++button) {
+        Command1[button]->setText(list[row - 1].value);
+        Command1[button]->show();
+        PagePosition = row;
+    }
+}
+
+void FrmADD2::ShowNextPage()
+{
+    if (CurrentLevel < AddressBook::CityLevel || PagePosition >= mLevelLists[CurrentLevel - 1].size())
+        return;
+    showPageFrom(PagePosition == 1 ? kChoices + 1 : PagePosition + 1);
+}
+
+void FrmADD2::ShowPreviousPage()
+{
+    // Counted back from the last value shown.
+    showPageFrom(qMax(1, PagePosition - kChoices));
+}
+
+void FrmADD2::StepBackLevel()
+{
+    switch (CurrentLevel) {
+    case AddressBook::TownLevel:
+        clearLevelLists(1);
+        Text1->clear();
+        CurrentLevel = AddressBook::CityLevel;
+        Text2[1]->clear();
+        ListCityValues();
+        // The box keeps the city chosen before while every city is offered.
+        Text1->setText(ChosenCity);
+        break;
+    case AddressBook::ChomeLevel:
+        clearLevelLists(2);
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, QString(), QString()));
+        CurrentLevel = AddressBook::TownLevel;
+        Text2[2]->clear();
+        ListTownValues();
+        break;
+    case AddressBook::BanchiLevel:
+        clearLevelLists(3);
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, QString()));
+        CurrentLevel = AddressBook::ChomeLevel;
+        Text2[3]->clear();
+        ListChomeValues();
+        break;
+    case AddressBook::GoLevel:
+        clearLevelLists(4);
+        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome));
+        CurrentLevel = AddressBook::BanchiLevel;
+        Text2[4]->clear();
+        ListBanchiValues();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmADD2::ShowAddressLevel()
+{
+    const int level = qMax(int(AddressBook::CityLevel), CurrentLevel);
+    mLevelLists[level - 1].clear();
+    for (int k = level - 1; k < 5; ++k)
+        Text2[k]->clear();
+    listLevel(Level(level));
+}
+
+// ---------------------------------------------------------------- address rows
+
+void FrmADD2::RegisterAddress()
+{
+    try {
+        ui::BusyCursor busy;
+        AddressBook::AddAddress(
+            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.RegisterAddress:" << e.what();
+        return;
+    }
+    ShowAddressLevel();
+    msgbox::show("住所の登録が完了しました。", Style::Information, "Tarvoni!", this);
+}
+
+bool FrmADD2::DeleteAddress()
+{
+    int deleted = 0;
+    try {
+        ui::BusyCursor busy;
+        deleted = AddressBook::DeleteAddresses(
+            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.DeleteAddress:" << e.what();
+        deleted = 0;
+    }
+    if (deleted == 0) {
+        msgbox::show(kDeleteFirstShow, Style::Exclamation, "操作エラー", this);
+        return false;
+    }
+    ShowAddressLevel();
+    return true;
+}
+
+// ---------------------------------------------------------------- buildings
+
+void FrmADD2::ListAddressBuildings()
+{
+    ui::BusyCursor busy;
+    List5->setRows(1);
+    List5->setCols(3);
+    List5->setColWidth(0, 500);
+    List5->setColWidth(1, 4000);
+    List5->setColWidth(2, 6800);
+    List5->setRowHeight(0, 300);
+    List5->setTextMatrix(0, 0, "ID");
+    List5->setTextMatrix(0, 1, "マンション名");
+    List5->setTextMatrix(0, 2, "詳細情報");
+    Text4[0]->clear();
+    Text4[1]->clear();
+    QVector<AddressBook::Building> rows;
+    try {
+        rows = AddressBook::BuildingsUnder(gSelectedAddress);
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.ListAddressBuildings:" << e.what();
+        return;
+    }
+    FlexGrid::BulkFill fill(List5);
+    List5->setRows(1 + rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        List5->setTextMatrix(r + 1, 0, QString::number(rows[r].id));
+        List5->setTextMatrix(r + 1, 1, rows[r].name);
+        List5->setTextMatrix(r + 1, 2, rows[r].memo);
+    }
+}
+
+void FrmADD2::List_Click(int)
+{
+    const int row = List5->Row();
+    // The heading row and an empty grid pick nothing.
+    if (row < 1 || row >= List5->Rows())
+        return;
+    SelectedBuildingId = qint64(Val(List5->TextMatrix(row, 0)));
+    Text4[0]->setText(List5->TextMatrix(row, 1));
+    Text4[1]->setText(List5->TextMatrix(row, 2));
+}
+
+bool FrmADD2::RegisterBuilding()
+{
+    if (CurrentLevel < AddressBook::BanchiLevel) {
+        msgbox::show("番地データを表示させた上で登録を行って下さい。", Style::OkOnly, QString(), this);
+        return false;
+    }
+    try {
+        ui::BusyCursor busy;
+        AddressBook::AddBuilding(Text1->text(), Text4[0]->text(), Text4[1]->text());
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.RegisterBuilding:" << e.what();
+        return false;
+    }
+    ShowAddressLevel();
+    msgbox::show("建物名の登録が完了しました。", Style::Information, "Tarvoni!", this);
+    return true;
+}
+
+void FrmADD2::OverwriteBuilding()
+{
+    bool stored = false;
+    try {
+        ui::BusyCursor busy;
+        stored = AddressBook::UpdateBuilding(SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.OverwriteBuilding:" << e.what();
+    }
+    if (!stored) {
+        msgbox::show("システムエラーの為、建物名を上書きする事が出来ませんでした。", Style::Exclamation,
+                     "操作エラー", this);
+        return;
+    }
+    msgbox::show("上書き保存を行いました。", Style::Information, "Tarvoni!", this);
+    gSelectedAddress = Text1->text();
+    ListAddressBuildings();
+}
+
+bool FrmADD2::DeleteBuilding()
+{
+    bool deleted = false;
+    try {
+        ui::BusyCursor busy;
+        deleted = AddressBook::DeleteBuilding(SelectedBuildingId);
+    } catch (const std::exception& e) {
+        qWarning() << "FrmADD2.DeleteBuilding:" << e.what();
+    }
+    if (!deleted) {
+        msgbox::show(kDeleteFirstShow, Style::Exclamation, "操作エラー", this);
+        return false;
+    }
+    SelectedBuildingId = 0;
+    gSelectedAddress = Text1->text();
+    ListAddressBuildings();
+    return true;
+}
+
+// ---------------------------------------------------------------- buttons
+
+void FrmADD2::Command2_Click(int index)
+{
+    ui::beep();
+    switch (index) {
+    case 0:
+        StepBackLevel();
+        break;
+    case 1:
+        RegisterAddress();
+        break;
+    case 2:
+        ShowPreviousPage();
+        break;
+    case 3:
+        ShowNextPage();
+        break;
+    case 4:
+        BuildingPanelOpen = !BuildingPanelOpen;
+        resize(width(), ui::tw(BuildingPanelOpen ? kTallHeight : kShortHeight));
+        break;
+    case 5:
+        if (msgbox::show("表示された住所データを削除してもいいですか？", Style::YesNoQuestion, QString(), this)
+            == msgbox::Yes) {
+            if (DeleteAddress())
+                msgbox::show(kDeleted, Style::Information, "操作完了", this);
+        } else {
+            msgbox::show(kNotDeleted, Style::Exclamation, "操作中断", this);
+        }
+        break;
+    case 6:
+        if (SelectedBuildingId == 0) {
+            msgbox::show("上記のリストから削除したい項目を選択した上で、削除を行って下さい。", Style::Exclamation,
+                         "Tarvoni!", this);
+        } else if (msgbox::show(Text4[0]->text() + "の建物名データを削除してもいいですか？",
+                                Style::YesNoQuestion, QString(), this)
+                   == msgbox::Yes) {
+            if (DeleteBuilding())
+                msgbox::show(kDeleted, Style::Information, "操作完了", this);
+        } else {
+            msgbox::show(kNotDeleted, Style::Exclamation, "操作中断", this);
+        }
+        break;
+    case 7:
+        if (SelectedBuildingId != 0) {
+            OverwriteBuilding();
+        } else {
+            RegisterBuilding();
+            gSelectedAddress = Text1->text();
+            ListAddressBuildings();
+        }
+        break;
+    case 8:
+        SelectedBuildingId = 0;
+        Text4[0]->clear();
+        Text4[1]->clear();
+        Text4[0]->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrmADD2::Text2_KeyPress(int index, int key, const QString& text)
+{
+    if (index < 2)
+        return false;
+    if (key == Qt::Key_Backspace)
+        return false;
+    // Editing keys without a character (arrows, delete) go through.
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return !(text.size() == 1 && text.at(0) >= '0' && text.at(0) <= '9');
+}
