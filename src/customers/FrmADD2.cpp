@@ -35,7 +35,7 @@ FrmADD2::FrmADD2()
 {
     setObjectName("FrmADD2");
     setWindowTitle("住所・建物名の登録");
-    resize(ui::tw(11160), ui::tw(kShortHeight));
+    resize(ui::tw(12120), ui::tw(kShortHeight));
     buildControls();
     Form_Load();
 }
@@ -44,19 +44,19 @@ void FrmADD2::buildControls()
 {
     Label1 = label(this, "Label1", "選択されている住所", ui::twRect(240, 150, 2300, 420));
     Label1->setFont(sized(font(), 12, true));
-    Text1 = textBox(this, "Text1", ui::twRect(2580, 90, 8340, 520));
+    Text1 = textBox(this, "Text1", ui::twRect(2580, 90, 9300, 520));
     Text1->setFont(sized(font(), 16, true));
 
-    Frame1 = frame(this, "Frame1", QString(), ui::twRect(240, 660, 10680, 2220));
+    Frame1 = frame(this, "Frame1", QString(), ui::twRect(240, 660, 11640, 2220));
     for (int k = 0; k < kChoices; ++k) {
         Command1[k] = button(Frame1, indexed("Command1", k), QString(),
-                             ui::twRect(120 + (k % 5) * 2100, 120 + (k / 5) * 1020, 2040, 960));
+                             ui::twRect(120 + (k % 5) * 2300, 120 + (k / 5) * 1020, 2220, 960));
         Command1[k]->setFont(sized(font(), 14, true));
         connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
 
     for (int k = 0; k < 5; ++k) {
-        Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(360 + k * 2100, 2960, 2040, 480));
+        Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(360 + k * 2300, 2960, 2220, 480));
         Text2[k]->setFont(sized(font(), 14));
         if (k >= 2) {
             // The number parts take digits only, typed or pasted.
@@ -75,14 +75,14 @@ void FrmADD2::buildControls()
         int left;
     };
     const Place addressRow[] = {{4, "建物名登録", 240}, {0, "戻る", 2100}, {5, "削除", 3780},
-                                {1, "登録", 5460},      {2, "前", 7800},   {3, "次", 9420}};
+                                {1, "登録", 5460},      {2, "前", 8760},   {3, "次", 10380}};
     for (const Place& p : addressRow)
         Command2[p.index] = button(this, indexed("Command2", p.index), QString::fromUtf8(p.caption),
                                    ui::twRect(p.left, 3600, p.index == 4 ? 1780 : 1500, 900));
 
     List5 = new FlexGrid(this);
     List5->setObjectName("List(5)");
-    List5->setGeometry(ui::twRect(240, 4800, 10680, 3120));
+    List5->setGeometry(ui::twRect(240, 4800, 11640, 3120));
     List5->setFont(sized(font(), 12));
     connect(List5, &FlexGrid::Click, this, [this] { List_Click(5); });
 
@@ -91,12 +91,12 @@ void FrmADD2::buildControls()
         Label2[k] = label(this, indexed("Label2", k), QString::fromUtf8(boxLabels[k]),
                           ui::twRect(240, 8100 + k * 660, 2400, 420));
         Label2[k]->setFont(sized(font(), 11, true));
-        Text4[k] = textBox(this, indexed("Text4", k), ui::twRect(2700, 8040 + k * 660, 4800, 520));
+        Text4[k] = textBox(this, indexed("Text4", k), ui::twRect(2700, 8040 + k * 660, 5700, 520));
         Text4[k]->setFont(sized(font(), 14));
     }
-    Command2[8] = button(this, "Command2(8)", "クリア", ui::twRect(7680, 8040, 1020, 1180));
-    Command2[7] = button(this, "Command2(7)", "登録", ui::twRect(8820, 8040, 1020, 1180));
-    Command2[6] = button(this, "Command2(6)", "削除", ui::twRect(9900, 8040, 1020, 1180));
+    Command2[8] = button(this, "Command2(8)", "クリア", ui::twRect(8640, 8040, 1020, 1180));
+    Command2[7] = button(this, "Command2(7)", "登録", ui::twRect(9780, 8040, 1020, 1180));
+    Command2[6] = button(this, "Command2(6)", "削除", ui::twRect(10860, 8040, 1020, 1180));
     for (int k = 0; k < 9; ++k) {
         Command2[k]->setFont(sized(font(), 13, true));
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });

@@ -31,21 +31,21 @@ FrmN3::FrmN3()
 {
     setObjectName("FrmN3");
     setWindowTitle("メモ定型分入力");
-    resize(ui::tw(10800), ui::tw(7320));
+    resize(ui::tw(11880), ui::tw(7320));
     buildControls();
     Form_Load();
 }
 
 void FrmN3::buildControls()
 {
-    Frame1 = frame(this, "Frame1", "メモを下記のボタンより選択して下さい。", ui::twRect(120, 60, 10560, 1560));
+    Frame1 = frame(this, "Frame1", "メモを下記のボタンより選択して下さい。", ui::twRect(120, 60, 11640, 1560));
     Frame1->setFont(sized(font(), 11, true));
-    Text1 = textBox(Frame1, "Text1", ui::twRect(240, 480, 5900, 780));
+    Text1 = textBox(Frame1, "Text1", ui::twRect(240, 480, 6900, 780));
     Text1->setFont(sized(font(), 15, true));
     Text1->setStyleSheet("background-color: rgb(255, 128, 128); color: rgb(64, 64, 64);");
     // Left to right: 閉じる, クリア, 確定.
     const char* captions[3] = {"閉じる", "確定", "クリア"};
-    const int lefts[3] = {6300, 9060, 7680};
+    const int lefts[3] = {7380, 10140, 8760};
     for (int i = 0; i < 3; ++i) {
         Command3[i] = button(Frame1, indexed("Command3", i), QString::fromUtf8(captions[i]),
                              ui::twRect(lefts[i], 330, 1300, 1080));
@@ -53,12 +53,12 @@ void FrmN3::buildControls()
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
     }
 
-    Frame3 = frame(this, "Frame3", QString(), ui::twRect(120, 1740, 10560, 5460));
+    Frame3 = frame(this, "Frame3", QString(), ui::twRect(120, 1740, 11640, 5460));
     Label4 = label(Frame3, "Label4", "カテゴリー", ui::twRect(240, 180, 3000, 380));
     Label4->setFont(sized(font(), 12, true));
     for (int k = 0; k < MemoTemplates::kCategories; ++k) {
         Command1[k] = button(Frame3, indexed("Command1", k), QString(),
-                             ui::twRect(240 + (k % 5) * 2050, 600 + (k / 5) * 800, 1960, 720));
+                             ui::twRect(240 + (k % 5) * 2260, 600 + (k / 5) * 800, 2180, 720));
         Command1[k]->setFont(sized(font(), 12, true));
         connect(Command1[k], &QPushButton::pressed, this, [this, k] { Command1_MouseDown(k); });
         connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
@@ -67,8 +67,8 @@ void FrmN3::buildControls()
     Label2->setFont(sized(font(), 12, true));
     for (int k = 0; k < MemoTemplates::kTemplates; ++k) {
         Command2[k] = button(Frame3, indexed("Command2", k), QString(),
-                             ui::twRect(240 + (k % 5) * 2050, 2700 + (k / 5) * 1300, 1960, 1200));
-        Command2[k]->setFont(sized(font(), 13, true));
+                             ui::twRect(240 + (k % 5) * 2260, 2700 + (k / 5) * 1300, 2180, 1200));
+        Command2[k]->setFont(sized(font(), 12, true));
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
     }
 }

@@ -48,7 +48,7 @@ FrmN3REC::FrmN3REC()
 {
     setObjectName("FrmN3REC");
     setWindowTitle("メモの登録");
-    resize(ui::tw(13560), ui::tw(8700));
+    resize(ui::tw(14040), ui::tw(8700));
     mSlotColour.fill(kButtonFaceNumber);
     buildControls();
     connectHandlers();
@@ -70,14 +70,14 @@ void FrmN3REC::buildControls()
     Label2 = label(this, "Label2", "メモ詳細の登録", ui::twRect(5700, 120, 5000, 400));
     Label2->setFont(sized(font(), 13, true));
     for (int k = 0; k < kSlots; ++k) {
-        const int left = 5700 + (k / 5) * 3900;
+        const int left = 5700 + (k / 5) * 4140;
         const int top = 600 + (k % 5) * 1300;
-        Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 1700, 1150));
+        Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 2100, 1150));
         Command2[k]->setFont(sized(font(), 12, true));
-        Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 1760, top + 360, 2000, 420));
+        Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 2160, top + 360, 1860, 420));
     }
-    Command4 = button(this, "Command4", "クリア", ui::twRect(10200, 7280, 1500, 800));
-    Command5 = button(this, "Command5", "保存", ui::twRect(11800, 7280, 1500, 800));
+    Command4 = button(this, "Command4", "クリア", ui::twRect(10680, 7280, 1500, 800));
+    Command5 = button(this, "Command5", "保存", ui::twRect(12280, 7280, 1500, 800));
     for (QPushButton* b : {Command3, Command4, Command5})
         b->setFont(sized(font(), 13, true));
     Label4 = label(this, "Label4", "住所カテゴリー・住所詳細それぞれ編集毎に必ず保存を行ってください。",
