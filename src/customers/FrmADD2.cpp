@@ -19,15 +19,6 @@ using AddressBook::Level;
 namespace {
 
 const QString kDeleteFirstShow = "削除したいデータを表示してから、削除を行って下さい。";
-const QString kNotDeleted = "削除できませんでした。";
-const QString kDeleted = "削除が完了しました。";
-
-QFont sized(QFont f, int points, bool bold = false)
-{
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
 
 } // namespace
 
@@ -43,21 +34,21 @@ FrmADD2::FrmADD2()
 void FrmADD2::buildControls()
 {
     Label1 = label(this, "Label1", "選択されている住所", ui::twRect(240, 150, 2300, 420));
-    Label1->setFont(sized(font(), 12, true));
+    Label1->setFont(ui::sized(font(), 12, true));
     Text1 = textBox(this, "Text1", ui::twRect(2580, 90, 9300, 520));
-    Text1->setFont(sized(font(), 16, true));
+    Text1->setFont(ui::sized(font(), 16, true));
 
     Frame1 = frame(this, "Frame1", QString(), ui::twRect(240, 660, 11640, 2220));
     for (int k = 0; k < kChoices; ++k) {
         Command1[k] = button(Frame1, indexed("Command1", k), QString(),
                              ui::twRect(120 + (k % 5) * 2300, 120 + (k / 5) * 1020, 2220, 960));
-        Command1[k]->setFont(sized(font(), 14, true));
+        Command1[k]->setFont(ui::sized(font(), 14, true));
         connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
 
     for (int k = 0; k < 5; ++k) {
         Text2[k] = textBox(this, indexed("Text2", k), ui::twRect(360 + k * 2300, 2960, 2220, 480));
-        Text2[k]->setFont(sized(font(), 14));
+        Text2[k]->setFont(ui::sized(font(), 14));
         if (k >= 2) {
             // The number parts take digits only, typed or pasted.
             Text2[k]->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -83,22 +74,22 @@ void FrmADD2::buildControls()
     List5 = new FlexGrid(this);
     List5->setObjectName("List(5)");
     List5->setGeometry(ui::twRect(240, 4800, 11640, 3120));
-    List5->setFont(sized(font(), 12));
+    List5->setFont(ui::sized(font(), 12));
     connect(List5, &FlexGrid::Click, this, [this] { List_Click(5); });
 
     const char* boxLabels[2] = {"選択されている建物名", "建物名に対してのメモ"};
     for (int k = 0; k < 2; ++k) {
         Label2[k] = label(this, indexed("Label2", k), QString::fromUtf8(boxLabels[k]),
                           ui::twRect(240, 8100 + k * 660, 2400, 420));
-        Label2[k]->setFont(sized(font(), 11, true));
+        Label2[k]->setFont(ui::sized(font(), 11, true));
         Text4[k] = textBox(this, indexed("Text4", k), ui::twRect(2700, 8040 + k * 660, 5700, 520));
-        Text4[k]->setFont(sized(font(), 14));
+        Text4[k]->setFont(ui::sized(font(), 14));
     }
     Command2[8] = button(this, "Command2(8)", "クリア", ui::twRect(8640, 8040, 1020, 1180));
     Command2[7] = button(this, "Command2(7)", "登録", ui::twRect(9780, 8040, 1020, 1180));
     Command2[6] = button(this, "Command2(6)", "削除", ui::twRect(10860, 8040, 1020, 1180));
     for (int k = 0; k < 9; ++k) {
-        Command2[k]->setFont(sized(font(), 13, true));
+        Command2[k]->setFont(ui::sized(font(), 13, true));
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
     }
 }
@@ -146,8 +137,14 @@ void FrmADD2::InitAddressForm()
         t->clear();
     ListCityValues();
     // The building grid stands with its headings until the first list.
-    List5->setCols(3);
+    resetBuildingGrid();
+    List5->show();
+}
+
+void FrmADD2::resetBuildingGrid()
+{
     List5->setRows(1);
+    List5->setCols(3);
     List5->setColWidth(0, 500);
     List5->setColWidth(1, 4000);
     List5->setColWidth(2, 6800);
@@ -155,7 +152,6 @@ void FrmADD2::InitAddressForm()
     List5->setTextMatrix(0, 0, "ID");
     List5->setTextMatrix(0, 1, "マンション名");
     List5->setTextMatrix(0, 2, "詳細情報");
-    List5->show();
 }
 
 void FrmADD2::ClearAddressParts()
@@ -398,15 +394,7 @@ bool FrmADD2::DeleteAddress()
 void FrmADD2::ListAddressBuildings()
 {
     ui::BusyCursor busy;
-    List5->setRows(1);
-    List5->setCols(3);
-    List5->setColWidth(0, 500);
-    List5->setColWidth(1, 4000);
-    List5->setColWidth(2, 6800);
-    List5->setRowHeight(0, 300);
-    List5->setTextMatrix(0, 0, "ID");
-    List5->setTextMatrix(0, 1, "マンション名");
-    List5->setTextMatrix(0, 2, "詳細情報");
+    resetBuildingGrid();
     Text4[0]->clear();
     Text4[1]->clear();
     QVector<AddressBook::Building> rows;
@@ -494,6 +482,16 @@ bool FrmADD2::DeleteBuilding()
 
 // ---------------------------------------------------------------- buttons
 
+void FrmADD2::askAndDelete(const QString& question, const std::function<bool()>& remove)
+{
+    if (msgbox::show(question, Style::YesNoQuestion, QString(), this) != msgbox::Yes) {
+        msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
+        return;
+    }
+    if (remove())
+        msgbox::show("削除が完了しました。", Style::Information, "操作完了", this);
+}
+
 void FrmADD2::Command2_Click(int index)
 {
     ui::beep();
@@ -515,25 +513,14 @@ void FrmADD2::Command2_Click(int index)
         resize(width(), ui::tw(BuildingPanelOpen ? kTallHeight : kShortHeight));
         break;
     case 5:
-        if (msgbox::show("表示された住所データを削除してもいいですか？", Style::YesNoQuestion, QString(), this)
-            == msgbox::Yes) {
-            if (DeleteAddress())
-                msgbox::show(kDeleted, Style::Information, "操作完了", this);
-        } else {
-            msgbox::show(kNotDeleted, Style::Exclamation, "操作中断", this);
-        }
+        askAndDelete("表示された住所データを削除してもいいですか？", [this] { return DeleteAddress(); });
         break;
     case 6:
         if (SelectedBuildingId == 0) {
             msgbox::show("上記のリストから削除したい項目を選択した上で、削除を行って下さい。", Style::Exclamation,
                          "Tarvoni!", this);
-        } else if (msgbox::show(Text4[0]->text() + "の建物名データを削除してもいいですか？",
-                                Style::YesNoQuestion, QString(), this)
-                   == msgbox::Yes) {
-            if (DeleteBuilding())
-                msgbox::show(kDeleted, Style::Information, "操作完了", this);
         } else {
-            msgbox::show(kNotDeleted, Style::Exclamation, "操作中断", this);
+            askAndDelete(Text4[0]->text() + "の建物名データを削除してもいいですか？", [this] { return DeleteBuilding(); });
         }
         break;
     case 7:

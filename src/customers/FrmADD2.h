@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <functional>
 
 class FrmADD2 : public QWidget, public DefaultInstance<FrmADD2> {
     Q_OBJECT
@@ -80,4 +81,8 @@ private:
     void listLevel(AddressBook::Level level);
     void showPageFrom(int startRow);
     void clearLevelLists(int fromLevel);
+    // The building grid cut to its heading row.
+    void resetBuildingGrid();
+    // Asks the yes/no question; Yes runs the deletion and reports it done.
+    void askAndDelete(const QString& question, const std::function<bool()>& remove);
 };

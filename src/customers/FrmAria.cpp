@@ -159,33 +159,30 @@ void FrmAria::LoadCities()
 
 // ---------------------------------------------------------------- choosing
 
+bool FrmAria::pickRow(FlexGrid* grid, qint64& id, QLineEdit* name, QLineEdit* order)
+{
+    const int row = grid->Row();
+    if (row < 1 || row >= grid->Rows()) {
+        msgbox::show(kClickARow, Style::Exclamation, "操作エラー", this);
+        return false;
+    }
+    id = qint64(Val(grid->TextMatrix(row, 0)));
+    name->setText(grid->TextMatrix(row, 1));
+    order->setText(grid->TextMatrix(row, 2));
+    order->setFocus();
+    order->selectAll();
+    return true;
+}
+
 void FrmAria::RList5_Click()
 {
-    const int row = RList5->Row();
-    if (row < 1 || row >= RList5->Rows()) {
-        msgbox::show(kClickARow, Style::Exclamation, "操作エラー", this);
-        return;
-    }
-    mPrefectureId = qint64(Val(RList5->TextMatrix(row, 0)));
-    TxKen1->setText(RList5->TextMatrix(row, 1));
-    TxKen2->setText(RList5->TextMatrix(row, 2));
-    TxKen2->setFocus();
-    TxKen2->selectAll();
-    LoadCities();
+    if (pickRow(RList5, mPrefectureId, TxKen1, TxKen2))
+        LoadCities();
 }
 
 void FrmAria::RList6_Click()
 {
-    const int row = RList6->Row();
-    if (row < 1 || row >= RList6->Rows()) {
-        msgbox::show(kClickARow, Style::Exclamation, "操作エラー", this);
-        return;
-    }
-    mCityId = qint64(Val(RList6->TextMatrix(row, 0)));
-    Txs1->setText(RList6->TextMatrix(row, 1));
-    Txs2->setText(RList6->TextMatrix(row, 2));
-    Txs2->setFocus();
-    Txs2->selectAll();
+    pickRow(RList6, mCityId, Txs1, Txs2);
 }
 
 // ---------------------------------------------------------------- prefectures

@@ -47,5 +47,8 @@ protected:
 
 private:
     void buildControls();
+    // Takes the clicked data row of a list into the selection and the two
+    // boxes; false (with a message) when no data row was clicked.
+    bool pickRow(FlexGrid* grid, qint64& id, QLineEdit* name, QLineEdit* order);
     static void setUpGrid(FlexGrid* grid, const QString& nameTitle, int nameWidth);
 };

@@ -18,13 +18,6 @@ namespace {
 
 const QColor kSelectedGrey(0x80, 0x80, 0x80);
 
-QFont sized(QFont f, int points, bool bold = false)
-{
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 } // namespace
 
 FrmN3::FrmN3()
@@ -39,9 +32,9 @@ FrmN3::FrmN3()
 void FrmN3::buildControls()
 {
     Frame1 = frame(this, "Frame1", "メモを下記のボタンより選択して下さい。", ui::twRect(120, 60, 11640, 1560));
-    Frame1->setFont(sized(font(), 11, true));
+    Frame1->setFont(ui::sized(font(), 11, true));
     Text1 = textBox(Frame1, "Text1", ui::twRect(240, 480, 6900, 780));
-    Text1->setFont(sized(font(), 15, true));
+    Text1->setFont(ui::sized(font(), 15, true));
     Text1->setStyleSheet("background-color: rgb(255, 128, 128); color: rgb(64, 64, 64);");
     // Left to right: 閉じる, クリア, 確定.
     const char* captions[3] = {"閉じる", "確定", "クリア"};
@@ -49,26 +42,26 @@ void FrmN3::buildControls()
     for (int i = 0; i < 3; ++i) {
         Command3[i] = button(Frame1, indexed("Command3", i), QString::fromUtf8(captions[i]),
                              ui::twRect(lefts[i], 330, 1300, 1080));
-        Command3[i]->setFont(sized(font(), 13, true));
+        Command3[i]->setFont(ui::sized(font(), 13, true));
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
     }
 
     Frame3 = frame(this, "Frame3", QString(), ui::twRect(120, 1740, 11640, 5460));
     Label4 = label(Frame3, "Label4", "カテゴリー", ui::twRect(240, 180, 3000, 380));
-    Label4->setFont(sized(font(), 12, true));
+    Label4->setFont(ui::sized(font(), 12, true));
     for (int k = 0; k < MemoTemplates::kCategories; ++k) {
         Command1[k] = button(Frame3, indexed("Command1", k), QString(),
                              ui::twRect(240 + (k % 5) * 2260, 600 + (k / 5) * 800, 2180, 720));
-        Command1[k]->setFont(sized(font(), 12, true));
+        Command1[k]->setFont(ui::sized(font(), 12, true));
         connect(Command1[k], &QPushButton::pressed, this, [this, k] { Command1_MouseDown(k); });
         connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
     Label2 = label(Frame3, "Label2", "メモ", ui::twRect(240, 2280, 3000, 380));
-    Label2->setFont(sized(font(), 12, true));
+    Label2->setFont(ui::sized(font(), 12, true));
     for (int k = 0; k < MemoTemplates::kTemplates; ++k) {
         Command2[k] = button(Frame3, indexed("Command2", k), QString(),
                              ui::twRect(240 + (k % 5) * 2260, 2700 + (k / 5) * 1300, 2180, 1200));
-        Command2[k]->setFont(sized(font(), 12, true));
+        Command2[k]->setFont(ui::sized(font(), 12, true));
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFocusEvent>
 #include <exception>
 
 using namespace Module1;
@@ -27,19 +26,25 @@ const QString kLoadTemplatesFailed = "システムエラーの為、メモ詳細
 const QString kSaveCategoryFailed = "システムエラーの為、グループを登録する事が出来ませんでした。";
 const QString kSaveTemplateFailed = "システムエラーの為、詳細を登録する事が出来ませんでした。";
 
-QFont sized(QFont f, int points, bool bold = false)
-{
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLineEdit* limitedBox(QWidget* parent, const QString& name, const QRect& r)
 {
     QLineEdit* t = textBox(parent, name, r);
     t->setMaxLength(16);
-    t->setFont(sized(t->font(), 12));
+    t->setFont(ui::sized(t->font(), 12));
     return t;
+}
+
+// The end of a save: a failure when any row failed, else completion or
+// "nothing changed".
+void reportSave(QWidget* form, bool changed, bool failed, const QString& failure, const QString& done,
+                const QString& doneTitle)
+{
+    if (failed)
+        msgbox::show(failure, Style::Exclamation, "システムエラー", form);
+    else if (changed)
+        msgbox::show(done, Style::Information, doneTitle, form);
+    else
+        msgbox::show(kNothingChanged, Style::Information, "作業完了", form);
 }
 
 } // namespace
@@ -58,28 +63,28 @@ FrmN3REC::FrmN3REC()
 void FrmN3REC::buildControls()
 {
     Label1 = label(this, "Label1", "メモカテゴリーの登録", ui::twRect(240, 120, 5000, 400));
-    Label1->setFont(sized(font(), 13, true));
+    Label1->setFont(ui::sized(font(), 13, true));
     for (int k = 0; k < kCategories; ++k) {
         const int top = 600 + k * 660;
         Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(240, top, 2500, 600));
-        Command1[k]->setFont(sized(font(), 12, true));
+        Command1[k]->setFont(ui::sized(font(), 12, true));
         Text2[k] = limitedBox(this, indexed("Text2", k), ui::twRect(2820, top + 90, 2400, 420));
     }
     Command3 = button(this, "Command3", "保存", ui::twRect(3720, 7280, 1500, 800));
 
     Label2 = label(this, "Label2", "メモ詳細の登録", ui::twRect(5700, 120, 5000, 400));
-    Label2->setFont(sized(font(), 13, true));
+    Label2->setFont(ui::sized(font(), 13, true));
     for (int k = 0; k < kSlots; ++k) {
         const int left = 5700 + (k / 5) * 4140;
         const int top = 600 + (k % 5) * 1300;
         Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 2100, 1150));
-        Command2[k]->setFont(sized(font(), 12, true));
+        Command2[k]->setFont(ui::sized(font(), 12, true));
         Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 2160, top + 360, 1860, 420));
     }
     Command4 = button(this, "Command4", "クリア", ui::twRect(10680, 7280, 1500, 800));
     Command5 = button(this, "Command5", "保存", ui::twRect(12280, 7280, 1500, 800));
     for (QPushButton* b : {Command3, Command4, Command5})
-        b->setFont(sized(font(), 13, true));
+        b->setFont(ui::sized(font(), 13, true));
     Label4 = label(this, "Label4", "住所カテゴリー・住所詳細それぞれ編集毎に必ず保存を行ってください。",
                    ui::twRect(240, 8200, 13000, 360));
     Label4->setStyleSheet("color: rgb(192, 0, 0);");
@@ -103,32 +108,11 @@ void FrmN3REC::connectHandlers()
 
 bool FrmN3REC::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyRelease && type != QEvent::FocusIn && type != QEvent::FocusOut)
-        return QWidget::eventFilter(watched, event);
-    for (int k = 0; k < kCategories; ++k) {
-        if (watched != Text2[k])
-            continue;
-        if (type == QEvent::KeyRelease)
-            Text2_KeyUp(k);
-        else if (type == QEvent::FocusOut)
-            Text2_LostFocus(k);
-    }
-    for (int k = 0; k < kSlots; ++k) {
-        if (watched != Text3[k])
-            continue;
-        if (type == QEvent::KeyRelease) {
-            Text3_KeyUp(k);
-        } else if (type == QEvent::FocusOut) {
-            Text3_LostFocus(k);
-        } else {
-            // Focus coming back with the window (after the warning, say) is
-            // not the operator entering the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                Text3_GotFocus(k);
-        }
-    }
+    routeBoxEvent(watched, event, Text2,
+                  {[this](int i) { Text2_KeyUp(i); }, nullptr, [this](int i) { Text2_LostFocus(i); }});
+    routeBoxEvent(watched, event, Text3,
+                  {[this](int i) { Text3_KeyUp(i); }, [this](int i) { Text3_GotFocus(i); },
+                   [this](int i) { Text3_LostFocus(i); }});
     return QWidget::eventFilter(watched, event);
 }
 
@@ -308,12 +292,7 @@ void FrmN3REC::Command3_Click()
         else
             failed = true;
     }
-    if (failed)
-        msgbox::show(kSaveCategoryFailed, Style::Exclamation, "システムエラー", this);
-    else if (changed)
-        msgbox::show("登録作業が完了しました。", Style::Information, "登録完了", this);
-    else
-        msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
+    reportSave(this, changed, failed, kSaveCategoryFailed, "登録作業が完了しました。", "登録完了");
 }
 
 bool FrmN3REC::SaveCategoryRow(int slot)
@@ -359,12 +338,7 @@ void FrmN3REC::Command5_Click()
             failed = true;
         }
     }
-    if (failed)
-        msgbox::show(kSaveTemplateFailed, Style::Exclamation, "システムエラー", this);
-    else if (changed)
-        msgbox::show("上書き保存が完了しました。", Style::Information, "上書き保存完了", this);
-    else
-        msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
+    reportSave(this, changed, failed, kSaveTemplateFailed, "上書き保存が完了しました。", "上書き保存完了");
 }
 
 bool FrmN3REC::SaveMemoRow(int slot)
