@@ -1,12 +1,12 @@
 #include "customers/FrmADD2.h"
 
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <exception>
@@ -190,7 +190,7 @@ void FrmADD2::listLevel(Level level)
         values = AddressBook::LevelValues(level, {ChosenCity, ChosenTown, ChosenChome, ChosenBanchi});
     } catch (const std::exception& e) {
         // The level stays as it was.
-        qWarning() << "FrmADD2.listLevel" << int(level) << ":" << e.what();
+        logging::failure("FrmADD2.listLevel", e);
         return;
     }
     PagePosition = 0;
@@ -363,7 +363,7 @@ void FrmADD2::RegisterAddress()
         AddressBook::AddAddress(
             {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.RegisterAddress:" << e.what();
+        logging::failure("FrmADD2.RegisterAddress", e);
         return;
     }
     ShowAddressLevel();
@@ -378,7 +378,7 @@ bool FrmADD2::DeleteAddress()
         deleted = AddressBook::DeleteAddresses(
             {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.DeleteAddress:" << e.what();
+        logging::failure("FrmADD2.DeleteAddress", e);
         deleted = 0;
     }
     if (deleted == 0) {
@@ -401,7 +401,7 @@ void FrmADD2::ListAddressBuildings()
     try {
         rows = AddressBook::BuildingsUnder(gSelectedAddress);
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.ListAddressBuildings:" << e.what();
+        logging::failure("FrmADD2.ListAddressBuildings", e);
         return;
     }
     FlexGrid::BulkFill fill(List5);
@@ -434,7 +434,7 @@ bool FrmADD2::RegisterBuilding()
         ui::BusyCursor busy;
         AddressBook::AddBuilding(Text1->text(), Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.RegisterBuilding:" << e.what();
+        logging::failure("FrmADD2.RegisterBuilding", e);
         return false;
     }
     ShowAddressLevel();
@@ -449,7 +449,7 @@ void FrmADD2::OverwriteBuilding()
         ui::BusyCursor busy;
         stored = AddressBook::UpdateBuilding(SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.OverwriteBuilding:" << e.what();
+        logging::failure("FrmADD2.OverwriteBuilding", e);
     }
     if (!stored) {
         msgbox::show("システムエラーの為、建物名を上書きする事が出来ませんでした。", Style::Exclamation,
@@ -468,7 +468,7 @@ bool FrmADD2::DeleteBuilding()
         ui::BusyCursor busy;
         deleted = AddressBook::DeleteBuilding(SelectedBuildingId);
     } catch (const std::exception& e) {
-        qWarning() << "FrmADD2.DeleteBuilding:" << e.what();
+        logging::failure("FrmADD2.DeleteBuilding", e);
     }
     if (!deleted) {
         msgbox::show(kDeleteFirstShow, Style::Exclamation, "操作エラー", this);

@@ -1,13 +1,13 @@
 #include "customers/FrmAria.h"
 
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <cmath>
 #include <exception>
 
@@ -136,7 +136,7 @@ void FrmAria::LoadPrefectures()
             RList5->setTextMatrix(r, 2, FieldText(rs, "KENORD"));
         }
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.LoadPrefectures:" << e.what();
+        logging::failure("FrmAria.LoadPrefectures", e);
     }
 }
 
@@ -153,7 +153,7 @@ void FrmAria::LoadCities()
             RList6->setTextMatrix(r, 2, FieldText(rs, "YORD"));
         }
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.LoadCities:" << e.what();
+        logging::failure("FrmAria.LoadCities", e);
     }
 }
 
@@ -210,7 +210,7 @@ void FrmAria::UpdatePrefecture()
         if (d.exec("UPDATE KEN SET KENNAM = ?, KENORD = ? WHERE KENID = ?", {name, order, mPrefectureId}) == 0)
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.UpdatePrefecture:" << e.what();
+        logging::failure("FrmAria.UpdatePrefecture", e);
         msgbox::show("システムエラーの為、県名を更新する事が出来ませんでした。（K-1)", Style::Critical, "システムエラー",
                      this);
         return;
@@ -240,7 +240,7 @@ void FrmAria::AddPrefecture()
         // The name as typed; the database numbers the row.
         d.exec("INSERT INTO KEN (KENNAM, KENORD) VALUES (?, ?)", {TxKen1->text(), wholeOrder(TxKen2->text())});
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.AddPrefecture:" << e.what();
+        logging::failure("FrmAria.AddPrefecture", e);
         msgbox::show("システムエラーの為県名を登録する事が出来ませんでした。（K-2)", Style::Critical, "システムエラー",
                      this);
         return;
@@ -280,7 +280,7 @@ void FrmAria::Command20_Click()
             msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
         }
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.Command20_Click:" << e.what();
+        logging::failure("FrmAria.Command20_Click", e);
         msgbox::show(kDeleteFailed, Style::Exclamation, "操作エラー", this);
         return;
     }
@@ -311,7 +311,7 @@ void FrmAria::Command17_Click()
         if (d.exec("UPDATE SIKU SET YORD = ? WHERE ID = ?", {wholeOrder(Trim(Txs2->text())), mCityId}) == 0)
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
-        qWarning() << "FrmAria.Command17_Click:" << e.what();
+        logging::failure("FrmAria.Command17_Click", e);
         msgbox::show("システムエラーの為市区情報を登録する事が出来ませんでした。（C-1)", Style::Critical,
                      "システムレラー", this);
         return;

@@ -2,11 +2,11 @@
 
 #include "keyboard/FrmKeyB.h"
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <exception>
@@ -134,7 +134,7 @@ void FrmN3::LoadCategories()
     } catch (const std::exception& e) {
         // The picker stays usable: an empty template button still opens
         // the keyboard.
-        qWarning() << "FrmN3.LoadCategories:" << e.what();
+        logging::failure("FrmN3.LoadCategories", e);
     }
 }
 
@@ -166,7 +166,7 @@ void FrmN3::Command1_Click(int index)
                 ui::setBackColor(Command2[k], ui::fromColorNumber(qint64(StrictNumber(rows[k].colour))));
         }
     } catch (const std::exception& e) {
-        qWarning() << "FrmN3.Command1_Click:" << e.what();
+        logging::failure("FrmN3.Command1_Click", e);
     }
 }
 

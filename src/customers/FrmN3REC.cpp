@@ -2,12 +2,12 @@
 
 #include "menus/FrmMENRec.h"
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <exception>
 
 using namespace Module1;
@@ -180,7 +180,7 @@ void FrmN3REC::LoadCategories()
             mGroupSnapshot[k] = names[k];
         }
     } catch (const std::exception& e) {
-        qWarning() << "FrmN3REC.LoadCategories:" << e.what();
+        logging::failure("FrmN3REC.LoadCategories", e);
         msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
     }
 }
@@ -203,7 +203,7 @@ void FrmN3REC::LoadMemoSlots()
         }
     } catch (const std::exception& e) {
         // Nothing half-read stays to be saved over the stored rows.
-        qWarning() << "FrmN3REC.LoadMemoSlots:" << e.what();
+        logging::failure("FrmN3REC.LoadMemoSlots", e);
         ClearMemoSlots();
         mNameSnapshot.clear();
         mColourSnapshot.clear();
@@ -239,7 +239,7 @@ void FrmN3REC::Command2_Click(int index)
         if (chosen.isValid())
             SetSlotColour(index, ui::toColorNumber(chosen));
     } catch (const std::exception& e) {
-        qWarning() << "FrmN3REC.Command2_Click:" << e.what();
+        logging::failure("FrmN3REC.Command2_Click", e);
     }
 }
 
@@ -302,7 +302,7 @@ bool FrmN3REC::SaveCategoryRow(int slot)
         MemoTemplates::SaveCategoryName(slot, Text2[slot]->text());
         return true;
     } catch (const std::exception& e) {
-        qWarning() << "FrmN3REC.SaveCategoryRow" << slot << ":" << e.what();
+        logging::failure("FrmN3REC.SaveCategoryRow", e);
         return false;
     }
 }
@@ -348,7 +348,7 @@ bool FrmN3REC::SaveMemoRow(int slot)
         MemoTemplates::SaveTemplate(mGroupIndex, slot, Text3[slot]->text(), mGroupName, mSlotColour[slot]);
         return true;
     } catch (const std::exception& e) {
-        qWarning() << "FrmN3REC.SaveMemoRow" << slot << ":" << e.what();
+        logging::failure("FrmN3REC.SaveMemoRow", e);
         return false;
     }
 }

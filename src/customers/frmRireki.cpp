@@ -3,12 +3,12 @@
 #include "customers/HistoryCleanup.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QDir>
 
 using msgbox::Style;
@@ -61,15 +61,15 @@ void frmRireki::CmdOk_Click()
         ui::BusyCursor busy;
         HistoryCleanup::MoveOldRows(QDir(folder).filePath(name), HistoryCleanup::CutoffDate(today));
     } catch (const HistoryCleanup::FileError& e) {
-        qWarning() << "frmRireki.CmdOk_Click:" << e.what();
+        logging::failure("frmRireki.CmdOk_Click", e);
         msgbox::show("履歴作成エラー ERR0:" + name, Style::Critical, "確認", this);
         return;
     } catch (const db::Error& e) {
-        qWarning() << "frmRireki.CmdOk_Click:" << e.what();
+        logging::failure("frmRireki.CmdOk_Click", e);
         msgbox::show("履歴作成エラー ERR1:USE.DAT", Style::Critical, "確認", this);
         return;
     } catch (const std::exception& e) {
-        qWarning() << "frmRireki.CmdOk_Click:" << e.what();
+        logging::failure("frmRireki.CmdOk_Click", e);
         msgbox::show("履歴作成エラー ERR2:PROGRAM", Style::Critical, "確認", this);
         return;
     }
