@@ -166,8 +166,10 @@ INSERT INTO ACCGROUP (ACGID, ACGNAM) VALUES
 -- (digits only), since an incoming call matches them as whole texts. CUSBIR
 -- is 'yyyy/MM/dd' text: the birthday pass compares its month and day parts
 -- as text, and a chosen day that does not exist is stored as chosen.
+-- AUTOINCREMENT keeps the highest number ever given, so the number of a
+-- deleted customer is never given again.
 CREATE TABLE CUSTOMER (
-    CUSID   INTEGER PRIMARY KEY,
+    CUSID   INTEGER PRIMARY KEY AUTOINCREMENT,
     CUSBIRF INTEGER,    -- 1 = birthday bonus due
     CUSNAM  TEXT,
     CUSNAK  TEXT,       -- reading, full-width katakana

@@ -5,88 +5,117 @@
 
 using namespace Module1;
 
-namespace AddressBook {
+namespace addressbook {
 
-namespace {
-
-// A number part as the table compares it.
-qint64 partNumber(const QString& text)
+qint64 NumberPart(const QString& text)
 {
-    return RoundHalfEven(Val(text));
+    qsizetype n = 0;
+    while (n < text.size() && text[n] >= u'0' && text[n] <= u'9')
+        ++n;
+    return n == 0 ? 0 : text.left(n).toLongLong();
 }
 
-} // namespace
-
-QVector<LevelValue> LevelValues(Level level, const ChosenParts& chosen)
+QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen, bool listZeroNumbers)
 {
-    QString field;
+    static const char* const fields[] = {"YUUSIKU", "YUUTYO", "YUUORD1", "YUUORD2", "YUUORD3"};
+    if (level < 1 || level > 5)
+        return {};
+    const QString field = QLatin1String(fields[level - 1]);
     QString where;
     db::Params params;
     switch (level) {
-    case CityLevel:
-        field = "YUUSIKU";
+    case 1:
         where = "YUUID >= 1";
         break;
-    case TownLevel:
-        field = "YUUTYO";
-        where = "YUUSIKU = ?";
-        params = {chosen.city};
+    case 5:
+        where = "YUUORD2 = ? AND ";
+        params << NumberPart(chosen.banchi);
+        [[fallthrough]];
+    case 4:
+        where += "YUUORD1 = ? AND ";
+        params << NumberPart(chosen.chome);
+        [[fallthrough]];
+    case 3:
+        where += "YUUTYO = ? AND ";
+        params << chosen.town;
+        [[fallthrough]];
+    case 2:
+        where += "YUUSIKU = ?";
+        params << chosen.city;
         break;
-    case ChomeLevel:
-        field = "YUUORD1";
-        where = "YUUTYO = ? AND YUUSIKU = ?";
-        params = {chosen.town, chosen.city};
-        break;
-    case BanchiLevel:
-        field = "YUUORD2";
-        where = "YUUORD1 = ? AND YUUTYO = ? AND YUUSIKU = ?";
-        params = {partNumber(chosen.chome), chosen.town, chosen.city};
-        break;
-    case GoLevel:
-        field = "YUUORD3";
-        where = "YUUORD2 = ? AND YUUORD1 = ? AND YUUTYO = ? AND YUUSIKU = ?";
-        params = {partNumber(chosen.banchi), partNumber(chosen.chome), chosen.town, chosen.city};
-        break;
-    default:
-        throw db::Error("no such address level");
     }
-    db::Database d(DataFile("MAIL.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(d,
-                     "SELECT " + field + ", COUNT(" + field + ") AS a FROM MAILNO WHERE " + where + " GROUP BY "
-                         + field + " ORDER BY " + field,
-                     params);
+    const QString sql = QString("SELECT %1, COUNT(%1) AS a FROM MAILNO WHERE %2 GROUP BY %1 ORDER BY %1")
+                            .arg(field, where);
+
+    db::Database d(mailFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, sql, params);
     QVector<LevelValue> values;
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString v = FieldText(rs, field);
-        if (Trim(v).isEmpty())
-            continue;
-        values.append({v, qint64(Val(FieldText(rs, "a")))});
+        const bool listed = level <= 2 || listZeroNumbers ? !Trim(v).isEmpty() : NumberPart(v) != 0;
+        if (listed)
+            values.push_back({v, FieldText(rs, "a")});
     }
     return values;
 }
 
-QString ComposeAddress(const QString& city, const QString& town, const QString& chome, const QString& banchi,
-                       const QString& go)
+QString ComposeAddress(int level, const ChosenParts& chosen, const QString& v)
 {
-    QString address = city + town + chome;
-    if (!banchi.isEmpty())
-        address += "-" + banchi;
-    if (!go.isEmpty())
-        address += "-" + go;
-    return address;
+    const QString sep = chosen.chome.endsWith(u'目') ? QString() : QStringLiteral("-");
+    switch (level) {
+    case 1:
+        return v;
+    case 2:
+        return chosen.city + v;
+    case 3:
+        return chosen.city + chosen.town + v;
+    case 4:
+        return chosen.city + chosen.town + chosen.chome + sep + v;
+    case 5:
+        return chosen.city + chosen.town + chosen.chome + sep + chosen.banchi + "-" + v;
+    default:
+        return {};
+    }
 }
 
-void AddAddress(const AddressParts& parts)
+QVector<Building> ListBuildings(const QString& billFile, const QString& address)
 {
-    db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
+    const QString prefix = Trim(address);
+    db::Database d(billFile, db::Mode::ReadOnly);
+    db::Recordset rs(d,
+                     "SELECT BID, BMAN, BMEM FROM BILLMENU WHERE substr(BADD, 1, length(?1)) = ?1 "
+                     "ORDER BY BMAN, BID",
+                     {prefix});
+    QVector<Building> list;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const QString name = FieldText(rs, "BMAN");
+        if (!Trim(name).isEmpty())
+            list.push_back({name, FieldText(rs, "BMEM"), NumberPart(FieldText(rs, "BID"))});
+    }
+    return list;
+}
+
+qint64 AddBuilding(const QString& billFile, const QString& address, const QString& name, const QString& memo)
+{
+    db::Database d(billFile, db::Mode::Shared);
+    db::Transaction t(d);
+    const qint64 key = NextTableId(d, "BILLMENU", "BID");
+    d.exec("INSERT INTO BILLMENU (BID, BADD, BMAN, BMEM) VALUES (?, ?, ?, ?)", {key, address, name, memo});
+    t.commit();
+    return key;
+}
+
+void AddAddress(const QString& mailFile, const AddressParts& parts)
+{
+    db::Database d(mailFile, db::Mode::Shared);
     db::Transaction t(d);
     d.exec("INSERT INTO MAILNO (YUUSIKU, YUUTYO, YUUORD1, YUUORD2, YUUORD3) VALUES (?, ?, ?, ?, ?)",
-           {Trim(parts.city), Trim(parts.town), partNumber(parts.chome), partNumber(parts.banchi),
-            partNumber(parts.go)});
+           {Trim(parts.city), Trim(parts.town), NumberPart(parts.chome), NumberPart(parts.banchi),
+            NumberPart(parts.go)});
     t.commit();
 }
 
-int DeleteAddresses(const AddressParts& parts)
+int DeleteAddresses(const QString& mailFile, const AddressParts& parts)
 {
     QString where = "YUUSIKU = ?";
     db::Params params{parts.city};
@@ -100,50 +129,25 @@ int DeleteAddresses(const AddressParts& parts)
         if (numbers[i]->isEmpty())
             continue;
         where += QString(" AND %1 = ?").arg(QLatin1String(fields[i]));
-        params << partNumber(*numbers[i]);
+        params << NumberPart(*numbers[i]);
     }
-    db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
+    db::Database d(mailFile, db::Mode::Shared);
     db::Transaction t(d);
     const int deleted = d.exec("DELETE FROM MAILNO WHERE " + where, params);
     t.commit();
     return deleted;
 }
 
-QVector<Building> BuildingsUnder(const QString& address)
+bool UpdateBuilding(const QString& billFile, qint64 id, const QString& name, const QString& memo)
 {
-    db::Database d(DataFile("BILL.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM BILLMENU WHERE BADD LIKE ? ESCAPE '\\' ORDER BY BMAN, BID",
-                     {db::likePattern(Trim(address), false, true)});
-    QVector<Building> buildings;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const QString name = FieldText(rs, "BMAN");
-        if (Trim(name).isEmpty())
-            continue;
-        buildings.append({qint64(Val(FieldText(rs, "BID"))), name, FieldText(rs, "BMEM")});
-    }
-    return buildings;
-}
-
-qint64 AddBuilding(const QString& address, const QString& name, const QString& memo)
-{
-    db::Database d(DataFile("BILL.dat"), db::Mode::Shared);
-    db::Transaction t(d);
-    const qint64 id = NextTableId(d, "BILLMENU", "BID");
-    d.exec("INSERT INTO BILLMENU (BID, BADD, BMAN, BMEM) VALUES (?, ?, ?, ?)", {id, address, name, memo});
-    t.commit();
-    return id;
-}
-
-bool UpdateBuilding(qint64 id, const QString& name, const QString& memo)
-{
-    db::Database d(DataFile("BILL.dat"), db::Mode::Shared);
+    db::Database d(billFile, db::Mode::Shared);
     return d.exec("UPDATE BILLMENU SET BMAN = ?, BMEM = ? WHERE BID = ?", {name, memo, id}) > 0;
 }
 
-bool DeleteBuilding(qint64 id)
+bool DeleteBuilding(const QString& billFile, qint64 id)
 {
-    db::Database d(DataFile("BILL.dat"), db::Mode::Shared);
+    db::Database d(billFile, db::Mode::Shared);
     return d.exec("DELETE FROM BILLMENU WHERE BID = ?", {id}) > 0;
 }
 
-} // namespace AddressBook
+} // namespace addressbook

@@ -1,77 +1,84 @@
-// The address master (MAILNO of MAIL.dat) walked level by level, the address
-// composed from the chosen parts, and the building list (BILLMENU of
-// BILL.dat) filed under composed addresses. Shared by the address screens;
-// every value reaches SQL as a bound parameter. Failures throw db::Error.
+// The address master MAILNO (MAIL.dat) walked level by level, the address
+// composed from the chosen parts, and the building list BILLMENU (BILL.dat)
+// filed under composed addresses: what the address picker, the building
+// picker and the address and building registration share. Every value
+// reaches SQL as a bound parameter; failures throw db::Error.
+//
+// The master holds every deliverable address in five levels: 1 city or
+// ward, 2 town, 3 chome, 4 banchi, 5 go. A level lists the distinct values
+// below the parts chosen above it, in ascending order; a city or town that
+// is blank is never listed, and a number part whose number is 0 (empty, 0,
+// or not starting with a digit) is listed only where the caller asks.
 #pragma once
 
 #include <QString>
 #include <QVector>
 
-namespace AddressBook {
+namespace addressbook {
 
 // AddressLevel: which part of an address a level lists.
-enum Level { NoLevel = 0, CityLevel = 1, TownLevel, ChomeLevel, BanchiLevel, GoLevel };
+enum AddressLevel { NoLevel = 0, CityLevel = 1, TownLevel, ChomeLevel, BanchiLevel, GoLevel };
 
-// The parts chosen above a level: city and town as text, chome and banchi
-// as the number texts their buttons show.
+// The parts chosen so far; a level reads those above it.
 struct ChosenParts {
-    QString city;
-    QString town;
-    QString chome;
-    QString banchi;
+    QString city, town, chome, banchi;
 };
 
+// One listed value of a level and the number of master rows carrying it.
 struct LevelValue {
-    QString value; // as stored, read as text
-    qint64 count;  // address rows that carry it
+    QString value;
+    QString count;
 };
 
-// The distinct values of a level under the chosen parts, ascending (numeric
-// order for the number parts), without the values that are empty after
-// trimming blanks.
-QVector<LevelValue> LevelValues(Level level, const ChosenParts& chosen);
+// The values of level 1..5 below the chosen parts. listZeroNumbers also
+// lists the number parts whose number is 0. Throws db::Error.
+QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen,
+                              bool listZeroNumbers = false);
 
-// City, town and chome written together, then "-" and the banchi once one
-// is chosen, then "-" and the go: 北区本町3-12-5.
-QString ComposeAddress(const QString& city, const QString& town, const QString& chome,
-                       const QString& banchi = QString(), const QString& go = QString());
+// The number formed by a number part's leading digits; 0 when none.
+qint64 NumberPart(const QString& text);
 
-// The five parts of an address row as the boxes hold them: city and town
-// are stored trimmed, the numbers as the value of their digits (empty is 0).
+// The address composed after a choice of v at level 1..5: city and town and
+// the chome written together, then the banchi after "-" (no "-" when the
+// chome ends in "目"), then "-" and the go.
+QString ComposeAddress(int level, const ChosenParts& chosen, const QString& v);
+
+// The five parts of an address row as typed: city and town are stored
+// trimmed of blanks, the number parts as the number of their leading digits
+// (empty is 0).
 struct AddressParts {
-    QString city;
-    QString town;
-    QString chome;
-    QString banchi;
-    QString go;
+    QString city, town, chome, banchi, go;
 };
 
 // Adds one address row; the database numbers it.
-void AddAddress(const AddressParts& parts);
+void AddAddress(const QString& mailFile, const AddressParts& parts);
 
 // Deletes the address rows whose city equals parts.city and whose other
-// parts equal every part that is not empty; gives the number deleted.
-int DeleteAddresses(const AddressParts& parts);
+// parts equal each part that is not empty, in one transaction; gives the
+// number deleted.
+int DeleteAddresses(const QString& mailFile, const AddressParts& parts);
 
+// One building of the list.
 struct Building {
-    qint64 id;
-    QString name;
-    QString memo;
+    QString name; // BMAN, as stored
+    QString memo; // BMEM, as stored
+    qint64 id = 0; // BID
 };
 
-// The buildings filed under an address or any address that begins with it
-// (after trimming blanks), by name; rows without a name are left out. The
-// empty address gives every building.
-QVector<Building> BuildingsUnder(const QString& address);
+// The buildings filed under addresses that begin with address (trimmed of
+// blanks; compared literally, character for character), by name; blank
+// names are left out. An empty address lists every building. Throws
+// db::Error.
+QVector<Building> ListBuildings(const QString& billFile, const QString& address);
 
-// Files a new building under an address; the key is the highest plus one,
-// taken inside the write, so two stations never make the same key.
-qint64 AddBuilding(const QString& address, const QString& name, const QString& memo);
+// Files a building under an address with the next key, read and used in
+// one write transaction; returns the key. Throws db::Error.
+qint64 AddBuilding(const QString& billFile, const QString& address, const QString& name, const QString& memo);
 
 // Rewrites the name and memo of a building; false when it no longer exists.
-bool UpdateBuilding(qint64 id, const QString& name, const QString& memo);
+bool UpdateBuilding(const QString& billFile, qint64 id, const QString& name, const QString& memo);
 
 // Deletes a building; false when it no longer exists.
-bool DeleteBuilding(qint64 id);
+bool DeleteBuilding(const QString& billFile, qint64 id);
 
-} // namespace AddressBook
+} // namespace addressbook

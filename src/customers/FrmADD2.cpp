@@ -14,7 +14,6 @@
 using namespace Module1;
 using namespace controls;
 using msgbox::Style;
-using AddressBook::Level;
 
 namespace {
 
@@ -127,7 +126,7 @@ void FrmADD2::Form_Load()
 
 void FrmADD2::InitAddressForm()
 {
-    CurrentLevel = AddressBook::NoLevel;
+    CurrentLevel = addressbook::NoLevel;
     PagePosition = 0;
     ClearAddressParts();
     clearLevelLists(1);
@@ -171,6 +170,11 @@ void FrmADD2::clearLevelLists(int fromLevel)
 
 // ---------------------------------------------------------------- level lists
 
+addressbook::ChosenParts FrmADD2::chosenParts() const
+{
+    return {ChosenCity, ChosenTown, ChosenChome, ChosenBanchi};
+}
+
 void FrmADD2::ClearChoiceButtons()
 {
     for (QPushButton* b : Command1) {
@@ -181,13 +185,14 @@ void FrmADD2::ClearChoiceButtons()
     Command2[3]->setEnabled(false);
 }
 
-void FrmADD2::listLevel(Level level)
+void FrmADD2::listLevel(int level)
 {
     ClearChoiceButtons();
-    QVector<AddressBook::LevelValue> values;
+    QVector<addressbook::LevelValue> values;
     try {
         ui::BusyCursor busy;
-        values = AddressBook::LevelValues(level, {ChosenCity, ChosenTown, ChosenChome, ChosenBanchi});
+        // A number part stored as 0 is offered too: it is what an empty box registers.
+        values = addressbook::ListLevel(DataFile("MAIL.dat"), level, chosenParts(), true);
     } catch (const std::exception& e) {
         // The level stays as it was.
         logging::failure("FrmADD2.listLevel", e);
@@ -209,23 +214,23 @@ void FrmADD2::listLevel(Level level)
 
 void FrmADD2::ListCityValues()
 {
-    listLevel(AddressBook::CityLevel);
+    listLevel(addressbook::CityLevel);
 }
 void FrmADD2::ListTownValues()
 {
-    listLevel(AddressBook::TownLevel);
+    listLevel(addressbook::TownLevel);
 }
 void FrmADD2::ListChomeValues()
 {
-    listLevel(AddressBook::ChomeLevel);
+    listLevel(addressbook::ChomeLevel);
 }
 void FrmADD2::ListBanchiValues()
 {
-    listLevel(AddressBook::BanchiLevel);
+    listLevel(addressbook::BanchiLevel);
 }
 void FrmADD2::ListGoValues()
 {
-    listLevel(AddressBook::GoLevel);
+    listLevel(addressbook::GoLevel);
 }
 
 // ---------------------------------------------------------------- choosing and paging
@@ -235,39 +240,39 @@ void FrmADD2::Command1_Click(int index)
     ui::beep();
     const QString v = Command1[index]->text();
     switch (CurrentLevel) {
-    case AddressBook::CityLevel:
+    case addressbook::CityLevel:
         ChosenCity = v;
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, QString(), QString()));
+        Text1->setText(addressbook::ComposeAddress(1, chosenParts(), v));
         Text2[0]->setText(v);
         ListTownValues();
         break;
-    case AddressBook::TownLevel:
+    case addressbook::TownLevel:
         ChosenTown = v;
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, QString()));
+        Text1->setText(addressbook::ComposeAddress(2, chosenParts(), v));
         Text2[1]->setText(v);
         gSelectedAddress = Text1->text();
         ListAddressBuildings();
         ListChomeValues();
         break;
-    case AddressBook::ChomeLevel:
+    case addressbook::ChomeLevel:
         ChosenChome = v;
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome));
+        Text1->setText(addressbook::ComposeAddress(3, chosenParts(), v));
         Text2[2]->setText(v);
         gSelectedAddress = Text1->text();
         ListAddressBuildings();
         ListBanchiValues();
         break;
-    case AddressBook::BanchiLevel:
+    case addressbook::BanchiLevel:
         ChosenBanchi = v;
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome, ChosenBanchi));
+        Text1->setText(addressbook::ComposeAddress(4, chosenParts(), v));
         Text2[3]->setText(v);
         ListGoValues();
         gSelectedAddress = Text1->text();
         ListAddressBuildings();
         break;
-    case AddressBook::GoLevel:
+    case addressbook::GoLevel:
         // The level stays, so another go can be chosen at once.
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome, ChosenBanchi, v));
+        Text1->setText(addressbook::ComposeAddress(5, chosenParts(), v));
         gSelectedAddress = Text1->text();
         ListAddressBuildings();
         Text2[4]->setText(v);
@@ -279,9 +284,9 @@ void FrmADD2::Command1_Click(int index)
 
 void FrmADD2::showPageFrom(int startRow)
 {
-    if (CurrentLevel < AddressBook::CityLevel)
+    if (CurrentLevel < addressbook::CityLevel)
         return;
-    const QVector<AddressBook::LevelValue>& list = mLevelLists[CurrentLevel - 1];
+    const QVector<addressbook::LevelValue>& list = mLevelLists[CurrentLevel - 1];
     for (QPushButton* b : Command1) {
         b->setText(QString());
         b->hide();
@@ -296,7 +301,7 @@ void FrmADD2::showPageFrom(int startRow)
 
 void FrmADD2::ShowNextPage()
 {
-    if (CurrentLevel < AddressBook::CityLevel || PagePosition >= mLevelLists[CurrentLevel - 1].size())
+    if (CurrentLevel < addressbook::CityLevel || PagePosition >= mLevelLists[CurrentLevel - 1].size())
         return;
     showPageFrom(PagePosition == 1 ? kChoices + 1 : PagePosition + 1);
 }
@@ -310,33 +315,33 @@ void FrmADD2::ShowPreviousPage()
 void FrmADD2::StepBackLevel()
 {
     switch (CurrentLevel) {
-    case AddressBook::TownLevel:
+    case addressbook::TownLevel:
         clearLevelLists(1);
         Text1->clear();
-        CurrentLevel = AddressBook::CityLevel;
+        CurrentLevel = addressbook::CityLevel;
         Text2[1]->clear();
         ListCityValues();
         // The box keeps the city chosen before while every city is offered.
         Text1->setText(ChosenCity);
         break;
-    case AddressBook::ChomeLevel:
+    case addressbook::ChomeLevel:
         clearLevelLists(2);
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, QString(), QString()));
-        CurrentLevel = AddressBook::TownLevel;
+        Text1->setText(addressbook::ComposeAddress(1, chosenParts(), ChosenCity));
+        CurrentLevel = addressbook::TownLevel;
         Text2[2]->clear();
         ListTownValues();
         break;
-    case AddressBook::BanchiLevel:
+    case addressbook::BanchiLevel:
         clearLevelLists(3);
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, QString()));
-        CurrentLevel = AddressBook::ChomeLevel;
+        Text1->setText(addressbook::ComposeAddress(2, chosenParts(), ChosenTown));
+        CurrentLevel = addressbook::ChomeLevel;
         Text2[3]->clear();
         ListChomeValues();
         break;
-    case AddressBook::GoLevel:
+    case addressbook::GoLevel:
         clearLevelLists(4);
-        Text1->setText(AddressBook::ComposeAddress(ChosenCity, ChosenTown, ChosenChome));
-        CurrentLevel = AddressBook::BanchiLevel;
+        Text1->setText(addressbook::ComposeAddress(3, chosenParts(), ChosenChome));
+        CurrentLevel = addressbook::BanchiLevel;
         Text2[4]->clear();
         ListBanchiValues();
         break;
@@ -347,11 +352,11 @@ void FrmADD2::StepBackLevel()
 
 void FrmADD2::ShowAddressLevel()
 {
-    const int level = qMax(int(AddressBook::CityLevel), CurrentLevel);
+    const int level = qMax(int(addressbook::CityLevel), CurrentLevel);
     mLevelLists[level - 1].clear();
     for (int k = level - 1; k < 5; ++k)
         Text2[k]->clear();
-    listLevel(Level(level));
+    listLevel(level);
 }
 
 // ---------------------------------------------------------------- address rows
@@ -360,8 +365,8 @@ void FrmADD2::RegisterAddress()
 {
     try {
         ui::BusyCursor busy;
-        AddressBook::AddAddress(
-            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+        addressbook::AddAddress(
+            DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.RegisterAddress", e);
         return;
@@ -375,8 +380,8 @@ bool FrmADD2::DeleteAddress()
     int deleted = 0;
     try {
         ui::BusyCursor busy;
-        deleted = AddressBook::DeleteAddresses(
-            {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
+        deleted = addressbook::DeleteAddresses(
+            DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.DeleteAddress", e);
         deleted = 0;
@@ -397,9 +402,9 @@ void FrmADD2::ListAddressBuildings()
     resetBuildingGrid();
     Text4[0]->clear();
     Text4[1]->clear();
-    QVector<AddressBook::Building> rows;
+    QVector<addressbook::Building> rows;
     try {
-        rows = AddressBook::BuildingsUnder(gSelectedAddress);
+        rows = addressbook::ListBuildings(DataFile("BILL.dat"), gSelectedAddress);
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.ListAddressBuildings", e);
         return;
@@ -426,13 +431,13 @@ void FrmADD2::List_Click(int)
 
 bool FrmADD2::RegisterBuilding()
 {
-    if (CurrentLevel < AddressBook::BanchiLevel) {
+    if (CurrentLevel < addressbook::BanchiLevel) {
         msgbox::show("番地データを表示させた上で登録を行って下さい。", Style::OkOnly, QString(), this);
         return false;
     }
     try {
         ui::BusyCursor busy;
-        AddressBook::AddBuilding(Text1->text(), Text4[0]->text(), Text4[1]->text());
+        addressbook::AddBuilding(DataFile("BILL.dat"), Text1->text(), Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.RegisterBuilding", e);
         return false;
@@ -447,7 +452,7 @@ void FrmADD2::OverwriteBuilding()
     bool stored = false;
     try {
         ui::BusyCursor busy;
-        stored = AddressBook::UpdateBuilding(SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
+        stored = addressbook::UpdateBuilding(DataFile("BILL.dat"), SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.OverwriteBuilding", e);
     }
@@ -466,7 +471,7 @@ bool FrmADD2::DeleteBuilding()
     bool deleted = false;
     try {
         ui::BusyCursor busy;
-        deleted = AddressBook::DeleteBuilding(SelectedBuildingId);
+        deleted = addressbook::DeleteBuilding(DataFile("BILL.dat"), SelectedBuildingId);
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.DeleteBuilding", e);
     }

@@ -39,13 +39,13 @@ public:
     std::array<QLabel*, 2> Label2{};
 
     // ---- state
-    int CurrentLevel = AddressBook::NoLevel;
+    int CurrentLevel = addressbook::NoLevel;
     int PagePosition = 0;
     QString ChosenCity, ChosenTown, ChosenChome, ChosenBanchi;
     qint64 SelectedBuildingId = 0;
     bool BuildingPanelOpen = false;
     // The values of each level (index level - 1), for paging.
-    std::array<QVector<AddressBook::LevelValue>, 5> mLevelLists;
+    std::array<QVector<addressbook::LevelValue>, 5> mLevelLists;
 
     void Form_Load();
     void InitAddressForm();
@@ -78,7 +78,8 @@ protected:
 
 private:
     void buildControls();
-    void listLevel(AddressBook::Level level);
+    void listLevel(int level);
+    addressbook::ChosenParts chosenParts() const;
     void showPageFrom(int startRow);
     void clearLevelLists(int fromLevel);
     // The building grid cut to its heading row.

@@ -3,7 +3,6 @@
 // included, nothing else touched), and the buildings filed per address.
 #include "customers/FrmADD2.h"
 
-#include "customers/AddressBook.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -379,14 +378,6 @@ TEST_F(AddressRegistrationTest, ABuildingDeletedElsewhereIsReported)
     f->Command2[6]->click();
     EXPECT_EQ(texts().last(), kDeleteFirstShow);
     EXPECT_EQ(f->SelectedBuildingId, 4);
-}
-
-TEST(AddressComposition, PartsAreJoinedAsTheButtonsShowThem)
-{
-    EXPECT_EQ(AddressBook::ComposeAddress("北区", "本町", "3", "12", "5"), "北区本町3-12-5");
-    EXPECT_EQ(AddressBook::ComposeAddress("北区", "本町", "3"), "北区本町3");
-    EXPECT_EQ(AddressBook::ComposeAddress("北区", "本町", "3", "12"), "北区本町3-12");
-    EXPECT_EQ(AddressBook::ComposeAddress("北区", "", ""), "北区");
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // memo box or opens the screen keyboard on it.
 #include "customers/FrmN3.h"
 #include "customers/FrmN3REC.h"
+#include "customers/FrmURec.h"
 
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
+#include "order/FrmMain.h"
 #include "menus/FrmMENRec.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -326,6 +328,29 @@ TEST_F(MemoPickerTest, ACategoryWithoutANameLoadsNothing)
     f->Command1[5]->click(); // no name
     EXPECT_EQ(ui::backColor(f->Command1[5]), QColor(128, 128, 128));
     EXPECT_EQ(f->Command2[0]->text(), "インターホン故障");
+}
+
+TEST_F(MemoTemplateTest, RegistrationsMemoCaptionOpensThePickerOnItsMemo)
+{
+    FrmMain::instance(); // wires the keyboard's door to registration
+    FrmURec* r = FrmURec::instance();
+    r->Text12->setPlainText("常連");
+    r->Label30_Click(7);
+    ASSERT_TRUE(FrmN3::loaded());
+    FrmN3* f = FrmN3::instance();
+    EXPECT_EQ(f->parentWidget(), r);
+    f->Command1[2]->click();
+    f->Command2[0]->click();
+    EXPECT_EQ(r->Text12->toPlainText(), "常連 麺かため");
+    forms::flushUnloaded();
+
+    // An empty template: the keyboard adds the typed text to the same memo.
+    r->Picture1_Click(7);
+    FrmN3::instance()->Command2[3]->click();
+    ASSERT_TRUE(FrmKeyB::loaded());
+    FrmKeyB::instance()->Text1->setText("辛め");
+    FrmKeyB::instance()->SendKeyboardText();
+    EXPECT_EQ(r->Text12->toPlainText(), "常連 麺かため 辛め");
 }
 
 } // namespace
