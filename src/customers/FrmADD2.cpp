@@ -177,10 +177,7 @@ addressbook::ChosenParts FrmADD2::chosenParts() const
 
 void FrmADD2::ClearChoiceButtons()
 {
-    for (QPushButton* b : Command1) {
-        b->setText(QString());
-        b->hide();
-    }
+    fillButtons(Command1, {}, 0);
     Command2[2]->setEnabled(false);
     Command2[3]->setEnabled(false);
 }
@@ -199,12 +196,12 @@ void FrmADD2::listLevel(int level)
         return;
     }
     PagePosition = 0;
-    for (int n = 0; n < values.size() && n < kChoices; ++n) {
-        Command1[n]->setText(values[n].value);
-        Command1[n]->show();
-    }
-    mLevelLists[level - 1] = values;
-    if (values.size() > kChoices) {
+    QStringList& list = mLevelLists[level - 1];
+    list.clear();
+    for (const addressbook::LevelValue& v : values)
+        list << v.value;
+    fillButtons(Command1, list, 0);
+    if (list.size() > kChoices) {
         Command2[2]->setEnabled(true);
         Command2[3]->setEnabled(true);
         PagePosition = 1;
@@ -286,17 +283,9 @@ void FrmADD2::showPageFrom(int startRow)
 {
     if (CurrentLevel < addressbook::CityLevel)
         return;
-    const QVector<addressbook::LevelValue>& list = mLevelLists[CurrentLevel - 1];
-    for (QPushButton* b : Command1) {
-        b->setText(QString());
-        b->hide();
-    }
-    int button = 0;
-    for (int row = startRow; row <= list.size() && button < kChoices; ++row, ++button) {
-        Command1[button]->setText(list[row - 1].value);
-        Command1[button]->show();
-        PagePosition = row;
-    }
+    const int shown = fillButtons(Command1, mLevelLists[CurrentLevel - 1], startRow - 1);
+    if (shown > 0)
+        PagePosition = startRow + shown - 1;
 }
 
 void FrmADD2::ShowNextPage()

@@ -45,7 +45,7 @@ public:
     qint64 SelectedBuildingId = 0;
     bool BuildingPanelOpen = false;
     // The values of each level (index level - 1), for paging.
-    std::array<QVector<addressbook::LevelValue>, 5> mLevelLists;
+    std::array<QStringList, 5> mLevelLists;
 
     void Form_Load();
     void InitAddressForm();

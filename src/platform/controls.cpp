@@ -75,6 +75,23 @@ void routeBoxEvent(QObject* watched, QEvent* event, QLineEdit* const* boxes, int
     }
 }
 
+int fillButtons(QPushButton* const* buttons, int count, const QStringList& values, int first)
+{
+    int filled = 0;
+    for (int k = 0; k < count; ++k) {
+        const qsizetype i = qsizetype(first) + k;
+        if (first >= 0 && i < values.size()) {
+            buttons[k]->setText(values[i]);
+            buttons[k]->show();
+            ++filled;
+        } else {
+            buttons[k]->setText(QString());
+            buttons[k]->hide();
+        }
+    }
+    return filled;
+}
+
 void showListText(QComboBox* c, const QString& text)
 {
     if (text.isEmpty()) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -50,6 +51,16 @@ void routeBoxEvent(QObject* watched, QEvent* event, const std::array<QLineEdit*,
                    const BoxHandlers& handlers)
 {
     routeBoxEvent(watched, event, boxes.data(), int(N), handlers);
+}
+
+// Puts values[first], values[first + 1], ... on the buttons in order and
+// shows them; the buttons left over are emptied and hidden. Gives the
+// number of buttons filled.
+int fillButtons(QPushButton* const* buttons, int count, const QStringList& values, int first);
+template <std::size_t N>
+int fillButtons(const std::array<QPushButton*, N>& buttons, const QStringList& values, int first)
+{
+    return fillButtons(buttons.data(), int(N), values, first);
 }
 
 // Shows a text in a list box: its item when there is one; a stored value
