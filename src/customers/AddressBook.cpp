@@ -15,7 +15,7 @@ qint64 NumberPart(const QString& text)
     return n == 0 ? 0 : text.left(n).toLongLong();
 }
 
-QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen)
+QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen, bool listZeroNumbers)
 {
     static const char* const fields[] = {"YUUSIKU", "YUUTYO", "YUUORD1", "YUUORD2", "YUUORD3"};
     if (level < 1 || level > 5)
@@ -52,7 +52,7 @@ QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenPa
     QVector<LevelValue> values;
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString v = FieldText(rs, field);
-        const bool listed = level <= 2 ? !Trim(v).isEmpty() : NumberPart(v) != 0;
+        const bool listed = level <= 2 || listZeroNumbers ? !Trim(v).isEmpty() : NumberPart(v) != 0;
         if (listed)
             values.push_back({v, FieldText(rs, "a")});
     }
@@ -83,14 +83,14 @@ QVector<Building> ListBuildings(const QString& billFile, const QString& address)
     const QString prefix = Trim(address);
     db::Database d(billFile, db::Mode::ReadOnly);
     db::Recordset rs(d,
-                     "SELECT BMAN, BMEM FROM BILLMENU WHERE substr(BADD, 1, length(?1)) = ?1 "
-                     "ORDER BY BMAN",
+                     "SELECT BID, BMAN, BMEM FROM BILLMENU WHERE substr(BADD, 1, length(?1)) = ?1 "
+                     "ORDER BY BMAN, BID",
                      {prefix});
     QVector<Building> list;
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString name = FieldText(rs, "BMAN");
         if (!Trim(name).isEmpty())
-            list.push_back({name, FieldText(rs, "BMEM")});
+            list.push_back({name, FieldText(rs, "BMEM"), NumberPart(FieldText(rs, "BID"))});
     }
     return list;
 }
@@ -103,6 +103,51 @@ qint64 AddBuilding(const QString& billFile, const QString& address, const QStrin
     d.exec("INSERT INTO BILLMENU (BID, BADD, BMAN, BMEM) VALUES (?, ?, ?, ?)", {key, address, name, memo});
     t.commit();
     return key;
+}
+
+void AddAddress(const QString& mailFile, const AddressParts& parts)
+{
+    db::Database d(mailFile, db::Mode::Shared);
+    db::Transaction t(d);
+    d.exec("INSERT INTO MAILNO (YUUSIKU, YUUTYO, YUUORD1, YUUORD2, YUUORD3) VALUES (?, ?, ?, ?, ?)",
+           {Trim(parts.city), Trim(parts.town), NumberPart(parts.chome), NumberPart(parts.banchi),
+            NumberPart(parts.go)});
+    t.commit();
+}
+
+int DeleteAddresses(const QString& mailFile, const AddressParts& parts)
+{
+    QString where = "YUUSIKU = ?";
+    db::Params params{parts.city};
+    if (!parts.town.isEmpty()) {
+        where += " AND YUUTYO = ?";
+        params << parts.town;
+    }
+    const QString* numbers[] = {&parts.chome, &parts.banchi, &parts.go};
+    const char* fields[] = {"YUUORD1", "YUUORD2", "YUUORD3"};
+    for (int i = 0; i < 3; ++i) {
+        if (numbers[i]->isEmpty())
+            continue;
+        where += QString(" AND %1 = ?").arg(QLatin1String(fields[i]));
+        params << NumberPart(*numbers[i]);
+    }
+    db::Database d(mailFile, db::Mode::Shared);
+    db::Transaction t(d);
+    const int deleted = d.exec("DELETE FROM MAILNO WHERE " + where, params);
+    t.commit();
+    return deleted;
+}
+
+bool UpdateBuilding(const QString& billFile, qint64 id, const QString& name, const QString& memo)
+{
+    db::Database d(billFile, db::Mode::Shared);
+    return d.exec("UPDATE BILLMENU SET BMAN = ?, BMEM = ? WHERE BID = ?", {name, memo, id}) > 0;
+}
+
+bool DeleteBuilding(const QString& billFile, qint64 id)
+{
+    db::Database d(billFile, db::Mode::Shared);
+    return d.exec("DELETE FROM BILLMENU WHERE BID = ?", {id}) > 0;
 }
 
 } // namespace addressbook

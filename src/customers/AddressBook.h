@@ -1,18 +1,23 @@
-// The address master MAILNO (MAIL.dat) as the address picker walks it, and
-// the building list BILLMENU (BILL.dat) as the building picker reads and
-// adds to it.
+// The address master MAILNO (MAIL.dat) walked level by level, the address
+// composed from the chosen parts, and the building list BILLMENU (BILL.dat)
+// filed under composed addresses: what the address picker, the building
+// picker and the address and building registration share. Every value
+// reaches SQL as a bound parameter; failures throw db::Error.
 //
 // The master holds every deliverable address in five levels: 1 city or
 // ward, 2 town, 3 chome, 4 banchi, 5 go. A level lists the distinct values
 // below the parts chosen above it, in ascending order; a city or town that
-// is blank, and a number part whose number is 0 (empty, 0, or not starting
-// with a digit), is never listed.
+// is blank is never listed, and a number part whose number is 0 (empty, 0,
+// or not starting with a digit) is listed only where the caller asks.
 #pragma once
 
 #include <QString>
 #include <QVector>
 
 namespace addressbook {
+
+// AddressLevel: which part of an address a level lists.
+enum AddressLevel { NoLevel = 0, CityLevel = 1, TownLevel, ChomeLevel, BanchiLevel, GoLevel };
 
 // The parts chosen so far; a level reads those above it.
 struct ChosenParts {
@@ -25,8 +30,10 @@ struct LevelValue {
     QString count;
 };
 
-// The values of level 1..5 below the chosen parts. Throws db::Error.
-QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen);
+// The values of level 1..5 below the chosen parts. listZeroNumbers also
+// lists the number parts whose number is 0. Throws db::Error.
+QVector<LevelValue> ListLevel(const QString& mailFile, int level, const ChosenParts& chosen,
+                              bool listZeroNumbers = false);
 
 // The number formed by a number part's leading digits; 0 when none.
 qint64 NumberPart(const QString& text);
@@ -36,10 +43,26 @@ qint64 NumberPart(const QString& text);
 // chome ends in "目"), then "-" and the go.
 QString ComposeAddress(int level, const ChosenParts& chosen, const QString& v);
 
+// The five parts of an address row as typed: city and town are stored
+// trimmed of blanks, the number parts as the number of their leading digits
+// (empty is 0).
+struct AddressParts {
+    QString city, town, chome, banchi, go;
+};
+
+// Adds one address row; the database numbers it.
+void AddAddress(const QString& mailFile, const AddressParts& parts);
+
+// Deletes the address rows whose city equals parts.city and whose other
+// parts equal each part that is not empty, in one transaction; gives the
+// number deleted.
+int DeleteAddresses(const QString& mailFile, const AddressParts& parts);
+
 // One building of the list.
 struct Building {
     QString name; // BMAN, as stored
     QString memo; // BMEM, as stored
+    qint64 id = 0; // BID
 };
 
 // The buildings filed under addresses that begin with address (trimmed of
@@ -51,5 +74,11 @@ QVector<Building> ListBuildings(const QString& billFile, const QString& address)
 // Files a building under an address with the next key, read and used in
 // one write transaction; returns the key. Throws db::Error.
 qint64 AddBuilding(const QString& billFile, const QString& address, const QString& name, const QString& memo);
+
+// Rewrites the name and memo of a building; false when it no longer exists.
+bool UpdateBuilding(const QString& billFile, qint64 id, const QString& name, const QString& memo);
+
+// Deletes a building; false when it no longer exists.
+bool DeleteBuilding(const QString& billFile, qint64 id);
 
 } // namespace addressbook

@@ -2,6 +2,7 @@
 
 #include "customers/FrmURec.h"
 #include "customers/PictureButton.h"
+#include "platform/controls.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
@@ -124,10 +125,7 @@ void FrmADD::resetLists(int fromLevel)
 
 void FrmADD::ClearValueButtons()
 {
-    for (QPushButton* b : Command1) {
-        b->setText(QString());
-        b->hide();
-    }
+    controls::fillButtons(Command1, {}, 0);
     Command2[2]->setEnabled(false);
     Command2[3]->setEnabled(false);
 }
@@ -149,13 +147,9 @@ void FrmADD::listLevel(int level)
     mPageStart = 0;
     QStringList& list = mLists[level - 1];
     list.clear();
-    for (const auto& v : values) {
-        if (list.size() < kButtonsPerPage) {
-            Command1[list.size()]->setText(v.value);
-            Command1[list.size()]->show();
-        }
+    for (const auto& v : values)
         list << v.value;
-    }
+    controls::fillButtons(Command1, list, 0);
     if (list.size() > kButtonsPerPage) {
         Command2[2]->setEnabled(true);
         Command2[3]->setEnabled(true);
@@ -244,18 +238,8 @@ void FrmADD::StepBackLevel()
 
 void FrmADD::showPageFrom(int start)
 {
-    for (QPushButton* b : Command1) {
-        b->setText(QString());
-        b->hide();
-    }
     mPageStart = start;
-    if (mLevel < 1)
-        return;
-    const QStringList& list = mLists[mLevel - 1];
-    for (int k = 0; k < kButtonsPerPage && start - 1 + k < list.size(); ++k) {
-        Command1[k]->setText(list[start - 1 + k]);
-        Command1[k]->show();
-    }
+    controls::fillButtons(Command1, mLevel < 1 ? QStringList() : mLists[mLevel - 1], start - 1);
 }
 
 void FrmADD::ShowNextPage()

@@ -5,6 +5,7 @@
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
+#include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
@@ -768,9 +769,9 @@ void FrmURec::Picture1_Click(int i)
     }
 }
 
-void FrmURec::OpenMemoPicker(FrmURec*)
+void FrmURec::OpenMemoPicker(FrmURec* owner)
 {
-    // The memo templates have no picker yet: the touch only beeps.
+    FrmN3::OpenForMemo(owner, owner->Text12);
 }
 
 void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)

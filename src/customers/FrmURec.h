@@ -102,8 +102,8 @@ public:
     // screen does it once when it is made.
     static void AttachDoors();
 
-    // What registration's memo caption opens. The memo picker is not part
-    // of the program yet, so the caption only names the field.
+    // What registration's memo caption and face open: the memo template
+    // picker on the memo box.
     static void OpenMemoPicker(FrmURec* owner);
 
 protected:

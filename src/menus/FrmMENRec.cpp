@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFocusEvent>
 #include <cmath>
 #include <stdexcept>
 
@@ -112,32 +111,11 @@ void FrmMENRec::connectHandlers()
 
 bool FrmMENRec::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyRelease && type != QEvent::FocusIn && type != QEvent::FocusOut)
-        return QWidget::eventFilter(watched, event);
-    for (int k = 0; k < kCategories; ++k) {
-        if (watched != Text2[k])
-            continue;
-        if (type == QEvent::KeyRelease)
-            Text2_KeyUp(k);
-        else if (type == QEvent::FocusOut)
-            Text2_LostFocus(k);
-    }
-    for (int k = 0; k < kSlots; ++k) {
-        if (watched != Text3[k])
-            continue;
-        if (type == QEvent::KeyRelease) {
-            Text3_KeyUp(k);
-        } else if (type == QEvent::FocusOut) {
-            Text3_LostFocus(k);
-        } else {
-            // Focus coming back with the window (after a message box, say) is
-            // not the operator entering the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                Text3_GotFocus(k);
-        }
-    }
+    routeBoxEvent(watched, event, Text2,
+                  {[this](int i) { Text2_KeyUp(i); }, nullptr, [this](int i) { Text2_LostFocus(i); }});
+    routeBoxEvent(watched, event, Text3,
+                  {[this](int i) { Text3_KeyUp(i); }, [this](int i) { Text3_GotFocus(i); },
+                   [this](int i) { Text3_LostFocus(i); }});
     return QWidget::eventFilter(watched, event);
 }
 

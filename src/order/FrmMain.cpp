@@ -2,6 +2,8 @@
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
 
+#include "customers/FrmADD2.h"
+#include "customers/FrmN3REC.h"
 #include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
@@ -770,8 +772,15 @@ void FrmMain::t4_Click()
     forms::showOwned(FrmACCREC::instance(), this);
 }
 
-void FrmMain::t5_Click() {}
-void FrmMain::t6_Click() {}
+void FrmMain::t5_Click()
+{
+    forms::showOwned(FrmADD2::instance(), this);
+}
+
+void FrmMain::t6_Click()
+{
+    forms::showOwned(FrmN3REC::instance(), this);
+}
 
 void FrmMain::MTot_Click()
 {

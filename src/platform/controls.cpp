@@ -1,5 +1,8 @@
 #include "platform/controls.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+
 namespace controls {
 
 QString indexed(const char* name, int i)
@@ -42,6 +45,51 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 QComboBox* combo(QWidget* parent, const QString& name, const QRect& r)
 {
     return place(new QComboBox(parent), name, r);
+}
+
+void routeBoxEvent(QObject* watched, QEvent* event, QLineEdit* const* boxes, int count,
+                   const BoxHandlers& handlers)
+{
+    for (int i = 0; i < count; ++i) {
+        if (watched != boxes[i])
+            continue;
+        switch (event->type()) {
+        case QEvent::KeyRelease:
+            if (handlers.keyUp)
+                handlers.keyUp(i);
+            break;
+        case QEvent::FocusOut:
+            if (handlers.lostFocus)
+                handlers.lostFocus(i);
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (handlers.gotFocus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                handlers.gotFocus(i);
+            break;
+        }
+        default:
+            break;
+        }
+        return;
+    }
+}
+
+int fillButtons(QPushButton* const* buttons, int count, const QStringList& values, int first)
+{
+    int filled = 0;
+    for (int k = 0; k < count; ++k) {
+        const qsizetype i = qsizetype(first) + k;
+        if (first >= 0 && i < values.size()) {
+            buttons[k]->setText(values[i]);
+            buttons[k]->show();
+            ++filled;
+        } else {
+            buttons[k]->setText(QString());
+            buttons[k]->hide();
+        }
+    }
+    return filled;
 }
 
 void showListText(QComboBox* c, const QString& text)

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
 
 namespace controls {
 
@@ -31,6 +34,34 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, c
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
 QComboBox* combo(QWidget* parent, const QString& name, const QRect& r);
+
+// What a form's event filter does for an array of text boxes: the element
+// the event is for gets keyUp (a key released), lostFocus, or gotFocus (the
+// operator entering the box, not the focus coming back with the window
+// after a message box). Handlers left empty are not called.
+struct BoxHandlers {
+    std::function<void(int)> keyUp;
+    std::function<void(int)> gotFocus;
+    std::function<void(int)> lostFocus;
+};
+void routeBoxEvent(QObject* watched, QEvent* event, QLineEdit* const* boxes, int count,
+                   const BoxHandlers& handlers);
+template <std::size_t N>
+void routeBoxEvent(QObject* watched, QEvent* event, const std::array<QLineEdit*, N>& boxes,
+                   const BoxHandlers& handlers)
+{
+    routeBoxEvent(watched, event, boxes.data(), int(N), handlers);
+}
+
+// Puts values[first], values[first + 1], ... on the buttons in order and
+// shows them; the buttons left over are emptied and hidden. Gives the
+// number of buttons filled.
+int fillButtons(QPushButton* const* buttons, int count, const QStringList& values, int first);
+template <std::size_t N>
+int fillButtons(const std::array<QPushButton*, N>& buttons, const QStringList& values, int first)
+{
+    return fillButtons(buttons.data(), int(N), values, first);
+}
 
 // Shows a text in a list box: its item when there is one; a stored value
 // that is not among the items is added, so that it is saved back unchanged.

@@ -67,6 +67,13 @@ QColor backColor(const QWidget* w)
     return w->palette().color(QPalette::Window);
 }
 
+QFont sized(QFont font, int points, bool bold)
+{
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
 void beep()
 {
     ++beeps();

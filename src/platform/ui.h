@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -31,6 +32,9 @@ QColor windowBackground();
 // Sets a widget's background colour through its palette.
 void setBackColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
+
+// A copy of a font at another point size, bold or not.
+QFont sized(QFont font, int points, bool bold = false);
 
 void beep();
 // Number of beeps since the start (tests read it).

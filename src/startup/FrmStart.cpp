@@ -1,5 +1,7 @@
 #include "startup/FrmStart.h"
 
+#include "customers/FrmADD2.h"
+#include "customers/FrmN3REC.h"
 #include "labels/product/FrmLP.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
@@ -470,6 +472,9 @@ void FrmStart::Command1_Click(int index)
             orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
             break;
         }
+        case 1:
+            forms::showOwned(FrmADD2::instance(), this);
+            break;
         case 2:
             forms::showOwned(FrmMENRec::instance(), this);
             break;
@@ -500,6 +505,9 @@ void FrmStart::Command1_Click(int index)
             break;
         case 12:
             forms::showOwned(FrmPasw::instance(), this);
+            break;
+        case 14:
+            forms::showOwned(FrmN3REC::instance(), this);
             break;
         case 16:
             forms::showOwned(FrmSet::instance(), this);

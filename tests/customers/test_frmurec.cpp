@@ -6,6 +6,7 @@
 #include "customers/CustomerStore.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
+#include "customers/FrmN3.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
@@ -489,8 +490,9 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
     EXPECT_EQ(gSelectedAddress, "仙台市青葉区一番町3-1");
     ASSERT_TRUE(FrmBill::loaded());
     EXPECT_EQ(FrmBill::instance()->mRowCount, 2); // 3-1-2 and 3-1-5
-    r->Label30_Click(7); // the memo templates are not there yet: a beep
+    r->Label30_Click(7); // the memo template picker
     EXPECT_EQ(gInputTarget, "12");
+    EXPECT_TRUE(FrmN3::loaded());
     const int beeps = ui::beepCount();
     r->Picture1_Click(10); // the postal code's face only beeps
     EXPECT_EQ(ui::beepCount(), beeps + 1);

@@ -1,0 +1,354 @@
+#include "customers/FrmN3REC.h"
+
+#include "menus/FrmMENRec.h"
+#include "platform/controls.h"
+#include "platform/log.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QCloseEvent>
+#include <exception>
+
+using namespace Module1;
+using namespace controls;
+using msgbox::Style;
+
+namespace {
+
+constexpr qint64 kButtonFaceNumber = -2147483633;
+const QColor kSelectedGrey(0x80, 0x80, 0x80);
+
+const QString kNoCategory = "カテゴリが選択されていません。\r\nカテゴリを選択して下さい。";
+const QString kNothingChanged = "変更箇所が無かった為、登録作業は行われませんでした。";
+const QString kLoadCategoriesFailed = "システムエラーの為、カテゴリをロードする事が出来ませんでした。";
+const QString kLoadTemplatesFailed = "システムエラーの為、メモ詳細をロードする事が出来ませんでした。";
+const QString kSaveCategoryFailed = "システムエラーの為、グループを登録する事が出来ませんでした。";
+const QString kSaveTemplateFailed = "システムエラーの為、詳細を登録する事が出来ませんでした。";
+
+QLineEdit* limitedBox(QWidget* parent, const QString& name, const QRect& r)
+{
+    QLineEdit* t = textBox(parent, name, r);
+    t->setMaxLength(16);
+    t->setFont(ui::sized(t->font(), 12));
+    return t;
+}
+
+// The end of a save: a failure when any row failed, else completion or
+// "nothing changed".
+void reportSave(QWidget* form, bool changed, bool failed, const QString& failure, const QString& done,
+                const QString& doneTitle)
+{
+    if (failed)
+        msgbox::show(failure, Style::Exclamation, "システムエラー", form);
+    else if (changed)
+        msgbox::show(done, Style::Information, doneTitle, form);
+    else
+        msgbox::show(kNothingChanged, Style::Information, "作業完了", form);
+}
+
+} // namespace
+
+FrmN3REC::FrmN3REC()
+{
+    setObjectName("FrmN3REC");
+    setWindowTitle("メモの登録");
+    resize(ui::tw(14040), ui::tw(8700));
+    mSlotColour.fill(kButtonFaceNumber);
+    buildControls();
+    connectHandlers();
+    Form_Load();
+}
+
+void FrmN3REC::buildControls()
+{
+    Label1 = label(this, "Label1", "メモカテゴリーの登録", ui::twRect(240, 120, 5000, 400));
+    Label1->setFont(ui::sized(font(), 13, true));
+    for (int k = 0; k < kCategories; ++k) {
+        const int top = 600 + k * 660;
+        Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(240, top, 2500, 600));
+        Command1[k]->setFont(ui::sized(font(), 12, true));
+        Text2[k] = limitedBox(this, indexed("Text2", k), ui::twRect(2820, top + 90, 2400, 420));
+    }
+    Command3 = button(this, "Command3", "保存", ui::twRect(3720, 7280, 1500, 800));
+
+    Label2 = label(this, "Label2", "メモ詳細の登録", ui::twRect(5700, 120, 5000, 400));
+    Label2->setFont(ui::sized(font(), 13, true));
+    for (int k = 0; k < kSlots; ++k) {
+        const int left = 5700 + (k / 5) * 4140;
+        const int top = 600 + (k % 5) * 1300;
+        Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 2100, 1150));
+        Command2[k]->setFont(ui::sized(font(), 12, true));
+        Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 2160, top + 360, 1860, 420));
+    }
+    Command4 = button(this, "Command4", "クリア", ui::twRect(10680, 7280, 1500, 800));
+    Command5 = button(this, "Command5", "保存", ui::twRect(12280, 7280, 1500, 800));
+    for (QPushButton* b : {Command3, Command4, Command5})
+        b->setFont(ui::sized(font(), 13, true));
+    Label4 = label(this, "Label4", "住所カテゴリー・住所詳細それぞれ編集毎に必ず保存を行ってください。",
+                   ui::twRect(240, 8200, 13000, 360));
+    Label4->setStyleSheet("color: rgb(192, 0, 0);");
+}
+
+void FrmN3REC::connectHandlers()
+{
+    for (int k = 0; k < kCategories; ++k) {
+        connect(Command1[k], &QPushButton::pressed, this, [this, k] { Command1_MouseDown(k); });
+        connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
+        Text2[k]->installEventFilter(this);
+    }
+    for (int k = 0; k < kSlots; ++k) {
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+        Text3[k]->installEventFilter(this);
+    }
+    connect(Command3, &QPushButton::clicked, this, &FrmN3REC::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FrmN3REC::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FrmN3REC::Command5_Click);
+}
+
+bool FrmN3REC::eventFilter(QObject* watched, QEvent* event)
+{
+    routeBoxEvent(watched, event, Text2,
+                  {[this](int i) { Text2_KeyUp(i); }, nullptr, [this](int i) { Text2_LostFocus(i); }});
+    routeBoxEvent(watched, event, Text3,
+                  {[this](int i) { Text3_KeyUp(i); }, [this](int i) { Text3_GotFocus(i); },
+                   [this](int i) { Text3_LostFocus(i); }});
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmN3REC::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Form_QueryUnload();
+}
+
+void FrmN3REC::Form_QueryUnload()
+{
+    // Closing drops the edits and snapshots; the next opening reads afresh.
+    if (loaded() && instance() == this)
+        unload();
+}
+
+void FrmN3REC::SetSlotColour(int slot, qint64 colourNumber)
+{
+    mSlotColour[slot] = colourNumber;
+    ui::setBackColor(Command2[slot], ui::fromColorNumber(colourNumber));
+}
+
+// ---------------------------------------------------------------- load
+
+void FrmN3REC::Form_Load()
+{
+    ui::centreOnScreen(this);
+    ClearCategories();
+    ClearMemoSlots();
+    LoadCategories();
+    mGroupName.clear();
+    mGroupIndex = 0;
+    mGroupChosen = false;
+}
+
+void FrmN3REC::ClearCategories()
+{
+    for (int k = 0; k < kCategories; ++k) {
+        Command1[k]->setText(QString());
+        ui::setBackColor(Command1[k], ui::buttonFace());
+        Text2[k]->clear();
+    }
+    for (QPushButton* b : Command2)
+        b->setText(QString());
+}
+
+void FrmN3REC::ClearMemoSlots()
+{
+    for (int k = 0; k < kSlots; ++k) {
+        Command2[k]->setText(QString());
+        SetSlotColour(k, kButtonFaceNumber);
+        Text3[k]->clear();
+    }
+}
+
+void FrmN3REC::LoadCategories()
+{
+    // A category whose row cannot be read compares as empty at the save.
+    mGroupSnapshot = QStringList(kCategories, QString());
+    try {
+        const QStringList names = MemoTemplates::CategoryNames(false);
+        for (int k = 0; k < names.size(); ++k) {
+            Command1[k]->setText(names[k]);
+            Text2[k]->setText(names[k]);
+            mGroupSnapshot[k] = names[k];
+        }
+    } catch (const std::exception& e) {
+        logging::failure("FrmN3REC.LoadCategories", e);
+        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmN3REC::LoadMemoSlots()
+{
+    ClearMemoSlots();
+    mNameSnapshot.clear();
+    mColourSnapshot.clear();
+    try {
+        ui::BusyCursor busy;
+        const QVector<MemoTemplates::Template> rows = MemoTemplates::TemplatesOf(mGroupIndex);
+        for (int k = 0; k < rows.size(); ++k) {
+            Command2[k]->setText(rows[k].name);
+            if (!rows[k].colour.isEmpty())
+                SetSlotColour(k, qint64(StrictNumber(rows[k].colour)));
+            Text3[k]->setText(rows[k].name);
+            mNameSnapshot << rows[k].name;
+            mColourSnapshot << rows[k].colour;
+        }
+    } catch (const std::exception& e) {
+        // Nothing half-read stays to be saved over the stored rows.
+        logging::failure("FrmN3REC.LoadMemoSlots", e);
+        ClearMemoSlots();
+        mNameSnapshot.clear();
+        mColourSnapshot.clear();
+        mGroupChosen = false;
+        msgbox::show(kLoadTemplatesFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+// ---------------------------------------------------------------- choosing and editing
+
+void FrmN3REC::Command1_MouseDown(int index)
+{
+    for (QPushButton* b : Command1)
+        ui::setBackColor(b, ui::buttonFace());
+    ui::setBackColor(Command1[index], kSelectedGrey);
+}
+
+void FrmN3REC::Command1_Click(int index)
+{
+    ui::beep();
+    mGroupName = Command1[index]->text();
+    mGroupIndex = index;
+    mGroupChosen = true;
+    LoadMemoSlots();
+}
+
+void FrmN3REC::Command2_Click(int index)
+{
+    ui::beep();
+    // The colour reaches the table with the next template save.
+    try {
+        const QColor chosen = FrmMENRec::ChooseColor(ui::fromColorNumber(mSlotColour[index]), this);
+        if (chosen.isValid())
+            SetSlotColour(index, ui::toColorNumber(chosen));
+    } catch (const std::exception& e) {
+        logging::failure("FrmN3REC.Command2_Click", e);
+    }
+}
+
+void FrmN3REC::Command4_Click()
+{
+    LoadMemoSlots();
+}
+
+void FrmN3REC::Text2_KeyUp(int index)
+{
+    Command1[index]->setText(Text2[index]->text());
+}
+
+void FrmN3REC::Text2_LostFocus(int index)
+{
+    Command1[index]->setText(Text2[index]->text());
+}
+
+void FrmN3REC::Text3_GotFocus(int)
+{
+    if (mGroupName.isEmpty())
+        msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
+}
+
+void FrmN3REC::Text3_KeyUp(int index)
+{
+    Command2[index]->setText(Text3[index]->text());
+}
+
+void FrmN3REC::Text3_LostFocus(int index)
+{
+    Command2[index]->setText(Text3[index]->text());
+}
+
+// ---------------------------------------------------------------- saves
+
+void FrmN3REC::Command3_Click()
+{
+    bool changed = false;
+    bool failed = false;
+    for (int c = 0; c < kCategories; ++c) {
+        const QString name = Text2[c]->text();
+        if (mGroupSnapshot[c] == name)
+            continue;
+        changed = true;
+        // A row that could not be written keeps its old snapshot, so that
+        // the next save tries it again.
+        if (SaveCategoryRow(c))
+            mGroupSnapshot[c] = name;
+        else
+            failed = true;
+    }
+    reportSave(this, changed, failed, kSaveCategoryFailed, "登録作業が完了しました。", "登録完了");
+}
+
+bool FrmN3REC::SaveCategoryRow(int slot)
+{
+    try {
+        ui::BusyCursor busy;
+        MemoTemplates::SaveCategoryName(slot, Text2[slot]->text());
+        return true;
+    } catch (const std::exception& e) {
+        logging::failure("FrmN3REC.SaveCategoryRow", e);
+        return false;
+    }
+}
+
+void FrmN3REC::Command5_Click()
+{
+    ui::beep();
+    // Without a category chosen in this opening there are no templates to
+    // compare with: nothing is written.
+    if (!mGroupChosen) {
+        msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
+        return;
+    }
+    bool changed = false;
+    bool failed = false;
+    for (int s = 0; s < kSlots; ++s) {
+        const QString name = Text3[s]->text();
+        const QString colour = QString::number(mSlotColour[s]);
+        // A slot without a stored row cannot be written; left empty it is
+        // no change.
+        if (s >= mNameSnapshot.size() || s >= mColourSnapshot.size()) {
+            if (!name.isEmpty())
+                changed = failed = true;
+            continue;
+        }
+        if (mNameSnapshot[s] == name && mColourSnapshot[s] == colour)
+            continue;
+        changed = true;
+        if (SaveMemoRow(s)) {
+            mNameSnapshot[s] = name;
+            mColourSnapshot[s] = colour;
+        } else {
+            failed = true;
+        }
+    }
+    reportSave(this, changed, failed, kSaveTemplateFailed, "上書き保存が完了しました。", "上書き保存完了");
+}
+
+bool FrmN3REC::SaveMemoRow(int slot)
+{
+    try {
+        ui::BusyCursor busy;
+        MemoTemplates::SaveTemplate(mGroupIndex, slot, Text3[slot]->text(), mGroupName, mSlotColour[slot]);
+        return true;
+    } catch (const std::exception& e) {
+        logging::failure("FrmN3REC.SaveMemoRow", e);
+        return false;
+    }
+}

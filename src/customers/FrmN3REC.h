@@ -1,0 +1,76 @@
+// Memo template registration: the ten memo categories and, per category,
+// the text and button colour of its ten templates (Touch.dat). The rows are
+// fixed slots; each save writes back just the slots that differ from what
+// was last read or written, and the two saves are independent.
+#pragma once
+
+#include "customers/MemoTemplates.h"
+#include "platform/Form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <array>
+
+class FrmN3REC : public QWidget, public DefaultInstance<FrmN3REC> {
+    Q_OBJECT
+public:
+    FrmN3REC();
+
+    static constexpr int kCategories = MemoTemplates::kCategories;
+    static constexpr int kSlots = MemoTemplates::kTemplates;
+
+    std::array<QPushButton*, kCategories> Command1{}; // category buttons
+    std::array<QLineEdit*, kCategories> Text2{};      // category names
+    std::array<QPushButton*, kSlots> Command2{};      // template buttons: caption and colour
+    std::array<QLineEdit*, kSlots> Text3{};           // template texts
+    QPushButton* Command3; // category save (保存)
+    QPushButton* Command4; // reload the templates (クリア)
+    QPushButton* Command5; // template save (保存)
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+
+    // ---- state
+    int mGroupIndex = 0;        // selected category slot
+    QString mGroupName;         // its caption when chosen; empty before any choice
+    bool mGroupChosen = false;  // a category was chosen in this opening
+    QStringList mGroupSnapshot; // category names as last loaded or saved
+    QStringList mNameSnapshot;  // per loaded template slot: text
+    QStringList mColourSnapshot; // per loaded template slot: colour number as text, "" when none
+    // The colour number each template button shows (the button face is
+    // stored as the system colour number).
+    std::array<qint64, kSlots> mSlotColour{};
+
+    void Form_Load();
+    void Form_QueryUnload();
+    void ClearCategories();
+    void ClearMemoSlots();
+    void LoadCategories();
+    void LoadMemoSlots();
+    bool SaveCategoryRow(int slot);
+    bool SaveMemoRow(int slot);
+
+    void Command1_MouseDown(int index);
+    void Command1_Click(int index);
+    void Command2_Click(int index);
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Text2_KeyUp(int index);
+    void Text2_LostFocus(int index);
+    void Text3_GotFocus(int index);
+    void Text3_KeyUp(int index);
+    void Text3_LostFocus(int index);
+
+    void SetSlotColour(int slot, qint64 colourNumber);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+};

@@ -1,0 +1,181 @@
+// The yearly clean-up: rows one year old or older go to a CSV backup that
+// reads back exactly (quotes, commas and line breaks included) and then
+// leave the order log; a backup that cannot be written deletes nothing.
+#include "customers/HistoryCleanup.h"
+#include "customers/frmRireki.h"
+
+#include "fixtures/Installation.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+// Reads a CSV file: quoted fields, doubled quotes, line breaks inside quotes.
+QVector<QStringList> readCsv(const QString& path, bool* bom = nullptr)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    if (bom)
+        *bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+    QVector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << field;
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c; // anything outside quotes would be a fault of the writer
+        }
+    }
+    return rows;
+}
+
+class HistoryCleanupTest : public fixture::InstallationTest {
+protected:
+    QString backup(const QString& name) const { return QDir(HistoryCleanup::BackupFolder()).filePath(name); }
+    int useCount(const QString& where = "1") const
+    {
+        return q("USE.dat", "SELECT COUNT(*) FROM USE WHERE " + where).toInt();
+    }
+    // One row a day through 2025, alternating statuses, with an order line each.
+    void aYearOfRows()
+    {
+        exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 364) "
+                        "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, USENO, USETAX, USEJUB, USETEL, "
+                        "USEORD, USECLA) "
+                        "SELECT n + 1, strftime('%Y/%m/%d', '2025-01-01', '+' || n || ' days'), '12:05:00', "
+                        "'山田', '客' || n, n, 1000 + n, CASE n % 4 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 3 "
+                        "ELSE NULL END, '022-000-' || n, 'ラーメン×1', '出前' FROM d;"
+                        "INSERT INTO ORD (ORDID, ORDNO, ORDMEN) SELECT USEID, USEID, 'ラーメン' FROM USE;");
+    }
+};
+
+TEST_F(HistoryCleanupTest, AYearOfRowsMovesUpToTheSameDayLastYear)
+{
+    aYearOfRows();
+    // Awkward texts on the last row that moves (2025/12/11 is day 344).
+    exec("USE.dat", "UPDATE USE SET USENAM = '\"大\"将, 本店', USEMEM = 'a,\"b\"' || char(13, 10) || 'c', "
+                    "USETEL = NULL, USETIC = NULL WHERE USEID = 345");
+    frmRireki* f = frmRireki::instance();
+    EXPECT_EQ(f->windowTitle(), "対応履歴整理");
+    EXPECT_EQ(f->LblMsg->text(), "2025/12/11より前の履歴を整理します。");
+
+    f->CmdOk->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->LblMsg->text(), "R2612110.CSVへBackUp完了!");
+
+    bool bom = false;
+    const QVector<QStringList> csv = readCsv(backup("R2612110.CSV"), &bom);
+    EXPECT_TRUE(bom);
+    ASSERT_EQ(csv.size(), 1 + 345);
+    EXPECT_EQ(csv[0], HistoryCleanup::HeaderTexts());
+    EXPECT_EQ(csv[1], (QStringList{"2025/01/01", "12:05:00", "山田", "出前", "0", "客0", "ラーメン×1", "", "",
+                                   "1000", "", "0", "TEL 022-000-0", ""}));
+    EXPECT_EQ(csv[345][0], "2025/12/11");
+    EXPECT_EQ(csv[345][5], "\"大\"将, 本店");
+    EXPECT_EQ(csv[345][10], "a,\"b\"\r\nc");
+    EXPECT_EQ(csv[345][12], "TEL ");
+    for (const QStringList& line : csv)
+        EXPECT_EQ(line.size(), 14);
+
+    // Exactly the rows written are gone; the rest and every order line stay.
+    EXPECT_EQ(useCount(), 365 - 345);
+    EXPECT_EQ(useCount("USEDAY <= '2025/12/11'"), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT MIN(USEDAY) FROM USE").toString(), "2025/12/12");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 365);
+
+    // A second run the same day writes the next file with the titles only.
+    f->CmdOk->click();
+    EXPECT_EQ(f->LblMsg->text(), "R2612111.CSVへBackUp完了!");
+    EXPECT_EQ(readCsv(backup("R2612111.CSV")).size(), 1);
+    EXPECT_EQ(useCount(), 20);
+}
+
+TEST_F(HistoryCleanupTest, ABackupThatCannotBeWrittenDeletesNothing)
+{
+    aYearOfRows();
+    // The history folder cannot be made: a file stands in its place.
+    QFile blocker(HistoryCleanup::BackupFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    frmRireki* f = frmRireki::instance();
+    f->CmdOk->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR0:R2612110.CSV"});
+    EXPECT_EQ(msgbox::shown()[0].title, "確認");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    EXPECT_EQ(useCount(), 365);
+}
+
+TEST_F(HistoryCleanupTest, AFailingDeleteKeepsEveryRowAndLeavesNoBackup)
+{
+    aYearOfRows();
+    int deletes = 0;
+    db::setWriteHook([&deletes](const QString& sql) {
+        if (sql.startsWith("DELETE") && ++deletes == 100)
+            throw db::Error("disk I/O error");
+    });
+    frmRireki* f = frmRireki::instance();
+    f->CmdOk->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR1:USE.DAT"});
+    EXPECT_EQ(useCount(), 365);
+    EXPECT_FALSE(QFile::exists(backup("R2612110.CSV")));
+}
+
+TEST_F(HistoryCleanupTest, TheEleventhRunOfADayIsRefused)
+{
+    QDir().mkpath(HistoryCleanup::BackupFolder());
+    for (int n = 0; n <= 9; ++n) {
+        QFile f(backup(QString("R261211%1.CSV").arg(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Files of other days play no part.
+    EXPECT_EQ(HistoryCleanup::NextBackupName(HistoryCleanup::BackupFolder(), QDate(2026, 12, 12)),
+              "R2612120.CSV");
+    aYearOfRows();
+    frmRireki::instance()->CmdOk->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴の整理は完了しています。"});
+    EXPECT_EQ(msgbox::shown()[0].title, "確認");
+    EXPECT_EQ(useCount(), 365);
+}
+
+TEST(HistoryCleanupRules, CutoffAndFieldQuoting)
+{
+    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2025, 12, 11)), QDate(2024, 12, 11));
+    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2028, 2, 29)), QDate(2027, 2, 28));
+    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2028, 3, 1)), QDate(2027, 3, 1));
+    EXPECT_EQ(HistoryCleanup::CsvLine({"a", "", "b\"c", "d,e"}), "\"a\",\"\",\"b\"\"c\",\"d,e\"");
+}
+
+} // namespace
