@@ -2,6 +2,7 @@
 // table, the print run through the order screen's commit to PDF (read back
 // with pdftotext), and the settings screen's samples.
 #include "fixtures/Installation.h"
+#include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -26,15 +27,7 @@ using printing::PrintedOrder;
 
 namespace {
 
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    p.waitForFinished(20000);
-    // Qt names some ideographs by their radical's code point in the PDF's
-    // text map (行 as U+2F8F); NFKC folds them back.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
+using fixture::pdfText;
 
 // Three lines, one with two toppings; a customer with points.
 PrintedOrder sampleOrder()
