@@ -53,7 +53,9 @@ void FrmMain::PrintReceipt()
 void FrmMain::PrintSlip()
 {
     const QDate today = clock_::today();
-    printing::runDocument("伝票", 1, gReportOutput, true, [&](xl::Worksheet& ws) {
+    // The scratch workbook keeps the run's last document, the receipt: the
+    // slips need not be written there first.
+    printing::runDocument("伝票", 1, gReportOutput, false, [&](xl::Worksheet& ws) {
         printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gChangeTableOn == 1, today, PrintTime);
     });
 }
