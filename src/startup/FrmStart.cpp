@@ -19,9 +19,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 
 using namespace Module1;
 using msgbox::Style;
+
+Q_LOGGING_CATEGORY(lcStart, "tarvoni.startup")
 
 namespace {
 
@@ -74,7 +77,11 @@ FrmStart::FrmStart()
     Form_Load();
 }
 
-FrmStart::~FrmStart() = default;
+FrmStart::~FrmStart()
+{
+    if (mMailCursor)
+        QApplication::restoreOverrideCursor();
+}
 
 void FrmStart::buildControls()
 {
@@ -142,6 +149,8 @@ void FrmStart::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, &FrmStart::Timer1_Timer);
+    mMailBatch = new MailMdl::Batch(this);
+    connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
 void FrmStart::Form_Load()
@@ -218,8 +227,10 @@ void FrmStart::Form_Load()
             FlagTodaysBirthdays();
     } catch (const std::exception&) {
     }
-    if (Val(gSalesMailOn) == 1)
+    if (Val(gSalesMailOn) == 1) {
+        mMailSchedule.start(clock_::now());
         Timer1->start(2000);
+    }
     Text1->clear();
 }
 
@@ -260,6 +271,12 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
+        salesmail::AddAccountColumns(DataFile("SYSTEM.dat"));
+    } catch (const std::exception& e) {
+        // The account then reads as a new installation's.
+        qCWarning(lcStart).noquote() << "mail account columns not added:" << e.what();
+    }
+    try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         gTableName = "KSET";
         auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
@@ -294,6 +311,7 @@ void FrmStart::LoadSettings()
             const QString ktse = FieldText(rs, "KTSE");
             gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
             gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+            mMailAccount = salesmail::ReadAccount(rs);
         }
         if (!gAdminMailTo.isEmpty()) {
             const QStringList parts = gAdminMailTo.split(';');
@@ -502,10 +520,6 @@ void FrmStart::Command4_Click()
 }
 
 void FrmStart::Command5_Click(int)
-{
-}
-
-void FrmStart::Timer1_Timer()
 {
 }
 
