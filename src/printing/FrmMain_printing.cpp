@@ -2,6 +2,7 @@
 #include "order/FrmMain.h"
 
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
@@ -29,7 +30,7 @@ void FrmMain::PrintOrderDocuments()
             PrintReceipt();
         }
     } catch (const std::exception& e) {
-        qCWarning(lcPrinting) << "print run stopped:" << e.what();
+        logging::failure("FrmMain.PrintOrderDocuments", e);
     }
     if (isVisible() && Command1[0] && Command1[0]->isVisible())
         Command1[0]->setFocus(Qt::OtherFocusReason);

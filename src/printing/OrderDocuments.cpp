@@ -1,5 +1,6 @@
 #include "printing/OrderDocuments.h"
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "shared/Module1.h"
@@ -9,8 +10,6 @@
 #include <QImageReader>
 #include <QUrl>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcPrinting, "tarvoni.printing")
 
 namespace printing {
 
@@ -62,7 +61,7 @@ void insertLogo(xl::Worksheet& ws, const QString& path, double rowHeight)
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        qCInfo(lcPrinting) << "receipt logo not printed:" << path << reader.errorString();
+        logging::failure("printing: receipt logo", path + ": " + reader.errorString());
         return;
     }
     xl::Picture pic{1, 1, {}, image, {}};
@@ -518,7 +517,7 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
     try {
         layout(ws);
     } catch (const std::exception& e) {
-        qCWarning(lcPrinting) << title << "layout stopped:" << e.what();
+        logging::failure("printing: layout", e);
     }
     const double cm = 72 / 2.54;
     xl::PageSetup& page = ws.pageSetup();
@@ -532,19 +531,19 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
         try {
             printer::printSheet(ws, title);
         } catch (const std::exception& e) {
-            qCWarning(lcPrinting) << title << "not printed:" << e.what();
+            logging::failure("printing: print", e);
         }
     }
     if ((output == 1 && keepScratch) || output == 0) {
         try {
             const QString scratch = scratchWorkbookPath();
             if (QFile::exists(scratch) && !QFile::remove(scratch))
-                qCWarning(lcPrinting) << "cannot replace" << scratch;
+                logging::failure("printing: scratch workbook", "cannot replace " + scratch);
             book.save(scratch);
             if (output == 0)
                 QDesktopServices::openUrl(QUrl::fromLocalFile(scratch));
         } catch (const std::exception& e) {
-            qCWarning(lcPrinting) << title << "not kept:" << e.what();
+            logging::failure("printing: scratch workbook", e);
         }
     }
 }

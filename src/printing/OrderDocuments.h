@@ -7,14 +7,11 @@
 #include "platform/Workbook.h"
 
 #include <QDate>
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 #include <utility>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
 
 namespace printing {
 
