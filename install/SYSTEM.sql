@@ -129,8 +129,9 @@ INSERT INTO MESGROUP (MESID, MESNAM, MESCOL, MESORD) VALUES
     (9, '', NULL, 0),
     (10, '', NULL, 0);
 
--- Fifteen staff slots. ACCID is the employee code; the staff screen lists by
--- ACCORD (a number, so 10 sorts after 9) and renumbers on save.
+-- Fifteen staff slots. ACCID is the employee code of the time cards and never
+-- changes; ACCORD is the rank (a number, so 10 sorts after 9) by which the
+-- staff screen and the staff dialog list the staff.
 CREATE TABLE ACC (
     ACCID  INTEGER PRIMARY KEY,
     ACCORD INTEGER,     -- rank

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
+#include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
@@ -15,6 +16,7 @@
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
+#include "staff/FrmSHT.h"
 
 #include <QApplication>
 #include <QDir>
@@ -335,7 +337,8 @@ void FrmStart::LoadStaffCache()
         ACCList->setCols(3);
         ACCList->setRows(1);
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM ACC");
+        // The staff dialog lists the staff by rank.
+        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
         int k = 1;
         for (; !rs.EOF_(); rs.MoveNext(), ++k) {
             ACCList->setRows(k + 1);
@@ -488,6 +491,9 @@ void FrmStart::Command1_Click(int index)
         case 8:
             forms::showOwned(FrmEnd::instance(), this);
             break;
+        case 11:
+            forms::showOwned(FrmSHT::instance(), this);
+            break;
         case 12:
             forms::showOwned(FrmPasw::instance(), this);
             break;
@@ -512,6 +518,9 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
+    // The second edition's material totals would open here instead.
+    if (gEditionMode == 0)
+        forms::showOwned(FrmNIPP1::instance(), this);
 }
 
 void FrmStart::Command4_Click()
