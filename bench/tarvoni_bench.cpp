@@ -307,10 +307,19 @@ struct PlacedText {
     QPointF at; // points
     QString text;
 };
+// The composed order as the commit hands it to the print run.
+order::StoredOrder storedOnScreen(FrmMain* screen)
+{
+    order::StoredOrder stored;
+    stored.slipNumber = 1;
+    stored.record = screen->OrderOnScreen();
+    return stored;
+}
+
 QVector<QVector<PlacedText>> documentTexts(FrmMain* screen)
 {
     QVector<QVector<PlacedText>> docs;
-    const printing::PrintedOrder order = screen->PrintedOrderFromScreen();
+    const printing::PrintedOrder order = screen->PrintedOrderOf(storedOnScreen(screen));
     for (int d = 0; d < 3; ++d) {
         xl::Workbook wb;
         xl::Worksheet& ws = wb.addWorksheet();
@@ -341,11 +350,12 @@ void PrintRun(benchmark::State& state)
     RunningProgram program(scratch);
     program.composeTenLines();
     const auto docs = documentTexts(program.screen);
+    const order::StoredOrder stored = storedOnScreen(program.screen);
     double runSeconds = 0, bareSeconds = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        program.screen->PrintOrderDocuments();
+        program.screen->PrintOrderDocuments(stored);
         const double run = timer.nsecsElapsed() / 1e9;
 
         timer.start();

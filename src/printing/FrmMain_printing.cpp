@@ -1,6 +1,7 @@
 // Printing the receipt and the order slips of a stored order.
 #include "order/FrmMain.h"
 
+#include "order/OrderTotals.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "shared/Module1.h"
@@ -8,14 +9,14 @@
 
 using namespace Module1;
 
-void FrmMain::PrintOrderDocuments()
+void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 {
     DeliveryCopy = 0;
     try {
         // A setting that is no number prints nothing.
         if (printing::settingNumber(gPrintOnCommit) == 1) {
             PrintTime = clock_::time().toString("H:mm:ss");
-            mPrintedOrder = PrintedOrderFromScreen();
+            mPrintedOrder = PrintedOrderOf(stored);
             const double copies = printing::settingNumber(gSlipCopies);
             if (copies != 0) {
                 const qint64 n = RoundHalfEven(copies);
@@ -61,25 +62,26 @@ void FrmMain::PrintSlip()
     });
 }
 
-printing::PrintedOrder FrmMain::PrintedOrderFromScreen() const
+printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored) const
 {
+    const order::OrderRecord& r = stored.record;
     printing::PrintedOrder o;
-    for (int r = 1; r < mNextLineRow && r < MList1->Rows(); ++r)
-        o.lines.push_back({MList1->TextMatrix(r, 1), MList1->TextMatrix(r, 3), MList1->TextMatrix(r, 4)});
+    for (const order::OrderLine& line : r.lines.lines())
+        o.lines.push_back({line.name, QString::number(line.quantity), order::formatAmount(line.amount())});
     o.itemCount = Text4->text();
-    o.total = Text19->text();
+    o.total = order::formatAmount(r.total);
     o.tax = Text3->text();
-    o.slipNumber = FrmStart::instance()->Text4->text();
-    o.staff = gStaffName;
-    o.orderType = gOrderType;
-    o.customerName = Text17->text();
+    o.slipNumber = QString::number(stored.slipNumber);
+    o.staff = r.staff;
+    o.orderType = r.orderType;
+    o.customerName = r.name;
     o.address = Text33->text();
     o.building = Text18->text();
     o.room = Text21->text();
     o.phone = Text15->text();
     o.deliveryMemo = Text27->text();
     o.pointsBalance = Text26->text();
-    o.pointsEarned = Label2[1] ? Label2[1]->text() : QString();
+    o.pointsEarned = Label2[1] ? Label2[1]->text() : QString::number(r.pointsEarned);
     o.pointsUsed = Label15->text();
     o.birthdayPointsIncluded = gBirthdayPointsOn == 1 && gBirthdayPending == 1 && gBirthdayGiven == 1;
     return o;
