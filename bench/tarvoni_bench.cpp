@@ -7,11 +7,17 @@
 // folder, so the generated installation stays as it was made.
 //
 // BM_CommitPath_TenLineOrder commits a ten-line order through the order
-// screen's commit button and, on the same files, runs the bare transaction
-// beside it; its counters give both times and their ratio.
+// screen's commit button (printing two slips and the receipt to PDF) and, on
+// the same files, runs the bare transaction beside it; its counters give
+// both times, their ratio and the commit's median.
+//
+// BM_PrintRun_TenLineOrder prints the same order's two slips and receipt to
+// PDF and, beside it, paints the same texts with bare QPainter onto one PDF.
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
+#include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
@@ -20,9 +26,13 @@
 #include <QFile>
 #include <QString>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -194,7 +204,14 @@ public:
         paths::setProgramFolder(scratch.folder());
         Module1::gDataFolder = scratch.folder() + "/";
         msgbox::scriptStart();
+        // Prints go to PDF files in the scratch folder, the scratch workbook
+        // into it too.
+        printer::setPdfOnly(true);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.folder() + "/private"));
         FrmStart::instance();
+        // Printing at commit: two slip copies and the receipt.
+        Module1::gPrintOnCommit = "1";
+        Module1::gSlipCopies = "2";
         screen = FrmMain::instance();
         screen->show();
     }
@@ -234,6 +251,7 @@ void CommitPath(benchmark::State& state)
     RunningProgram program(scratch);
     BareWriter bare(scratch.path("SYSTEM.dat"), scratch.path("USE.dat"));
     double commitSeconds = 0, historySeconds = 0, bareSeconds = 0;
+    std::vector<double> commits;
     QElapsedTimer timer;
     for (auto _ : state) {
         program.composeTenLines();
@@ -258,12 +276,15 @@ void CommitPath(benchmark::State& state)
         const double floor = timer.nsecsElapsed() / 1e9;
 
         state.SetIterationTime(commit);
+        commits.push_back(commit);
         commitSeconds += commit;
         historySeconds += history;
         bareSeconds += floor;
     }
     const double n = double(state.iterations());
     state.counters["commit_ms"] = commitSeconds / n * 1e3;
+    std::sort(commits.begin(), commits.end());
+    state.counters["commit_median_ms"] = commits.empty() ? 0 : commits[commits.size() / 2] * 1e3;
     state.counters["bare_ms"] = bareSeconds / n * 1e3;
     state.counters["ratio"] = bareSeconds > 0 ? commitSeconds / bareSeconds : 0;
     state.counters["history_ms"] = historySeconds / n * 1e3;
@@ -280,6 +301,103 @@ void BM_CommitPath_TenLineOrder(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CommitPath_TenLineOrder)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The texts of the two slips and the receipt, each at its cell's place.
+struct PlacedText {
+    QPointF at; // points
+    QString text;
+};
+// The composed order as the commit hands it to the print run.
+order::StoredOrder storedOnScreen(FrmMain* screen)
+{
+    order::StoredOrder stored;
+    stored.slipNumber = 1;
+    stored.record = screen->OrderOnScreen();
+    return stored;
+}
+
+QVector<QVector<PlacedText>> documentTexts(FrmMain* screen)
+{
+    QVector<QVector<PlacedText>> docs;
+    const printing::PrintedOrder order = screen->PrintedOrderOf(storedOnScreen(screen));
+    for (int d = 0; d < 3; ++d) {
+        xl::Workbook wb;
+        xl::Worksheet& ws = wb.addWorksheet();
+        if (d < 2)
+            printing::layoutSlip(ws, order, false, true, QDate::currentDate(), "12:00:00");
+        else
+            printing::layoutReceipt(ws, order, printing::ReceiptSettings{}, QDate::currentDate(), "12:00:00");
+        QVector<PlacedText> texts;
+        const auto [rows, cols] = ws.usedExtent();
+        double y = 0;
+        for (int r = 1; r <= rows; ++r) {
+            double x = 0;
+            for (int c = 1; c <= cols; ++c) {
+                if (!ws.shownText(r, c).isEmpty())
+                    texts.push_back({QPointF(x, y + 12), ws.shownText(r, c)});
+                x += ws.columnPoints(c);
+            }
+            y += ws.paintedRowHeight(r);
+        }
+        docs << texts;
+    }
+    return docs;
+}
+
+void PrintRun(benchmark::State& state)
+{
+    ScratchInstallation scratch;
+    RunningProgram program(scratch);
+    program.composeTenLines();
+    const auto docs = documentTexts(program.screen);
+    const order::StoredOrder stored = storedOnScreen(program.screen);
+    double runSeconds = 0, bareSeconds = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        program.screen->PrintOrderDocuments(stored);
+        const double run = timer.nsecsElapsed() / 1e9;
+
+        timer.start();
+        {
+            QPdfWriter pdf(scratch.path("bare.pdf"));
+            pdf.setResolution(1200);
+            pdf.setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter));
+            QPainter p(&pdf);
+            QFont font("Noto Sans CJK JP");
+            font.setPointSizeF(11);
+            p.setFont(font);
+            const double k = pdf.resolution() / 72.0;
+            for (int d = 0; d < docs.size(); ++d) {
+                if (d > 0)
+                    pdf.newPage();
+                for (const PlacedText& t : docs[d])
+                    p.drawText(t.at * k, t.text);
+            }
+        }
+        const double bare = timer.nsecsElapsed() / 1e9;
+
+        state.SetIterationTime(run);
+        runSeconds += run;
+        bareSeconds += bare;
+    }
+    const double n = double(state.iterations());
+    state.counters["print_run_ms"] = runSeconds / n * 1e3;
+    state.counters["bare_painting_ms"] = bareSeconds / n * 1e3;
+    state.counters["ratio"] = bareSeconds > 0 ? runSeconds / bareSeconds : 0;
+    if (QDir(printer::pdfFolder()).entryList({"*.pdf"}).size() != int(3 * n))
+        throw std::runtime_error("the print run did not print three documents each time");
+}
+
+void BM_PrintRun_TenLineOrder(benchmark::State& state)
+{
+    try {
+        PrintRun(state);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_PrintRun_TenLineOrder)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/serial.h"
+#include "printing/OrderDocuments.h"
 
 #include <QAction>
 #include <QGroupBox>

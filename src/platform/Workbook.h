@@ -332,6 +332,9 @@ private:
     struct Page {
         int firstRow, lastRow, firstColumn, lastColumn;
     };
+    // Painted row heights, measured once.
+    double rowHeight(int row) const;
+    mutable std::map<int, double> m_rowHeights;
     const Worksheet& m_sheet;
     QSizeF m_paper;
     double m_scale = 1;

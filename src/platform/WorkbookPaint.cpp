@@ -142,6 +142,14 @@ double Worksheet::paintedRowHeight(int row) const
     return std::min(height, 409.5);
 }
 
+double SheetPages::rowHeight(int row) const
+{
+    auto it = m_rowHeights.find(row);
+    if (it == m_rowHeights.end())
+        it = m_rowHeights.emplace(row, m_sheet.paintedRowHeight(row)).first;
+    return it->second;
+}
+
 SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
 {
     const PageSetup& ps = sheet.pageSetup();
@@ -164,7 +172,7 @@ SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
         totalWidth += sheet.columnPoints(c);
     double totalHeight = 0;
     for (int r = m_area.top; r <= m_area.bottom; ++r)
-        totalHeight += sheet.paintedRowHeight(r);
+        totalHeight += rowHeight(r);
 
     const double printableW = std::max(1.0, paper.width() - ps.leftMargin - ps.rightMargin);
     m_scale = std::clamp(ps.scalePercent, 10, 400) / 100.0;
@@ -179,14 +187,14 @@ SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
     double titleHeight = 0;
     if (ps.titleRowFirst > 0)
         for (int r = ps.titleRowFirst; r <= std::max(ps.titleRowLast, ps.titleRowFirst); ++r)
-            titleHeight += sheet.paintedRowHeight(r);
+            titleHeight += rowHeight(r);
 
     // Rows down the pages, then columns across.
     QVector<QPair<int, int>> rowRuns;
     int start = m_area.top;
     double used = 0;
     for (int r = m_area.top; r <= m_area.bottom; ++r) {
-        const double h = sheet.paintedRowHeight(r);
+        const double h = rowHeight(r);
         const bool forced = r > start && ps.rowBreaks.contains(r);
         const double room = printableH - (rowRuns.isEmpty() ? 0 : titleHeight);
         if (r > start && (forced || (!roll && used + h > room + 0.01))) {
@@ -238,7 +246,7 @@ void SheetPages::paint(QPainter& p, int index, double k) const
     double y = 0;
     for (int r : rows) {
         top[r] = y;
-        height[r] = ws.paintedRowHeight(r);
+        height[r] = rowHeight(r);
         y += height[r];
     }
     double x = 0;
@@ -485,9 +493,9 @@ void SheetPages::paint(QPainter& p, int index, double k) const
     auto sheetY = [&](int r) {
         double v = 0;
         for (int i = page.firstRow; i < r; ++i)
-            v += ws.paintedRowHeight(i);
+            v += rowHeight(i);
         for (int i = r; i < page.firstRow; ++i)
-            v -= ws.paintedRowHeight(i);
+            v -= rowHeight(i);
         return v;
     };
     const double titleOffset = rows.isEmpty() || rows.first() == page.firstRow ? 0 : top.value(page.firstRow);

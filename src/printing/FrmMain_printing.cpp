@@ -1,11 +1,88 @@
 // Printing the receipt and the order slips of a stored order.
 #include "order/FrmMain.h"
 
+#include "order/OrderTotals.h"
+#include "platform/clock.h"
+#include "platform/log.h"
 #include "shared/Module1.h"
+#include "startup/FrmStart.h"
 
 using namespace Module1;
 
-void FrmMain::PrintOrderDocuments(const order::StoredOrder&)
+void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 {
-    // Receipts and slips are not printed yet.
+    DeliveryCopy = 0;
+    try {
+        // A setting that is no number prints nothing.
+        if (printing::settingNumber(gPrintOnCommit) == 1) {
+            PrintTime = clock_::time().toString("H:mm:ss");
+            mPrintedOrder = PrintedOrderOf(stored);
+            const double copies = printing::settingNumber(gSlipCopies);
+            if (copies != 0) {
+                const qint64 n = RoundHalfEven(copies);
+                qint64 i = 1;
+                for (; i <= n; ++i)
+                    PrintSlip();
+                if (gEditionMode == 0 && gOrderType == 2) {
+                    DeliveryCopy = i == 3 ? 1 : 0;
+                    PrintSlip();
+                }
+            }
+            PrintReceipt();
+        }
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.PrintOrderDocuments", e);
+    }
+    if (isVisible() && Command1[0] && Command1[0]->isVisible())
+        Command1[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmMain::PrintReceipt()
+{
+    printing::ReceiptSettings s;
+    s.logoPath = gReceiptLogoPath;
+    s.title = gReceiptTitle;
+    s.headers = {gReceiptHeader1, gReceiptHeader2, gReceiptHeader3, gReceiptHeader4, gReceiptHeader5};
+    s.footers = {gReceiptFooter1, gReceiptFooter2, gReceiptFooter3};
+    s.changeTable = gChangeTableOn == 1;
+    s.pointsBlock = gPointsOnReceipt == 1;
+    const QDate today = clock_::today();
+    printing::runDocument("レシート", 0.5, gReportOutput, true, [&](xl::Worksheet& ws) {
+        printing::layoutReceipt(ws, mPrintedOrder, s, today, PrintTime);
+    });
+}
+
+void FrmMain::PrintSlip()
+{
+    const QDate today = clock_::today();
+    // The scratch workbook keeps the run's last document, the receipt: the
+    // slips need not be written there first.
+    printing::runDocument("伝票", 1, gReportOutput, false, [&](xl::Worksheet& ws) {
+        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gChangeTableOn == 1, today, PrintTime);
+    });
+}
+
+printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored) const
+{
+    const order::OrderRecord& r = stored.record;
+    printing::PrintedOrder o;
+    for (const order::OrderLine& line : r.lines.lines())
+        o.lines.push_back({line.name, QString::number(line.quantity), order::formatAmount(line.amount())});
+    o.itemCount = Text4->text();
+    o.total = order::formatAmount(r.total);
+    o.tax = Text3->text();
+    o.slipNumber = QString::number(stored.slipNumber);
+    o.staff = r.staff;
+    o.orderType = r.orderType;
+    o.customerName = r.name;
+    o.address = Text33->text();
+    o.building = Text18->text();
+    o.room = Text21->text();
+    o.phone = Text15->text();
+    o.deliveryMemo = Text27->text();
+    o.pointsBalance = Text26->text();
+    o.pointsEarned = Label2[1] ? Label2[1]->text() : QString::number(r.pointsEarned);
+    o.pointsUsed = Label15->text();
+    o.birthdayPointsIncluded = gBirthdayPointsOn == 1 && gBirthdayPending == 1 && gBirthdayGiven == 1;
+    return o;
 }

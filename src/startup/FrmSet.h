@@ -116,6 +116,9 @@ public:
     void Option2_Click(int index);
     void Command2_Click();
     void Command3_Click();
+    // The test print's sample receipt and sample store copy of the slip.
+    void PrintSampleReceipt();
+    void PrintSampleStoreCopy();
     void Command4_Click();
 
     void Text1_KeyDown(int index, int keyCode, Qt::KeyboardModifiers shift);

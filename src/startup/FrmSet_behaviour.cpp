@@ -223,12 +223,6 @@ void FrmSet::Command2_Click()
     }
 }
 
-void FrmSet::Command3_Click()
-{
-    // The button stays hidden; the sample receipt and store copies are
-    // printed with this time on their date line.
-    mTestPrintTime = clock_::time().toString("H:mm:ss");
-}
 
 void FrmSet::Command4_Click()
 {

@@ -1,5 +1,6 @@
 // The workbook layer: number formats, typed values, the format rules of
 // rows and cells, the .xlsx read back, and sheets printed to PDF.
+#include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
 #include "platform/Workbook.h"
 #include "platform/clock.h"
@@ -140,22 +141,6 @@ protected:
         paths::setProgramFolder(QString());
     }
     QStringList printed() const { return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
-    static QString pdfText(const QString& file)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", file, "-"});
-        p.waitForFinished(20000);
-        // Qt names some ideographs by their radical's code point (行 as
-        // U+2F8F) in the PDF's text map; NFKC folds them back.
-        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    }
-    static QString pdfInfo(const QString& file)
-    {
-        QProcess p;
-        p.start("pdfinfo", {file});
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     QTemporaryDir dir;
 };
 
@@ -259,12 +244,12 @@ TEST_F(WorkbookFiles, SheetsPrintAsPdfPagesInTimeOrderNeverOverwritten)
     EXPECT_TRUE(files[1].startsWith("20261211-120000-000-0002-"));
     EXPECT_TRUE(files[2].startsWith("20261211-120001-000-0001-"));
     const QString pdf = QDir(printer::pdfFolder()).filePath(files[0]);
-    const QString text = pdfText(pdf);
+    const QString text = fixture::pdfText(pdf);
     EXPECT_TRUE(text.contains("行1 ラーメン"));
     EXPECT_TRUE(text.contains("行80 ラーメン"));
     EXPECT_TRUE(text.contains("¥8,000"));
     EXPECT_TRUE(text.contains(QRegularExpression("1\\s*/\\s*2"))) << text.toStdString();
-    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+2")));
+    EXPECT_EQ(fixture::pdfPages(pdf), 2);
 }
 
 TEST_F(WorkbookFiles, RollPaperIsOnePageAsLongAsTheContent)

@@ -1,0 +1,551 @@
+#include "printing/OrderDocuments.h"
+
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "shared/Module1.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QImageReader>
+#include <QUrl>
+#include <cmath>
+
+namespace printing {
+
+using Module1::Trim;
+using Module1::Val;
+using xl::HAlign;
+
+namespace {
+
+const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
+const QString kRule = QString(35, '-');
+
+// A print line: cells A to C of row r merged, the text in A, the whole
+// row aligned.
+void printLine(xl::Worksheet& ws, int r, const QString& text, HAlign align)
+{
+    ws.range(r, 1, r, 3).merge();
+    ws.cells(r, 1).setText(text);
+    ws.rows(r).setHAlign(align);
+}
+
+// The amount of a cell as the order screen shows it, in yen; a text that
+// is no number prints as it stands.
+void writeYen(xl::Range cell, const QString& amount, const QString& suffix = QString())
+{
+    try {
+        const double v = Module1::StrictNumber(amount);
+        if (suffix.isEmpty())
+            cell.setNumber(v).setNumberFormat(xl::fmt::Yen);
+        else
+            cell.setText(yen(Module1::RoundHalfEven(v)) + suffix);
+    } catch (const std::exception&) {
+        cell.setText(amount + suffix);
+    }
+}
+
+double lastHeightThatHolds(int length, std::initializer_list<std::pair<int, double>> table, double none)
+{
+    double h = none;
+    for (const auto& [min, height] : table)
+        if (length >= min)
+            h = height;
+    return h;
+}
+
+// The logo, scaled down to fit its row and the paper when it is larger.
+void insertLogo(xl::Worksheet& ws, const QString& path, double rowHeight)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        logging::failure("printing: receipt logo", path + ": " + reader.errorString());
+        return;
+    }
+    xl::Picture pic{1, 1, {}, image, {}};
+    const QSizeF natural = pic.shownSize();
+    const double room = ws.columnPoints(1) + ws.columnPoints(2) + ws.columnPoints(3);
+    const double f = std::min({1.0, room / natural.width(), rowHeight / natural.height()});
+    pic.size = natural * f;
+    pic.offset = QPointF((room - pic.size.width()) / 2, 0);
+    ws.addPicture(pic);
+}
+
+void setColumns(xl::Worksheet& ws, double a, double b, double c)
+{
+    ws.columns("A:A").setColumnWidth(a);
+    ws.columns("B:B").setColumnWidth(b);
+    ws.columns("C:C").setColumnWidth(c);
+}
+
+void changeTableRows(xl::Worksheet& ws, int& r, const QString& total)
+{
+    std::pair<QString, QString> texts;
+    try {
+        texts = changeLines(Module1::StrictNumber(total));
+    } catch (const std::exception&) {
+        // A total that is no number leaves both lines empty.
+    }
+    for (const QString& text : {texts.first, texts.second}) {
+        ++r;
+        ws.range(r, 1, r, 3).merge();
+        ws.rows(r).setFontSize(11);
+        ws.cells(r, 1).setHAlign(HAlign::Right);
+        if (!text.isEmpty())
+            ws.cells(r, 1).setText(text);
+        ws.range(r, 1, r, 3).setShrinkToFit();
+    }
+}
+
+} // namespace
+
+QString yen(qint64 amount)
+{
+    return xl::formatNumber(double(amount), xl::fmt::Yen);
+}
+
+QString longDate(const QDate& d)
+{
+    return QString("%1年%2月%3日(%4曜日)")
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(QString::fromUtf8(kWeekdays[d.dayOfWeek() - 1]));
+}
+
+std::pair<QString, QString> changeLines(double t)
+{
+    auto f = [&](double note) { return yen(qint64(std::llround(note - t))); };
+    QString first, second;
+    if (t >= 1001 && t <= 2000)
+        first = "¥2,000=" + f(2000);
+    else if (t >= 2001 && t <= 3000)
+        first = "¥3,000=" + f(3000);
+    else if (t >= 3001 && t <= 4000)
+        first = "¥4,000=" + f(4000);
+    if (t >= 1 && t <= 1000)
+        second = "¥10,000=" + f(10000) + "  ¥5,000=" + f(5000) + "    ¥1,000=" + f(1000);
+    else if (t >= 1001 && t <= 5000)
+        second = "¥10,000=" + f(10000) + "  ¥5,000=" + f(5000);
+    else if (t >= 5001 && t <= 10000)
+        second = "¥10,000=" + f(10000);
+    return {first, second};
+}
+
+double settingNumber(const QString& text)
+{
+    try {
+        return Module1::StrictNumber(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- receipt
+
+void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettings& s, const QDate& today,
+                   const QString& printTime)
+{
+    setColumns(ws, 26.13, 2.63, 5);
+    int r = 1;
+    if (!s.logoPath.isEmpty()) {
+        ws.range(r, 1, r, 3).merge();
+        ws.rows(r).setRowHeight(70);
+        insertLogo(ws, s.logoPath, 70);
+        r += 1;
+    }
+    if (!s.title.isEmpty()) {
+        printLine(ws, r, s.title, HAlign::Center);
+        ws.rows(r).setFontSize(16).setRowHeight(18.75);
+        r += 2;
+    }
+    for (const QString& h : s.headers)
+        if (!h.isEmpty())
+            printLine(ws, r++, h, HAlign::Left);
+    r += 1;
+    printLine(ws, r, longDate(today) + "    " + printTime, HAlign::Left);
+    r += 2;
+
+    for (const OrderLine& line : o.lines) {
+        ws.cells(r, 1).setText(line.text);
+        const double h = lastHeightThatHolds(int(line.text.size()), {{1, 21}, {13, 32.25}, {26, 43.5}, {39, 54.75}, {52, 66}}, 0);
+        if (h > 0)
+            ws.rows(r).setRowHeight(h);
+        ws.rows(r).setFontSize(9);
+        ws.cells(r, 1).setWrap();
+        ws.cells(r, 2).setHAlign(HAlign::Center);
+        ws.cells(r, 3).setHAlign(HAlign::Right);
+        ws.cells(r, 2).setTyped(line.quantity);
+        writeYen(ws.cells(r, 3), line.amount);
+        r += 1;
+    }
+
+    ws.rows(r).setHAlign(HAlign::Left);
+    printLine(ws, r++, kRule, HAlign::Left);
+
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 2).setHAlign(HAlign::Center);
+    ws.cells(r, 3).setHAlign(HAlign::Right);
+    ws.cells(r, 1).setText("合計");
+    ws.cells(r, 2).setTyped(o.itemCount);
+    writeYen(ws.cells(r, 3), o.total);
+    r += 1;
+
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Right);
+    ws.cells(r, 1).setText("(内消費税");
+    writeYen(ws.cells(r, 3), o.tax, ")");
+    ws.rows(r).setFontSize(9);
+    r += 1;
+
+    printLine(ws, r++, kRule, HAlign::Left);
+    for (const QString& f : s.footers)
+        if (!f.isEmpty())
+            printLine(ws, r++, f, HAlign::Left);
+    r += 1;
+
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Left);
+    ws.cells(r, 1).setText("伝票No：");
+    ws.cells(r, 3).setNumber(Val(o.slipNumber));
+    r += 1;
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Left);
+    ws.cells(r, 1).setText("担当：");
+    // The narrow last column: a full name is shrunk, never cut off.
+    ws.cells(r, 3).setText(o.staff).setShrinkToFit();
+    r += 2;
+
+    static const char* const kTypes[] = {"店頭", "持帰", "出前", "社員"};
+    printLine(ws, r, o.orderType >= 0 && o.orderType <= 3 ? QString::fromUtf8(kTypes[o.orderType]) : QString(),
+              HAlign::Right);
+    ws.rows(r).setBold();
+
+    if (s.pointsBlock && !Trim(o.customerName).isEmpty()) {
+        r += 5;
+        const QString labels[] = {"今回の所得ポイント", "今回の使用ポイント", "累計ポイント"};
+        for (int i = 0; i < 3; ++i) {
+            const int row = r - 3 + i;
+            ws.range(row, 1, row, 2).merge();
+            ws.cells(row, 1).setText(labels[i]);
+            ws.rows(row).setFontSize(11);
+        }
+        ws.cells(r - 3, 3).setTyped(o.pointsEarned);
+        ws.cells(r - 2, 3).setTyped(o.pointsUsed);
+        ws.cells(r - 1, 3).setNumber(Val(o.pointsBalance) + Val(o.pointsEarned) - Val(o.pointsUsed));
+        if (o.birthdayPointsIncluded) {
+            // Wider than the paper in one line: wrapped over the row.
+            r += 1;
+            ws.range(r, 1, r, 3).merge().setWrap();
+            ws.cells(r, 1).setText("上記ポイントには誕生日ポイントが含まれております。");
+            ws.rows(r).setRowHeight(30);
+        }
+    }
+
+    if (s.changeTable)
+        changeTableRows(ws, r, o.total);
+}
+
+// ---------------------------------------------------------------- slip
+
+void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, bool changeTable, const QDate& today,
+                const QString& printTime)
+{
+    setColumns(ws, 26.38, 2.6, 4.8);
+
+    printLine(ws, 1, longDate(today), HAlign::Center);
+    ws.rows(1).setFontSize(16).setRowHeight(18.75);
+
+    // Row 2: the order type, or the delivery heading across the row.
+    static const char* const kTypes[] = {"店頭", "店頭持帰", "出前", "社員"};
+    if (deliveryCopy) {
+        printLine(ws, 2, "配達用", HAlign::Center);
+        ws.rows(2).setFontSize(16).setBold().setFontColor(Qt::white);
+        ws.range(2, 1, 2, 3).setFill(Qt::black);
+    } else if (o.orderType == 2) {
+        ws.range(2, 2, 2, 3).merge();
+        ws.cells(2, 2).setText("出前");
+        ws.rows(2).setHAlign(HAlign::Right).setFontSize(16).setBold().setFontColor(Qt::white);
+        ws.range(2, 2, 2, 3).setFill(Qt::black);
+    } else if (o.orderType >= 0 && o.orderType <= 3) {
+        printLine(ws, 2, QString::fromUtf8(kTypes[o.orderType]), HAlign::Right);
+        ws.rows(2).setFontSize(16);
+    } else {
+        ws.rows(2).setHAlign(HAlign::Right).setFontSize(16);
+    }
+    ws.rows(2).setRowHeight(18.75);
+
+    printLine(ws, 3, Trim(o.customerName).isEmpty() ? QString("上様") : o.customerName + "様", HAlign::Left);
+    ws.rows(3).setFontSize(14).setRowHeight(21);
+    ws.range(3, 1, 3, 3).setShrinkToFit();
+    int r = 4;
+
+    if (o.orderType == 1 || o.orderType == 2) {
+        printLine(ws, r, Trim(o.address).mid(3) + " " + o.building + o.room, HAlign::Left);
+        ws.rows(r).setFontSize(14);
+        const int length = int(o.address.size() + o.building.size() + o.room.size());
+        const double h = lastHeightThatHolds(length, {{16, 34.5}, {36, 51.75}, {52, 69.5}}, 0);
+        if (h > 0)
+            ws.rows(r).setRowHeight(h);
+        ws.range(r, 1, r, 3).setWrap();
+        ++r;
+        printLine(ws, r, o.phone, HAlign::Left);
+        ws.rows(r).setFontSize(14);
+        ++r;
+        if (deliveryCopy && !o.deliveryMemo.isEmpty()) {
+            printLine(ws, r, Trim(o.deliveryMemo), HAlign::Left);
+            ws.rows(r).setFontSize(12).setBold().setRowHeight(28);
+            ws.range(r, 1, r, 3).setWrap();
+            ++r;
+        }
+    }
+    ++r; // a blank row before the time
+    const QStringList hm = printTime.split(':');
+    printLine(ws, r, hm.value(0) + " : " + hm.value(1), HAlign::Left);
+    ws.rows(r).setFontSize(24);
+    r += 2;
+
+    // The order block.
+    const int first = r;
+    int extra = 0;
+    for (const OrderLine& line : o.lines) {
+        const QStringList parts = line.text.split('*');
+        if (parts.size() == 1) {
+            ws.cells(r, 1).setText(line.text);
+            ws.cells(r, 2).setTyped(line.quantity);
+            ws.cells(r, 3).setTyped(line.amount);
+            ws.rows(r).setRowHeight(lastHeightThatHolds(
+                int(line.text.size()), {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {52, 92.75}, {65, 110.75}}, 22));
+            r += 2;
+            continue;
+        }
+        for (int k = 0; k < parts.size(); ++k) {
+            ws.cells(r, 1).setText(parts[k]);
+            ws.rows(r).setRowHeight(lastHeightThatHolds(int(parts[k].size()),
+                                                        {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {65, 92.75}}, 22));
+            if (k == 0) {
+                ws.cells(r, 2).setTyped(line.quantity);
+                ws.cells(r, 3).setTyped(line.amount);
+            } else {
+                ++extra;
+            }
+            ++r;
+        }
+        ++r;
+    }
+    const int n = int(o.lines.size());
+    if (2 * n + 1 + extra < 15) {
+        auto lineRow = [&](int row, bool shrink) {
+            ws.cells(row, 1).setFontSize(14).setWrap();
+            if (shrink)
+                ws.cells(row, 3).setShrinkToFit();
+            ws.cells(row, 2).setHAlign(HAlign::Center);
+            ws.cells(row, 3).setHAlign(HAlign::Right);
+        };
+        lineRow(r, true);
+        for (int k = 2 * n + 1 + extra; k <= 15; ++k)
+            lineRow(++r, false);
+    }
+
+    ws.range(first, 1, r, 1).setFontSize(14);
+    ws.range(first, 2, r, 2).setFontSize(12);
+    ws.range(first, 3, r, 3).setFontSize(10).setShrinkToFit();
+    ws.range(first, 1, r, 3).setWrap().setVAlign(xl::VAlign::Center);
+    ws.range(first, 2, r, 2).setHAlign(HAlign::Center);
+    ws.range(first, 3, r, 3).setHAlign(HAlign::Right);
+
+    // Total and tax.
+    ws.rows(r).setShrinkToFit();
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 2).setHAlign(HAlign::Center);
+    ws.cells(r, 3).setHAlign(HAlign::Right);
+    ws.cells(r, 1).setText("合計");
+    ws.cells(r, 2).setTyped(o.itemCount);
+    ws.rows(r).setFontSize(o.total.size() <= 5 ? 10 : 9);
+    ws.cells(r, 3).setTyped(o.total);
+    ++r;
+    ws.rows(r).setFontSize(10);
+    ws.cells(r, 1).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Right);
+    ws.cells(r, 1).setText("内消費税");
+    ws.cells(r, 3).setTyped(o.tax);
+
+    // The table frame, with a double line above the total.
+    ws.range(first, 1, r, 3).setBorders(xl::Line::Thin);
+    for (xl::Edge e : {xl::Edge::Top, xl::Edge::Left, xl::Edge::Right, xl::Edge::Bottom})
+        ws.range(first, 1, r, 3).setEdge(e, xl::Line::Grey);
+    ws.range(r - 9, 1, r - 2, 3).setEdge(xl::Edge::Bottom, xl::Line::Double);
+
+    // The empty box.
+    ++r;
+    ws.range(r, 2, r, 3).setEdge(xl::Edge::Bottom, xl::Line::Grey);
+    ws.range(r + 3, 2, r + 3, 3).setEdge(xl::Edge::Bottom, xl::Line::Grey);
+    ws.range(r + 1, 2, r + 3, 2).setEdge(xl::Edge::Left, xl::Line::Grey);
+    ws.range(r + 1, 3, r + 3, 3).setEdge(xl::Edge::Right, xl::Line::Grey);
+    r += 5;
+
+    ws.cells(r, 2).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Left);
+    ws.cells(r, 2).setText("伝票No：");
+    ws.cells(r, 3).setNumber(Val(o.slipNumber)).setShrinkToFit();
+    ++r;
+    ws.cells(r, 2).setHAlign(HAlign::Right);
+    ws.cells(r, 3).setHAlign(HAlign::Left);
+    ws.cells(r, 2).setText("担当：");
+    ws.cells(r, 3).setText(o.staff).setShrinkToFit();
+
+    if (changeTable) {
+        ++r;
+        changeTableRows(ws, r, o.total);
+    }
+}
+
+// ---------------------------------------------------------------- samples
+
+qint64 sampleTax(const QString& taxRate)
+{
+    const double rate = settingNumber(taxRate);
+    const double tax = 3000 / (rate + 100) * rate;
+    return std::isfinite(tax) ? qint64(std::floor(tax)) : 0;
+}
+
+namespace {
+
+void sampleItems(xl::Worksheet& ws, int& r, bool amountsRight)
+{
+    for (int i = 1; i <= 10; ++i, ++r) {
+        ws.cells(r, 1).setText("商品名" + QString::number(i));
+        ws.cells(r, 2).setNumber(1).setHAlign(HAlign::Center);
+        ws.cells(r, 3).setText("¥300");
+        if (amountsRight)
+            ws.cells(r, 3).setHAlign(HAlign::Right);
+    }
+}
+
+} // namespace
+
+void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QString& taxRate, const QDate& today,
+                         const QString& printTime)
+{
+    setColumns(ws, 26.13, 2.63, 5);
+    int r = 1;
+    if (!boxes.value(0).isEmpty()) {
+        ws.range(r, 1, r, 3).merge();
+        ws.rows(r).setRowHeight(55);
+        insertLogo(ws, boxes.value(0), 55);
+        ++r;
+    }
+    if (!boxes.value(1).isEmpty()) {
+        printLine(ws, r, boxes.value(1), HAlign::Center);
+        ws.rows(r).setFontSize(16).setRowHeight(25.75);
+        r += 2;
+    }
+    for (int i = 2; i <= 6; ++i)
+        if (!boxes.value(i).isEmpty())
+            printLine(ws, r++, boxes.value(i), HAlign::Left);
+    ++r;
+    printLine(ws, r, longDate(today) + "    " + printTime, HAlign::Left);
+    r += 2;
+    sampleItems(ws, r, false);
+    printLine(ws, r++, kRule, HAlign::Left);
+    ws.cells(r, 1).setText("合計").setHAlign(HAlign::Center);
+    ws.cells(r, 2).setNumber(10).setHAlign(HAlign::Center);
+    ws.cells(r, 3).setText("¥3,000");
+    ++r;
+    ws.cells(r, 1).setText("(内消費税").setHAlign(HAlign::Right);
+    ws.cells(r, 3).setText("¥" + QString::number(sampleTax(taxRate)) + ")");
+    ++r;
+    printLine(ws, r++, kRule, HAlign::Left);
+    for (int i = 7; i <= 9; ++i)
+        if (!boxes.value(i).isEmpty())
+            printLine(ws, r++, boxes.value(i), HAlign::Left);
+    ++r;
+    ws.cells(r, 1).setText("担当：").setHAlign(HAlign::Right);
+    ws.cells(r, 3).setText("テスト").setHAlign(HAlign::Left);
+    ++r;
+    ws.cells(r, 1).setText("伝票No：").setHAlign(HAlign::Right);
+    ws.cells(r, 3).setText("000707").setHAlign(HAlign::Left);
+    r += 2;
+    ws.range(r, 1, r, 3).merge();
+    ws.cells(r, 1).setText("¥10,000=¥7,600  ¥5,000=2,600").setHAlign(HAlign::Right);
+}
+
+void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDate& today, const QString& printTime)
+{
+    setColumns(ws, 26.38, 2.6, 4.8);
+    printLine(ws, 1, "-伝票控え-", HAlign::Center);
+    ws.rows(1).setFontSize(16).setRowHeight(18.75);
+    printLine(ws, 2, "○○様", HAlign::Left);
+    ws.rows(2).setFontSize(14).setRowHeight(15);
+    printLine(ws, 3, "東京都中央区日本橋二丁目3番4号 サンプルビル101", HAlign::Left);
+    printLine(ws, 4, "03-1234-5678", HAlign::Left);
+    printLine(ws, 6, longDate(today) + "    " + printTime, HAlign::Left);
+    int r = 8;
+    sampleItems(ws, r, true);
+    ws.cells(18, 1).setText("合計").setHAlign(HAlign::Right);
+    ws.cells(18, 2).setNumber(10).setHAlign(HAlign::Center);
+    ws.cells(18, 3).setText("¥3,000").setHAlign(HAlign::Right);
+    ws.cells(19, 1).setText("(内消費税").setHAlign(HAlign::Right);
+    ws.cells(19, 3).setText("¥" + QString::number(sampleTax(taxRate)) + ")");
+    ws.cells(21, 1).setText("担当：").setHAlign(HAlign::Right);
+    ws.cells(21, 3).setText("テスト").setHAlign(HAlign::Left);
+    ws.cells(22, 1).setText("伝票No：").setHAlign(HAlign::Right);
+    ws.cells(22, 3).setText("000707").setHAlign(HAlign::Left);
+    ws.range(24, 1, 24, 3).merge();
+    ws.cells(24, 1).setText("釣銭 ¥10,000=¥7,600  ¥5,000=2,600").setHAlign(HAlign::Right);
+
+    ws.range("A8:C19").setBorders(xl::Line::Thin);
+    for (xl::Edge e : {xl::Edge::Top, xl::Edge::Left, xl::Edge::Right, xl::Edge::Bottom})
+        ws.range("A8:C19").setEdge(e, xl::Line::Grey);
+    ws.range("A17:C17").setEdge(xl::Edge::Bottom, xl::Line::Double);
+}
+
+// ---------------------------------------------------------------- frame
+
+QString scratchWorkbookPath()
+{
+    return paths::privateDataFolder() + "/Temp.xlsx";
+}
+
+void runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
+                 const std::function<void(xl::Worksheet&)>& layout)
+{
+    xl::Workbook book;
+    xl::Worksheet& ws = book.addWorksheet();
+    try {
+        layout(ws);
+    } catch (const std::exception& e) {
+        logging::failure("printing: layout", e);
+    }
+    const double cm = 72 / 2.54;
+    xl::PageSetup& page = ws.pageSetup();
+    page.landscape = false;
+    page.paper = QSizeF(80, 0); // receipt roll
+    page.leftMargin = page.rightMargin = page.topMargin = 0;
+    page.bottomMargin = bottomMarginCm * cm;
+    page.headerMargin = page.footerMargin = 1 * cm;
+
+    if (output == 1) {
+        try {
+            printer::printSheet(ws, title);
+        } catch (const std::exception& e) {
+            logging::failure("printing: print", e);
+        }
+    }
+    if ((output == 1 && keepScratch) || output == 0) {
+        try {
+            const QString scratch = scratchWorkbookPath();
+            if (QFile::exists(scratch) && !QFile::remove(scratch))
+                logging::failure("printing: scratch workbook", "cannot replace " + scratch);
+            book.save(scratch);
+            if (output == 0)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(scratch));
+        } catch (const std::exception& e) {
+            logging::failure("printing: scratch workbook", e);
+        }
+    }
+}
+
+} // namespace printing

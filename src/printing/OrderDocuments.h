@@ -1,0 +1,91 @@
+// The receipt and the order slip of a stored order, and the settings
+// screen's sample receipt and store copy, laid out on worksheets; the frame
+// that prints a laid-out document and keeps it as the scratch workbook.
+// No widgets: the order comes as a plain record.
+#pragma once
+
+#include "platform/Workbook.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <utility>
+
+namespace printing {
+
+// One order line as the order screen shows it: the item text (the item
+// and its additions joined by "*"), the quantity and the amount ("#,##0").
+struct OrderLine {
+    QString text;
+    QString quantity;
+    QString amount;
+};
+
+// Everything the receipt and the slip print of a stored order.
+struct PrintedOrder {
+    QVector<OrderLine> lines;
+    QString itemCount;  // 点数
+    QString total;      // with tax, "#,##0"
+    QString tax;        // included consumption tax
+    QString slipNumber; // the day's slip number, as text
+    QString staff;
+    int orderType = 5;  // 0 店頭, 1 店頭持帰, 2 出前, 3 社員, 5 not chosen
+    QString customerName, address, building, room, phone, deliveryMemo;
+    QString pointsBalance; // before this order
+    QString pointsEarned;
+    QString pointsUsed;
+    bool birthdayPointsIncluded = false;
+};
+
+// What the receipt takes from the settings.
+struct ReceiptSettings {
+    QString logoPath;
+    QString title;
+    QStringList headers; // up to five; "" leaves a line out
+    QStringList footers; // up to three
+    bool changeTable = false;
+    bool pointsBlock = false;
+};
+
+// "¥1,580".
+QString yen(qint64 amount);
+// "2026年12月11日(金曜日)".
+QString longDate(const QDate& d);
+// The two lines of the change table for a total (texts of the change from
+// the next thousand, and from the notes that cover the total); "" where
+// the total has none.
+std::pair<QString, QString> changeLines(double total);
+// The numeric value of a setting: the whole text as a number (grouping
+// commas allowed), 0 when it is empty or no number.
+double settingNumber(const QString& text);
+
+void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& order, const ReceiptSettings& settings, const QDate& today,
+                   const QString& printTime);
+void layoutSlip(xl::Worksheet& ws, const PrintedOrder& order, bool deliveryCopy, bool changeTable, const QDate& today,
+                const QString& printTime);
+
+// The settings screen's samples: the receipt from the ten receipt boxes
+// (logo path, title, five headers, three footers) and the store copy, both
+// with fixed sample lines; the tax from the saved rate.
+void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QString& taxRate, const QDate& today,
+                         const QString& printTime);
+void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDate& today, const QString& printTime);
+// Tax included in the sample total of 3,000 yen at a rate (0 when the rate
+// is no number).
+qint64 sampleTax(const QString& taxRate);
+
+// Where the last printed document is kept (the user's private folder).
+QString scratchWorkbookPath();
+
+// One document run: a new workbook whose first sheet `layout` fills, the
+// page set-up (portrait on roll paper 80 mm wide, margins 0 but the bottom
+// one, header and footer 1 cm), then by `output`: 1 printed, and kept as
+// the scratch workbook when `keepScratch`; 0 kept and shown; others
+// nothing. Never throws: every failure is logged and the run goes on with
+// its next step.
+void runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
+                 const std::function<void(xl::Worksheet&)>& layout);
+
+} // namespace printing

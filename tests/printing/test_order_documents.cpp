@@ -1,0 +1,558 @@
+// The receipt and the order slip: their sheets for a real order, the change
+// table, the print run through the order screen's commit to PDF (read back
+// with pdftotext), and the settings screen's samples.
+#include "fixtures/Installation.h"
+#include "fixtures/PdfText.h"
+#include "fixtures/XlsxReader.h"
+#include "order/FrmMain.h"
+#include "order/OrderScreen.h"
+#include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "printing/OrderDocuments.h"
+#include "shared/Module1.h"
+#include "startup/FrmSet.h"
+#include "startup/FrmStart.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+using printing::OrderLine;
+using printing::PrintedOrder;
+
+namespace {
+
+using fixture::pdfText;
+
+// Three lines, one with two toppings; a customer with points.
+PrintedOrder sampleOrder()
+{
+    PrintedOrder o;
+    o.lines = {{"醤油ラーメン>太麺*味玉*のり", "1", "900"}, {"餃子", "2", "700"}, {"生ビール", "1", "550"}};
+    o.itemCount = "4";
+    o.total = "2,150";
+    o.tax = "195";
+    o.slipNumber = "17";
+    o.staff = "高橋　健一";
+    o.customerName = "佐藤　花子";
+    o.pointsBalance = "120";
+    o.pointsEarned = "16";
+    o.pointsUsed = "0";
+    return o;
+}
+
+// ---------------------------------------------------------------- plain layouts
+
+TEST(ChangeTable, TextsForTheTotal)
+{
+    struct Case {
+        double total;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {0, "", ""},
+        {1, "", "¥10,000=¥9,999  ¥5,000=¥4,999    ¥1,000=¥999"},
+        {780, "", "¥10,000=¥9,220  ¥5,000=¥4,220    ¥1,000=¥220"},
+        {1000, "", "¥10,000=¥9,000  ¥5,000=¥4,000    ¥1,000=¥0"},
+        {1001, "¥2,000=¥999", "¥10,000=¥8,999  ¥5,000=¥3,999"},
+        {1580, "¥2,000=¥420", "¥10,000=¥8,420  ¥5,000=¥3,420"},
+        {2000, "¥2,000=¥0", "¥10,000=¥8,000  ¥5,000=¥3,000"},
+        {3500, "¥4,000=¥500", "¥10,000=¥6,500  ¥5,000=¥1,500"},
+        {4000, "¥4,000=¥0", "¥10,000=¥6,000  ¥5,000=¥1,000"},
+        {4500, "", "¥10,000=¥5,500  ¥5,000=¥500"},
+        {5001, "", "¥10,000=¥4,999"},
+        {10000, "", "¥10,000=¥0"},
+        {10001, "", ""},
+        {12000, "", ""},
+        {-50, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto [first, second] = printing::changeLines(c.total);
+        EXPECT_EQ(first, QString::fromUtf8(c.first)) << c.total;
+        EXPECT_EQ(second, QString::fromUtf8(c.second)) << c.total;
+    }
+}
+
+TEST(ReceiptLayout, SheetOfARealOrder)
+{
+    xl::Workbook wb;
+    xl::Worksheet& ws = wb.addWorksheet();
+    PrintedOrder o = sampleOrder();
+    o.lines.push_back({QString(12, QChar(0x3042)), "1", "100"});
+    o.lines.push_back({QString(13, QChar(0x3042)), "1", "100"});
+    o.lines.push_back({QString(60, QChar(0x3042)), "1", "100"});
+    o.birthdayPointsIncluded = true;
+    printing::ReceiptSettings s;
+    s.headers = {"", "", "", "", ""};
+    s.footers = {"", "", ""};
+    s.pointsBlock = true;
+    s.changeTable = true;
+    printing::layoutReceipt(ws, o, s, QDate(2026, 12, 11), "12:00:05");
+
+    EXPECT_NEAR(ws.columnWidth(1), 26.13, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(2), 2.63, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(3), 5, 1e-9);
+    // No logo, title or headers: row 1 blank, the date line on row 2.
+    EXPECT_EQ(ws.cell(1, 1), nullptr);
+    EXPECT_EQ(ws.shownText(2, 1), "2026年12月11日(金曜日)    12:00:05");
+    EXPECT_EQ(*ws.mergeAt(2, 3), (xl::Area{2, 1, 2, 3}));
+    // Order lines from row 4, one row each, not merged.
+    EXPECT_EQ(ws.shownText(4, 1), "醤油ラーメン>太麺*味玉*のり");
+    EXPECT_EQ(ws.shownText(4, 2), "1");
+    EXPECT_EQ(ws.shownText(4, 3), "¥900");
+    EXPECT_EQ(ws.shownText(5, 3), "¥700");
+    EXPECT_FALSE(ws.mergeAt(4, 1));
+    EXPECT_TRUE(ws.cell(4, 1)->style.wrap);
+    EXPECT_EQ(ws.cell(4, 1)->style.fontSize, 9);
+    EXPECT_EQ(*ws.rowHeight(7), 21);    // 12 characters
+    EXPECT_EQ(*ws.rowHeight(8), 32.25); // 13
+    EXPECT_EQ(*ws.rowHeight(9), 66);    // 60: the table stops at its last height
+    EXPECT_EQ(ws.shownText(10, 1), QString(35, '-'));
+    EXPECT_EQ(ws.shownText(11, 1), "合計");
+    EXPECT_EQ(ws.shownText(11, 2), "4");
+    EXPECT_EQ(ws.shownText(11, 3), "¥2,150");
+    EXPECT_EQ(ws.shownText(12, 1), "(内消費税");
+    EXPECT_EQ(ws.shownText(12, 3), "¥195)");
+    EXPECT_EQ(ws.cell(12, 1)->style.fontSize, 9);
+    EXPECT_EQ(ws.shownText(15, 1), "伝票No：");
+    EXPECT_EQ(ws.shownText(15, 3), "17");
+    EXPECT_EQ(ws.cell(15, 3)->kind, xl::Cell::Kind::Number);
+    EXPECT_EQ(ws.shownText(16, 3), "高橋　健一");
+    // Order type 5: an empty bold line on 18; points on 20 to 22.
+    EXPECT_TRUE(ws.styleAt(18, 1).bold);
+    EXPECT_EQ(ws.shownText(18, 1), "");
+    EXPECT_EQ(ws.shownText(20, 1), "今回の所得ポイント");
+    EXPECT_EQ(*ws.mergeAt(20, 2), (xl::Area{20, 1, 20, 2}));
+    EXPECT_EQ(ws.shownText(20, 3), "16");
+    EXPECT_EQ(ws.shownText(21, 3), "0");
+    EXPECT_EQ(ws.shownText(22, 1), "累計ポイント");
+    EXPECT_EQ(ws.shownText(22, 3), "136");
+    EXPECT_EQ(ws.shownText(24, 1), "上記ポイントには誕生日ポイントが含まれております。");
+    EXPECT_EQ(ws.shownText(25, 1), "¥3,000=¥850");
+    EXPECT_EQ(ws.shownText(26, 1), "¥10,000=¥7,850  ¥5,000=¥2,850");
+    EXPECT_EQ(*ws.mergeAt(26, 3), (xl::Area{26, 1, 26, 3}));
+    EXPECT_TRUE(ws.cell(26, 1)->style.shrink);
+    EXPECT_EQ(ws.usedExtent().first, 26);
+}
+
+TEST(ReceiptLayout, LogoTitleHeadersAndNoPointsWithoutACustomer)
+{
+    QTemporaryDir dir;
+    QImage logo(600, 200, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    const QString logoFile = dir.filePath("logo.png");
+    ASSERT_TRUE(logo.save(logoFile));
+    xl::Workbook wb;
+    xl::Worksheet& ws = wb.addWorksheet();
+    PrintedOrder o = sampleOrder();
+    o.customerName = "  ";
+    printing::ReceiptSettings s;
+    s.logoPath = logoFile;
+    s.title = "領収証";
+    s.headers = {"麺処あおば", "", "TEL 022"};
+    s.footers = {"またどうぞ"};
+    s.pointsBlock = true;
+    printing::layoutReceipt(ws, o, s, QDate(2026, 12, 11), "9:05:00");
+
+    EXPECT_EQ(*ws.rowHeight(1), 70);
+    ASSERT_EQ(ws.pictures().size(), 1);
+    EXPECT_LE(ws.pictures()[0].shownSize().height(), 70.001) << "the logo fits its row";
+    EXPECT_EQ(ws.shownText(2, 1), "領収証");
+    EXPECT_EQ(*ws.rowHeight(2), 18.75);
+    EXPECT_EQ(ws.shownText(4, 1), "麺処あおば");
+    EXPECT_EQ(ws.shownText(5, 1), "TEL 022") << "an empty header leaves no gap";
+    EXPECT_EQ(ws.shownText(7, 1), "2026年12月11日(金曜日)    9:05:00");
+    EXPECT_EQ(ws.shownText(16, 1), "またどうぞ");
+    // Order type on 21, no points rows: nothing after it.
+    EXPECT_EQ(ws.usedExtent().first, 21);
+
+    // A logo that is no picture prints without one.
+    xl::Workbook wb2;
+    xl::Worksheet& ws2 = wb2.addWorksheet();
+    s.logoPath = dir.filePath("missing.png");
+    printing::layoutReceipt(ws2, o, s, QDate(2026, 12, 11), "9:05:00");
+    EXPECT_TRUE(ws2.pictures().isEmpty());
+    EXPECT_EQ(*ws2.rowHeight(1), 70);
+}
+
+TEST(SlipLayout, SheetOfARealOrder)
+{
+    xl::Workbook wb;
+    xl::Worksheet& ws = wb.addWorksheet();
+    printing::layoutSlip(ws, sampleOrder(), false, true, QDate(2026, 12, 11), "14:05:09");
+
+    EXPECT_NEAR(ws.columnWidth(1), 26.38, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(2), 2.6, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(3), 4.8, 1e-9);
+    EXPECT_EQ(ws.shownText(1, 1), "2026年12月11日(金曜日)");
+    EXPECT_EQ(ws.cell(1, 1)->style.fontSize, 16);
+    // Order type 5: row 2 empty, right-aligned, 16 points, 18.75 high, not merged.
+    EXPECT_EQ(ws.shownText(2, 1), "");
+    EXPECT_EQ(ws.styleAt(2, 1).hAlign, xl::HAlign::Right);
+    EXPECT_EQ(ws.styleAt(2, 1).fontSize, 16);
+    EXPECT_EQ(*ws.rowHeight(2), 18.75);
+    EXPECT_FALSE(ws.mergeAt(2, 1));
+    EXPECT_EQ(ws.shownText(3, 1), "佐藤　花子様");
+    EXPECT_TRUE(ws.cell(3, 1)->style.shrink);
+    EXPECT_EQ(ws.shownText(5, 1), "14 : 05");
+    EXPECT_EQ(ws.cell(5, 1)->style.fontSize, 24);
+    // The block from row 7: the dish on three rows, then a blank row.
+    EXPECT_EQ(ws.shownText(7, 1), "醤油ラーメン>太麺");
+    EXPECT_EQ(ws.shownText(7, 2), "1");
+    EXPECT_EQ(ws.shownText(7, 3), "900");
+    EXPECT_EQ(ws.shownText(8, 1), "味玉");
+    EXPECT_EQ(ws.shownText(9, 1), "のり");
+    EXPECT_EQ(ws.shownText(11, 1), "餃子");
+    EXPECT_EQ(ws.shownText(11, 3), "700");
+    EXPECT_EQ(ws.shownText(13, 1), "生ビール");
+    EXPECT_EQ(*ws.rowHeight(7), 22);
+    EXPECT_EQ(ws.cell(7, 1)->style.fontSize, 14);
+    EXPECT_EQ(ws.cell(7, 2)->style.fontSize, 12);
+    EXPECT_EQ(ws.cell(7, 3)->style.fontSize, 10);
+    EXPECT_EQ(ws.cell(7, 1)->style.vAlign, xl::VAlign::Center);
+    // 2n + 1 + e = 9: filler rows, the total on first + 15.
+    const int total = 7 + 15;
+    EXPECT_EQ(ws.shownText(total, 1), "合計");
+    EXPECT_EQ(ws.shownText(total, 2), "4");
+    EXPECT_EQ(ws.shownText(total, 3), "2,150");
+    EXPECT_EQ(ws.cell(total, 1)->style.fontSize, 10) << "a total of 5 characters";
+    EXPECT_EQ(ws.shownText(total + 1, 1), "内消費税");
+    EXPECT_EQ(ws.shownText(total + 1, 3), "195");
+    // The frame: grey outer edges, thin inside, a double line above the total.
+    EXPECT_EQ(ws.cell(7, 2)->style.borders[int(xl::Edge::Top)].line, xl::Line::Grey);
+    EXPECT_EQ(ws.cell(10, 1)->style.borders[int(xl::Edge::Left)].line, xl::Line::Grey);
+    EXPECT_EQ(ws.cell(10, 2)->style.borders[int(xl::Edge::Left)].line, xl::Line::Thin);
+    EXPECT_EQ(ws.cell(total - 1, 2)->style.borders[int(xl::Edge::Bottom)].line, xl::Line::Double);
+    EXPECT_EQ(ws.cell(total + 1, 3)->style.borders[int(xl::Edge::Bottom)].line, xl::Line::Grey);
+    // The empty box below, then slip number and staff.
+    const int box = total + 2;
+    EXPECT_EQ(ws.cell(box + 3, 2)->style.borders[int(xl::Edge::Bottom)].line, xl::Line::Grey);
+    EXPECT_EQ(ws.cell(box + 2, 3)->style.borders[int(xl::Edge::Right)].line, xl::Line::Grey);
+    EXPECT_EQ(ws.shownText(box + 5, 2), "伝票No：");
+    EXPECT_EQ(ws.shownText(box + 5, 3), "17");
+    EXPECT_EQ(ws.shownText(box + 6, 2), "担当：");
+    EXPECT_EQ(ws.shownText(box + 6, 3), "高橋　健一");
+    EXPECT_EQ(ws.shownText(box + 8, 1), "¥3,000=¥850");
+    EXPECT_EQ(ws.shownText(box + 9, 1), "¥10,000=¥7,850  ¥5,000=¥2,850");
+
+    // The same sheet saved and opened back.
+    QTemporaryDir dir;
+    wb.save(dir.filePath("slip.xlsx"));
+    fixture::XlsxReader x(dir.filePath("slip.xlsx"));
+    ASSERT_TRUE(x.ok());
+    EXPECT_NEAR(x.columnWidth(1), 26.38, 0.15);
+    EXPECT_DOUBLE_EQ(x.rowHeight(2), 18.75);
+    EXPECT_DOUBLE_EQ(x.rowHeight(7), 22);
+    EXPECT_TRUE(x.merges().contains("A1:C1"));
+    EXPECT_TRUE(x.merges().contains("A3:C3"));
+    EXPECT_EQ(x.text("A3"), "佐藤　花子様");
+    EXPECT_EQ(x.text("C7"), "900");
+    EXPECT_EQ(x.style("B" + QString::number(total - 1)).bottom, "double");
+}
+
+TEST(SlipLayout, OrderTypesDeliveryCopyAndTheAddressLine)
+{
+    PrintedOrder o = sampleOrder();
+    o.orderType = 2;
+    o.address = "大阪市北区梅田";
+    o.building = "ビル";
+    o.room = "101";
+    o.phone = "06-1111-2222";
+    o.deliveryMemo = "  裏口へ  ";
+    {
+        xl::Workbook wb;
+        xl::Worksheet& ws = wb.addWorksheet();
+        printing::layoutSlip(ws, o, false, false, QDate(2026, 12, 11), "14:05:09");
+        EXPECT_EQ(ws.shownText(2, 2), "出前");
+        EXPECT_EQ(*ws.mergeAt(2, 3), (xl::Area{2, 2, 2, 3}));
+        EXPECT_TRUE(ws.cell(2, 2)->style.bold);
+        EXPECT_EQ(ws.cell(2, 2)->style.fill, QColor(Qt::black));
+        EXPECT_EQ(ws.cell(2, 2)->style.fontColor, QColor(Qt::white));
+        EXPECT_EQ(ws.shownText(4, 1), "北区梅田 ビル101");
+        EXPECT_FALSE(ws.rowHeight(4)) << "12 characters keep the default height";
+        EXPECT_EQ(ws.shownText(5, 1), "06-1111-2222");
+        EXPECT_EQ(ws.shownText(7, 1), "14 : 05") << "no memo on a store copy";
+    }
+    {
+        xl::Workbook wb;
+        xl::Worksheet& ws = wb.addWorksheet();
+        printing::layoutSlip(ws, o, true, false, QDate(2026, 12, 11), "14:05:09");
+        EXPECT_EQ(ws.shownText(2, 1), "配達用");
+        EXPECT_EQ(*ws.mergeAt(2, 1), (xl::Area{2, 1, 2, 3}));
+        EXPECT_EQ(ws.cell(2, 1)->style.hAlign, xl::HAlign::Center);
+        EXPECT_EQ(ws.cell(2, 3)->style.fill, QColor(Qt::black));
+        EXPECT_EQ(ws.shownText(6, 1), "裏口へ");
+        EXPECT_EQ(*ws.rowHeight(6), 28);
+        EXPECT_EQ(ws.shownText(8, 1), "14 : 05");
+    }
+    const char* const types[] = {"店頭", "店頭持帰", "出前", "社員"};
+    for (int t : {0, 1, 3}) {
+        o.orderType = t;
+        xl::Workbook wb;
+        xl::Worksheet& ws = wb.addWorksheet();
+        printing::layoutSlip(ws, o, false, false, QDate(2026, 12, 11), "14:05:09");
+        EXPECT_EQ(ws.shownText(2, 1), QString::fromUtf8(types[t]));
+        EXPECT_EQ(ws.shownText(4, 1) == "北区梅田 ビル101", t == 1);
+    }
+    // Seven single lines: no filler rows, the total on first + 14.
+    o.orderType = 5;
+    o.lines.clear();
+    for (int i = 0; i < 7; ++i)
+        o.lines.push_back({"餃子", "1", "350"});
+    o.total = "12,000";
+    xl::Workbook wb;
+    xl::Worksheet& ws = wb.addWorksheet();
+    printing::layoutSlip(ws, o, false, false, QDate(2026, 12, 11), "14:05:09");
+    EXPECT_EQ(ws.shownText(7 + 14, 1), "合計");
+    EXPECT_EQ(ws.cell(7 + 14, 1)->style.fontSize, 9) << "a total of 6 characters";
+}
+
+TEST(SamplePrints, TaxFromTheSavedRate)
+{
+    EXPECT_EQ(printing::sampleTax("5"), 142);
+    EXPECT_EQ(printing::sampleTax("8"), 222);
+    EXPECT_EQ(printing::sampleTax("10"), 272);
+    EXPECT_EQ(printing::sampleTax(""), 0);
+    EXPECT_EQ(printing::sampleTax("abc"), 0);
+    EXPECT_EQ(printing::sampleTax("-100"), 0);
+}
+
+TEST(SamplePrints, RowsWithEveryBoxEmptyAndFilled)
+{
+    xl::Workbook wb;
+    xl::Worksheet& empty = wb.addWorksheet();
+    printing::layoutSampleReceipt(empty, QStringList(10, QString()), "10", QDate(2026, 12, 11), "12:00:00");
+    EXPECT_EQ(empty.shownText(2, 1), "2026年12月11日(金曜日)    12:00:00");
+    EXPECT_EQ(empty.shownText(4, 1), "商品名1");
+    EXPECT_EQ(empty.shownText(13, 1), "商品名10");
+    EXPECT_EQ(empty.shownText(15, 3), "¥3,000");
+    EXPECT_EQ(empty.shownText(16, 3), "¥272)");
+    EXPECT_EQ(empty.shownText(19, 3), "テスト");
+    EXPECT_EQ(empty.shownText(20, 3), "000707");
+    EXPECT_EQ(empty.shownText(22, 1), "¥10,000=¥7,600  ¥5,000=2,600");
+
+    QStringList boxes = {"/nowhere/logo.png", "領収証", "h1", "h2", "h3", "h4", "h5", "f1", "f2", "f3"};
+    xl::Worksheet& full = wb.addWorksheet();
+    printing::layoutSampleReceipt(full, boxes, "8", QDate(2026, 12, 11), "12:00:00");
+    EXPECT_EQ(*full.rowHeight(1), 55);
+    EXPECT_EQ(full.shownText(2, 1), "領収証");
+    EXPECT_EQ(full.shownText(8, 1), "h5");
+    EXPECT_EQ(full.shownText(24, 3), "¥222)");
+    EXPECT_EQ(full.shownText(28, 1), "f3");
+    EXPECT_EQ(full.shownText(33, 1), "¥10,000=¥7,600  ¥5,000=2,600");
+
+    xl::Worksheet& copy = wb.addWorksheet();
+    printing::layoutSampleStoreCopy(copy, "5", QDate(2026, 12, 11), "12:00:00");
+    EXPECT_EQ(copy.shownText(1, 1), "-伝票控え-");
+    EXPECT_EQ(copy.shownText(2, 1), "○○様");
+    EXPECT_EQ(copy.shownText(19, 3), "¥142)");
+    EXPECT_EQ(copy.shownText(24, 1), "釣銭 ¥10,000=¥7,600  ¥5,000=2,600");
+    EXPECT_EQ(copy.cell(17, 2)->style.borders[int(xl::Edge::Bottom)].line, xl::Line::Double);
+    EXPECT_EQ(copy.cell(8, 2)->style.borders[int(xl::Edge::Top)].line, xl::Line::Grey);
+}
+
+// ---------------------------------------------------------------- the print run
+
+class PrintRunTest : public ordertest::OrderScreenTest {
+protected:
+    void SetUp() override
+    {
+        OrderScreenTest::SetUp();
+        FrmStart::instance();
+        gPrintOnCommit = "1";
+        gSlipCopies = "2";
+        gChangeTableOn = 1;
+        gPointsOnReceipt = 1;
+        gReportOutput = 1;
+        f->show();
+        msgbox::clearShown();
+    }
+    // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900, 餃子 350 × 2, 生ビール 550.
+    void composeThreeLines()
+    {
+        category(ordertest::Ramen);
+        item(0);
+        modifier(0);
+        modifier(3);
+        category(ordertest::Toppings);
+        item(0);
+        item(4);
+        add();
+        addItem(ordertest::Sides, 0);
+        f->Command31->click();
+        addItem(ordertest::Drinks, 0);
+    }
+    void showCustomer()
+    {
+        f->Text24->setText("1");
+        f->Text17->setText("佐藤　花子");
+        f->Text26->setText("120");
+        f->Label2[1]->setText("16");
+        f->Label15->setText("0");
+    }
+    void commit()
+    {
+        gStaffName = "高橋　健一";
+        f->Command7->click();
+        forms::flushUnloaded();
+    }
+    QStringList printed() const
+    {
+        return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    }
+    qint64 orders() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(); }
+};
+
+TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
+{
+    composeThreeLines();
+    showCustomer();
+    gBirthdayPointsOn = 1;
+    gBirthdayPending = 1;
+    gBirthdayGiven = 1;
+    commit();
+
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_TRUE(files[0].endsWith("-伝票.pdf"));
+    EXPECT_TRUE(files[1].endsWith("-伝票.pdf"));
+    EXPECT_TRUE(files[2].endsWith("-レシート.pdf"));
+    EXPECT_EQ(f->PrintTime, "12:00:00");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+
+    const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
+    const QStringList expectedInOrder = {"領収証", "麺処あおば", "2026年12月11日(金曜日)", "12:00:00",
+                                         "醤油ラーメン>太麺/ネギ抜き*味玉*の", "¥900", "餃子", "¥700",
+                                         "生ビール", "¥550", "合計", "¥2,150", "(内消費税", "¥195)",
+                                         "またのご来店をお待ちしております", "伝票No:", "1", "担当:", "高橋",
+                                         "今回の所得ポイント", "16", "今回の使用ポイント", "累計ポイント", "136",
+                                         "上記ポイントには誕生日ポイントが含まれ", "ております。", "¥3,000=¥850",
+                                         "¥10,000=¥7,850", "¥5,000=¥2,850"};
+    qsizetype at = 0;
+    for (const QString& piece : expectedInOrder) {
+        const qsizetype found = receipt.indexOf(piece, at);
+        ASSERT_GE(found, 0) << piece.toStdString() << "\n" << receipt.toStdString();
+        at = found + piece.size();
+    }
+
+    const QString slip = pdfText(QDir(printer::pdfFolder()).filePath(files[0]));
+    const QStringList slipInOrder = {"2026年12月11日(金曜日)", "花子様", "12 : 00", "醤油ラーメン>太麺/ネギ",
+                                     "900", "味玉", "のり", "餃子", "700", "生ビール", "550", "合計", "2,150",
+                                     "内消費税", "195", "伝票No:", "1", "担当:", "高橋", "¥3,000=¥850"};
+    at = 0;
+    for (const QString& piece : slipInOrder) {
+        const qsizetype found = slip.indexOf(piece, at);
+        ASSERT_GE(found, 0) << piece.toStdString() << "\n" << slip.toStdString();
+        at = found + piece.size();
+    }
+
+    // The scratch workbook holds the receipt.
+    fixture::XlsxReader x(printing::scratchWorkbookPath());
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.text("A13"), "合計");
+}
+
+TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
+{
+    struct Case {
+        const char* print;
+        const char* copies;
+        int orderType;
+        QStringList titles;
+    } cases[] = {
+        {"0", "2", 5, {}},
+        {"", "2", 5, {}},
+        {"x", "2", 5, {}},
+        {"1", "0", 5, {"レシート"}},
+        {"1", "", 5, {"レシート"}},
+        {"1", "1", 5, {"伝票", "レシート"}},
+        {"1", "2", 2, {"伝票", "伝票", "伝票", "レシート"}},
+        {"1", "3", 2, {"伝票", "伝票", "伝票", "伝票", "レシート"}},
+        {"1", "0", 2, {"レシート"}},
+    };
+    for (const Case& c : cases) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        f->Command4->click();
+        addItem(ordertest::Sides, 0);
+        gPrintOnCommit = c.print;
+        gSlipCopies = c.copies;
+        gOrderType = c.orderType;
+        const qint64 before = orders();
+        commit();
+        EXPECT_EQ(orders(), before + 1);
+        QStringList titles;
+        for (const QString& file : printed())
+            titles << file.section('-', 4).chopped(4);
+        EXPECT_EQ(titles, c.titles) << c.print << " " << c.copies << " " << c.orderType;
+    }
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
+{
+    composeThreeLines();
+    gOrderType = 2;
+    f->Text27->setText("裏口へ");
+    commit();
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_EQ(f->DeliveryCopy, 1);
+    const QString delivery = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
+    EXPECT_TRUE(delivery.contains("配達用"));
+    EXPECT_TRUE(delivery.contains("裏口へ"));
+    EXPECT_FALSE(pdfText(QDir(printer::pdfFolder()).filePath(files[0])).contains("裏口へ"));
+}
+
+TEST_F(PrintRunTest, AFailingPrinterLeavesTheOrderStoredWithoutAMessage)
+{
+    composeThreeLines();
+    const qint64 before = orders();
+    printer::setFailing(true);
+    commit();
+    EXPECT_EQ(orders(), before + 1);
+    EXPECT_EQ(gOrderState, 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(printed().isEmpty());
+    // The scratch workbook is still kept.
+    EXPECT_TRUE(QFile::exists(printing::scratchWorkbookPath()));
+}
+
+// ---------------------------------------------------------------- test print
+
+class TestPrintTest : public fixture::SampleShopTest {};
+
+TEST_F(TestPrintTest, SampleReceiptAndStoreCopiesFromTheBoxes)
+{
+    FrmStart::instance();
+    gTaxRate = "8";
+    FrmSet* s = FrmSet::instance();
+    s->show();
+    EXPECT_FALSE(s->Command3->isVisible()) << "the test print stays hidden";
+    s->Text1[1]->setText("試し刷り");
+    s->Text1[2]->setText("");
+    s->Text1[3]->setText("見出し二");
+    s->Combo3->setCurrentIndex(2);
+    s->Command3->click();
+
+    const QStringList files = QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[0]));
+    EXPECT_TRUE(receipt.contains("試し刷り"));
+    EXPECT_TRUE(receipt.contains("見出し二"));
+    EXPECT_TRUE(receipt.contains("商品名10"));
+    EXPECT_TRUE(receipt.contains("¥222)"));
+    EXPECT_TRUE(receipt.contains("2026年12月11日(金曜日)"));
+    const QString copy = pdfText(QDir(printer::pdfFolder()).filePath(files[1]));
+    EXPECT_TRUE(copy.contains("-伝票控え-"));
+    EXPECT_FALSE(copy.contains("試し刷り"));
+    EXPECT_EQ(copy, pdfText(QDir(printer::pdfFolder()).filePath(files[2])));
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(QFile::exists(printing::scratchWorkbookPath())) << "samples are not kept";
+}
+
+} // namespace
