@@ -15,6 +15,8 @@
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
+#include "statistics/FrmTotal.h"
+#include "statistics/SalesQueries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -182,6 +184,11 @@ void FrmStart::Form_Load()
         LoadDataPath();
         gDataFolder = paths::programFolder() + "/";
         LoadSettings();
+        try {
+            statistics::ensureIndexes(DataFile("USE.dat")); // older installations lack them
+        } catch (const std::exception& e) {
+            qCWarning(lcStart) << "statistics indexes:" << e.what();
+        }
         gInputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
@@ -487,6 +494,9 @@ void FrmStart::Command1_Click(int index)
             break;
         case 8:
             forms::showOwned(FrmEnd::instance(), this);
+            break;
+        case 9:
+            forms::showOwned(FrmTotal::instance(), this);
             break;
         case 12:
             forms::showOwned(FrmPasw::instance(), this);

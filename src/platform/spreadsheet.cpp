@@ -1,0 +1,73 @@
+#include "platform/spreadsheet.h"
+
+#include "platform/Workbook.h"
+#include "platform/clock.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace spreadsheet {
+
+namespace {
+QString& folderOverride()
+{
+    static QString f;
+    return f;
+}
+std::function<void(const QString&)>& opener()
+{
+    static std::function<void(const QString&)> o;
+    return o;
+}
+} // namespace
+
+QString documentsFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (d.isEmpty())
+        d = QDir::homePath();
+    QDir().mkpath(d);
+    return d;
+}
+
+QString newFileName(const QString& folder, const QString& stem)
+{
+    const QString base = QDir(folder).filePath(stem + "_" + clock_::now().toString("yyyyMMdd_HHmmss"));
+    QString path = base + ".xlsx";
+    for (int n = 2; QFile::exists(path); ++n)
+        path = base + "_" + QString::number(n) + ".xlsx";
+    return path;
+}
+
+QString saveAndOpen(const xl::Workbook& book, const QString& stem)
+{
+    const QString path = newFileName(documentsFolder(), stem);
+    book.save(path);
+    open(path);
+    return path;
+}
+
+void open(const QString& path)
+{
+    if (opener())
+        opener()(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDocumentsFolder(const QString& folder)
+{
+    folderOverride() = folder;
+}
+
+void setOpener(std::function<void(const QString&)> o)
+{
+    opener() = std::move(o);
+}
+
+} // namespace spreadsheet
