@@ -1,6 +1,7 @@
 #include "statistics/FrmTotal.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Workbook.h"
 #include "platform/controls.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -350,7 +351,7 @@ void FrmTotal::LoadOrderList()
                 TList1->setTextMatrix(r, c, cells[c]);
         }
         Text1->setText(QString::number(n));
-        Text3->setText(QLocale::c().toString(columnSum(TList1, 11, 1, n)));
+        Text3->setText(xl::formatNumber(double(columnSum(TList1, 11, 1, n)), "#,##0"));
         const int t = n + 1;
         TList1->setTextMatrix(t, 7, "合計");
         for (int c : {8, 9, 11, 12})
