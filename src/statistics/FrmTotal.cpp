@@ -423,6 +423,7 @@ bool FrmTotal::TotalByDay()
     }
     const int n = int(days.size());
     FlexGrid::BulkFill bulk(List);
+    List->setRows(1);
     List->setRows(n + 2);
     statistics::Totals sum;
     for (int i = 0; i < n; ++i) {
@@ -465,6 +466,7 @@ bool FrmTotal::TotalByWeekday()
     }
     static const char* const names[] = {"月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日"};
     FlexGrid::BulkFill bulk(List2);
+    setHeader(List2, {"", "曜", "金額", "来店", "人数"}, {0, 1000, 800, 800, 800});
     List2->setRows(9);
     statistics::Totals sum;
     for (int w = 0; w < 7; ++w) {
@@ -497,6 +499,7 @@ bool FrmTotal::TotalByMonth()
     }
     const int n = int(months.size());
     FlexGrid::BulkFill bulk(List3);
+    setHeader(List3, {"", "月", "金額", "来店", "人数"}, {0, 1200, 800, 800, 800});
     List3->setRows(n + 2);
     statistics::Totals sum;
     for (int i = 0; i < n; ++i) {

@@ -80,6 +80,9 @@ QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDat
     return rows;
 }
 
+// Each view is one query grouped by day on the totals index; the weekday
+// and month views fold its day rows, which is cheaper than grouping on a
+// computed date part.
 QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
@@ -94,30 +97,24 @@ QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const Q
 
 std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
 {
-    db::Database d(useFile, db::Mode::ReadOnly);
-    // strftime numbers the weekdays from Sunday (0).
-    db::Recordset rs(d,
-                     "SELECT CAST(strftime('%w', replace(USEDAY, '/', '-')) AS INTEGER) AS w, " + kSums
-                         + kValidInPeriod + "GROUP BY w",
-                     {dateText(from), dateText(to)});
     std::array<Totals, 7> week{};
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const QVariant w = rs.value("w");
-        if (w.isNull())
-            continue; // a day text that is no date
-        week[size_t((w.toInt() + 6) % 7)] += readTotals(rs);
-    }
+    for (const DayTotal& t : totalsByDay(useFile, from, to))
+        if (t.day.isValid()) // a day text that is no date belongs to no weekday
+            week[size_t(t.day.dayOfWeek() - 1)] += t.totals;
     return week;
 }
 
 QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
 {
-    db::Database d(useFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT substr(USEDAY, 1, 7) AS m, " + kSums + kValidInPeriod + "GROUP BY m ORDER BY m",
-                     {dateText(from), dateText(to)});
     QVector<MonthTotal> months;
-    for (; !rs.EOF_(); rs.MoveNext())
-        months.push_back({rs.value("m").toString(), readTotals(rs)});
+    for (const DayTotal& t : totalsByDay(useFile, from, to)) {
+        if (!t.day.isValid())
+            continue;
+        const QString month = t.day.toString("yyyy/MM");
+        if (months.isEmpty() || months.last().month != month)
+            months.push_back({month, {}});
+        months.last().totals += t.totals;
+    }
     return months;
 }
 
