@@ -52,6 +52,14 @@ QChart* toQChart(const Worksheet& sheet, const Chart& chart)
 
     auto* xAxis = new QBarCategoryAxis;
     xAxis->append(categories);
+    QFont small = xAxis->labelsFont();
+    small.setPointSize(7);
+    xAxis->setLabelsFont(small);
+    // Many or long labels stand upright so each shows in full.
+    const auto longest = std::max_element(categories.begin(), categories.end(),
+                                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    if (categories.size() > 6 || (longest != categories.end() && longest->size() > 8))
+        xAxis->setLabelsAngle(-90);
     auto* yAxis = new QValueAxis;
     yAxis->setLabelFormat("%.0f");
     q->addAxis(xAxis, Qt::AlignBottom);

@@ -9,6 +9,7 @@
 #include "shared/Module1.h"
 
 #include <QChartView>
+#include <QHeaderView>
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QResizeEvent>
@@ -29,6 +30,12 @@ const QColor kSunday(255, 0, 255);
 const QColor kListTotal(255, 0, 200);
 const QColor kViewTotal(255, 0, 0);
 const QColor kWhite(255, 255, 255);
+
+// Widths of the totals grids in twips; the amount columns hold a month's
+// sales in full.
+const QList<int> kDayWidths{0, 1300, 450, 1100, 700, 700};
+const QList<int> kWeekdayWidths{0, 1000, 1100, 800, 800};
+const QList<int> kMonthWidths{0, 1200, 1100, 800, 800};
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& r)
 {
@@ -64,6 +71,17 @@ void setHeader(FlexGrid* grid, const QStringList& texts, const QList<int>& width
         grid->setTextMatrix(0, c, texts[c]);
         grid->setColWidth(c, widths[c]);
     }
+}
+
+// The result grids show one line per row in a compact font, so the design
+// widths hold their figures.
+void compact(FlexGrid* grid)
+{
+    QFont font = grid->font();
+    font.setPointSize(9);
+    grid->setFont(font);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(ui::tw(300));
 }
 
 void rightAlign(FlexGrid* grid, std::initializer_list<int> cols)
@@ -113,7 +131,7 @@ void FrmTotal::buildControls()
     // ---- 売上詳細
     QFrame* p0 = Frame1[0];
     DTP1 = datePicker(p0, "DTP1", ui::twRect(150, 240, 1845, 315));
-    Label6 = label(p0, "Label6", "～", ui::twRect(2070, 270, 675, 315));
+    Label6 = label(p0, "Label6", "～", ui::twRect(2070, 270, 330, 315));
     Label6->setAlignment(Qt::AlignCenter);
     DTP2 = datePicker(p0, "DTP2", ui::twRect(2400, 240, 1845, 315));
     Command1 = button(p0, "Command1", "売上表示", ui::twRect(4320, 240, 1215, 855));
@@ -136,7 +154,7 @@ void FrmTotal::buildControls()
     // ---- 売上集計
     QFrame* p1 = Frame1[1];
     DTP7 = datePicker(p1, "DTP7", ui::twRect(180, 330, 1845, 315));
-    Label7 = label(p1, "Label7", "～", ui::twRect(2040, 360, 675, 315));
+    Label7 = label(p1, "Label7", "～", ui::twRect(2040, 360, 330, 315));
     Label7->setAlignment(Qt::AlignCenter);
     DTP8 = datePicker(p1, "DTP8", ui::twRect(2370, 330, 1845, 315));
     Command12 = button(p1, "Command12", "集計", ui::twRect(4320, 330, 1215, 855));
@@ -166,6 +184,8 @@ void FrmTotal::buildControls()
     List3 = new FlexGrid(p1);
     List3->setObjectName("List3");
     List3->setGeometry(ui::twRect(2400, 3480, 4335, 1695));
+    for (FlexGrid* g : {TList1, List, List2, List3})
+        compact(g);
     Command14 = button(p1, "Command14", "曜日別", ui::twRect(12680, 240, 1215, 855));
     Command15 = button(p1, "Command15", "月別", ui::twRect(12680, 1200, 1215, 855));
 }
@@ -232,7 +252,7 @@ void FrmTotal::Form_Load()
     TList1->setColFormat(11, "#,####");
     TList1->setColAlignment(1, Qt::AlignCenter);
     rightAlign(TList1, {3, 5, 8, 9, 11, 12});
-    setHeader(List, {"", "日付", "曜", "金額", "来店", "人数"}, {0, 1600, 500, 800, 800, 800});
+    setHeader(List, {"", "日付", "曜", "金額", "来店", "人数"}, kDayWidths);
     rightAlign(List, {3, 4, 5});
 
     List2->hide();
@@ -365,10 +385,10 @@ void FrmTotal::LoadOrderList()
 
 void FrmTotal::ResetTotalsGrids()
 {
-    setHeader(List, {"", "日付", "曜", "金額", "来店", "人数"}, {0, 1500, 500, 800, 700, 700});
+    setHeader(List, {"", "日付", "曜", "金額", "来店", "人数"}, kDayWidths);
     rightAlign(List, {3, 4, 5});
-    setHeader(List2, {"", "曜", "金額", "来店", "人数"}, {0, 1000, 800, 800, 800});
-    setHeader(List3, {"", "月", "金額", "来店", "人数"}, {0, 1200, 800, 800, 800});
+    setHeader(List2, {"", "曜", "金額", "来店", "人数"}, kWeekdayWidths);
+    setHeader(List3, {"", "月", "金額", "来店", "人数"}, kMonthWidths);
     rightAlign(List2, {2, 3, 4});
     rightAlign(List3, {2, 3, 4});
     for (FlexGrid* g : {List, List2, List3})
@@ -466,7 +486,7 @@ bool FrmTotal::TotalByWeekday()
     }
     static const char* const names[] = {"月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日"};
     FlexGrid::BulkFill bulk(List2);
-    setHeader(List2, {"", "曜", "金額", "来店", "人数"}, {0, 1000, 800, 800, 800});
+    setHeader(List2, {"", "曜", "金額", "来店", "人数"}, kWeekdayWidths);
     List2->setRows(9);
     statistics::Totals sum;
     for (int w = 0; w < 7; ++w) {
@@ -499,7 +519,7 @@ bool FrmTotal::TotalByMonth()
     }
     const int n = int(months.size());
     FlexGrid::BulkFill bulk(List3);
-    setHeader(List3, {"", "月", "金額", "来店", "人数"}, {0, 1200, 800, 800, 800});
+    setHeader(List3, {"", "月", "金額", "来店", "人数"}, kMonthWidths);
     List3->setRows(n + 2);
     statistics::Totals sum;
     for (int i = 0; i < n; ++i) {
