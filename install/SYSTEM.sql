@@ -129,8 +129,9 @@ INSERT INTO MESGROUP (MESID, MESNAM, MESCOL, MESORD) VALUES
     (9, '', NULL, 0),
     (10, '', NULL, 0);
 
--- Fifteen staff slots. ACCID is the employee code; the staff screen lists by
--- ACCORD (a number, so 10 sorts after 9) and renumbers on save.
+-- Fifteen staff slots. ACCID is the employee code of the time cards and never
+-- changes; ACCORD is the rank (a number, so 10 sorts after 9) by which the
+-- staff screen and the staff dialog list the staff.
 CREATE TABLE ACC (
     ACCID  INTEGER PRIMARY KEY,
     ACCORD INTEGER,     -- rank
@@ -166,8 +167,10 @@ INSERT INTO ACCGROUP (ACGID, ACGNAM) VALUES
 -- (digits only), since an incoming call matches them as whole texts. CUSBIR
 -- is 'yyyy/MM/dd' text: the birthday pass compares its month and day parts
 -- as text, and a chosen day that does not exist is stored as chosen.
+-- AUTOINCREMENT keeps the highest number ever given, so the number of a
+-- deleted customer is never given again.
 CREATE TABLE CUSTOMER (
-    CUSID   INTEGER PRIMARY KEY,
+    CUSID   INTEGER PRIMARY KEY AUTOINCREMENT,
     CUSBIRF INTEGER,    -- 1 = birthday bonus due
     CUSNAM  TEXT,
     CUSNAK  TEXT,       -- reading, full-width katakana

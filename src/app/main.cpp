@@ -1,3 +1,5 @@
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     font.setPointSize(11);
     QApplication::setFont(font);
     QApplication::setQuitOnLastWindowClosed(true);
+    logging::install(paths::programFolder());
 
     FrmStart* menu = FrmStart::instance();
     if (menu->mustExit())

@@ -2,12 +2,11 @@
 
 #include "platform/Workbook.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace spreadsheet {
 
@@ -16,11 +15,6 @@ QString& folderOverride()
 {
     static QString f;
     return f;
-}
-std::function<void(const QString&)>& opener()
-{
-    static std::function<void(const QString&)> o;
-    return o;
 }
 } // namespace
 
@@ -48,26 +42,14 @@ QString saveAndOpen(const xl::Workbook& book, const QString& stem)
 {
     const QString path = newFileName(documentsFolder(), stem);
     book.save(path);
-    open(path);
+    if (!desktop::openFile(path))
+        throw xl::Error("no program opened " + path);
     return path;
-}
-
-void open(const QString& path)
-{
-    if (opener())
-        opener()(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void setDocumentsFolder(const QString& folder)
 {
     folderOverride() = folder;
-}
-
-void setOpener(std::function<void(const QString&)> o)
-{
-    opener() = std::move(o);
 }
 
 } // namespace spreadsheet

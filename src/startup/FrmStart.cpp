@@ -15,6 +15,7 @@
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
+#include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/SalesQueries.h"
 
@@ -342,7 +343,8 @@ void FrmStart::LoadStaffCache()
         ACCList->setCols(3);
         ACCList->setRows(1);
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM ACC");
+        // The staff dialog lists the staff by rank.
+        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
         int k = 1;
         for (; !rs.EOF_(); rs.MoveNext(), ++k) {
             ACCList->setRows(k + 1);
@@ -497,6 +499,9 @@ void FrmStart::Command1_Click(int index)
             break;
         case 9:
             forms::showOwned(FrmTotal::instance(), this);
+            break;
+        case 11:
+            forms::showOwned(FrmSHT::instance(), this);
             break;
         case 12:
             forms::showOwned(FrmPasw::instance(), this);

@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 #include "platform/controls.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -11,10 +12,7 @@
 #include <QChartView>
 #include <QHeaderView>
 #include <QCloseEvent>
-#include <QLoggingCategory>
 #include <QResizeEvent>
-
-Q_LOGGING_CATEGORY(lcStatistics, "tarvoni.statistics")
 
 using namespace Module1;
 using namespace controls;
@@ -352,7 +350,7 @@ void FrmTotal::LoadOrderList()
     try {
         rows = statistics::salesList(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "sales list:" << e.what();
+        logging::failure("FrmTotal.LoadOrderList", e);
         msgbox::show("システムエラー　（T-01)", Style::Critical, kSystemError, this);
         return;
     }
@@ -437,7 +435,7 @@ bool FrmTotal::TotalByDay()
     try {
         days = statistics::totalsByDay(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "day totals:" << e.what();
+        logging::failure("FrmTotal.TotalByDay", e);
         msgbox::show(kTotalFailed.arg(2), Style::Exclamation, kSystemError, this);
         return false;
     }
@@ -480,7 +478,7 @@ bool FrmTotal::TotalByWeekday()
     try {
         week = statistics::totalsByWeekday(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "weekday totals:" << e.what();
+        logging::failure("FrmTotal.TotalByWeekday", e);
         msgbox::show(kTotalFailed.arg(3), Style::Exclamation, kSystemError, this);
         return false;
     }
@@ -513,7 +511,7 @@ bool FrmTotal::TotalByMonth()
     try {
         months = statistics::totalsByMonth(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "month totals:" << e.what();
+        logging::failure("FrmTotal.TotalByMonth", e);
         msgbox::show(kTotalFailed.arg(4), Style::Exclamation, kSystemError, this);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookChart.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spreadsheet.h"
@@ -11,10 +12,7 @@
 
 #include <QChartView>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QProgressDialog>
-
-Q_DECLARE_LOGGING_CATEGORY(lcStatistics)
 
 using namespace Module1;
 using msgbox::Style;
@@ -150,7 +148,7 @@ void FrmTotal::ExportGridToExcel()
             SaveAndOpen(*book, QString::fromUtf8(stems[mTotalsView.toInt() - 1]));
         }
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "totals export:" << e.what();
+        logging::failure("FrmTotal.ExportGridToExcel", e);
         msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
     }
 }
@@ -233,7 +231,7 @@ void FrmTotal::ExportOrderListToExcel()
         const std::unique_ptr<xl::Workbook> book = OrderListWorkbook();
         SaveAndOpen(*book, "売上詳細");
     } catch (const std::exception& e) {
-        qCWarning(lcStatistics) << "sales list export:" << e.what();
+        logging::failure("FrmTotal.ExportOrderListToExcel", e);
         msgbox::show(kListExportFailed, Style::Exclamation, "システムエラー", this);
     }
 }

@@ -4,6 +4,7 @@
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
 #include "platform/FlexGrid.h"
+#include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/spreadsheet.h"
 #include "shared/Module1.h"
@@ -32,13 +33,16 @@ protected:
         QDir().mkpath(folder() + "/docs");
         qputenv("XDG_DATA_HOME", (folder() + "/xdg").toUtf8());
         spreadsheet::setDocumentsFolder(folder() + "/docs");
-        spreadsheet::setOpener([this](const QString& p) { opened << p; });
+        desktop::setOpenHook([this](const QString& p) {
+            opened << p;
+            return true;
+        });
         f = FrmTotal::instance();
         f->show();
     }
     void TearDown() override
     {
-        spreadsheet::setOpener({});
+        desktop::setOpenHook({});
         spreadsheet::setDocumentsFolder(QString());
         qunsetenv("XDG_DATA_HOME");
         stattest::FewDaysTest::TearDown();
