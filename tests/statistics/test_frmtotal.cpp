@@ -300,6 +300,29 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     EXPECT_TRUE(QFile::exists(opened[0]));
 }
 
+TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsAFailure)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->Check1->setChecked(true);
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 1);
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("K3"), "1000");
+        EXPECT_EQ(x.text("K4"), "2000");
+        EXPECT_EQ(x.text("K5"), "1234567"); // the deleted order and the point share are left out
+        EXPECT_EQ(x.text("K6"), "1500");
+        EXPECT_EQ(x.text("A7"), "");
+        EXPECT_EQ(x.cell("K1")->formula, "SUBTOTAL(9,K3:K8)");
+    }
+
+    desktop::setOpenHook([](const QString&) { return false; });
+    f->Command4->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、エクセル出力を行う事が出来ませんでした。"}));
+    EXPECT_FALSE(f->Label2->isVisible());
+}
+
 TEST_F(StatisticsScreenTest, TotalsExportCopiesTheShownGridsOwnRows)
 {
     total(d(2026, 11, 28), d(2026, 12, 5));
