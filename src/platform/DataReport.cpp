@@ -69,18 +69,26 @@ void paint(QPainter& p, double unitsPerPoint, const Design& design, const QVecto
             if (text.isEmpty())
                 continue;
             QFont f;
-            f.setFamilies({"Noto Sans CJK JP"});
+            if (c.fixedPitch)
+                f.setFamilies({"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
+            else
+                f.setFamilies({"Noto Sans CJK JP"});
             // A font of pointSize points on the paper, whatever the device's dpi.
             f.setPointSizeF(c.pointSize * unitsPerPoint * 72 / deviceDpi);
             f.setBold(c.bold);
             f.setHintingPreference(QFont::PreferNoHinting);
             const QFontMetricsF fm(f, p.device());
-            double lx = x * k;
-            if (c.alignRight)
-                lx = (x + c.twips.width()) * k - fm.horizontalAdvance(text);
-            const double baseline = y * k + c.pointSize * kAscent * unitsPerPoint;
             p.setFont(f);
-            p.drawText(QPointF(lx, baseline), text);
+            double baseline = y * k + c.pointSize * kAscent * unitsPerPoint;
+            for (const QString& line : text.split('\n')) {
+                double lx = x * k;
+                if (c.alignRight)
+                    lx = (x + c.twips.width()) * k - fm.horizontalAdvance(line);
+                else if (c.alignCenter)
+                    lx = (x + c.twips.width() / 2.0) * k - fm.horizontalAdvance(line) / 2;
+                p.drawText(QPointF(lx, baseline), line);
+                baseline += c.pointSize * unitsPerPoint; // one line of the font's size
+            }
         }
     };
 

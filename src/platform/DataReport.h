@@ -9,7 +9,8 @@
 //
 // Label captions print as they stand, except "%d", which prints the date
 // ("yyyy/MM/dd"), and "%t", the time ("H:mm:ss") of printing. A field
-// prints its row's text; a field the row lacks prints nothing.
+// prints its row's text; a field the row lacks prints nothing. A text of
+// several lines prints them one below the other.
 #pragma once
 
 #include <QDateTime>
@@ -34,6 +35,8 @@ struct Control {
     double pointSize = 9;
     bool bold = false;
     bool alignRight = false;
+    bool alignCenter = false;
+    bool fixedPitch = false; // the monospace cut of the font
 };
 
 struct Section {

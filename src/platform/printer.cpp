@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
+std::optional<QStringList> gInstalled; // set by tests only
 
 QPageSize pageSizeOf(const QSizeF& points)
 {
@@ -69,7 +70,24 @@ QString defaultPrinter()
 {
     if (gPdfOnly)
         return QString();
+    return systemDefaultPrinter();
+}
+
+QStringList installedPrinters()
+{
+    return gInstalled ? *gInstalled : QPrinterInfo::availablePrinterNames();
+}
+
+QString systemDefaultPrinter()
+{
+    if (gInstalled)
+        return gInstalled->value(0);
     return QPrinterInfo::defaultPrinterName();
+}
+
+void setInstalledPrinters(const std::optional<QStringList>& names)
+{
+    gInstalled = names;
 }
 
 QString pdfFolder()
@@ -97,12 +115,12 @@ struct Job::Impl {
     bool finished = false;
 };
 
-Job::Job(const QString& title, const QSizeF& firstPage) : d(std::make_unique<Impl>())
+Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName) : d(std::make_unique<Impl>())
 {
     d->title = title;
     if (gFailing)
         throw Error("the printer does not answer");
-    const QString name = defaultPrinter();
+    const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
     if (name.isEmpty()) {
         d->file = newPdfFile(title);
         d->pdf = std::make_unique<QPdfWriter>(d->file.get());

@@ -8,7 +8,9 @@
 
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QPainter;
@@ -30,11 +32,17 @@ QString defaultPrinter();
 // Where the PDF files of jobs go.
 QString pdfFolder();
 
+// The installed printers, in the order the system lists them, and the
+// system's default among them ("" when none is installed).
+QStringList installedPrinters();
+QString systemDefaultPrinter();
+
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
 class Job {
 public:
-    // Starts a job whose first page has this size (points, as it stands).
-    Job(const QString& title, const QSizeF& firstPagePoints);
+    // Starts a job whose first page has this size (points, as it stands),
+    // on the default printer or on the installed printer named.
+    Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString());
     ~Job(); // a job not finished is thrown away
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -60,5 +68,9 @@ void printSheet(const xl::Worksheet& sheet, const QString& title);
 // installed; make every job fail as a printer that cannot print does.
 void setPdfOnly(bool on);
 void setFailing(bool on);
+// Test seam: these printers are installed (the first is the default);
+// nothing gives back the system's list. Jobs still go to PDF files while
+// setPdfOnly is on.
+void setInstalledPrinters(const std::optional<QStringList>& names);
 
 } // namespace printer

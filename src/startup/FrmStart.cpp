@@ -1,5 +1,6 @@
 #include "startup/FrmStart.h"
 
+#include "labels/product/FrmLP.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
@@ -500,6 +501,9 @@ void FrmStart::Command1_Click(int index)
             break;
         case 9:
             forms::showOwned(FrmTotal::instance(), this);
+            break;
+        case 10:
+            forms::showOwned(FrmLP::instance(), this);
             break;
         case 11:
             forms::showOwned(FrmSHT::instance(), this);

@@ -1,0 +1,71 @@
+#include "labels/product/Ean13.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <zint.h>
+
+namespace ean13 {
+
+std::optional<int> checkDigit(const QString& digits)
+{
+    if (digits.size() != 12 && digits.size() != 13)
+        return std::nullopt;
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
+        if (c < QChar('0') || c > QChar('9'))
+            return std::nullopt;
+        if (i < 12)
+            sum += (c.unicode() - '0') * (i % 2 ? 3 : 1);
+    }
+    return (10 - sum % 10) % 10;
+}
+
+bool isValid(const QString& code)
+{
+    const auto check = checkDigit(code);
+    return code.size() == 13 && check && code.at(12).unicode() - '0' == *check;
+}
+
+void drawBars(QPainter& painter, const QString& code, const QRectF& area)
+{
+    if (!isValid(code))
+        throw std::runtime_error("not an EAN-13 code: " + code.toStdString());
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol)
+        throw std::runtime_error("zint: out of memory");
+    symbol->symbology = BARCODE_EANX;
+    symbol->show_hrt = 0;
+    symbol->whitespace_width = 0;
+    const QByteArray data = code.toLatin1();
+    if (ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                          int(data.size()), 0)
+        >= ZINT_ERROR)
+        throw std::runtime_error(std::string("zint: ") + symbol->errtxt);
+    const zint_vector* v = symbol->vector;
+    if (!v || v->width <= 0 || v->height <= 0)
+        throw std::runtime_error("zint: no bars for " + code.toStdString());
+    // The bars alone fill the area: zint's quiet zones are left out.
+    double left = v->width, right = 0, top = v->height, bottom = 0;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
+        left = std::min<double>(left, r->x);
+        right = std::max<double>(right, r->x + r->width);
+        top = std::min<double>(top, r->y);
+        bottom = std::max<double>(bottom, r->y + r->height);
+    }
+    if (right <= left || bottom <= top)
+        throw std::runtime_error("zint: no bars for " + code.toStdString());
+    const double sx = area.width() / (right - left);
+    const double sy = area.height() / (bottom - top);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
+        painter.drawRect(QRectF(area.left() + (r->x - left) * sx, area.top() + (r->y - top) * sy, r->width * sx,
+                                r->height * sy));
+    painter.restore();
+}
+
+} // namespace ean13

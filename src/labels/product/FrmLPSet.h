@@ -1,0 +1,40 @@
+// The product label master: the food-label templates of printR.dat, listed
+// on the right, one template's fields in the frame on the left; delete,
+// clear and save below the list. No screen opens it.
+#pragma once
+
+#include "labels/product/LabelBoxes.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+
+#include <QPushButton>
+#include <array>
+
+class FrmLPSet : public QWidget, public DefaultInstance<FrmLPSet> {
+    Q_OBJECT
+public:
+    FrmLPSet();
+
+    labelboxes::Boxes boxes;
+    QGroupBox*& Frame2 = boxes.Frame2;
+    std::array<QLineEdit*, 7>& S1 = boxes.S1;
+    std::array<QLineEdit*, 5>& Text2 = boxes.Text2;
+    FlexGrid* List;
+    std::array<QPushButton*, 3> Bt{}; // 削除, クリア, 保存
+
+    qint32 mLabelId = 0;    // key of the chosen template, 0 when none
+    qint32 mDeleteMode = 0; // 1 while a delete runs
+
+    void Form_Load();
+    void Bt_Click(int index);
+    void List_Click();
+    void SaveOrDeleteLabel();
+    void FillLabelList();
+    void ClearLabelFields();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+};

@@ -1,0 +1,77 @@
+// The product label screen's report path: the label report printed a number
+// of times, the template's expiry date and hour stored, the printer set-up.
+#include "labels/product/FrmLP.h"
+#include "labels/product/LabelReport.h"
+#include "labels/product/ProductLabel.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "shared/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+
+using msgbox::Style;
+
+void FrmLP::PrintLabelReport()
+{
+    try {
+        // The report reads the printR.dat of the program folder.
+        const QString path = QDir(paths::programFolder()).filePath("printR.dat");
+        RemoveLabelDbLock();
+        const auto rows = labelstore::ReportRows(path, mLabelId);
+        const labelstore::Settings settings = labelstore::LoadSettings(path);
+        // Reports are printed at once; nothing shows them first.
+        if (Module1::gReportOutput != 1)
+            return;
+        const datareport::Design design = labelreport::Design(settings);
+        QVector<datareport::Row> reportRows;
+        for (const auto& r : rows)
+            reportRows << r;
+        const int copies = labelreport::Copies(Text1->text());
+        for (int i = 0; i < copies; ++i)
+            datareport::print(design, reportRows, clock_::now());
+    } catch (const std::exception& e) {
+        logging::failure("FrmLP.PrintLabelReport", e);
+    }
+}
+
+void FrmLP::RemoveLabelDbLock()
+{
+    // A lock file left beside printR.dat by an older program; the database
+    // engine keeps none of its own there.
+    QFile::remove(QDir(paths::programFolder()).filePath("printR.ldb"));
+}
+
+void FrmLP::SaveLabelExpiry()
+{
+    try {
+        labelstore::SaveExpiry(labelstore::fileIn(Module1::gDataFolder), mLabelId, DTP->date(), Combo1->currentText());
+    } catch (const std::exception& e) {
+        logging::failure("FrmLP.SaveLabelExpiry", e);
+        msgbox::show("システムエラー", Style::Exclamation, "Tarvoni!", this);
+    }
+}
+
+void FrmLP::ChoosePrinterDialog()
+{
+    // The printer set-up: a printer chosen here takes the next labels; a
+    // cancel changes nothing. Nothing is shown afterwards either way.
+    try {
+        QPrinter chosen;
+        const QString current = productlabel::currentPrinter();
+        if (!current.isEmpty())
+            chosen.setPrinterName(current);
+        QPrintDialog dialog(&chosen, this);
+        dialog.setWindowTitle("プリンタの設定");
+        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        if (dialog.exec() == QDialog::Accepted && chosen.outputFormat() == QPrinter::NativeFormat
+            && !chosen.printerName().isEmpty())
+            productlabel::setCurrentPrinter(chosen.printerName());
+    } catch (const std::exception& e) {
+        logging::failure("FrmLP.ChoosePrinterDialog", e);
+    }
+}

@@ -1,0 +1,130 @@
+#include "labels/product/ProductLabel.h"
+
+#include "labels/product/Ean13.h"
+#include "platform/printer.h"
+#include "shared/Module1.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace productlabel {
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20;
+// The bars of a 20-point barcode line: 95 modules of 0.26 mm (80 % of the
+// nominal size) and as high as the line's font size.
+constexpr double kBarsWidthMm = 95 * 0.264;
+constexpr double kPaperWidthMm = 80;
+constexpr double kPaperHeightMm = 95;
+
+QString printerOfProgram()
+{
+    return printer::systemDefaultPrinter();
+}
+
+QString gCurrent;
+bool gCurrentSet = false;
+
+} // namespace
+
+QString shopCode(const QString& janBox, const QStringList& shopCodes)
+{
+    const double typed = Module1::Val(janBox);
+    for (const QString& code : shopCodes)
+        if (typed != 0 && typed == code.toDouble())
+            return code;
+    return QString();
+}
+
+QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& today)
+{
+    const QString fmt = "yyyy/MM/dd";
+    QVector<Line> lines{
+        {1350, 1200, 6, QString()},
+        {1300, 1520, 8, "名称："},
+        {1700, 1470, 12, t.name},
+        {1300, 1820, 6, t.materials[0]},
+        {1300, 1950, 6, t.materials[1]},
+        {1300, 2080, 6, t.materials[2]},
+        {1300, 2210, 6, t.materials[3]},
+        {1300, 2340, 6, t.materials[4]},
+        {3300, 2520, 20, t.price},
+        {1300, 2820, 8, "消費期限"},
+        {1300, 2970, 8, t.expiryDate.toString(fmt) + " " + t.expiryHour},
+        {3000, 2970, 8, "[税込価格（円）]"},
+        {1300, 3220, 6, "保存温度" + t.cold},
+        {1300, 3370, 6, t.info},
+        {1300, 3520, 6, t.info1},
+        {1300, 3700, 6, "発売元：Pardune(株）"},
+        {3000, 3700, 6, "製造日：" + today.toString(fmt)},
+        {1300, 3830, 6, s.sellerAddress},
+        {1300, 3960, 6, "電話：" + s.sellerPhone},
+        {1300, 4095, 6, "製造元：Tobrenna　Fennimar店"},
+        {1300, 4210, 6, s.shopAddress},
+        {1300, 4320, 6, s.shopPhone},
+    };
+    const QString code = shopCode(t.jan, s.janCodes);
+    if (!code.isEmpty()) {
+        lines.push_back({3050, 4320, 6, t.jan});
+        lines.push_back({2500, 4415, 20, code, true});
+    }
+    return lines;
+}
+
+QSizeF paperPoints()
+{
+    return QSizeF(kPaperWidthMm * 72 / 25.4, kPaperHeightMm * 72 / 25.4);
+}
+
+void paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
+{
+    const double k = unitsPerPoint / kTwipsPerPoint; // device units per twip
+    const QPaintDevice* dev = p.device();
+    const double deviceDpi = dev ? dev->logicalDpiY() : 72;
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::black);
+    for (const Line& l : lines) {
+        if (l.barcode) {
+            // As a barcode font draws them: the bars start a fifth of the
+            // size below the line's top, clear of the line above.
+            const double w = kBarsWidthMm * 72 / 25.4 * unitsPerPoint;
+            const double size = l.size * unitsPerPoint;
+            ean13::drawBars(p, l.text, QRectF(l.x * k, l.y * k + size / 5, w, size * 4 / 5));
+            continue;
+        }
+        if (l.text.isEmpty())
+            continue;
+        QFont f;
+        f.setFamilies({"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
+        f.setPointSizeF(l.size * unitsPerPoint * 72 / deviceDpi);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF fm(f, p.device());
+        p.setFont(f);
+        p.drawText(QPointF(l.x * k, l.y * k + fm.ascent()), l.text);
+    }
+    p.restore();
+}
+
+void print(const QVector<Line>& lines, const QString& printerName)
+{
+    printer::Job job("商品ラベル", paperPoints(), printerName);
+    paint(job.painter(), job.unitsPerPoint(), lines);
+    job.finish();
+}
+
+QString currentPrinter()
+{
+    return gCurrentSet ? gCurrent : printerOfProgram();
+}
+
+void setCurrentPrinter(const QString& name)
+{
+    gCurrent = name;
+    gCurrentSet = !name.isEmpty();
+}
+
+} // namespace productlabel

@@ -1,0 +1,60 @@
+// The food label a product label screen prints: its lines, each placed in
+// twips from the top-left corner of the printable area, and the JAN bars.
+#pragma once
+
+#include "labels/product/LabelStore.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+
+class QPainter;
+
+namespace productlabel {
+
+// The label printer that takes every label when it is installed.
+inline const QString kLabelPrinter = QStringLiteral("CITIZEN CBM1000II");
+
+// What the screen's boxes hold at the moment of printing.
+struct Texts {
+    QString name;
+    std::array<QString, 5> materials;
+    QString price;
+    QDate expiryDate;
+    QString expiryHour;
+    QString cold;
+    QString info, info1;
+    QString jan;
+};
+
+struct Line {
+    int x = 0, y = 0;   // twips: the top-left corner of the text
+    double size = 6;    // points
+    QString text;
+    bool barcode = false; // the bars of the JAN code `text`
+};
+
+// The shop's own code the JAN box names (its number, read from the start
+// of the text, equals the code's), or "" when it names none.
+QString shopCode(const QString& janBox, const QStringList& shopCodes);
+
+// The lines of one label, in the order they are drawn.
+QVector<Line> Lines(const Texts& texts, const labelstore::Settings& settings, const QDate& today);
+
+// Size of the label paper, points.
+QSizeF paperPoints();
+
+// Paints the lines; `unitsPerPoint` device units make a point.
+void paint(QPainter& painter, double unitsPerPoint, const QVector<Line>& lines);
+
+// Prints one label on a printer (its name), one print job. Throws
+// printer::Error.
+void print(const QVector<Line>& lines, const QString& printerName);
+
+// The printer labels go to: the one last used, at first the system's
+// default; "" gives back the system's default.
+QString currentPrinter();
+void setCurrentPrinter(const QString& name);
+
+} // namespace productlabel

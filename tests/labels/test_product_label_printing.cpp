@@ -1,0 +1,404 @@
+// The product label screen: what it loads, the printer list and the label
+// printer, one label printed and read back (texts, dates, the JAN digits
+// and bars), the label settings, and the report path (the expiry stored,
+// the label report printed a number of times from the program folder).
+#include "fixtures/Installation.h"
+#include "labels/product/FrmLP.h"
+#include "labels/product/ProductLabel.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCitizen = "CITIZEN CBM1000II";
+
+class ProductLabelTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        printer::setPdfOnly(true);
+        printer::setInstalledPrinters(QStringList{"Office", "Counter"});
+        productlabel::setCurrentPrinter(QString());
+        Module1::gReportOutput = 1;
+    }
+    void TearDown() override
+    {
+        SampleShopTest::TearDown();
+        printer::setPdfOnly(false);
+        printer::setFailing(false);
+        printer::setInstalledPrinters(std::nullopt);
+        productlabel::setCurrentPrinter(QString());
+    }
+    FrmLP* open()
+    {
+        FrmLP* f = FrmLP::instance();
+        f->show();
+        return f;
+    }
+    static int rowOf(FrmLP* f, const QString& id)
+    {
+        for (int r = 1; r < f->List->Rows(); ++r)
+            if (f->List->TextMatrix(r, 0) == id)
+                return r;
+        return -1;
+    }
+    static QStringList listedPrinters(FrmLP* f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->List1->count(); ++i)
+            out << f->List1->item(i)->text();
+        return out;
+    }
+    // Opens the printer list and double-clicks a printer.
+    static void printOn(FrmLP* f, const QString& name)
+    {
+        f->Bt[1]->click();
+        const auto items = f->List1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        f->List1->setCurrentItem(items[0]);
+        emit f->List1->itemDoubleClicked(items[0]);
+    }
+    static QStringList printed()
+    {
+        return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    }
+    static QString pdfText(const QString& name)
+    {
+        QProcess p;
+        p.start("pdftotext", {printer::pdfFolder() + "/" + name, "-"});
+        p.waitForFinished(20000);
+        // Qt names some ideographs by their radical's code point in the PDF's
+        // text map (⻨ for 麦, ⻘ for 青); NFKC folds the compatibility forms.
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .replace(QChar(0x2EE8), QChar(0x9EA6))
+            .replace(QChar(0x2ED8), QChar(0x9752))
+            .normalized(QString::NormalizationForm_KC);
+    }
+    // Dark pixels of a printed label's page at 150 dpi within a rectangle
+    // given in twips.
+    static int darkPixels(const QString& name, const QRect& twips)
+    {
+        const QString png = printer::pdfFolder() + "/page";
+        QProcess p;
+        p.start("pdftoppm", {"-png", "-r", "150", "-singlefile", printer::pdfFolder() + "/" + name, png});
+        p.waitForFinished(20000);
+        const QImage img(png + ".png");
+        const double k = 150.0 / 1440;
+        int dark = 0;
+        for (int y = int(twips.top() * k); y < int(twips.bottom() * k) && y < img.height(); ++y)
+            for (int x = int(twips.left() * k); x < int(twips.right() * k) && x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    }
+};
+
+TEST_F(ProductLabelTest, LoadsTheCompanyTextsTheListAndTheExpiryChoices)
+{
+    FrmLP* f = open();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->K1[0]->text(), "Tobrenna　Fennimar店");
+    EXPECT_EQ(f->K1[2]->text(), "022-555-0142");
+    EXPECT_EQ(f->List->TextMatrix(0, 0), "ID");
+    EXPECT_EQ(f->List->TextMatrix(0, 1), "名称");
+    EXPECT_EQ(f->List->Rows(), 4);
+    EXPECT_EQ(f->mLabelId, 0);
+    EXPECT_EQ(f->S1[0]->text(), "");
+    EXPECT_EQ(f->DTP->date(), QDate(2026, 12, 11));
+    EXPECT_EQ(f->Text1->text(), "1");
+    EXPECT_FALSE(f->Frame4->isVisible());
+    ASSERT_EQ(f->Combo1->count(), 24);
+    EXPECT_EQ(f->Combo1->itemText(0), "0時");
+    EXPECT_EQ(f->Combo1->itemText(23), "23時");
+    EXPECT_EQ(f->Combo1->currentText(), "22時");
+    EXPECT_EQ(f->Label3->text(), "上記リストより出力するプリンターをダブルクリックして下さい。");
+}
+
+TEST_F(ProductLabelTest, AnEmptyCompanyTableIsReportedAndTheScreenWorks)
+{
+    exec("printR.dat", "DELETE FROM kname");
+    FrmLP* f = open();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、企業情報のロードを行う事が出来ませんでした。"});
+    EXPECT_EQ(f->K1[0]->text(), "");
+    EXPECT_EQ(f->List->Rows(), 4);
+    printOn(f, "Office");
+    EXPECT_EQ(printed().size(), 1);
+}
+
+TEST_F(ProductLabelTest, AClickShowsTheTemplate)
+{
+    FrmLP* f = open();
+    f->List->clickCell(rowOf(f, "2"), 1);
+    EXPECT_EQ(f->mLabelId, 2);
+    EXPECT_EQ(f->S1[0]->text(), "餃子（冷凍）");
+    EXPECT_EQ(f->Text2[1]->text(), "醤油、ごま油、にんにく、生姜");
+    EXPECT_EQ(f->S1[2]->text(), "300");
+    EXPECT_EQ(f->S1[3]->text(), "-18℃以下");
+    EXPECT_EQ(f->S1[5]->text(), "4530000000022");
+    EXPECT_EQ(f->S1[6]->text(), "500");
+    f->List->clickCell(0, 0);
+    EXPECT_EQ(f->mLabelId, 0);
+    EXPECT_EQ(f->S1[0]->text(), "");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(ProductLabelTest, BothButtonsOpenThePrinterListWithTheCurrentPrinterMarked)
+{
+    FrmLP* f = open();
+    for (int i : {0, 1}) {
+        f->Bt[i]->click();
+        EXPECT_TRUE(f->Frame4->isVisible());
+        EXPECT_EQ(listedPrinters(f), (QStringList{"Office", "Counter"}));
+        ASSERT_NE(f->List1->currentItem(), nullptr);
+        EXPECT_EQ(f->List1->currentItem()->text(), "Office");
+        EXPECT_TRUE(printed().isEmpty());
+        f->Command1->click(); // キャンセル closes the list
+        EXPECT_FALSE(f->Frame4->isVisible());
+    }
+    // The last printer used is marked next time.
+    printOn(f, "Counter");
+    EXPECT_FALSE(f->Frame4->isVisible());
+    f->Bt[0]->click();
+    EXPECT_EQ(f->List1->currentItem()->text(), "Counter");
+}
+
+TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
+{
+    FrmLP* f = open();
+    f->List->clickCell(rowOf(f, "1"), 1);
+    f->S1[0]->setText("生ラーメン（味噌）"); // corrected after choosing
+    f->S1[6]->setText("¥780");
+    f->S1[2]->setText("999g");            // contents are not printed
+    f->S1[5]->setText("  4530000000015"); // leading blanks still match
+    f->DTP->setDate(QDate(2026, 12, 14));
+    f->Combo1->setEditText("18時半");     // typed, not chosen
+    f->Text1->setText("5");               // copies of the report only
+    printOn(f, "Office");
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const QString text = pdfText(printed()[0]);
+    for (const QString& expected :
+         {"名称：", "生ラーメン（味噌）", "めん（小麦粉、食塩、卵白）、スープ（醤油、", "チャーシュー、メンマ、ねぎ", "¥780",
+          "消費期限", "2026/12/14 18時半", "[税込価格（円）]", "保存温度10℃以下",
+          "要冷蔵。開封後はお早めにお召し上がり下さい。", "調理方法は裏面をご覧下さい。", "発売元：Pardune(株）",
+          "製造日：2026/12/11", "東京都千代田区神田須田町2-5-1", "電話：03-5555-0187", "製造元：Tobrenna Fennimar店",
+          "宮城県仙台市青葉区一番町3-2-8", "022-555-0142", "4530000000015"})
+        EXPECT_TRUE(text.contains(QString(expected).normalized(QString::NormalizationForm_KC)))
+            << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("999"));
+    // The bars stand below the digits.
+    EXPECT_GT(darkPixels(printed()[0], QRect(2500, 4450, 1400, 350)), 500);
+}
+
+TEST_F(ProductLabelTest, OtherCodesPrintNeitherDigitsNorBars)
+{
+    FrmLP* f = open();
+    for (const QString& jan : {"4901234567894", "", "453000000001"}) {
+        f->S1[0]->setText("試作品");
+        f->S1[5]->setText(jan);
+        printOn(f, "Office");
+    }
+    ASSERT_EQ(printed().size(), 3);
+    for (const QString& name : printed()) {
+        const QString text = pdfText(name);
+        EXPECT_TRUE(text.contains("試作品"));
+        EXPECT_FALSE(text.contains("4901234567894"));
+        EXPECT_FALSE(text.contains("453000000001"));
+        EXPECT_EQ(darkPixels(name, QRect(2500, 4450, 1400, 350)), 0);
+    }
+}
+
+TEST_F(ProductLabelTest, EmptyBoxesPrintTheFixedTextsAndDates)
+{
+    FrmLP* f = open();
+    printOn(f, "Office");
+    ASSERT_EQ(printed().size(), 1);
+    const QString text = pdfText(printed()[0]);
+    for (const QString& expected : {"名称：", "消費期限", "2026/12/11 22時", "保存温度", "製造日：2026/12/11",
+                                    "電話：03-5555-0187", "022-555-0142"})
+        EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC))) << expected.toStdString();
+}
+
+TEST_F(ProductLabelTest, TheLabelPrinterTakesEveryLabelWhenInstalled)
+{
+    printer::setInstalledPrinters(QStringList{"Office", kCitizen, "Counter"});
+    FrmLP* f = open();
+    printOn(f, "Counter");
+    EXPECT_EQ(printed().size(), 1);
+    EXPECT_EQ(productlabel::currentPrinter(), kCitizen);
+    f->Bt[1]->click();
+    EXPECT_EQ(f->List1->currentItem()->text(), kCitizen);
+}
+
+TEST_F(ProductLabelTest, AVanishedPrinterPrintsNothing)
+{
+    FrmLP* f = open();
+    f->Bt[1]->click();
+    printer::setInstalledPrinters(QStringList{"Counter"});
+    const auto items = f->List1->findItems("Office", Qt::MatchExactly);
+    f->List1->setCurrentItem(items[0]);
+    emit f->List1->itemDoubleClicked(items[0]);
+    EXPECT_TRUE(printed().isEmpty());
+    EXPECT_FALSE(f->Frame4->isVisible());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(ProductLabelTest, TheLabelSettingsAreTheInstallations)
+{
+    exec("printR.dat", "UPDATE lset SET shop_phone = '011-222-3333', jan1 = '4006381333931', jan2 = '4530000000016'");
+    FrmLP* f = open();
+    f->S1[5]->setText("4006381333931");
+    printOn(f, "Office");
+    // A configured code with a wrong check digit is no code of the shop.
+    f->S1[5]->setText("4530000000016");
+    printOn(f, "Office");
+    ASSERT_EQ(printed().size(), 2);
+    const QString first = pdfText(printed()[0]);
+    EXPECT_TRUE(first.contains("011-222-3333"));
+    EXPECT_TRUE(first.contains("4006381333931"));
+    EXPECT_FALSE(pdfText(printed()[1]).contains("4530000000016"));
+}
+
+TEST_F(ProductLabelTest, APrinterFailureIsReported)
+{
+    FrmLP* f = open();
+    printer::setFailing(true);
+    printOn(f, "Office");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、ラベルの印刷を行う事が出来ませんでした。"});
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(ProductLabelTest, TheHiddenMenuButtonOpensTheScreen)
+{
+    FrmStart* start = FrmStart::instance();
+    EXPECT_FALSE(start->Command1[10]->isVisibleTo(start));
+    start->Command1_Click(10);
+    ASSERT_TRUE(FrmLP::loaded());
+    EXPECT_TRUE(FrmLP::instance()->isVisible());
+    EXPECT_EQ(FrmLP::instance()->parentWidget(), start);
+}
+
+// ---------------------------------------------------------------- report path
+
+TEST_F(ProductLabelTest, SaveLabelExpiryStoresTheDateAndTheHour)
+{
+    FrmLP* f = open();
+    f->List->clickCell(rowOf(f, "2"), 1);
+    f->S1[0]->setText("別の名前"); // the boxes are never stored
+    f->DTP->setDate(QDate(2026, 12, 15));
+    f->Combo1->setEditText("  9時 ");
+    f->SaveLabelExpiry();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(q("printR.dat", "SELECT rdate FROM label WHERE id = 2").toString(), "2026/12/15");
+    EXPECT_EQ(q("printR.dat", "SELECT rtime FROM label WHERE id = 2").toString(), "9時");
+    EXPECT_EQ(q("printR.dat", "SELECT name FROM label WHERE id = 2").toString(), "餃子（冷凍）");
+    EXPECT_EQ(q("printR.dat", "SELECT take FROM label WHERE id = 2").toDouble(), 500);
+    EXPECT_TRUE(q("printR.dat", "SELECT rdate FROM label WHERE id = 1").isNull());
+}
+
+TEST_F(ProductLabelTest, SaveLabelExpiryWithoutATemplateWritesNothing)
+{
+    FrmLP* f = open();
+    f->SaveLabelExpiry();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラー"});
+    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+    f->List->clickCell(rowOf(f, "3"), 1);
+    exec("printR.dat", "DELETE FROM label WHERE id = 3");
+    f->SaveLabelExpiry();
+    EXPECT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(q("printR.dat", "SELECT COUNT(*) FROM label WHERE rdate IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(ProductLabelTest, TheLabelReportPrintsTheStoredExpiryAsManyTimesAsAsked)
+{
+    FrmLP* f = open();
+    f->List->clickCell(rowOf(f, "1"), 1);
+    f->DTP->setDate(QDate(2026, 12, 13));
+    f->Combo1->setCurrentIndex(20);
+    f->SaveLabelExpiry();
+    struct Case {
+        QString copies;
+        int printed;
+    };
+    const Case cases[] = {{"3", 3}, {"2.5", 2}, {"3.5", 4}, {"", 0}, {"abc", 0}, {"-2", 0}};
+    for (const Case& c : cases) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        f->Text1->setText(c.copies);
+        f->PrintLabelReport();
+        EXPECT_EQ(printed().size(), c.printed) << c.copies.toStdString();
+    }
+    f->Text1->setText("1");
+    QDir(printer::pdfFolder()).removeRecursively();
+    f->PrintLabelReport();
+    ASSERT_EQ(printed().size(), 1);
+    const QString text = pdfText(printed()[0]);
+    for (const QString& expected :
+         {"名称：", "生ラーメン（醤油）", "豚骨エキス、鶏ガラエキス、食塩、砂糖）、", "内容量", "450", "g", "780",
+          "消費期限", "税込価格 円", "2026/12/13", "20時", "保存温度", "10℃以下", "Pardune（株）",
+          "東京都千代田区神田須田町2-5-1", "電話：03-5555-0187", "1234567895222"})
+        EXPECT_TRUE(text.contains(QString(expected).normalized(QString::NormalizationForm_KC)))
+            << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(ProductLabelTest, TheLabelReportReadsTheProgramFolder)
+{
+    // A data folder elsewhere: the screen reads it, the report does not.
+    QTemporaryDir data;
+    fixture::createInstallation(data.path(), false);
+    fixture::execSql(data.path() + "/printR.dat", "INSERT INTO label (id, name) VALUES (1, 'データ側の商品')");
+    Module1::gDataFolder = data.path() + "/";
+    QFile lock(file("printR.ldb"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    FrmLP* f = open();
+    EXPECT_EQ(f->List->TextMatrix(1, 1), "データ側の商品");
+    f->List->clickCell(1, 1);
+    f->PrintLabelReport();
+    EXPECT_FALSE(QFile::exists(file("printR.ldb")));
+    ASSERT_EQ(printed().size(), 1);
+    const QString text = pdfText(printed()[0]);
+    EXPECT_TRUE(text.contains(QString("生ラーメン（醤油）").normalized(QString::NormalizationForm_KC)));
+    EXPECT_FALSE(text.contains("データ側の商品"));
+}
+
+TEST_F(ProductLabelTest, ThePrinterSetUpClosedWithCancelChangesNothing)
+{
+    FrmLP* f = open();
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            d->reject();
+        }
+    });
+    f->ChoosePrinterDialog();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(productlabel::currentPrinter(), "Office");
+    EXPECT_TRUE(printed().isEmpty());
+}
+
+TEST_F(ProductLabelTest, TheLabelReportFailsSilently)
+{
+    FrmLP* f = open();
+    f->List->clickCell(rowOf(f, "1"), 1);
+    exec("printR.dat", "DROP VIEW pr1");
+    f->PrintLabelReport();
+    EXPECT_TRUE(printed().isEmpty());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+} // namespace
