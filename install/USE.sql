@@ -40,6 +40,9 @@ CREATE TABLE USE (
 -- total one customer's rows.
 CREATE INDEX USE_DAY_SLIP ON USE (USEDAY, DID);
 CREATE INDEX USE_CUSTOMER ON USE (USENO);
+-- The statistics total valid orders per day, weekday and month from this
+-- index alone, without reading the rows.
+CREATE INDEX USE_DAY_TOTALS ON USE (USEDAY, USEJUB, USETAX, USEPEP);
 
 -- One row per menu line of an order.
 CREATE TABLE ORD (

@@ -14,6 +14,7 @@
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
+#include "statistics/FrmTotal.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/frmPath.h"
@@ -731,6 +732,7 @@ void FrmMain::Command14_Click()
 void FrmMain::Command15_Click()
 {
     ui::beep();
+    forms::showOwned(FrmTotal::instance(), this);
 }
 
 void FrmMain::Command16_Click()
@@ -798,9 +800,15 @@ void FrmMain::S1_Click()
 void FrmMain::S0_Click(int)
 {
     ui::beep();
+    forms::showOwned(FrmTotal::instance(), this);
 }
 
-void FrmMain::s2_Click() {}
+void FrmMain::s2_Click()
+{
+    FrmTotal* totals = FrmTotal::instance();
+    forms::showOwned(totals, this);
+    totals->TabStrip1->setCurrentIndex(1);
+}
 void FrmMain::s3_Click() {}
 void FrmMain::s4_Click() {}
 void FrmMain::ka1_Click()

@@ -1,9 +1,33 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/Workbook.h"
 #include "platform/ui.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Shows the numeric cells of a column through a number format.
+class FormatDelegate : public QStyledItemDelegate {
+public:
+    FormatDelegate(QString format, QObject* parent) : QStyledItemDelegate(parent), m_format(std::move(format)) {}
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString text = value.toString();
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return QStyledItemDelegate::displayText(value, locale);
+        return xl::formatNumber(v, m_format);
+    }
+
+private:
+    QString m_format;
+};
+
+} // namespace
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -195,6 +219,21 @@ QColor FlexGrid::cellBackColor(int row, int col) const
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
 {
     cell(row, col)->setForeground(c);
+}
+
+QColor FlexGrid::cellForeColor(int row, int col) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    if (!it || it->foreground().style() == Qt::NoBrush)
+        return QColor();
+    return it->foreground().color();
+}
+
+void FlexGrid::setColFormat(int col, const QString& format)
+{
+    QAbstractItemDelegate* old = itemDelegateForColumn(col);
+    setItemDelegateForColumn(col, format.isEmpty() ? nullptr : new FormatDelegate(format, this));
+    delete old;
 }
 
 void FlexGrid::clickCell(int row, int col)

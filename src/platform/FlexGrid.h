@@ -44,6 +44,10 @@ public:
     void setCellBackColor(int row, int col, const QColor& c);
     QColor cellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
+    QColor cellForeColor(int row, int col) const; // invalid: the grid's own
+    // A number format ("#,####") a column shows its numeric cells through;
+    // the cells keep their text. "" shows the text as it is.
+    void setColFormat(int col, const QString& format);
 
     // While a BulkFill lives the grid neither repaints nor tells its view
     // about each cell; it is redrawn once at the end. For refilling a whole

@@ -20,6 +20,8 @@
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
+#include "statistics/FrmTotal.h"
+#include "statistics/SalesQueries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,6 +189,11 @@ void FrmStart::Form_Load()
         LoadDataPath();
         gDataFolder = paths::programFolder() + "/";
         LoadSettings();
+        try {
+            statistics::ensureIndexes(DataFile("USE.dat")); // older installations lack them
+        } catch (const std::exception& e) {
+            qCWarning(lcStart) << "statistics indexes:" << e.what();
+        }
         gInputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
@@ -496,6 +503,9 @@ void FrmStart::Command1_Click(int index)
             break;
         case 8:
             forms::showOwned(FrmEnd::instance(), this);
+            break;
+        case 9:
+            forms::showOwned(FrmTotal::instance(), this);
             break;
         case 10:
             forms::showOwned(FrmLP::instance(), this);

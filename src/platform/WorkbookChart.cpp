@@ -1,0 +1,104 @@
+#include "platform/WorkbookChart.h"
+
+#include "platform/Workbook.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace xl {
+
+namespace {
+
+QString seriesName(const Worksheet& sheet, const ChartSeries& s)
+{
+    if (s.nameRow > 0 && s.nameColumn > 0)
+        return sheet.shownText(s.nameRow, s.nameColumn);
+    return s.name;
+}
+
+double numberAt(const Worksheet& sheet, int r, int c)
+{
+    const Cell* cell = sheet.cell(r, c);
+    return cell && (cell->kind == Cell::Kind::Number || cell->kind == Cell::Kind::Formula) ? cell->number : 0;
+}
+
+} // namespace
+
+QChart* toQChart(const Worksheet& sheet, const Chart& chart)
+{
+    auto* q = new QChart;
+    q->setTitle(chart.title);
+    q->legend()->setVisible(chart.legend);
+    q->legend()->setAlignment(Qt::AlignBottom);
+    if (chart.series.isEmpty())
+        return q;
+
+    const Area cat = chart.series.first().categories;
+    const Area first = chart.series.first().values;
+    const int points = first.bottom - first.top + 1;
+    QStringList categories;
+    for (int i = 0; i < points; ++i) {
+        QStringList parts;
+        if (cat.top > 0)
+            for (int c = cat.left; c <= cat.right; ++c)
+                parts << sheet.shownText(cat.top + i, c);
+        categories << (parts.isEmpty() ? QString::number(i + 1) : parts.join(' '));
+    }
+
+    auto* xAxis = new QBarCategoryAxis;
+    xAxis->append(categories);
+    QFont small = xAxis->labelsFont();
+    small.setPointSize(7);
+    xAxis->setLabelsFont(small);
+    // Many or long labels stand upright so each shows in full.
+    const auto longest = std::max_element(categories.begin(), categories.end(),
+                                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    if (categories.size() > 6 || (longest != categories.end() && longest->size() > 8))
+        xAxis->setLabelsAngle(-90);
+    auto* yAxis = new QValueAxis;
+    yAxis->setLabelFormat("%.0f");
+    q->addAxis(xAxis, Qt::AlignBottom);
+    q->addAxis(yAxis, Qt::AlignLeft);
+    double top = 0;
+
+    const bool lines = chart.type == Chart::Type::Line || chart.type == Chart::Type::LineMarkers;
+    QBarSeries* bars = lines ? nullptr : new QBarSeries;
+    for (const ChartSeries& s : chart.series) {
+        QVector<double> values;
+        for (int r = s.values.top; r <= s.values.bottom; ++r)
+            for (int c = s.values.left; c <= s.values.right; ++c)
+                values << numberAt(sheet, r, c);
+        for (double v : values)
+            top = std::max(top, v);
+        if (lines) {
+            auto* line = new QLineSeries;
+            line->setName(seriesName(sheet, s));
+            for (int i = 0; i < values.size(); ++i)
+                line->append(i, values[i]);
+            line->setPointsVisible(chart.type == Chart::Type::LineMarkers);
+            q->addSeries(line);
+            line->attachAxis(xAxis);
+            line->attachAxis(yAxis);
+        } else {
+            auto* set = new QBarSet(seriesName(sheet, s));
+            for (double v : values)
+                *set << v;
+            bars->append(set);
+        }
+    }
+    if (bars) {
+        q->addSeries(bars);
+        bars->attachAxis(xAxis);
+        bars->attachAxis(yAxis);
+    }
+    yAxis->setRange(0, top > 0 ? top * 1.1 : 1);
+    yAxis->applyNiceNumbers();
+    return q;
+}
+
+} // namespace xl

@@ -1,0 +1,120 @@
+// The statistics screen "統計": on the page "売上詳細" the orders of a period
+// one by one with their count and sales total; on the page "売上集計" the
+// valid orders of a period totalled per day, weekday and month, charted as
+// columns and as lines. Every grid can be exported to a spreadsheet, which
+// is saved in the documents folder and opened with the desktop's program.
+//
+// Each result grid keeps its own row count, so an export after another view
+// always copies the rows of the grid it exports.
+#pragma once
+
+#include "platform/Form.h"
+#include "statistics/SalesQueries.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <array>
+#include <memory>
+
+class FlexGrid;
+class QChartView;
+namespace xl {
+class Workbook;
+}
+
+class FrmTotal : public QWidget, public DefaultInstance<FrmTotal> {
+    Q_OBJECT
+public:
+    FrmTotal();
+
+    QTabBar* TabStrip1;
+    std::array<QFrame*, 2> Frame1{}; // pages 売上詳細, 売上集計
+
+    // ---- page 売上詳細
+    QDateEdit *DTP1, *DTP2;
+    QLabel* Label6;
+    QPushButton* Command1; // list
+    QPushButton* Command4; // export the list
+    QLabel* Label2;        // busy label of the export
+    QCheckBox* Check1;     // leave out orders of 0 yen (kept hidden)
+    QLineEdit *Text1, *Text3;
+    QLabel *Label1, *Label4, *Label5;
+    FlexGrid* TList1;
+
+    // ---- page 売上集計
+    QDateEdit *DTP7, *DTP8;
+    QLabel* Label7;
+    QPushButton* Command12; // total
+    QPushButton* Command13; // export the shown totals
+    QLabel* Label27;        // busy label
+    QTabBar* TabStrip2;     // 棒グラフ, 線グラフ
+    std::array<QFrame*, 2> Frame2{};
+    QChartView *Picture2, *Picture3; // column chart, line chart
+    FlexGrid *List, *List2, *List3;  // day, weekday, month totals
+    QPushButton *Command14, *Command15; // weekday view, month view
+
+    // ---- state
+    int mLastDataRow = 0;    // orders in the sales list
+    int mDayRowCount = 0;    // day rows of List
+    int mMonthRow = 0;       // index of List3's 合計 row
+    int mDayChartCols = 0;   // last column of List that the chart uses
+    QString mExportMode = "0";   // "0" chart on screen, "1" workbook for the user
+    QString mExportSource;       // "0" a totals grid, "4" the sales list
+    QString mTotalsView;         // "1" day, "2" weekday, "3" month; "" before the first totalling
+    bool mTotalsReady = false;   // the three totals grids hold a complete totalling
+
+    // ---- handlers
+    void Form_Load();
+    void Form_Resize();
+    void TabStrip1_BeforeClick(int leaving);
+    void TabStrip1_Click(int chosen);
+    void TabStrip2_BeforeClick(int leaving);
+    void TabStrip2_Click(int chosen);
+
+    void Command1_Click();
+    void LoadOrderList();
+
+    void Command12_Click();
+    void Command14_Click();
+    void Command15_Click();
+    bool TotalByDay();
+    bool TotalByWeekday();
+    bool TotalByMonth();
+
+    void Command4_Click();
+    void Command13_Click();
+    void ExportGridToExcel();
+    void ExportOrderListToExcel();
+
+    // The workbook of the shown totals grid with its chart, as exported.
+    // Throws xl::Error when no totals grid has been filled.
+    std::unique_ptr<xl::Workbook> TotalsWorkbook(bool lineChart) const;
+    // The sales-list sheet as exported.
+    std::unique_ptr<xl::Workbook> OrderListWorkbook() const;
+    // Where chart runs leave their workbook.
+    static QString ScratchFile();
+    // The file the last export saved and opened.
+    QString LastExportFile() const { return mLastExportFile; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void ResetTotalsGrids();
+    FlexGrid* ShownTotalsGrid() const;
+    void ClearTotals();
+    void ShowTotalsChart();
+    void SaveAndOpen(const xl::Workbook& book, const QString& stem);
+
+    QString mLastExportFile;
+    int mCurrentTab1 = 0;
+    int mCurrentTab2 = 0;
+};

@@ -1,0 +1,242 @@
+// The statistics screen's spreadsheet exports and the charts drawn from them.
+#include "platform/FlexGrid.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookChart.h"
+#include "platform/log.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/spreadsheet.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+#include "statistics/FrmTotal.h"
+
+#include <QChartView>
+#include <QFile>
+#include <QProgressDialog>
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+const QString kChartFailed = "システムエラーの為、グラフの所得が行われませんでした。E2";
+const QString kListExportFailed = "システムエラーの為、エクセル出力を行う事が出来ませんでした。";
+
+// A progress window for a long copy: it appears only when the work takes
+// longer than half a second.
+class Progress {
+public:
+    Progress(QWidget* owner, const QString& text, int steps) : m_dialog(text, QString(), 0, steps, owner)
+    {
+        m_dialog.setWindowTitle("統計");
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setValue(0);
+    }
+    void step(int i)
+    {
+        if ((i & 255) == 0)
+            m_dialog.setValue(i);
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+// A grid cell into a sheet cell, read as if typed (numbers, dates and times
+// become values), except that a text is never taken as a formula.
+void putTyped(xl::Worksheet& ws, int row, int col, const QString& text)
+{
+    if (text.startsWith('='))
+        ws.cells(row, col).setText(text);
+    else
+        ws.cells(row, col).setTyped(text);
+}
+
+// A chart of the source area plotted by columns: the first categoryCols
+// columns label the categories, each further column is a series named by
+// its header cell. Without data rows it has no series.
+xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type)
+{
+    xl::Chart chart;
+    chart.type = type;
+    chart.geometry = QRectF(250, 210, 600, 330);
+    if (source.bottom <= source.top)
+        return chart;
+    for (int c = source.left + categoryCols; c <= source.right; ++c) {
+        xl::ChartSeries s;
+        s.nameRow = source.top;
+        s.nameColumn = c;
+        s.categories = {source.top + 1, source.left, source.bottom, source.left + categoryCols - 1};
+        s.values = {source.top + 1, c, source.bottom, c};
+        chart.series << s;
+    }
+    return chart;
+}
+
+} // namespace
+
+QString FrmTotal::ScratchFile()
+{
+    return paths::privateDataFolder() + "/Temp.xlsx";
+}
+
+std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
+{
+    FlexGrid* grid = ShownTotalsGrid();
+    if (!grid || !mTotalsReady)
+        throw xl::Error("no totals to export");
+    // Rows and columns copied, and the chart's source, per view.
+    int lastRow = 0, lastCol = 4, chartRow = 0, categoryCols = 1;
+    if (grid == List) {
+        lastRow = mDayRowCount + 1;
+        lastCol = mDayChartCols + 1;
+        chartRow = mDayRowCount + 1;
+        categoryCols = 2; // date and weekday
+    } else if (grid == List2) {
+        lastRow = 8;
+        chartRow = 8;
+    } else {
+        lastRow = mMonthRow;
+        chartRow = mMonthRow;
+    }
+
+    auto book = std::make_unique<xl::Workbook>();
+    xl::Worksheet& ws = book->addWorksheet();
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 1; c <= lastCol; ++c)
+            putTyped(ws, r + 1, c, grid->TextMatrix(r, c));
+    ws.columns(1).setColumnWidth(10.8);
+
+    const xl::Area source{1, 1, chartRow, grid == List ? mDayChartCols : 4};
+    const xl::Chart chart =
+        chartOf(source, categoryCols, lineChart ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column);
+    if (!chart.series.isEmpty())
+        ws.addChart(chart);
+    return book;
+}
+
+void FrmTotal::ShowTotalsChart()
+{
+    for (bool line : {false, true}) {
+        const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(line);
+        const xl::Worksheet& ws = book->sheet(0);
+        xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
+        chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
+        QChartView* view = line ? Picture3 : Picture2;
+        QChart* old = view->chart();
+        view->setChart(xl::toQChart(ws, chart));
+        delete old;
+    }
+}
+
+void FrmTotal::ExportGridToExcel()
+{
+    try {
+        if (mExportSource != "0")
+            return; // the cost and stock grids are not on this screen
+        if (mExportMode == "0") {
+            ShowTotalsChart();
+            const QString scratch = ScratchFile();
+            if (QFile::exists(scratch) && !QFile::remove(scratch))
+                throw xl::Error("cannot replace " + scratch);
+            TotalsWorkbook(true)->save(scratch);
+        } else {
+            static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};
+            const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
+            SaveAndOpen(*book, QString::fromUtf8(stems[mTotalsView.toInt() - 1]));
+        }
+    } catch (const std::exception& e) {
+        logging::failure("FrmTotal.ExportGridToExcel", e);
+        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmTotal::Command13_Click()
+{
+    ui::beep();
+    mExportMode = "1";
+    mExportSource = "0";
+    ExportGridToExcel();
+    mExportMode = "0";
+}
+
+void FrmTotal::Command4_Click()
+{
+    ui::beep();
+    Label2->show();
+    Label2->repaint();
+    mExportSource = "4";
+    mExportMode = "1";
+    ExportOrderListToExcel();
+    mExportMode = "0";
+    Label2->hide();
+}
+
+std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
+{
+    static const double widths[] = {10.8, 5.75, 6, 6.5, 6.5, 15.88, 6.5, 6.38, 6.38, 5.38, 9.5, 5.75, 25.25, 9.88};
+    // Columns that hold names and texts: never read as numbers or dates.
+    static const int textColumns[] = {2, 6, 7, 10, 13, 14};
+
+    auto book = std::make_unique<xl::Workbook>();
+    xl::Worksheet& ws = book->addWorksheet();
+    for (int c = 1; c <= 14; ++c)
+        ws.columns(c).setColumnWidth(widths[c - 1]);
+
+    const int last = std::min(mLastDataRow, TList1->Rows() - 1);
+    Progress progress(const_cast<FrmTotal*>(this), "エクセル出力中しばらくお待ち下さい･･･", last);
+    double sums[15] = {};
+    int sheetRow = 2;
+    for (int r = 0; r <= last; ++r) {
+        progress.step(r);
+        if (r > 0 && Check1->isChecked() && Val(TList1->TextMatrix(r, 11)) == 0)
+            continue;
+        for (int c = 1; c <= 14; ++c) {
+            const QString text = TList1->TextMatrix(r, c);
+            if (r == 0 || std::find(std::begin(textColumns), std::end(textColumns), c) != std::end(textColumns))
+                ws.cells(sheetRow, c).setText(text);
+            else
+                putTyped(ws, sheetRow, c, text);
+            if (r > 0)
+                sums[c] += Val(text);
+        }
+        ws.rows(sheetRow).setRowHeight(16);
+        ++sheetRow;
+    }
+
+    const QString n = QString::number(mLastDataRow + 2);
+    for (int c : {8, 9, 11, 12}) {
+        const QString col = xl::columnName(c);
+        ws.cells(1, c).setFormula("=SUBTOTAL(9," + col + "3:" + col + n + ")", sums[c]);
+    }
+    ws.setAutoFilter({2, 1, std::max(2, sheetRow - 1), 14});
+
+    xl::PageSetup& page = ws.pageSetup();
+    const double pointsPerCm = 72 / 2.54;
+    page.landscape = false;
+    page.leftMargin = 0;
+    page.rightMargin = 0;
+    page.topMargin = 0;
+    page.bottomMargin = 0.5 * pointsPerCm;
+    page.headerMargin = 1.0 * pointsPerCm;
+    page.footerMargin = 1.0 * pointsPerCm;
+    return book;
+}
+
+void FrmTotal::ExportOrderListToExcel()
+{
+    try {
+        const std::unique_ptr<xl::Workbook> book = OrderListWorkbook();
+        SaveAndOpen(*book, "売上詳細");
+    } catch (const std::exception& e) {
+        logging::failure("FrmTotal.ExportOrderListToExcel", e);
+        msgbox::show(kListExportFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmTotal::SaveAndOpen(const xl::Workbook& book, const QString& stem)
+{
+    mLastExportFile = spreadsheet::saveAndOpen(book, stem);
+}

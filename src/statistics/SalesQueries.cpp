@@ -1,0 +1,128 @@
+#include "statistics/SalesQueries.h"
+
+#include "shared/Module1.h"
+
+#include <QVariant>
+
+namespace statistics {
+
+namespace {
+
+QString dateText(const QDate& d)
+{
+    return d.toString("yyyy/MM/dd");
+}
+
+// A sum as the engine gives it: whole numbers exactly; a fractional value
+// (never written by the program) rounded half to even; NULL (no rows) 0.
+qint64 wholeSum(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return Module1::RoundHalfEven(v.toDouble());
+    return v.toLongLong();
+}
+
+Totals readTotals(const db::Recordset& rs)
+{
+    return {wholeSum(rs.value("a")), wholeSum(rs.value("b")), wholeSum(rs.value("c"))};
+}
+
+// The aggregate columns of every view: sales, orders, guests.
+const QString kSums = "SUM(USETAX) AS a, COUNT(*) AS b, SUM(USEPEP) AS c";
+const QString kValidInPeriod = " FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 ";
+
+// "9:05:33" → "9:05". A time without seconds or minutes stays as it is.
+QString hoursMinutes(const QString& time)
+{
+    const QStringList parts = time.split(':');
+    return parts.size() >= 2 ? parts[0] + ":" + parts[1] : time;
+}
+
+} // namespace
+
+QString weekdayChar(const QDate& day)
+{
+    static const char* const names[] = {"月", "火", "水", "木", "金", "土", "日"};
+    return day.isValid() ? QString::fromUtf8(names[day.dayOfWeek() - 1]) : QString();
+}
+
+QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDate& to)
+{
+    using Module1::FieldText;
+    db::Database d(useFile, db::Mode::ReadOnly);
+    db::Recordset rs(d,
+                     "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
+                     " USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1 ORDER BY USEID",
+                     {dateText(from), dateText(to)});
+    QVector<SaleRow> rows;
+    rows.reserve(rs.RecordCount());
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        SaleRow r;
+        r.id = FieldText(rs, "USEID");
+        r.day = FieldText(rs, "USEDAY");
+        r.weekday = weekdayChar(QDate::fromString(r.day, "yyyy/MM/dd"));
+        r.slip = FieldText(rs, "DID");
+        r.customerNo = FieldText(rs, "USENO");
+        r.name = FieldText(rs, "USENAM");
+        r.kind = Module1::Val(FieldText(rs, "USEC2")) == 1 ? "RP" : "新規";
+        r.pointsAdded = FieldText(rs, "USEPOI");
+        r.pointsUsed = FieldText(rs, "USEPOI2");
+        r.staff = FieldText(rs, "USEACC");
+        r.amount = FieldText(rs, "USETAX");
+        r.guests = FieldText(rs, "USEPEP");
+        r.order = FieldText(rs, "USEORD");
+        r.area = FieldText(rs, "USEC1");
+        r.time = hoursMinutes(FieldText(rs, "USETI"));
+        rows << r;
+    }
+    return rows;
+}
+
+// Each view is one query grouped by day on the totals index; the weekday
+// and month views fold its day rows, which is cheaper than grouping on a
+// computed date part.
+QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to)
+{
+    db::Database d(useFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT USEDAY, " + kSums + kValidInPeriod + "GROUP BY USEDAY ORDER BY USEDAY",
+                     {dateText(from), dateText(to)});
+    QVector<DayTotal> days;
+    days.reserve(rs.RecordCount());
+    for (; !rs.EOF_(); rs.MoveNext())
+        days.push_back({QDate::fromString(Module1::FieldText(rs, "USEDAY"), "yyyy/MM/dd"), readTotals(rs)});
+    return days;
+}
+
+std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
+{
+    std::array<Totals, 7> week{};
+    for (const DayTotal& t : totalsByDay(useFile, from, to))
+        if (t.day.isValid()) // a day text that is no date belongs to no weekday
+            week[size_t(t.day.dayOfWeek() - 1)] += t.totals;
+    return week;
+}
+
+QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
+{
+    QVector<MonthTotal> months;
+    for (const DayTotal& t : totalsByDay(useFile, from, to)) {
+        if (!t.day.isValid())
+            continue;
+        const QString month = t.day.toString("yyyy/MM");
+        if (months.isEmpty() || months.last().month != month)
+            months.push_back({month, {}});
+        months.last().totals += t.totals;
+    }
+    return months;
+}
+
+void ensureIndexes(const QString& useFile)
+{
+    db::Database d(useFile, db::Mode::Shared);
+    d.exec("CREATE INDEX IF NOT EXISTS USE_DAY_TOTALS ON USE (USEDAY, USEJUB, USETAX, USEPEP)");
+    d.exec("CREATE INDEX IF NOT EXISTS ORD_DAY ON ORD (ORDDAY)");
+}
+
+} // namespace statistics

@@ -1,0 +1,81 @@
+// The sales statistics of a period, read from the order log (USE of
+// USE.dat): the orders one by one, and the valid orders totalled per day,
+// per weekday and per calendar month, each view by one grouped query on the
+// USEDAY index. Both end days belong to the period; a "from" after the "to"
+// gives nothing. Sums of yen and guests are exact 64-bit integers.
+//
+// Every function opens the file read-only for its one query and throws
+// db::Error when it cannot be read.
+#pragma once
+
+#include "platform/db.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+
+namespace statistics {
+
+// One row of the sales list, every field as the list shows it.
+struct SaleRow {
+    QString id;         // USEID
+    QString day;        // yyyy/MM/dd
+    QString weekday;    // 日 … 土
+    QString slip;       // DID
+    QString time;       // H:mm
+    QString customerNo; // USENO
+    QString name;       // USENAM
+    QString kind;       // "RP" registered customer, else "新規"
+    QString pointsAdded, pointsUsed; // USEPOI, USEPOI2
+    QString staff;      // USEACC
+    QString amount;     // USETAX
+    QString guests;     // USEPEP
+    QString order;      // USEORD
+    QString area;       // USEC1
+};
+
+// Order and point-share rows of the period (visit flag 1), in key order.
+// Deleted orders are listed (amount 0, the deletion text); call rows are not.
+QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDate& to);
+
+// Valid orders (USEJUB 0) summed.
+struct Totals {
+    qint64 sales = 0;  // SUM(USETAX)
+    qint64 orders = 0; // number of orders
+    qint64 guests = 0; // SUM(USEPEP)
+    Totals& operator+=(const Totals& o)
+    {
+        sales += o.sales;
+        orders += o.orders;
+        guests += o.guests;
+        return *this;
+    }
+    bool operator==(const Totals&) const = default;
+};
+
+struct DayTotal {
+    QDate day;
+    Totals totals;
+};
+struct MonthTotal {
+    QString month; // "yyyy/MM"
+    Totals totals;
+};
+
+// Days with valid orders, in date order.
+QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to);
+// Indexed by weekday, Monday first (0 Monday … 6 Sunday); days without
+// orders are zero.
+std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to);
+// Months with valid orders, in date order.
+QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
+
+// The one-letter Japanese weekday of a date (日 月 火 水 木 金 土).
+QString weekdayChar(const QDate& day);
+
+// The indexes the period totals read, added to an older USE.dat when
+// missing. Throws db::Error.
+void ensureIndexes(const QString& useFile);
+
+} // namespace statistics

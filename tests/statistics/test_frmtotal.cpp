@@ -1,0 +1,411 @@
+// The statistics screen: its load, the sales list with its total row and
+// colours, the day, weekday and month totals, charts, the exports opened
+// back, failures and the openers.
+#include "fixtures/XlsxReader.h"
+#include "order/FrmMain.h"
+#include "platform/FlexGrid.h"
+#include "platform/desktop.h"
+#include "platform/msgbox.h"
+#include "platform/spreadsheet.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+#include "statistics/FrmTotal.h"
+#include "statistics/StatisticsFixture.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QLineSeries>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+
+class StatisticsScreenTest : public stattest::FewDaysTest {
+protected:
+    void SetUp() override
+    {
+        stattest::FewDaysTest::SetUp();
+        QDir().mkpath(folder() + "/docs");
+        qputenv("XDG_DATA_HOME", (folder() + "/xdg").toUtf8());
+        spreadsheet::setDocumentsFolder(folder() + "/docs");
+        desktop::setOpenHook([this](const QString& p) {
+            opened << p;
+            return true;
+        });
+        f = FrmTotal::instance();
+        f->show();
+    }
+    void TearDown() override
+    {
+        desktop::setOpenHook({});
+        spreadsheet::setDocumentsFolder(QString());
+        qunsetenv("XDG_DATA_HOME");
+        stattest::FewDaysTest::TearDown();
+    }
+    void list(const QDate& from, const QDate& to)
+    {
+        f->TabStrip1->setCurrentIndex(0);
+        f->DTP1->setDate(from);
+        f->DTP2->setDate(to);
+        f->Command1->click();
+    }
+    void total(const QDate& from, const QDate& to)
+    {
+        f->TabStrip1->setCurrentIndex(1);
+        f->DTP7->setDate(from);
+        f->DTP8->setDate(to);
+        f->Command12->click();
+    }
+    static QStringList row(const FlexGrid* g, int r, int firstCol = 1)
+    {
+        QStringList cells;
+        for (int c = firstCol; c < g->Cols(); ++c)
+            cells << g->TextMatrix(r, c);
+        return cells;
+    }
+    static void expectColours(const FlexGrid* g, int r, int c1, int c2, const QColor& back)
+    {
+        for (int c = c1; c <= c2; ++c) {
+            EXPECT_EQ(g->cellBackColor(r, c), back) << "row " << r << " col " << c;
+            EXPECT_EQ(g->cellForeColor(r, c), kWhite) << "row " << r << " col " << c;
+        }
+    }
+    static int seriesCount(QChartView* v) { return int(v->chart()->series().size()); }
+    static QDate d(int y, int m, int day) { return QDate(y, m, day); }
+
+    FrmTotal* f = nullptr;
+    QStringList opened;
+};
+
+TEST_F(StatisticsScreenTest, LoadsWithTodayEmptyListsAndTheFirstPage)
+{
+    EXPECT_EQ(f->windowTitle(), "統計");
+    for (QDateEdit* p : {f->DTP1, f->DTP2, f->DTP7, f->DTP8})
+        EXPECT_EQ(p->date(), testNow().date());
+    EXPECT_EQ(f->Text1->text(), "");
+    EXPECT_EQ(f->Text3->text(), "");
+    EXPECT_EQ(f->TList1->Rows(), 1);
+    EXPECT_EQ(row(f->TList1, 0),
+              QStringList({"日付", "曜", "伝票", "時間", "ID", "客名", "新･R", "追Pt", "利Pt", "受付者", "金額", "人数",
+                           "オーダー内容", "エリア"}));
+    EXPECT_EQ(f->TList1->ColWidth(0), 0);
+    EXPECT_EQ(f->List->Rows(), 1);
+    EXPECT_EQ(row(f->List, 0), QStringList({"日付", "曜", "金額", "来店", "人数"}));
+    EXPECT_TRUE(f->Frame1[0]->isVisible());
+    EXPECT_FALSE(f->Frame1[1]->isVisible());
+    EXPECT_FALSE(f->Command14->isVisible());
+    EXPECT_FALSE(f->Command15->isVisible());
+    EXPECT_FALSE(f->Label27->isVisible());
+    EXPECT_FALSE(f->Label2->isVisible());
+    EXPECT_FALSE(f->Check1->isVisible());
+}
+
+TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    FlexGrid* g = f->TList1;
+    ASSERT_EQ(g->Rows(), 8); // header, six rows, total
+    EXPECT_EQ(row(g, 1, 0), QStringList({"1", "2026/11/28", "土", "7", "23:50", "0", "佐藤　花子", "新規", "0", "0",
+                                         "高橋", "1000", "2", "ラーメン×1", "一番町"}));
+    EXPECT_EQ(g->TextMatrix(2, 4), "0:15");
+    EXPECT_EQ(g->TextMatrix(3, 13), "このデータは削除されています。");
+    EXPECT_EQ(g->TextMatrix(4, 0), "5"); // the point share; the call row is not listed
+    EXPECT_EQ(g->TextMatrix(4, 7), "新規");
+    EXPECT_EQ(g->TextMatrix(5, 7), "RP");
+    EXPECT_EQ(row(g, 7), QStringList({"", "", "", "", "", "", "合計", "61", "60", "", "1239067", "9", "", ""}));
+    expectColours(g, 7, 7, 12, QColor(255, 0, 200));
+    EXPECT_EQ(g->cellForeColor(6, 11), QColor()); // data rows keep the grid's colours
+    EXPECT_EQ(f->Text1->text(), "6");
+    EXPECT_EQ(f->Text3->text(), "1,239,067");
+    EXPECT_EQ(f->mLastDataRow, 6);
+
+    list(d(2026, 11, 28), d(2026, 12, 5)); // again: the same grid, one total row
+    EXPECT_EQ(g->Rows(), 8);
+    EXPECT_EQ(g->TextMatrix(7, 7), "合計");
+}
+
+TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsListNothingWithAZeroTotalRow)
+{
+    for (auto [from, to] : {std::pair{d(2026, 12, 6), d(2026, 12, 10)}, std::pair{d(2026, 12, 5), d(2026, 11, 28)}}) {
+        list(from, to);
+        EXPECT_EQ(f->TList1->Rows(), 2);
+        EXPECT_EQ(row(f->TList1, 1).mid(6, 6), QStringList({"合計", "0", "0", "", "0", "0"}));
+        EXPECT_EQ(f->Text1->text(), "0");
+        EXPECT_EQ(f->Text3->text(), "0");
+        EXPECT_EQ(f->mLastDataRow, 0);
+    }
+}
+
+TEST_F(StatisticsScreenTest, AFailedSalesListLeavesThePreviousListWhole)
+{
+    list(d(2026, 11, 28), d(2026, 11, 29));
+    ASSERT_EQ(f->TList1->Rows(), 5);
+    QFile::remove(file("USE.dat"));
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラー　（T-01)");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    EXPECT_EQ(f->TList1->Rows(), 5);
+    EXPECT_EQ(f->TList1->TextMatrix(4, 7), "合計");
+    EXPECT_EQ(f->Text1->text(), "3");
+    EXPECT_EQ(f->mLastDataRow, 3);
+}
+
+TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(f->Command14->isVisible());
+    EXPECT_TRUE(f->Command15->isVisible());
+    EXPECT_FALSE(f->Label27->isVisible());
+
+    FlexGrid* day = f->List;
+    ASSERT_EQ(day->Rows(), 6);
+    EXPECT_EQ(row(day, 1, 0), QStringList({"2026/11", "2026/11/28", "土", "1000", "1", "2"}));
+    EXPECT_EQ(row(day, 2), QStringList({"2026/11/29", "日", "2000", "1", "1"}));
+    EXPECT_EQ(row(day, 3), QStringList({"2026/12/01", "火", "1234567", "1", "3"}));
+    EXPECT_EQ(row(day, 5), QStringList({"合計", "", "1239067", "4", "8"}));
+    expectColours(day, 1, 1, 5, QColor(0, 100, 255));
+    expectColours(day, 2, 1, 5, QColor(255, 0, 255));
+    expectColours(day, 4, 1, 5, QColor(0, 100, 255));
+    expectColours(day, 5, 1, 5, QColor(255, 0, 200));
+    EXPECT_EQ(day->cellForeColor(3, 1), QColor());
+
+    // Both charts show the date rows, the 合計 row left out.
+    ASSERT_EQ(seriesCount(f->Picture2), 1);
+    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 2); // 金額, 来店
+    EXPECT_EQ(bars->barSets()[0]->label(), "金額");
+    EXPECT_EQ(bars->barSets()[0]->count(), 4);
+    EXPECT_EQ(bars->barSets()[0]->at(2), 1234567);
+    ASSERT_EQ(seriesCount(f->Picture3), 2);
+    auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[1]);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->name(), "来店");
+    EXPECT_TRUE(line->pointsVisible());
+    EXPECT_EQ(line->count(), 4);
+    fixture::XlsxReader scratch(FrmTotal::ScratchFile());
+    ASSERT_TRUE(scratch.ok());
+    EXPECT_EQ(scratch.text("C5"), "1500");
+    EXPECT_TRUE(scratch.members().contains("xl/charts/chart1.xml"));
+
+    f->Command14->click();
+    EXPECT_FALSE(day->isVisible());
+    EXPECT_TRUE(f->List2->isVisible());
+    FlexGrid* week = f->List2;
+    ASSERT_EQ(week->Rows(), 9);
+    EXPECT_EQ(row(week, 1), QStringList({"月曜日", "0", "0", "0"}));
+    EXPECT_EQ(row(week, 2), QStringList({"火曜日", "1234567", "1", "3"}));
+    EXPECT_EQ(row(week, 6), QStringList({"土曜日", "2500", "2", "4"}));
+    EXPECT_EQ(row(week, 7), QStringList({"日曜日", "2000", "1", "1"}));
+    EXPECT_EQ(row(week, 8), QStringList({"合計", "1239067", "4", "8"}));
+    expectColours(week, 6, 1, 4, QColor(0, 100, 255));
+    expectColours(week, 7, 1, 4, QColor(255, 0, 255));
+    expectColours(week, 8, 1, 4, QColor(255, 0, 0));
+    auto* weekBars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
+    ASSERT_TRUE(weekBars);
+    EXPECT_EQ(weekBars->count(), 3); // 金額, 来店, 人数
+    EXPECT_EQ(weekBars->barSets()[0]->count(), 7);
+
+    f->Command15->click();
+    EXPECT_TRUE(f->List3->isVisible());
+    FlexGrid* month = f->List3;
+    ASSERT_EQ(month->Rows(), 4);
+    EXPECT_EQ(row(month, 1), QStringList({"2026/11", "3000", "2", "3"}));
+    EXPECT_EQ(row(month, 2), QStringList({"2026/12", "1236067", "2", "5"}));
+    EXPECT_EQ(row(month, 3), QStringList({"合計", "1239067", "4", "8"}));
+    EXPECT_EQ(f->mMonthRow, 3);
+    expectColours(month, 3, 1, 4, QColor(255, 0, 0));
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsGiveZeroTotals)
+{
+    for (auto [from, to] : {std::pair{d(2026, 11, 30), d(2026, 11, 30)}, std::pair{d(2026, 12, 5), d(2026, 11, 28)}}) {
+        total(from, to);
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        ASSERT_EQ(f->List->Rows(), 2);
+        EXPECT_EQ(row(f->List, 1), QStringList({"合計", "", "0", "0", "0"}));
+        ASSERT_EQ(f->List2->Rows(), 9);
+        for (int r = 1; r <= 8; ++r)
+            EXPECT_EQ(row(f->List2, r).mid(1), QStringList({"0", "0", "0"}));
+        ASSERT_EQ(f->List3->Rows(), 2);
+        EXPECT_EQ(row(f->List3, 1), QStringList({"合計", "0", "0", "0"}));
+        EXPECT_EQ(f->mMonthRow, 1);
+    }
+}
+
+TEST_F(StatisticsScreenTest, AFailingTotalShowsAMessageAndNoZeroGrids)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    exec("USE.dat", "ALTER TABLE USE RENAME TO USE_OLD");
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、集計作業を行う事が出来ませんでした。 T-2");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_EQ(f->List->Rows(), 1);
+    EXPECT_EQ(seriesCount(f->Picture2), 0);
+    EXPECT_FALSE(f->Label27->isVisible());
+
+    // Nothing stands to export or chart.
+    msgbox::clearShown();
+    f->Command13->click();
+    f->Command14->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList(2, "システムエラーの為、グラフの所得が行われませんでした。E2"));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command4->click();
+    EXPECT_FALSE(f->Label2->isVisible());
+    EXPECT_EQ(f->mExportMode, "0");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], f->LastExportFile());
+    EXPECT_TRUE(opened[0].startsWith(folder() + "/docs/売上詳細_20261211_120000"));
+
+    fixture::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.text("A2"), "日付");
+    EXPECT_EQ(x.text("N2"), "エリア");
+    EXPECT_EQ(x.cell("A3")->type, "n"); // a date
+    EXPECT_EQ(x.style("A3").numberFormat, "yyyy/mm/dd");
+    EXPECT_EQ(x.text("F3"), "佐藤　花子");
+    EXPECT_EQ(x.text("K7"), "1234567");
+    EXPECT_EQ(x.cell("K7")->type, "n");
+    EXPECT_EQ(x.cell("M7")->type, "s"); // an order text is never a formula
+    EXPECT_EQ(x.text("M7"), "=1+1");
+    EXPECT_EQ(x.text("A9"), ""); // no 合計 row
+    for (const char* c : {"H", "I", "K", "L"})
+        EXPECT_EQ(x.cell(QString(c) + "1")->formula, QString("SUBTOTAL(9,%1%2:%1%3)").arg(c).arg(3).arg(8));
+    EXPECT_EQ(x.autoFilter(), "A2:N8");
+    EXPECT_NEAR(x.columnWidth(1), 10.8, 0.1);
+    EXPECT_NEAR(x.columnWidth(13), 25.25, 0.1);
+    EXPECT_DOUBLE_EQ(x.rowHeight(2), 16);
+    EXPECT_DOUBLE_EQ(x.rowHeight(8), 16);
+    EXPECT_TRUE(x.pageSetupXml().contains("left=\"0\""));
+
+    // A second export never replaces the first.
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[1], opened[0]);
+    EXPECT_TRUE(QFile::exists(opened[0]));
+}
+
+TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsAFailure)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->Check1->setChecked(true);
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 1);
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("K3"), "1000");
+        EXPECT_EQ(x.text("K4"), "2000");
+        EXPECT_EQ(x.text("K5"), "1234567"); // the deleted order and the point share are left out
+        EXPECT_EQ(x.text("K6"), "1500");
+        EXPECT_EQ(x.text("A7"), "");
+        EXPECT_EQ(x.cell("K1")->formula, "SUBTOTAL(9,K3:K8)");
+    }
+
+    desktop::setOpenHook([](const QString&) { return false; });
+    f->Command4->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、エクセル出力を行う事が出来ませんでした。"}));
+    EXPECT_FALSE(f->Label2->isVisible());
+}
+
+TEST_F(StatisticsScreenTest, TotalsExportCopiesTheShownGridsOwnRows)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    list(d(2026, 11, 29), d(2026, 11, 29)); // another count in between
+    f->TabStrip1->setCurrentIndex(1);
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(f->mExportMode, "0");
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("A1"), "日付");
+        EXPECT_EQ(x.text("A6"), "合計"); // all four days and the total
+        EXPECT_EQ(x.text("C6"), "1239067");
+        EXPECT_EQ(x.text("E6"), "8");
+        const QString chart = x.member("xl/charts/chart1.xml");
+        EXPECT_TRUE(chart.contains("lineChart"));
+        EXPECT_TRUE(chart.contains("$A$2:$B$5"));
+        EXPECT_TRUE(chart.contains("$C$2:$C$5"));
+    }
+
+    f->Command15->click();
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 2);
+    fixture::XlsxReader x(opened[1]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_TRUE(opened[1].contains("売上集計_月別"));
+    EXPECT_EQ(x.text("A1"), "月");
+    EXPECT_EQ(x.text("A4"), "合計");
+    EXPECT_EQ(x.text("B4"), "1239067");
+    EXPECT_TRUE(x.member("xl/charts/chart1.xml").contains("$B$2:$B$3"));
+}
+
+TEST_F(StatisticsScreenTest, PagesKeepTheirContentsAcrossSwitchesAndShowings)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->TabStrip1->setCurrentIndex(1);
+    EXPECT_TRUE(f->Frame1[1]->isVisible());
+    EXPECT_FALSE(f->Frame1[0]->isVisible());
+    f->TabStrip2->setCurrentIndex(1);
+    EXPECT_TRUE(f->Picture3->isVisible());
+    EXPECT_FALSE(f->Picture2->isVisible());
+    f->TabStrip1->setCurrentIndex(0);
+    EXPECT_EQ(f->TList1->Rows(), 8);
+    EXPECT_EQ(f->DTP1->date(), d(2026, 11, 28));
+}
+
+TEST_F(StatisticsScreenTest, ResizingFollowsTheWindow)
+{
+    f->resize(1200, 800);
+    const int listHeight = f->List->height();
+    f->resize(1300, 900);
+    EXPECT_EQ(f->TList1->width() - 0, f->Frame1[0]->width() - 20);
+    EXPECT_EQ(f->List->height(), listHeight + 100);
+    f->resize(10, 10); // too small: left as it was
+    EXPECT_EQ(f->List->height(), listHeight + 100);
+}
+
+class StatisticsOpenersTest : public fixture::SampleShopTest {};
+
+TEST_F(StatisticsOpenersTest, MainMenuAndOrderScreenOpenOneScreen)
+{
+    FrmStart* start = FrmStart::instance();
+    start->Command1[9]->click();
+    ASSERT_TRUE(FrmTotal::loaded());
+    FrmTotal* f = FrmTotal::instance();
+    EXPECT_EQ(f->parentWidget(), start);
+    EXPECT_EQ(f->TabStrip1->currentIndex(), 0);
+    f->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTotal::loaded());
+
+    FrmMain* order = FrmMain::instance();
+    order->s2->trigger();
+    f = FrmTotal::instance();
+    EXPECT_EQ(f->parentWidget(), order);
+    EXPECT_TRUE(f->Frame1[1]->isVisible());
+    f->DTP7->setDate(QDate(2026, 1, 2));
+    order->S0[1]->trigger();
+    order->Command15->click();
+    EXPECT_EQ(FrmTotal::instance(), f);
+    EXPECT_EQ(f->TabStrip1->currentIndex(), 1); // brought forward as it was
+    EXPECT_EQ(f->DTP7->date(), QDate(2026, 1, 2));
+}
+
+} // namespace

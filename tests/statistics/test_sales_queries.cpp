@@ -1,0 +1,120 @@
+// The statistics queries: which rows each view counts, period ends, empty
+// and reversed periods, exact sums and the start-up index check.
+#include "statistics/SalesQueries.h"
+#include "statistics/StatisticsFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace statistics;
+
+namespace {
+
+class SalesQueriesTest : public stattest::FewDaysTest {
+protected:
+    QString use() const { return file("USE.dat"); }
+};
+
+QDate d(int y, int m, int day)
+{
+    return QDate(y, m, day);
+}
+
+TEST_F(SalesQueriesTest, SalesListHoldsOrdersDeletedOrdersAndPointSharesButNoCalls)
+{
+    const QVector<SaleRow> rows = salesList(use(), d(2026, 11, 28), d(2026, 12, 5));
+    QStringList ids;
+    for (const SaleRow& r : rows)
+        ids << r.id;
+    EXPECT_EQ(ids, QStringList({"1", "2", "3", "5", "6", "7"}));
+    EXPECT_EQ(rows[1].time, "0:15");
+    EXPECT_EQ(rows[1].weekday, "日");
+    EXPECT_EQ(rows[2].order, "このデータは削除されています。");
+    EXPECT_EQ(rows[2].amount, "0");
+    EXPECT_EQ(rows[3].kind, "新規"); // point share
+    EXPECT_EQ(rows[4].kind, "RP");
+    EXPECT_EQ(rows[4].day, "2026/12/01");
+    EXPECT_EQ(rows[4].time, "12:30");
+    EXPECT_EQ(rows[5].time, "9:05");
+}
+
+TEST_F(SalesQueriesTest, PeriodsIncludeBothEndsAndAReversedPeriodIsEmpty)
+{
+    struct Case {
+        QDate from, to;
+        int listed, days;
+    } cases[] = {
+        {d(2026, 11, 29), d(2026, 11, 29), 2, 1},
+        {d(2026, 11, 28), d(2026, 11, 29), 3, 2},
+        {d(2026, 12, 1), d(2026, 12, 5), 2, 2},
+        {d(2026, 11, 30), d(2026, 11, 30), 1, 0},
+        {d(2026, 12, 6), d(2026, 12, 31), 0, 0},
+        {d(2026, 12, 5), d(2026, 11, 28), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.from.toString("yyyy/MM/dd") + " - " + c.to.toString("yyyy/MM/dd")).toStdString());
+        EXPECT_EQ(salesList(use(), c.from, c.to).size(), c.listed);
+        EXPECT_EQ(totalsByDay(use(), c.from, c.to).size(), c.days);
+        EXPECT_EQ(totalsByMonth(use(), c.from, c.to).isEmpty(), c.days == 0);
+    }
+}
+
+TEST_F(SalesQueriesTest, ThreeViewsCountValidOrdersOnlyAndAgree)
+{
+    const QVector<DayTotal> days = totalsByDay(use(), d(2026, 11, 1), d(2026, 12, 31));
+    ASSERT_EQ(days.size(), 4);
+    EXPECT_EQ(days[0].day, d(2026, 11, 28));
+    EXPECT_EQ(days[0].totals, (Totals{1000, 1, 2}));
+    EXPECT_EQ(days[1].totals, (Totals{2000, 1, 1})); // the deleted order and the call count nothing
+    EXPECT_EQ(days[2].totals, (Totals{1234567, 1, 3}));
+    EXPECT_EQ(days[3].totals, (Totals{1500, 1, 2}));
+
+    const auto week = totalsByWeekday(use(), d(2026, 11, 1), d(2026, 12, 31));
+    EXPECT_EQ(week[0], Totals{}); // Monday: only the point share
+    EXPECT_EQ(week[1], (Totals{1234567, 1, 3}));
+    EXPECT_EQ(week[5], (Totals{2500, 2, 4}));
+    EXPECT_EQ(week[6], (Totals{2000, 1, 1}));
+
+    const QVector<MonthTotal> months = totalsByMonth(use(), d(2026, 11, 1), d(2026, 12, 31));
+    ASSERT_EQ(months.size(), 2);
+    EXPECT_EQ(months[0].month, "2026/11");
+    EXPECT_EQ(months[0].totals, (Totals{3000, 2, 3}));
+    EXPECT_EQ(months[1].month, "2026/12");
+    EXPECT_EQ(months[1].totals, (Totals{1236067, 2, 5}));
+
+    Totals all, allWeek, allMonths;
+    for (const DayTotal& t : days)
+        all += t.totals;
+    for (const Totals& t : week)
+        allWeek += t;
+    for (const MonthTotal& t : months)
+        allMonths += t.totals;
+    EXPECT_EQ(all, allWeek);
+    EXPECT_EQ(all, allMonths);
+}
+
+TEST_F(SalesQueriesTest, SumsBeyondThirtyTwoBitsStayExact)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETAX, USEPEP, USEJUB, USEC3) VALUES"
+                    " (20, '2026/12/07', 2147483647, 1, 0, 1), (21, '2026/12/07', 2147483647, 1, 0, 1),"
+                    " (22, '2026/12/14', 3, 1, 0, 1)");
+    const QDate from = d(2026, 12, 7), to = d(2026, 12, 14);
+    EXPECT_EQ(totalsByDay(use(), from, to)[0].totals.sales, 4294967294LL);
+    EXPECT_EQ(totalsByWeekday(use(), from, to)[0].sales, 4294967297LL);
+    EXPECT_EQ(totalsByMonth(use(), from, to)[0].totals.sales, 4294967297LL);
+}
+
+TEST_F(SalesQueriesTest, AMissingFileIsADatabaseError)
+{
+    EXPECT_THROW(totalsByDay(file("none.dat"), d(2026, 1, 1), d(2026, 12, 31)), db::Error);
+    EXPECT_THROW(salesList(file("none.dat"), d(2026, 1, 1), d(2026, 12, 31)), db::Error);
+}
+
+TEST_F(SalesQueriesTest, StartUpAddsTheTotalsIndexesToAnOlderFile)
+{
+    exec("USE.dat", "DROP INDEX USE_DAY_TOTALS; DROP INDEX ORD_DAY;");
+    ensureIndexes(use());
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('USE_DAY_TOTALS', 'ORD_DAY')").toInt(), 2);
+    EXPECT_NO_THROW(ensureIndexes(use())); // already there
+}
+
+} // namespace
