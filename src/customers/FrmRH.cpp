@@ -245,9 +245,9 @@ void FrmRH::BuildMonthlySummary()
         }
         if (Val(List->TextMatrix(i, hSlip)) != 0) {
             amount += wholeNumber(List->TextMatrix(i, hAmount));
-            guests += wholeNumber(List->TextMatrix(i, hGuests));
-            // Deleted orders count for neither the visits nor the points.
+            // Deleted orders count for neither the visits, the guests nor the points.
             if (!isDeletedRow(i)) {
+                guests += wholeNumber(List->TextMatrix(i, hGuests));
                 visits += wholeNumber(List->TextMatrix(i, hVisit));
                 earned += wholeNumber(List->TextMatrix(i, hEarned));
                 used += wholeNumber(List->TextMatrix(i, hUsed));

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/TypedNumber.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -180,6 +181,7 @@ void FrmMENRec::Form_Load()
     LoadCategories();
     mGroupName.clear();
     mGroupIndex = 0;
+    mCategoryChosen = false;
 }
 
 void FrmMENRec::ClearCategories()
@@ -284,6 +286,7 @@ void FrmMENRec::Command1_Click(int index)
     ui::beep();
     mGroupName = Command1[index]->text();
     mGroupIndex = index;
+    mCategoryChosen = true;
     LoadCategoryMenus();
 }
 
@@ -338,6 +341,9 @@ void FrmMENRec::Command2_Click(int index)
 
 void FrmMENRec::Command4_Click()
 {
+    // Before a category is chosen there is nothing to reload.
+    if (!mCategoryChosen)
+        return;
     LoadCategoryMenus();
 }
 
@@ -408,6 +414,9 @@ bool FrmMENRec::SaveCategory(int index)
 
 void FrmMENRec::Command5_Click()
 {
+    // Items belong to a category: before one is chosen nothing is written.
+    if (!mCategoryChosen)
+        return;
     bool changed = false;
     bool failed = false;
     for (int k = 0; k < kSlots; ++k) {
@@ -439,37 +448,40 @@ void FrmMENRec::Command5_Click()
 
 bool FrmMENRec::SaveMenuSlot(int slot)
 {
-    // The price as staff type it: grouping commas allowed, empty for 0.
-    // Anything else is refused before the row is touched.
+    const QString name = Text3[slot]->text();
+    const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
+    // "/" and "*" separate the lines of an order's detail: a name holding
+    // them would come back as several lines.
+    if (name.contains('/') || name.contains('*')) {
+        msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
+                     "入力エラー", this);
+        return false;
+    }
+    // The price as staff type it: whole yen, grouping commas allowed, empty
+    // for 0. Anything else is refused before the row is touched.
     const QString priceText = Text1[slot]->text();
-    double price = 0;
+    qint64 price = 0;
     if (!priceText.trimmed().isEmpty()) {
-        try {
-            price = StrictNumber(priceText);
-        } catch (const std::exception&) {
-            const QString name = Text3[slot]->text();
-            const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
+        const auto typed = typednumber::Whole(priceText, 0, 2147483647);
+        if (!typed) {
             msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, "入力エラー",
                          this);
             return false;
         }
+        price = *typed;
     }
 
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            // A price the field cannot hold ("1e300" fits the box) is a
-            // failed write, not a wrapped-around number.
-            if (!(std::fabs(price) <= 2147483647.0))
-                throw db::Error("Overflow: " + priceText);
             gTableName = "MENU";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             auto rs = db::Recordset::table(d, gTableName, "WHERE MENID = ?", {slot + 25 * mGroupIndex});
             rs.Edit();
             rs.setValue("MENNAM", Text3[slot]->text());
             rs.setValue("MENGRO", mGroupName);
-            rs.setValue("MENMON", RoundHalfEven(price));
+            rs.setValue("MENMON", price);
             rs.setValue("MENORD", slot);
             rs.setValue("MENCOL", mSlotColour[slot]);
             rs.Update();

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/TypedNumber.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
 
@@ -393,6 +394,15 @@ void FrmSet::Command1_Click()
     }
     if (Combo2->currentText().isEmpty()) {
         msgbox::show("営業終了時間を設定して下さい。", Style::Exclamation, "設定エラー", this);
+        return;
+    }
+    // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
+    if (!Text1[10]->text().trimmed().isEmpty() && !typednumber::Whole(Text1[10]->text(), 0, 100)) {
+        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, "入力エラー", this);
+        return;
+    }
+    if (!Point_Text->text().trimmed().isEmpty() && !typednumber::Decimal(Point_Text->text(), 0, 1)) {
+        msgbox::show("ポイント率は0から1までの数値で入力して下さい。", Style::Exclamation, "入力エラー", this);
         return;
     }
     SaveSettings();

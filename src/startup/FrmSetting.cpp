@@ -94,8 +94,10 @@ void FrmSetting::Command1_Click()
     {
         ui::BusyCursor busy;
         try {
+            // All sixteen rows in one transaction: a failure leaves the stored choice whole.
+            db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
+            db::Transaction tx(d);
             for (int i = 0; i < 16; ++i) {
-                db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
                 auto rs = db::Recordset::table(d, "PORTC", "WHERE ID = ?", {i + 1});
                 rs.Edit();
                 if (Combo1[i]->currentText() == kNotSet) {
@@ -107,6 +109,7 @@ void FrmSetting::Command1_Click()
                 }
                 rs.Update();
             }
+            tx.commit();
         } catch (const std::exception&) {
             msgbox::show("ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                          "システムエラー", this);

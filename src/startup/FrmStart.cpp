@@ -171,7 +171,7 @@ void FrmStart::Form_Load()
         gCallWindowCount = 0;
         ACCList->hide();
         LoadDataPath();
-        gDataFolder = paths::programFolder() + "/";
+        gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         LoadSettings();
         gInputTarget = "0";
         LoadStaffCache();
@@ -225,14 +225,31 @@ void FrmStart::Form_Load()
 
 void FrmStart::KillPreviousInstance()
 {
+    connect(m_instanceGuard.get(), &singleinstance::Guard::raiseRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
     switch (m_instanceGuard->acquire()) {
     case singleinstance::Outcome::Alone:
+        return;
+    case singleinstance::Outcome::Raised:
+        // The running copy comes to the front; this one leaves without a word.
+        m_mustExit = true;
         return;
     case singleinstance::Outcome::EndedEarlier:
         msgbox::show("Success", Style::Information, QString(), this);
         return;
     case singleinstance::Outcome::Failed:
         msgbox::show("Failure", Style::Critical, QString(), this);
+        m_mustExit = true;
+        return;
+    case singleinstance::Outcome::FolderNotWritable:
+        msgbox::show("プログラムのフォルダに書き込めない為、起動出来ません。\n"
+                         + QDir::toNativeSeparators(m_instanceGuard->folder())
+                         + "\nフォルダの書き込み権限を確認して下さい。",
+                     Style::Critical, QString(), this);
         m_mustExit = true;
         return;
     }

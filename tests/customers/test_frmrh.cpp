@@ -141,7 +141,7 @@ TEST_F(FrmRHTest, NoCustomerShowsEmptyGridsAndCaptions)
 
 // ---------------------------------------------------------------- deleted orders
 
-TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsAndPoints)
+TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsGuestsAndPoints)
 {
     add({7, "2026/12/09", "12:00:00", 9, 2, 800, 8, 0, "", 1, "山田", 1});    // deleted
     add({7, "2026/12/08", "12:00:00", 8, 1, -800, 0, 4, "", 1, "山田", 1});   // deleted and returned
@@ -160,12 +160,12 @@ TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsAndPoints)
         EXPECT_EQ(slip(r)->toolTip(), "") << r;
     }
 
-    // The amount takes every row; visits and points only the kept orders.
+    // The amount takes every row; visits, guests and points only the kept orders.
     EXPECT_EQ(f->Label1[1]->text(), "利用回数  2回");
     EXPECT_EQ(f->Label1[2]->text(), "合計　900円の利用");
     EXPECT_EQ(points(f), QStringList({"12", "2", "10"}));
     ASSERT_EQ(f->S_List->Rows(), 2);
-    EXPECT_EQ(row(f->S_List, 1), QStringList({"", "2026/12", "2", "900", "12", "2", "7"}));
+    EXPECT_EQ(row(f->S_List, 1), QStringList({"", "2026/12", "2", "900", "12", "2", "4"}));
 }
 
 // ---------------------------------------------------------------- monthly summary
