@@ -52,7 +52,7 @@ void FrmPasw::Text1_KeyDown(int /*index*/, int keyCode, Qt::KeyboardModifiers /*
 void FrmPasw::Command1_Click()
 {
     QWidget* owner = parentWidget();
-    if (adminpassword::Matches(Text1[0]->text(), gAdminPassword)) {
+    if (adminpassword::Check(Text1[0]->text())) {
         unload();
         ShowTimeCardAdmin(owner);
         return;

@@ -383,7 +383,7 @@ void FrmSet::LoadSettings()
 void FrmSet::Command1_Click()
 {
     if (!adminpassword::Matches(Text10->text(), gAdminPassword)
-        || !adminpassword::Matches(Text11->text(), gAdminPassword)) {
+        || !adminpassword::Check(Text11->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
         return;
