@@ -556,8 +556,10 @@ void FrmStart::HandOverCallerLine(const QString& line)
     } catch (const std::exception&) {
         failure = callerid::failureMessages(mPortModel);
     }
+    // Posted, not shown modally: the port's reader goes on at once, so a
+    // call that follows a garbled line is not held up.
     for (const callerid::Message& m : failure)
-        msgbox::show(m.text, m.style, m.title, this);
+        msgbox::post(m.text, m.style, m.title, this);
 }
 
 void FrmStart::Text1_Click()
