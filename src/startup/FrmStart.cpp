@@ -172,6 +172,8 @@ void FrmStart::Form_Load()
         ACCList->hide();
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
+        // What a crashed writer left is rolled back before any screen reads.
+        db::recoverFolder(gDataFolder);
         LoadSettings();
         gInputTarget = "0";
         LoadStaffCache();
