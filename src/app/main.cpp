@@ -1,3 +1,4 @@
+#include "platform/appfont.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -18,9 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
-    QFont font("Noto Sans CJK JP");
-    font.setPointSize(11);
-    QApplication::setFont(font);
+    appfont::apply();
     QApplication::setQuitOnLastWindowClosed(true);
 
     FrmStart* menu = FrmStart::instance();

@@ -1,0 +1,15 @@
+#include "platform/appfont.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace appfont {
+
+void apply()
+{
+    QFont font("Noto Sans CJK JP");
+    font.setPointSize(11);
+    QApplication::setFont(font);
+}
+
+} // namespace appfont

@@ -1,0 +1,9 @@
+// The program's screen font, set once for the whole application.
+#pragma once
+
+namespace appfont {
+
+// Noto Sans CJK JP at the program's size, for every screen.
+void apply();
+
+} // namespace appfont
