@@ -61,8 +61,12 @@ void FrmMENRec::buildControls()
         const int left = 240 + k * 2760;
         Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(left, 240, 2700, 600));
         Text2[k] = limitedBox(this, indexed("Text2", k), ui::twRect(left, 900, 2700, 360), 16);
-        Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1300, 300));
-        Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1400, 1320, 1300, 300));
+        Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1290, 300));
+        Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1290, 1320, 1440, 300));
+        // A point smaller, so that both kinds fit the category's column.
+        QFont kindFont = Check2[k]->font();
+        kindFont.setPointSizeF(QFontInfo(kindFont).pointSizeF() - 1);
+        Check2[k]->setFont(kindFont);
     }
     Command3 = button(this, "Command3", "保存", ui::twRect(14100, 240, 1000, 1380));
 

@@ -1,5 +1,7 @@
 #include "platform/appfont.h"
 
+#include "platform/fitstyle.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -10,6 +12,7 @@ void apply()
     QFont font("Noto Sans CJK JP");
     font.setPointSize(11);
     QApplication::setFont(font);
+    fitstyle::install();
 }
 
 } // namespace appfont

@@ -3,7 +3,8 @@
 
 namespace appfont {
 
-// Noto Sans CJK JP at the program's size, for every screen.
+// Noto Sans CJK JP at the program's size, for every screen, and the style
+// that shows every button caption whole.
 void apply();
 
 } // namespace appfont

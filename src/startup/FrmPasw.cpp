@@ -13,7 +13,7 @@ FrmPasw::FrmPasw()
 {
     setObjectName("FrmPasw");
     setWindowTitle("管理者パスワード");
-    resize(ui::tw(3015), ui::tw(1620));
+    resize(ui::tw(3400), ui::tw(1620));
     Text1[0] = new QLineEdit(this);
     Text1[0]->setObjectName("Text1(0)");
     Text1[0]->setEchoMode(QLineEdit::Password);
@@ -30,7 +30,7 @@ FrmPasw::FrmPasw()
     connect(Command2, &QPushButton::clicked, this, &FrmPasw::Command2_Click);
     Label1 = new QLabel("パスワードを入力して下さい。", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(ui::twRect(120, 1200, 2775, 300));
+    Label1->setGeometry(ui::twRect(120, 1200, 3200, 300));
     Form_Load();
 }
 

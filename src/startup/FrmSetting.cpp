@@ -15,7 +15,8 @@ FrmSetting::FrmSetting()
 {
     setObjectName("FrmSetting");
     setWindowTitle("COMPortセッティング");
-    resize(ui::tw(9600), ui::tw(7200));
+    // Taller than designed: the instructions show whole above the save button.
+    resize(ui::tw(9600), ui::tw(8200));
     for (int i = 0; i < 16; ++i) {
         const int col = i / 8, row = i % 8;
         Label2[i] = new QLabel(QString("COM%1").arg(i + 1), this);
@@ -31,10 +32,10 @@ FrmSetting::FrmSetting()
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(ui::twRect(6240, 240, 3200, 5600));
+    Label1->setGeometry(ui::twRect(6240, 240, 3200, 6700));
     Command1 = new QPushButton("設定の保存", this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(ui::twRect(6240, 6000, 3200, 720));
+    Command1->setGeometry(ui::twRect(6240, 7080, 3200, 720));
     connect(Command1, &QPushButton::clicked, this, &FrmSetting::Command1_Click);
     Form_Load();
 }

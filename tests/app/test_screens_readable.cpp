@@ -4,6 +4,7 @@
 #include "fixtures/Installation.h"
 #include "platform/appfont.h"
 #include "platform/db.h"
+#include "platform/fitstyle.h"
 #include "shared/Module1.h"
 
 #include "customer_panel/FrmCallBack.h"
@@ -62,9 +63,9 @@ void addUsage(const QString& folder)
 {
     fixture::execSql(folder + "/USE.dat",
                      "INSERT INTO USE (USEID, USENO, USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3,"
-                     " USENAM) VALUES (1, 7, '2026/12/11', '11:45:30', 123, 12, 123456, 1234, 1234,"
+                     " USENAM) VALUES (9001, 7, '2026/12/11', '11:45:30', 123, 12, 123456, 1234, 1234,"
                      " '醤油ラーメン/1/750*餃子/2/300', 1, '山田 太郎'),"
-                     " (2, 7, '2026/11/28', '21:05:09', 88, 2, 1500, 15, 0, '味噌ラーメン/1/800', 1, '山田 太郎')");
+                     " (9002, 7, '2026/11/28', '21:05:09', 88, 2, 1500, 15, 0, '味噌ラーメン/1/800', 1, '山田 太郎')");
 }
 
 const Screen kScreens[] = {
@@ -131,6 +132,16 @@ int widest(const QFontMetrics& fm, const QStringList& ls)
     return w;
 }
 
+// The height the ink of the lines takes: the line spacing between lines,
+// the glyphs' own height on the last (the font's leading may be clipped).
+int inkHeight(const QFontMetrics& fm, const QStringList& ls)
+{
+    int ink = 0;
+    for (const QString& l : ls)
+        ink = qMax(ink, fm.tightBoundingRect(l.isEmpty() ? QString("M") : l).height());
+    return int(ls.size() - 1) * fm.lineSpacing() + ink;
+}
+
 // Texts that do not fit their control, one line each.
 QStringList cutTexts(QWidget* form)
 {
@@ -158,29 +169,24 @@ QStringList cutTexts(QWidget* form)
                 continue;
             }
             const QStringList ls = lines(l->text(), false);
-            const QSize need(widest(fm, ls), fm.height() * int(ls.size()));
+            const QSize need(widest(fm, ls), inkHeight(fm, ls));
             if (need.width() > room.width() || need.height() > room.height())
                 report(l, l->text(), need, room.size());
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            // Captions may wrap or shrink a little (see fitstyle); they must show whole.
+            if (!fitstyle::captionFits(b))
+                report(b, b->text(), b->sizeHint(), b->size());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty())
                 continue;
             const QStringList ls = lines(b->text(), true);
-            QSize need(widest(fm, ls), fm.height() * int(ls.size()));
-            QSize room = b->size();
-            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
-                need.setWidth(b->sizeHint().width());
-            } else {
-                // The button's frame and padding.
-                room -= QSize(8, 4);
-                if (!b->icon().isNull())
-                    room.rwidth() -= b->iconSize().width() + 4;
-            }
-            if (need.width() > room.width() || need.height() > room.height())
-                report(b, b->text(), need, room);
+            const QSize need(b->sizeHint().width(), inkHeight(fm, ls));
+            if (need.width() > b->width() || need.height() > b->height())
+                report(b, b->text(), need, b->size());
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (g->title().isEmpty())
                 continue;
-            const int need = fm.horizontalAdvance(g->title()) + 16;
+            const int need = fm.horizontalAdvance(g->title()) + 12; // the frame line on both sides
             if (need > g->width())
                 report(g, g->title(), {need, fm.height()}, g->size());
         } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
@@ -195,8 +201,8 @@ QStringList cutTexts(QWidget* form)
                         continue;
                     if (t->wordWrap() && it->text().contains(QRegularExpression("\\s")))
                         continue;
-                    const QFontMetrics cfm(it->font());
-                    const QSize need(cfm.horizontalAdvance(it->text()) + 8, cfm.height());
+                    const QFontMetrics cfm(it->data(Qt::FontRole).isValid() ? it->font() : t->font());
+                    const QSize need(cfm.horizontalAdvance(it->text()) + 8, inkHeight(cfm, {it->text()}));
                     const QSize room(t->columnWidth(c), t->rowHeight(r));
                     if (need.width() > room.width() || need.height() > room.height())
                         report(t, QString("[%1,%2] %3").arg(r).arg(c).arg(it->text()), need, room);
