@@ -262,6 +262,7 @@ void FrmMENRec::LoadCategoryMenus()
             const QString price = FieldText(rs, "MENMON");
             Command2[k]->setText(name);
             Text3[k]->setText(name);
+            Text3[k]->setCursorPosition(0); // a long name shows from its start; the button shows it whole
             if (!colour.isEmpty())
                 SetSlotColour(k, qint64(StrictNumber(colour)));
             Text1[k]->setText(price);

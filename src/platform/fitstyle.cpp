@@ -57,27 +57,54 @@ public:
         }
         painter->save();
         painter->setFont(f.font);
+        QString caption = f.text;
+        if (caption != shown(opt->text))
+            caption.replace("&", "&&");
+        else
+            caption = opt->text;
         drawItemText(painter, opt->rect, Qt::AlignCenter | f.flags | Qt::TextShowMnemonic, opt->palette,
-                     opt->state & State_Enabled, opt->text, QPalette::ButtonText);
+                     opt->state & State_Enabled, caption, QPalette::ButtonText);
         painter->restore();
     }
 };
 
 } // namespace
 
+// The caption of one line broken where its two lines are most even.
+QString evenBreak(const QFont& font, const QString& text)
+{
+    if (text.contains('\n') || text.size() < 2)
+        return text;
+    const QFontMetrics fm(font);
+    QString best = text;
+    int bestWidth = fm.horizontalAdvance(text);
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QString a = text.left(i).trimmed(), b = text.mid(i).trimmed();
+        const int w = qMax(fm.horizontalAdvance(a), fm.horizontalAdvance(b));
+        if (w < bestWidth) {
+            bestWidth = w;
+            best = a + "\n" + b;
+        }
+    }
+    return best;
+}
+
 Fit fit(const QFont& base, const QString& text, const QRect& room)
 {
     if (fitsWith(base, text, room, 0))
-        return {base, 0, true};
+        return {base, text, 0, true};
     QFont f = base;
     const qreal start = base.pointSizeF() > 0 ? base.pointSizeF() : 11;
     for (qreal size = start; size >= kMinPointSize; size -= 0.5) {
         f.setPointSizeF(size);
+        const QString broken = evenBreak(f, text);
+        if (fitsWith(f, broken, room, 0))
+            return {f, broken, int(Qt::TextDontClip), true};
         for (int flags : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)})
             if (fitsWith(f, text, room, flags))
-                return {f, flags, true};
+                return {f, text, flags, true};
     }
-    return {base, 0, false};
+    return {base, text, 0, false};
 }
 
 bool captionFits(const QAbstractButton* button)

@@ -16,12 +16,14 @@ constexpr int kMinPointSize = 8;
 
 struct Fit {
     QFont font;
+    QString text;  // the text to draw: the caption, or the caption broken into two lines
     int flags = 0; // Qt::TextFlag values to draw with (besides the alignment)
     bool ok = false;
 };
 
 // How text fits the rectangle: on its own lines in the given font; else
-// word-wrapped; else wrapped in a smaller font.
+// broken into two lines of even width; else word-wrapped; each of these in
+// a smaller font when the given one is too large.
 Fit fit(const QFont& base, const QString& text, const QRect& room);
 // Whether a push button's caption shows whole as the program's style draws it.
 bool captionFits(const QAbstractButton* button);

@@ -296,8 +296,10 @@ void FrmSet::LoadSettings()
                 Text7->setText(FieldText(rs, "K1"));
                 Text8->setText(FieldText(rs, "K2"));
                 Text9->setText(FieldText(rs, "K3"));
-                for (int i = 0; i <= 9; ++i)
+                for (int i = 0; i <= 9; ++i) {
                     Text1[i]->setText(FieldText(rs, QString("KR%1").arg(i + 1)));
+                    Text1[i]->setCursorPosition(0); // a long line shows from its start
+                }
                 Text1[10]->setText(FieldText(rs, "KR11T"));
                 showListText(Combo3, FieldText(rs, "KR13T"));
                 Text3->setText(NumberText(Val(FieldText(rs, "KRAI"))));
