@@ -43,7 +43,13 @@ CREATE TABLE KSET (
     KPO     INTEGER,    -- ask for a customer at commit
     KBIR    INTEGER,    -- birthday points on
     KBIRP   INTEGER,    -- birthday bonus points
-    KPAS    TEXT        -- administrator password
+    KPAS    TEXT,       -- administrator password
+    -- The account the hourly sales mail goes out through (the start-up adds
+    -- these to an older table with the same defaults).
+    KMSRV   TEXT DEFAULT 'mail.tobrenna.jp',  -- mail server, POP3 and SMTP
+    KMUSR   TEXT DEFAULT 'tobrenna',          -- POP3 account
+    KMPAS   TEXT DEFAULT 'soba3ten',          -- POP3 password
+    KMFROM  TEXT DEFAULT 'info@tobrenna.jp'   -- sender address
 );
 
 INSERT INTO KSET (KID, KPOINT, KSYU, KTOT, K1, K2, K3, KTSE, KTSE1,
@@ -123,8 +129,9 @@ INSERT INTO MESGROUP (MESID, MESNAM, MESCOL, MESORD) VALUES
     (9, '', NULL, 0),
     (10, '', NULL, 0);
 
--- Fifteen staff slots. ACCID is the employee code; the staff screen lists by
--- ACCORD (a number, so 10 sorts after 9) and renumbers on save.
+-- Fifteen staff slots. ACCID is the employee code of the time cards and never
+-- changes; ACCORD is the rank (a number, so 10 sorts after 9) by which the
+-- staff screen and the staff dialog list the staff.
 CREATE TABLE ACC (
     ACCID  INTEGER PRIMARY KEY,
     ACCORD INTEGER,     -- rank
@@ -160,8 +167,10 @@ INSERT INTO ACCGROUP (ACGID, ACGNAM) VALUES
 -- (digits only), since an incoming call matches them as whole texts. CUSBIR
 -- is 'yyyy/MM/dd' text: the birthday pass compares its month and day parts
 -- as text, and a chosen day that does not exist is stored as chosen.
+-- AUTOINCREMENT keeps the highest number ever given, so the number of a
+-- deleted customer is never given again.
 CREATE TABLE CUSTOMER (
-    CUSID   INTEGER PRIMARY KEY,
+    CUSID   INTEGER PRIMARY KEY AUTOINCREMENT,
     CUSBIRF INTEGER,    -- 1 = birthday bonus due
     CUSNAM  TEXT,
     CUSNAK  TEXT,       -- reading, full-width katakana
@@ -186,5 +195,41 @@ CREATE TABLE CUSTOMER (
 CREATE INDEX CUSTOMER_TEL1 ON CUSTOMER (CUSTEL1);
 CREATE INDEX CUSTOMER_TEL2 ON CUSTOMER (CUSTEL2);
 CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
+
+-- Materials. Keys are numbered by the database and never reused, so a key
+-- held by a screen or a stale list never names a later row. Groups and
+-- materials are linked by MENUSTOCK.STGN = MATGROUP.MATID; recipe lines name
+-- their menu and material by text.
+CREATE TABLE MATGROUP (
+    MATID  INTEGER PRIMARY KEY AUTOINCREMENT,
+    MATNAM TEXT
+);
+
+CREATE TABLE MENUSTOCK (
+    STID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    STNAM  TEXT,        -- material name, the text recipe lines refer to
+    STGN   INTEGER,     -- MATGROUP.MATID
+    STAM   REAL,        -- purchase unit quantity
+    STMON  REAL,        -- purchase price in yen
+    STUN   TEXT,        -- unit the material is measured and shown in
+    STGR   TEXT,        -- group as text, kept by the stock book
+    STST   REAL         -- stock, kept by the stock book; NULL counts 0
+);
+
+CREATE INDEX MENUSTOCK_GROUP ON MENUSTOCK (STGN);
+
+-- Recipe lines: how much of one material one serving of a menu uses.
+-- MMMENU is the menu name, or 'name>variant' for a noodle variant (そば,
+-- うどん, 麺無し, ピリ辛麺), the same text an order line carries.
+CREATE TABLE MENUMAT (
+    MMID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    MMMENU TEXT,
+    MMNAM  TEXT,        -- MENUSTOCK.STNAM
+    MMAM   REAL,        -- quantity per serving, in MMUN
+    MMUN   TEXT         -- unit, copied from the material when the line is made
+);
+
+CREATE INDEX MENUMAT_MENU ON MENUMAT (MMMENU);
+CREATE INDEX MENUMAT_MATERIAL ON MENUMAT (MMNAM);
 
 COMMIT;

@@ -1,4 +1,6 @@
 #include "platform/appfont.h"
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -6,6 +8,7 @@
 #include <QFontDatabase>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
@@ -16,11 +19,16 @@ int main(int argc, char** argv)
                              "Start it from a desktop session (or under Xvfb).\n");
         return 1;
     }
+    // Every file the program makes (database journals, prints, backups,
+    // logs) holds shop and customer data: readable by its owner only, as
+    // the database files are.
+    umask(077);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
     appfont::apply();
     QApplication::setQuitOnLastWindowClosed(true);
+    logging::install(paths::programFolder());
 
     FrmStart* menu = FrmStart::instance();
     if (menu->mustExit())

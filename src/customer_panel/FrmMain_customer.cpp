@@ -6,6 +6,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmRH.h"
+#include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -325,14 +326,25 @@ void FrmMain::Command30_Click()
 }
 
 // ---------------------------------------------------------------- customer forms
-// Registration and the usage history open here once they are part of the
-// program; until then the openers set only the variables those forms read.
+
+void FrmMain::OpenRegistration(int mode, int followUp)
+{
+    gCustomerFormMode = mode;
+    gCustomerFormFollowUp = followUp;
+    // An open registration keeps what was typed; only the delete button
+    // follows the new mode, as its load would set it.
+    const bool open = FrmURec::loaded();
+    FrmURec* reg = FrmURec::instance();
+    if (open)
+        reg->Command1->setEnabled(mode != 0);
+    forms::showOwned(reg, this);
+    reg->Text2->setText(mode == 1 ? "1" : "0");
+}
 
 void FrmMain::Command12_Click()
 {
     ui::beep();
-    gCustomerFormMode = 0;
-    gCustomerFormFollowUp = 0;
+    OpenRegistration(0, 0);
 }
 
 void FrmMain::Command23_Click()
@@ -342,8 +354,29 @@ void FrmMain::Command23_Click()
         msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
         return;
     }
-    gCustomerFormMode = 1;
-    gCustomerFormFollowUp = 0;
+    OpenRegistration(1, 0);
+    FrmURec* reg = FrmURec::instance();
+    // Every box but Text13 from the panel, with the lists, options and check.
+    reg->Text24->setText(Text24->text());
+    reg->Text17->setText(Text17->text());
+    reg->Text16->setText(Text16->text());
+    reg->Text15->setText(Text15->text());
+    reg->Text34->setText(Text34->text());
+    reg->Text33->setText(Text33->text());
+    reg->Text18->setText(Text18->text());
+    reg->Text21->setText(Text21->text());
+    reg->Text11->setText(Text11->text());
+    reg->Text12->setPlainText(Text12->text());
+    reg->Text1->setText(Text10->text());
+    reg->Text5->setText(Text27->text());
+    reg->Text7->setText(Text30->text());
+    reg->Text6->setText(Text29->text());
+    for (int k = 0; k < 3; ++k)
+        reg->Combo2[k]->setEditText(Text28[k]->text());
+    reg->Option1[0]->setChecked(Label11[0]->text() == customercodes::sexCaption(1));
+    reg->Option1[1]->setChecked(Label11[0]->text() == customercodes::sexCaption(2));
+    reg->Combo1->setEditText(Label11[1]->text());
+    reg->Check1->setChecked(Text32->text().trimmed() == "1");
 }
 
 void FrmMain::K1_Click()
@@ -393,6 +426,8 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command36, &QPushButton::clicked, this, &FrmMain::Command36_Click);
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
+
+    FrmURec::AttachDoors();
 
     // The staff dialog refreshes the history through Command6.
     orderdoors::refreshHistory = [] {

@@ -10,6 +10,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
+#include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmTen.h"
 #include "platform/clock.h"
@@ -385,9 +386,13 @@ void FrmMain::List2_DblClick()
         const bool callRow = (status.isEmpty() || Val(status) == 3) && Val(kind) != 2;
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
-            // Registration of the caller opens here once it is part of the
-            // program.
-            ui::beep();
+            // An unregistered caller: registration of the caller, whose
+            // save attaches the new customer to this call row.
+            const QString number = List2->TextMatrix(r, hPhone);
+            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
+            OpenRegistration(0, 2);
+            if (!number.isEmpty())
+                FrmURec::instance()->Text15->setText(number);
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);

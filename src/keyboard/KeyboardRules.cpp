@@ -49,7 +49,7 @@ const Destination kDestinations[] = {
     {5, TargetForm::Registration, {"Text17", "Text16"}, "Text15", false},
     {6, TargetForm::Registration, {"Text15", nullptr}, "Text33", false},
     {7, TargetForm::Registration, {"Text33", nullptr}, "Text18", false},
-    {8, TargetForm::Registration, {"Text13", nullptr}, "Text13", false},
+    {8, TargetForm::Registration, {"Text6", nullptr}, "Text6", false},
     {9, TargetForm::BuildingPicker, {"Text2", nullptr}, "Command2(1)", false},
     {10, TargetForm::Registration, {"Text21", nullptr}, "Text12", false},
     {11, TargetForm::Registration, {"Text11", nullptr}, "Text12", false},
@@ -167,6 +167,7 @@ int StartLayout(int code)
         return Katakana;
     case 2:
     case 6:
+    case 8:
     case 10:
     case 11:
     case 13:

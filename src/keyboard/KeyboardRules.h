@@ -51,7 +51,7 @@ TargetForm TargetFormOf(int code);
 // Writes a typed text into the boxes of form that code names, by their
 // object names: "1" Text20, "2" Text22, "3" Text23 (the order screen's
 // search keys, focus then on Command19); "5" Text17 and Text16, "6" Text15,
-// "7" Text33, "8" Text13, "10" Text21, "11" Text11, "12" Text12 (added to a
+// "7" Text33, "8" Text6 (the referrer), "10" Text21, "11" Text11, "12" Text12 (added to a
 // memo after one space), "13" Text34, "14" Text16 (customer registration);
 // "9" Text2 (building picker, focus then on "Command2(1)"). When form is
 // visible the focus moves to the control where the operator goes on.

@@ -1,6 +1,7 @@
 #include "menus/FrmMENRec.h"
 
 #include "menus/FrmDell.h"
+#include "menus/FrmMatCk.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -354,9 +355,10 @@ void FrmMENRec::Command4_Click()
 
 void FrmMENRec::Command7_Click(int index)
 {
-    if (index == 1)
+    if (index == 0)
+        forms::showOwned(FrmMatCk::instance(), this);
+    else if (index == 1)
         forms::showOwned(FrmDell::instance(), this);
-    // Index 0, the materials screen, opens here once that screen exists.
 }
 
 // ---------------------------------------------------------------- category save

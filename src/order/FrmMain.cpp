@@ -755,8 +755,7 @@ void FrmMain::Command42_Click()
 void FrmMain::t1_Click()
 {
     ui::beep();
-    gCustomerFormMode = 0;
-    gCustomerFormFollowUp = 0;
+    OpenRegistration(0, 0);
 }
 
 void FrmMain::t3_Click()

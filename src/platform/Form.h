@@ -52,6 +52,21 @@ inline void showOwned(QWidget* form, QWidget* owner)
     form->activateWindow();
 }
 
+// Close event of a form without a close box: the window system's close is
+// refused (the form closes through its own buttons); a close by the program
+// unloads the form, so its next use loads afresh.
+template <class T>
+void closeThroughButtonsOnly(T* form, QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (T::loaded() && T::instance() == form)
+        T::unload();
+}
+
 // Runs the deferred deletions of unloaded forms (tests call it).
 inline void flushUnloaded()
 {

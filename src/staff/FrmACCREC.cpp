@@ -1,6 +1,7 @@
 #include "staff/FrmACCREC.h"
 
 #include "platform/controls.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -124,6 +125,7 @@ void FrmACCREC::closeEvent(QCloseEvent* event)
 void FrmACCREC::Form_QueryUnload()
 {
     mSnapshot.clear();
+    mKeys.clear();
 }
 
 // ---------------------------------------------------------------- load
@@ -142,7 +144,8 @@ void FrmACCREC::Form_Load()
         db::Recordset rs(d, "SELECT * FROM ACCGROUP");
         for (; !rs.EOF_(); rs.MoveNext())
             categories << FieldText(rs, "ACGNAM");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmACCREC.Form_Load", e);
         // The screen stays open with what it has, without staff rows.
         return;
     }
@@ -187,8 +190,10 @@ void FrmACCREC::LoadStaffRows()
             const QStringList values = {FieldText(rs, "ACCORD"), FieldText(rs, "ACCCLA"), FieldText(rs, "ACCNAM"),
                                         FieldText(rs, "ACCTE1"), FieldText(rs, "ACCTE2"), FieldText(rs, "ACCADD"),
                                         FieldText(rs, "ACCMEM")};
-            if (mSnapshot.size() < k + 1)
+            if (mSnapshot.size() < k + 1) {
                 mSnapshot.resize(k + 1);
+                mKeys.resize(k + 1);
+            }
             showListText(Combo2[k], values[0]);
             setCategoryText(Combo1[k], values[1]);
             Text1[k]->setText(values[2]);
@@ -197,9 +202,11 @@ void FrmACCREC::LoadStaffRows()
             Text4[k]->setText(values[5]);
             Text5[k]->setText(values[6]);
             mSnapshot[k] = values;
+            mKeys[k] = rs.value("ACCID").toLongLong();
         }
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure("FrmACCREC.LoadStaffRows", e);
         gRecordsetOpen = 0;
         msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, "システムエラー",
                      this);
@@ -251,14 +258,14 @@ bool FrmACCREC::WriteStaffRows()
         try {
             gTableName = "ACC";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            // All rows or none: a half-renumbered staff list would mix up
-            // employee codes.
+            // All rows or none.
             db::Transaction tx(d);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID >= 1 ORDER BY ACCID");
-            for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
-                if (k >= kRows)
-                    throw std::out_of_range("more staff rows than the screen has");
-                // Screen row k goes to the k-th key, whichever row changed.
+            for (int k = 0; k < mKeys.size(); ++k) {
+                // Screen row k goes back to the key it was read from,
+                // whichever row changed.
+                auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID = ?", {mKeys[k]});
+                if (rs.EOF_())
+                    throw db::Error(QString("staff row %1 is gone").arg(mKeys[k]));
                 const QStringList values = RowTexts(k);
                 rs.Edit();
                 rs.setValue("ACCCLA", values[1]);
@@ -272,7 +279,8 @@ bool FrmACCREC::WriteStaffRows()
             }
             tx.commit();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure("FrmACCREC.WriteStaffRows", e);
         }
     }
     if (!stored)

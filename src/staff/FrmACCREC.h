@@ -1,6 +1,8 @@
 // Staff registration: the fifteen fixed rows of ACC, listed by rank. A save
-// that finds any change stores every screen row in order under the keys in
-// ascending order, so the entries are renumbered by rank.
+// that finds any change stores every screen row back under the key it was
+// read from: a rank change moves an entry on the screen and in the staff
+// dialog, never to another employee code, so stored time cards stay with
+// their person.
 #pragma once
 
 #include "platform/Form.h"
@@ -37,6 +39,8 @@ public:
     // Per loaded row: its seven stored values (rank, category, name, phone 1,
     // phone 2, mail, memo).
     QVector<QStringList> mSnapshot;
+    // Per loaded row: the key (employee code) it was read from.
+    QVector<qint64> mKeys;
 
     void Form_Load();
     void FillRankCombos();

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "staff/FrmSHL.h"
 #include "startup/AdminPassword.h"
 
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ void FrmPasw::Command1_Click()
     QWidget* owner = parentWidget();
     if (adminpassword::Check(Text1[0]->text())) {
         unload();
-        ShowTimeCardAdmin(owner);
+        forms::showOwned(FrmSHL::instance(), owner);
         return;
     }
     ++mFailureCount;
@@ -84,13 +85,6 @@ bool FrmPasw::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPasw::closeEvent(QCloseEvent* event)
 {
-    // The window closes through its buttons only.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
     // Closed by the program: unloaded, so the next opening counts from zero.
-    event->accept();
-    if (loaded() && instance() == this)
-        unload();
+    forms::closeThroughButtonsOnly(this, event);
 }

@@ -8,16 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
-#include <functional>
 
 class FrmPasw : public QWidget, public DefaultInstance<FrmPasw> {
     Q_OBJECT
 public:
     FrmPasw();
-
-    // Opens the time-card administration, owned by the given form (the
-    // prompt's own owner). Does nothing until that screen is installed here.
-    static inline std::function<void(QWidget* owner)> ShowTimeCardAdmin = [](QWidget*) {};
 
     std::array<QLineEdit*, 1> Text1{};
     QPushButton* Command1 = nullptr; // OK

@@ -15,13 +15,17 @@
 #include "startup/FrmVersion.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
+#include "staff/FrmSHT.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 
 using namespace Module1;
 using msgbox::Style;
+
+Q_LOGGING_CATEGORY(lcStart, "tarvoni.startup")
 
 namespace {
 
@@ -74,7 +78,11 @@ FrmStart::FrmStart()
     Form_Load();
 }
 
-FrmStart::~FrmStart() = default;
+FrmStart::~FrmStart()
+{
+    if (mMailCursor)
+        QApplication::restoreOverrideCursor();
+}
 
 void FrmStart::buildControls()
 {
@@ -142,6 +150,8 @@ void FrmStart::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, &FrmStart::Timer1_Timer);
+    mMailBatch = new MailMdl::Batch(this);
+    connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
 void FrmStart::Form_Load()
@@ -220,8 +230,10 @@ void FrmStart::Form_Load()
             FlagTodaysBirthdays();
     } catch (const std::exception&) {
     }
-    if (Val(gSalesMailOn) == 1)
+    if (Val(gSalesMailOn) == 1) {
+        mMailSchedule.start(clock_::now());
         Timer1->start(2000);
+    }
     Text1->clear();
 }
 
@@ -279,6 +291,12 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
+        salesmail::AddAccountColumns(DataFile("SYSTEM.dat"));
+    } catch (const std::exception& e) {
+        // The account then reads as a new installation's.
+        qCWarning(lcStart).noquote() << "mail account columns not added:" << e.what();
+    }
+    try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         gTableName = "KSET";
         auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
@@ -313,6 +331,7 @@ void FrmStart::LoadSettings()
             const QString ktse = FieldText(rs, "KTSE");
             gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
             gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+            mMailAccount = salesmail::ReadAccount(rs);
         }
         if (!gAdminMailTo.isEmpty()) {
             const QStringList parts = gAdminMailTo.split(';');
@@ -336,7 +355,8 @@ void FrmStart::LoadStaffCache()
         ACCList->setCols(3);
         ACCList->setRows(1);
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM ACC");
+        // The staff dialog lists the staff by rank.
+        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
         int k = 1;
         for (; !rs.EOF_(); rs.MoveNext(), ++k) {
             ACCList->setRows(k + 1);
@@ -489,6 +509,9 @@ void FrmStart::Command1_Click(int index)
         case 8:
             forms::showOwned(FrmEnd::instance(), this);
             break;
+        case 11:
+            forms::showOwned(FrmSHT::instance(), this);
+            break;
         case 12:
             forms::showOwned(FrmPasw::instance(), this);
             break;
@@ -521,10 +544,6 @@ void FrmStart::Command4_Click()
 }
 
 void FrmStart::Command5_Click(int)
-{
-}
-
-void FrmStart::Timer1_Timer()
 {
 }
 

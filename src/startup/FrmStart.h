@@ -6,8 +6,10 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
+#include "platform/MailMdl.h"
 #include "platform/serial.h"
 #include "platform/singleinstance.h"
+#include "startup/SalesMail.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,14 @@ public:
     void Command5_Click(int index);
     void Timer1_Timer();
 
+    // ---- hourly sales mail
+    // Refreshes the order screen's day total and mails it to every address
+    // box that is not empty, off the user-interface thread; the busy notice
+    // shows until all are done.
+    void SendTotalMail();
+    bool totalMailRunning() const { return mMailBatch->running(); }
+    MailMdl::Account mMailAccount;
+
     // ---- caller ID
     // The port's receive event: collects the received characters; every
     // line they complete goes to HandOverCallerLine.
@@ -80,6 +90,11 @@ protected:
 
 private:
     void buildControls();
+    void TotalMailDone(const QVector<MailMdl::Failure>& failures);
+    void EndTotalMailNotice();
+    MailMdl::Batch* mMailBatch = nullptr;
+    salesmail::HourlySchedule mMailSchedule;
+    bool mMailCursor = false;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
 };

@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, DoorStartsTheLayoutOfTheInputTarget)
     };
     const Case cases[] = {
         {"1", 2, "ア"}, {"2", 3, "-"}, {"3", 2, "ア"},  {"5", 2, "ア"},  {"6", 3, "-"},  {"7", 1, "あ"},
-        {"9", 2, "ア"}, {"10", 3, "-"}, {"11", 3, "-"}, {"12", 1, "あ"}, {"13", 3, "-"}, {"14", 2, "ア"},
+        {"8", 3, "-"},  {"9", 2, "ア"}, {"10", 3, "-"}, {"11", 3, "-"}, {"12", 1, "あ"}, {"13", 3, "-"}, {"14", 2, "ア"},
     };
     for (const Case& c : cases) {
         open(c.code);
@@ -110,7 +110,7 @@ TEST_F(KeyboardTest, DoorStartsTheLayoutOfTheInputTarget)
 
 TEST_F(KeyboardTest, CodeWithoutStartLayoutLeavesTheDesignCaptions)
 {
-    for (const char* code : {"8", "0", "15"}) {
+    for (const char* code : {"0", "15"}) {
         open(code);
         EXPECT_EQ(layout(), 1) << code;
         for (int key : {0, 19, 45, 51})

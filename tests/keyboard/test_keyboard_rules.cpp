@@ -89,7 +89,7 @@ class RegistrationLike : public QWidget {
 public:
     RegistrationLike()
     {
-        for (const char* name : {"Text11", "Text13", "Text15", "Text16", "Text17", "Text18", "Text21", "Text33",
+        for (const char* name : {"Text6", "Text11", "Text15", "Text16", "Text17", "Text18", "Text21", "Text33",
                                  "Text34"}) {
             auto* e = new QLineEdit(this);
             e->setObjectName(name);
@@ -115,7 +115,7 @@ TEST(KeyboardDestinations, EachRegistrationCodeWritesItsBoxesAndMovesTheFocusOn)
     };
     const Case cases[] = {
         {5, {"Text17", "Text16"}, "Text15"}, {6, {"Text15"}, "Text33"},  {7, {"Text33"}, "Text18"},
-        {8, {"Text13"}, "Text13"},           {10, {"Text21"}, "Text12"}, {11, {"Text11"}, "Text12"},
+        {8, {"Text6"}, "Text6"},             {10, {"Text21"}, "Text12"}, {11, {"Text11"}, "Text12"},
         {13, {"Text34"}, "Text33"},          {14, {"Text16"}, "Text15"},
     };
     for (const Case& c : cases) {

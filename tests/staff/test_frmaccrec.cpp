@@ -1,8 +1,9 @@
 // The staff registration screen: rows by rank, the save that stores every
-// screen row under the keys in order (renumbering by rank), the clear
+// screen row back under its own key (employee codes never move), the clear
 // buttons, failures and the Enter key.
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -91,29 +92,44 @@ TEST_F(StaffRegistrationTest, EditingOneRowRewritesEveryRowFromTheScreen)
     EXPECT_EQ(texts(), QStringList{kUnchanged});
 }
 
-TEST_F(StaffRegistrationTest, RanksRenumberTheEntriesAtTheNextSave)
+TEST_F(StaffRegistrationTest, RankChangesKeepEveryEmployeeCodeAndItsTimeCards)
 {
+    exec("TC.dat", "DELETE FROM Data;"
+                   "INSERT INTO Data (TID, TNO, TNAME, TDAY, TIN, TTOUT, TTIN, TOUT) VALUES"
+                   " (1, 1, '高橋　健一', '2026/12/10', '10:00:00', '', '', '21:00:00'),"
+                   " (2, 3, '小野寺　美咲', '2026/12/10', '11:00:00', '', '', '15:00:00')");
     FrmACCREC* f = FrmACCREC::instance();
     f->Combo2[0]->setCurrentText("3");
     f->Combo2[2]->setCurrentText("1");
     f->Command3->click();
     ASSERT_EQ(texts(), QStringList{kSaved});
+    // The screen lists by the new ranks ...
     EXPECT_EQ(f->Text1[0]->text(), "小野寺　美咲");
     EXPECT_EQ(f->Text1[2]->text(), "高橋　健一");
+    // ... while each entry stays under its own key.
     EXPECT_EQ(acc(1, "ACCNAM").toString(), "高橋　健一");
     EXPECT_EQ(acc(1, "ACCORD").toLongLong(), 3);
+    EXPECT_EQ(acc(3, "ACCNAM").toString(), "小野寺　美咲");
+    EXPECT_EQ(acc(3, "ACCORD").toLongLong(), 1);
+    EXPECT_EQ(acc(1, "ACCORD").typeId(), QMetaType::LongLong);
 
-    // Any further change stores the screen order under the keys.
+    // Further saves keep the keys too.
     f->Text5[5]->setText("新人");
     f->Command3->click();
-    EXPECT_EQ(acc(1, "ACCNAM").toString(), "小野寺　美咲");
-    EXPECT_EQ(acc(1, "ACCORD").toLongLong(), 1);
-    EXPECT_EQ(acc(1, "ACCADD").toString(), "onodera@example.com");
-    EXPECT_EQ(acc(3, "ACCNAM").toString(), "高橋　健一");
-    EXPECT_EQ(acc(3, "ACCORD").toLongLong(), 3);
+    EXPECT_EQ(acc(1, "ACCNAM").toString(), "高橋　健一");
+    EXPECT_EQ(acc(3, "ACCNAM").toString(), "小野寺　美咲");
+    EXPECT_EQ(acc(3, "ACCADD").toString(), "onodera@example.com");
     EXPECT_EQ(acc(2, "ACCNAM").toString(), "佐々木　翔");
     EXPECT_EQ(acc(6, "ACCMEM").toString(), "新人");
-    EXPECT_EQ(acc(1, "ACCORD").typeId(), QMetaType::LongLong);
+
+    // The time cards still belong to the same people, under the same codes.
+    EXPECT_EQ(q("TC.dat", "SELECT TNO FROM Data WHERE TID = 1").toLongLong(), 1);
+    EXPECT_EQ(q("TC.dat", "SELECT TNO FROM Data WHERE TID = 2").toLongLong(), 3);
+    FrmStart::instance(); // the staff dialog's cache lists by rank
+    FlexGrid* cache = FrmStart::instance()->ACCList;
+    EXPECT_EQ(cache->TextMatrix(1, 1), "小野寺　美咲");
+    EXPECT_EQ(cache->TextMatrix(2, 1), "佐々木　翔");
+    EXPECT_EQ(cache->TextMatrix(3, 1), "高橋　健一");
 }
 
 TEST_F(StaffRegistrationTest, ClearButtonEmptiesTheRowButKeepsTheRank)
@@ -161,17 +177,18 @@ TEST_F(StaffRegistrationTest, AFailedWriteStoresNothingAndKeepsTheEdits)
     ASSERT_EQ(texts().last(), kWriteFailed);
     EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
     EXPECT_EQ(texts().count(kSaved), 1); // only the first save
-    EXPECT_EQ(acc(1, "ACCNAM").toString(), "高橋　健一"); // rolled back
-    EXPECT_EQ(acc(1, "ACCMEM").toString(), "");
+    EXPECT_EQ(f->Text1[0]->text(), "佐々木"); // listed first by its new rank
+    EXPECT_EQ(acc(2, "ACCMEM").toString(), ""); // rolled back
     EXPECT_EQ(f->Text5[0]->text(), "x");
 
     db::setWriteHook({});
     msgbox::clearShown();
     f->Command3->click();
     EXPECT_EQ(texts(), QStringList{kSaved});
-    EXPECT_EQ(acc(1, "ACCNAM").toString(), "佐々木");
-    EXPECT_EQ(acc(1, "ACCMEM").toString(), "x");
-    EXPECT_EQ(acc(2, "ACCNAM").toString(), "高橋　健一");
+    EXPECT_EQ(acc(2, "ACCNAM").toString(), "佐々木");
+    EXPECT_EQ(acc(2, "ACCMEM").toString(), "x");
+    EXPECT_EQ(acc(1, "ACCNAM").toString(), "高橋　健一");
+    EXPECT_EQ(acc(1, "ACCMEM").toString(), "");
 }
 
 TEST_F(StaffRegistrationTest, TablesWithOtherThanFifteenRows)

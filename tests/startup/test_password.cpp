@@ -6,6 +6,7 @@
 #include "startup/FrmPasw.h"
 #include "startup/FrmPawChange.h"
 #include "startup/FrmStart.h"
+#include "staff/FrmSHL.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,16 +20,6 @@ const char* const kWrongText = "パスワードが一致しません\n再度パ�
 
 class PasswordTest : public fixture::InstallationTest {
 protected:
-    void SetUp() override
-    {
-        fixture::InstallationTest::SetUp();
-        FrmPasw::ShowTimeCardAdmin = [this](QWidget* owner) { adminOpenedBy << owner; };
-    }
-    void TearDown() override
-    {
-        FrmPasw::ShowTimeCardAdmin = [](QWidget*) {};
-        fixture::InstallationTest::TearDown();
-    }
     // Sets the password as the settings row and the start-up would hold it.
     void storePassword(const QString& password)
     {
@@ -53,7 +44,21 @@ protected:
         f->Command2->click();
     }
 
-    QList<QWidget*> adminOpenedBy;
+    // The owners of the time-card administration screens the prompt opened
+    // (each is closed again once counted).
+    QList<QWidget*>& adminOpenedBy()
+    {
+        if (FrmSHL::loaded()) {
+            EXPECT_TRUE(FrmSHL::instance()->isVisible());
+            m_adminOpenedBy << FrmSHL::instance()->parentWidget();
+            FrmSHL::unload();
+            forms::flushUnloaded();
+        }
+        return m_adminOpenedBy;
+    }
+
+private:
+    QList<QWidget*> m_adminOpenedBy;
 };
 
 // ---- the prompt
@@ -79,8 +84,8 @@ TEST_F(PasswordTest, MainMenuOpensThePromptAndAnEmptyPasswordLetsAnEmptyEntryIn)
 
     enter("");
     EXPECT_FALSE(FrmPasw::loaded());
-    ASSERT_EQ(adminOpenedBy.size(), 1);
-    EXPECT_EQ(adminOpenedBy[0], start);
+    ASSERT_EQ(adminOpenedBy().size(), 1);
+    EXPECT_EQ(adminOpenedBy()[0], start);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -98,10 +103,10 @@ TEST_F(PasswordTest, PromptComparesExactlyAndCaseSensitively)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
         storePassword(c.stored);
-        adminOpenedBy.clear();
+        adminOpenedBy().clear();
         msgbox::clearShown();
         enter(QString::fromUtf8(c.typed));
-        EXPECT_EQ(adminOpenedBy.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(adminOpenedBy().size(), c.opens ? 1 : 0);
         EXPECT_EQ(FrmPasw::loaded(), !c.opens);
         EXPECT_EQ(msgbox::shown().size(), c.opens ? 0 : 1);
         FrmPasw::unload();
@@ -138,7 +143,7 @@ TEST_F(PasswordTest, ThirdWrongEntryClosesThePromptAndReopeningGivesThreeNewTrie
     EXPECT_TRUE(FrmPasw::loaded());
     enter("Admin1");
     EXPECT_FALSE(FrmPasw::loaded());
-    EXPECT_EQ(adminOpenedBy.size(), 1);
+    EXPECT_EQ(adminOpenedBy().size(), 1);
     EXPECT_EQ(msgbox::shown().size(), 5);
 }
 
@@ -156,7 +161,7 @@ TEST_F(PasswordTest, EnterInTheEntryBoxActsLikeOk)
     QTest::keyClicks(p->Text1[0], "1");
     QTest::keyClick(p->Text1[0], Qt::Key_Enter); // the keypad's Enter
     EXPECT_FALSE(FrmPasw::loaded());
-    EXPECT_EQ(adminOpenedBy.size(), 1);
+    EXPECT_EQ(adminOpenedBy().size(), 1);
     EXPECT_EQ(msgbox::shown().size(), 1);
 }
 
@@ -166,7 +171,7 @@ TEST_F(PasswordTest, CancelClosesThePromptWithoutOpeningAnything)
     FrmPasw::instance()->Text1[0]->setText("Admin1");
     FrmPasw::instance()->Command2->click();
     EXPECT_FALSE(FrmPasw::loaded());
-    EXPECT_TRUE(adminOpenedBy.isEmpty());
+    EXPECT_TRUE(adminOpenedBy().isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -236,7 +241,7 @@ TEST_F(PasswordTest, ChangeStoresOnlyTheHashAndThePromptFollowsAtOnce)
     enter("old");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kWrongText});
     enter("New9");
-    EXPECT_EQ(adminOpenedBy.size(), 1);
+    EXPECT_EQ(adminOpenedBy().size(), 1);
     forms::flushUnloaded();
 
     // The change window now wants the new password as the old one.
@@ -258,8 +263,8 @@ TEST_F(PasswordTest, ChangedPasswordHoldsAfterTheNextStart)
     enter("old");
     enter("New9");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kWrongText});
-    ASSERT_EQ(adminOpenedBy.size(), 1);
-    EXPECT_EQ(adminOpenedBy[0], start);
+    ASSERT_EQ(adminOpenedBy().size(), 1);
+    EXPECT_EQ(adminOpenedBy()[0], start);
 }
 
 TEST_F(PasswordTest, EqualEmptyNewEntriesSetAnEmptyPassword)
@@ -270,7 +275,7 @@ TEST_F(PasswordTest, EqualEmptyNewEntriesSetAnEmptyPassword)
     EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS = '' FROM KSET WHERE KID = 1").toInt(), 1);
     EXPECT_EQ(gAdminPassword, "");
     enter("");
-    EXPECT_EQ(adminOpenedBy.size(), 1);
+    EXPECT_EQ(adminOpenedBy().size(), 1);
 }
 
 TEST_F(PasswordTest, SaveFailureLeavesThePasswordAsItWas)

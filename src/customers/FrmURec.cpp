@@ -1,0 +1,880 @@
+#include "customers/FrmURec.h"
+
+#include "customer_panel/CustomerPanel.h"
+#include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmKK.h"
+#include "customers/FrmADD.h"
+#include "customers/FrmBill.h"
+#include "customers/PictureButton.h"
+#include "keyboard/FrmKeyB.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/CustomerCodes.h"
+#include "shared/Module1.h"
+
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+
+Q_LOGGING_CATEGORY(lcCustomers, "tarvoni.customers")
+
+using namespace Module1;
+using msgbox::Style;
+
+namespace {
+
+const QString kSystemFile = "SYSTEM.dat";
+
+// The caption buttons: caption, input-target code ("" none), and where the
+// face and its field box lie (twips).
+struct FieldButton {
+    const char* caption;
+    const char* code;
+    bool keyboard; // the face opens the screen keyboard
+};
+const FieldButton kFieldButtons[FrmURec::kFields] = {
+    {"顧客名", "5", true},     {"電話１", "6", true},  {"住所", "7", false},   {"紹介者ＩＤ", "8", true},
+    {"建物名", "9", false},    {"号室", "10", true},   {"Mail", "11", true},   {"メモ", "12", false},
+    {"電話2", "13", true},     {"カナ", "14", true},   {"郵便番号", "15", false}, {"エリア判断", "", false},
+    {"誕生日", "", false},
+};
+
+// Colours of the caption buttons.
+const QColor kMenuText(0, 0, 0); // the system's menu-text colour
+const QColor kDesignFore(128, 255, 128);
+const QColor kIdleFore(0, 255, 0);
+const QColor kHoverFore(255, 255, 128);
+const QColor kHoverBack(128, 128, 0);
+const QColor kDownFore(255, 0, 0);
+const QColor kDownBack(0, 128, 0);
+
+QString rgb(const QColor& c)
+{
+    return QString("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+void selectAllIn(QWidget* w)
+{
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setSelection(0, e->text().size());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+FrmURec::FrmURec()
+{
+    setObjectName("FrmURec");
+    setWindowTitle("顧客情報登録");
+    buildControls();
+    Form_Load();
+}
+
+void FrmURec::buildControls()
+{
+    using customers::pictureButton;
+    QFont big = font();
+    big.setPointSize(big.pointSize() + 3);
+    QFont capFont = big;
+    capFont.setBold(true);
+
+    auto box = [this, &big](const char* name, const QRect& r) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(r);
+        e->setFont(big);
+        return e;
+    };
+
+    // Rows of 540 twips, 640 apart; caption buttons 1800 wide.
+    const int rowH = 540, step = 640, capW = 1800, left = 120;
+    auto rowY = [&](int r) { return 120 + r * step; };
+    const int boxL = left + capW + 60;     // first box column
+    const int boxR = 8865 - 120 - 90;       // right edge of the boxes
+    const int halfW = (boxR - boxL - 60 - capW - 60) / 2 + 0;
+    const int col2Cap = boxL + halfW + 60; // second caption column
+    const int col2Box = col2Cap + capW + 60;
+
+    // The caption button of field i at a place.
+    auto caption = [&](int i, int x, int y) {
+        auto* face = new QFrame(this);
+        face->setObjectName(QString("Picture1(%1)").arg(i));
+        face->setGeometry(ui::twRect(x, y, capW, rowH));
+        face->setFrameShape(QFrame::Panel);
+        face->setFrameShadow(QFrame::Raised);
+        face->setLineWidth(2);
+        face->setAutoFillBackground(true);
+        face->setMouseTracking(true);
+        auto* lab = new QLabel(QString::fromUtf8(kFieldButtons[i].caption), face);
+        lab->setObjectName(QString("Label30(%1)").arg(i));
+        lab->setFont(capFont);
+        lab->setAlignment(Qt::AlignCenter);
+        const int glyph = kFieldButtons[i].keyboard ? 420 : 0;
+        lab->setGeometry(ui::twRect(45, 45, capW - 90 - glyph, rowH - 90));
+        lab->setMouseTracking(true);
+        lab->setAutoFillBackground(true);
+        if (glyph) {
+            auto* kb = new QLabel(QStringLiteral(u"⌨"), face);
+            kb->setObjectName(QString("KeyboardIcon(%1)").arg(i));
+            kb->setAlignment(Qt::AlignCenter);
+            kb->setGeometry(ui::twRect(capW - 45 - glyph, 45, glyph, rowH - 90));
+            QFont gf = capFont;
+            gf.setPointSize(capFont.pointSize() + 2);
+            kb->setFont(gf);
+            kb->setAttribute(Qt::WA_TransparentForMouseEvents);
+            kb->setToolTip("スクリーンキーボード");
+        }
+        Picture1[i] = face;
+        Label30[i] = lab;
+        face->installEventFilter(this);
+        lab->installEventFilter(this);
+    };
+
+    // Row 0: number (and the hidden boxes)
+    Label23 = new QLabel("顧客ＩＤ", this);
+    Label23->setObjectName("Label23");
+    Label23->setFont(capFont);
+    Label23->setAlignment(Qt::AlignCenter);
+    Label23->setGeometry(ui::twRect(left, rowY(0), capW, rowH));
+    Text24 = box("Text24", ui::twRect(boxL, rowY(0), halfW, rowH));
+    caption(3, col2Cap, rowY(0));
+    Text6 = box("Text6", ui::twRect(col2Box, rowY(0), boxR - col2Box, rowH));
+    Text2 = box("Text2", QRect());
+    Text3 = box("Text3", QRect());
+    Text4 = box("Text4", QRect());
+    Text13 = box("Text13", QRect());
+    for (QLineEdit* hidden : {Text2, Text3, Text4, Text13})
+        hidden->hide();
+
+    caption(0, left, rowY(1));
+    Text17 = box("Text17", ui::twRect(boxL, rowY(1), boxR - boxL, rowH));
+    caption(9, left, rowY(2));
+    Text16 = box("Text16", ui::twRect(boxL, rowY(2), boxR - boxL, rowH));
+    caption(1, left, rowY(3));
+    Text15 = box("Text15", ui::twRect(boxL, rowY(3), halfW, rowH));
+    caption(8, col2Cap, rowY(3));
+    Text34 = box("Text34", ui::twRect(col2Box, rowY(3), boxR - col2Box, rowH));
+    caption(10, left, rowY(4));
+    Text7 = box("Text7", ui::twRect(boxL, rowY(4), halfW, rowH));
+    caption(11, col2Cap, rowY(4));
+    Text1 = box("Text1", ui::twRect(col2Box, rowY(4), boxR - col2Box, rowH));
+    caption(2, left, rowY(5));
+    Text33 = box("Text33", ui::twRect(boxL, rowY(5), boxR - boxL, rowH));
+    caption(4, left, rowY(6));
+    Text18 = box("Text18", ui::twRect(boxL, rowY(6), boxR - boxL - capW - 60 - 1200 - 60, rowH));
+    caption(5, boxR - 1200 - 60 - capW, rowY(6));
+    Text21 = box("Text21", ui::twRect(boxR - 1200, rowY(6), 1200, rowH));
+    caption(6, left, rowY(7));
+    Text11 = box("Text11", ui::twRect(boxL, rowY(7), boxR - boxL, rowH));
+    caption(7, left, rowY(8));
+    Text12 = new QPlainTextEdit(this);
+    Text12->setObjectName("Text12");
+    Text12->setFont(big);
+    Text12->setGeometry(ui::twRect(boxL, rowY(8), boxR - boxL, rowH * 2));
+    Text12->setToolTip("顧客に対してのメモを入力する事が出来ます。");
+    Text12->setTabChangesFocus(true);
+    Label5 = new QLabel("配達用メモ", this);
+    Label5->setObjectName("Label5");
+    Label5->setFont(capFont);
+    Label5->setAlignment(Qt::AlignCenter);
+    Label5->setGeometry(ui::twRect(left, rowY(9) + step / 2 + 60, capW, rowH));
+    Text5 = box("Text5", ui::twRect(boxL, rowY(9) + step / 2 + 60, boxR - boxL, rowH));
+
+    const int y11 = rowY(10) + step / 2 + 60;
+    Frame1[0] = new QGroupBox("性別", this);
+    Frame1[0]->setObjectName("Frame1(0)");
+    Frame1[0]->setGeometry(ui::twRect(left, y11, 2700, 900));
+    Option1[0] = new QRadioButton("男性", Frame1[0]);
+    Option1[0]->setObjectName("Option1(0)");
+    Option1[0]->setGeometry(ui::twRect(150, 330, 1150, 450));
+    Option1[1] = new QRadioButton("女性", Frame1[0]);
+    Option1[1]->setObjectName("Option1(1)");
+    Option1[1]->setGeometry(ui::twRect(1400, 330, 1150, 450));
+    for (QRadioButton* o : Option1) {
+        o->setFont(big);
+        o->setAutoExclusive(false); // both may be off
+    }
+    Frame1[1] = new QGroupBox("年代", this);
+    Frame1[1]->setObjectName("Frame1(1)");
+    Frame1[1]->setGeometry(ui::twRect(left + 2820, y11, 2400, 900));
+    Combo1 = new QComboBox(Frame1[1]);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->setFont(big);
+    Combo1->setGeometry(ui::twRect(120, 300, 2160, 480));
+    Frame2 = new QGroupBox("誕生日追加Pt", this);
+    Frame2->setObjectName("Frame2");
+    Frame2->setGeometry(ui::twRect(left + 5340, y11, boxR - left - 5340, 900));
+    Check1 = new QCheckBox("未処理", Frame2);
+    Check1->setObjectName("Check1");
+    Check1->setFont(big);
+    Check1->setGeometry(ui::twRect(150, 330, 1900, 450));
+
+    const int y12 = y11 + 1020;
+    caption(12, left, y12);
+    const int combW[3] = {1500, 1100, 1100};
+    int cx = boxL;
+    for (int k = 0; k < 3; ++k) {
+        Combo2[k] = new QComboBox(this);
+        Combo2[k]->setObjectName(QString("Combo2(%1)").arg(k));
+        Combo2[k]->setEditable(true);
+        Combo2[k]->setFont(big);
+        Combo2[k]->setGeometry(ui::twRect(cx, y12, combW[k], rowH));
+        cx += combW[k] + 100;
+    }
+
+    // The picture buttons along the bottom.
+    const int yb = y12 + step + 120;
+    const int bw = 1500, bh = 1000;
+    Command1 = pictureButton(this, "Command1", "削除", ui::twRect(left, yb, bw, bh));
+    Command16[10] = pictureButton(this, "Command16(10)", "クリア", ui::twRect(boxR - 3 * bw - 2 * 120, yb, bw, bh));
+    Command3[9] = pictureButton(this, "Command3(9)", "保存", ui::twRect(boxR - 2 * bw - 120, yb, bw, bh));
+    Command2 = pictureButton(this, "Command2", "閉じる", ui::twRect(boxR - bw, yb, bw, bh));
+    Command4 = new QPushButton("検索", this);
+    Command4->setObjectName("Command4");
+    Command4->setGeometry(ui::twRect(left + bw + 120, yb, bw, bh));
+
+    List = new FlexGrid(this);
+    List->setObjectName("List");
+    List->setGeometry(ui::twRect(8865 + 60, 120, 15300 - 8865 - 240, yb + bh - 120));
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    setFixedHeight(ui::tw(yb + bh + 150));
+
+    connect(Command1, &QPushButton::clicked, this, &FrmURec::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmURec::Command2_Click);
+    connect(Command3[9], &QPushButton::clicked, this, [this] { Command3_Click(9); });
+    connect(Command16[10], &QPushButton::clicked, this, [this] { Command16_Click(10); });
+    connect(Command4, &QPushButton::clicked, this, &FrmURec::Command4_Click);
+    connect(List, &FlexGrid::Click, this, &FrmURec::List_Click);
+    for (QWidget* w : std::initializer_list<QWidget*>{Text17, Text16, Text15, Text34, Text33, Text13, Text18, Text21,
+                                                      Text11})
+        w->installEventFilter(this);
+
+    for (int i = 0; i < kFields; ++i)
+        setCaptionLook(i, kDesignFore, kMenuText);
+}
+
+// ---------------------------------------------------------------- doors of other forms
+
+void FrmURec::AttachDoors()
+{
+    // The touch pad and the screen keyboard write into the open form only.
+    kkdoors::writeRegistrationBox = [](const QString& box, const QString& text) {
+        if (!FrmURec::loaded())
+            return;
+        if (auto* e = FrmURec::instance()->findChild<QLineEdit*>(box))
+            e->setText(text);
+    };
+    kkdoors::focusRegistrationBox = [](const QString& box) {
+        if (!FrmURec::loaded() || !FrmURec::instance()->isVisible())
+            return;
+        if (auto* w = FrmURec::instance()->findChild<QWidget*>(box))
+            w->setFocus(Qt::OtherFocusReason);
+    };
+    keyboard::registrationDoor = [](const QString& target, const QString& text) {
+        if (FrmURec::loaded())
+            keyboard::WriteTypedText(FrmURec::instance(), target.toInt(), text);
+    };
+    // The search dialog offers the call's number as the second telephone of
+    // the customer it opened registration for.
+    callbackDoors::offerSecondPhone = [](const QString& number) {
+        if (FrmURec::loaded())
+            FrmURec::instance()->Text34->setText(number);
+    };
+    FrmBill::AttachDoors();
+}
+
+// ---------------------------------------------------------------- load and unload
+
+void FrmURec::Form_Load()
+{
+    Command4->hide();
+    FillCustomerCombos();
+    Text2->hide();
+    mResultsShown = 0;
+    SetCustomerGridHeader();
+    Text24->setReadOnly(true);
+    Command1->setEnabled(gCustomerFormMode != 0);
+    if (gBirthdayPointsOn == 1)
+        Frame2->show();
+    else if (gBirthdayPointsOn == 0)
+        Frame2->hide();
+}
+
+void FrmURec::Form_QueryUnload()
+{
+    gCustomerFormMode = 0;
+    if (gCustomerFormFollowUp == 1) {
+        // Closed without the hand-over: the order is stored without a
+        // customer (the door refuses an order already stored or empty).
+        FrmMain::instance()->Command26->click();
+        gCustomerFormFollowUp = 0;
+    }
+}
+
+void FrmURec::closeEvent(QCloseEvent* e)
+{
+    if (!mUnloading) {
+        mUnloading = true;
+        Form_QueryUnload();
+    }
+    e->accept();
+    if (loaded() && instance() == this)
+        unload();
+}
+
+// ---------------------------------------------------------------- clearing
+
+void FrmURec::FillCustomerCombos()
+{
+    for (QLineEdit* e : {Text24, Text17, Text16, Text15, Text34, Text3, Text5, Text4, Text33, Text13, Text18, Text21,
+                         Text11})
+        e->clear();
+    Text12->clear();
+    Text1->clear();
+    Text2->setText("0");
+    Text6->clear();
+    mLoadedFromList = 0;
+    Text7->clear();
+    Check1->setChecked(false);
+    Option1[0]->setChecked(false);
+    Option1[1]->setChecked(false);
+    Combo1->setEditText(QString());
+    mLoadedSnapshot.clear();
+
+    Combo1->clear();
+    for (int code = 1; code <= 18; ++code)
+        Combo1->addItem(customercodes::ageBandCaption(code));
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+    Combo2[0]->clear();
+    for (int y = 1900; y <= 2006; ++y)
+        Combo2[0]->addItem(QString::number(y));
+    Combo2[1]->clear();
+    for (int m = 1; m <= 12; ++m)
+        Combo2[1]->addItem(QString("%1").arg(m, 2, 10, QChar('0')));
+    Combo2[2]->clear();
+    for (int d = 1; d <= 31; ++d)
+        Combo2[2]->addItem(QString("%1").arg(d, 2, 10, QChar('0')));
+    for (QComboBox* c : Combo2) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+}
+
+void FrmURec::Command16_Click(int)
+{
+    ui::beep();
+    FillCustomerCombos();
+    Command3[9]->setEnabled(true);
+    gOrderRowId = 0;
+}
+
+void FrmURec::Command2_Click()
+{
+    ui::beep();
+    gCustomerFormMode = 0;
+    close();
+}
+
+// ---------------------------------------------------------------- storage
+
+customers::CustomerRecord FrmURec::record() const
+{
+    customers::CustomerRecord c;
+    c.id = Trim(Text24->text()).toLongLong();
+    c.birthdayFlag = Check1->isChecked() ? 1 : 0;
+    c.name = Text17->text();
+    c.kana = Text16->text();
+    c.postalCode = Text7->text();
+    c.building = Text18->text();
+    c.room = Text21->text();
+    c.tel1 = Text15->text();
+    c.tel2 = Text34->text();
+    c.memo = Text12->toPlainText();
+    c.mail = Text11->text();
+    c.address = Text33->text();
+    c.area = Text1->text();
+    c.deliveryMemo = Text5->text();
+    c.referrer = customers::ReferrerNumber(Text6->text());
+    c.sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
+    c.ageBand = customers::AgeBandCode(Combo1->currentText());
+    c.birthday = customers::BirthdayText(Combo2[0]->currentText(), Combo2[1]->currentText(), Combo2[2]->currentText());
+    return c;
+}
+
+QString FrmURec::snapshot() const
+{
+    QStringList parts;
+    for (const QString& t : {Text24->text(), Text17->text(), Text16->text(), Text15->text(), Text34->text(),
+                             Text33->text(), Text18->text(), Text21->text(), Text12->toPlainText(), Text1->text()})
+        parts << Trim(t);
+    return parts.join(",");
+}
+
+bool FrmURec::AddCustomer()
+{
+    if (Text17->text().isEmpty()) {
+        msgbox::show("名前を入力して下さい。", Style::Exclamation, "入力エラー", this);
+        Text17->setFocus();
+        return false;
+    }
+    mKeyTable = "CUSTOMER";
+    mKeyField = "CUSID";
+    mKeyFile = kSystemFile;
+    bool stored = false;
+    {
+        ui::BusyCursor busy;
+        try {
+            // The number is found and used in one write transaction.
+            mNewKey = QString::number(customers::AddCustomer(DataFile(mKeyFile), record()));
+            Text24->setText(Trim(mNewKey));
+            Command3[9]->setEnabled(false);
+            stored = true;
+        } catch (const std::exception& e) {
+            qCWarning(lcCustomers) << "FrmURec.AddCustomer:" << e.what();
+        }
+    }
+    mNewKey.clear();
+    mKeyTable.clear();
+    mKeyField.clear();
+    mKeyFile.clear();
+    if (!stored)
+        msgbox::show("新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。", Style::Exclamation,
+                     "操作エラー", this);
+    return stored;
+}
+
+bool FrmURec::SaveCustomerEdits()
+{
+    if (Trim(Text24->text()).isEmpty()) {
+        msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, "操作エラー", this);
+        return false;
+    }
+    bool found = false;
+    try {
+        bool ok = false;
+        Trim(Text24->text()).toLongLong(&ok);
+        found = ok && customers::SaveCustomer(DataFile(kSystemFile), record());
+    } catch (const std::exception& e) {
+        qCWarning(lcCustomers) << "FrmURec.SaveCustomerEdits:" << e.what();
+        msgbox::show("システムエラーの為、上書き保存作業を完了する事が出来ませんでした。 (S_Save)", Style::Critical,
+                     "システムエラー", this);
+        return false;
+    }
+    if (!found) {
+        // The row was deleted meanwhile (or the number is no number).
+        msgbox::show("表示されている顧客データが見当たらない為、上書き保存を行う事が出来ませんでした。",
+                     Style::Critical, "操作エラー", this);
+        return false;
+    }
+    return true;
+}
+
+void FrmURec::Command1_Click()
+{
+    ui::beep();
+    if (Trim(Text24->text()).isEmpty()) {
+        msgbox::show("削除したい項目を表示させた上で削除を行って下さい。", Style::Critical, "操作エラー", this);
+        return;
+    }
+    const QString file = DataFile(kSystemFile);
+    try {
+        bool ok = false;
+        const qint64 id = Trim(Text24->text()).toLongLong(&ok);
+        if (!ok || !customers::CustomerExists(file, id))
+            throw db::Error("no CUSTOMER row " + Text24->text());
+        if (msgbox::show("表示された顧客データを削除してもいいですか？", Style::YesNoQuestion, QString(), this)
+            == msgbox::Yes) {
+            if (!customers::DeleteCustomer(file, id))
+                throw db::Error("CUSTOMER row gone before delete " + Text24->text());
+            msgbox::show("削除が完了しました。", Style::Information, "操作完了", this);
+        } else {
+            msgbox::show("削除で中止しました。", Style::Exclamation, "操作中断", this);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCustomers) << "FrmURec.Command1_Click:" << e.what();
+        msgbox::show("システムエラーの為削除の作業が完了出来ませんでした。", Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmURec::SetCustomerGridHeader()
+{
+    if (mResultsShown == 0) {
+        resize(ui::tw(8865), height());
+        move(0, y());
+    } else if (mResultsShown == 1) {
+        resize(ui::tw(15300), height());
+        move(0, y());
+        List->Clear();
+        List->setCols(18);
+        List->setRows(1);
+        struct Head {
+            const char* title;
+            int width;
+        };
+        static const Head heads[] = {{"顧客ID", 350}, {"顧客名", 900}, {"カナ", 900},  {"電話1", 1100},
+                                     {"電話2", 1100}, {"住所", 2500},  {"建物", 1500}, {"号室", 700},
+                                     {"メモ", 0},     {"エリア", 1300}, {"配達用メモ", 1000}};
+        for (int c = 1; c <= 11; ++c) {
+            List->setTextMatrix(0, c, QString::fromUtf8(heads[c - 1].title));
+            List->setColWidth(c, heads[c - 1].width);
+            List->setColumnHidden(c, heads[c - 1].width == 0);
+        }
+        for (int c = 12; c <= 17; ++c) {
+            List->setColWidth(c, 0);
+            List->setColumnHidden(c, true);
+        }
+    }
+}
+
+void FrmURec::LookupCustomerByPhone()
+{
+    try {
+        const QString number = Trim(Text24->text());
+        db::Database d(DataFile(kSystemFile), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
+        if (rs.EOF_())
+            return;
+        FrmMain* m = FrmMain::instance();
+        const std::pair<const char*, QLineEdit*> copies[] = {
+            {"CUSID", m->Text24},   {"CUSNAM", m->Text17}, {"CUSNAK", m->Text16}, {"CUSTEL1", m->Text15},
+            {"CUSTEL2", m->Text34}, {"CUSBIL", m->Text18}, {"CUSROO", m->Text21}, {"CUSMEM", m->Text12},
+            {"CUSADD", m->Text33},  {"CUSC1", m->Text10},  {"CUSMEM2", m->Text27}, {"CUSMAI", m->Text30}};
+        for (const auto& [field, box] : copies)
+            box->setText(FieldText(rs, field));
+    } catch (const std::exception& e) {
+        qCWarning(lcCustomers) << "FrmURec.LookupCustomerByPhone:" << e.what();
+    }
+}
+
+// ---------------------------------------------------------------- search
+
+void FrmURec::Command4_Click()
+{
+    mResultsShown = 1;
+    SetCustomerGridHeader();
+    ui::BusyCursor busy;
+    try {
+        customers::SearchKeys keys;
+        keys.name = Text17->text();
+        keys.kana = Text16->text();
+        keys.tel = Text15->text();
+        keys.address = Text33->text();
+        keys.building = Text18->text();
+        const auto rows = customers::SearchCustomers(DataFile(kSystemFile), keys);
+        static const char* const cols[] = {"CUSID",  "CUSNAM", "CUSNAK", "CUSTEL1", "CUSTEL2", "CUSADD",
+                                           "CUSBIL", "CUSROO", "CUSMEM", "CUSC1",   "CUSMEM2", "CUSBIR",
+                                           "CUSMAD", "CUSTI2", "CUSTI3", "CUSTI",   "CUSMAI"};
+        FlexGrid::BulkFill fill(List);
+        List->setRows(int(rows.size()) + 1);
+        for (int r = 1; r <= rows.size(); ++r) {
+            List->setRowHeight(r, 400);
+            List->setTextMatrix(r, 0, QString::number(r));
+            for (int c = 1; c <= 17; ++c)
+                List->setTextMatrix(r, c, rows[r - 1].value(QLatin1String(cols[c - 1])));
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCustomers) << "FrmURec.Command4_Click:" << e.what();
+    }
+}
+
+void FrmURec::List_Click()
+{
+    const int r = List->Row();
+    if (r < 1 || r >= List->Rows())
+        return;
+    FillCustomerCombos();
+    const std::pair<QLineEdit*, int> boxes[] = {{Text24, 1}, {Text17, 2}, {Text16, 3}, {Text15, 4}, {Text34, 5},
+                                                {Text33, 6}, {Text18, 7}, {Text21, 8}, {Text1, 10}, {Text5, 11},
+                                                {Text11, 13}, {Text6, 16}, {Text7, 17}};
+    for (const auto& [box, col] : boxes)
+        box->setText(List->TextMatrix(r, col));
+    Text12->setPlainText(List->TextMatrix(r, 9));
+    gSplitSource = List->TextMatrix(r, 12);
+    if (!gSplitSource.isEmpty()) {
+        gSplitParts = gSplitSource.split('/');
+        if (gSplitParts.size() < 3) {
+            msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
+                         Style::Exclamation, "Tarvoni!", this);
+            return;
+        }
+        for (int k = 0; k < 3; ++k)
+            Combo2[k]->setEditText(gSplitParts[k]);
+    }
+    const int sex = int(Val(List->TextMatrix(r, 14)));
+    if (sex == 1)
+        Option1[0]->setChecked(true);
+    else if (sex == 2)
+        Option1[1]->setChecked(true);
+    Combo1->setEditText(customercodes::ageBandCaption(int(Val(List->TextMatrix(r, 15)))));
+    mLoadedSnapshot = snapshot();
+    Text2->setText("1");
+    mLoadedFromList = 1;
+}
+
+// ---------------------------------------------------------------- save and hand-over
+
+void FrmURec::Command3_Click(int)
+{
+    ui::beep();
+    if (gCustomerFormMode == 1) {
+        if (!SaveCustomerEdits())
+            return; // the form stays open with everything typed
+        gCustomerFormMode = 0;
+        handOver(true);
+    } else if (gCustomerFormMode == 0) {
+        bool stored = true;
+        if (mLoadedFromList == 0)
+            stored = AddCustomer();
+        else if (Trim(snapshot()) != Trim(mLoadedSnapshot))
+            stored = SaveCustomerEdits();
+        if (!stored)
+            return;
+        handOver(false);
+    }
+}
+
+void FrmURec::handOver(bool editPath)
+{
+    FrmMain* m = FrmMain::instance();
+    if (editPath && m->isVisible())
+        m->Text17->setFocus();
+    m->Text24->setText(Text24->text());
+    m->Text17->setText(Text17->text());
+    m->Text16->setText(Text16->text());
+    m->Text15->setText(Text15->text());
+    m->Text34->setText(Text34->text());
+    m->Text33->setText(Text33->text());
+    m->Text13->setText(Text13->text());
+    m->Text18->setText(Text18->text());
+    m->Text21->setText(Text21->text());
+    m->Text11->setText(Text11->text());
+    m->Text12->setText(Text12->toPlainText());
+    m->Text10->setText(Text1->text());
+    m->Text14->setText(Text2->text());
+    m->Text27->setText(Text5->text());
+    m->Text30->setText(Text7->text());
+    if (editPath) {
+        if (Check1->isChecked()) {
+            m->Text32->setText("1");
+            gBirthdayPending = 1;
+        } else {
+            m->Text32->setText("0");
+        }
+    }
+    m->Text29->setText(Text6->text());
+    for (int k = 0; k < 3; ++k)
+        m->Text28[k]->setText(Combo2[k]->currentText());
+
+    const int sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
+    m->Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
+    m->Label11[1]->setText(Combo1->currentText());
+
+    if (editPath) {
+        // The bonus goes to the handed-over customer's share row.
+        if (gOrderState == 0)
+            m->GrantBirthdayBonus(Text24->text(), Text17->text(), this);
+    } else if (gCustomerFormFollowUp == 2) {
+        m->Command25->click();
+        gCustomerFormFollowUp = 0;
+    } else if (gCustomerFormFollowUp == 1) {
+        m->Command7->click();
+        gCustomerFormFollowUp = 0;
+    }
+    close();
+}
+
+// ---------------------------------------------------------------- field pickers
+
+QWidget* FrmURec::startBox(int index) const
+{
+    switch (index) {
+    case 0: return Text17;
+    case 1: return Text15;
+    case 3: return Text6; // the referrer box the pickers write
+    case 5: return Text21;
+    case 6: return Text11;
+    case 8: return Text34;
+    case 9: return Text16;
+    case 10: return Text7;
+    default: return nullptr;
+    }
+}
+
+void FrmURec::Label30_Click(int i)
+{
+    ui::beep();
+    switch (i) {
+    case 0: case 1: case 3: case 5: case 6: case 8: case 9: case 10: {
+        gInputTarget = QString::fromLatin1(kFieldButtons[i].code);
+        gPadMode = 2;
+        FrmKK* pad = FrmKK::instance();
+        pad->Command2->click();
+        pad->Label1[1]->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
+        forms::showOwned(pad, this);
+        break;
+    }
+    case 2:
+        gInputTarget = "7";
+        forms::showOwned(FrmADD::instance(), this);
+        break;
+    case 4:
+        gInputTarget = "9";
+        gSelectedAddress = Text33->text();
+        forms::showOwned(FrmBill::instance(), this);
+        break;
+    case 7:
+        gInputTarget = "12";
+        OpenMemoPicker(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmURec::Picture1_Click(int i)
+{
+    ui::beep();
+    switch (i) {
+    case 0: case 1: case 3: case 5: case 6: case 8: case 9: {
+        gInputTarget = QString::fromLatin1(kFieldButtons[i].code);
+        FrmKeyB* k = FrmKeyB::instance();
+        k->Command2->click();
+        k->Text1->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
+        forms::showOwned(k, this);
+        break;
+    }
+    case 2:
+        forms::showOwned(FrmADD::instance(), this);
+        break;
+    case 4:
+        gInputTarget = "9";
+        // An open keyboard is emptied and set for the building name.
+        if (FrmKeyB::loaded())
+            FrmKeyB::instance()->Command2->click();
+        gSelectedAddress = Text33->text();
+        forms::showOwned(FrmBill::instance(), this);
+        break;
+    case 7:
+        OpenMemoPicker(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmURec::OpenMemoPicker(FrmURec*)
+{
+    // The memo templates have no picker yet: the touch only beeps.
+}
+
+void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)
+{
+    // Face and caption share the look; the face's keyboard sign too.
+    Picture1[i]->setStyleSheet(QString("QFrame { background-color: %1; } QLabel { color: %2; }")
+                                   .arg(rgb(back), rgb(fore)));
+}
+
+void FrmURec::Label30_MouseDown(int i)
+{
+    setCaptionLook(i, kDownFore, kDownBack);
+    mHoverLook = -1;
+}
+
+void FrmURec::Picture1_MouseDown(int i)
+{
+    Label30_MouseDown(i);
+}
+
+void FrmURec::Label30_MouseMove(int i)
+{
+    if (mHoverLook == i)
+        return;
+    for (int k = 0; k < kFields; ++k)
+        setCaptionLook(k, kIdleFore, kMenuText);
+    setCaptionLook(i, kHoverFore, kHoverBack);
+    mHoverLook = i;
+}
+
+void FrmURec::Picture1_MouseMove(int i)
+{
+    Label30_MouseMove(i);
+}
+
+// ---------------------------------------------------------------- key moves
+
+bool FrmURec::Text_KeyDown(QWidget* box, int key)
+{
+    struct Move {
+        QWidget* box;
+        QWidget *enter, *down, *up;
+    };
+    QWidget* save = Command3[9];
+    const Move moves[] = {
+        {Text17, Text16, Text15, nullptr}, {Text16, Text15, Text15, nullptr}, {Text15, Text34, Text33, Text17},
+        {Text34, Text33, Text33, Text16},  {Text33, Text18, Text18, Text15},  {Text13, Text18, Text18, Text33},
+        {Text18, Text21, Text21, Text33},  {Text21, save, save, Text18},      {Text11, Text12, Text12, Text21},
+    };
+    for (const Move& m : moves) {
+        if (m.box != box)
+            continue;
+        QWidget* to = nullptr;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            to = m.enter;
+        else if (key == Qt::Key_Down)
+            to = m.down;
+        else if (key == Qt::Key_Up)
+            to = m.up;
+        if (!to)
+            return false;
+        if (to == save) {
+            save->setFocus(Qt::OtherFocusReason);
+        } else if (to == Text12) {
+            Text12->setFocus(Qt::OtherFocusReason);
+            Text12->selectAll();
+        } else {
+            selectAllIn(to);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool FrmURec::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < kFields; ++i) {
+        const bool isLabel = watched == Label30[i];
+        const bool isFace = watched == Picture1[i];
+        if (!isLabel && !isFace)
+            continue;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            isLabel ? Label30_MouseDown(i) : Picture1_MouseDown(i);
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            auto* w = static_cast<QWidget*>(watched);
+            if (me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint()))
+                isLabel ? Label30_Click(i) : Picture1_Click(i);
+            return true;
+        }
+        case QEvent::MouseMove:
+            isLabel ? Label30_MouseMove(i) : Picture1_MouseMove(i);
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && Text_KeyDown(w, static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

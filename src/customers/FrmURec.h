@@ -1,0 +1,122 @@
+// Customer registration: one customer in the screen's boxes, each field with
+// a large caption button; the caption label opens the touch pad, the
+// keyboard face beside it the screen keyboard, and the address, building and
+// memo captions their pickers. The save button stores the customer (a new
+// one, or the edits of a registered one) and hands it to the order screen's
+// customer panel; only a stored customer is handed over.
+//
+// The order screen opens it: gCustomerFormMode 0 registers a new customer,
+// 1 edits the one shown there; gCustomerFormFollowUp says which of the
+// order screen's doors the hand-over of a new customer presses (1 the
+// commit Command7, 2 the call-row attach Command25).
+#pragma once
+
+#include "customers/CustomerStore.h"
+#include "platform/FlexGrid.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+class FrmURec : public QWidget, public DefaultInstance<FrmURec> {
+    Q_OBJECT
+public:
+    FrmURec();
+
+    static constexpr int kFields = 13;
+
+    // ---- field boxes
+    QLineEdit *Text24, *Text17, *Text16, *Text7, *Text18, *Text21, *Text15, *Text34, *Text11, *Text33, *Text1,
+        *Text5, *Text6;
+    QPlainTextEdit* Text12;                   // memo, several lines
+    QLineEdit *Text2, *Text3, *Text4, *Text13; // hidden
+    QLabel* Label23;                          // "顧客ＩＤ"
+    QLabel* Label5;                           // "配達用メモ"
+    std::array<QGroupBox*, 2> Frame1{};       // (0) sex, (1) age band
+    std::array<QRadioButton*, 2> Option1{};   // 男性, 女性
+    QComboBox* Combo1;                        // age band
+    std::array<QComboBox*, 3> Combo2{};       // birthday year, month, day
+    QGroupBox* Frame2;                        // "誕生日追加Pt"
+    QCheckBox* Check1;                        // "未処理"
+
+    // ---- caption buttons: face Picture1(i) with its label Label30(i)
+    std::array<QWidget*, kFields> Picture1{};
+    std::array<QLabel*, kFields> Label30{};
+
+    // ---- buttons
+    QPushButton* Command1;                 // 削除
+    QPushButton* Command2;                 // 閉じる
+    std::array<QPushButton*, 10> Command3{}; // only (9): 保存
+    std::array<QPushButton*, 11> Command16{}; // only (10): クリア
+    QPushButton* Command4;                 // 検索, hidden
+    FlexGrid* List;                        // search results
+
+    // ---- form variables
+    QString mKeyTable, mKeyField, mKeyFile, mNewKey;
+    int mResultsShown = 0;
+    int mLoadedFromList = 0;
+    QString mLoadedSnapshot;
+
+    // ---- storage
+    void FillCustomerCombos();
+    // True when the customer was stored.
+    bool AddCustomer();
+    bool SaveCustomerEdits();
+    void SetCustomerGridHeader();
+    void LookupCustomerByPhone();
+
+    // ---- handlers
+    void Form_Load();
+    void Form_QueryUnload();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click(int index);
+    void Command4_Click();
+    void Command16_Click(int index);
+    void Label30_Click(int index);
+    void Picture1_Click(int index);
+    void Label30_MouseDown(int index);
+    void Picture1_MouseDown(int index);
+    void Label30_MouseMove(int index);
+    void Picture1_MouseMove(int index);
+    void List_Click();
+    // Enter, cursor down and cursor up in a box; true when the key moved
+    // the focus.
+    bool Text_KeyDown(QWidget* box, int key);
+
+    // The boxes as one customer record (the number from Text24).
+    customers::CustomerRecord record() const;
+    // The snapshot text of the boxes that decide whether a customer loaded
+    // from the result grid is written back.
+    QString snapshot() const;
+
+    // Wires the touch pad's, the screen keyboard's and the search dialog's
+    // doors to registration's and the building picker's boxes; the order
+    // screen does it once when it is made.
+    static void AttachDoors();
+
+    // What registration's memo caption opens. The memo picker is not part
+    // of the program yet, so the caption only names the field.
+    static void OpenMemoPicker(FrmURec* owner);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void handOver(bool editPath);
+    void setCaptionLook(int index, const QColor& fore, const QColor& back);
+    QWidget* startBox(int index) const;
+    bool mUnloading = false;
+    // The caption button the hover look was last given to (-1 none), so a
+    // move within it restyles nothing.
+    int mHoverLook = -1;
+};

@@ -1,0 +1,86 @@
+#include "menus/RecipeExpansion.h"
+
+#include "platform/db.h"
+#include "shared/Module1.h"
+
+#include <QHash>
+
+namespace recipes {
+
+namespace {
+
+// A figure carried through text keeps at most 15 significant digits, which
+// drops the binary noise of a product such as 0.35 x 10.
+double significant15(double v)
+{
+    return QString::number(v, 'g', 15).toDouble();
+}
+
+} // namespace
+
+const QStringList& noodleVariants()
+{
+    static const QStringList variants = {"そば", "うどん", "麺無し", "ピリ辛麺"};
+    return variants;
+}
+
+QString menuText(const QString& menu, const QString& variant)
+{
+    const QString name = Module1::Trim(menu);
+    const QString kind = Module1::Trim(variant);
+    return kind.isEmpty() ? name : name + ">" + kind;
+}
+
+qint64 Expansion::usedOf(const QString& material) const
+{
+    for (const MaterialTotal& t : totals)
+        if (t.material == material)
+            return t.used;
+    return 0;
+}
+
+Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe)
+{
+    QHash<QString, QVector<int>> linesOfMenu;
+    for (int j = 0; j < recipe.size(); ++j)
+        linesOfMenu[recipe[j].menu].append(j);
+
+    Expansion e;
+    QHash<QString, int> totalOf;
+    for (const OrderedMenu& o : orders) {
+        const auto it = linesOfMenu.constFind(o.menu);
+        if (it == linesOfMenu.cend())
+            continue;
+        for (int j : *it) {
+            const RecipeLine& r = recipe[j];
+            const double used = significant15(o.quantity * r.amount);
+            e.uses.append({o.menu, r.material, o.quantity, used, r.unit});
+            auto t = totalOf.constFind(r.material);
+            int k;
+            if (t == totalOf.cend()) {
+                k = int(e.totals.size());
+                totalOf.insert(r.material, k);
+                e.totals.append({r.material, 0, r.unit});
+            } else {
+                k = *t;
+            }
+            MaterialTotal& total = e.totals[k];
+            total.used = Module1::RoundHalfEven(significant15(double(total.used) + used));
+        }
+    }
+    return e;
+}
+
+QVector<RecipeLine> readRecipeLines(db::Database& system)
+{
+    QVector<RecipeLine> lines;
+    db::Recordset rs(system, "SELECT * FROM MENUMAT ORDER BY MMID");
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const QString amount = Module1::FieldText(rs, "MMAM");
+        lines.append({Module1::FieldText(rs, "MMMENU"), Module1::FieldText(rs, "MMNAM"),
+                      amount.isEmpty() ? 0.0 : Module1::StrictNumber(amount), Module1::FieldText(rs, "MMUN")});
+    }
+    return lines;
+}
+
+} // namespace recipes

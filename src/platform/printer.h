@@ -1,0 +1,64 @@
+// Printing: jobs go to the system's default printer (Qt Print Support,
+// CUPS). Where no printer is installed, each job becomes one PDF file in
+// print/ of the program folder, named by the time it was made
+// ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
+// order the jobs were printed and no job overwrites another.
+// Failures are reported as printer::Error.
+#pragma once
+
+#include <QPageSize>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QPainter;
+
+namespace xl {
+class Worksheet;
+}
+
+namespace printer {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+// The system's default printer, "" when none is installed (or while
+// jobs are sent to PDF files, see setPdfOnly).
+QString defaultPrinter();
+// Where the PDF files of jobs go.
+QString pdfFolder();
+
+// One print job. Pages are painted in device units; unitsPerPoint() converts.
+class Job {
+public:
+    // Starts a job whose first page has this size (points, as it stands).
+    Job(const QString& title, const QSizeF& firstPagePoints);
+    ~Job(); // a job not finished is thrown away
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    QPainter& painter();
+    double unitsPerPoint() const;
+    // The next page, of this size (points).
+    void newPage(const QSizeF& pagePoints);
+    // Ends the document and hands it to the printer. Throws Error.
+    void finish();
+    // The PDF written by a job without a printer, "" on a printer.
+    QString file() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Prints a worksheet, page by page. Throws Error (and xl::Error).
+void printSheet(const xl::Worksheet& sheet, const QString& title);
+
+// Test seams: send every job to PDF files even where a printer is
+// installed; make every job fail as a printer that cannot print does.
+void setPdfOnly(bool on);
+void setFailing(bool on);
+
+} // namespace printer

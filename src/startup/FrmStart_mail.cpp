@@ -1,0 +1,63 @@
+// The main menu's hourly sales mail: the two-second tick, the day's total
+// read from the order screen, and the sending off the user-interface thread.
+#include "startup/FrmStart.h"
+
+#include "order/FrmMain.h"
+#include "platform/clock.h"
+#include "startup/Dialog1.h"
+
+#include <QApplication>
+
+void FrmStart::Timer1_Timer()
+{
+    // One batch at a time: an hour that turns while one is going out is
+    // mailed on the first tick after it has finished.
+    if (mMailBatch->running())
+        return;
+    if (mMailSchedule.take(clock_::now()))
+        SendTotalMail();
+}
+
+void FrmStart::SendTotalMail()
+{
+    if (mMailBatch->running())
+        return;
+    Text3->clear();
+    forms::showOwned(Dialog1::instance(), this);
+    // The sends go on while staff work, so the pointer says "busy in the
+    // background", not "wait".
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    mMailCursor = true;
+    try {
+        FrmMain* orderScreen = FrmMain::instance();
+        orderScreen->Command21->click();
+        const QDateTime now = clock_::now();
+        Text3->setPlainText(salesmail::Body(now, orderScreen->Label28->text()));
+        QStringList boxes;
+        for (auto* t : Text2)
+            boxes << t->text();
+        const QStringList to = salesmail::Recipients(boxes);
+        if (!to.isEmpty() && mMailBatch->start(mMailAccount, to, Text3->toPlainText(), now))
+            return;  // TotalMailDone ends it
+    } catch (const std::exception& e) {
+        qCWarning(lcMail).noquote() << "hourly sales mail not started:" << e.what();
+    }
+    EndTotalMailNotice();
+}
+
+void FrmStart::TotalMailDone(const QVector<MailMdl::Failure>& failures)
+{
+    EndTotalMailNotice();
+    for (const MailMdl::Failure& f : failures)
+        MailMdl::ShowFailure(f, this);
+}
+
+void FrmStart::EndTotalMailNotice()
+{
+    if (Dialog1::loaded())
+        Dialog1::instance()->Command1->click();
+    if (mMailCursor) {
+        QApplication::restoreOverrideCursor();
+        mMailCursor = false;
+    }
+}

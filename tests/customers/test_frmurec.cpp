@@ -1,0 +1,557 @@
+// Customer registration: the add with its number, the save of edits, the
+// delete, the hand-over to the order screen with each follow-up, a failed
+// store that hands nothing over, the pickers' doors and the search.
+#include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmKK.h"
+#include "customers/CustomerStore.h"
+#include "customers/FrmADD.h"
+#include "customers/FrmBill.h"
+#include "customers/FrmURec.h"
+#include "fixtures/Installation.h"
+#include "keyboard/FrmKeyB.h"
+#include "order/FrmACCT.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+#include "platform/ui.h"
+#include "shared/Module1.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class FrmURecTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        m = FrmMain::instance();
+        for (QPushButton* door : {m->Command7, m->Command25, m->Command26})
+            QObject::connect(door, &QPushButton::clicked, [this, door] { doors << door->objectName(); });
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        db::setWriteHook({});
+        SampleShopTest::TearDown();
+    }
+
+    // Registration as the order screen's 顧客登録 opens it.
+    FrmURec* openNew(int followUp = 0)
+    {
+        m->Command12->click();
+        gCustomerFormFollowUp = followUp;
+        return FrmURec::instance();
+    }
+    // Registration for the customer the panel shows (詳細).
+    FrmURec* openEdit(int customer)
+    {
+        m->mCustomerNo = customer;
+        m->ShowCustomerById();
+        m->Command23->click();
+        return FrmURec::instance();
+    }
+    void typeCustomer(FrmURec* r)
+    {
+        r->Text17->setText("山田　太郎");
+        r->Text16->setText("ヤマダタロウ");
+        r->Text15->setText("0222123456");
+        r->Text34->setText("09011112222");
+        r->Text7->setText("9800811");
+        r->Text33->setText(" 仙台市青葉区一番町3-1-5 ");
+        r->Text1->setText(" 一番町3 ");
+        r->Text18->setText("グランハイツ一番町");
+        r->Text21->setText("503");
+        r->Text11->setText("taro@example.com");
+        r->Text12->setPlainText("辛いもの好き");
+        r->Text5->setText(" 裏口 ");
+        r->Text6->setText("12ab");
+        r->Option1[1]->setChecked(true);
+        r->Combo1->setEditText("30代後半");
+        r->Combo2[0]->setEditText("1988");
+        r->Combo2[1]->setEditText("04");
+        r->Combo2[2]->setEditText("09");
+    }
+    void save(FrmURec* r)
+    {
+        r->Command3[9]->click();
+        forms::flushUnloaded();
+    }
+    QVariant customer(qint64 id, const QString& field) const
+    {
+        return q("SYSTEM.dat", "SELECT " + field + " FROM CUSTOMER WHERE CUSID = ?", {id});
+    }
+    qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
+
+    FrmMain* m = nullptr;
+    QStringList doors;
+};
+
+// ---------------------------------------------------------------- the add
+
+TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
+{
+    FrmURec* r = openNew();
+    EXPECT_FALSE(r->Command1->isEnabled()); // no delete for a new customer
+    EXPECT_EQ(r->Text2->text(), "0");
+    typeCustomer(r);
+    save(r);
+
+    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const qint64 id = 7; // the sample shop has customers 1 to 6
+    EXPECT_EQ(customer(id, "CUSNAM").toString(), "山田　太郎");
+    EXPECT_EQ(customer(id, "CUSNAK").toString(), "ヤマダタロウ");
+    EXPECT_EQ(customer(id, "CUSMAI").toString(), "9800811");
+    EXPECT_EQ(customer(id, "CUSADD").toString(), "仙台市青葉区一番町3-1-5");
+    EXPECT_EQ(customer(id, "CUSC1").toString(), "一番町3");
+    EXPECT_EQ(customer(id, "CUSMEM2").toString(), "裏口");
+    EXPECT_EQ(customer(id, "CUSBIL").toString(), "グランハイツ一番町");
+    EXPECT_EQ(customer(id, "CUSROO").toString(), "503");
+    EXPECT_EQ(customer(id, "CUSTEL1").toString(), "0222123456");
+    EXPECT_EQ(customer(id, "CUSTEL2").toString(), "09011112222");
+    EXPECT_EQ(customer(id, "CUSMEM").toString(), "辛いもの好き");
+    EXPECT_EQ(customer(id, "CUSMAD").toString(), "taro@example.com");
+    EXPECT_EQ(customer(id, "CUSMAP").toString(), "");
+    EXPECT_EQ(customer(id, "CUSTI").toInt(), 12);
+    EXPECT_EQ(customer(id, "CUSTI2").toInt(), 2);
+    EXPECT_EQ(customer(id, "CUSTI3").toInt(), 6);
+    EXPECT_EQ(customer(id, "CUSBIR").toString(), "1988/04/09");
+    EXPECT_EQ(customer(id, "CUSBIRF").toInt(), 0);
+
+    // Every box goes over as typed, with the sex and age-band captions.
+    EXPECT_EQ(m->Text24->text(), "7");
+    EXPECT_EQ(m->Text17->text(), "山田　太郎");
+    EXPECT_EQ(m->Text16->text(), "ヤマダタロウ");
+    EXPECT_EQ(m->Text15->text(), "0222123456");
+    EXPECT_EQ(m->Text34->text(), "09011112222");
+    EXPECT_EQ(m->Text33->text(), " 仙台市青葉区一番町3-1-5 ");
+    EXPECT_EQ(m->Text18->text(), "グランハイツ一番町");
+    EXPECT_EQ(m->Text21->text(), "503");
+    EXPECT_EQ(m->Text11->text(), "taro@example.com");
+    EXPECT_EQ(m->Text12->text(), "辛いもの好き");
+    EXPECT_EQ(m->Text10->text(), " 一番町3 ");
+    EXPECT_EQ(m->Text14->text(), "0");
+    EXPECT_EQ(m->Text27->text(), " 裏口 ");
+    EXPECT_EQ(m->Text30->text(), "9800811");
+    EXPECT_EQ(m->Text29->text(), "12ab");
+    EXPECT_EQ(m->Text28[0]->text(), "1988");
+    EXPECT_EQ(m->Text28[1]->text(), "04");
+    EXPECT_EQ(m->Text28[2]->text(), "09");
+    EXPECT_EQ(m->Label11[0]->text(), "女性");
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(m->Label11[1]->text(), "30代後半");
+    EXPECT_TRUE(doors.isEmpty());
+}
+
+TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
+{
+    FrmURec* r = openNew();
+    r->Text17->setText(" ");   // blanks are a name
+    r->Combo2[0]->setEditText("1990");
+    r->Combo2[1]->setEditText("05");
+    save(r);
+    EXPECT_EQ(customer(7, "CUSNAM").toString(), " ");
+    EXPECT_TRUE(customer(7, "CUSBIR").isNull());
+    EXPECT_EQ(customer(7, "CUSTI").toInt(), 0);
+    EXPECT_EQ(customer(7, "CUSTI2").toInt(), 0);
+    EXPECT_EQ(customer(7, "CUSTI3").toInt(), 0);
+    EXPECT_EQ(m->Label11[0]->text(), "");
+    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(224, 224, 224));
+}
+
+TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
+{
+    m->Text17->setText("前のお客様");
+    FrmURec* r = openNew(1);
+    r->Text15->setText("0222123456");
+    save(r);
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    EXPECT_EQ(customers(), 6);
+    ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
+    EXPECT_EQ(r->Text15->text(), "0222123456");
+    EXPECT_TRUE(r->Command3[9]->isEnabled());
+    EXPECT_EQ(m->Text17->text(), "前のお客様");
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(gCustomerFormFollowUp, 1);
+}
+
+TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
+{
+    FrmURec* r = openNew();
+    r->Text17->setText("一人目");
+    save(r);
+    EXPECT_EQ(customer(7, "CUSNAM").toString(), "一人目");
+
+    // The highest customer is deleted; its number is not given again.
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 7");
+    r = openNew();
+    r->Text17->setText("二人目");
+    save(r);
+    EXPECT_EQ(customer(8, "CUSNAM").toString(), "二人目");
+    EXPECT_FALSE(customer(7, "CUSNAM").isValid());
+    EXPECT_EQ(m->Text24->text(), "8");
+}
+
+TEST_F(FrmURecTest, TheFirstCustomerOfAnEmptyTableIsNumberOne)
+{
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER; DELETE FROM sqlite_sequence WHERE name = 'CUSTOMER'");
+    FrmURec* r = openNew();
+    r->Text17->setText("最初のお客様");
+    save(r);
+    EXPECT_EQ(customer(1, "CUSNAM").toString(), "最初のお客様");
+}
+
+TEST_F(FrmURecTest, AFailedAddStoresNothingAndStaysOpen)
+{
+    db::setWriteHook([](const QString& sql) {
+        if (sql.contains("CUSTOMER"))
+            throw db::Error("disk full");
+    });
+    FrmURec* r = openNew(2);
+    typeCustomer(r);
+    save(r);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。");
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    EXPECT_EQ(customers(), 6);
+    ASSERT_TRUE(FrmURec::loaded());
+    EXPECT_EQ(r->Text17->text(), "山田　太郎");
+    EXPECT_EQ(r->Text24->text(), "");
+    EXPECT_TRUE(r->mNewKey.isEmpty() && r->mKeyTable.isEmpty());
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(m->Text24->text(), "");
+}
+
+TEST_F(FrmURecTest, ClearEnablesTheSaveButtonAgain)
+{
+    FrmURec* r = openNew();
+    r->Text17->setText("一人目");
+    r->AddCustomer();
+    EXPECT_FALSE(r->Command3[9]->isEnabled());
+    gOrderRowId = 9;
+    r->Command16[10]->click();
+    EXPECT_TRUE(r->Command3[9]->isEnabled());
+    EXPECT_EQ(r->Text17->text(), "");
+    EXPECT_EQ(r->Text24->text(), "");
+    EXPECT_EQ(gOrderRowId, 0);
+    EXPECT_EQ(r->Combo2[0]->count(), 107);
+    EXPECT_EQ(r->Combo2[0]->itemText(106), "2006");
+    EXPECT_EQ(r->Combo2[1]->itemText(0), "01");
+    EXPECT_EQ(r->Combo2[2]->count(), 31);
+    EXPECT_EQ(r->Combo1->count(), 18);
+}
+
+TEST_F(FrmURecTest, PressingTheOpenerAgainKeepsWhatWasTyped)
+{
+    FrmURec* r = openNew();
+    r->Text17->setText("入力途中");
+    m->Command12->click();
+    EXPECT_EQ(FrmURec::instance(), r);
+    EXPECT_EQ(r->Text17->text(), "入力途中");
+    EXPECT_FALSE(r->Command1->isEnabled());
+}
+
+// ---------------------------------------------------------------- follow-ups
+
+TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
+{
+    struct Case {
+        int followUp;
+        QStringList doors;
+    };
+    const Case cases[] = {{0, {}}, {1, {"Command7"}}, {2, {"Command25"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.followUp);
+        doors.clear();
+        FrmURec* r = openNew(c.followUp);
+        m->Command7->setEnabled(true); // as an order with lines has it
+        r->Text17->setText("新しいお客様");
+        save(r);
+        // The door ran, then closing the form pressed no Command26.
+        EXPECT_EQ(doors, c.doors);
+        EXPECT_EQ(gCustomerFormFollowUp, 0);
+        EXPECT_EQ(gCustomerFormMode, 0);
+        EXPECT_FALSE(FrmURec::loaded());
+        if (FrmACCT::loaded())
+            FrmACCT::unload();
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmURecTest, ClosingWithoutSavingStoresTheOrderThroughItsDoorOnly)
+{
+    FrmURec* r = openNew(1);
+    r->Text17->setText("保存しない");
+    r->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(doors, QStringList{"Command26"});
+    EXPECT_EQ(customers(), 6);
+    EXPECT_EQ(gCustomerFormFollowUp, 0);
+
+    doors.clear();
+    r = openNew(0);
+    r->close(); // the window's close box
+    forms::flushUnloaded();
+    EXPECT_TRUE(doors.isEmpty());
+}
+
+TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCallRow)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
+                    " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
+    m->Command6->click(); // the day's history again
+    int row = 0;
+    for (int i = 1; i < m->List2->Rows(); ++i)
+        if (m->List2->TextMatrix(i, 4) == "0225557777")
+            row = i;
+    ASSERT_GT(row, 0);
+    m->List2->clickCell(row, 1);
+    m->List2->doubleClickCell(row, 1);
+
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec* r = FrmURec::instance();
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->Text15->text(), "0225557777");
+    EXPECT_EQ(r->Text2->text(), "0");
+    EXPECT_EQ(gCustomerFormFollowUp, 2);
+    r->Text17->setText("電話のお客様");
+    save(r);
+
+    EXPECT_EQ(doors, QStringList{"Command25"});
+    EXPECT_EQ(customer(7, "CUSTEL1").toString(), "0225557777");
+    EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = 90").toInt(), 7);
+    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 90").toString(), "電話のお客様");
+}
+
+// ---------------------------------------------------------------- the edit path
+
+TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
+{
+    FrmURec* r = openEdit(2);
+    EXPECT_TRUE(r->Command1->isEnabled());
+    EXPECT_EQ(r->Text2->text(), "1");
+    EXPECT_EQ(r->Text17->text(), "鈴木　一郎");
+    EXPECT_TRUE(r->Option1[0]->isChecked());
+    EXPECT_EQ(r->Combo1->currentText(), "50代前半");
+    EXPECT_EQ(r->Combo2[0]->currentText(), "1972");
+    r->Text21->setText("202");
+    r->Combo2[2]->setEditText(""); // an incomplete birthday keeps the stored one
+    save(r);
+
+    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_EQ(customer(2, "CUSROO").toString(), "202");
+    EXPECT_EQ(customer(2, "CUSBIR").toString(), "1972/11/02");
+    EXPECT_EQ(customers(), 6);
+    EXPECT_EQ(m->Text21->text(), "202");
+    EXPECT_EQ(m->Text32->text(), "0");
+    EXPECT_EQ(m->Text14->text(), "1");
+    EXPECT_EQ(m->Label11[0]->text(), "男性");
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(gCustomerFormMode, 0);
+}
+
+TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
+{
+    gBirthdayPointsOn = 1;
+    gBirthdayPoints = 100;
+    struct Case {
+        int orderState;
+        bool granted;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.orderState);
+        gBirthdayGiven = 0;
+        gBirthdayPending = 0;
+        msgbox::clearShown();
+        FrmURec* r = openEdit(3);
+        // The order's points so far, on a share row without a customer.
+        m->Label2[1]->setText("20");
+        m->Point_List->setRows(2);
+        m->Point_List->setTextMatrix(1, 0, "");
+        m->Point_List->setTextMatrix(1, 2, "20");
+        gOrderState = c.orderState;
+        EXPECT_TRUE(r->Frame2->isVisibleTo(r));
+        r->Check1->setChecked(true);
+        save(r);
+        EXPECT_EQ(m->Text32->text(), "1");
+        EXPECT_EQ(gBirthdayPending, 1);
+        if (c.granted) {
+            ASSERT_EQ(msgbox::shown().size(), 1);
+            EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
+                                               "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
+            EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+            EXPECT_EQ(m->Label2[1]->text(), "120");
+            EXPECT_EQ(gBirthdayGiven, 1);
+            ASSERT_GE(m->Point_List->Rows(), 2);
+            EXPECT_EQ(m->Point_List->TextMatrix(1, 0), "3");
+            EXPECT_EQ(m->Point_List->TextMatrix(1, 1), "高田　由美");
+            EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "120");
+        } else {
+            EXPECT_TRUE(msgbox::shown().isEmpty());
+            EXPECT_EQ(m->Label2[1]->text(), "20");
+            EXPECT_EQ(gBirthdayGiven, 0);
+        }
+        EXPECT_TRUE(doors.isEmpty());
+    }
+}
+
+TEST_F(FrmURecTest, ASaveOfACustomerDeletedMeanwhileShowsAnErrorAndHandsNothingOver)
+{
+    FrmURec* r = openEdit(4);
+    r->Text17->setText("伊藤　誠（変更）");
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
+    save(r);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    ASSERT_TRUE(FrmURec::loaded());
+    EXPECT_EQ(r->Text17->text(), "伊藤　誠（変更）");
+    EXPECT_EQ(m->Text17->text(), "伊藤　誠");
+    EXPECT_EQ(customers(), 5);
+    EXPECT_EQ(gCustomerFormMode, 1);
+}
+
+// ---------------------------------------------------------------- delete
+
+TEST_F(FrmURecTest, DeleteAsksAndFollowsTheAnswer)
+{
+    FrmURec* r = openEdit(5);
+    msgbox::scriptAnswer(msgbox::No);
+    r->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[0].text, "表示された顧客データを削除してもいいですか？");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
+    EXPECT_EQ(msgbox::shown()[1].text, "削除で中止しました。");
+    EXPECT_EQ(msgbox::shown()[1].title, "操作中断");
+    EXPECT_TRUE(customer(5, "CUSID").isValid());
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    r->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[1].text, "削除が完了しました。");
+    EXPECT_EQ(msgbox::shown()[1].title, "操作完了");
+    EXPECT_FALSE(customer(5, "CUSID").isValid());
+    EXPECT_EQ(r->Text17->text(), "渡辺　美香"); // still shown
+
+    // Deleting again: the row is gone.
+    msgbox::clearShown();
+    r->Command1->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為削除の作業が完了出来ませんでした。");
+    EXPECT_TRUE(doors.isEmpty());
+}
+
+// ---------------------------------------------------------------- pickers' doors
+
+TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
+{
+    FrmURec* r = openNew();
+    r->Text6->setText("3");
+    r->Picture1_Click(3); // the referrer's keyboard face
+    FrmKeyB* k = FrmKeyB::instance();
+    EXPECT_EQ(gInputTarget, "8");
+    EXPECT_EQ(k->KeyLayout, "3"); // lower-case alphanumerics
+    EXPECT_EQ(k->Text1->text(), "3");
+    k->Text1->setText("5");
+    k->PressKey(keyboard::KeySend);
+    forms::flushUnloaded();
+    EXPECT_EQ(r->Text6->text(), "5");
+    EXPECT_EQ(r->Text13->text(), "");
+
+    r->Label30_Click(3); // the referrer's caption: the touch pad
+    FrmKK* pad = FrmKK::instance();
+    EXPECT_EQ(gPadMode, 2);
+    EXPECT_EQ(pad->Label1[1]->text(), "5");
+    pad->Label1[1]->setText("6");
+    pad->Command1->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(r->Text6->text(), "6");
+}
+
+TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
+{
+    FrmURec* r = openNew();
+    r->Label30_Click(2);
+    EXPECT_EQ(gInputTarget, "7");
+    EXPECT_TRUE(FrmADD::loaded());
+    gInputTarget = "5";
+    r->Picture1_Click(2); // the address face keeps the code
+    EXPECT_EQ(gInputTarget, "5");
+    r->Text33->setText("仙台市青葉区一番町3-1");
+    r->Label30_Click(4);
+    EXPECT_EQ(gInputTarget, "9");
+    EXPECT_EQ(gSelectedAddress, "仙台市青葉区一番町3-1");
+    ASSERT_TRUE(FrmBill::loaded());
+    EXPECT_EQ(FrmBill::instance()->mRowCount, 2); // 3-1-2 and 3-1-5
+    r->Label30_Click(7); // the memo templates are not there yet: a beep
+    EXPECT_EQ(gInputTarget, "12");
+    const int beeps = ui::beepCount();
+    r->Picture1_Click(10); // the postal code's face only beeps
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+}
+
+TEST_F(FrmURecTest, TheSearchDialogOffersTheCallNumberAsSecondPhone)
+{
+    FrmURec* r = openEdit(1);
+    callbackDoors::offerSecondPhone("0229990000");
+    EXPECT_EQ(r->Text34->text(), "0229990000");
+}
+
+TEST_F(FrmURecTest, KeyMovesFollowTheTable)
+{
+    FrmURec* r = openNew();
+    r->show();
+    r->Text21->setText("503");
+    EXPECT_TRUE(r->Text_KeyDown(r->Text21, Qt::Key_Return));
+    EXPECT_FALSE(r->Text_KeyDown(r->Text17, Qt::Key_Up));
+    r->Text18->setText("ビル");
+    EXPECT_TRUE(r->Text_KeyDown(r->Text33, Qt::Key_Down));
+    EXPECT_EQ(r->Text18->selectedText(), "ビル");
+}
+
+// ---------------------------------------------------------------- search (reached by no button)
+
+TEST_F(FrmURecTest, SearchListsByTheKeysAndAGridClickLoadsTheCustomer)
+{
+    FrmURec* r = openNew();
+    r->Text33->setText("青葉区");
+    r->Text15->setText("0222");
+    r->Command4_Click();
+    EXPECT_EQ(r->width(), ui::tw(15300));
+    ASSERT_EQ(r->List->Rows(), 6); // five customers with an 0222 number, by kana descending
+    EXPECT_EQ(r->List->TextMatrix(1, 3), "ワタナベミカ");
+    r->Text33->setText("O'Brien%");
+    r->Command4_Click();
+    EXPECT_EQ(r->List->Rows(), 1); // bound as text: no match, no failure
+
+    r->FillCustomerCombos();
+    r->Command4_Click();
+    ASSERT_EQ(r->List->Rows(), 7);
+    int row = 0;
+    for (int i = 1; i < 7; ++i)
+        if (r->List->TextMatrix(i, 1) == "1")
+            row = i;
+    r->List->clickCell(row, 2);
+    EXPECT_EQ(r->Text17->text(), "佐藤　花子");
+    EXPECT_EQ(r->Combo2[1]->currentText(), "04");
+    EXPECT_TRUE(r->Option1[1]->isChecked());
+    EXPECT_EQ(r->Text2->text(), "1");
+    EXPECT_EQ(r->mLoadedFromList, 1);
+
+    // A change of the mail alone is handed over but not stored.
+    r->Text11->setText("new@example.com");
+    save(r);
+    EXPECT_EQ(customer(1, "CUSMAD").toString(), "hanako@example.com");
+    EXPECT_EQ(m->Text11->text(), "new@example.com");
+    EXPECT_EQ(customers(), 6);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+// The hourly sales mail end to end: the main menu's tick, the order screen's
+// day total, a POP3 login and the SMTP send against loopback servers that a
+// Python script runs (aiosmtpd and a small POP3 responder), read back after
+// MIME decoding.
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/clock.h"
+#include "platform/mail.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+#include "startup/Dialog1.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmStart.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+// The loopback servers of one test.
+class MailServers {
+public:
+    // With a certificate and its key the servers offer TLS.
+    MailServers(const QString& user, const QString& password, const QStringList& certAndKey = {})
+    {
+        const QString script = QString(TARVONI_INSTALL_DIR) + "/../tests/startup/mail_server.py";
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start(kPython, QStringList{script, logFile(), user, password} + certAndKey);
+        if (!m_proc.waitForStarted(5000))
+            return;
+        (void)QTest::qWaitFor([this] { return m_proc.canReadLine() || m_proc.state() != QProcess::Running; },
+                              15000);
+        const QList<QByteArray> words = m_proc.readLine().trimmed().split(' ');
+        if (words.size() == 5 && words[0] == "READY") {
+            pop3Port = words[1].toInt();
+            smtpPort = words[2].toInt();
+            silentPort = words[3].toInt();
+            closedPort = words[4].toInt();
+        }
+    }
+    ~MailServers()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    bool ok() const { return pop3Port > 0 && smtpPort > 0; }
+    // The log's entries of one kind ("mail" or "pop3"), in order.
+    QVector<QJsonObject> entries(const QString& kind) const
+    {
+        QVector<QJsonObject> out;
+        QFile f(logFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("kind").toString() == kind)
+                out << o;
+        }
+        return out;
+    }
+    int pop3Port = 0;
+    int smtpPort = 0;
+    int silentPort = 0;  // accepts connections, never answers
+    int closedPort = 0;  // refuses connections
+
+private:
+    QString logFile() const { return m_dir.filePath("log.jsonl"); }
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+};
+
+class SalesMailTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        ASSERT_TRUE(servers.ok()) << "python3-aiosmtpd is needed for the mail tests";
+        mail::setPortOverride(servers.pop3Port, servers.smtpPort);
+        exec("SYSTEM.dat", "UPDATE KSET SET KTOT = 1, KMSRV = '127.0.0.1', KMUSR = 'menya', KMPAS = 'soba3ten', "
+                           "KMFROM = 'counter@shop.example'");
+        // Two orders today and one yesterday.
+        exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEJUB) VALUES"
+                        " (1, '2026/12/11', '11:02:00', 1280, 0), (2, '2026/12/11', '11:40:00', 1200, 0),"
+                        " (3, '2026/12/10', '20:00:00', 999, 0)");
+        clock_::set(QDateTime(QDate(2026, 12, 11), QTime(11, 59, 58)));
+    }
+    void TearDown() override
+    {
+        fixture::InstallationTest::TearDown();
+        mail::setPortOverride(0, 0);
+        mail::setExtraTrust(QString());
+    }
+
+    void addresses(const QString& k1, const QString& k2, const QString& k3)
+    {
+        exec("SYSTEM.dat", QString("UPDATE KSET SET K1 = '%1', K2 = '%2', K3 = '%3'").arg(k1, k2, k3));
+    }
+    // The main menu with its tick; the test drives the tick itself.
+    FrmStart* start()
+    {
+        FrmStart* f = FrmStart::instance();
+        EXPECT_TRUE(f->Timer1->isActive());
+        EXPECT_EQ(f->Timer1->interval(), 2000);
+        f->Timer1->stop();
+        msgbox::clearShown();
+        return f;
+    }
+    // One tick at the given time, then the batch it may have started runs out.
+    void tickAt(FrmStart* f, int h, int m, int s)
+    {
+        clock_::set(QDateTime(QDate(2026, 12, 11), QTime(h, m, s)));
+        f->Timer1_Timer();
+        EXPECT_TRUE(waitUntilSent(f));
+    }
+    static bool waitUntilSent(FrmStart* f)
+    {
+        return QTest::qWaitFor([f] { return !f->totalMailRunning(); }, 40000);
+    }
+    static void expectNoticeClosedAndPointerBack()
+    {
+        EXPECT_FALSE(Dialog1::loaded());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    MailServers servers{"menya", "soba3ten"};
+};
+
+// ---------------------------------------------------------------- sending
+
+TEST_F(SalesMailTest, TheHourlyMailReachesEveryFilledBoxAndReadsInJapanese)
+{
+    addresses("", "owner@shop.example", "manager@shop.example");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+
+    const QString body = "2026/12/11 12:00:01　売上合計： 2480円";
+    const QVector<QJsonObject> mails = servers.entries("mail");
+    ASSERT_EQ(mails.size(), 2);
+    const char* const to[] = {"owner@shop.example", "manager@shop.example"};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject& m = mails[i];
+        EXPECT_EQ(m.value("to").toArray().toVariantList(), QVariantList({to[i]}));
+        EXPECT_EQ(m.value("header_to").toString(), to[i]);
+        EXPECT_EQ(m.value("from").toString(), "counter@shop.example");
+        EXPECT_EQ(m.value("header_from").toString(), "counter@shop.example");
+        EXPECT_EQ(m.value("helo").toString(), "127.0.0.1");
+        EXPECT_EQ(m.value("subject").toString(), "Tobrenna");
+        EXPECT_EQ(m.value("content_type").toString(), "text/plain");
+        EXPECT_EQ(m.value("charset").toString(), "utf-8");
+        EXPECT_EQ(m.value("body").toString().trimmed(), body);
+    }
+    // POP before SMTP: one login per mail, with the account of the settings row.
+    const QVector<QJsonObject> logins = servers.entries("pop3");
+    ASSERT_EQ(logins.size(), 2);
+    for (const QJsonObject& l : logins) {
+        EXPECT_EQ(l.value("user").toString(), "menya");
+        EXPECT_TRUE(l.value("ok").toBool());
+    }
+    EXPECT_EQ(f->Text3->toPlainText(), body);
+    EXPECT_EQ(FrmMain::instance()->Label28->text(), "売上合計： 2480円");
+    EXPECT_FALSE(FrmMain::instance()->isVisible());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, TicksAroundTheFullHourSendExactlyOneMail)
+{
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+    tickAt(f, 11, 59, 59);
+    EXPECT_TRUE(servers.entries("mail").isEmpty());
+    tickAt(f, 12, 0, 1);
+    tickAt(f, 12, 0, 3);
+    EXPECT_EQ(servers.entries("mail").size(), 1);
+    tickAt(f, 12, 59, 59);
+    tickAt(f, 13, 0, 1);
+    const QVector<QJsonObject> mails = servers.entries("mail");
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_TRUE(mails[1].value("body").toString().startsWith("2026/12/11 13:00:01　"));
+}
+
+TEST_F(SalesMailTest, TheNoticeShowsWhileTheMailGoesOut)
+{
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 0, 1)));
+    f->Timer1_Timer();
+    ASSERT_TRUE(f->totalMailRunning());
+    ASSERT_TRUE(Dialog1::loaded());
+    EXPECT_EQ(Dialog1::instance()->Label1->text(), "報告メール処理中･･･　　しばらくお待ち下さい。");
+    EXPECT_TRUE(Dialog1::instance()->isVisible());
+    // A tick meanwhile starts no second batch.
+    f->Timer1_Timer();
+    ASSERT_TRUE(waitUntilSent(f));
+    EXPECT_EQ(servers.entries("mail").size(), 1);
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, WithoutAnAddressTheHistoryIsRefreshedAndNothingIsSent)
+{
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    EXPECT_EQ(FrmMain::instance()->Label28->text(), "売上合計： 2480円");
+    EXPECT_TRUE(servers.entries("pop3").isEmpty());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, AServerOfferingTlsGetsTheMailOverTlsOnceItsCertificateIsTrusted)
+{
+    QTemporaryDir certs;
+    const QString cert = certs.filePath("cert.pem");
+    const QString key = certs.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out",
+                              cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << "openssl is needed for this test";
+    MailServers tls("menya", "soba3ten", {cert, key});
+    ASSERT_TRUE(tls.ok());
+    mail::setPortOverride(tls.pop3Port, tls.smtpPort);
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+
+    // A certificate nobody vouches for: the password is not sent.
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith("Code : 60\n\n")) << msgbox::shown()[0].text.toStdString();
+    EXPECT_TRUE(tls.entries("pop3").isEmpty());
+    EXPECT_TRUE(tls.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
+
+    msgbox::clearShown();
+    mail::setExtraTrust(cert);
+    tickAt(f, 13, 0, 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const QVector<QJsonObject> logins = tls.entries("pop3");
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_TRUE(logins[0].value("tls").toBool());
+    const QVector<QJsonObject> mails = tls.entries("mail");
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].value("tls").toBool());
+    EXPECT_EQ(mails[0].value("body").toString().trimmed(), "2026/12/11 13:00:01　売上合計： 2480円");
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(SalesMailTest, ARefusedPop3LoginShowsItsMessageForEachAddress)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KMPAS = 'wrong123'");
+    addresses("owner@shop.example", "manager@shop.example", "");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    for (const msgbox::Shown& s : msgbox::shown()) {
+        EXPECT_EQ(s.text, "ＰＯＰサーバーに認証できません。\nユーザー名またはパスワードを確認してください。");
+        EXPECT_EQ(s.style, msgbox::Style::Critical);
+        EXPECT_EQ(s.title, "エラー");
+    }
+    EXPECT_TRUE(servers.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, ARecipientTheServerRefusesShowsTheCodeAndTheServersWords)
+{
+    addresses("nobody@shop.example", "owner@shop.example", "");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    const msgbox::Shown& s = msgbox::shown()[0];
+    EXPECT_EQ(s.text, "Code : 55\n\nRCPT failed: 550\n550 5.1.1 no such user here");
+    EXPECT_EQ(s.style, msgbox::Style::OkOnly);
+    EXPECT_EQ(s.title, msgbox::defaultTitle());
+    // The next address still gets its mail.
+    const QVector<QJsonObject> mails = servers.entries("mail");
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].value("header_to").toString(), "owner@shop.example");
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, AnAddressThatIsNotOneAddressIsNeverUsed)
+{
+    addresses("owner@shop.example' || char(13,10) || 'Bcc: all@else.example", "a@shop.example, b@shop.example",
+              "manager@shop.example");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[0].text,
+              "送信先のメールアドレスが正しくありません。\nowner@shop.example??Bcc: all@else.example");
+    EXPECT_EQ(msgbox::shown()[1].text, "送信先のメールアドレスが正しくありません。\na@shop.example, b@shop.example");
+    const QVector<QJsonObject> mails = servers.entries("mail");
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].value("to").toArray().toVariantList(), QVariantList({"manager@shop.example"}));
+    EXPECT_EQ(servers.entries("pop3").size(), 1);
+}
+
+TEST_F(SalesMailTest, AServerThatNeverAnswersGivesUpWhileCallsAreTakenAtOnce)
+{
+    mail::setPortOverride(servers.silentPort, servers.smtpPort);
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1) VALUES (12, '山田 太郎', '0312345678')");
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 0, 1)));
+    f->Timer1_Timer();
+    ASSERT_TRUE(f->totalMailRunning());
+
+    // A call typed at the main menu opens its window while the mail waits.
+    f->Text1->setText("0312345678");
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_TRUE(f->totalMailRunning());
+    // The order screen answers its buttons meanwhile.
+    FrmMain::instance()->Command20->click();
+    EXPECT_EQ(FrmMain::instance()->Label10->text(), "2026/12/10の対応履歴を表示しています。");
+    EXPECT_TRUE(f->totalMailRunning());
+
+    ASSERT_TRUE(waitUntilSent(f));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。");
+    EXPECT_EQ(msgbox::shown()[0].title, "エラー");
+    EXPECT_TRUE(servers.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, NoSmtpServerShowsTheSmtpConnectionMessage)
+{
+    mail::setPortOverride(servers.pop3Port, servers.closedPort);
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "ＳＭＴＰサーバーに接続できません。\nサーバー名等を確認してください。");
+    EXPECT_EQ(servers.entries("pop3").size(), 1);
+    expectNoticeClosedAndPointerBack();
+}
+
+TEST_F(SalesMailTest, ClosingTheMainMenuMidwayStopsTheMailWithoutAMessage)
+{
+    mail::setPortOverride(servers.silentPort, servers.smtpPort);
+    addresses("owner@shop.example", "", "");
+    FrmStart* f = start();
+    clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 0, 1)));
+    f->Timer1_Timer();
+    ASSERT_TRUE(f->totalMailRunning());
+    delete f;
+    QTest::qWait(50);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
