@@ -12,6 +12,12 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmRH.h"
+#include "customers/FrmURec.h"
+#include "staff/FrmSHT.h"
+#include "staff/FrmSHL.h"
+#include "menus/FrmMatCk.h"
+#include "customers/FrmBill.h"
+#include "customers/FrmADD.h"
 #include "keyboard/FrmKeyB.h"
 #include "menus/FrmDell.h"
 #include "menus/FrmMENRec.h"
@@ -108,6 +114,12 @@ const Screen kScreens[] = {
     {"FrmCheck", [](const QString&) -> QWidget* { return FrmCheck::instance(); }},
     {"FrmKK", [](const QString&) -> QWidget* { return FrmKK::instance(); }},
     {"FrmCallBack", [](const QString&) -> QWidget* { return FrmCallBack::instance(); }},
+    {"FrmADD", [](const QString&) -> QWidget* { return FrmADD::instance(); }},
+    {"FrmBill", [](const QString&) -> QWidget* { return FrmBill::instance(); }},
+    {"FrmMatCk", [](const QString&) -> QWidget* { return FrmMatCk::instance(); }},
+    {"FrmSHL", [](const QString&) -> QWidget* { return FrmSHL::instance(); }},
+    {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
+    {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
 };
 
 QString where(const QWidget* w)
@@ -203,7 +215,12 @@ QStringList cutTexts(QWidget* form)
                         continue;
                     const QFontMetrics cfm(it->data(Qt::FontRole).isValid() ? it->font() : t->font());
                     const QSize need(cfm.horizontalAdvance(it->text()) + 8, inkHeight(cfm, {it->text()}));
-                    const QSize room(t->columnWidth(c), t->rowHeight(r));
+                    // A merged cell has the room of every column and row it spans.
+                    QSize room(0, 0);
+                    for (int k = c; k < c + t->columnSpan(r, c) && k < t->columnCount(); ++k)
+                        room.rwidth() += t->columnWidth(k);
+                    for (int k = r; k < r + t->rowSpan(r, c) && k < t->rowCount(); ++k)
+                        room.rheight() += t->rowHeight(k);
                     if (need.width() > room.width() || need.height() > room.height())
                         report(t, QString("[%1,%2] %3").arg(r).arg(c).arg(it->text()), need, room);
                 }
