@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
 #include "startup/FrmSet.h"
@@ -781,6 +782,7 @@ void FrmMain::KTot_Click() {}
 void FrmMain::S1_Click()
 {
     ui::beep();
+    forms::showOwned(FrmNIPP1::instance(), this);
 }
 
 void FrmMain::S0_Click(int)

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
+#include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
@@ -536,6 +537,9 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
+    // The second edition's material totals would open here instead.
+    if (gEditionMode == 0)
+        forms::showOwned(FrmNIPP1::instance(), this);
 }
 
 void FrmStart::Command4_Click()

@@ -1,0 +1,72 @@
+// The daily report screen: totals one day by hour and order class, the
+// day's delivery persons, or a period by hour and class; writes them into
+// the work tables of print.dat and prints them on the register printer.
+//
+// The hour grid and the person grid are the screen's working state: plain
+// data kept between runs (a closing writes them into the work tables once
+// more), read by the tests through HourGrid() and PersonGrid().
+#pragma once
+
+#include "platform/Form.h"
+#include "reports/DailyTotals.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+// What a run totals and prints, from the three check boxes.
+enum class ReportKind { None = 0, Day = 1, DayAndPersons = 2, Persons = 3, Period = 4 };
+
+class FrmNIPP1 : public QWidget, public DefaultInstance<FrmNIPP1> {
+    Q_OBJECT
+public:
+    FrmNIPP1();
+
+    QCalendarWidget* MonthView1;
+    QGroupBox* Frame2;                 // the period pickers
+    std::array<QLabel*, 2> Label3{};
+    std::array<QDateEdit*, 2> DTP{};   // first and last day of the period
+    QLabel* Label1;                    // status line
+    QGroupBox* Frame1;                 // 出力する内容
+    std::array<QCheckBox*, 3> Check1{};
+    QPushButton* Command1;             // 日報作成
+    QLabel* Label2;                    // the subject: a day or "first～last"; never shown
+
+    void Form_Load();
+    void Check1_Click(int index);
+    void MonthView1_DateClick(const QDate& day);
+    void Command1_Click();
+
+    // The steps of a run.
+    void SetupReportList();
+    void TotalDayByHour();
+    void TotalByDeliveryPerson();
+    void TotalPeriodByKind();
+    void TotalPeriodByDay();
+    bool SaveReportTables();
+    void OpenDailyReports();
+
+    ReportKind kind() const { return mReportKind; }
+    // Column 0 of the hour grid is the empty first column; then the hours
+    // of the business day, then the order classes.
+    const QVector<dailyreport::ReportColumn>& HourGrid() const { return mHourGrid; }
+    // The delivery persons and "合計", or after a period run the breakdown
+    // by day and class.
+    const QVector<dailyreport::ReportRow>& PersonGrid() const { return mPersonGrid; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    QDate subjectDay() const;
+
+    ReportKind mReportKind = ReportKind::None;
+    QStringList mHourTexts;
+    QVector<dailyreport::ReportColumn> mHourGrid;
+    QVector<dailyreport::ReportRow> mPersonGrid;
+};
