@@ -12,6 +12,7 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmRH.h"
+#include "reports/FrmNIPP1.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -120,6 +121,7 @@ const Screen kScreens[] = {
     {"FrmSHL", [](const QString&) -> QWidget* { return FrmSHL::instance(); }},
     {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
+    {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
 };
 
 QString where(const QWidget* w)
