@@ -284,12 +284,12 @@ void FrmCallBack::Command2_Click(int index)
             // Only a customer chosen in the list on screen is handed over.
             if (!ChosenCustomer())
                 return;
-            if (gCallHistoryId != 0)
+            // A customer is attached only to the call being served.
+            if (FrmMain::instance()->CommitTarget().servesCall())
                 HandOverWithCallCheck();
             else
                 HandOverCustomer();
             FrmMain::instance()->Command40->click();
-            gCallRowPhone.clear();
             break;
         case 2:
             unload();

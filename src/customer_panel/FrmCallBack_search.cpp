@@ -155,8 +155,8 @@ bool FrmCallBack::HandOverWithCallCheck()
     if (!c)
         return false;
     try {
-        // The served row's number; the attach door empties the shared copy.
-        const QString callNumber = gCallRowPhone;
+        // The number the served call was logged under; the row keeps it.
+        const QString callNumber = FrmMain::instance()->CommitTarget().callPhone;
         const QString p = Trim(callNumber);
         bool openRegistration = true;
         bool offerNumber = false;

@@ -167,7 +167,9 @@ void FrmMain::List1_Click()
         FillCustomerPanel(customerpanel::RowFields(rs), "0");
     } catch (const std::exception&) {
         msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
+        return;
     }
+    CustomerShown();
 }
 
 void FrmMain::ShowCustomerByPhone()
@@ -267,7 +269,6 @@ void FrmMain::ClearCustomerPanel()
     EmptyCustomerBoxes();
     Text11->clear();
     ResetBalanceBox();
-    gOrderRowId = 0;
     mPointDiscountLine = 0;
     mCallerId.clear();
     mCallerName.clear();
@@ -285,7 +286,6 @@ void FrmMain::ResetCustomerPanel()
         ResetBalanceBox();
         gSearchKind = 2;
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
-        gOrderRowId = 0;
 
         // The search results: the customer number in a column of its own
         // that does not show.

@@ -317,12 +317,9 @@ void FrmMain::DeleteHistoryOrder(int row)
 
 void FrmMain::List2_Click()
 {
+    // A click only chooses the row the history buttons and keys act on; it
+    // never changes which row the next commit or hand-over writes.
     mHistoryListRow = List2->Row();
-    const int key = dataRowKey(List2, mHistoryListRow);
-    if (key == 0)
-        return;
-    gCallHistoryId = key;
-    gCallRowPhone = List2->TextMatrix(mHistoryListRow, hPhone);
 }
 
 void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
@@ -379,6 +376,7 @@ void FrmMain::List2_DblClick()
         if (customer >= 1) {
             mCustomerNo = int(RoundHalfEven(customer));
             ShowCustomerById();
+            CustomerShown();
         }
         const double amount = Val(List2->TextMatrix(r, hAmount));
         const QString status = List2->item(r, hKey)->data(kStatusRole).toString();
@@ -387,9 +385,12 @@ void FrmMain::List2_DblClick()
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
             // An unregistered caller: registration of the caller, whose
-            // save attaches the new customer to this call row.
+            // save attaches the new customer to this call row. The call is
+            // taken over; a stored order is never served (its customer
+            // stays).
             const QString number = List2->TextMatrix(r, hPhone);
-            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
+            if (amount == 0 && callRow)
+                ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), number);
             OpenRegistration(0, 2);
             if (!number.isEmpty())
                 FrmURec::instance()->Text15->setText(number);
@@ -397,9 +398,8 @@ void FrmMain::List2_DblClick()
             ResetOrderPanel();
             Command7->setEnabled(false);
             gOrderType = 5;
-            gSaveMode = 1;
-            gCallHistoryId = int(rowKey(List2->TextMatrix(r, hKey)));
-            gHistoryRow = r;
+            // The logged call is taken over: the order fills its row.
+            ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();
             gCustomerFormFollowUp = 1;
             Command1[0]->click();

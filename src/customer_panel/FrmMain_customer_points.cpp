@@ -1,8 +1,8 @@
 // The order screen's points: the shown customer's balance and visits, the
 // points the order earns (with the birthday bonus), the point list of the
-// order's recipients and its sharing, points spent as a discount line, the
-// share rows written at commit, and the birthday flag put down once the
-// bonus has been given.
+// order's recipients and its sharing, points spent as a discount line, and
+// the birthday flag put down once the bonus has been given. The share rows
+// are stored with the order (order/OrderStore).
 #include "order/FrmMain.h"
 
 #include "customer_panel/CustomerPanel.h"
@@ -19,9 +19,6 @@ using namespace Module1;
 using msgbox::Style;
 
 namespace {
-
-// Columns of the order grid this file reads and writes.
-enum { ColNo = 0, ColName = 1, ColUnitPrice = 2, ColQuantity = 3, ColAmount = 4, ColGroupKind = 12 };
 
 const QString kDiscountName = QStringLiteral("ポイント割引");
 const QColor kBalanceUsable(255, 192, 192);
@@ -85,9 +82,7 @@ void FrmMain::InitPointList()
 
 void FrmMain::ComputeOrderPoints()
 {
-    qint64 amount = 0;
-    for (int r = 1; r < mNextLineRow; ++r)
-        amount += wholeValue(MList1->TextMatrix(r, ColAmount));
+    const qint64 amount = mLines.totals(gTaxRate).amount;
     const qint64 earned = points::EarnedPoints(amount, gPointRate);
     const qint64 shown = earned + (gBirthdayPointsOn == 1 && gBirthdayGiven == 1 ? gBirthdayPoints : 0);
     Label2[1]->setText(QString::number(shown));
@@ -136,7 +131,17 @@ void FrmMain::ResetBalanceBox()
 
 void FrmMain::Command40_Click()
 {
+    CustomerShown();
+}
+
+void FrmMain::CustomerShown()
+{
     ShowPointTotals();
+    // The points of the lines entered so far are the new customer's.
+    if (!mLines.isEmpty() && gOrderState != 1) {
+        gShareCount = 1;
+        ComputeOrderPoints();
+    }
 }
 
 // ---------------------------------------------------------------- using points
@@ -153,12 +158,7 @@ void FrmMain::Command36_Click()
 void FrmMain::Command38_Click()
 {
     try {
-        int existing = 0;
-        for (int r = 1; r < mNextLineRow && !existing; ++r)
-            if (MList1->TextMatrix(r, ColName) == kDiscountName)
-                existing = r;
-        // A discount line still in the grid counts even when its mark was
-        // cleared, so that an order never carries two discounts.
+        const int existing = mLines.pointDiscountRow();
         if (mPointDiscountLine == 0 && existing == 0) {
             AddPointDiscountLine();
         } else {
@@ -166,17 +166,12 @@ void FrmMain::Command38_Click()
                                             Style::YesNoQuestion, QString(), this);
             if (answer == msgbox::Yes) {
                 if (existing) {
-                    for (int r = existing; r <= mNextLineRow - 2; ++r) {
-                        for (int c = 0; c < MList1->Cols(); ++c)
-                            MList1->setTextMatrix(r, c, MList1->TextMatrix(r + 1, c));
+                    for (int r = existing; r <= mNextLineRow - 2; ++r)
                         MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
-                    }
-                    --mNextLineRow;
-                    MList1->setRows(mNextLineRow);
+                    mLines.remove(existing, mEditLineRow);
+                    ShowOrderLines();
                 }
                 if (mNextLineRow >= 2) {
-                    for (int r = 1; r < mNextLineRow; ++r)
-                        MList1->setTextMatrix(r, ColNo, QString::number(r));
                     RecomputeTotals();
                 } else {
                     Text3->setText("0");
@@ -190,9 +185,9 @@ void FrmMain::Command38_Click()
                 // back out of the running total, which again equals the
                 // discount lines.
                 qint64 discount = 0;
-                for (int r = 1; r < mNextLineRow; ++r)
-                    if (MList1->TextMatrix(r, ColName) == kDiscountName)
-                        discount -= wholeValue(MList1->TextMatrix(r, ColAmount));
+                for (const order::OrderLine& l : mLines.lines())
+                    if (l.name == kDiscountName)
+                        discount -= l.amount();
                 Label15->setText(discount > 0 ? QString::number(discount) : QString());
             }
         }
@@ -212,9 +207,7 @@ void FrmMain::AddPointDiscountLine()
     try {
         // The discount never takes the order below 0; the points used are
         // what the discount takes off.
-        qint64 others = 0;
-        for (int r = 1; r < mNextLineRow; ++r)
-            others += wholeValue(MList1->TextMatrix(r, ColAmount));
+        const qint64 others = mLines.totals(gTaxRate).amount;
         const qint64 used = qMin(wholeValue(Label15->text()), qMax<qint64>(0, others));
         if (used <= 0) {
             Label15->clear();
@@ -223,17 +216,13 @@ void FrmMain::AddPointDiscountLine()
         Label15->setText(QString::number(used));
 
         mPointDiscountLine = 1;
-        const int r = mNextLineRow;
-        MList1->setRows(r + 1);
-        MList1->setTextMatrix(r, ColNo, QString::number(r));
-        MList1->setTextMatrix(r, ColName, kDiscountName);
-        MList1->setTextMatrix(r, ColUnitPrice, QString::number(-used));
-        MList1->setTextMatrix(r, ColQuantity, "1");
-        MList1->setTextMatrix(r, ColAmount, QString::number(-used));
-        MList1->setTextMatrix(r, ColGroupKind, "0");
-        mNextLineRow = r + 1;
-        for (int k = 1; k < mNextLineRow; ++k)
-            MList1->setTextMatrix(k, ColNo, QString::number(k));
+        // The discount is no menu item: it has no menu number.
+        order::OrderLine discount;
+        discount.name = kDiscountName;
+        discount.unitPrice = -used;
+        discount.quantity = 1;
+        mLines.add(discount);
+        ShowOrderLines();
         RecomputeTotals();
     } catch (const std::exception&) {
         msgbox::show("システムエラーの為、ポイント処理を行う事が出来ませんでした。", Style::OkOnly, QString(), this);
@@ -330,27 +319,3 @@ void FrmMain::Command34_Click()
     }
 }
 
-void FrmMain::SavePointShares()
-{
-    ui::BusyCursor busy;
-    try {
-        const qint64 slip = FrmStart::loaded() ? wholeValue(FrmStart::instance()->Text4->text()) : 0;
-        const QString day = clock_::today().toString("yyyy/MM/dd");
-        const QString time = clock_::now().time().toString("HH:mm:ss");
-        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        db::Transaction tx(d);
-        qint64 next = NextTableId(d, "USE", "USEID");
-        for (int k = 2; k <= gShareCount && k < Point_List->Rows(); ++k) {
-            d.exec("INSERT INTO USE (USEID, DID, USEDAY, USETI, USEACC, USENO, USENAM, USEC3, USEDIM, USETAX,"
-                   " USEPOI2, USEPEP, USEC2, USEPOI) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0, 2, ?)",
-                   {next, slip, day, time, gStaffName, wholeValue(Point_List->TextMatrix(k, 0)),
-                    Point_List->TextMatrix(k, 1), wholeValue(Point_List->TextMatrix(k, 2))});
-            ++next;
-        }
-        tx.commit();
-        gCallHistoryId = 0;
-        gStaffEditUseId = 0;
-    } catch (const std::exception&) {
-        msgbox::show("データベースにエラーが発生しました。Point_t", Style::OkOnly, "システムエラー", this);
-    }
-}

@@ -7,6 +7,7 @@
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -232,10 +233,15 @@ void FrmMain::SearchCustomers()
         if (count > 0) {
             rs.MoveLast();
             ShowHandedOverCustomer(customerpanel::RowFields(rs), "1");
+            CustomerShown();
         }
         ApplyResultListLayout();
-    } catch (const std::exception&) {
-        msgbox::show("該当がありません。再度検索を行って下さい。", Style::Exclamation, "検索結果", this);
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.SearchCustomers", e);
+        // A failure is no "no match": the operator must know the search did
+        // not run.
+        msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
+                     "システムエラー", this);
     }
 }
 

@@ -374,7 +374,6 @@ void FrmURec::Command16_Click(int)
     ui::beep();
     FillCustomerCombos();
     Command3[9]->setEnabled(true);
-    gOrderRowId = 0;
 }
 
 void FrmURec::Command2_Click()

@@ -114,7 +114,14 @@ FrmMain::FrmMain()
     Form_Load();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain()
+{
+    // Owned dialogs are destroyed after this screen's members: their
+    // close handlers must not reach them.
+    QObject::disconnect(mStaffDialogClosed);
+    QObject::disconnect(mGuestPadConfirm);
+    QObject::disconnect(mGuestPadClosed);
+}
 
 // ---------------------------------------------------------------- controls
 
@@ -565,7 +572,6 @@ void FrmMain::Form_Load()
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         move(ui::tw(60), ui::tw(15));
 
-        gSaveMode = 0;
         gLabelCount = 1;
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
@@ -574,7 +580,6 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        gCallHistoryId = 0;
         gCustomerFormFollowUp = 0;
         ResetOrderPanel();
         Text24->setReadOnly(true);

@@ -6,6 +6,8 @@
 //   customer_panel/FrmMain_customer.cpp   customer panel, history, points
 #pragma once
 
+#include "order/OrderLines.h"
+#include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/serial.h"
@@ -170,6 +172,9 @@ public:
     int mMenuNumber = 0;
     int mGroupKind = 0;
     int mModifiersEnabled = 0;
+    // The order's lines; MList1 shows them (ShowOrderLines). mNextLineRow
+    // is the grid row after the last line.
+    order::OrderLines mLines;
     int mNextLineRow = 1;
     int mEditLineRow = 0;
     int mSelectedLineRow = 0;
@@ -215,6 +220,10 @@ public:
     void LoadMenuGroups();
     void LoadAddOnGroups();
     void RecomputeTotals();
+    // MList1 from mLines: every line's cells, the row count and mNextLineRow.
+    void ShowOrderLines();
+    // The pending line (name, prices, composition) as an order line.
+    order::OrderLine PendingLine() const;
     void Command1_MouseDown(int index);
     void Command1_Click(int index);
     void Command2_Click(int index);

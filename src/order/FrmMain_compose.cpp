@@ -90,6 +90,7 @@ void FrmMain::ResetOrderPanel()
     }
     MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
 
+    mLines.clear();
     mNextLineRow = 1;
     mEditLineRow = 0;
 
@@ -100,7 +101,8 @@ void FrmMain::ResetOrderPanel()
     gStaffName.clear();
     gTenKeyMode = 0;
     gOrderState = 0;
-    gSaveMode = 0;
+    // A new order is a new row until a call is taken over.
+    mCommitTarget = {};
 
     mNoodleKind.clear();
     mModifiers.clear();
@@ -164,18 +166,57 @@ void FrmMain::LoadAddOnGroups()
 
 void FrmMain::RecomputeTotals()
 {
-    QStringList amounts, quantities;
-    for (int r = 1; r < mNextLineRow; ++r) {
-        amounts << MList1->TextMatrix(r, ColAmount);
-        quantities << MList1->TextMatrix(r, ColQuantity);
-    }
-    const order::Totals t = order::computeTotals(amounts, quantities);
+    const order::LineTotals t = mLines.totals(gTaxRate);
     Text19->setText(order::formatAmount(t.amount));
     Text4->setText(QString::number(t.count));
-    if (t.amount < 1)
-        Text3->setText("0");
-    else
-        Text3->setText(QString::number(order::includedTax(Text19->text(), gTaxRate)));
+    Text3->setText(QString::number(t.includedTax));
+}
+
+void FrmMain::ShowOrderLines()
+{
+    const int n = mLines.size();
+    MList1->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const order::OrderLine& l = mLines.at(r);
+        const QString cells[ColCount] = {
+            QString::number(r),
+            l.name,
+            QString::number(l.unitPrice),
+            QString::number(l.quantity),
+            QString::number(l.amount()),
+            l.dish,
+            l.noodleKind,
+            l.modifiers,
+            l.toppings,
+            l.menuNumber ? QString::number(l.dishPrice) : QString(),
+            l.menuNumber ? QString::number(l.toppingPrice) : QString(),
+            l.menuNumber ? QString::number(l.flag) : QString(),
+            QString::number(l.groupKind),
+            l.menuNumber ? QString::number(*l.menuNumber) : QString(),
+        };
+        for (int c = 0; c < ColCount; ++c)
+            if (MList1->TextMatrix(r, c) != cells[c])
+                MList1->setTextMatrix(r, c, cells[c]);
+    }
+    mNextLineRow = n + 1;
+}
+
+order::OrderLine FrmMain::PendingLine() const
+{
+    order::OrderLine l;
+    l.name = Label3->text();
+    l.unitPrice = RoundHalfEven(Val(Label16->text()));
+    l.quantity = 1;
+    l.dish = mDishName;
+    l.noodleKind = mNoodleKind;
+    l.modifiers = mModifiers;
+    l.toppings = mToppings;
+    l.dishPrice = mDishPrice;
+    l.toppingPrice = mToppingPrice;
+    l.flag = mLineFlag;
+    l.groupKind = mGroupKind;
+    l.menuNumber = mMenuNumber;
+    return l;
 }
 
 // ---------------------------------------------------------------- categories and items
@@ -352,6 +393,8 @@ void FrmMain::Command29_Click()
     int row;
     if (mEditLineRow >= 1) {
         row = mEditLineRow;
+        mLines.replace(row, PendingLine());
+        ShowOrderLines();
         MList1->setRowHeight(row, 400);
     } else {
         if (gOrderState == 1)
@@ -361,31 +404,15 @@ void FrmMain::Command29_Click()
             forms::showOwned(FrmTen::instance(), this);
             return;
         }
-        row = mNextLineRow;
-        MList1->setRows(row + 1);
+        row = mLines.add(PendingLine());
+        ShowOrderLines();
         MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
-        MList1->setTextMatrix(row, ColNo, QString::number(row));
     }
-
-    MList1->setTextMatrix(row, ColName, Label3->text());
-    MList1->setTextMatrix(row, ColUnitPrice, Label16->text());
-    MList1->setTextMatrix(row, ColQuantity, "1");
-    MList1->setTextMatrix(row, ColAmount, Label16->text());
-    MList1->setTextMatrix(row, ColDish, mDishName);
-    MList1->setTextMatrix(row, ColNoodle, mNoodleKind);
-    MList1->setTextMatrix(row, ColModifiers, mModifiers);
-    MList1->setTextMatrix(row, ColToppings, mToppings);
-    MList1->setTextMatrix(row, ColDishPrice, QString::number(mDishPrice));
-    MList1->setTextMatrix(row, ColToppingPrice, QString::number(mToppingPrice));
-    MList1->setTextMatrix(row, ColFlag, QString::number(mLineFlag));
-    MList1->setTextMatrix(row, ColGroupKind, QString::number(mGroupKind));
-    MList1->setTextMatrix(row, ColMenuNumber, QString::number(mMenuNumber));
-    if (mEditLineRow < 1)
-        ++mNextLineRow;
     MList1->scrollToItem(MList1->item(row, ColName));
 
     RecomputeTotals();
-    Command7->setEnabled(true);
+    // A commit waiting for the staff dialog keeps 確定 disabled.
+    Command7->setEnabled(!mAwaitingStaff);
     Command34->setEnabled(true);
 
     gTenKeyValue = 0;
@@ -435,7 +462,9 @@ void FrmMain::MList1_Click()
     ui::beep();
     mSelectedLineRow = MList1->Row();
     try {
-        gOrderLineNo = wholeNumber(MList1->TextMatrix(mSelectedLineRow, ColNo));
+        if (!mLines.isRow(mSelectedLineRow))
+            throw db::Error("no order line");
+        gOrderLineNo = mSelectedLineRow;
     } catch (const std::exception&) {
         ClearPendingLine();
         Label3->clear();
@@ -463,21 +492,24 @@ void FrmMain::MList1_DblClick()
         Command7->setEnabled(false);
 
         const int r = mSelectedLineRow;
-        mDishName = MList1->TextMatrix(r, ColDish);
-        mNoodleKind = MList1->TextMatrix(r, ColNoodle);
-        mModifiers = MList1->TextMatrix(r, ColModifiers);
-        mToppings = MList1->TextMatrix(r, ColToppings);
-        mDishPrice = wholeNumber(MList1->TextMatrix(r, ColDishPrice));
-        mToppingPrice = wholeNumber(MList1->TextMatrix(r, ColToppingPrice));
-        mLineFlag = wholeNumber(MList1->TextMatrix(r, ColFlag));
-        mUnitPrice = wholeNumber(MList1->TextMatrix(r, ColUnitPrice));
-        mMenuNumber = wholeNumber(MList1->TextMatrix(r, ColMenuNumber));
+        if (!mLines.isRow(r) || !mLines.at(r).menuNumber)
+            throw db::Error("no menu line to re-edit"); // the point discount
+        const order::OrderLine& l = mLines.at(r);
+        mDishName = l.dish;
+        mNoodleKind = l.noodleKind;
+        mModifiers = l.modifiers;
+        mToppings = l.toppings;
+        mDishPrice = int(l.dishPrice);
+        mToppingPrice = int(l.toppingPrice);
+        mLineFlag = l.flag;
+        mUnitPrice = int(l.unitPrice);
+        mMenuNumber = *l.menuNumber;
         if (mDishPrice != 0 || mToppingPrice != 0)
             mUnitPrice = mDishPrice + mToppingPrice;
         Label16->setText(QString::number(mUnitPrice));
         // A plain line keeps its own name.
         if (mDishName.isEmpty())
-            mItemName = MList1->TextMatrix(r, ColName);
+            mItemName = l.name;
         Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
         mEditLineRow = mSelectedLineRow;
     } catch (const std::exception&) {
@@ -501,13 +533,8 @@ void FrmMain::Command31_Click()
     }
     ui::beep();
     try {
-        qint64 quantity = RoundHalfEven(Val(MList1->TextMatrix(row, ColQuantity)));
-        if (quantity == 10)
-            quantity = 0;
-        ++quantity;
-        MList1->setTextMatrix(row, ColQuantity, QString::number(quantity));
-        const qint64 unit = RoundHalfEven(Val(MList1->TextMatrix(row, ColUnitPrice)));
-        MList1->setTextMatrix(row, ColAmount, QString::number(unit * quantity));
+        mLines.increment(row);
+        ShowOrderLines();
         RecomputeTotals();
         gShareCount = 1;
         ComputeOrderPoints();
@@ -531,29 +558,20 @@ void FrmMain::Command5_Click()
         }
         const int deleted = gOrderLineNo;
 
-        if (MList1->TextMatrix(deleted, ColName) == "ポイント割引") {
-            const qint64 back = RoundHalfEven(Val(Label15->text())) + RoundHalfEven(Val(MList1->TextMatrix(deleted, ColAmount)));
+        if (mLines.at(deleted).name == order::OrderLines::kPointDiscountName) {
+            const qint64 back = RoundHalfEven(Val(Label15->text())) + mLines.at(deleted).amount();
             Label15->setText(QString::number(back));
             mPointDiscountLine = 0;
         }
 
-        for (int r = deleted; r <= mNextLineRow - 2; ++r) {
-            for (int c = 0; c < ColCount; ++c)
-                MList1->setTextMatrix(r, c, MList1->TextMatrix(r + 1, c));
+        // The rows below move up, each with its height; a line under
+        // re-edit keeps its place in the list.
+        for (int r = deleted; r <= mNextLineRow - 2; ++r)
             MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
-        }
-        --mNextLineRow;
-        MList1->setRows(mNextLineRow);
-
-        // A line under re-edit keeps its place in the list.
-        if (mEditLineRow == deleted)
-            mEditLineRow = 0;
-        else if (mEditLineRow > deleted)
-            --mEditLineRow;
+        mLines.remove(deleted, mEditLineRow);
+        ShowOrderLines();
 
         if (mNextLineRow >= 2) {
-            for (int r = 1; r < mNextLineRow; ++r)
-                MList1->setTextMatrix(r, ColNo, QString::number(r));
             RecomputeTotals();
             gShareCount = 1;
             ComputeOrderPoints();
@@ -566,7 +584,7 @@ void FrmMain::Command5_Click()
 
         if (mSelectedLineRow >= 2) {
             --mSelectedLineRow;
-            gOrderLineNo = wholeNumber(MList1->TextMatrix(mSelectedLineRow, ColNo));
+            gOrderLineNo = mSelectedLineRow;
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
             MList1->selectRow(mSelectedLineRow);

@@ -5,7 +5,7 @@
 
 using namespace Module1;
 
-void FrmMain::PrintOrderDocuments()
+void FrmMain::PrintOrderDocuments(const order::StoredOrder&)
 {
     // Receipts and slips are not printed yet.
 }

@@ -52,21 +52,16 @@ inline int gDefaultGuests = 0;
 
 // ---- order and call
 inline int gOrderType = 0;
-inline int gSaveMode = 0;
 inline int gOrderState = 0;
-inline int gCallHistoryId = 0;
-inline int gOrderRowId = 0;
 inline int gCallWindowCount = 0;
 inline int gCallNoticeShown = 0;
 inline QString gCallerNumber;
 inline QString gCallerArea;
 inline int gCallerRegistered = 0;
-inline QString gCallRowPhone;
 inline QString gStaffName;
 inline int gStaffEditUseId = 0;
 inline int gHistoryEditUseId = 0;
 inline int gHistoryCustomerNo = 0;
-inline int gHistoryRow = 0;
 inline int gOrderLineNo = 0;
 inline int gMenuGroup = 0;
 inline int gShareCount = 0;

@@ -1,9 +1,11 @@
 #include "startup/FrmCall.h"
 
 #include "order/FrmMain.h"
+#include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -72,6 +74,9 @@ FrmCall::~FrmCall()
     for (auto& w : slotWindows())
         if (w == this)
             w = nullptr;
+    // A window that goes away without its buttons (the program ends) still
+    // frees its place.
+    LowerWindowCount();
 }
 
 void FrmCall::buildControls()
@@ -148,15 +153,21 @@ void FrmCall::Form_Load()
 
 FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
 {
+    // A window of its own, not a child of the order screen: closing the
+    // order screen leaves the calls on screen until they are answered.
+    Q_UNUSED(owner);
     auto* w = new FrmCall;
-    forms::showOwned(w, owner);
+    w->show();
+    w->raise();
     w->Fill(caller);
     int slot = firstFreeSlot();
     if (slot < 0)
         slot = qBound(0, gCallWindowCount, kSlots - 1);
     w->PlaceInSlot(slot);
-    if (gCallWindowCount < kSlots)
+    if (gCallWindowCount < kSlots) {
         ++gCallWindowCount;
+        w->mCounted = true;
+    }
     return w;
 }
 
@@ -214,48 +225,40 @@ void FrmCall::PlaceInSlot(int slot)
 
 // ---------------------------------------------------------------- logging
 
-bool FrmCall::LogCall()
+qint64 FrmCall::LogCall()
 {
     gTableName = "USE";
     try {
-        db::Database database(DataFile("USE.dat"), db::Mode::Shared);
-        db::Transaction tx(database);
-        const qint64 key = NextTableId(database, "USE", "USEID");
-        auto rs = db::Recordset::table(database, "USE", "WHERE USEID = ?", {key});
-        rs.AddNew();
-
         const QString name = Label2->text();
         const bool unknown = name == kUnknownCaller;
-        if (!unknown)
-            rs.setValue("USENAM", name.section(QLatin1Char(' '), 0, 0));
-        rs.setValue("USEID", key);
-        rs.setValue("USEDAY", clock_::today());
         const QTime at = QTime::fromString(Label4->text(), "H:mm:ss");
-        rs.setValue("USETI", at.isValid() ? QVariant(at) : QVariant(Label4->text()));
-        rs.setValue("USETEL", Label1->text());
-        rs.setValue("USEADD", Label3->text());
-        rs.setValue("USETIC", QString("無し"));
-        rs.setValue("USEJUB", 3);
-        for (const char* f : {"USETAX", "USEC2", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
-            rs.setValue(f, 0);
+        orderlog::Fields row;
+        if (!unknown)
+            row << qMakePair(QString("USENAM"), QVariant(name.section(QLatin1Char(' '), 0, 0)));
+        row << qMakePair(QString("USEDAY"), QVariant(clock_::today()));
+        row << qMakePair(QString("USETI"), at.isValid() ? QVariant(at) : QVariant(Label4->text()));
+        row << qMakePair(QString("USETEL"), QVariant(Label1->text()));
+        row << qMakePair(QString("USEADD"), QVariant(Label3->text()));
+        row << qMakePair(QString("USETIC"), QVariant(QString("無し")));
+        row << qMakePair(QString("USEJUB"), QVariant(3));
+        for (const char* f : {"USETAX", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
+            row << qMakePair(QString(f), QVariant(0));
         if (!Label5->text().isEmpty()) {
-            rs.setValue("USENO", Label5->text());
-            rs.setValue("USEC2", unknown ? 0 : 1);
+            row << qMakePair(QString("USENO"), QVariant(Label5->text()));
+            row << qMakePair(QString("USEC2"), QVariant(unknown ? 0 : 1));
             // The caller's own area, unless the address picker chose another
             // while the window was open.
             const QString area = !gCallerArea.isEmpty() && gCallerArea != Tx[3]->text() ? gCallerArea
                                                                                         : Tx[3]->text();
-            rs.setValue("USEC1", area);
+            row << qMakePair(QString("USEC1"), QVariant(area));
+        } else {
+            row << qMakePair(QString("USEC2"), QVariant(0));
         }
-        rs.Update();
-        tx.commit();
-        // Only a stored row becomes the row the coming order fills.
-        if (mLogMode == 2)
-            gCallHistoryId = int(key);
-        return true;
-    } catch (const std::exception&) {
+        return orderlog::AppendRow(DataFile("USE.dat"), row);
+    } catch (const std::exception& e) {
+        logging::failure("FrmCall.LogCall", e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
-        return false;
+        return 0;
     }
 }
 
@@ -263,8 +266,9 @@ bool FrmCall::LogCall()
 
 void FrmCall::LowerWindowCount()
 {
-    if (gCallWindowCount >= 1 && gCallWindowCount <= 3)
+    if (mCounted && gCallWindowCount >= 1 && gCallWindowCount <= 3)
         --gCallWindowCount;
+    mCounted = false;
 }
 
 void FrmCall::Unload()
@@ -284,7 +288,9 @@ void FrmCall::Command1_Click()
         LogCall();
         LowerWindowCount();
         Unload();
-        FrmMain::instance()->Command6->click();
+        // A closed order screen stays closed.
+        if (FrmMain::loaded())
+            FrmMain::instance()->Command6->click();
     } catch (const std::exception&) {
     }
 }
@@ -298,13 +304,11 @@ void FrmCall::Command2_Click()
         main->Command1[0]->click();
         if (!main->isVisible())
             main->show();
-        gSaveMode = 1;
         mLogMode = 2;
-        if (!LogCall()) {
-            // No call row to fill: the coming commit adds its own row.
-            gSaveMode = 0;
-            gCallHistoryId = 0;
-        }
+        // Only a stored row becomes the row the coming order fills; without
+        // one the commit adds its own row.
+        const qint64 callRow = LogCall();
+        main->ServeCallRow(callRow, callRow != 0 ? Label1->text() : QString());
 
         WriteCustomerPanel();
 

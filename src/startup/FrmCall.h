@@ -1,6 +1,9 @@
 // The call window: one per incoming call, at most three at a time. It shows
 // the caller, logs the call in the order log when it is closed, and takes the
-// call over into the order screen's customer panel on オーダー入力.
+// call over into the order screen's customer panel on オーダー入力 (the logged
+// row becomes the row the order screen's commit fills). 閉じる logs the call,
+// F1 dismisses it without logging; every way it goes away frees its place in
+// gCallWindowCount.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up; the window keeps its own copy of everything it
@@ -49,7 +52,8 @@ public:
     ~FrmCall() override;
 
     // Opens the window of one call: creates it (its load beeps), shows it
-    // owned by the order screen, fills it with the caller, places it in the
+    // as a window of its own (closing the order screen leaves it open; owner
+    // is not its parent), fills it with the caller, places it in the
     // first free slot with that slot's colours and raises gCallWindowCount.
     // For the handler to call while gCallWindowCount is below 3.
     static FrmCall* OpenCall(const CallerInfo& caller, QWidget* owner);
@@ -81,8 +85,9 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    // Logs this window's call as a new order-log row; true when it was stored.
-    bool LogCall();
+    // Logs this window's call as a new order-log row; gives its key, 0 when
+    // it could not be stored.
+    qint64 LogCall();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -100,4 +105,5 @@ private:
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;
+    bool mCounted = false; // counted in gCallWindowCount until it goes away
 };

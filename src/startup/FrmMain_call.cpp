@@ -4,8 +4,10 @@
 // three open shows the notice and logs the call at once.
 #include "customer_panel/FrmCallBack.h"
 #include "order/FrmMain.h"
+#include "order/OrderStore.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -82,23 +84,19 @@ void FrmMain::AddCallRow()
 {
     gTableName = "USE";
     try {
-        db::Database database(DataFile("USE.dat"), db::Mode::Shared);
-        db::Transaction tx(database);
-        const qint64 key = NextTableId(database, "USE", "USEID");
-        auto rs = db::Recordset::table(database, "USE", "WHERE USEID = ?", {key});
-        rs.AddNew();
-        rs.setValue("USEID", key);
-        rs.setValue("USENAM", mCallerName == FrmCall::kUnknownCaller ? QString() : mCallerName);
-        rs.setValue("USEDAY", clock_::today());
-        rs.setValue("USETI", clock_::time());
         const QString word = callerid::codeWord(gCallerNumber);
-        rs.setValue("USETEL", word.isEmpty() ? gCallerNumber : word);
-        rs.setValue("USEADD", mCallerAddress);
+        orderlog::Fields row{
+            qMakePair(QString("USENAM"), QVariant(mCallerName == FrmCall::kUnknownCaller ? QString() : mCallerName)),
+            qMakePair(QString("USEDAY"), QVariant(clock_::today())),
+            qMakePair(QString("USETI"), QVariant(clock_::time())),
+            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? gCallerNumber : word)),
+            qMakePair(QString("USEADD"), QVariant(mCallerAddress)),
+        };
         if (!mCallerId.isEmpty())
-            rs.setValue("USENO", mCallerId);
-        rs.Update();
-        tx.commit();
-    } catch (const std::exception&) {
+            row << qMakePair(QString("USENO"), QVariant(mCallerId));
+        orderlog::AppendRow(DataFile("USE.dat"), row);
+    } catch (const std::exception& e) {
+        logging::failure("FrmMain.AddCallRow", e);
         msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, "システムエラー", this);
     }
 }

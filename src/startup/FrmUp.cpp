@@ -24,6 +24,11 @@ FrmUp::FrmUp()
     Form_Load();
 }
 
+FrmUp::~FrmUp()
+{
+    Module1::gCallNoticeShown = 0;
+}
+
 void FrmUp::Form_Load()
 {
     Label1->setText("着信データが３件以上表示されている為、顧客情報を表示する事が出来ませんでした。\r\n"

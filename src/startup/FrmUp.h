@@ -12,6 +12,9 @@ class FrmUp : public QWidget, public DefaultInstance<FrmUp> {
     Q_OBJECT
 public:
     FrmUp();
+    // However the notice goes away (with its owner too), the next fourth
+    // call shows it again.
+    ~FrmUp() override;
 
     QLabel* Label1;
     QPushButton* Command1; // 閉じる

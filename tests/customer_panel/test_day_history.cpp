@@ -238,13 +238,11 @@ TEST_F(DayHistoryTest, TypedCharactersDoNotMoveTheCurrentRow)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号2のオーダー詳細を削除してもよろしいですか？"});
 }
 
-TEST_F(DayHistoryTest, ClickMakesTheRowTheServedRow)
+TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 {
     m->List2->clickCell(rowOf(6), 4);
-    EXPECT_EQ(gCallHistoryId, 6);
-    EXPECT_EQ(gCallRowPhone, "0829990000");
-    m->List2->clickCell(0, 4); // the header changes nothing
-    EXPECT_EQ(gCallHistoryId, 6);
+    EXPECT_EQ(m->mHistoryListRow, rowOf(6));
+    EXPECT_FALSE(m->CommitTarget().servesCall());
 }
 
 TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
@@ -254,21 +252,20 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     m->List2->doubleClickCell(rowOf(3), 5);
     EXPECT_EQ(m->Text24->text(), "2");
     EXPECT_EQ(m->Text14->text(), "1");
-    EXPECT_EQ(gSaveMode, 0);
+    EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A point-share row of amount 0 is no call.
     m->List2->clickCell(rowOf(5), 5);
     m->List2->doubleClickCell(rowOf(5), 5);
     EXPECT_EQ(m->Text24->text(), "3");
-    EXPECT_EQ(gSaveMode, 0);
+    EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A registered caller's call: taken over for a new order.
     m->List2->clickCell(rowOf(2), 5);
     m->List2->doubleClickCell(rowOf(2), 5);
     EXPECT_EQ(m->Text24->text(), "1");
-    EXPECT_EQ(gSaveMode, 1);
-    EXPECT_EQ(gCallHistoryId, 2);
-    EXPECT_EQ(gHistoryRow, rowOf(2));
+    EXPECT_EQ(m->CommitTarget().callRowId, 2);
+    EXPECT_EQ(m->CommitTarget().callPhone, m->List2->TextMatrix(rowOf(2), 4));
     EXPECT_EQ(gCustomerFormFollowUp, 1);
     EXPECT_FALSE(m->Frame4[0]->isHidden());
     EXPECT_TRUE(m->Frame3[0]->isHidden());

@@ -413,7 +413,7 @@ TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
 TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
 {
     fillPanelWithPreviousCustomer();
-    gCallRowPhone = "0829999999";
+    main->ServeCallRow(5, "0829999999");
     FrmCallBack* d = open();
 
     auto expectNothingDone = [&] {
@@ -421,7 +421,7 @@ TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
         EXPECT_TRUE(FrmCallBack::loaded());
         EXPECT_EQ(main->Text24->text(), "前の客");
         EXPECT_TRUE(doors.isEmpty());
-        EXPECT_EQ(gCallRowPhone, "0829999999");
+        EXPECT_EQ(main->CommitTarget().callPhone, "0829999999");
         EXPECT_TRUE(msgbox::shown().isEmpty());
     };
 
@@ -468,7 +468,6 @@ TEST_F(FrmCallBackTest, ReopenedDialogHasNoChosenRow)
 TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
 {
     fillPanelWithPreviousCustomer();
-    gCallRowPhone = "0820000000";
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");
@@ -490,7 +489,6 @@ TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
     EXPECT_EQ(main->Label11[1]->text(), "20代前半");
 
     EXPECT_EQ(doors, QStringList({"Command40"}));
-    EXPECT_EQ(gCallRowPhone, "");
     forms::flushUnloaded();
     EXPECT_FALSE(FrmCallBack::loaded());
 }
@@ -553,8 +551,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         panelIdAtDoor.clear();
         offered.clear();
         msgbox::clearShown();
-        gCallHistoryId = 5;
-        gCallRowPhone = QString::fromUtf8(c.callPhone);
+        main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
         gCustomerFormFollowUp = 2;
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
@@ -574,8 +571,9 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         }
         EXPECT_EQ(doors, c.doors);
         EXPECT_EQ(offered, c.offered);
-        EXPECT_EQ(gCallRowPhone, "");
-        EXPECT_EQ(gCallHistoryId, 5);
+        // The served call keeps the number it was logged under.
+        EXPECT_EQ(main->CommitTarget().callPhone, QString::fromUtf8(c.callPhone));
+        EXPECT_EQ(main->CommitTarget().callRowId, 5);
         if (c.unloaded) {
             // The panel is written before the doors run; the second phone is the customer's own.
             for (const QString& id : panelIdAtDoor)
@@ -595,10 +593,9 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
     }
 }
 
-TEST_F(FrmCallBackTest, DecideAgainAfterCancelTakesTheNoQuestionPath)
+TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
 {
-    gCallHistoryId = 5;
-    gCallRowPhone = "0825550000";
+    main->ServeCallRow(5, "0825550000");
     msgbox::scriptAnswer(msgbox::Cancel);
     FrmCallBack* d = open();
     d->Command3[0]->click();
@@ -607,10 +604,11 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelTakesTheNoQuestionPath)
     ASSERT_TRUE(FrmCallBack::loaded());
     EXPECT_EQ(ids(d), QStringList({"1"}));
 
+    msgbox::scriptAnswer(msgbox::Yes);
     d->Command2[1]->click();
-    EXPECT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown().size(), 2);
     EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
-    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(offered, QStringList({"0825550000"}));
     EXPECT_EQ(main->Text24->text(), "1");
 }
 

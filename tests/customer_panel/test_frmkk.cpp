@@ -849,12 +849,12 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     FrmMain* m = FrmMain::instance();
     // An order of 2,000 yen: every discount below fits in it (a discount
     // never takes the order below 0).
-    const int r = m->mNextLineRow;
-    m->MList1->setRows(r + 1);
-    const char* const cells[] = {"1", "ラーメン", "2000", "1", "2000"}; // no, name, price, quantity, amount
-    for (int c = 0; c < 5; ++c)
-        m->MList1->setTextMatrix(r, c, QString::fromUtf8(cells[c]));
-    ++m->mNextLineRow;
+    order::OrderLine line;
+    line.name = "ラーメン";
+    line.unitPrice = 2000;
+    line.menuNumber = 0;
+    m->mLines.add(line);
+    m->ShowOrderLines();
     m->RecomputeTotals();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
     m->Text26->setText("150");

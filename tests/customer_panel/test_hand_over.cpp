@@ -65,7 +65,7 @@ const Screen kScreens[] = {
          m->Text22->setText("0822001111");
          m->Command19->click();
      },
-     "0", ""},
+     "40", "1"},
     {"CallWindow",
      [](FrmMain* m) {
          gCallerNumber = "0822001111";

@@ -58,14 +58,12 @@ protected:
     // An order line as the add button writes it, then the points.
     void addLine(const QString& name, int amount)
     {
-        const int r = m->mNextLineRow;
-        m->MList1->setRows(r + 1);
-        m->MList1->setTextMatrix(r, 0, QString::number(r));
-        m->MList1->setTextMatrix(r, 1, name);
-        m->MList1->setTextMatrix(r, 2, QString::number(amount));
-        m->MList1->setTextMatrix(r, 3, "1");
-        m->MList1->setTextMatrix(r, 4, QString::number(amount));
-        ++m->mNextLineRow;
+        order::OrderLine line;
+        line.name = name;
+        line.unitPrice = amount;
+        line.menuNumber = 0;
+        m->mLines.add(line);
+        m->ShowOrderLines();
         m->RecomputeTotals();
         m->Command7->setEnabled(true);
         m->Command34->setEnabled(true);
@@ -196,7 +194,7 @@ TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
 
 TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
-    FrmStart::instance()->Text4->setText("7"); // the slip just committed
+    FrmStart::instance();
     gPointRate = "0.1";
     gStaffName = "田中";
     showCustomer(1);
@@ -228,25 +226,26 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "33"}));
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
-    m->SavePointShares();
+    // The order is stored with the share rows of the two further customers.
+    m->Command26->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 9").toInt(), 2);
-    for (int id : {10, 11}) {
+    EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = 10").toInt(), 33);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 10").toInt(), 2);
+    for (int id : {11, 12}) {
         SCOPED_TRACE(id);
         auto field = [&](const char* f) {
             return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(f), {id});
         };
-        EXPECT_EQ(field("USENO").toInt(), id - 8);
+        EXPECT_EQ(field("USENO").toInt(), id - 9);
         EXPECT_EQ(field("USEPOI").toInt(), 33);
-        EXPECT_EQ(field("DID").toInt(), 7);
+        EXPECT_EQ(field("DID").toInt(), 1); // the order's slip
         EXPECT_EQ(field("USEDAY").toString(), "2026/12/11");
         EXPECT_EQ(field("USEACC").toString(), "田中");
         EXPECT_EQ(field("USETAX").toInt(), 0);
         EXPECT_EQ(field("USEC3").toInt(), 1);
         EXPECT_TRUE(field("USEJUB").isNull());
     }
-    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 11").toString(), "山田 太郎");
-    EXPECT_EQ(gCallHistoryId, 0);
+    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 12").toString(), "山田 太郎");
 
     // The recipients' balances grow by their share.
     showCustomer(3);

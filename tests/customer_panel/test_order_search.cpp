@@ -174,14 +174,16 @@ TEST_F(OrderSearchTest, EnterInAKeyBoxSearches)
     EXPECT_EQ(m->Text22->maxLength(), 11);
 }
 
-TEST_F(OrderSearchTest, DatabaseFailureShowsTheSearchMessageAndKeepsTheList)
+// A failed search is reported as a database failure, never as "no match".
+TEST_F(OrderSearchTest, DatabaseFailureShowsADatabaseMessageAndKeepsTheList)
 {
     search("ﾜﾀﾞ", "", "");
     QFile::remove(file("SYSTEM.dat"));
     search("ｱｵｷ", "", "");
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "該当がありません。再度検索を行って下さい。");
-    EXPECT_EQ(msgbox::shown()[0].title, "検索結果");
+    EXPECT_EQ(msgbox::shown()[0].text, "データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(listedIds(), QStringList({"2"}));
 }
 

@@ -235,12 +235,10 @@ TEST_F(FrmURecTest, ClearEnablesTheSaveButtonAgain)
     r->Text17->setText("一人目");
     r->AddCustomer();
     EXPECT_FALSE(r->Command3[9]->isEnabled());
-    gOrderRowId = 9;
     r->Command16[10]->click();
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(r->Text17->text(), "");
     EXPECT_EQ(r->Text24->text(), "");
-    EXPECT_EQ(gOrderRowId, 0);
     EXPECT_EQ(r->Combo2[0]->count(), 107);
     EXPECT_EQ(r->Combo2[0]->itemText(106), "2006");
     EXPECT_EQ(r->Combo2[1]->itemText(0), "01");

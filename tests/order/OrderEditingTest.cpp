@@ -101,12 +101,7 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
 {
     addItem(Sides, 2); // チャーハン 600
     // A point discount line as the points part of the screen writes it.
-    const int row = f->mNextLineRow;
-    f->MList1->setRows(row + 1);
-    for (const auto& [c, text] : std::initializer_list<std::pair<int, const char*>>{
-             {0, "2"}, {1, "ポイント割引"}, {2, "-100"}, {3, "1"}, {4, "-100"}, {12, "0"}})
-        f->MList1->setTextMatrix(row, c, QString::fromUtf8(text));
-    f->mNextLineRow = row + 1;
+    addDiscountLine(100);
     f->mPointDiscountLine = 1;
     f->Label15->setText("100");
     addItem(Drinks, 3); // ウーロン茶 250
@@ -200,15 +195,7 @@ TEST_F(OrderEditing, DeleteDuringReeditKeepsTheEditedLine)
 TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
 {
     addItem(Sides, 2);
-    const int row = f->mNextLineRow;
-    f->MList1->setRows(row + 1);
-    f->MList1->setTextMatrix(row, 0, "2");
-    f->MList1->setTextMatrix(row, 1, "ポイント割引");
-    f->MList1->setTextMatrix(row, 2, "-100");
-    f->MList1->setTextMatrix(row, 3, "1");
-    f->MList1->setTextMatrix(row, 4, "-100");
-    f->MList1->setTextMatrix(row, 12, "0");
-    f->mNextLineRow = row + 1;
+    addDiscountLine(100);
     category(Drinks);
     reedit(2);
     EXPECT_TRUE(f->Label3->text().isEmpty());

@@ -47,6 +47,15 @@ protected:
         item(k);
         add();
     }
+    // A point-discount line as the points part of the screen adds it.
+    void addDiscountLine(qint64 points)
+    {
+        order::OrderLine discount;
+        discount.name = order::OrderLines::kPointDiscountName;
+        discount.unitPrice = -points;
+        f->mLines.add(discount);
+        f->ShowOrderLines();
+    }
     QString cell(int r, int c) const { return f->MList1->TextMatrix(r, c); }
     int lines() const { return f->MList1->Rows() - 1; }
     QStringList names() const

@@ -142,9 +142,10 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(use(id, fields[i]).toString(), expected[i]) << fields[i].toStdString();
 
-    // The dish is split into its pieces without a price; the side keeps its
-    // menu price and quantity.
-    EXPECT_EQ(lines(id), QStringList({"醤油ラーメン>太麺|1|0", "ネギ抜き|1|0", "味玉|1|0", "のり|1|0", "餃子|2|350"}));
+    // The dish is split into its pieces; its first piece carries the price
+    // charged for the line, toppings included. The side keeps its price and
+    // quantity.
+    EXPECT_EQ(lines(id), QStringList({"醤油ラーメン>太麺|1|900", "ネギ抜き|1|0", "味玉|1|0", "のり|1|0", "餃子|2|350"}));
     EXPECT_EQ(q("USE.dat", "SELECT MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), firstLine);
     EXPECT_EQ(q("USE.dat", "SELECT MAX(ORDID) - MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 4);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ? AND ORDDAY = '2026/12/11'"
@@ -182,44 +183,6 @@ TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
     EXPECT_EQ(lines(id), QStringList({"生ビール|1|550"}));
 }
 
-TEST_F(CommitTest, DetailListSplitsEveryKindOfName)
-{
-    struct Case {
-        const char* name;
-        const char* menhan;
-        QStringList pieces;
-        QStringList menhanCells;
-    } cases[] = {
-        {"P/Q*R*S", "1", {"P", "Q", "R", "S"}, {"2", "", "", ""}},
-        {"P/Q/R", "0", {"P", "Q", "R"}, {"", "", ""}},
-        {"P/Q/R*S", "2", {"P", "Q", "S"}, {"2", "", ""}},
-        {"P*Q", "0", {"P", "Q"}, {"", ""}},
-        // "*" before any "/": the first piece has no "/" to split at.
-        {"P*Q/R", "1", {"P", "Q/R"}, {"2", ""}},
-        {"P*Q/R*S", "0", {"P", "Q/R", "S"}, {"", "", ""}},
-        // A plain line without a menu number (the point discount) takes no
-        // menu price, although menu number 0 has one.
-        {"ポイント割引", "0", {"ポイント割引"}, {""}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        f->MList1->setRows(2);
-        f->MList1->setTextMatrix(1, 1, QString::fromUtf8(c.name));
-        f->MList1->setTextMatrix(1, 3, "2");
-        f->MList1->setTextMatrix(1, 12, c.menhan);
-        f->mNextLineRow = 2;
-        f->BuildMenuDetailList();
-        ASSERT_EQ(f->mDetailRows, c.pieces.size() + 1);
-        for (int r = 1; r < f->mDetailRows; ++r) {
-            EXPECT_EQ(f->OList->TextMatrix(r, 1), c.pieces[r - 1]);
-            EXPECT_EQ(f->OList->TextMatrix(r, 2), "2");
-            EXPECT_EQ(f->OList->TextMatrix(r, 4), c.menhanCells[r - 1]);
-            EXPECT_EQ(f->OList->TextMatrix(r, 5), "");
-        }
-    }
-    EXPECT_TRUE(msgbox::shown().isEmpty());
-}
-
 // ---------------------------------------------------------------- the served call row
 
 TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
@@ -231,8 +194,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     // A withheld call with no customer shown: the phone words are no number.
     f->Text15->setText("非通知");
     f->Text17->setText("ご来店");
-    gSaveMode = 1;
-    gCallHistoryId = 50;
+    f->ServeCallRow(50, "0229998888");
     commitAs("高橋　健一");
 
     EXPECT_EQ(count("USE"), usedBefore);
@@ -249,17 +211,16 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
     EXPECT_EQ(f->Text15->text(), "");
-    EXPECT_EQ(gSaveMode, 0);
-    EXPECT_EQ(gCallHistoryId, 0);
-    EXPECT_EQ(gOrderRowId, 50);
+    EXPECT_FALSE(f->CommitTarget().servesCall());
+    EXPECT_EQ(f->mLastStored.useId, 50);
+    EXPECT_TRUE(f->mLastStored.filledCallRow);
     EXPECT_EQ(gOrderState, 1);
 }
 
 TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
 {
     addItem(Sides, 1);
-    gSaveMode = 1;
-    gCallHistoryId = 99;
+    f->ServeCallRow(99, "0229998888");
     commitAs("高橋　健一");
 
     ASSERT_EQ(count("USE"), usedBefore + 1);
@@ -272,7 +233,7 @@ TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
-TEST_F(CommitTest, CustomerAttachUsesUpTheCallRowPhoneOnlyWhenTheRowIsWritten)
+TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3)"
                     " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0)");
@@ -284,22 +245,28 @@ TEST_F(CommitTest, CustomerAttachUsesUpTheCallRowPhoneOnlyWhenTheRowIsWritten)
     f->Text18->setText("グランハイツ");
     f->Text21->setText("503");
     f->Text14->setText("1");
+    auto rowText = [&](qint64 id) {
+        return use(id, "USENO").toString() + "|" + use(id, "USENAM").toString() + "|" + use(id, "USETEL").toString();
+    };
+    const QString before = rowText(50);
+    const QString storedOrder = rowText(3);
 
-    // The call row is gone: nothing is written and the phone stays for later.
-    gCallHistoryId = 77;
-    gCallRowPhone = "0821112222";
+    // No call served, or the served row is gone: nothing is written.
     f->AttachCustomerToRow();
-    EXPECT_EQ(gCallRowPhone, "0821112222");
+    f->ServeCallRow(77, "0821112222");
+    f->AttachCustomerToRow();
+    EXPECT_EQ(rowText(50), before);
+    EXPECT_EQ(rowText(3), storedOrder);
     EXPECT_EQ(count("USE"), usedBefore);
 
-    gCallHistoryId = 50;
+    f->ServeCallRow(50, "0229998888");
     f->AttachCustomerToRow();
-    EXPECT_EQ(gCallRowPhone, "");
-    EXPECT_EQ(use(50, "USETEL").toString(), "0821112222");
+    EXPECT_EQ(use(50, "USETEL").toString(), "0229998888");
     EXPECT_EQ(use(50, "USENO").toInt(), 1);
     EXPECT_EQ(use(50, "USENAM").toString(), "佐藤　花子");
     EXPECT_EQ(use(50, "USEADD").toString(), "一番町3丁目グランハイツ503");
     EXPECT_EQ(use(50, "USEC2").toInt(), 1);
+    EXPECT_EQ(use(50, "USEJUB").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -377,18 +344,18 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEJUB, USEC3) VALUES (50, '2026/12/11', '11:50:00', 3, 0)");
     ++usedBefore;
     struct Case {
-        int saveMode;
+        bool servesCall;
         const char* message;
-    } cases[] = {{0, "データベースにエラーが発生しました。L-reg"}, {1, "データベースにエラーが発生しました。His_reg"}};
+    } cases[] = {{false, "データベースにエラーが発生しました。L-reg"}, {true, "データベースにエラーが発生しました。His_reg"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.saveMode);
+        SCOPED_TRACE(c.servesCall);
         newOrderOf(Sides, 0);
         f->Point_List->setRows(3);
         f->Point_List->setTextMatrix(2, 0, "2");
         f->Point_List->setTextMatrix(2, 2, "10");
         gShareCount = 2;
-        gSaveMode = c.saveMode;
-        gCallHistoryId = 50;
+        if (c.servesCall)
+            f->ServeCallRow(50, "");
         gBirthdayGiven = 1;
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
@@ -407,7 +374,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_EQ(slipShown(), "0");
         EXPECT_EQ(gOrderState, 0);
         EXPECT_TRUE(f->Command7->isEnabled());
-        EXPECT_EQ(gSaveMode, c.saveMode);
+        EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
         EXPECT_EQ(gBirthdayGiven, 1);
         EXPECT_FALSE(Dialog1::loaded());
         msgbox::clearShown();

@@ -201,7 +201,7 @@ TEST_F(CallWindowTest, CloseLogsTheCallRowThenRefreshesTheHistory)
     EXPECT_EQ(use("USENO").toInt(), 12);
     EXPECT_EQ(use("USEC2").toInt(), 1);
     EXPECT_EQ(use("USEC1").toString(), "北区");
-    EXPECT_EQ(gCallHistoryId, 0); // only order entry makes it the served row
+    EXPECT_FALSE(main->CommitTarget().servesCall()); // only order entry makes it the served row
 }
 
 TEST_F(CallWindowTest, CloseLogsAnUnknownCallerWithoutNameOrCustomerFields)
@@ -295,12 +295,11 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     QStringList seen;
     QPointer<FrmCall> alive(w);
     QObject::connect(main->Command32, &QPushButton::clicked,
-                     [&] { seen << QString("32 state=%1 save=%2").arg(gOrderState).arg(gSaveMode); });
+                     [&] { seen << QString("32 state=%1 row=%2").arg(gOrderState).arg(main->CommitTarget().callRowId); });
     QObject::connect(main->Command40, &QPushButton::clicked, [&] {
-        seen << QString("40 no=%1 row=%2 save=%3 count=%4")
+        seen << QString("40 no=%1 row=%2 count=%3")
                     .arg(main->Text24->text())
-                    .arg(gCallHistoryId)
-                    .arg(gSaveMode)
+                    .arg(main->CommitTarget().callRowId)
                     .arg(gCallWindowCount);
     });
     QObject::connect(main->Command6, &QPushButton::clicked,
@@ -310,11 +309,11 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
 
     EXPECT_EQ(doors, (QStringList{"Command32", "Command1(0)", "Command40", "Command6", "Command11", "Command28",
                                   "Command11"}));
-    EXPECT_EQ(seen, (QStringList{"32 state=2 save=0", "40 no=12 row=8 save=1 count=1", "6 open=0 count=0"}));
+    EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "6 open=0 count=0"}));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(gOrderState, 2);
-    EXPECT_EQ(gSaveMode, 1);
-    EXPECT_EQ(gCallHistoryId, 8);
+    EXPECT_EQ(main->CommitTarget().callRowId, 8);
+    EXPECT_EQ(main->CommitTarget().callPhone, "0312345678");
     EXPECT_EQ(use("USEJUB", 8).toInt(), 3);
     EXPECT_EQ(use("USENO", 8).toInt(), 12);
 
@@ -354,22 +353,21 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
                            main->Text18, main->Text21, main->Text12, main->Text10})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(gCallHistoryId, 1);
+    EXPECT_EQ(main->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USETEL").toString(), "0399998888");
     EXPECT_EQ(gCallWindowCount, 0);
 }
 
 TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
 {
-    gCallHistoryId = 5; // a history row clicked earlier
+    main->ServeCallRow(5, "0820000000"); // a call taken over earlier
     FrmCall* w = open(registeredCaller());
     db::setWriteHook([](const QString&) { throw db::Error("locked"); });
     w->Command2->click();
     db::setWriteHook({});
 
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
-    EXPECT_EQ(gSaveMode, 0); // the commit adds its own row
-    EXPECT_EQ(gCallHistoryId, 0);
+    EXPECT_FALSE(main->CommitTarget().servesCall()); // the commit adds its own row
     EXPECT_EQ(main->Text24->text(), "12"); // the rest of the steps still run
     EXPECT_EQ(gCallWindowCount, 0);
 }

@@ -360,8 +360,7 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
 
     EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(gOrderState, 2);
-    EXPECT_EQ(gSaveMode, 1);
-    EXPECT_EQ(gCallHistoryId, 1);
+    EXPECT_EQ(m->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
     EXPECT_EQ(gCallWindowCount, 0);
 

@@ -1,0 +1,200 @@
+#include "order/OrderStore.h"
+
+#include "order/SlipNumber.h"
+#include "shared/Module1.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace orderlog {
+
+namespace {
+
+void insertRow(db::Database& d, const QString& table, const Fields& fields)
+{
+    QStringList names;
+    db::Params params;
+    for (const auto& f : fields) {
+        names << db::identifier(f.first);
+        params << f.second;
+    }
+    d.exec("INSERT INTO " + db::identifier(table) + " (" + names.join(", ") + ") VALUES ("
+               + QString("?, ").repeated(int(names.size())).chopped(2) + ")",
+           params);
+}
+
+int updateRow(db::Database& d, const QString& table, const QString& keyField, qint64 key, const Fields& fields)
+{
+    QStringList sets;
+    db::Params params;
+    for (const auto& f : fields) {
+        sets << db::identifier(f.first) + " = ?";
+        params << f.second;
+    }
+    params << key;
+    return d.exec("UPDATE " + db::identifier(table) + " SET " + sets.join(", ") + " WHERE "
+                      + db::identifier(keyField) + " = ?",
+                  params);
+}
+
+} // namespace
+
+qint64 AppendRow(db::Database& database, const Fields& fields)
+{
+    const qint64 key = Module1::NextTableId(database, "USE", "USEID");
+    Fields row;
+    row << qMakePair(QString("USEID"), QVariant(key));
+    for (const auto& f : fields)
+        if (f.first != "USEID")
+            row << f;
+    insertRow(database, "USE", row);
+    return key;
+}
+
+qint64 AppendRow(const QString& useFile, const Fields& fields)
+{
+    db::Database database(useFile, db::Mode::Shared);
+    db::Transaction tx(database);
+    const qint64 key = AppendRow(database, fields);
+    tx.commit();
+    return key;
+}
+
+bool IsOpenCallRow(db::Database& database, qint64 key, const QDate& day)
+{
+    if (key <= 0)
+        return false;
+    QString sql = "SELECT COUNT(*) FROM USE WHERE USEID = ? AND (USEJUB IS NULL OR USEJUB = 3)"
+                  " AND IFNULL(USEC2, 0) <> 2";
+    db::Params params{key};
+    if (day.isValid()) {
+        sql += " AND USEDAY = ?";
+        params << day;
+    }
+    return database.scalar(sql, params).toLongLong() == 1;
+}
+
+int FillRow(db::Database& d, qint64 key, const Fields& fields)
+{
+    return updateRow(d, "USE", "USEID", key, fields);
+}
+
+} // namespace orderlog
+
+namespace order {
+
+namespace {
+
+using orderlog::Fields;
+
+// The fields of the order row. A new row also gets its day and time; a
+// served call row keeps the call's.
+Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QString& summary, const QDate& today,
+                      const QTime& now)
+{
+    Fields r;
+    if (newRow) {
+        r << qMakePair(QString("USEDAY"), QVariant(today));
+        r << qMakePair(QString("USETI"), QVariant(now));
+    }
+    r << qMakePair(QString("USEACC"), QVariant(o.staff));
+    r << qMakePair(QString("USENAM"), QVariant(o.name));
+    r << qMakePair(QString("DID"), QVariant(slip));
+    r << qMakePair(QString("USENO"), QVariant(o.customerNo));
+    r << qMakePair(QString("USEADD"), QVariant(o.address));
+    if (!Module1::Trim(o.phone).isEmpty())
+        r << qMakePair(QString("USETEL"), QVariant(o.phone));
+    r << qMakePair(QString("USETAX"), QVariant(o.total));
+    r << qMakePair(QString("USEC1"), QVariant(o.area));
+    r << qMakePair(QString("USEC2"), QVariant(o.customerKind));
+    const QString type = OrderTypeText(o.orderType);
+    if (!type.isEmpty())
+        r << qMakePair(QString("USECLA"), QVariant(type));
+    r << qMakePair(QString("USEJUB"), QVariant(0));
+    r << qMakePair(QString("USEORD"), QVariant(summary));
+    r << qMakePair(QString("USEPEP"), QVariant(o.guests));
+    r << qMakePair(QString("USEDIM"), QVariant(0));
+    r << qMakePair(QString("USEPOI2"), QVariant(o.pointsUsed));
+    r << qMakePair(QString("USEC3"), QVariant(1));
+    r << qMakePair(QString("USEPOI"), QVariant(o.customerNo != 0 ? o.pointsEarned : 0));
+    return r;
+}
+
+void writeLines(db::Database& d, const OrderRecord& o, qint64 useId, const QDate& today, const QTime& now)
+{
+    qint64 key = Module1::NextTableId(d, "ORD", "ORDID");
+    for (const DetailRow& row : o.lines.detailRows()) {
+        d.exec("INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               {key++, today, useId, row.menu, row.quantity, row.price, now, o.orderType});
+    }
+}
+
+void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate& today, const QTime& now)
+{
+    for (const PointShare& s : o.shares) {
+        orderlog::AppendRow(d, {qMakePair(QString("DID"), QVariant(slip)),
+                                qMakePair(QString("USEDAY"), QVariant(today)),
+                                qMakePair(QString("USETI"), QVariant(now)),
+                                qMakePair(QString("USEACC"), QVariant(o.staff)),
+                                qMakePair(QString("USENO"), QVariant(s.customerNo)),
+                                qMakePair(QString("USENAM"), QVariant(s.name)),
+                                qMakePair(QString("USEC3"), QVariant(1)),
+                                qMakePair(QString("USEDIM"), QVariant(0)),
+                                qMakePair(QString("USETAX"), QVariant(0)),
+                                qMakePair(QString("USEPOI2"), QVariant(0)),
+                                qMakePair(QString("USEPEP"), QVariant(0)),
+                                qMakePair(QString("USEC2"), QVariant(2)),
+                                qMakePair(QString("USEPOI"), QVariant(s.points))});
+    }
+}
+
+} // namespace
+
+QString OrderTypeText(int orderType)
+{
+    static const char* const texts[] = {"店頭", "店頭持帰", "出前", "社員"};
+    if (orderType < 0 || orderType > 3)
+        return {};
+    return QString::fromUtf8(texts[orderType]);
+}
+
+StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,
+                       const QDate& today, const QTime& now)
+{
+    // SYSTEM.dat holds the slip counter, USE.dat the order log. USE.dat is
+    // attached to the SYSTEM.dat connection, so that one BEGIN IMMEDIATE
+    // locks both files and one COMMIT stores everything together (SQLite
+    // commits attached files atomically). ATTACH would create a missing
+    // file; the program creates none.
+    if (!QFileInfo(useFile).isFile())
+        throw db::Error("cannot open " + useFile);
+    db::Database d(systemFile, db::Mode::Shared);
+    d.exec("ATTACH DATABASE ? AS usedb", {useFile});
+    d.exec("PRAGMA usedb.synchronous=FULL");
+
+    StoredOrder stored;
+    stored.day = today;
+    stored.time = now;
+    stored.summary = order.lines.summaryText();
+    stored.record = order;
+
+    db::Transaction tx(d);
+    stored.slipNumber = AllocateSlipNumber(d, today);
+    const qint64 callRow = order.target.callRowId;
+    if (orderlog::IsOpenCallRow(d, callRow, today)) {
+        orderlog::FillRow(d, callRow, orderRowFields(order, false, stored.slipNumber, stored.summary, today, now));
+        stored.useId = callRow;
+        stored.filledCallRow = true;
+    } else {
+        stored.useId = orderlog::AppendRow(
+            d, orderRowFields(order, true, stored.slipNumber, stored.summary, today, now));
+    }
+    if (!order.lines.isEmpty())
+        writeLines(d, order, stored.useId, today, now);
+    writeShares(d, order, stored.slipNumber, today, now);
+    tx.commit();
+    return stored;
+}
+
+} // namespace order

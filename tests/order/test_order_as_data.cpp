@@ -1,0 +1,299 @@
+// Operator sequences off the happy path that must never overwrite a stored
+// order: the commit target, hand-overs, the customer's balance and points,
+// call windows outliving the order screen, a double press of the commit and
+// the prices stored with the lines. Driven through the real screens; the
+// stored rows are checked.
+#include "customer_panel/FrmCallBack.h"
+#include "order/FrmACCT.h"
+#include "order/OrderScreen.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmStart.h"
+#include "startup/FrmUp.h"
+
+#include <QPointer>
+
+using namespace ordertest;
+using namespace Module1;
+
+namespace {
+
+class OrderAsDataTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        // The sample day is the test's day.
+        exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11'; UPDATE ORD SET ORDDAY = '2026/12/11';");
+        FrmStart::instance();
+        gTaxRate = "10";
+        gDefaultGuests = 1;
+        gAskCustomerOnCommit = 0;
+        gPointRate = "0.05";
+        f = FrmMain::instance();
+        f->show();
+        f->Command6->click();
+        msgbox::clearShown();
+    }
+
+    void addItem(int c, int k)
+    {
+        tap(f->Command1[c]);
+        tap(f->Command2[k]);
+        f->Command29->click();
+    }
+    void commitAs(const QString& staff)
+    {
+        gStaffName = staff;
+        f->Command7->click();
+        forms::flushUnloaded();
+    }
+    int historyRow(qint64 useId) const
+    {
+        for (int r = 1; r < f->List2->Rows(); ++r)
+            if (f->List2->TextMatrix(r, 0) == QString::number(useId))
+                return r;
+        return -1;
+    }
+    void clickHistory(qint64 useId)
+    {
+        const int r = historyRow(useId);
+        ASSERT_GE(r, 1) << useId;
+        f->List2->clickCell(r, 5);
+    }
+    void doubleClickHistory(qint64 useId)
+    {
+        clickHistory(useId);
+        f->List2->doubleClickCell(historyRow(useId), 5);
+    }
+    QVariant use(qint64 id, const QString& field) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    }
+    // The fields of an order row that a commit or a hand-over could change.
+    QString orderRow(qint64 id) const
+    {
+        QStringList out;
+        for (const char* field : {"USEDAY", "USENO", "USENAM", "USETEL", "USETAX", "DID", "USEORD", "USEPOI", "USEJUB"})
+            out << use(id, field).toString();
+        out << q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {id}).toString();
+        return out.join("|");
+    }
+    qint64 lastUseId() const { return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong(); }
+    qint64 count() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(); }
+
+    // The search dialog, showing the customers of one telephone number.
+    FrmCallBack* searchDialogFor(const QString& phone)
+    {
+        f->Command9->click();
+        FrmCallBack* d = FrmCallBack::instance();
+        for (QChar c : phone)
+            d->Command1[size_t(c.digitValue())]->click();
+        d->Command2[0]->click();
+        return d;
+    }
+    void chooseFirst(FrmCallBack* d) { d->List->clickCell(1, 2); }
+
+    void incomingCall(const QString& number)
+    {
+        FrmMain* m = FrmMain::instance();
+        m->Text1[0]->setText(number);
+        gCallerNumber = number;
+        m->Command24->click();
+    }
+
+    FrmMain* f = nullptr;
+};
+
+// 1. A click on another history row after a take-over does not move the commit.
+TEST_F(OrderAsDataTest, ClickOnAnotherHistoryRowAfterATakeOverLeavesThatRowAlone)
+{
+    const QString storedOrder = orderRow(2); // customer 3, 1,300 yen, slip 2
+    doubleClickHistory(6);                   // the call of 伊藤　誠, taken over
+    clickHistory(2);
+    addItem(Sides, 0); // 餃子 350
+    commitAs("高橋　健一");
+
+    EXPECT_EQ(orderRow(2), storedOrder);
+    EXPECT_EQ(use(6, "USEJUB").toInt(), 0); // the call became the order
+    EXPECT_EQ(use(6, "USETAX").toInt(), 350);
+    EXPECT_EQ(use(6, "USENO").toInt(), 4);
+    EXPECT_EQ(use(6, "DID").toInt(), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT ORDMEN || '|' || ORDMON FROM ORD WHERE ORDNO = 6").toString(), "餃子|350");
+}
+
+// 2. A hand-over after a click on a stored order never moves that order.
+TEST_F(OrderAsDataTest, HandOverAfterAClickOnAStoredOrderDoesNotMoveIt)
+{
+    const QString storedOrder = orderRow(1); // customer 1, 110 points
+    clickHistory(1);
+    msgbox::scriptAnswer(msgbox::No);
+    FrmCallBack* d = searchDialogFor("0222225678"); // 鈴木　一郎 (2)
+    chooseFirst(d);
+    d->Command2[1]->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(orderRow(1), storedOrder);
+    EXPECT_EQ(f->Text24->text(), "2");
+    EXPECT_TRUE(msgbox::shown().isEmpty()); // no call is served: nothing to ask
+}
+
+// 3. A call of an earlier day taken over: the order is today's.
+TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETEL, USETAX, USEJUB, USEC2, USEC3)"
+                    " VALUES (7, '2026/12/05', '18:00:00', '伊藤　誠', 4, '0222337788', 0, 3, 1, 0)");
+    const QString oldCall = orderRow(7);
+    for (int day = 0; day < 6; ++day)
+        f->Command20->click();
+    doubleClickHistory(7);
+    addItem(Sides, 1); // ライス 150
+    commitAs("高橋　健一");
+
+    EXPECT_EQ(orderRow(7), oldCall); // the call stays as logged
+    const qint64 id = lastUseId();
+    ASSERT_EQ(id, 8);
+    EXPECT_EQ(use(id, "USEDAY").toString(), "2026/12/11");
+    EXPECT_EQ(use(id, "DID").toInt(), 1);
+    EXPECT_EQ(use(id, "USENO").toInt(), 4);
+    EXPECT_EQ(use(id, "USETAX").toInt(), 150);
+
+    // Today's list, total and checkout see it.
+    f->Command21->click();
+    EXPECT_GE(historyRow(id), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT SUM(USETAX) FROM USE WHERE USEDAY = '2026/12/11' AND USEJUB = 0").toInt(),
+              2200 + 1300 + 1400 + 2100 + 2600 + 150);
+}
+
+// 4. The customer chosen after the lines earns the lines' points.
+TEST_F(OrderAsDataTest, CustomerChosenFromTheResultListAfterTheLinesEarnsTheirPoints)
+{
+    addItem(Sides, 0);
+    f->Command31->click(); // 餃子 × 2: 700 yen, 35 points
+    f->Text20->setText("ｻﾄｳ");
+    f->Command19->click();
+    ASSERT_GE(f->List1->Rows(), 2);
+    f->List1->clickCell(1, 1);
+    ASSERT_EQ(f->Text24->text(), "1");
+    commitAs("高橋　健一");
+
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toInt(), 1);
+    EXPECT_EQ(use(id, "USETAX").toInt(), 700);
+    EXPECT_EQ(use(id, "USEPOI").toInt(), 35);
+}
+
+// 5. Every path that shows a customer shows the balance.
+TEST_F(OrderAsDataTest, EveryPathThatShowsACustomerShowsTheBalance)
+{
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"search", [&] {
+             f->Text22->setText("0222111234");
+             f->Command19->click();
+         }},
+        {"result row", [&] {
+             f->Text22->setText("0222");
+             f->Command19->click();
+             for (int r = 1; r < f->List1->Rows(); ++r)
+                 if (f->List1->TextMatrix(r, 0) == "1")
+                     f->List1->clickCell(r, 1);
+         }},
+        {"history double click", [&] { doubleClickHistory(1); }},
+    };
+    for (const auto& [name, show] : paths) {
+        SCOPED_TRACE(name);
+        f->Command4->click();
+        show();
+        ASSERT_EQ(f->Text24->text(), "1");
+        EXPECT_EQ(f->Text26->text(), "110");
+        EXPECT_TRUE(f->Command36->isEnabled());
+    }
+}
+
+// 6. Cancel, then 決定 again: the served call keeps its logged number.
+TEST_F(OrderAsDataTest, CancelThenDecideAgainKeepsTheCallRowNumber)
+{
+    doubleClickHistory(6); // the call from 0222337788
+    FrmCallBack* d = searchDialogFor("0222111234"); // 佐藤　花子 (1)
+    chooseFirst(d);
+    msgbox::scriptAnswer(msgbox::Cancel);
+    d->Command2[1]->click();
+    msgbox::scriptAnswer(msgbox::No);
+    d->Command2[1]->click();
+    forms::flushUnloaded();
+
+    EXPECT_EQ(msgbox::shown().size(), 2); // asked again
+    EXPECT_EQ(use(6, "USETEL").toString(), "0222337788");
+    EXPECT_EQ(use(6, "USENO").toInt(), 1);
+    EXPECT_EQ(use(6, "USEJUB").toInt(), 3);
+}
+
+// 7. Closing the order screen leaves the call windows open and counted.
+TEST_F(OrderAsDataTest, CallWindowsOutliveTheOrderScreen)
+{
+    for (const char* number : {"0222111234", "0222225678", "09023456789", "0222449900"})
+        incomingCall(number);
+    ASSERT_EQ(gCallWindowCount, 3);
+    ASSERT_EQ(gCallNoticeShown, 1); // the fourth call got the notice
+    const qint64 before = count();
+
+    f->Command18->click(); // 終了
+    forms::flushUnloaded();
+    ASSERT_FALSE(FrmMain::loaded());
+    EXPECT_EQ(gCallNoticeShown, 0);
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        QPointer<FrmCall> w = FrmCall::inSlot(slot);
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(w->isVisible());
+        w->Command1->click(); // 閉じる logs the call
+        forms::flushUnloaded();
+        EXPECT_TRUE(w.isNull());
+    }
+    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(count(), before + 3);
+    EXPECT_FALSE(FrmMain::loaded()); // the windows did not reopen the screen
+
+    // The reopened screen gets call windows again.
+    FrmMain::instance()->show();
+    incomingCall("0222111234");
+    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_NE(FrmCall::inSlot(0), nullptr);
+}
+
+// 9. A second press of 確定 while the staff dialog is open does nothing.
+TEST_F(OrderAsDataTest, SecondPressOfTheCommitWaitsForTheStaffDialog)
+{
+    const qint64 before = count();
+    addItem(Sides, 0);
+    f->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    EXPECT_FALSE(f->Command7->isEnabled());
+    f->Command7->click();
+    ordertest::tap(f->Command7);
+    EXPECT_EQ(count(), before);
+
+    FrmACCT::instance()->Command1[1]->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(count(), before + 1);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "佐々木　翔");
+    EXPECT_FALSE(f->Command7->isEnabled());
+}
+
+// 10. The line is stored at the price charged, not a price cached at start-up.
+TEST_F(OrderAsDataTest, LinesAreStoredAtThePriceCharged)
+{
+    // Menu registration changed the price while the program runs.
+    exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 1200 WHERE MENNAM = '餃子'");
+    addItem(Sides, 0);
+    ASSERT_EQ(f->Text19->text(), "1,200");
+    commitAs("高橋　健一");
+
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USETAX").toInt(), 1200);
+    EXPECT_EQ(q("USE.dat", "SELECT ORDMON FROM ORD WHERE ORDNO = ?", {id}).toInt(), 1200);
+}
+
+} // namespace
