@@ -1,3 +1,4 @@
+#include "platform/appfont.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "startup/FrmStart.h"
@@ -25,9 +26,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
-    QFont font("Noto Sans CJK JP");
-    font.setPointSize(11);
-    QApplication::setFont(font);
+    appfont::apply();
     QApplication::setQuitOnLastWindowClosed(true);
     logging::install(paths::programFolder());
 

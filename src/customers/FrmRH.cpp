@@ -90,7 +90,8 @@ void FrmRH::buildControls()
     Label3[1]->setText("利用ポイント");
     Label3[2]->setText("現在のポイント");
     for (int k = 0; k < 3; ++k) {
-        Label3[k]->resize(ui::tw(1395), ui::tw(240));
+        // The last caption is the longest: its label reaches further left.
+        Label3[k]->resize(ui::tw(k == 2 ? 1605 : 1395), ui::tw(240));
         Label2[k]->resize(ui::tw(1395), ui::tw(400));
     }
 
@@ -101,7 +102,7 @@ void FrmRH::buildControls()
 
     S_List = new FlexGrid(this);
     S_List->setObjectName("S_List");
-    S_List->setGeometry(ui::twRect(120, 5165, 5415, 1575));
+    S_List->setGeometry(ui::twRect(120, 5165, 6420, 1575));
     setupSummaryGrid();
 }
 
@@ -123,7 +124,8 @@ void FrmRH::SetupHistoryGrid()
     List->setCols(hCols);
     List->setRows(1);
     static const QStringList headers{"", "日付", "曜", "時間", "伝票", "人数", "金額", "加算pt", "利用Pt", "オーダー", ""};
-    static const int widths[hCols] = {0, 1050, 400, 700, 400, 400, 650, 650, 650, -1, 0};
+    // Wide enough for a whole date, time, amount and header at the program's font.
+    static const int widths[hCols] = {0, 1350, 400, 1050, 400, 400, 900, 850, 850, -1, 0};
     for (int c = 0; c < hCols; ++c) {
         List->setTextMatrix(0, c, headers[c]);
         if (widths[c] >= 0)
@@ -139,7 +141,7 @@ void FrmRH::setupSummaryGrid()
     static const QStringList headers{"", "月別", "利用回数", "利用金額", "発生Pt", "利用Pt", "来店人数"};
     for (int c = 0; c < sCols; ++c) {
         S_List->setTextMatrix(0, c, headers[c]);
-        S_List->setColWidth(c, c == sNone ? 0 : c == sMonth ? 1050 : 800);
+        S_List->setColWidth(c, c == sNone ? 0 : 1050);
     }
 }
 
@@ -245,9 +247,9 @@ void FrmRH::BuildMonthlySummary()
         }
         if (Val(List->TextMatrix(i, hSlip)) != 0) {
             amount += wholeNumber(List->TextMatrix(i, hAmount));
-            guests += wholeNumber(List->TextMatrix(i, hGuests));
-            // Deleted orders count for neither the visits nor the points.
+            // Deleted orders count for neither the visits, the guests nor the points.
             if (!isDeletedRow(i)) {
+                guests += wholeNumber(List->TextMatrix(i, hGuests));
                 visits += wholeNumber(List->TextMatrix(i, hVisit));
                 earned += wholeNumber(List->TextMatrix(i, hEarned));
                 used += wholeNumber(List->TextMatrix(i, hUsed));
@@ -269,14 +271,14 @@ void FrmRH::Form_Resize()
     if (W - 350 < 0)
         return;
     List->resize(ui::tw(W - 350), List->height());
-    const int orderWidth = W - 350 - 5300;
+    const int orderWidth = W - 350 - 6600;
     if (orderWidth < 0)
         return;
     List->setColWidth(hOrder, orderWidth);
     S_List->move(S_List->x(), ui::tw(H - 2200));
     Label1[1]->move(ui::tw(W - 2445), ui::tw(H - 930));
     Label1[2]->move(ui::tw(W - 5805), ui::tw(H - 930));
-    static const int lefts[3] = {4875, 3435, 1515};
+    static const int lefts[3] = {4875, 3435, 1725};
     for (int k = 0; k < 3; ++k) {
         Label3[k]->move(ui::tw(W - lefts[k]), ui::tw(H - 1650));
         Label2[k]->move(ui::tw(W - lefts[k]), ui::tw(H - 1410));

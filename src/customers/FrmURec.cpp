@@ -9,6 +9,7 @@
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
+#include "platform/fitstyle.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
@@ -115,6 +116,7 @@ void FrmURec::buildControls()
         lab->setAlignment(Qt::AlignCenter);
         const int glyph = kFieldButtons[i].keyboard ? 420 : 0;
         lab->setGeometry(ui::twRect(45, 45, capW - 90 - glyph, rowH - 90));
+        fitstyle::shrinkToFit(lab); // the longest captions take a smaller font
         lab->setMouseTracking(true);
         lab->setAutoFillBackground(true);
         if (glyph) {
@@ -125,6 +127,7 @@ void FrmURec::buildControls()
             QFont gf = capFont;
             gf.setPointSize(capFont.pointSize() + 2);
             kb->setFont(gf);
+            fitstyle::shrinkToFit(kb);
             kb->setAttribute(Qt::WA_TransparentForMouseEvents);
             kb->setToolTip("スクリーンキーボード");
         }

@@ -1,6 +1,7 @@
 #include "keyboard/Parts.h"
 
 #include <QStringEncoder>
+#include <QtEndian>
 
 namespace Parts {
 
@@ -16,6 +17,57 @@ bool ImeReconvert(QWidget*)
     return InputMethodOffers(ReconversionWay::MessageProtocol)
         || InputMethodOffers(ReconversionWay::ReconversionString)
         || InputMethodOffers(ReconversionWay::InputMethodLibrary);
+}
+
+namespace {
+
+QByteArray ansiBytes(const QString& text)
+{
+    QStringEncoder encoder("windows-31j");
+    if (encoder.isValid())
+        return encoder.encode(text);
+    // Without the code page's table the length is still right; the bytes
+    // stand in for the characters.
+    return QByteArray(AnsiByteLength(text), '?');
+}
+
+void putField(QByteArray& block, int index, quint32 value)
+{
+    qToLittleEndian(value, block.data() + 4 * index);
+}
+
+} // namespace
+
+QByteArray ReconversionRecord(const QString& selection, RecordForm form)
+{
+    constexpr int kHeader = 32;
+    const QString s = selection + QChar(0);
+    QByteArray block(kHeader + 2 * int(s.size()) + 1, '\0');
+    QByteArray text;
+    quint32 strLen = 0, compLen = 0;
+    if (form == RecordForm::Ansi) {
+        text = ansiBytes(selection) + QByteArray(1, '\0');
+        strLen = quint32(AnsiByteLength(selection) + 1);
+        compLen = quint32(AnsiByteLength(selection));
+    } else {
+        for (QChar c : s) {
+            char unit[2];
+            qToLittleEndian(c.unicode(), unit);
+            text.append(unit, 2);
+        }
+        strLen = quint32(s.size());
+        compLen = quint32(selection.size());
+    }
+    putField(block, 0, kHeader); // dwSize: the header alone
+    putField(block, 1, 0);       // dwVersion
+    putField(block, 2, strLen);
+    putField(block, 3, kHeader); // dwStrOffset
+    putField(block, 4, compLen);
+    putField(block, 5, 0);       // dwCompStrOffset
+    putField(block, 6, compLen); // dwTargetStrLen
+    putField(block, 7, 0);       // dwTargetStrOffset
+    block.replace(kHeader, qMin(text.size(), block.size() - kHeader), text.left(block.size() - kHeader));
+    return block;
 }
 
 int AnsiByteLength(const QString& text)

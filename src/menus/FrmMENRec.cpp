@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/TypedNumber.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -60,8 +61,12 @@ void FrmMENRec::buildControls()
         const int left = 240 + k * 2760;
         Command1[k] = button(this, indexed("Command1", k), QString(), ui::twRect(left, 240, 2700, 600));
         Text2[k] = limitedBox(this, indexed("Text2", k), ui::twRect(left, 900, 2700, 360), 16);
-        Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1300, 300));
-        Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1400, 1320, 1300, 300));
+        Check1[k] = checkBox(this, indexed("Check1", k), "麺の判断", ui::twRect(left, 1320, 1290, 300));
+        Check2[k] = checkBox(this, indexed("Check2", k), "トッピング", ui::twRect(left + 1290, 1320, 1440, 300));
+        // A point smaller, so that both kinds fit the category's column.
+        QFont kindFont = Check2[k]->font();
+        kindFont.setPointSizeF(QFontInfo(kindFont).pointSizeF() - 1);
+        Check2[k]->setFont(kindFont);
     }
     Command3 = button(this, "Command3", "保存", ui::twRect(14100, 240, 1000, 1380));
 
@@ -159,6 +164,7 @@ void FrmMENRec::Form_Load()
     LoadCategories();
     mGroupName.clear();
     mGroupIndex = 0;
+    mCategoryChosen = false;
 }
 
 void FrmMENRec::ClearCategories()
@@ -235,6 +241,7 @@ void FrmMENRec::LoadCategoryMenus()
             const QString price = FieldText(rs, "MENMON");
             Command2[k]->setText(name);
             Text3[k]->setText(name);
+            Text3[k]->setCursorPosition(0); // a long name shows from its start; the button shows it whole
             if (!colour.isEmpty())
                 SetSlotColour(k, qint64(StrictNumber(colour)));
             Text1[k]->setText(price);
@@ -263,6 +270,7 @@ void FrmMENRec::Command1_Click(int index)
     ui::beep();
     mGroupName = Command1[index]->text();
     mGroupIndex = index;
+    mCategoryChosen = true;
     LoadCategoryMenus();
 }
 
@@ -317,6 +325,9 @@ void FrmMENRec::Command2_Click(int index)
 
 void FrmMENRec::Command4_Click()
 {
+    // Before a category is chosen there is nothing to reload.
+    if (!mCategoryChosen)
+        return;
     LoadCategoryMenus();
 }
 
@@ -388,6 +399,9 @@ bool FrmMENRec::SaveCategory(int index)
 
 void FrmMENRec::Command5_Click()
 {
+    // Items belong to a category: before one is chosen nothing is written.
+    if (!mCategoryChosen)
+        return;
     bool changed = false;
     bool failed = false;
     for (int k = 0; k < kSlots; ++k) {
@@ -419,37 +433,40 @@ void FrmMENRec::Command5_Click()
 
 bool FrmMENRec::SaveMenuSlot(int slot)
 {
-    // The price as staff type it: grouping commas allowed, empty for 0.
-    // Anything else is refused before the row is touched.
+    const QString name = Text3[slot]->text();
+    const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
+    // "/" and "*" separate the lines of an order's detail: a name holding
+    // them would come back as several lines.
+    if (name.contains('/') || name.contains('*')) {
+        msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
+                     "入力エラー", this);
+        return false;
+    }
+    // The price as staff type it: whole yen, grouping commas allowed, empty
+    // for 0. Anything else is refused before the row is touched.
     const QString priceText = Text1[slot]->text();
-    double price = 0;
+    qint64 price = 0;
     if (!priceText.trimmed().isEmpty()) {
-        try {
-            price = StrictNumber(priceText);
-        } catch (const std::exception&) {
-            const QString name = Text3[slot]->text();
-            const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
+        const auto typed = typednumber::Whole(priceText, 0, 2147483647);
+        if (!typed) {
             msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, "入力エラー",
                          this);
             return false;
         }
+        price = *typed;
     }
 
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            // A price the field cannot hold ("1e300" fits the box) is a
-            // failed write, not a wrapped-around number.
-            if (!(std::fabs(price) <= 2147483647.0))
-                throw db::Error("Overflow: " + priceText);
             gTableName = "MENU";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             auto rs = db::Recordset::table(d, gTableName, "WHERE MENID = ?", {slot + 25 * mGroupIndex});
             rs.Edit();
             rs.setValue("MENNAM", Text3[slot]->text());
             rs.setValue("MENGRO", mGroupName);
-            rs.setValue("MENMON", RoundHalfEven(price));
+            rs.setValue("MENMON", price);
             rs.setValue("MENORD", slot);
             rs.setValue("MENCOL", mSlotColour[slot]);
             rs.Update();

@@ -41,6 +41,7 @@ public:
     std::array<QPushButton*, 2> Command7{};      // 材料の登録, 抜き関係の設定 (hidden)
 
     // ---- state
+    bool mCategoryChosen = false; // false until a category button is pressed
     int mGroupIndex = 0;          // selected category (0 before any choice)
     QString mGroupName;           // its caption when chosen; empty before any choice
     QStringList mGroupSnapshot;   // per category: name + "/" + kind digit

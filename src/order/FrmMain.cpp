@@ -7,6 +7,7 @@
 #include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
+#include "platform/fitstyle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -265,6 +266,8 @@ void FrmMain::buildLeftColumn()
 
     Text17 = textBox(f, "Text17", ui::twRect(90, row(2), 3300, h), 10);
     Label18 = label(f, "Label18", "現在のポイント", ui::twRect(3450, row(2), 1250, h));
+    fitstyle::shrinkToFit(Label18);
+    fitstyle::shrinkToFit(Label21[2]);
     Text26 = textBox(f, "Text26", ui::twRect(4700, row(2), 920, h));
 
     Label14 = label(f, "Label14", "電話番号1", ui::twRect(90, row(3), 900, h));
@@ -314,6 +317,7 @@ void FrmMain::buildLeftColumn()
     Command27[1] = button(Frame7, "Command27(1)", "▲", ui::twRect(780, 800, 600, 520), 12);
 
     Frame9 = frame(c, "Frame9", "今回利用ポイント", ui::twRect(4440, 4680, 1500, 1380));
+    Frame9->setFont(sized(Frame9, 8, true)); // its title fits the frame
     Label15 = label(Frame9, "Label15", QString(), ui::twRect(120, 280, 1260, 460), 14);
     Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Command36 = button(Frame9, "Command36", "ポイント利用", ui::twRect(120, 800, 1260, 520), 9);

@@ -10,7 +10,7 @@ FrmOrd::FrmOrd()
 {
     setObjectName("FrmOrd");
     setWindowTitle("オーダー削除");
-    resize(ui::tw(2715), ui::tw(5130));
+    resize(ui::tw(2715), ui::tw(5550));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
@@ -47,7 +47,8 @@ FrmOrd::FrmOrd()
 
     Label1 = new QLabel("リスト番号を選択して下さい。", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(ui::twRect(150, 4740, 2400, 300));
+    Label1->setGeometry(ui::twRect(150, 4740, 2400, 690));
+    Label1->setWordWrap(true);
 
     Form_Load();
 }

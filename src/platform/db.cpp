@@ -3,11 +3,20 @@
 #include "platform/kana.h"
 
 #include <QDate>
+#include <QDir>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTime>
 #include <sqlite3.h>
 
+Q_LOGGING_CATEGORY(lcDb, "tarvoni.db")
+
 namespace db {
+
+Error::Error(const QString& what) : std::runtime_error(what.toStdString())
+{
+    qCWarning(lcDb).noquote() << what;
+}
 
 namespace {
 
@@ -149,18 +158,69 @@ QString identifier(const QString& name)
 
 // ---------------------------------------------------------------- Database
 
-Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
+namespace {
+
+sqlite3* openFile(const QString& path, Mode mode)
 {
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
                       | SQLITE_OPEN_FULLMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = m_db ? lastError(m_db) : QString("cannot open");
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        const QString msg = handle ? lastError(handle) : QString("cannot open");
+        sqlite3_close(handle);
         throw Error(msg + " : " + path);
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    return handle;
+}
+
+// Reads the schema, which makes the engine look for a journal to roll back;
+// gives the engine's result code.
+int probe(sqlite3* handle)
+{
+    return sqlite3_exec(handle, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Opens the file for writing and reads it once: a journal left by a crashed
+// writer is rolled back.
+void recoverFile(const QString& path)
+{
+    sqlite3* handle = openFile(path, Mode::Shared);
+    const int rc = probe(handle);
+    const QString msg = lastError(handle);
+    sqlite3_close_v2(handle);
+    if (rc != SQLITE_OK)
+        throw Error("recovery failed: " + msg + " : " + path);
+}
+
+} // namespace
+
+void recoverFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.dat"}, QDir::Files)) {
+        try {
+            recoverFile(dir.filePath(name));
+        } catch (const std::exception&) {
+            // Logged by Error; the screens report what they cannot read.
+        }
+    }
+}
+
+Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
+{
+    m_db = openFile(path, mode);
+    if (mode == Mode::ReadOnly && probe(m_db) == SQLITE_READONLY_ROLLBACK) {
+        // A crashed writer left a journal that a read-only connection cannot
+        // roll back: recover it through a writing connection, then read.
+        qCWarning(lcDb).noquote() << "rolling back a journal left by a crashed writer:" << path;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        recoverFile(path);
+        m_db = openFile(path, mode);
+    }
     sqlite3_create_function(m_db, "KANAFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, kanaFoldFunction,
                             nullptr, nullptr);
     if (mode == Mode::Shared)

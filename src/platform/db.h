@@ -18,9 +18,11 @@ struct sqlite3;
 
 namespace db {
 
+// Every error is logged (category "tarvoni.db") as it is raised, so a
+// failure a screen answers without a message still leaves a log line.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+    explicit Error(const QString& what);
 };
 
 enum class Mode { ReadOnly, Shared };
@@ -115,6 +117,11 @@ private:
     qint64 m_lastInsert = 0;
     bool m_deletedCurrent = false;
 };
+
+// Opens every database file (*.dat) of a folder for writing once, so that
+// the engine rolls back what a crashed writer left (a hot journal) before
+// anything reads the file read-only. Failures are logged, never thrown.
+void recoverFolder(const QString& folder);
 
 // Binds params (in order) to the statement's ? placeholders.
 void bindAll(sqlite3* db, void* stmt, const Params& params);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <deque>
 
 namespace msgbox {
@@ -10,6 +11,7 @@ namespace msgbox {
 namespace {
 struct Script {
     bool on = false;
+    bool holdNotices = false;
     std::deque<int> answers;
     std::deque<QString> inputs;
     QVector<Shown> shown;
@@ -19,7 +21,106 @@ Script& script()
     static Script s;
     return s;
 }
+struct Notice {
+    QString text;
+    QString title;
+    Style style;
+    QPointer<QWidget> parent;
+    bool operator==(const Notice& o) const { return text == o.text && title == o.title && style == o.style; }
+};
+
+// The open notice is the front of the queue.
+struct Notices {
+    std::deque<Notice> queue;
+    bool open = false;
+};
+Notices& notices()
+{
+    static Notices n;
+    return n;
+}
+
+QMessageBox::Icon iconOf(Style style)
+{
+    switch (style) {
+    case Style::Information:
+        return QMessageBox::Information;
+    case Style::Exclamation:
+        return QMessageBox::Warning;
+    case Style::Critical:
+        return QMessageBox::Critical;
+    case Style::YesNoQuestion:
+    case Style::YesNoCancelQuestion:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+void showNextNotice();
+
+void noticeClosed()
+{
+    Notices& n = notices();
+    if (!n.queue.empty())
+        n.queue.pop_front();
+    n.open = false;
+    showNextNotice();
+}
+
+void showNextNotice()
+{
+    Notices& n = notices();
+    if (n.open || n.queue.empty())
+        return;
+    n.open = true;
+    const Notice& front = n.queue.front();
+    Script& s = script();
+    if (s.on) {
+        s.shown.append({front.text, front.title, front.style, false});
+        if (!s.holdNotices)
+            noticeClosed();
+        return;
+    }
+    auto* box = new QMessageBox(front.parent ? front.parent.data() : QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(front.title);
+    box->setText(front.text);
+    box->setIcon(iconOf(front.style));
+    box->setStandardButtons(QMessageBox::Ok);
+    QObject::connect(box, &QMessageBox::finished, box, [] { noticeClosed(); });
+    box->show();
+}
+
 } // namespace
+
+void post(const QString& text, Style style, const QString& title, QWidget* parent)
+{
+    Notice notice{text, title.isEmpty() ? defaultTitle() : title, style, parent};
+    Notices& n = notices();
+    for (const Notice& waiting : n.queue)
+        if (waiting == notice)
+            return;
+    n.queue.push_back(notice);
+    showNextNotice();
+}
+
+int pendingNotices()
+{
+    return int(notices().queue.size());
+}
+
+void scriptHoldNotices(bool hold)
+{
+    script().holdNotices = hold;
+}
+
+void scriptCloseNotice()
+{
+    if (notices().open)
+        noticeClosed();
+}
 
 QString defaultTitle()
 {
@@ -104,10 +205,12 @@ void scriptStart()
 {
     script() = Script{};
     script().on = true;
+    notices() = Notices{};
 }
 void scriptStop()
 {
     script() = Script{};
+    notices() = Notices{};
 }
 bool scripted()
 {

@@ -21,6 +21,14 @@ QString defaultTitle();
 int show(const QString& text, Style style = Style::OkOnly, const QString& title = QString(),
          QWidget* parent = nullptr);
 
+// A notice that must not hold up its caller (a reader of a port, say):
+// returns at once. Notices are shown one at a time, in order, without
+// blocking; a notice identical to one open or waiting is dropped.
+void post(const QString& text, Style style = Style::OkOnly, const QString& title = QString(),
+          QWidget* parent = nullptr);
+// Notices open or waiting.
+int pendingNotices();
+
 // Modal input box; gives the text typed, or the empty text on cancel.
 QString input(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
               QWidget* parent = nullptr);
@@ -43,5 +51,10 @@ void scriptInput(const QString& text);
 const QVector<Shown>& shown();
 QStringList shownTexts();
 void clearShown();
+// Posted notices: by default each one is recorded and answered at once. Held,
+// a notice stays open (and the next ones wait) until scriptCloseNotice.
+void scriptHoldNotices(bool hold);
+// Answers the open notice; the next waiting one opens and is recorded.
+void scriptCloseNotice();
 
 } // namespace msgbox

@@ -1,31 +1,58 @@
 // One running copy per program folder, kept with a lock file. A second start
-// may end the earlier copy only when the lock file proves that it is this
-// program (same host, and the process runs this very executable).
+// first asks the running copy, over a local socket named after the program
+// folder, to come to the front; only a copy that does not answer in time
+// (hung) is ended, and only when the lock file proves that it is this
+// program (same host, and the process runs this very executable). A lock not
+// held by a live copy is stale and taken over.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
 class QLockFile;
+class QLocalServer;
 
 namespace singleinstance {
 
 enum class Outcome {
-    Alone,        // no other copy: the lock is ours
-    EndedEarlier, // an earlier copy was ended and the lock is ours
-    Failed        // another copy holds the lock and could not be ended
+    Alone,             // no other copy: the lock is ours
+    Raised,            // a running copy answered and comes to the front; this copy must not run
+    EndedEarlier,      // a hung earlier copy was ended and the lock is ours
+    Failed,            // another copy holds the lock and could not be ended
+    FolderNotWritable  // the lock file cannot be made in the program folder
 };
 
-class Guard {
+class Guard : public QObject {
+    Q_OBJECT
 public:
+    // How long a running copy has to answer before it counts as hung.
+    static constexpr int kAnswerMs = 3000;
+
     explicit Guard(const QString& lockPath);
-    ~Guard();
-    // Takes the lock; ends an earlier copy when it is verifiably this program.
+    ~Guard() override;
+    // Takes the lock; asks a running copy to come to the front, or ends a
+    // hung one when it is verifiably this program.
     Outcome acquire();
     bool previousInstance() const { return m_previous; }
+    // The folder the lock file lives in.
+    QString folder() const;
+    // The local socket a running copy of this folder listens on.
+    QString serverName() const;
+
+signals:
+    // Another start asked this copy to come to the front.
+    void raiseRequested();
 
 private:
+    bool takeLock();
+    bool askToRaise();
+    bool endProcess(qint64 pid);
+    void listen();
+
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
     bool m_previous = false;
 };
 

@@ -77,7 +77,7 @@ void FrmSHT::buildControls()
     QFont bold = big;
     bold.setBold(true);
 
-    Label2 = label(this, "Label2", QString(), ui::twRect(240, 120, 4400, 720));
+    Label2 = label(this, "Label2", QString(), ui::twRect(240, 120, 4400, 800)); // two bold lines whole
     Label2->setFont(bold);
 
     Frame1 = frame(this, "Frame1", "従業員情報", ui::twRect(240, 960, 4400, 2880));

@@ -1,17 +1,44 @@
 #include "startup/AdminPassword.h"
 
+#include "platform/db.h"
+#include "shared/Module1.h"
+
 #include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+Q_LOGGING_CATEGORY(lcPassword, "tarvoni.password")
 
 namespace adminpassword {
 
 namespace {
-const QString kPrefix = QStringLiteral("sha256$");
+const QString kPbkdf2 = QStringLiteral("pbkdf2-sha256$");
+const QString kSha256 = QStringLiteral("sha256$");
+constexpr int kHashBytes = 32;
 
-QString digest(const QString& salt, const QString& password)
+QString sha256(const QString& salt, const QString& password)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash((salt + "$" + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString pbkdf2(const QString& password, const QByteArray& salt, int rounds)
+{
+    return QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                                  salt, rounds, kHashBytes)
+                                   .toHex());
+}
+
+// Compares without stopping at the first difference.
+bool sameText(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    int diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= a.at(i).unicode() ^ b.at(i).unicode();
+    return diff == 0;
 }
 } // namespace
 
@@ -19,24 +46,59 @@ bool Matches(const QString& typed, const QString& stored)
 {
     if (stored.isEmpty())
         return typed.isEmpty();
-    if (!stored.startsWith(kPrefix))
-        return typed == stored;
-    const QString rest = stored.mid(kPrefix.size());
-    const int sep = rest.indexOf('$');
-    if (sep < 0)
-        return false;
-    const QString salt = rest.left(sep);
-    return digest(salt, typed) == rest.mid(sep + 1);
+    if (stored.startsWith(kPbkdf2)) {
+        const QStringList parts = stored.mid(kPbkdf2.size()).split('$');
+        bool ok = false;
+        const int rounds = parts.value(0).toInt(&ok);
+        if (parts.size() != 3 || !ok || rounds < 1)
+            return false;
+        return sameText(pbkdf2(typed, QByteArray::fromHex(parts[1].toLatin1()), rounds), parts[2]);
+    }
+    if (stored.startsWith(kSha256)) {
+        const QString rest = stored.mid(kSha256.size());
+        const int sep = rest.indexOf('$');
+        if (sep < 0)
+            return false;
+        return sameText(sha256(rest.left(sep), typed), rest.mid(sep + 1));
+    }
+    return sameText(typed, stored);
 }
 
 QString Stored(const QString& password)
 {
     if (password.isEmpty())
         return QString();
-    QByteArray saltBytes(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(saltBytes.data()), 4);
-    const QString salt = QString::fromLatin1(saltBytes.toHex());
-    return kPrefix + salt + "$" + digest(salt, password);
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
+    return kPbkdf2 + QString::number(kRounds) + "$" + QString::fromLatin1(salt.toHex()) + "$"
+           + pbkdf2(password, salt, kRounds);
+}
+
+bool NeedsRehash(const QString& stored)
+{
+    if (stored.isEmpty())
+        return false;
+    if (!stored.startsWith(kPbkdf2))
+        return true;
+    return stored.mid(kPbkdf2.size()).section('$', 0, 0).toInt() < kRounds;
+}
+
+bool Check(const QString& typed)
+{
+    using namespace Module1;
+    if (!Matches(typed, gAdminPassword))
+        return false;
+    if (!NeedsRehash(gAdminPassword))
+        return true;
+    const QString stored = Stored(typed);
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        d.exec("UPDATE KSET SET KPAS = ? WHERE KID = 1", {stored});
+        gAdminPassword = stored;
+    } catch (const std::exception& e) {
+        qCWarning(lcPassword) << "the password could not be rewritten in the current form:" << e.what();
+    }
+    return true;
 }
 
 } // namespace adminpassword

@@ -46,6 +46,13 @@ LineResult parseLine(const QString& model, const QString& received)
     LineResult r;
     const QString line = Module1::Trim(received);
     QString number;
+    if (received.size() > kMaxLineLength) {
+        if (model == kModelV30Slim) {
+            r.writesLine = true;
+            r.line = line.left(kMaxLineLength);
+        }
+        return failed(model, r);
+    }
 
     if (model == kModelV30Slim) {
         r.writesLine = true;
@@ -77,8 +84,13 @@ LineResult parseLine(const QString& model, const QString& received)
     if (slash >= 0)
         number = Module1::Trim(number.left(slash));
 
-    r.number = number;
     const QString word = codeWord(number);
+    if (word.isEmpty()) {
+        for (const QChar c : number)
+            if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')))
+                return failed(model, r);
+    }
+    r.number = number;
     r.displayText = word.isEmpty() ? number : word;
     if (number == QLatin1String("O"))
         r.kind = Kind::Withheld;

@@ -60,8 +60,13 @@ QString codeWord(const QString& code);
 // model's own message when the model is known, then the general one.
 QVector<Message> failureMessages(const QString& model);
 
+// The longest line an adapter sends; a longer one is garbled.
+constexpr int kMaxLineLength = 128;
+
 // Reads the caller number from one received line of the given adapter model.
-// Any other model gives an empty number.
+// Any other model gives an empty number. A line longer than kMaxLineLength,
+// or a number with characters other than digits and "-" (the one-letter
+// codes aside), is a failure.
 LineResult parseLine(const QString& model, const QString& line);
 
 } // namespace callerid

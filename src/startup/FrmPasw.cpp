@@ -14,7 +14,7 @@ FrmPasw::FrmPasw()
 {
     setObjectName("FrmPasw");
     setWindowTitle("管理者パスワード");
-    resize(ui::tw(3015), ui::tw(1620));
+    resize(ui::tw(3400), ui::tw(1620));
     Text1[0] = new QLineEdit(this);
     Text1[0]->setObjectName("Text1(0)");
     Text1[0]->setEchoMode(QLineEdit::Password);
@@ -31,7 +31,7 @@ FrmPasw::FrmPasw()
     connect(Command2, &QPushButton::clicked, this, &FrmPasw::Command2_Click);
     Label1 = new QLabel("パスワードを入力して下さい。", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(ui::twRect(120, 1200, 2775, 300));
+    Label1->setGeometry(ui::twRect(120, 1200, 3200, 300));
     Form_Load();
 }
 
@@ -53,7 +53,7 @@ void FrmPasw::Text1_KeyDown(int /*index*/, int keyCode, Qt::KeyboardModifiers /*
 void FrmPasw::Command1_Click()
 {
     QWidget* owner = parentWidget();
-    if (adminpassword::Matches(Text1[0]->text(), gAdminPassword)) {
+    if (adminpassword::Check(Text1[0]->text())) {
         unload();
         forms::showOwned(FrmSHL::instance(), owner);
         return;

@@ -54,7 +54,7 @@ void FrmPawChange::closeEvent(QCloseEvent* event)
 
 void FrmPawChange::Command2_Click()
 {
-    if (!adminpassword::Matches(Text10[0]->text(), gAdminPassword)) {
+    if (!adminpassword::Check(Text10[0]->text())) {
         msgbox::show("旧パスワードが一致しません。", Style::Critical, "パスワード不一致", this);
         return;
     }

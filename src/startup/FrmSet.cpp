@@ -1,9 +1,11 @@
 #include "startup/FrmSet.h"
 
 #include "platform/controls.h"
+#include "platform/fitstyle.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/TypedNumber.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
 
@@ -53,7 +55,8 @@ FrmSet::FrmSet()
 {
     setObjectName("FrmSet");
     setWindowTitle("管理者設定");
-    resize(ui::tw(15300), ui::tw(10500));
+    // Taller than designed, so that the help text under the save button shows whole.
+    resize(ui::tw(15300), ui::tw(11400));
     buildControls();
     connectHandlers();
     Form_Load();
@@ -71,7 +74,7 @@ void FrmSet::buildControls()
     Label16[0] = label(Frame3, "Label16(0)", "消費税", ui::twRect(240, 930, 1000, 330));
     Text1[10] = textBox(Frame3, "Text1(10)", ui::twRect(1300, 870, 900, 390));
     Label6 = label(Frame3, "Label6", "%", ui::twRect(2260, 930, 400, 330));
-    Label16[1] = label(Frame3, "Label16(1)", "ポイント率", ui::twRect(240, 1440, 1000, 330));
+    Label16[1] = label(Frame3, "Label16(1)", "ポイント率", ui::twRect(120, 1440, 1170, 330));
     Point_Text = textBox(Frame3, "Point_Text", ui::twRect(1300, 1380, 900, 390));
     Option1[1] = option(Frame3, "Option1(1)", "切上げ", ui::twRect(2400, 1420, 1200, 330));
     Option1[0] = option(Frame3, "Option1(0)", "切捨て", ui::twRect(3700, 1420, 1200, 330));
@@ -122,7 +125,7 @@ void FrmSet::buildControls()
     Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     Command1->setIconSize(QSize(ui::tw(900), ui::tw(900)));
     Command1->setGeometry(ui::twRect(120, 8580, 1500, 1500));
-    Label17 = label(this, "Label17", QString(), ui::twRect(1740, 8580, 4080, 1800));
+    Label17 = label(this, "Label17", QString(), ui::twRect(1740, 8580, 4080, 2700));
     Label17->setWordWrap(true);
     Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -139,7 +142,7 @@ void FrmSet::buildControls()
     Image1->setGeometry(ui::twRect(240, 1170, 4380, 1110)); // 292 x 74 pixels
     Label5[1] = label(Frame4, "Label5(1)", "タイトル", ui::twRect(240, 2400, 1000, 330));
     Text1[1] = textBox(Frame4, "Text1(1)", ui::twRect(1260, 2360, 2000, 390));
-    Label12 = label(Frame4, "Label12", "(領収証など）", ui::twRect(3320, 2400, 1300, 330));
+    Label12 = label(Frame4, "Label12", "(領収証など）", ui::twRect(3320, 2400, 1460, 330));
     Label7 = label(Frame4, "Label7", "説明文章は全て全角文字で21字以内", ui::twRect(240, 2820, 4400, 330));
     Label13 = label(Frame4, "Label13", "営業時間や住所などを入力します。", ui::twRect(240, 3180, 4400, 330));
     const char* const lineNames[] = {"一行目", "二行目", "三行目", "四行目", "五行目"};
@@ -149,6 +152,7 @@ void FrmSet::buildControls()
         Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, 3360, 390));
     }
     Label14 = label(Frame4, "Label14", "レシートの最下部に印字する内容を入力します。", ui::twRect(240, 5700, 4400, 330));
+    fitstyle::shrinkToFit(Label14);
     for (int i = 7; i <= 9; ++i) {
         const int top = 6060 + (i - 7) * 420;
         Label5[i] = label(Frame4, QString("Label5(%1)").arg(i), lineNames[i - 7], ui::twRect(240, top + 30, 1000, 330));
@@ -292,8 +296,10 @@ void FrmSet::LoadSettings()
                 Text7->setText(FieldText(rs, "K1"));
                 Text8->setText(FieldText(rs, "K2"));
                 Text9->setText(FieldText(rs, "K3"));
-                for (int i = 0; i <= 9; ++i)
+                for (int i = 0; i <= 9; ++i) {
                     Text1[i]->setText(FieldText(rs, QString("KR%1").arg(i + 1)));
+                    Text1[i]->setCursorPosition(0); // a long line shows from its start
+                }
                 Text1[10]->setText(FieldText(rs, "KR11T"));
                 showListText(Combo3, FieldText(rs, "KR13T"));
                 Text3->setText(NumberText(Val(FieldText(rs, "KRAI"))));
@@ -382,7 +388,7 @@ void FrmSet::LoadSettings()
 void FrmSet::Command1_Click()
 {
     if (!adminpassword::Matches(Text10->text(), gAdminPassword)
-        || !adminpassword::Matches(Text11->text(), gAdminPassword)) {
+        || !adminpassword::Check(Text11->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
         return;
@@ -393,6 +399,15 @@ void FrmSet::Command1_Click()
     }
     if (Combo2->currentText().isEmpty()) {
         msgbox::show("営業終了時間を設定して下さい。", Style::Exclamation, "設定エラー", this);
+        return;
+    }
+    // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
+    if (!Text1[10]->text().trimmed().isEmpty() && !typednumber::Whole(Text1[10]->text(), 0, 100)) {
+        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, "入力エラー", this);
+        return;
+    }
+    if (!Point_Text->text().trimmed().isEmpty() && !typednumber::Decimal(Point_Text->text(), 0, 1)) {
+        msgbox::show("ポイント率は0から1までの数値で入力して下さい。", Style::Exclamation, "入力エラー", this);
         return;
     }
     SaveSettings();

@@ -99,7 +99,8 @@ void FrmSet::ShowReceiptPreview()
         headers << Text1[i]->text();
     for (int i = 7; i <= 9; ++i)
         footers << Text1[i]->text();
-    Label10->setText(PreviewBody(headers, footers, clock_::now(), gChangeTableOn == 1));
+    // The preview follows the box; gChangeTableOn changes only when the row is stored.
+    Label10->setText(PreviewBody(headers, footers, clock_::now(), Check6->isChecked()));
 }
 
 // ---------------------------------------------------------------- pairs
@@ -174,7 +175,6 @@ void FrmSet::Check5_Click()
 
 void FrmSet::Check6_Click()
 {
-    gChangeTableOn = Check6->isChecked() ? 1 : 0;
     ShowReceiptPreview();
 }
 

@@ -15,7 +15,8 @@ FrmSetting::FrmSetting()
 {
     setObjectName("FrmSetting");
     setWindowTitle("COMPortセッティング");
-    resize(ui::tw(9600), ui::tw(7200));
+    // Taller than designed: the instructions show whole above the save button.
+    resize(ui::tw(9600), ui::tw(8200));
     for (int i = 0; i < 16; ++i) {
         const int col = i / 8, row = i % 8;
         Label2[i] = new QLabel(QString("COM%1").arg(i + 1), this);
@@ -31,10 +32,10 @@ FrmSetting::FrmSetting()
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(ui::twRect(6240, 240, 3200, 5600));
+    Label1->setGeometry(ui::twRect(6240, 240, 3200, 6700));
     Command1 = new QPushButton("設定の保存", this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(ui::twRect(6240, 6000, 3200, 720));
+    Command1->setGeometry(ui::twRect(6240, 7080, 3200, 720));
     connect(Command1, &QPushButton::clicked, this, &FrmSetting::Command1_Click);
     Form_Load();
 }
@@ -94,8 +95,10 @@ void FrmSetting::Command1_Click()
     {
         ui::BusyCursor busy;
         try {
+            // All sixteen rows in one transaction: a failure leaves the stored choice whole.
+            db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
+            db::Transaction tx(d);
             for (int i = 0; i < 16; ++i) {
-                db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
                 auto rs = db::Recordset::table(d, "PORTC", "WHERE ID = ?", {i + 1});
                 rs.Edit();
                 if (Combo1[i]->currentText() == kNotSet) {
@@ -107,6 +110,7 @@ void FrmSetting::Command1_Click()
                 }
                 rs.Update();
             }
+            tx.commit();
         } catch (const std::exception&) {
             msgbox::show("ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                          "システムエラー", this);

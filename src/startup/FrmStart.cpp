@@ -187,7 +187,9 @@ void FrmStart::Form_Load()
         gCallWindowCount = 0;
         ACCList->hide();
         LoadDataPath();
-        gDataFolder = paths::programFolder() + "/";
+        gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
+        // What a crashed writer left is rolled back before any screen reads.
+        db::recoverFolder(gDataFolder);
         LoadSettings();
         try {
             statistics::ensureIndexes(DataFile("USE.dat")); // older installations lack them
@@ -248,14 +250,31 @@ void FrmStart::Form_Load()
 
 void FrmStart::KillPreviousInstance()
 {
+    connect(m_instanceGuard.get(), &singleinstance::Guard::raiseRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
     switch (m_instanceGuard->acquire()) {
     case singleinstance::Outcome::Alone:
+        return;
+    case singleinstance::Outcome::Raised:
+        // The running copy comes to the front; this one leaves without a word.
+        m_mustExit = true;
         return;
     case singleinstance::Outcome::EndedEarlier:
         msgbox::show("Success", Style::Information, QString(), this);
         return;
     case singleinstance::Outcome::Failed:
         msgbox::show("Failure", Style::Critical, QString(), this);
+        m_mustExit = true;
+        return;
+    case singleinstance::Outcome::FolderNotWritable:
+        msgbox::show("プログラムのフォルダに書き込めない為、起動出来ません。\n"
+                         + QDir::toNativeSeparators(m_instanceGuard->folder())
+                         + "\nフォルダの書き込み権限を確認して下さい。",
+                     Style::Critical, QString(), this);
         m_mustExit = true;
         return;
     }
@@ -584,8 +603,10 @@ void FrmStart::HandOverCallerLine(const QString& line)
     } catch (const std::exception&) {
         failure = callerid::failureMessages(mPortModel);
     }
+    // Posted, not shown modally: the port's reader goes on at once, so a
+    // call that follows a garbled line is not held up.
     for (const callerid::Message& m : failure)
-        msgbox::show(m.text, m.style, m.title, this);
+        msgbox::post(m.text, m.style, m.title, this);
 }
 
 void FrmStart::Text1_Click()

@@ -7,11 +7,11 @@ FrmUp::FrmUp()
 {
     setObjectName("FrmUp");
     setWindowTitle("着信データ　非表示");
-    resize(ui::tw(6120), ui::tw(1800));
+    resize(ui::tw(6120), ui::tw(1950));
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(ui::twRect(120, 120, 5880, 900));
+    Label1->setGeometry(ui::twRect(120, 120, 5880, 1020));
     Label1->setWordWrap(true);
     QFont f = Label1->font();
     f.setPointSize(11);
@@ -19,7 +19,7 @@ FrmUp::FrmUp()
 
     Command1 = new QPushButton("閉じる", this);
     Command1->setObjectName("Command1");
-    Command1->setGeometry(ui::twRect(4440, 1140, 1560, 540));
+    Command1->setGeometry(ui::twRect(4440, 1290, 1560, 540));
     connect(Command1, &QPushButton::clicked, this, &FrmUp::Command1_Click);
     Form_Load();
 }

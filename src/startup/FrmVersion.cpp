@@ -24,7 +24,7 @@ FrmVersion::FrmVersion()
     Label2 = new QLabel("Copyright (C) Tarvoni developers. All rights reserved.", this);
     Label2->setObjectName("Label2");
     Label2->setWordWrap(true);
-    Label2->setGeometry(ui::twRect(2200, 840, 3600, 600));
+    Label2->setGeometry(ui::twRect(2200, 840, 3600, 690));
     Label3 = new QLabel("https://tarvoni.example/", this);
     Label3->setObjectName("Label3");
     Label3->setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
+#include <QFile>
 #include <QFileDialog>
 
 using namespace Module1;
@@ -30,6 +31,24 @@ QString BrowseFolder(QWidget* owner)
         return browseScript()();
     return QFileDialog::getExistingDirectory(owner, "フォルダの選択", QDir::homePath(),
                                              QFileDialog::ShowDirsOnly);
+}
+
+QString WithFinalSeparator(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString f = folder;
+    while (f.endsWith('/') || f.endsWith('\\'))
+        f.chop(1);
+    return f + "/";
+}
+
+QString DataFolderFromStored(const QString& stored, const QString& programFolder)
+{
+    const QString folder = WithFinalSeparator(stored.trimmed());
+    if (!folder.isEmpty() && QFile::exists(folder + "SYSTEM.dat"))
+        return folder;
+    return WithFinalSeparator(programFolder);
 }
 
 } // namespace Module6
@@ -86,7 +105,7 @@ void frmPath::CmdOk_Click()
     if (folder.isEmpty())
         return;
     Text1->setText(folder);
-    gDataFolder = Text1->text() + "/";
+    gDataFolder = Module6::WithFinalSeparator(Text1->text());
 }
 
 void frmPath::CmdCan_Click()
@@ -106,7 +125,7 @@ void frmPath::SavePath()
         auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
         rs.Edit();
         if (!Text1->text().isEmpty())
-            rs.setValue("PATH", Text1->text() + "/");
+            rs.setValue("PATH", Module6::WithFinalSeparator(Text1->text()));
         rs.Update();
     } catch (const std::exception&) {
         msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, "システムエラー", this);

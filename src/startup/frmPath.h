@@ -15,6 +15,11 @@ namespace Module6 {
 QString BrowseFolder(QWidget* owner);
 // Tests answer the folder browser with a function.
 void setBrowseFolderScript(std::function<QString()> script);
+// A folder path with exactly one final "/" ("" stays "").
+QString WithFinalSeparator(const QString& folder);
+// The data folder of a run: the stored PATH when it is set and holds the
+// database files (SYSTEM.dat), else the program folder; with a final "/".
+QString DataFolderFromStored(const QString& stored, const QString& programFolder);
 } // namespace Module6
 
 class frmPath : public QWidget, public DefaultInstance<frmPath> {

@@ -83,7 +83,7 @@ TEST_F(FrmRHTest, ListsTheCustomersRowsNewestDayFirstAsRead)
                                             "醤油ラーメン×1", "1"}));
     EXPECT_EQ(f->List->ColWidth(FrmRH::hNo), 0);
     EXPECT_EQ(f->List->ColWidth(FrmRH::hVisit), 0);
-    EXPECT_EQ(f->List->ColWidth(FrmRH::hDay), 1050);
+    EXPECT_EQ(f->List->ColWidth(FrmRH::hDay), 1350); // a whole date at the program font
 
     EXPECT_EQ(f->Label1[0]->text(), "山田様の利用履歴");
     EXPECT_EQ(f->Label1[1]->text(), "利用回数  2回");
@@ -141,7 +141,7 @@ TEST_F(FrmRHTest, NoCustomerShowsEmptyGridsAndCaptions)
 
 // ---------------------------------------------------------------- deleted orders
 
-TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsAndPoints)
+TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsGuestsAndPoints)
 {
     add({7, "2026/12/09", "12:00:00", 9, 2, 800, 8, 0, "", 1, "山田", 1});    // deleted
     add({7, "2026/12/08", "12:00:00", 8, 1, -800, 0, 4, "", 1, "山田", 1});   // deleted and returned
@@ -160,12 +160,12 @@ TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsAndPoints)
         EXPECT_EQ(slip(r)->toolTip(), "") << r;
     }
 
-    // The amount takes every row; visits and points only the kept orders.
+    // The amount takes every row; visits, guests and points only the kept orders.
     EXPECT_EQ(f->Label1[1]->text(), "利用回数  2回");
     EXPECT_EQ(f->Label1[2]->text(), "合計　900円の利用");
     EXPECT_EQ(points(f), QStringList({"12", "2", "10"}));
     ASSERT_EQ(f->S_List->Rows(), 2);
-    EXPECT_EQ(row(f->S_List, 1), QStringList({"", "2026/12", "2", "900", "12", "2", "7"}));
+    EXPECT_EQ(row(f->S_List, 1), QStringList({"", "2026/12", "2", "900", "12", "2", "4"}));
 }
 
 // ---------------------------------------------------------------- monthly summary
@@ -186,7 +186,7 @@ TEST_F(FrmRHTest, MonthlySummaryHasOneRowPerMonthNewestFirst)
     EXPECT_EQ(row(f->S_List, 2), QStringList({"", "2026/11", "1", "500", "5", "3", "1"}));
     EXPECT_EQ(row(f->S_List, 3), QStringList({"", "2026/10", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(f->S_List->ColWidth(FrmRH::sMonth), 1050);
-    EXPECT_EQ(f->S_List->ColWidth(FrmRH::sGuests), ui::tw(800) * 15);
+    EXPECT_EQ(f->S_List->ColWidth(FrmRH::sGuests), 1050);
 }
 
 TEST_F(FrmRHTest, DateWithoutSlashEndsTheSummaryWithoutAMessage)
@@ -214,12 +214,12 @@ TEST_F(FrmRHTest, ResizeLaysTheControlsOutForTheFormSize)
     EXPECT_EQ(f->List->height(), ui::tw(H - 2945));
     EXPECT_EQ(f->List->width(), ui::tw(W - 350));
     EXPECT_EQ(f->List->pos(), QPoint(ui::tw(120), ui::tw(600)));
-    EXPECT_EQ(f->List->ColWidth(FrmRH::hOrder), ui::tw(W - 350 - 5300) * 15);
+    EXPECT_EQ(f->List->ColWidth(FrmRH::hOrder), ui::tw(W - 350 - 6600) * 15);
     EXPECT_EQ(f->S_List->pos(), QPoint(ui::tw(120), ui::tw(H - 2200)));
     EXPECT_EQ(f->Label1[1]->pos(), QPoint(ui::tw(W - 2445), ui::tw(H - 930)));
     EXPECT_EQ(f->Label1[2]->pos(), QPoint(ui::tw(W - 5805), ui::tw(H - 930)));
     EXPECT_EQ(f->Label3[1]->pos(), QPoint(ui::tw(W - 3435), ui::tw(H - 1650)));
-    EXPECT_EQ(f->Label2[2]->pos(), QPoint(ui::tw(W - 1515), ui::tw(H - 1410)));
+    EXPECT_EQ(f->Label2[2]->pos(), QPoint(ui::tw(W - 1725), ui::tw(H - 1410)));
     EXPECT_EQ(f->Label1[0]->pos(), QPoint(ui::tw(120), ui::tw(120)));
 
     // Made too small, the form keeps the last layout.

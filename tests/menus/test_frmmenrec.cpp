@@ -171,12 +171,44 @@ TEST_F(MenuRegistrationTest, APriceThatIsNotANumberStoresNothingForItsRow)
     EXPECT_EQ(menu(3, "MENNAM").toString(), "豚骨");
     EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
 
-    // A number too large for the price field is a failed write.
+}
+
+TEST_F(MenuRegistrationTest, PricesOtherThanWholeYenAreRefusedAndStoreNothingOfTheRow)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    for (const QString& typed : {"-5", "1e4", "12.5", "1,20", "+3", "0x10", "1e300", "１２"}) {
+        msgbox::clearShown();
+        f->Text3[3]->setText("豚骨" + typed);
+        f->Text1[3]->setText(typed);
+        f->Command5->click();
+        ASSERT_EQ(texts(), QStringList{"「豚骨" + typed + "」の価格が数字ではない為、保存出来ませんでした。"})
+            << typed.toStdString();
+        EXPECT_EQ(menu(3, "MENNAM").toString(), "とんこつラーメン") << typed.toStdString();
+        EXPECT_EQ(menu(3, "MENMON").toLongLong(), 800) << typed.toStdString();
+    }
     msgbox::clearShown();
-    f->Text1[3]->setText("1e300");
+    f->Text1[3]->setText("9,999");
     f->Command5->click();
-    EXPECT_EQ(texts(), QStringList{kSaveFailed});
-    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
+    EXPECT_EQ(texts(), QStringList{kItemsSaved});
+    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 9999);
+}
+
+TEST_F(MenuRegistrationTest, ANameHoldingAnOrderSeparatorIsRefused)
+{
+    colourEverySlot();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    for (const QString& name : {"味噌/大盛", "餃子*2"}) {
+        msgbox::clearShown();
+        f->Text3[3]->setText(name);
+        f->Command5->click();
+        ASSERT_EQ(msgbox::shown().size(), 1) << name.toStdString();
+        EXPECT_EQ(msgbox::shown()[0].text, "「" + name + "」のメニュー名に「/」「*」は使えない為、保存出来ませんでした。");
+        EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+        EXPECT_EQ(menu(3, "MENNAM").toString(), "とんこつラーメン");
+    }
 }
 
 TEST_F(MenuRegistrationTest, ASlotWithoutStoredColourIsWrittenWithTheButtonFace)
@@ -252,14 +284,15 @@ TEST_F(MenuRegistrationTest, BeforeAnyCategoryIsChosen)
     f->Command5->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
-    // The reload reads the first category while no name is selected; its
-    // items are then saved without a category name.
+    // Neither the reload nor the item save does anything before a category
+    // is chosen, so no item is ever written without its category name.
     f->Command4->click();
-    EXPECT_EQ(f->Text3[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->Text3[0]->text(), "");
     f->Text3[0]->setText("醤油");
     f->Command5->click();
-    EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油");
-    EXPECT_EQ(menu(0, "MENGRO").toString(), "");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油ラーメン");
+    EXPECT_NE(menu(0, "MENGRO").toString(), "");
 }
 
 TEST_F(MenuRegistrationTest, TypingAnItemNameRetitlesItsButton)

@@ -1,5 +1,8 @@
+#include "fixtures/Installation.h"
+#include "shared/Module1.h"
 #include "startup/AdminPassword.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,7 +10,8 @@ namespace {
 TEST(AdminPassword, StoredFormMatchesOnlyTheExactPassword)
 {
     const QString stored = adminpassword::Stored("Secret1");
-    EXPECT_TRUE(stored.startsWith("sha256$"));
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$120000$"));
+    EXPECT_FALSE(adminpassword::NeedsRehash(stored));
     EXPECT_FALSE(stored.contains("Secret1"));
     EXPECT_NE(stored, adminpassword::Stored("Secret1")); // salted
     struct Case {
@@ -27,6 +31,36 @@ TEST(AdminPassword, EmptyMeansNoPasswordAndPlainRowsStillWork)
     EXPECT_TRUE(adminpassword::Matches("old", "old"));
     EXPECT_FALSE(adminpassword::Matches("Old", "old"));
     EXPECT_FALSE(adminpassword::Matches("x", "sha256$broken"));
+}
+
+// A password stored by the earlier one-round form, or in plain text, still
+// opens the screens; the first successful check stores it in the slow form.
+class AdminPasswordUpgradeTest : public fixture::InstallationTest {};
+
+TEST_F(AdminPasswordUpgradeTest, OlderFormsMatchAndAreRewrittenOnTheNextSuccessfulCheck)
+{
+    const QString salt = "00112233445566778899aabbccddeeff";
+    const QString oneRound = "sha256$" + salt + "$"
+                             + QString::fromLatin1(QCryptographicHash::hash((salt + "$Secret1").toUtf8(),
+                                                                            QCryptographicHash::Sha256)
+                                                       .toHex());
+    for (const QString& old : {oneRound, QString("Secret1")}) {
+        SCOPED_TRACE(old.toStdString());
+        exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + old + "' WHERE KID = 1");
+        Module1::gAdminPassword = old;
+        EXPECT_TRUE(adminpassword::NeedsRehash(old));
+        // A wrong password changes nothing.
+        EXPECT_FALSE(adminpassword::Check("secret1"));
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString(), old);
+        // The right one is accepted and stored anew.
+        EXPECT_TRUE(adminpassword::Check("Secret1"));
+        const QString now = q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString();
+        EXPECT_TRUE(now.startsWith("pbkdf2-sha256$")) << now.toStdString();
+        EXPECT_EQ(Module1::gAdminPassword, now);
+        EXPECT_TRUE(adminpassword::Matches("Secret1", now));
+        EXPECT_TRUE(adminpassword::Check("Secret1"));
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString(), now);
+    }
 }
 
 } // namespace

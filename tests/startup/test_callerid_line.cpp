@@ -39,11 +39,15 @@ const LineCase kCases[] = {
     {"V30Slim", "RING 01 O", Kind::Withheld, "O", "非通知"},
     {"V30Slim", "RING 01 P;", Kind::Refused, "P", "通知拒否"},
     {"V30Slim", "RING 01 C", Kind::PublicPhone, "C", "公衆電話"},
-    {"V30Slim", "RING 01 o", Kind::Number, "o", "o"},
+    // Only digits and "-" make a number; lower-case "o" is no code.
+    {"V30Slim", "RING 01 o", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01 03-1234-5678", Kind::Number, "03-1234-5678", "03-1234-5678"},
+    {"V30Slim", "RING 01 03\x01\x7f99", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01 ０３１２", Kind::Failure, "", ""},
     {"V30Slim", "RING 01 0312345678/2", Kind::Number, "0312345678", "0312345678"},
     {"V30Slim", "RING 01 O/x", Kind::Withheld, "O", "非通知"},
-    // Only blanks are trimmed: a tab stays part of the number.
-    {"V30Slim", "RING 01 0312\t", Kind::Number, "0312\t", "0312\t"},
+    // Only blanks are trimmed: a tab stays part of the number, which is then no number.
+    {"V30Slim", "RING 01 0312\t", Kind::Failure, "", ""},
 
     // FS-A01: after "[CID:" up to the next ":" within 15 characters.
     {"FS-A01", "[CID:0312345678:20261211]", Kind::Number, "0312345678", "0312345678"},
@@ -54,7 +58,8 @@ const LineCase kCases[] = {
     {"FS-A01", "[CID:0312345678]", Kind::Failure, "", ""},
     // Without "[CID:" the line is read from its fifth character.
     {"FS-A01", "ABCD0312345678:x", Kind::Number, "0312345678", "0312345678"},
-    {"FS-A01", "AB:CD0312:", Kind::Number, "D0312", "D0312"},
+    {"FS-A01", "AB:CD0312:", Kind::Failure, "", ""},
+    {"FS-A01", "ABCD0312:", Kind::Number, "0312", "0312"},
     {"FS-A01", "ABC", Kind::Failure, "", ""},
     {"FS-A01", "", Kind::Failure, "", ""},
     {"FS-A01", "[CID:O:", Kind::Withheld, "O", "非通知"},
@@ -81,6 +86,22 @@ TEST(CallerIdParse, ReadsTheNumberOfEachModel)
         EXPECT_EQ(r.ok(), c.kind != Kind::Failure);
         EXPECT_EQ(r.failure.isEmpty(), c.kind != Kind::Failure);
     }
+}
+
+TEST(CallerIdParse, ALineLongerThanAnAdapterSendsIsAFailure)
+{
+    const QString longest = "RING 01 0312345678;" + QString(128 - 19, 'x');
+    ASSERT_EQ(longest.size(), 128);
+    for (const QString& model : {callerid::kModelV30Slim, callerid::kModelFsA01}) {
+        EXPECT_EQ(parseLine(model, "[CID:0312345678:" + QString(112, 'x')).kind,
+                  model == callerid::kModelFsA01 ? Kind::Number : Kind::Failure);
+        EXPECT_EQ(parseLine(model, longest + "x").kind, Kind::Failure) << model.toStdString();
+        const auto huge = parseLine(model, "[CID:0312345678:" + QString(1 << 20, '9'));
+        EXPECT_EQ(huge.kind, Kind::Failure);
+        EXPECT_TRUE(huge.number.isEmpty());
+        EXPECT_LE(huge.line.size(), 128);
+    }
+    EXPECT_EQ(parseLine(callerid::kModelV30Slim, longest).number, "0312345678");
 }
 
 TEST(CallerIdParse, V30SlimKeepsTheTrimmedLineForItsHiddenBox)

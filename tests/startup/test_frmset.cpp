@@ -377,6 +377,52 @@ TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
     EXPECT_EQ(field("KTSE").toString(), "9:00:00");
 }
 
+TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
+{
+    setRow("KTSE = '10:00:00', KTSE1 = '22:00:00', KR11T = 8, KPOINT = 0.05, K1 = 'old@example.jp'");
+    struct Case {
+        const char* tax;
+        const char* rate;
+        const char* message; // nullptr: stored
+    };
+    const char* const kTax = "消費税は0から100までの整数で入力して下さい。";
+    const char* const kRate = "ポイント率は0から1までの数値で入力して下さい。";
+    const Case cases[] = {
+        {"-100", "0.05", kTax}, {"101", "0.05", kTax}, {"8.5", "0.05", kTax}, {"1e1", "0.05", kTax},
+        {"8", "1e308", kRate},  {"8", "-0.1", kRate},  {"8", "1.5", kRate},   {"8", "abc", kRate},
+        {"10", "0.1", nullptr}, {"0", "1", nullptr},   {"100", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tax) + " / " + c.rate);
+        FrmSet* f = FrmSet::instance();
+        msgbox::clearShown();
+        gTaxRate = "8";
+        gPointRate = "0.05";
+        f->Text7->setText("new@example.jp");
+        f->Text1[10]->setText(c.tax);
+        f->Point_Text->setText(c.rate);
+        save(f, "", "");
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        if (c.message) {
+            EXPECT_EQ(msgbox::shown()[0].text, c.message);
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_EQ(field("KR11T").toInt(), 8);
+            EXPECT_DOUBLE_EQ(field("KPOINT").toDouble(), 0.05);
+            EXPECT_EQ(field("K1").toString(), "old@example.jp");
+            EXPECT_EQ(gTaxRate, "8");
+            EXPECT_EQ(gPointRate, "0.05");
+            reopen();
+        } else {
+            EXPECT_EQ(msgbox::shown()[0].text, "管理者基本情報を保存しました。");
+            EXPECT_EQ(field("KR11T").toString(), c.tax);
+            EXPECT_EQ(gTaxRate, c.tax);
+            EXPECT_EQ(gPointRate, c.rate);
+            forms::flushUnloaded();
+            setRow("KR11T = 8, KPOINT = 0.05, K1 = 'old@example.jp'");
+        }
+    }
+}
+
 // ---------------------------------------------------------------- behaviour
 
 TEST_F(FrmSetTest, PreviewBodyLayout)
@@ -419,14 +465,14 @@ TEST_F(FrmSetTest, PreviewFollowsTypingAndTheChangeTable)
     EXPECT_EQ(f->Label11->text(), "領収証");
 
     f->Check6->click();
-    EXPECT_EQ(gChangeTableOn, 1);
     EXPECT_TRUE(f->Label10->text().endsWith("\n" + kChangeLine));
     EXPECT_EQ(f->Label11->text(), "");
-    // Closed without saving: the switch stays on for this run, the row keeps its value.
+    // The preview follows the box; the setting itself changes only when the row is stored.
+    EXPECT_EQ(gChangeTableOn, 0);
     f->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmSet::loaded());
-    EXPECT_EQ(gChangeTableOn, 1);
+    EXPECT_EQ(gChangeTableOn, 0);
     EXPECT_EQ(field("KR14T").toInt(), 0);
 }
 

@@ -187,6 +187,51 @@ TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
     }
 }
 
+TEST_F(IncomingCallTest, AFailureNoticeDoesNotHoldUpTheCallAfterIt)
+{
+    ASSERT_TRUE(pty.ok());
+    msgbox::scriptHoldNotices(true);
+    startOn("V30Slim");
+    const int rowsBefore = useRows();
+
+    pty.write("NMB 0312345678\r\n");
+    ASSERT_TRUE(waitForMessages(1));
+    EXPECT_EQ(msgbox::shown()[0].text, "[V30Slim]から正常な情報が出力されていません。再度設定状況をご確認して下さい。");
+    // The box is still open; the next call is shown all the same.
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* w = waitForWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_EQ(msgbox::pendingNotices(), 2);
+
+    // Garbage of every kind: no call row, and the same two notices are not
+    // queued again while they are open or waiting.
+    QByteArray junk;
+    for (int i = 0; i < 500; ++i)
+        junk += "NMB " + QByteArray::number(i) + "\r\n";
+    junk += "RING 01 \x01\x02\xff\xfe\r\n";
+    junk += "RING 01 " + QByteArray(20000, '7') + "\r\n";
+    // Fed in pieces, so that the port's reader (this thread) keeps up.
+    for (qsizetype at = 0; at < junk.size(); at += 1024) {
+        pty.write(junk.mid(at, 1024));
+        QTest::qWait(2);
+    }
+    QTest::qWait(1000);
+    EXPECT_EQ(msgbox::pendingNotices(), 2);
+    EXPECT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(useRows(), rowsBefore);
+    EXPECT_EQ(FrmCall::inSlot(1), nullptr);
+
+    // OK on each box shows the next one, once.
+    msgbox::scriptCloseNotice();
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_TRUE(msgbox::shown()[1].text.startsWith("着信機能が正常に動作していない為"));
+    msgbox::scriptCloseNotice();
+    EXPECT_EQ(msgbox::pendingNotices(), 0);
+    EXPECT_EQ(msgbox::shown().size(), 2);
+    msgbox::scriptHoldNotices(false);
+}
+
 // ---------------------------------------------------------------- typed numbers
 
 TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)

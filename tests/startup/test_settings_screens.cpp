@@ -1,4 +1,5 @@
 #include "fixtures/Installation.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -9,6 +10,7 @@
 #include "startup/frmPath.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
@@ -72,6 +74,26 @@ TEST_F(PortScreenTest, MissingPortRowReportsTheFailure)
     EXPECT_EQ(msgbox::shown()[0].text, "ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。");
 }
 
+TEST_F(PortScreenTest, AFailureMidwayLeavesTheStoredChoiceWhole)
+{
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'FS-A01' WHERE ID = 2");
+    FrmSetting* f = FrmSetting::instance();
+    f->Combo1[1]->setCurrentText("未設定");
+    f->Combo1[11]->setCurrentText("V30Slim");
+    int writes = 0;
+    db::setWriteHook([&writes](const QString& sql) {
+        if (sql.startsWith("UPDATE") && ++writes == 10)
+            throw db::Error("disk I/O error");
+    });
+    f->Command1->click();
+    db::setWriteHook({});
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT COUNT(*) FROM PORTC WHERE CH = 1").toInt(), 1);
+    EXPECT_EQ(q("SETPORT.dat", "SELECT MODEL FROM PORTC WHERE ID = 2").toString(), "FS-A01");
+    EXPECT_EQ(q("SETPORT.dat", "SELECT MODEL FROM PORTC WHERE ID = 12").toString(), "");
+}
+
 class DataFolderScreenTest : public fixture::InstallationTest {
 protected:
     void TearDown() override
@@ -112,6 +134,43 @@ TEST_F(DataFolderScreenTest, CancelledBrowseAndEmptiedBoxChangeNothing)
     f->Text1->clear();
     f->CmdCan->click();
     EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
+}
+
+TEST_F(DataFolderScreenTest, APathTypedWithAFinalSeparatorIsStoredWithOne)
+{
+    frmPath* f = frmPath::instance();
+    f->Text1->setText("/srv/shop/");
+    f->CmdCan->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
+    Module6::setBrowseFolderScript([] { return QString("/"); });
+    frmPath::instance()->CmdOk->click();
+    EXPECT_EQ(gDataFolder, "/");
+}
+
+TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)
+{
+    QTemporaryDir other;
+    fixture::createInstallation(other.path(), false);
+    fixture::execSql(other.path() + "/SYSTEM.dat", "UPDATE KSET SET KR11T = 10");
+    exec("SYSTEM.dat", "UPDATE KSET SET KR11T = 8");
+    Module6::setBrowseFolderScript([&] { return other.path(); });
+    frmPath::instance()->CmdOk->click();
+    frmPath::instance()->CmdCan->click();
+
+    // A restart: the stored folder is the data folder again.
+    gDataFolder.clear();
+    FrmStart::instance();
+    EXPECT_EQ(gDataFolder, other.path() + "/");
+    EXPECT_EQ(gTaxRate, "10");
+    FrmStart::unload();
+    forms::flushUnloaded();
+
+    // A stored folder without the database files falls back to the program folder.
+    exec("SETPORT.dat", "UPDATE PATH SET PATH = '" + folder() + "/empty/'");
+    QDir().mkpath(folder() + "/empty");
+    FrmStart::instance();
+    EXPECT_EQ(gDataFolder, folder() + "/");
+    EXPECT_EQ(gTaxRate, "8");
 }
 
 TEST_F(DataFolderScreenTest, PortScreenFollowsABrowsedFolder)

@@ -1,0 +1,36 @@
+// Push-button captions that show whole: a caption wider than its button is
+// drawn over several lines, and where even that does not fit, in a smaller
+// font (not below kMinPointSize). Captions that fit are drawn as usual.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+
+namespace fitstyle {
+
+constexpr int kMinPointSize = 8;
+
+struct Fit {
+    QFont font;
+    QString text;  // the text to draw: the caption, or the caption broken into two lines
+    int flags = 0; // Qt::TextFlag values to draw with (besides the alignment)
+    bool ok = false;
+};
+
+// How text fits the rectangle: on its own lines in the given font; else
+// broken into two lines of even width; else word-wrapped; each of these in
+// a smaller font when the given one is too large.
+Fit fit(const QFont& base, const QString& text, const QRect& room);
+// Whether a push button's caption shows whole as the program's style draws it.
+bool captionFits(const QAbstractButton* button);
+// Gives a label whose text is wider (or, word-wrapped, taller) than the
+// label the largest smaller font, down to kMinPointSize, in which it fits.
+void shrinkToFit(QLabel* label);
+// Installs that style on the application (on top of the current one).
+void install();
+
+} // namespace fitstyle

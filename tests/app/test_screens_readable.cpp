@@ -1,0 +1,267 @@
+// Every landed screen, rendered offscreen at the program's font with sample
+// data: no label, button, frame title or grid cell text is cut, elided or
+// wider than its control. A new screen joins by one line in kScreens.
+#include "fixtures/Installation.h"
+#include "platform/appfont.h"
+#include "platform/db.h"
+#include "platform/fitstyle.h"
+#include "shared/Module1.h"
+
+#include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmCheck.h"
+#include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "customers/FrmRH.h"
+#include "reports/FrmNIPP1.h"
+#include "customers/FrmURec.h"
+#include "staff/FrmSHT.h"
+#include "staff/FrmSHL.h"
+#include "menus/FrmMatCk.h"
+#include "customers/FrmBill.h"
+#include "customers/FrmADD.h"
+#include "keyboard/FrmKeyB.h"
+#include "menus/FrmDell.h"
+#include "menus/FrmMENRec.h"
+#include "order/FrmACCT.h"
+#include "order/FrmCash.h"
+#include "order/FrmDE.h"
+#include "order/FrmJUB.h"
+#include "order/FrmMain.h"
+#include "order/FrmOC.h"
+#include "order/FrmOrd.h"
+#include "order/FrmTen.h"
+#include "order/frmFlexNote.h"
+#include "staff/FrmACCREC.h"
+#include "startup/Dialog1.h"
+#include "startup/FrmCall.h"
+#include "startup/FrmEnd.h"
+#include "startup/FrmPasw.h"
+#include "startup/FrmPawChange.h"
+#include "startup/FrmSet.h"
+#include "startup/FrmSetting.h"
+#include "startup/FrmStart.h"
+#include "startup/FrmUp.h"
+#include "startup/FrmVersion.h"
+#include "startup/frmPath.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    std::function<QWidget*(const QString& folder)> open;
+};
+
+// A month of use by one customer, so that the history shows full dates and times.
+void addUsage(const QString& folder)
+{
+    fixture::execSql(folder + "/USE.dat",
+                     "INSERT INTO USE (USEID, USENO, USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3,"
+                     " USENAM) VALUES (9001, 7, '2026/12/11', '11:45:30', 123, 12, 123456, 1234, 1234,"
+                     " '醤油ラーメン/1/750*餃子/2/300', 1, '山田 太郎'),"
+                     " (9002, 7, '2026/11/28', '21:05:09', 88, 2, 1500, 15, 0, '味噌ラーメン/1/800', 1, '山田 太郎')");
+}
+
+const Screen kScreens[] = {
+    {"FrmStart", [](const QString&) -> QWidget* { return FrmStart::instance(); }},
+    {"FrmSet", [](const QString&) -> QWidget* { return FrmSet::instance(); }},
+    {"FrmSetting", [](const QString&) -> QWidget* { return FrmSetting::instance(); }},
+    {"frmPath", [](const QString&) -> QWidget* { return frmPath::instance(); }},
+    {"FrmPasw", [](const QString&) -> QWidget* { return FrmPasw::instance(); }},
+    {"FrmPawChange", [](const QString&) -> QWidget* { return FrmPawChange::instance(); }},
+    {"FrmEnd", [](const QString&) -> QWidget* { return FrmEnd::instance(); }},
+    {"FrmVersion", [](const QString&) -> QWidget* { return FrmVersion::instance(); }},
+    {"Dialog1", [](const QString&) -> QWidget* { return Dialog1::instance(); }},
+    {"FrmUp", [](const QString&) -> QWidget* { return FrmUp::instance(); }},
+    {"FrmCall", [](const QString&) -> QWidget* { return new FrmCall; }},
+    {"FrmMENRec",
+     [](const QString&) -> QWidget* {
+         FrmMENRec* f = FrmMENRec::instance();
+         f->Command1[0]->click();
+         return f;
+     }},
+    {"FrmDell", [](const QString&) -> QWidget* { return FrmDell::instance(); }},
+    {"FrmRH",
+     [](const QString& folder) -> QWidget* {
+         addUsage(folder);
+         gHistoryCustomerNo = 7;
+         return FrmRH::instance();
+     }},
+    {"FrmACCREC", [](const QString&) -> QWidget* { return FrmACCREC::instance(); }},
+    {"FrmKeyB", [](const QString&) -> QWidget* { return FrmKeyB::instance(); }},
+    {"FrmMain", [](const QString&) -> QWidget* { return FrmMain::instance(); }},
+    {"FrmTen", [](const QString&) -> QWidget* { return FrmTen::instance(); }},
+    {"FrmCash", [](const QString&) -> QWidget* { return FrmCash::instance(); }},
+    {"FrmDE", [](const QString&) -> QWidget* { return FrmDE::instance(); }},
+    {"FrmOrd", [](const QString&) -> QWidget* { return FrmOrd::instance(); }},
+    {"FrmJUB", [](const QString&) -> QWidget* { return FrmJUB::instance(); }},
+    {"FrmACCT", [](const QString&) -> QWidget* { return FrmACCT::instance(); }},
+    {"FrmOC", [](const QString&) -> QWidget* { return FrmOC::instance(); }},
+    {"frmFlexNote", [](const QString&) -> QWidget* { return frmFlexNote::instance(); }},
+    {"FrmPointAD", [](const QString&) -> QWidget* { return FrmPointAD::instance(); }},
+    {"FrmCheck", [](const QString&) -> QWidget* { return FrmCheck::instance(); }},
+    {"FrmKK", [](const QString&) -> QWidget* { return FrmKK::instance(); }},
+    {"FrmCallBack", [](const QString&) -> QWidget* { return FrmCallBack::instance(); }},
+    {"FrmADD", [](const QString&) -> QWidget* { return FrmADD::instance(); }},
+    {"FrmBill", [](const QString&) -> QWidget* { return FrmBill::instance(); }},
+    {"FrmMatCk", [](const QString&) -> QWidget* { return FrmMatCk::instance(); }},
+    {"FrmSHL", [](const QString&) -> QWidget* { return FrmSHL::instance(); }},
+    {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
+    {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
+    {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+};
+
+QString where(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+// The lines of a text as drawn (a "&" marks a mnemonic in button texts).
+QStringList lines(const QString& text, bool mnemonic)
+{
+    QString t = text;
+    if (mnemonic)
+        t.replace("&&", "\x01").remove('&').replace('\x01', '&');
+    return t.split('\n');
+}
+
+int widest(const QFontMetrics& fm, const QStringList& ls)
+{
+    int w = 0;
+    for (const QString& l : ls)
+        w = qMax(w, fm.horizontalAdvance(l));
+    return w;
+}
+
+// The height the ink of the lines takes: the line spacing between lines,
+// the glyphs' own height on the last (the font's leading may be clipped).
+int inkHeight(const QFontMetrics& fm, const QStringList& ls)
+{
+    int ink = 0;
+    for (const QString& l : ls)
+        ink = qMax(ink, fm.tightBoundingRect(l.isEmpty() ? QString("M") : l).height());
+    return int(ls.size() - 1) * fm.lineSpacing() + ink;
+}
+
+// Texts that do not fit their control, one line each.
+QStringList cutTexts(QWidget* form)
+{
+    QStringList cut;
+    const auto report = [&](const QWidget* w, const QString& text, const QSize& need, const QSize& room) {
+        cut << QString("%1 \"%2\": needs %3x%4, has %5x%6")
+                   .arg(where(w), QString(text).replace('\n', "\\n"))
+                   .arg(need.width())
+                   .arg(need.height())
+                   .arg(room.width())
+                   .arg(room.height());
+    };
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form) || w->width() <= 1 || w->height() <= 1)
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
+                continue;
+            const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            if (l->wordWrap()) {
+                const int h = l->heightForWidth(l->width());
+                if (h > l->height())
+                    report(l, l->text(), {room.width(), h}, l->size());
+                continue;
+            }
+            const QStringList ls = lines(l->text(), false);
+            const QSize need(widest(fm, ls), inkHeight(fm, ls));
+            if (need.width() > room.width() || need.height() > room.height())
+                report(l, l->text(), need, room.size());
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            // Captions may wrap or shrink a little (see fitstyle); they must show whole.
+            if (!fitstyle::captionFits(b))
+                report(b, b->text(), b->sizeHint(), b->size());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            const QStringList ls = lines(b->text(), true);
+            const QSize need(b->sizeHint().width(), inkHeight(fm, ls));
+            if (need.width() > b->width() || need.height() > b->height())
+                report(b, b->text(), need, b->size());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().isEmpty())
+                continue;
+            const int need = fm.horizontalAdvance(g->title()) + 12; // the frame line on both sides
+            if (need > g->width())
+                report(g, g->title(), {need, fm.height()}, g->size());
+        } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
+            // Cells that cannot wrap must fit their column; the first rows
+            // hold the headers and the first rows of data.
+            for (int r = 0; r < qMin(t->rowCount(), 40); ++r) {
+                if (t->isRowHidden(r) || t->rowHeight(r) <= 1)
+                    continue;
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QTableWidgetItem* it = t->item(r, c);
+                    if (!it || it->text().isEmpty() || t->isColumnHidden(c) || t->columnWidth(c) <= 1)
+                        continue;
+                    if (t->wordWrap() && it->text().contains(QRegularExpression("\\s")))
+                        continue;
+                    const QFontMetrics cfm(it->data(Qt::FontRole).isValid() ? it->font() : t->font());
+                    const QSize need(cfm.horizontalAdvance(it->text()) + 8, inkHeight(cfm, {it->text()}));
+                    // A merged cell has the room of every column and row it spans.
+                    QSize room(0, 0);
+                    for (int k = c; k < c + t->columnSpan(r, c) && k < t->columnCount(); ++k)
+                        room.rwidth() += t->columnWidth(k);
+                    for (int k = r; k < r + t->rowSpan(r, c) && k < t->rowCount(); ++k)
+                        room.rheight() += t->rowHeight(k);
+                    if (need.width() > room.width() || need.height() > room.height())
+                        report(t, QString("[%1,%2] %3").arg(r).arg(c).arg(it->text()), need, room);
+                }
+            }
+        }
+    }
+    return cut;
+}
+
+class ScreensReadableTest : public fixture::SampleShopTest,
+                            public ::testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override
+    {
+        m_font = QApplication::font();
+        appfont::apply();
+        fixture::SampleShopTest::SetUp();
+    }
+    void TearDown() override
+    {
+        fixture::SampleShopTest::TearDown();
+        QApplication::setFont(m_font);
+    }
+    QFont m_font;
+};
+
+TEST_P(ScreensReadableTest, EveryTextShowsWhole)
+{
+    QWidget* form = GetParam().open(folder());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+    const QStringList cut = cutTexts(form);
+    EXPECT_TRUE(cut.isEmpty()) << GetParam().name << ":\n  " << cut.join("\n  ").toStdString();
+    if (!qEnvironmentVariableIsEmpty("TARVONI_SCREENSHOTS"))
+        form->grab().save(qEnvironmentVariable("TARVONI_SCREENSHOTS") + "/" + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, ScreensReadableTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,125 @@
+// A second start in the same program folder, against a real first copy in
+// another process: a copy that answers comes to the front and keeps running;
+// a hung one (stopped) is ended; a stale lock is taken over.
+#include "fixtures/Installation.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/singleinstance.h"
+#include "startup/FrmStart.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first copy: holds the folder's lock and answers other starts, as a
+// running program does. Started by the tests below as a child process.
+TEST(SingleInstanceCopy, RunFirstCopy)
+{
+    const QString folder = qEnvironmentVariable("TARVONI_FIRST_COPY");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the child of SecondStartTest";
+    singleinstance::Guard guard(folder + "/Tarvoni.lock");
+    ASSERT_EQ(guard.acquire(), singleinstance::Outcome::Alone);
+    QObject::connect(&guard, &singleinstance::Guard::raiseRequested, [folder] {
+        QFile raised(folder + "/raised");
+        (void)raised.open(QIODevice::WriteOnly);
+    });
+    QFile ready(folder + "/ready");
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    QEventLoop loop;
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class SecondStartTest : public fixture::InstallationTest {
+protected:
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.kill();
+            first.waitForFinished(5000);
+        }
+        fixture::InstallationTest::TearDown();
+    }
+    void startFirstCopy()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVONI_FIRST_COPY", folder());
+        first.setProcessEnvironment(env);
+        first.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceCopy.RunFirstCopy"});
+        ASSERT_TRUE(first.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
+    }
+    QProcess first;
+};
+
+TEST_F(SecondStartTest, ACopyThatAnswersComesToTheFrontAndTheSecondLeavesQuietly)
+{
+    startFirstCopy();
+    FrmStart* f = FrmStart::instance();
+    EXPECT_TRUE(f->mustExit());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
+    // The first copy goes on working.
+    EXPECT_FALSE(first.waitForFinished(500));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
+{
+    startFirstCopy();
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    FrmStart* f = FrmStart::instance();
+    EXPECT_FALSE(f->mustExit());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "Success");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_FALSE(QFile::exists(file("raised")));
+}
+
+TEST_F(SecondStartTest, AnEmptyOrGarbledLockWithoutAProgramIsTakenOver)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("\x01\xff garbage\n")}) {
+        QFile lock(file("Tarvoni.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(content);
+        lock.close();
+        FrmStart* f = FrmStart::instance();
+        EXPECT_FALSE(f->mustExit());
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        FrmStart::unload();
+        forms::flushUnloaded();
+        msgbox::clearShown();
+    }
+}
+
+TEST_F(SecondStartTest, AProgramFolderThatCannotBeWrittenIsNamedAndTheStartEnds)
+{
+    const QString missing = folder() + "/gone";
+    paths::setProgramFolder(missing);
+    FrmStart* f = FrmStart::instance();
+    paths::setProgramFolder(folder());
+    EXPECT_TRUE(f->mustExit());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(missing)) << msgbox::shown()[0].text.toStdString();
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+}
+
+TEST(SingleInstance, AFolderThatCannotBeWrittenIsNamed)
+{
+    singleinstance::Guard guard("/nonexistent-tarvoni-folder/Tarvoni.lock");
+    EXPECT_EQ(guard.acquire(), singleinstance::Outcome::FolderNotWritable);
+    EXPECT_EQ(guard.folder(), "/nonexistent-tarvoni-folder");
+}
+
+} // namespace
