@@ -42,7 +42,7 @@ const LineCase kCases[] = {
     // Only digits and "-" make a number; lower-case "o" is no code.
     {"V30Slim", "RING 01 o", Kind::Failure, "", ""},
     {"V30Slim", "RING 01 03-1234-5678", Kind::Number, "03-1234-5678", "03-1234-5678"},
-    {"V30Slim", "RING 01 03\x01\x7f99", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01 03\x01\x7f" "99", Kind::Failure, "", ""},
     {"V30Slim", "RING 01 ０３１２", Kind::Failure, "", ""},
     {"V30Slim", "RING 01 0312345678/2", Kind::Number, "0312345678", "0312345678"},
     {"V30Slim", "RING 01 O/x", Kind::Withheld, "O", "非通知"},
