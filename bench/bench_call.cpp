@@ -17,35 +17,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include "BenchSupport.h"
+
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-// The installation folder named on tarvoni_bench's command line.
-QString installationFolder()
-{
-    QFile f("/proc/self/cmdline");
-    if (f.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> args = f.readAll().split('\0');
-        for (int i = 1; i < args.size(); ++i)
-            if (!args[i].isEmpty() && !args[i].startsWith("--"))
-                return QString::fromLocal8Bit(args[i]);
-    }
-    return "/tmp/bench";
-}
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tarvoni_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct Caller {
     QString phone;
@@ -78,8 +56,8 @@ std::vector<Caller> someCallers(const QString& systemFile, int count)
 
 void CallLineToWindow(benchmark::State& state)
 {
-    application();
-    const QString source = installationFolder();
+    bench::ensureApplication();
+    const QString source = bench::sourceFolder();
     QTemporaryDir scratch;
     for (const char* f : {"SYSTEM.dat", "USE.dat", "SETPORT.dat"})
         if (!QFile::copy(source + "/" + f, scratch.filePath(f)))

@@ -20,42 +20,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "BenchSupport.h"
+
 #include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
-
-QString sourceFolder()
-{
-    QFile f("/proc/self/cmdline");
-    if (f.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> args = f.readAll().split('\0');
-        for (int i = 1; i < args.size(); ++i)
-            if (!args[i].isEmpty() && !args[i].startsWith("--"))
-                return QString::fromLocal8Bit(args[i]);
-    }
-    return "/tmp/bench";
-}
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "tarvoni_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 // USE.dat of the installation in a scratch folder, as the start-up leaves it.
 class ScratchUse {
 public:
     ScratchUse()
     {
-        if (!m_dir.isValid() || !QFile::copy(sourceFolder() + "/USE.dat", m_dir.filePath("USE.dat")))
-            throw std::runtime_error("cannot copy USE.dat of " + sourceFolder().toStdString());
+        if (!m_dir.isValid() || !QFile::copy(bench::sourceFolder() + "/USE.dat", m_dir.filePath("USE.dat")))
+            throw std::runtime_error("cannot copy USE.dat of " + bench::sourceFolder().toStdString());
         statistics::ensureIndexes(m_dir.filePath("USE.dat"));
     }
     QString folder() const { return m_dir.path(); }
@@ -94,7 +72,7 @@ enum class View { Day, Weekday, Month };
 
 void PeriodTotals(benchmark::State& state, View view)
 {
-    ensureApplication();
+    bench::ensureApplication();
     ScratchUse scratch;
     Module1::Reset();
     paths::setProgramFolder(scratch.folder());

@@ -21,6 +21,8 @@
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -192,14 +194,7 @@ public:
     {
         // The real forms, without a screen; one application object for
         // every benchmark of the run.
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tarvoni_bench";
-            static char* argv[] = {name, nullptr};
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication app(argc, argv);
-        }
+        bench::ensureApplication();
         Module1::Reset();
         paths::setProgramFolder(scratch.folder());
         Module1::gDataFolder = scratch.folder() + "/";
@@ -400,6 +395,23 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
 BENCHMARK(BM_PrintRun_TenLineOrder)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
+
+QString bench::sourceFolder()
+{
+    return gSource;
+}
+
+void bench::ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "tarvoni_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
 
 int main(int argc, char** argv)
 {
