@@ -1,4 +1,5 @@
 #include "customer_panel/FrmCallBack.h"
+#include "platform/log.h"
 
 #include "order/FrmMain.h"
 #include "platform/kana.h"
@@ -212,7 +213,8 @@ void FrmCallBack::Form_Load()
         SetKanaKeyCaptions();
         // Every opening starts without a chosen customer.
         mChosenRow = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("初期データの読み込みに失敗しました。", msgbox::Style::Exclamation, kTitle, this);
     }
 }
@@ -297,7 +299,8 @@ void FrmCallBack::Command2_Click(int index)
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、処理を完全に行う事が出来ませんでした。", msgbox::Style::Exclamation, kTitle,
                      this);
     }

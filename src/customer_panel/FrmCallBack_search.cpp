@@ -1,6 +1,7 @@
 // The customer search dialog's searches and its hand-over to the order
 // screen.
 #include "customer_panel/FrmCallBack.h"
+#include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
@@ -81,7 +82,8 @@ void FrmCallBack::SearchByPhone()
         }
         sql += " ORDER BY KANAFOLD(CUSNAK) DESC, CUSID";
         FillList(sql, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;
         showSearchFailure(this);
         return;
@@ -111,7 +113,8 @@ void FrmCallBack::SearchByKana()
         }
         sql += " ORDER BY KANAFOLD(CUSNAK), CUSID";
         FillList(sql, params);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;
         showSearchFailure(this);
         return;
@@ -140,7 +143,8 @@ bool FrmCallBack::HandOverCustomer()
         // The whole panel comes from the chosen customer; the balance and
         // visits are left for the order screen to recompute.
         FrmMain::instance()->ShowHandedOverCustomer(*c, "1");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
                      QString(), this);
         return false;
@@ -182,7 +186,8 @@ bool FrmCallBack::HandOverWithCallCheck()
                 callbackDoors::offerSecondPhone(callNumber);
         }
         gCustomerFormFollowUp = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",
                      msgbox::Style::Exclamation, kTitle, this);
         return false;

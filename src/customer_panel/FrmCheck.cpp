@@ -1,4 +1,5 @@
 #include "customer_panel/FrmCheck.h"
+#include "platform/log.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -55,7 +56,8 @@ bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner
         if (rs.EOF_())
             throw db::Error("no such order row");
         text = OrderCheckText(rs, opener);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("履歴表示エラ－", msgbox::Style::Critical, "表示エラー", owner);
         return false;
     }

@@ -2,6 +2,7 @@
 // customer search and list, and the hand-overs of a customer or of the
 // typed text to the form that opened the pad.
 #include "customer_panel/FrmKK.h"
+#include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmPointAD.h"
@@ -176,7 +177,8 @@ void FrmKK::SearchCustomers()
             ++HitCount;
         }
         --HitCount;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         HitCount = 0;
         msgbox::show("システムエラーの為、顧客情報の検索を行う事が出来ませんでした。", Style::Exclamation, kTitle,
                      this);
@@ -345,7 +347,8 @@ void FrmKK::LoadPointTotals()
             PointBalance = int(totals.balance);
             VisitCount = QString::number(totals.visits);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         PointBalance = 0;
         VisitCount = "0";
     }

@@ -3,6 +3,7 @@
 // panel's doors, the openers of the customer forms, and the connections of
 // the panel, history and point controls.
 #include "order/FrmMain.h"
+#include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmRH.h"
@@ -140,7 +141,8 @@ void FrmMain::ShowCustomerById()
         if (rs.EOF_())
             return;
         FillCustomerPanel(customerpanel::RowFields(rs), "1");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // A customer that cannot be read leaves the panel as the clear left it.
     }
 }
@@ -165,7 +167,8 @@ void FrmMain::List1_Click()
         if (rs.EOF_())
             throw db::Error("no such customer");
         FillCustomerPanel(customerpanel::RowFields(rs), "0");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
         return;
     }
@@ -188,7 +191,8 @@ void FrmMain::ShowCustomerByPhone()
         db::Recordset rs(d, gSql, {number, number});
         if (!rs.EOF_())
             FillCustomerPanel(customerpanel::RowFields(rs), "0");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -240,7 +244,8 @@ void FrmMain::LookupCallerByPhone()
             gCallerRegistered = 1;
             mCallerRecord = customerpanel::RowFields(rs);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         notRegistered();
     }
 }
@@ -297,7 +302,8 @@ void FrmMain::ResetCustomerPanel()
         // Only the program writes the incoming number and the customer number.
         Text1[0]->setReadOnly(true);
         Text24->setReadOnly(true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, "システムエラー",
                      this);
     }

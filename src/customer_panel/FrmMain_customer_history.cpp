@@ -5,6 +5,7 @@
 // click that shows a row's customer, registers a caller or takes a logged
 // call over for a new order.
 #include "order/FrmMain.h"
+#include "platform/log.h"
 
 #include <QHeaderView>
 
@@ -177,7 +178,8 @@ void FrmMain::ShowDayHistory()
             Label28->setText("　売上合計： 0円");
         else
             Label28->setText("売上合計： " + NumberText(total) + "円");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // The list keeps what was read before the failure.
     }
 }
@@ -242,7 +244,8 @@ void FrmMain::SetRowGuests()
         rs.Update();
         gHistoryEditUseId = 0;
         gTenKeyValue = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gHistoryEditUseId = 0;
         msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
@@ -344,7 +347,8 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         showListError(this);
     }
 }
@@ -405,6 +409,7 @@ void FrmMain::List2_DblClick()
             Command1[0]->click();
             ShowPointTotals();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }

@@ -4,6 +4,7 @@
 // the birthday flag put down once the bonus has been given. The share rows
 // are stored with the order (order/OrderStore).
 #include "order/FrmMain.h"
+#include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
@@ -107,7 +108,8 @@ void FrmMain::ShowPointTotals()
         if (!totals.found)
             throw db::Error("no order-log row of the customer");
         ShowBalance(totals.balance, QString::number(totals.visits));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // No balance: Text26 keeps its "0"; the visits and the use-points
         // button stay as they were.
     }
@@ -194,7 +196,8 @@ void FrmMain::Command38_Click()
         // The discount is a line of the order: the points it earns follow.
         gShareCount = 1;
         ComputeOrderPoints();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
                      this);
     }
@@ -224,7 +227,8 @@ void FrmMain::AddPointDiscountLine()
         mLines.add(discount);
         ShowOrderLines();
         RecomputeTotals();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、ポイント処理を行う事が出来ませんでした。", Style::OkOnly, QString(), this);
     }
 }
@@ -279,7 +283,8 @@ void FrmMain::MarkBirthdayPointsUsed()
             d.exec("UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {customer});
         }
         Text32->setText("0");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("誕生日フラグを下げる事が出来ませんでした。Bir_PF", Style::Exclamation, "Tarvoni!", this);
     }
 }
@@ -314,7 +319,8 @@ void FrmMain::Command34_Click()
             }
         }
         share->Command3->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポイント分配エラー", Style::OkOnly, QString(), this);
     }
 }

@@ -1,4 +1,5 @@
 #include "customers/FrmRH.h"
+#include "platform/log.h"
 
 #include "platform/db.h"
 #include "platform/ui.h"
@@ -210,7 +211,8 @@ void FrmRH::LoadUsageHistory()
         Label2[2]->setText(NumberText(earned - used));
 
         BuildMonthlySummary();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // Left without a message: what was listed so far stays.
     }
 }

@@ -1,4 +1,5 @@
 #include "menus/FrmDell.h"
+#include "platform/log.h"
 
 #include "menus/FrmMENRec.h"
 #include "platform/msgbox.h"
@@ -133,7 +134,8 @@ void FrmDell::LoadModifiers()
                 mNameSnapshot << name;
                 mColourSnapshot << colour;
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
             failed = true;
         }
     }
@@ -151,7 +153,8 @@ void FrmDell::Command2_Click(int index)
         const QColor chosen = FrmMENRec::ChooseColor(ui::fromColorNumber(mRowColour[index]), this);
         if (chosen.isValid())
             SetRowColour(index, ui::toColorNumber(chosen));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -197,7 +200,8 @@ bool FrmDell::SaveModifierRow(int row)
             rs.setValue("MESORD", 0);
             rs.Update();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored)

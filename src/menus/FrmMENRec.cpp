@@ -1,4 +1,5 @@
 #include "menus/FrmMENRec.h"
+#include "platform/log.h"
 
 #include "menus/FrmDell.h"
 #include "menus/FrmMatCk.h"
@@ -213,7 +214,8 @@ void FrmMENRec::LoadCategories()
             mGroupSnapshot[r] = name + "/" + kindText;
         }
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gRecordsetOpen = 0;
         msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
     }
@@ -250,7 +252,8 @@ void FrmMENRec::LoadCategoryMenus()
             mPriceSnapshot << price;
         }
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gRecordsetOpen = 0;
         msgbox::show(kLoadMenusFailed, Style::Critical, "システムエラー", this);
     }
@@ -319,7 +322,8 @@ void FrmMENRec::Command2_Click(int index)
         const QColor chosen = ChooseColor(ui::fromColorNumber(mSlotColour[index]), this);
         if (chosen.isValid())
             SetSlotColour(index, ui::toColorNumber(chosen));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -387,7 +391,8 @@ bool FrmMENRec::SaveCategory(int index)
             rs.setValue("MEGCH", kind);
             rs.Update();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored)
@@ -471,7 +476,8 @@ bool FrmMENRec::SaveMenuSlot(int slot)
             rs.setValue("MENCOL", mSlotColour[slot]);
             rs.Update();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored)

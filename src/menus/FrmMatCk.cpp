@@ -1,4 +1,5 @@
 #include "menus/FrmMatCk.h"
+#include "platform/log.h"
 
 #include "menus/RecipeExpansion.h"
 #include "platform/FlexGrid.h"
@@ -378,7 +379,8 @@ void FrmMatCk::LoadMaterialGroups()
         for (; !rs.EOF_(); rs.MoveNext())
             mGroups.append({FieldText(rs, "MATID"), FieldText(rs, "MATNAM")});
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gRecordsetOpen = 0;
         msgbox::show(kLoadGroupsFailed, Style::Exclamation, kTitle, this);
     }
@@ -396,7 +398,8 @@ void FrmMatCk::LoadMaterials()
             mMaterials.append({FieldText(rs, "STID"), FieldText(rs, "STNAM"), FieldText(rs, "STGN"),
                                FieldText(rs, "STAM"), FieldText(rs, "STMON"), FieldText(rs, "STUN")});
         gRecordsetOpen = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gRecordsetOpen = 0;
         msgbox::show(kLoadMaterialsFailed, Style::Exclamation, kTitle, this);
     }
@@ -489,7 +492,8 @@ void FrmMatCk::Text1_Change(int index)
         return;
     try {
         ShowNodeSelection();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kShowFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -654,7 +658,8 @@ void FrmMatCk::InsertMaterialOrGroup()
             }
             t.commit();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored) {
@@ -701,7 +706,8 @@ void FrmMatCk::UpdateMaterialOrGroup()
             }
             t.commit();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored) {
@@ -748,7 +754,8 @@ void FrmMatCk::DeleteMaterialOrGroup()
         gTableName = "MENUSTOCK";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         deleted = d.exec("DELETE FROM MENUSTOCK WHERE STID = ?", {materialId});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kDeleteMaterialFailed, Style::Exclamation, kTitle, this);
         return;
     }
@@ -771,7 +778,8 @@ bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
         t.commit();
         gRecordsetOpen = 0;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gRecordsetOpen = 0;
         msgbox::show(kDeleteGroupFailed, Style::Exclamation, kTitle, this);
         return false;
@@ -812,7 +820,8 @@ void FrmMatCk::LoadMenuGroupCache()
         for (; !rs.EOF_(); rs.MoveNext())
             mMenuGroups.append({FieldText(rs, "MEGID"), FieldText(rs, "MEGNAM"), FieldText(rs, "MEGORD"),
                                 FieldText(rs, "MEGCH")});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadMenuGroupsFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -826,7 +835,8 @@ void FrmMatCk::LoadMenuCache()
         for (; !rs.EOF_(); rs.MoveNext())
             mMenus.append({FieldText(rs, "MENID"), FieldText(rs, "MENNAM"), FieldText(rs, "MENGRO"),
                            FieldText(rs, "MENMON"), FieldText(rs, "MENGN")});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadMenusFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -889,7 +899,8 @@ void FrmMatCk::Text2_Change(int index)
         SetRecipeListHeader();
         LoadMenuRecipe();
         MenuSelected = !Text2[1]->text().isEmpty() && !Text2[2]->text().isEmpty() ? 1 : 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kMenuPathFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -939,7 +950,8 @@ void FrmMatCk::LoadMenuRecipe()
             MenuMatList->setTextMatrix(RecipeRowCount, 3, FieldText(rs, "MMUN"));
             RecipeQuantitySnapshot << amount;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadRecipeFailed, Style::Exclamation, kTitle, this);
     }
     MenuMatList->setRows(RecipeRowCount + 1);
@@ -959,7 +971,8 @@ void FrmMatCk::AskSaveRecipe()
                                    kApplicationTitle, this);
         if (a == msgbox::Yes)
             Command2[0]->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kAskSaveFailed, Style::Information, kTitle, this);
     }
 }
@@ -1110,7 +1123,8 @@ bool FrmMatCk::SaveRecipeRows()
                     throw db::Error("recipe line " + w.id + " is no longer stored");
             t.commit();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored) {
@@ -1157,7 +1171,8 @@ void FrmMatCk::DeleteRecipeRow()
         } else {
             msgbox::show(kDeleteCancelled, Style::Exclamation, kTitle, this);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kRecipeNotSelected, Style::Exclamation, "操作エラー", this);
     }
     SetRecipeListHeader();
@@ -1205,7 +1220,8 @@ void FrmMatCk::LoadMenusUsingMaterial()
                 setEditable(MatList, UsedInRowCount, c, c == 2);
             UsedInQuantitySnapshot << amount;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadUsedInFailed, Style::Exclamation, kTitle, this);
     }
     MatList->setRows(UsedInRowCount + 1);
@@ -1308,7 +1324,8 @@ void FrmMatCk::SaveUsedInQuantities()
                 t.commit();
             }
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored) {
@@ -1342,7 +1359,8 @@ void FrmMatCk::DeleteUsedInRow()
             gTableName = "MENUMAT";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             deleted = d.exec("DELETE FROM MENUMAT WHERE MMID = ?", {id});
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
             deleted = -1;
         }
     }

@@ -1,4 +1,5 @@
 #include "order/FrmACCT.h"
+#include "platform/log.h"
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -55,7 +56,8 @@ void FrmACCT::Form_Load()
         gStaffName.clear();
         ui::centreOnScreen(this);
         LoadStaffButtons();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者情報を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
                      this);
     }
@@ -108,7 +110,8 @@ void FrmACCT::SaveDeliveryPerson()
             rs.setValue("USEACC2", Trim(mStaffChoice));
             rs.Update();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、配達者の保存を行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
                      this);
     }

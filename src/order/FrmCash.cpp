@@ -1,4 +1,5 @@
 #include "order/FrmCash.h"
+#include "platform/log.h"
 
 #include "order/FrmDE.h"
 #include "platform/cashdrawer.h"
@@ -181,7 +182,8 @@ void FrmCash::OpenCashDrawer()
 {
     try {
         cashdrawer::open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // A drawer that cannot be reached leaves the settlement as shown.
     }
 }

@@ -1,4 +1,5 @@
 #include "order/FrmDE.h"
+#include "platform/log.h"
 
 #include "order/FrmCash.h"
 #include "platform/clock.h"
@@ -86,7 +87,8 @@ void FrmDE::LookupSlipAmount()
                 found = true;
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、伝票を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
         return;
     }

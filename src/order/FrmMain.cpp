@@ -1,6 +1,7 @@
 // The order screen's frame: its controls and their places, the load, the
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
+#include "platform/log.h"
 
 #include "customers/FrmADD2.h"
 #include "customers/FrmN3REC.h"
@@ -607,7 +608,8 @@ void FrmMain::Form_Load()
         mHistoryDay = clock_::today().toString("yyyy/MM/dd");
         mHistoryDayOffset = 0;
         ShowDayHistory();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
                      "システムエラー", this);
         return;
@@ -758,7 +760,8 @@ void FrmMain::Command42_Click()
         cash->Command2->click();
         forms::showOwned(cash, this);
         cash->Command3[0]->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 

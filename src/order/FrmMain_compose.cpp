@@ -3,6 +3,7 @@
 // grid MList1; the grid, the quantity and delete buttons edit the lines; the
 // totals and the included tax follow every change.
 #include "order/FrmMain.h"
+#include "platform/log.h"
 
 #include "order/FrmTen.h"
 #include "order/OrderTotals.h"
@@ -137,7 +138,8 @@ void FrmMain::LoadMenuGroups()
             Command1[k]->setText(FieldText(rs, "MEGNAM"));
             Text9[k]->setText(FieldText(rs, "MEGCH"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         return;
     }
     for (QPushButton* b : Command3)
@@ -158,7 +160,8 @@ void FrmMain::LoadAddOnGroups()
             if (!colour.isEmpty())
                 ui::setBackColor(Command3[k], ui::fromColorNumber(qint64(StrictNumber(colour))));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -283,7 +286,8 @@ void FrmMain::Command1_Click(int index)
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -332,7 +336,8 @@ void FrmMain::Command2_Click(int index)
         Label16->setText(QString::number(mUnitPrice));
         mMenuNumber = k + 25 * gMenuGroup;
         Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
     }
 }
@@ -449,7 +454,8 @@ void FrmMain::Command4_Click()
         gCustomerFormFollowUp = 1;
         ResetOrderPanel();
         Command1[0]->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、初期化を完全に終了させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -465,7 +471,8 @@ void FrmMain::MList1_Click()
         if (!mLines.isRow(mSelectedLineRow))
             throw db::Error("no order line");
         gOrderLineNo = mSelectedLineRow;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         ClearPendingLine();
         Label3->clear();
         Label16->setText("0");
@@ -512,7 +519,8 @@ void FrmMain::MList1_DblClick()
             mItemName = l.name;
         Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
         mEditLineRow = mSelectedLineRow;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         ClearPendingLine();
         Label3->clear();
         Label16->setText("0");
@@ -538,7 +546,8 @@ void FrmMain::Command31_Click()
         RecomputeTotals();
         gShareCount = 1;
         ComputeOrderPoints();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
     }
 }
@@ -588,7 +597,8 @@ void FrmMain::Command5_Click()
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
             MList1->selectRow(mSelectedLineRow);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",
                      Style::Exclamation, QString(), this);
     }

@@ -146,7 +146,8 @@ void FrmCall::Form_Load()
             setForeColor(l, darkGrey);
         mLogMode = 0;
         ui::beep();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("必要なデータを集める事が出来ませんでした。", Style::Critical, "システムエラー", this);
     }
 }
@@ -291,7 +292,8 @@ void FrmCall::Command1_Click()
         // A closed order screen stays closed.
         if (FrmMain::loaded())
             FrmMain::instance()->Command6->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -319,7 +321,8 @@ void FrmCall::Command2_Click()
         main->Command28->click();
         if (main->isVisible())
             main->Command11->click();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 

@@ -75,7 +75,8 @@ void FrmMain::HandleIncomingCall()
         mCallerRecord.clear();
         gCallerArea.clear();
         gCallerRegistered = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, "システムエラー", this);
     }
 }

@@ -1,4 +1,5 @@
 #include "startup/FrmPawChange.h"
+#include "platform/log.h"
 
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -77,7 +78,8 @@ void FrmPawChange::SaveAdminPassword()
         rs.Edit();
         rs.setValue("KPAS", stored);
         rs.Update();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
         return;
     }

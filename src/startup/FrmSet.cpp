@@ -1,4 +1,5 @@
 #include "startup/FrmSet.h"
+#include "platform/log.h"
 
 #include "platform/controls.h"
 #include "platform/fitstyle.h"
@@ -371,7 +372,8 @@ void FrmSet::LoadSettings()
                     Text2->setReadOnly(i == 0);
                 }
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
             failed = true;
         }
     }
@@ -466,7 +468,8 @@ void FrmSet::SaveSettings()
             }
             rs.Update();
             stored = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored) {

@@ -2,6 +2,7 @@
 // switches and the greying that follows them, the logo picture dialog, the
 // test-print and password buttons, the key filters and the focus moves.
 #include "startup/FrmSet.h"
+#include "platform/log.h"
 
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -217,7 +218,8 @@ void FrmSet::Command2_Click()
             Image1->setPixmap(logo);
             Text1[0]->setText(mLogoFileName);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         if (loadingPicture)
             msgbox::show("画像が見当たりません。\n再度画像を登録して下さい。", msgbox::Style::OkOnly, QString(), this);
     }

@@ -1,4 +1,5 @@
 #include "startup/FrmSetting.h"
+#include "platform/log.h"
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -70,7 +71,8 @@ void FrmSetting::LoadPortSettings()
             ui::setBackColor(Label2[n - 1], kChosen);
             Combo1[n - 1]->setCurrentText(FieldText(rs, "MODEL"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                      "システムエラー", this);
     }
@@ -111,7 +113,8 @@ void FrmSetting::Command1_Click()
                 rs.Update();
             }
             tx.commit();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
             msgbox::show("ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                          "システムエラー", this);
             return;

@@ -1,4 +1,5 @@
 #include "startup/FrmStart.h"
+#include "platform/log.h"
 
 #include "customers/FrmADD2.h"
 #include "customers/FrmN3REC.h"
@@ -205,7 +206,8 @@ void FrmStart::Form_Load()
         LoadCallerIdPorts();
         mPortNo.clear();
         mPortModel.clear();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, "システムエラー", this);
         return;
     }
@@ -225,7 +227,8 @@ void FrmStart::Form_Load()
             MSComm1->setCommPort(n);
             MSComm1->setSettings("9600,N,8,1");
             MSComm1->open();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
             msgbox::show("このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。", Style::Critical, "設定エラー",
                          this);
             forms::showOwned(FrmSetting::instance(), this);
@@ -239,7 +242,8 @@ void FrmStart::Form_Load()
     try {
         if (gBirthdayPointsOn == 1)
             FlagTodaysBirthdays();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
     if (Val(gSalesMailOn) == 1) {
         mMailSchedule.start(clock_::now());
@@ -293,7 +297,8 @@ void FrmStart::LoadDataPath()
                 gDataFolder = paths::programFolder() + "/";
             rs.MoveNext();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         // The folder is set from the program folder right after; nothing to report.
     }
 }
@@ -353,7 +358,8 @@ void FrmStart::LoadSettings()
         for (auto* t : Text2)
             if (!t->text().isEmpty())
                 ++gMailCount;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         gTaxRate = "5";
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
     }
@@ -375,7 +381,8 @@ void FrmStart::LoadStaffCache()
             ACCList->setTextMatrix(k, 1, FieldText(rs, "ACCNAM"));
             ACCList->setTextMatrix(k, 2, FieldText(rs, "ACCADD"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -396,7 +403,8 @@ void FrmStart::LoadMenuCache()
             MList->setTextMatrix(k, 1, FieldText(rs, "MENNAM"));
             MList->setTextMatrix(k, 2, FieldText(rs, "MENMON"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -417,7 +425,8 @@ void FrmStart::LoadDailyCounter()
             rs.setValue("DID", 0);
             rs.Update();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         Text4->setText("99");
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
                      Style::Exclamation, "Tarvoni!", this);
@@ -442,7 +451,8 @@ void FrmStart::LoadCallerIdPorts()
             ++gPortModelCount;
         }
         --gPortModelCount;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
                      "システムエラー", this);
     }
@@ -480,7 +490,8 @@ void FrmStart::FlagTodaysBirthdays()
                 d.exec("UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {rs.value("CUSID")});
         }
         tx.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、誕生日情報を更新させる事が出来ませんでした。\nPCを再起動した上で、再度Tarvoni!を起動して下さい。",
                      Style::Exclamation, "Tarvoni!　初期ロードエラー", this);
     }
@@ -545,7 +556,8 @@ void FrmStart::Command1_Click(int index)
             // Screens of the other parts of the program open from here as they are added.
             break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -600,7 +612,8 @@ void FrmStart::HandOverCallerLine(const QString& line)
             return;
         }
         failure = r.failure;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         failure = callerid::failureMessages(mPortModel);
     }
     // Posted, not shown modally: the port's reader goes on at once, so a

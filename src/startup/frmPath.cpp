@@ -1,4 +1,5 @@
 #include "startup/frmPath.h"
+#include "platform/log.h"
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -93,7 +94,8 @@ void frmPath::LoadPath()
         for (; !rs.EOF_(); rs.MoveNext())
             Text1->setText(FieldText(rs, "PATH"));
         mLoadedPath = Text1->text();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ネットワークパスの所得が行われませんでした。販売店までお問合せ下さい。", msgbox::Style::Critical,
                      "システムエラー", this);
     }
@@ -127,7 +129,8 @@ void frmPath::SavePath()
         if (!Text1->text().isEmpty())
             rs.setValue("PATH", Module6::WithFinalSeparator(Text1->text()));
         rs.Update();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, "システムエラー", this);
     }
 }
