@@ -3,6 +3,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 
@@ -18,7 +19,7 @@ int AgeBandCode(const QString& caption)
 
 qint64 ReferrerNumber(const QString& text)
 {
-    return RoundHalfEven(Val(text));
+    return numbers::ValWhole(text);
 }
 
 QString BirthdayText(const QString& year, const QString& month, const QString& day)

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -609,12 +610,12 @@ void FrmURec::List_Click()
         for (int k = 0; k < 3; ++k)
             Combo2[k]->setEditText(gSplitParts[k]);
     }
-    const int sex = int(Val(List->TextMatrix(r, 14)));
+    const int sex = numbers::ValInt(List->TextMatrix(r, 14));
     if (sex == 1)
         Option1[0]->setChecked(true);
     else if (sex == 2)
         Option1[1]->setChecked(true);
-    Combo1->setEditText(customercodes::ageBandCaption(int(Val(List->TextMatrix(r, 15)))));
+    Combo1->setEditText(customercodes::ageBandCaption(numbers::ValInt(List->TextMatrix(r, 15))));
     mLoadedSnapshot = snapshot();
     Text2->setText("1");
     mLoadedFromList = 1;

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -83,7 +84,7 @@ void FrmDE::LookupSlipAmount()
                    " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1";
             db::Recordset rs(d, gSql, {slip, clock_::today()});
             if (!rs.EOF_()) {
-                mSlipAmount = RoundHalfEven(Val(FieldText(rs, "USETAX")));
+                mSlipAmount = numbers::ValWhole(FieldText(rs, "USETAX"));
                 found = true;
             }
         }
@@ -106,7 +107,7 @@ void FrmDE::LookupSlipAmount()
         cash->Label3[3]->setText(QString::number(mSlipAmount));
     }
     if (gSlipSlot == "1" || gSlipSlot == "2") {
-        const qint64 total = RoundHalfEven(Val(cash->Label3[3]->text())) + RoundHalfEven(Val(cash->Label3[1]->text()));
+        const qint64 total = numbers::ValWhole(cash->Label3[3]->text()) + numbers::ValWhole(cash->Label3[1]->text());
         cash->Label1[2]->setText(QString::number(total));
     }
 }

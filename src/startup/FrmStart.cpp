@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -245,7 +246,7 @@ void FrmStart::Form_Load()
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
-    if (Val(gSalesMailOn) == 1) {
+    if (numbers::Val(gSalesMailOn) == 1) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
     }
@@ -335,15 +336,15 @@ void FrmStart::LoadSettings()
             gReceiptFooter3 = FieldText(rs, "KR10");
             gPrintOnCommit = FieldText(rs, "KR12T");
             gSlipCopies = FieldText(rs, "KR13T");
-            gChangeTableOn = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR14T"))));
-            gPointsOnReceipt = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR16T"))));
-            gPointRate = NumberText(Val(FieldText(rs, "KPOINT")));
-            gPointRoundUp = int(RoundHalfEven(Val(FieldText(rs, "KPOINT1"))));
+            gChangeTableOn = numbers::StrictInt(FieldText(rs, "KR14T"));
+            gPointsOnReceipt = numbers::StrictInt(FieldText(rs, "KR16T"));
+            gPointRate = numbers::NumberText(numbers::Val(FieldText(rs, "KPOINT")));
+            gPointRoundUp = numbers::ValInt(FieldText(rs, "KPOINT1"));
             gTaxRate = FieldText(rs, "KR11T");
-            gAskCustomerOnCommit = int(RoundHalfEven(StrictNumber(FieldText(rs, "KPO"))));
-            gBirthdayPointsOn = int(RoundHalfEven(Val(FieldText(rs, "KBIR"))));
-            gBirthdayPoints = int(RoundHalfEven(Val(FieldText(rs, "KBIRP"))));
-            gDefaultGuests = int(RoundHalfEven(Val(FieldText(rs, "KRAI"))));
+            gAskCustomerOnCommit = numbers::StrictInt(FieldText(rs, "KPO"));
+            gBirthdayPointsOn = numbers::ValInt(FieldText(rs, "KBIR"));
+            gBirthdayPoints = numbers::ValInt(FieldText(rs, "KBIRP"));
+            gDefaultGuests = numbers::ValInt(FieldText(rs, "KRAI"));
             const QString ktse = FieldText(rs, "KTSE");
             gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
             gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
@@ -444,7 +445,7 @@ void FrmStart::LoadCallerIdPorts()
         gPortModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString id = FieldText(rs, "ID");
-            const qint64 n = qint64(StrictNumber(id));
+            const qint64 n = numbers::StrictWhole(id);
             while (gPortModels.size() <= gPortModelCount)
                 gPortModels << QString();
             gPortModels[gPortModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
@@ -481,7 +482,7 @@ void FrmStart::FlagTodaysBirthdays()
         db::Transaction tx(d);
         db::Recordset rs(d, "SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE TRIM(COALESCE(CUSBIR, '')) <> ''");
         for (; !rs.EOF_(); rs.MoveNext()) {
-            if (Val(FieldText(rs, "CUSBIRF")) != 0)
+            if (numbers::Val(FieldText(rs, "CUSBIRF")) != 0)
                 continue;
             int month = 0, day = 0;
             if (!birthdayMonthDay(FieldText(rs, "CUSBIR"), month, day))
