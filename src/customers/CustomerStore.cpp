@@ -3,7 +3,6 @@
 #include "customer_panel/CustomerPanel.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
-#include "shared/Numbers.h"
 
 using namespace Module1;
 
@@ -15,11 +14,6 @@ int AgeBandCode(const QString& caption)
         if (caption == customercodes::ageBandCaption(code))
             return code;
     return 0;
-}
-
-qint64 ReferrerNumber(const QString& text)
-{
-    return numbers::ValWhole(text);
 }
 
 QString BirthdayText(const QString& year, const QString& month, const QString& day)

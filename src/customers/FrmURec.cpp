@@ -404,7 +404,8 @@ customers::CustomerRecord FrmURec::record() const
     c.address = Text33->text();
     c.area = Text1->text();
     c.deliveryMemo = Text5->text();
-    c.referrer = customers::ReferrerNumber(Text6->text());
+    // The referrer box's leading number, 0 when it has none.
+    c.referrer = numbers::ValWhole(Text6->text());
     c.sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
     c.ageBand = customers::AgeBandCode(Combo1->currentText());
     c.birthday = customers::BirthdayText(Combo2[0]->currentText(), Combo2[1]->currentText(), Combo2[2]->currentText());
