@@ -205,8 +205,8 @@ public:
         qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.folder() + "/private"));
         FrmStart::instance();
         // Printing at commit: two slip copies and the receipt.
-        Module1::gPrintOnCommit = "1";
-        Module1::gSlipCopies = "2";
+        Module1::gSettings.printOnCommit = "1";
+        Module1::gSettings.slipCopies = "2";
         screen = FrmMain::instance();
         screen->show();
     }
@@ -235,7 +235,7 @@ public:
         screen->Text17->setText("佐藤　花子");
         screen->Text14->setText("1");
         // The staff member is chosen beforehand: no staff dialog opens.
-        Module1::gStaffName = "高橋　健一";
+        Module1::gOrder.staffName = "高橋　健一";
     }
     FrmMain* screen = nullptr;
 };
@@ -256,7 +256,7 @@ void CommitPath(benchmark::State& state)
         timer.start();
         program.screen->Command7->click();
         const double commit = timer.nsecsElapsed() / 1e9;
-        if (Module1::gOrderState != 1 || !msgbox::shown().isEmpty())
+        if (Module1::gOrder.state != 1 || !msgbox::shown().isEmpty())
             throw std::runtime_error("the order was not stored");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -389,7 +389,7 @@ void FrmSet::LoadSettings()
 
 void FrmSet::Command1_Click()
 {
-    if (!adminpassword::Matches(Text10->text(), gAdminPassword)
+    if (!adminpassword::Matches(Text10->text(), gSettings.adminPassword)
         || !adminpassword::Check(Text11->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
@@ -478,34 +478,34 @@ void FrmSet::SaveSettings()
         return;
     }
 
-    gPointRate = Point_Text->text();
-    gSlipSlot = slipSlot;
-    gSalesMailOn = salesMail;
-    gPrintOnCommit = printOnCommit;
-    gChangeTableOn = changeTable;
-    gPointsOnReceipt = pointsOnReceipt;
-    gOpenHour = Combo1->currentText();
-    gAdminMailTo = Text7->text() + ";" + Text8->text() + ";" + Text9->text() + ";";
-    gReceiptLogoPath = Text1[0]->text();
-    gReceiptTitle = Text1[1]->text();
-    gReceiptHeader1 = Text1[2]->text();
-    gReceiptHeader2 = Text1[3]->text();
-    gReceiptHeader3 = Text1[4]->text();
-    gReceiptHeader4 = Text1[5]->text();
-    gReceiptHeader5 = Text1[6]->text();
-    gReceiptFooter1 = Text1[7]->text();
-    gReceiptFooter2 = Text1[8]->text();
-    gReceiptFooter3 = Text1[9]->text();
-    gTaxRate = Text1[10]->text();
-    gSlipCopies = Combo3->currentText();
-    gDefaultGuests = int(RoundHalfEven(Val(Text3->text())));
+    gSettings.pointRate = Point_Text->text();
+    gSettings.slipSlot = slipSlot;
+    gSettings.salesMailOn = salesMail;
+    gSettings.printOnCommit = printOnCommit;
+    gSettings.changeTableOn = changeTable;
+    gSettings.pointsOnReceipt = pointsOnReceipt;
+    gSettings.openHour = Combo1->currentText();
+    gSettings.adminMailTo = Text7->text() + ";" + Text8->text() + ";" + Text9->text() + ";";
+    gSettings.receiptLogoPath = Text1[0]->text();
+    gSettings.receiptTitle = Text1[1]->text();
+    gSettings.receiptHeader1 = Text1[2]->text();
+    gSettings.receiptHeader2 = Text1[3]->text();
+    gSettings.receiptHeader3 = Text1[4]->text();
+    gSettings.receiptHeader4 = Text1[5]->text();
+    gSettings.receiptHeader5 = Text1[6]->text();
+    gSettings.receiptFooter1 = Text1[7]->text();
+    gSettings.receiptFooter2 = Text1[8]->text();
+    gSettings.receiptFooter3 = Text1[9]->text();
+    gSettings.taxRate = Text1[10]->text();
+    gSettings.slipCopies = Combo3->currentText();
+    gSettings.defaultGuests = int(RoundHalfEven(Val(Text3->text())));
     if (roundUp >= 0)
-        gPointRoundUp = roundUp;
+        gSettings.pointRoundUp = roundUp;
     if (askCustomer >= 0)
-        gAskCustomerOnCommit = askCustomer;
+        gSettings.askCustomerOnCommit = askCustomer;
     if (birthdayOn >= 0) {
-        gBirthdayPointsOn = birthdayOn;
-        gBirthdayPoints = int(RoundHalfEven(Val(Text2->text())));
+        gSettings.birthdayPointsOn = birthdayOn;
+        gSettings.birthdayPoints = int(RoundHalfEven(Val(Text2->text())));
     }
 
     if (FrmStart::loaded()) {
