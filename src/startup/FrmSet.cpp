@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 #include "shared/TypedNumber.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
@@ -284,9 +285,8 @@ void FrmSet::LoadSettings()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "KSET";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            const auto rs = OpenSettingsRow(d);
             if (!rs.EOF_()) {
                 Point_Text->setText(NumberText(Val(FieldText(rs, "KPOINT"))));
                 const double roundUp = Val(FieldText(rs, "KPOINT1"));
@@ -417,11 +417,11 @@ void FrmSet::Command1_Click()
 
 void FrmSet::SaveSettings()
 {
-    // What the boxes say; the settings variables take these values only once
-    // the row is stored, so that a failed save changes nothing.
-    const QString slipSlot = Check1->isChecked() ? "1" : "0";
-    const QString salesMail = Check3->isChecked() ? "1" : "0";
-    const QString printOnCommit = Check5->isChecked() ? "1" : "0";
+    // What the boxes say; the settings variables are read back from the
+    // stored row, as the start-up reads them, so a failed save changes nothing.
+    const int slipSlot = Check1->isChecked() ? 1 : 0;
+    const int salesMail = Check3->isChecked() ? 1 : 0;
+    const int printOnCommit = Check5->isChecked() ? 1 : 0;
     const int changeTable = Check6->isChecked() ? 1 : 0;
     const int pointsOnReceipt = Check8->isChecked() ? 1 : 0;
     // A pair of controls: 0 or 1 for the one chosen (the first tested
@@ -438,13 +438,12 @@ void FrmSet::SaveSettings()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "KSET";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            auto rs = OpenSettingsRow(d);
             rs.Edit();
             rs.setValue("KPOINT", storedNumber(Point_Text->text()));
-            rs.setValue("KSYU", slipSlot.toInt());
-            rs.setValue("KTOT", salesMail.toInt());
+            rs.setValue("KSYU", slipSlot);
+            rs.setValue("KTOT", salesMail);
             rs.setValue("K1", Text7->text());
             rs.setValue("K2", Text8->text());
             rs.setValue("K3", Text9->text());
@@ -455,7 +454,7 @@ void FrmSet::SaveSettings()
             rs.setValue("KR11T", storedNumber(Text1[10]->text()));
             rs.setValue("KR13T", Combo3->currentText());
             rs.setValue("KRAI", storedNumber(Text3->text()));
-            rs.setValue("KR12T", printOnCommit.toInt());
+            rs.setValue("KR12T", printOnCommit);
             rs.setValue("KR14T", changeTable);
             rs.setValue("KR16T", pointsOnReceipt);
             if (roundUp >= 0)
@@ -478,35 +477,18 @@ void FrmSet::SaveSettings()
         return;
     }
 
-    gSettings.pointRate = Point_Text->text();
-    gSettings.slipSlot = slipSlot;
-    gSettings.salesMailOn = salesMail;
-    gSettings.printOnCommit = printOnCommit;
-    gSettings.changeTableOn = changeTable;
-    gSettings.pointsOnReceipt = pointsOnReceipt;
-    gSettings.openHour = Combo1->currentText();
-    gSettings.adminMailTo = Text7->text() + ";" + Text8->text() + ";" + Text9->text() + ";";
-    gSettings.receiptLogoPath = Text1[0]->text();
-    gSettings.receiptTitle = Text1[1]->text();
-    gSettings.receiptHeader1 = Text1[2]->text();
-    gSettings.receiptHeader2 = Text1[3]->text();
-    gSettings.receiptHeader3 = Text1[4]->text();
-    gSettings.receiptHeader4 = Text1[5]->text();
-    gSettings.receiptHeader5 = Text1[6]->text();
-    gSettings.receiptFooter1 = Text1[7]->text();
-    gSettings.receiptFooter2 = Text1[8]->text();
-    gSettings.receiptFooter3 = Text1[9]->text();
-    gSettings.taxRate = Text1[10]->text();
-    gSettings.slipCopies = Combo3->currentText();
-    gSettings.defaultGuests = int(RoundHalfEven(Val(Text3->text())));
-    if (roundUp >= 0)
-        gSettings.pointRoundUp = roundUp;
-    if (askCustomer >= 0)
-        gSettings.askCustomerOnCommit = askCustomer;
-    if (birthdayOn >= 0) {
-        gSettings.birthdayPointsOn = birthdayOn;
-        gSettings.birthdayPoints = int(RoundHalfEven(Val(Text2->text())));
+    bool reread = false;
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        const auto row = OpenSettingsRow(d);
+        if (!row.EOF_())
+            ReadSettingsRow(row, gSettings);
+        reread = true;
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
+    if (!reread)
+        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
 
     if (FrmStart::loaded()) {
         FrmStart* start = FrmStart::instance();

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -314,39 +315,9 @@ void FrmStart::LoadSettings()
     }
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        gTableName = "KSET";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
+        auto rs = OpenSettingsRow(d);
         if (!rs.EOF_()) {
-            gSettings.slipSlot = FieldText(rs, "KSYU");
-            gSettings.salesMailOn = FieldText(rs, "KTOT");
-            gSettings.adminPassword = FieldText(rs, "KPAS");
-            const QString k1 = FieldText(rs, "K1");
-            const QString k2 = FieldText(rs, "K2");
-            const QString k3 = FieldText(rs, "K3");
-            gSettings.receiptLogoPath = FieldText(rs, "KR1");
-            gSettings.receiptTitle = FieldText(rs, "KR2");
-            gSettings.receiptHeader1 = FieldText(rs, "KR3");
-            gSettings.receiptHeader2 = FieldText(rs, "KR4");
-            gSettings.receiptHeader3 = FieldText(rs, "KR5");
-            gSettings.receiptHeader4 = FieldText(rs, "KR6");
-            gSettings.receiptHeader5 = FieldText(rs, "KR7");
-            gSettings.receiptFooter1 = FieldText(rs, "KR8");
-            gSettings.receiptFooter2 = FieldText(rs, "KR9");
-            gSettings.receiptFooter3 = FieldText(rs, "KR10");
-            gSettings.printOnCommit = FieldText(rs, "KR12T");
-            gSettings.slipCopies = FieldText(rs, "KR13T");
-            gSettings.changeTableOn = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR14T"))));
-            gSettings.pointsOnReceipt = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR16T"))));
-            gSettings.pointRate = NumberText(Val(FieldText(rs, "KPOINT")));
-            gSettings.pointRoundUp = int(RoundHalfEven(Val(FieldText(rs, "KPOINT1"))));
-            gSettings.taxRate = FieldText(rs, "KR11T");
-            gSettings.askCustomerOnCommit = int(RoundHalfEven(StrictNumber(FieldText(rs, "KPO"))));
-            gSettings.birthdayPointsOn = int(RoundHalfEven(Val(FieldText(rs, "KBIR"))));
-            gSettings.birthdayPoints = int(RoundHalfEven(Val(FieldText(rs, "KBIRP"))));
-            gSettings.defaultGuests = int(RoundHalfEven(Val(FieldText(rs, "KRAI"))));
-            const QString ktse = FieldText(rs, "KTSE");
-            gSettings.openHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
-            gSettings.adminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+            ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
         }
         if (!gSettings.adminMailTo.isEmpty()) {

@@ -358,6 +358,51 @@ TEST_F(FrmSetTest, HiddenSettingsAndAddressesComeBackUnchanged)
     EXPECT_EQ(gSettings.pointRoundUp, 1);
 }
 
+// The save and the start-up read the settings row through one loader: after a
+// save the program runs on exactly the settings the next start-up reads, with
+// typed values cleaned as stored ("0.050" is the rate 0.05, not its text).
+TEST_F(FrmSetTest, SaveLeavesTheSettingsTheStartUpReadsFromTheSameRow)
+{
+    struct Case {
+        const char* pointRate;
+        const char* taxRate;
+        const char* guests;
+        const char* shownRate;
+    };
+    for (const Case& c : {Case{" 0.050 ", " 8", "2", "0.05"}, Case{"1.0", "10", "", "1"},
+                          Case{"", "", "03", "0"}, Case{"00.50", "0", "1", "0.5"}}) {
+        SCOPED_TRACE(c.pointRate);
+        setRow("KR1 = '', K1 = 'a@example.jp', K2 = '', K3 = 'c@example.jp', KSYU = 1");
+        FrmSet* f = FrmSet::instance();
+        f->Point_Text->setText(c.pointRate);
+        f->Text1[10]->setText(c.taxRate);
+        f->Text3->setText(c.guests);
+        f->Text1[1]->setText("いらっしゃいませ");
+        f->Combo1->setCurrentText("10");
+        f->Option1[1]->click();
+        f->Check7[1]->click();
+        f->Option2[1]->click();
+        f->Text2->setText("50");
+        save(f, "", "");
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        ASSERT_EQ(msgbox::shown()[0].text, kSaved);
+        msgbox::clearShown();
+        forms::flushUnloaded();
+        const Settings saved = gSettings;
+        EXPECT_EQ(saved.pointRate, c.shownRate);
+
+        gSettings = {};
+        FrmStart::instance();
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        EXPECT_EQ(gSettings, saved);
+        EXPECT_EQ(gSettings.openHour, "10");
+        EXPECT_EQ(gSettings.adminMailTo, "a@example.jp;;c@example.jp;");
+        EXPECT_EQ(gSettings.birthdayPoints, 50);
+        FrmStart::unload();
+        forms::flushUnloaded();
+    }
+}
+
 TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
 {
     gSettings.printOnCommit = "1";
