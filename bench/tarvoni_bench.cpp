@@ -105,8 +105,10 @@ double bareCommit(const Scratch& s)
 
 void commitPath(Place place, int dayOrders, const QString& path)
 {
-    if (place == Place::Tmpfs && options().tmpfs.isEmpty())
+    if (place == Place::Tmpfs && options().tmpfs.isEmpty()) {
+        addFailure(path, "no tmpfs folder (--tmpfs)");
         return;
+    }
     Scratch& s = scratch(place, dayOrders);
     const int before = s.todaysOrders();
     Program program(s, true);
