@@ -32,6 +32,18 @@ Options& options()
     return o;
 }
 
+namespace {
+
+QApplication* gApp = nullptr;
+
+std::map<Place, std::unique_ptr<Scratch>>& copies()
+{
+    static std::map<Place, std::unique_ptr<Scratch>> c;
+    return c;
+}
+
+} // namespace
+
 void ensureApplication()
 {
     if (QCoreApplication::instance())
@@ -41,7 +53,7 @@ void ensureApplication()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    gApp = new QApplication(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
     appfont::apply();
@@ -161,10 +173,18 @@ int Scratch::todaysOrders() const
     return countToday(file("USE.dat"));
 }
 
+void finish()
+{
+    closeProgram();
+    copies().clear();
+    // Before the exit handlers: Qt's own globals are gone by then.
+    delete gApp;
+    gApp = nullptr;
+}
+
 Scratch& scratch(Place place, int dayOrders)
 {
-    static std::map<Place, std::unique_ptr<Scratch>> copies;
-    std::unique_ptr<Scratch>& s = copies[place];
+    std::unique_ptr<Scratch>& s = copies()[place];
     if (s && dayOrders > 0) {
         const int n = s->todaysOrders();
         // Commits add to the day; a day grown well past the one wanted is

@@ -37,6 +37,8 @@ Options& options();
 
 // One offscreen application object for the whole run, with the program's font.
 void ensureApplication();
+// The program closed, the scratch copies removed, the application object gone.
+void finish();
 
 // ---------------------------------------------------------------- scratch copies
 

@@ -338,7 +338,7 @@ int main(int argc, char** argv)
     QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);
     printTable();
-    closeProgram();
+    finish();
     benchmark::Shutdown();
     return 0;
 }
