@@ -182,16 +182,16 @@ void finish()
     gApp = nullptr;
 }
 
-Scratch& scratch(Place place, int dayOrders)
+Scratch& scratch(Place place, int dayOrders, bool exact)
 {
     std::unique_ptr<Scratch>& s = copies()[place];
     if (s && dayOrders > 0) {
         const int n = s->todaysOrders();
-        // Commits add to the day; a day grown well past the one wanted is
-        // laid anew.
+        // Commits add to the day; a day grown past the one wanted is laid
+        // anew.
         if (n < dayOrders)
             fillToday(*s, dayOrders);
-        else if (n > dayOrders * 3 / 2)
+        else if (n > (exact ? dayOrders : dayOrders * 3 / 2))
             s.reset();
     }
     if (!s) {
@@ -451,8 +451,6 @@ int runAsChild(const QString& kind, const QString& folder, const QStringList& va
 
 // ---------------------------------------------------------------- pairs
 
-namespace {
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -461,6 +459,8 @@ double median(std::vector<double> v)
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+namespace {
 
 std::vector<Row>& table()
 {

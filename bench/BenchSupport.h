@@ -62,8 +62,10 @@ private:
     Place m_place;
     QString m_folder;
 };
-// The copy a path runs on, kept between paths that want the same one.
-Scratch& scratch(Place place, int dayOrders = 0);
+// The copy a path runs on, kept between paths that want the same one; with
+// dayOrders, today holds that many orders (or, unless exact, a few more
+// that earlier paths committed).
+Scratch& scratch(Place place, int dayOrders = 0, bool exact = false);
 // Today as the program reads it.
 QString today();
 
@@ -156,6 +158,8 @@ int runAsChild(const QString& kind, const QString& folder, const QStringList& va
 void reportMs(double ms);
 
 // ---------------------------------------------------------------- pairs and the table
+
+double median(std::vector<double> v);
 
 struct Pairs {
     std::vector<double> program, bare;

@@ -11,8 +11,6 @@
 //   process from its application object on (what every Qt program pays
 //   before that is left out), beside a new process that shows a window
 //   with the same buttons.
-#include "order/FrmMain.h"
-#include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/FrmCall.h"
 #include "startup/FrmStart.h"
@@ -265,14 +263,11 @@ void BM_StartupToMainMenu(benchmark::State& state)
             std::max(5, options().pairs / 2), [&] { return child("start", wallProgram); },
             [&] { return child("start-bare", wallBare); });
         Row r = rowOf(path, p);
-        Pairs wall;
-        wall.program = wallProgram;
-        wall.bare = wallBare;
         r.note = QString("a new process each, from its application object to the painted window; bare: a window "
                          "with the same %1 buttons; the whole process until then: %2 ms and %3 ms")
                      .arg(bareButtons(s.folder()))
-                     .arg(QString::number(wall.programMedian(), 'f', 0))
-                     .arg(QString::number(wall.bareMedian(), 'f', 0));
+                     .arg(QString::number(median(wallProgram), 'f', 0))
+                     .arg(QString::number(median(wallBare), 'f', 0));
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
         addRow(r);

@@ -10,7 +10,6 @@
 #include "customers/FrmRH.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
 
 #include "BenchSupport.h"
 
@@ -39,12 +38,6 @@ qint64 statusBytes(const char* field)
 double mb(qint64 bytes)
 {
     return double(bytes) / (1024.0 * 1024.0);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // ---------------------------------------------------------------- touch pad
@@ -179,7 +172,7 @@ void BM_DayHistory3000(benchmark::State& state)
 {
     const QString path = "day history list, day of 3,000 orders";
     runPath(state, path, [&] {
-        Scratch& s = scratch(Place::Data, 3000);
+        Scratch& s = scratch(Place::Data, 3000, true);
         Program program(s, true);
         FrmMain* screen = program.order;
         screen->Command10->click(); // the history panels

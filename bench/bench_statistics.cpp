@@ -2,9 +2,7 @@
 // installation: the day, weekday and month totals each filled into their
 // grid by the screen, beside the same aggregate as one bare query on a
 // connection opened for it. No goal: rows for reference.
-#include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/SalesQueries.h"
 

@@ -17,11 +17,9 @@
 #include "platform/printer.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
-#include "startup/FrmStart.h"
 
 #include "BenchSupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,12 +130,11 @@ void commitPath(Place place, int dayOrders, const QString& path)
             return ms;
         },
         [&] { return bareCommit(s); });
-    std::sort(repaint.begin(), repaint.end());
     Row r = rowOf(path, p);
     r.note = QString("today %1 → %2 orders; then %3 ms of events and painting")
                  .arg(before)
                  .arg(s.todaysOrders())
-                 .arg(QString::number(repaint[repaint.size() / 2], 'f', 2));
+                 .arg(QString::number(median(repaint), 'f', 2));
     if (place == Place::Data) {
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
