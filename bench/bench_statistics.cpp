@@ -1,6 +1,6 @@
 // The statistics screen's period totals over the three years of the
 // installation: the day, weekday and month totals each filled into their
-// grid by the screen, beside the same aggregate as one bare query on a
+// grid by the screen, beside the day totals as one bare query on a
 // connection opened for it. No goal: rows for reference.
 #include "platform/msgbox.h"
 #include "statistics/FrmTotal.h"
@@ -31,21 +31,10 @@ void PeriodTotals(benchmark::State& state, View view, const QString& path)
         f->DTP8->setDate(to);
         f->TabStrip1->setCurrentIndex(1);
 
-        const char* bare = nullptr;
-        switch (view) {
-        case View::Day:
-            bare = "SELECT USEDAY, SUM(USETAX), COUNT(*), SUM(USEPEP) FROM USE"
-                   " WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 GROUP BY USEDAY";
-            break;
-        case View::Weekday:
-            bare = "SELECT strftime('%w', replace(USEDAY, '/', '-')) AS w, SUM(USETAX), COUNT(*), SUM(USEPEP)"
-                   " FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 GROUP BY w";
-            break;
-        case View::Month:
-            bare = "SELECT substr(USEDAY, 1, 7) AS m, SUM(USETAX), COUNT(*), SUM(USEPEP) FROM USE"
-                   " WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 GROUP BY m";
-            break;
-        }
+        // Every view folds the day totals: the floor is the day-grouped query
+        // that the order log's totals index answers alone.
+        const char* bare = "SELECT USEDAY, SUM(USETAX), COUNT(*), SUM(USEPEP) FROM USE"
+                           " WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 GROUP BY USEDAY";
         const Pairs p = runPairs(
             std::max(5, options().pairs / 3),
             [&] {
@@ -77,7 +66,9 @@ void PeriodTotals(benchmark::State& state, View view, const QString& path)
                 }
                 return msSince(t0);
             });
-        addRow(rowOf(path, p));
+        Row r = rowOf(path, p);
+        r.note = "bare: the day totals, indexed";
+        addRow(r);
     });
 }
 
