@@ -53,7 +53,7 @@ void composeTenLines(FrmMain* screen)
     screen->Text24->setText("1");
     screen->Text17->setText("佐藤　花子");
     screen->Text14->setText("1");
-    Module1::gStaffName = "高橋　健一";
+    Module1::gOrder.staffName = "高橋　健一";
     if (screen->mNextLineRow != 11)
         throw std::runtime_error("the order has no ten lines");
 }
@@ -112,7 +112,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
     Program program(s, true);
     FrmMain* screen = program.order;
     // The commit alone: the slips and the receipt have a row of their own.
-    Module1::gPrintOnCommit = "0";
+    Module1::gSettings.printOnCommit = "0";
     std::vector<double> repaint;
     const Pairs p = runPairs(
         options().pairs + 10,
@@ -125,7 +125,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
             const qint64 t1 = nowNs();
             settle();
             repaint.push_back(msSince(t1));
-            if (Module1::gOrderState != 1 || !msgbox::shown().isEmpty())
+            if (Module1::gOrder.state != 1 || !msgbox::shown().isEmpty())
                 throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
             return ms;
         },
