@@ -118,7 +118,7 @@ void FrmBill::closeEvent(QCloseEvent* e)
 void FrmBill::Form_Load()
 {
     ui::centreOnScreen(this);
-    if (numbers::ValInt(gInputTarget) == 9)
+    if (numbers::ValInt(gDoors.inputTarget) == 9)
         Command2[0]->hide();
     Text3->hide();
     mSelectedRow = 0;
@@ -137,7 +137,7 @@ void FrmBill::Form_Load()
 
 void FrmBill::ResetFields()
 {
-    Text1->setText(gSelectedAddress);
+    Text1->setText(gDoors.selectedAddress);
     Text2->clear();
     mSelectedRow = 0;
     Text4->clear();
@@ -159,7 +159,7 @@ void FrmBill::LoadBuildingList()
     ui::BusyCursor busy;
     mRowCount = 0;
     try {
-        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), gSelectedAddress);
+        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), gDoors.selectedAddress);
         FlexGrid::BulkFill fill(List);
         List->setRows(int(buildings.size()) + 1);
         for (const auto& b : buildings) {
@@ -231,7 +231,7 @@ void FrmBill::Command2_Click(int index)
         unload();
         break;
     case 5: {
-        gPadMode = 5;
+        gDoors.padMode = 5;
         FrmKK* pad = FrmKK::instance();
         pad->Command2->click();
         pad->Label1[1]->setText(Text2->text());

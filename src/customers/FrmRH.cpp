@@ -99,7 +99,7 @@ void FrmRH::Form_Load()
 {
     ui::centreOnScreen(this);
     SetupHistoryGrid();
-    if (gHistoryCustomerNo != 0)
+    if (gOrder.historyCustomerNo != 0)
         LoadUsageHistory();
 }
 
@@ -148,8 +148,7 @@ void FrmRH::LoadUsageHistory()
         int r = 0;
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC";
-            db::Recordset rs(d, gSql, {gHistoryCustomerNo});
+            db::Recordset rs(d, "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC", {gOrder.historyCustomerNo});
             for (; !rs.EOF_(); rs.MoveNext()) {
                 ++r;
                 List->setRows(r + 1);
@@ -185,7 +184,7 @@ void FrmRH::LoadUsageHistory()
         qint64 amount = 0;
         for (int i = 1; i <= mHistoryRows; ++i)
             amount += numbers::ValWhole(List->TextMatrix(i, hAmount));
-        const points::PointTotals totals = points::ReadPointTotals(gHistoryCustomerNo);
+        const points::PointTotals totals = points::ReadPointTotals(gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");
@@ -216,11 +215,10 @@ void FrmRH::BuildMonthlySummary()
     for (int i = 1; i <= mHistoryRows; ++i) {
         const QString day = List->TextMatrix(i, hDay);
         if (!day.isEmpty()) {
-            gSplitSource = day;
-            gSplitParts = gSplitSource.split('/');
-            if (gSplitParts.size() < 2)
+            const QStringList parts = day.split('/');
+            if (parts.size() < 2)
                 throw db::Error("date without a month: " + day);
-            monthKey = gSplitParts[0] + "/" + gSplitParts[1];
+            monthKey = parts[0] + "/" + parts[1];
         }
         if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
             if (current != 0)
