@@ -86,13 +86,47 @@ QString NumberText(double v)
     return s;
 }
 
-QString FieldText(const db::Recordset& rs, const QString& field)
+namespace {
+
+int digit(QChar c)
 {
-    const QVariant v = rs.value(field);
+    return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
+}
+
+// Two digits at s[at], or -1.
+int twoDigits(const QString& s, qsizetype at)
+{
+    const int a = digit(s[at]), b = digit(s[at + 1]);
+    return a < 0 || b < 0 ? -1 : a * 10 + b;
+}
+
+// A stored date "yyyy/MM/dd" that is a real day, as it is stored nearly
+// always: it is its own text.
+bool isPlainDate(const QString& s)
+{
+    if (s.size() != 10 || s[4] != u'/' || s[7] != u'/')
+        return false;
+    const int hi = twoDigits(s, 0), lo = twoDigits(s, 2), m = twoDigits(s, 5), d = twoDigits(s, 8);
+    return hi >= 0 && lo >= 0 && m >= 0 && d >= 0 && QDate::isValid(hi * 100 + lo, m, d);
+}
+
+// A stored time "HH:mm:ss" of a real time of day: the text "H:mm:ss" is
+// it without the hour's leading zero.
+bool isPlainTime(const QString& s)
+{
+    if (s.size() != 8 || s[2] != u':' || s[5] != u':')
+        return false;
+    const int h = twoDigits(s, 0), m = twoDigits(s, 3), sec = twoDigits(s, 6);
+    return h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60;
+}
+
+QString fieldText(const QVariant& v, const QString& type)
+{
     if (!v.isValid() || v.isNull())
         return QString();
-    const QString type = rs.declaredType(field);
-    if (type == "DATE") {
+    if (type == u"DATE") {
+        if (v.typeId() == QMetaType::QString && isPlainDate(v.toString()))
+            return v.toString();
         // Stored as yyyy/MM/dd; accept the ISO form too.
         QString s = v.toString().trimmed();
         QDate d = QDate::fromString(s, "yyyy/MM/dd");
@@ -100,14 +134,19 @@ QString FieldText(const db::Recordset& rs, const QString& field)
             d = QDate::fromString(s.left(10), "yyyy-MM-dd");
         return d.isValid() ? d.toString("yyyy/MM/dd") : s;
     }
-    if (type == "TIME") {
+    if (type == u"TIME") {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (isPlainTime(s))
+                return s[0] == u'0' ? s.mid(1) : s;
+        }
         const QString s = v.toString().trimmed();
         QTime t = QTime::fromString(s, "HH:mm:ss");
         if (!t.isValid())
             t = QTime::fromString(s, "H:mm:ss");
         return t.isValid() ? t.toString("H:mm:ss") : s;
     }
-    if (type == "YESNO") {
+    if (type == u"YESNO") {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             if (s.compare("true", Qt::CaseInsensitive) == 0)
@@ -125,6 +164,18 @@ QString FieldText(const db::Recordset& rs, const QString& field)
     default:
         return v.toString();
     }
+}
+
+} // namespace
+
+QString FieldText(const db::Recordset& rs, const QString& field)
+{
+    return FieldText(rs, rs.column(field));
+}
+
+QString FieldText(const db::Recordset& rs, int column)
+{
+    return fieldText(rs.value(column), rs.declaredType(column));
 }
 
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)

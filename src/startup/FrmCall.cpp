@@ -291,7 +291,7 @@ void FrmCall::Command1_Click()
         Unload();
         // A closed order screen stays closed.
         if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
+            FrmMain::instance()->UpdateDayHistory();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
@@ -316,7 +316,7 @@ void FrmCall::Command2_Click()
 
         LowerWindowCount();
         Unload();
-        main->Command6->click();
+        main->UpdateDayHistory();
         main->Command11->click();
         main->Command28->click();
         if (main->isVisible())
