@@ -135,7 +135,7 @@ FrmMain::HistoryEntry FrmMain::WriteHistoryRow(int r, const db::Recordset& rs, c
     row.setText(hType, FieldText(rs, f.type));
     row.setText(hName, FieldText(rs, f.name));
     const QString amount = FieldText(rs, f.amount);
-    e.amount = Val(amount);
+    e.amount = FieldNumber(rs, f.amount);
     row.setText(hAmount, amountText(amount, e.amount));
     row.setText(hDelivery, FieldText(rs, f.delivery));
     const QString guests = FieldText(rs, f.guests);
@@ -145,7 +145,7 @@ FrmMain::HistoryEntry FrmMain::WriteHistoryRow(int r, const db::Recordset& rs, c
         e.order = true;
         if (!guests.isEmpty()) {
             e.hasGuests = true;
-            e.guests = Val(guests);
+            e.guests = FieldNumber(rs, f.guests);
         }
     }
     row.setText(hAddress, customerpanel::ShortAddress(FieldText(rs, f.address)));
@@ -162,7 +162,7 @@ FrmMain::HistoryEntry FrmMain::WriteHistoryRow(int r, const db::Recordset& rs, c
         colour = kMemoNote;
         note = memo;
     }
-    if (Val(e.status) == 1) {
+    if (FieldNumber(rs, f.status) == 1) {
         colour = e.amount < 0 ? kReturnedNote : kDeletedNote;
         note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
     }

@@ -178,6 +178,15 @@ QString FieldText(const db::Recordset& rs, int column)
     return fieldText(rs.value(column), rs.declaredType(column));
 }
 
+double FieldNumber(const db::Recordset& rs, int column)
+{
+    const QVariant v = rs.value(column);
+    const QString& type = rs.declaredType(column);
+    if (v.typeId() == QMetaType::LongLong && type != u"DATE" && type != u"TIME" && type != u"YESNO")
+        return double(v.toLongLong());
+    return Val(fieldText(v, type));
+}
+
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)
 {
     const QVariant top = database.scalar("SELECT " + db::identifier(keyField) + " FROM " + db::identifier(table)

@@ -91,6 +91,8 @@ QString FieldText(const db::Recordset& rs, const QString& field);
 // The same for the field at a position (db::Recordset::column), for lists
 // that read many rows: the field is looked up once per query.
 QString FieldText(const db::Recordset& rs, int column);
+// Val(FieldText(rs, column)), taking a whole number stored as one as it is.
+double FieldNumber(const db::Recordset& rs, int column);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
 // Call it inside the write transaction that inserts the row, so that no
