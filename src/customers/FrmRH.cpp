@@ -103,7 +103,7 @@ void FrmRH::Form_Load()
 {
     ui::centreOnScreen(this);
     SetupHistoryGrid();
-    if (gHistoryCustomerNo != 0)
+    if (gOrder.historyCustomerNo != 0)
         LoadUsageHistory();
 }
 
@@ -154,7 +154,7 @@ void FrmRH::LoadUsageHistory()
             db::Recordset rs(d,
                              "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
                              " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
-                             {gHistoryCustomerNo});
+                             {gOrder.historyCustomerNo});
             const int dayField = rs.column("USEDAY"), timeField = rs.column("USETI"), slipField = rs.column("DID"),
                       guestsField = rs.column("USEPEP"), amountField = rs.column("USETAX"),
                       earnedField = rs.column("USEPOI"), usedField = rs.column("USEPOI2"),

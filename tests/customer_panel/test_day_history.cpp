@@ -194,7 +194,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
 {
     key(3, Qt::Key_F8);
     ASSERT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 2);
+    EXPECT_EQ(gDoors.tenKeyMode, 2);
     FrmTen* pad = FrmTen::instance();
     pad->Command1[6]->click(); // 4
     pad->Command2->click();
@@ -203,7 +203,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
     EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 12), "4");
     EXPECT_EQ(m->Label9->text(), "人数： 6 人");
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -212,20 +212,20 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
     key(2, Qt::Key_F8);
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
 }
 
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
     // The call window presses the door with no edit pending.
-    gTenKeyValue = 9;
+    gDoors.tenKeyValue = 9;
     m->Command32->click();
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
     m->Command32->click();
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -269,7 +269,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(m->Text24->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, m->List2->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
     EXPECT_FALSE(m->Frame4[0]->isHidden());
     EXPECT_TRUE(m->Frame3[0]->isHidden());
     EXPECT_FALSE(m->Command7->isEnabled());
@@ -290,7 +290,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
 
     m->Command39->click();
     EXPECT_TRUE(FrmACCT::loaded());
-    EXPECT_EQ(gStaffEditUseId, 1);
+    EXPECT_EQ(gOrder.staffEditUseId, 1);
 }
 
 // ---------------------------------------------------------------- updates
@@ -328,18 +328,18 @@ protected:
         m->mLines.add(line);
         m->ShowOrderLines();
         m->Text31->setText("2");
-        gStaffName = "田中";
+        gOrder.staffName = "田中";
         // As adding a line on the screen leaves it.
         m->Command7->setEnabled(true);
         m->Command7->click();
         forms::flushUnloaded();
-        ASSERT_EQ(gOrderState, 1);
-        gOrderState = 0;
+        ASSERT_EQ(gOrder.state, 1);
+        gOrder.state = 0;
     }
     void incomingCall(const QString& number)
     {
         m->Text1[0]->setText(number);
-        gCallerNumber = number;
+        gCall.callerNumber = number;
         m->Command24->click();
     }
 };
@@ -381,8 +381,8 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
          7},
         {"a call logged with three call windows open",
          [this] {
-             gCallWindowCount = 3;
-             gCallNoticeShown = 1;
+             gCall.windowCount = 3;
+             gCall.noticeShown = 1;
              incomingCall("0829990000");
          },
          7},
