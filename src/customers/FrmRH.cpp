@@ -243,11 +243,10 @@ void FrmRH::BuildMonthlySummary()
     };
     for (const UsageRow& u : mRows) {
         if (!u.day.isEmpty()) {
-            gSplitSource = u.day;
-            gSplitParts = gSplitSource.split('/');
-            if (gSplitParts.size() < 2)
+            const QStringList parts = u.day.split('/');
+            if (parts.size() < 2)
                 throw db::Error("date without a month: " + u.day);
-            monthKey = gSplitParts[0] + "/" + gSplitParts[1];
+            monthKey = parts[0] + "/" + parts[1];
         }
         if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
             if (current != 0)
