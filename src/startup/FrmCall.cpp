@@ -290,7 +290,7 @@ void FrmCall::Command1_Click()
         Unload();
         // A closed order screen stays closed.
         if (FrmMain::loaded())
-            FrmMain::instance()->UpdateDayHistory();
+            FrmMain::instance()->Command6->click();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
@@ -315,7 +315,7 @@ void FrmCall::Command2_Click()
 
         LowerWindowCount();
         Unload();
-        main->UpdateDayHistory();
+        main->Command6->click();
         main->Command11->click();
         main->Command28->click();
         if (main->isVisible())

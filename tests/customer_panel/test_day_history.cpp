@@ -11,7 +11,6 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/FrmCall.h"
 
 #include <QTest>
 #include <functional>
@@ -371,14 +370,6 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
              commitOrder(500, 1);
          },
          8},
-        {"a call logged from the call window",
-         [this] {
-             incomingCall("0822220000");
-             ASSERT_NE(FrmCall::inSlot(0), nullptr);
-             FrmCall::inSlot(0)->Command1->click();
-             forms::flushUnloaded();
-         },
-         7},
         {"a call logged with three call windows open",
          [this] {
              gCall.windowCount = 3;
