@@ -8,6 +8,7 @@
 #include "platform/log.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
@@ -44,10 +45,6 @@ enum HistoryCol {
     hGuests = 12
 };
 
-// Item data of a row's key cell: the row's status and customer kind, which
-// the list does not show.
-constexpr int kStatusRole = Qt::UserRole + 1;
-constexpr int kKindRole = Qt::UserRole + 2;
 // Item data of the type cell: the row's note.
 constexpr int kNoteRole = Qt::UserRole + 3;
 
@@ -55,13 +52,19 @@ const QColor kMemoNote(200, 200, 200);
 const QColor kDeletedNote(255, 0, 255);
 const QColor kReturnedNote(255, 0, 0);
 
-// A list amount "#,####": digit groups; the empty text stays empty.
-QString amountText(const QString& stored)
+// A list amount "#,####" of the stored amount text (its value v): digit
+// groups; the empty text stays empty.
+QString amountText(const QString& stored, double v)
 {
     if (stored.isEmpty())
         return stored;
-    return amounts::Grouped(numbers::ValWhole(stored));
+    return amounts::Grouped(numbers::RoundHalfEven(v));
 }
+
+// The fields the list shows or counts, and nothing else.
+const QString kHistoryFields = "USEID, USEJUB, USEC2, DID, USEACC, USETEL, USECLA, USENAM, USETAX, USEACC2, USEPEP,"
+                               " USEADD, USEMEM, USENO, USETI";
+
 
 // The key of data row r of the list; 0 when r is no data row or its key
 // cell holds no number.
@@ -89,85 +92,214 @@ void FrmMain::RefreshDayHistory()
     ShowDayHistory();
 }
 
+struct FrmMain::HistoryFields {
+    explicit HistoryFields(const db::Recordset& rs)
+        : key(rs.column("USEID")), status(rs.column("USEJUB")), kind(rs.column("USEC2")), slip(rs.column("DID")),
+          staff(rs.column("USEACC")), phone(rs.column("USETEL")), type(rs.column("USECLA")),
+          name(rs.column("USENAM")), amount(rs.column("USETAX")), delivery(rs.column("USEACC2")),
+          guests(rs.column("USEPEP")), address(rs.column("USEADD")), memo(rs.column("USEMEM")),
+          customer(rs.column("USENO")), time(rs.column("USETI"))
+    {
+    }
+    int key, status, kind, slip, staff, phone, type, name, amount, delivery, guests, address, memo, customer, time;
+};
+
+const FrmMain::HistoryEntry* FrmMain::HistoryRow(int r) const
+{
+    return r >= 1 && r <= mHistoryEntries.size() ? &mHistoryEntries[r - 1] : nullptr;
+}
+
+FrmMain::HistoryEntry FrmMain::WriteHistoryRow(int r, const db::Recordset& rs, const HistoryFields& f)
+{
+    HistoryEntry e;
+    FlexGrid::RowWriter row(List2, r);
+    const QString key = FieldText(rs, f.key);
+    e.key = key.toLongLong();
+    e.status = FieldText(rs, f.status);
+    e.kind = FieldText(rs, f.kind);
+    row.setText(hKey, key);
+    row.setText(hSlip, FieldText(rs, f.slip));
+    row.setText(hStaff, FieldText(rs, f.staff));
+    row.setText(hPhone, FieldText(rs, f.phone));
+    row.setText(hType, FieldText(rs, f.type));
+    row.setText(hName, FieldText(rs, f.name));
+    const QString amount = FieldText(rs, f.amount);
+    e.amount = FieldNumber(rs, f.amount);
+    row.setText(hAmount, amountText(amount, e.amount));
+    row.setText(hDelivery, FieldText(rs, f.delivery));
+    const QString guests = FieldText(rs, f.guests);
+    row.setText(hGuests, guests);
+    // The day's counts take valid orders (status 0) and their guests.
+    if (e.status == "0") {
+        e.order = true;
+        if (!guests.isEmpty()) {
+            e.hasGuests = true;
+            e.guests = FieldNumber(rs, f.guests);
+        }
+    }
+    row.setText(hAddress, customerpanel::ShortAddress(FieldText(rs, f.address)));
+    const QString memo = FieldText(rs, f.memo);
+    row.setText(hMemo, memo);
+    row.setText(hCustomer, FieldText(rs, f.customer));
+    row.setText(hTime, customerpanel::HistoryTime(FieldText(rs, f.time)));
+
+    // The type cell carries the row's note: the memo on grey, a deleted
+    // order's on magenta, a returned one's on red.
+    QColor colour;
+    QString note;
+    if (!memo.isEmpty()) {
+        colour = kMemoNote;
+        note = memo;
+    }
+    if (FieldNumber(rs, f.status) == 1) {
+        colour = e.amount < 0 ? kReturnedNote : kDeletedNote;
+        note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
+    }
+    if (colour.isValid()) {
+        row.setBackColor(hType, colour);
+        row.setData(hType, kNoteRole, note);
+        row.setToolTip(hType, note);
+        row.setAlignment(hType, Qt::AlignRight | Qt::AlignTop);
+    }
+    return e;
+}
+
+void FrmMain::CountHistoryEntry(const HistoryEntry& e, int sign)
+{
+    mHistoryTotal += sign * e.amount;
+    if (e.order)
+        mHistoryOrders += sign;
+    if (e.hasGuests) {
+        mHistoryGuestRows += sign;
+        mHistoryGuests += sign * e.guests;
+    }
+}
+
+void FrmMain::ShowHistoryCounts()
+{
+    const int listed = int(mHistoryEntries.size());
+    Label26->setText("履歴： " + QString::number(listed) + " 件");
+    Label27->setText("注文： " + QString::number(mHistoryOrders) + " 件");
+    Label9->setText(mHistoryGuestRows > 0 ? "人数： " + numbers::NumberText(mHistoryGuests) + " 人" : QString("枚数： 0 件"));
+    if (listed == 0)
+        Label28->setText("　売上合計： 0円");
+    else
+        Label28->setText("売上合計： " + numbers::NumberText(mHistoryTotal) + "円");
+}
+
 void FrmMain::ShowDayHistory()
 {
     ui::BusyCursor busy;
+    // Until the whole day is listed, an update reads it whole.
+    mHistoryListedDay.clear();
     try {
-        int listed = 0;
-        // The day's counts come from the same rows: valid orders (status 0)
-        // and their guests.
-        int orders = 0;
-        double guests = 0;
-        bool anyGuests = false;
-        double total = 0;
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+        // The top key first: a row logged between the two reads is listed
+        // and read once more by the next update, never missed.
+        const qint64 top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
+        db::Recordset rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEDAY = ? ORDER BY USEID DESC",
+                         {mHistoryDay});
+        const HistoryFields f(rs);
+        for (QLabel* l : {Label26, Label27, Label28, Label9})
+            l->clear();
+        mHistoryEntries.clear();
+        mHistoryOrders = mHistoryGuestRows = 0;
+        mHistoryGuests = mHistoryTotal = 0;
+        // The grid is sized once and repainted once: a busy day has
+        // thousands of rows.
+        List2->setRows(1);
+        List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
+        List2->setRows(1 + rs.RecordCount());
+        mHistoryEntries.reserve(rs.RecordCount());
         {
-            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            db::Recordset rs(d, "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC", {mHistoryDay});
-            for (QLabel* l : {Label26, Label27, Label28, Label9})
-                l->clear();
-            // The grid is sized once and repainted once: a busy day has
-            // hundreds of rows and the list is rebuilt after every order.
-            List2->setRows(1);
-            List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
-            List2->setRows(1 + rs.RecordCount());
             const FlexGrid::BulkFill fill(List2);
             for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
-                const QString status = FieldText(rs, "USEJUB");
-                List2->setTextMatrix(r, hKey, FieldText(rs, "USEID"));
-                List2->item(r, hKey)->setData(kStatusRole, status);
-                List2->item(r, hKey)->setData(kKindRole, FieldText(rs, "USEC2"));
-                List2->setTextMatrix(r, hSlip, FieldText(rs, "DID"));
-                List2->setTextMatrix(r, hStaff, FieldText(rs, "USEACC"));
-                List2->setTextMatrix(r, hPhone, FieldText(rs, "USETEL"));
-                List2->setTextMatrix(r, hType, FieldText(rs, "USECLA"));
-                List2->setTextMatrix(r, hName, FieldText(rs, "USENAM"));
-                const QString amount = FieldText(rs, "USETAX");
-                List2->setTextMatrix(r, hAmount, amountText(amount));
-                total += numbers::Val(amount);
-                List2->setTextMatrix(r, hDelivery, FieldText(rs, "USEACC2"));
-                const QString guestsText = FieldText(rs, "USEPEP");
-                List2->setTextMatrix(r, hGuests, guestsText);
-                if (status == "0") {
-                    ++orders;
-                    if (!guestsText.isEmpty()) {
-                        guests += numbers::Val(guestsText);
-                        anyGuests = true;
-                    }
-                }
-                List2->setTextMatrix(r, hAddress, customerpanel::ShortAddress(FieldText(rs, "USEADD")));
-                const QString memo = FieldText(rs, "USEMEM");
-                List2->setTextMatrix(r, hMemo, memo);
-                List2->setTextMatrix(r, hCustomer, FieldText(rs, "USENO"));
-
-                auto note = [this, r](const QColor& colour, const QString& text) {
-                    List2->setCellBackColor(r, hType, colour);
-                    QTableWidgetItem* it = List2->item(r, hType);
-                    it->setData(kNoteRole, text);
-                    it->setToolTip(text);
-                    it->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
-                };
-                if (!memo.isEmpty())
-                    note(kMemoNote, memo);
-                List2->setTextMatrix(r, hTime, customerpanel::HistoryTime(FieldText(rs, "USETI")));
-                if (numbers::Val(status) == 1) {
-                    note(kDeletedNote, memo + ":このデータは削除されています。");
-                    if (numbers::Val(amount) < 0)
-                        note(kReturnedNote, memo + ":返品処理されたデータになります。");
-                }
-                ++listed;
+                mHistoryEntries.append(WriteHistoryRow(r, rs, f));
+                CountHistoryEntry(mHistoryEntries.last(), 1);
             }
         }
+        mHistoryTopKey = top;
+        mHistoryListedDay = mHistoryDay;
         Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
-        Label26->setText("履歴： " + QString::number(listed) + " 件");
-        Label27->setText("注文： " + QString::number(orders) + " 件");
-        Label9->setText(anyGuests ? "人数： " + numbers::NumberText(guests) + " 人" : QString("枚数： 0 件"));
-        if (listed == 0)
-            Label28->setText("　売上合計： 0円");
-        else
-            Label28->setText("売上合計： " + numbers::NumberText(total) + "円");
+        ShowHistoryCounts();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // The list keeps what was read before the failure.
+    }
+}
+
+void FrmMain::PutHistoryRow(const db::Recordset& rs, const HistoryFields& f)
+{
+    const qint64 key = FieldText(rs, f.key).toLongLong();
+    // The list runs from the highest key down.
+    const auto at = std::lower_bound(mHistoryEntries.begin(), mHistoryEntries.end(), key,
+                                     [](const HistoryEntry& e, qint64 k) { return e.key > k; });
+    const int index = int(at - mHistoryEntries.begin());
+    const int r = index + 1;
+    if (at != mHistoryEntries.end() && at->key == key) {
+        CountHistoryEntry(*at, -1);
+        mHistoryEntries[index] = WriteHistoryRow(r, rs, f);
+    } else {
+        List2->InsertRows(r, 1);
+        // The row chosen before stays chosen.
+        if (mHistoryListRow >= r)
+            ++mHistoryListRow;
+        mHistoryEntries.insert(index, WriteHistoryRow(r, rs, f));
+    }
+    CountHistoryEntry(mHistoryEntries[index], 1);
+}
+
+void FrmMain::RemoveHistoryRow(int r)
+{
+    CountHistoryEntry(mHistoryEntries[r - 1], -1);
+    mHistoryEntries.removeAt(r - 1);
+    List2->RemoveItem(r);
+    if (mHistoryListRow > r)
+        --mHistoryListRow;
+}
+
+void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
+{
+    mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
+    if (mHistoryListedDay.isEmpty() || mHistoryListedDay != mHistoryDay) {
+        ShowDayHistory();
+        return;
+    }
+    ui::BusyCursor busy;
+    try {
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+        const qint64 top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
+        {
+            // The rows logged since the list was read, by key alone (the
+            // day is no index here: it would read the whole day).
+            db::Recordset rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEID > ? AND +USEDAY = ?",
+                             {mHistoryTopKey, mHistoryDay});
+            const HistoryFields f(rs);
+            for (; !rs.EOF_(); rs.MoveNext())
+                PutHistoryRow(rs, f);
+        }
+        for (const qint64 key : changedKeys) {
+            if (key > mHistoryTopKey)
+                continue; // read with the rows logged since
+            db::Recordset rs(d, "SELECT USEDAY, " + kHistoryFields + " FROM USE WHERE USEID = ?", {key});
+            const HistoryFields f(rs);
+            if (!rs.EOF_() && FieldText(rs, "USEDAY") == mHistoryDay) {
+                PutHistoryRow(rs, f);
+                continue;
+            }
+            // A row no longer of the day, or gone, leaves the list.
+            for (int r = 1; r <= mHistoryEntries.size(); ++r)
+                if (mHistoryEntries[r - 1].key == key) {
+                    RemoveHistoryRow(r);
+                    break;
+                }
+        }
+        mHistoryTopKey = qMax(top, mHistoryTopKey);
+        ShowHistoryCounts();
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
+        // The next update reads the day whole.
+        mHistoryListedDay.clear();
     }
 }
 
@@ -201,8 +333,10 @@ void FrmMain::Command6_Click()
 
 void FrmMain::Command32_Click()
 {
+    // Only the row whose guests a confirmed edit stores changes.
+    const qint64 edited = mGuestEditOpen && mGuestEditConfirmed ? gOrder.historyEditUseId : 0;
     SetRowGuests();
-    RefreshDayHistory();
+    UpdateDayHistory(edited != 0 ? QList<qint64>{edited} : QList<qint64>{});
 }
 
 // ---------------------------------------------------------------- guests
@@ -276,8 +410,9 @@ void FrmMain::DeleteHistoryOrder(int row)
     const QString keyText = List2->TextMatrix(row, hKey);
     const int answer = msgbox::show("伝票番号" + List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
                                     Style::YesNo, QString(), this);
+    qint64 key = 0;
     if (answer == msgbox::Yes) {
-        const qint64 key = numbers::StrictWhole(keyText);
+        key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         // The mark and the removal of the lines stand or fall together.
@@ -298,7 +433,7 @@ void FrmMain::DeleteHistoryOrder(int row)
             tx.commit();
         }
     }
-    RefreshDayHistory();
+    UpdateDayHistory(key != 0 ? QList<qint64>{key} : QList<qint64>{});
 }
 
 // ---------------------------------------------------------------- list events
@@ -357,7 +492,7 @@ void FrmMain::Command39_Click()
 void FrmMain::List2_DblClick()
 {
     const int r = mHistoryListRow;
-    if (r < 1 || r >= List2->Rows())
+    if (r < 1 || r >= List2->Rows() || !HistoryRow(r))
         return;
     try {
         ClearCustomerPanel();
@@ -368,8 +503,8 @@ void FrmMain::List2_DblClick()
             CustomerShown();
         }
         const double amount = numbers::Val(List2->TextMatrix(r, hAmount));
-        const QString status = List2->item(r, hKey)->data(kStatusRole).toString();
-        const QString kind = List2->item(r, hKey)->data(kKindRole).toString();
+        const QString status = HistoryRow(r)->status;
+        const QString kind = HistoryRow(r)->kind;
         const bool callRow = (status.isEmpty() || numbers::Val(status) == 3) && numbers::Val(kind) != 2;
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {

@@ -17,9 +17,6 @@ using namespace Module1;
 
 namespace {
 
-// Whether the row is a deleted order, kept on the row's first cell.
-constexpr int kDeletedRole = Qt::UserRole + 1;
-
 const QColor kDeletedColour(255, 0, 255);
 const QColor kReturnedColour(255, 0, 0);
 const QString kDeletedNote = "このデータは削除されています。";
@@ -136,8 +133,7 @@ void FrmRH::setupSummaryGrid()
 
 bool FrmRH::isDeletedRow(int row) const
 {
-    const QTableWidgetItem* it = List->item(row, hNo);
-    return it && it->data(kDeletedRole).toBool();
+    return row >= 1 && row <= mRows.size() && mRows[row - 1].deleted;
 }
 
 void FrmRH::LoadUsageHistory()
@@ -145,45 +141,66 @@ void FrmRH::LoadUsageHistory()
     ui::BusyCursor busy;
     try {
         QString titleName;
-        int r = 0;
+        mRows.clear();
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            db::Recordset rs(d, "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC", {gOrder.historyCustomerNo});
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                ++r;
-                List->setRows(r + 1);
-                const QString day = FieldText(rs, "USEDAY");
-                const QString order = FieldText(rs, "USEORD");
-                List->setTextMatrix(r, hNo, QString::number(r));
-                List->setTextMatrix(r, hDay, day);
-                List->setTextMatrix(r, hWeekday, dates::WeekdayChar(dates::ParseDate(day).value_or(QDate())));
-                List->setTextMatrix(r, hTime, FieldText(rs, "USETI"));
-                List->setTextMatrix(r, hSlip, FieldText(rs, "DID"));
-                List->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
-                List->setTextMatrix(r, hAmount, FieldText(rs, "USETAX"));
-                List->setTextMatrix(r, hEarned, FieldText(rs, "USEPOI"));
-                List->setTextMatrix(r, hUsed, FieldText(rs, "USEPOI2"));
-                List->setTextMatrix(r, hOrder, order);
-                List->setTextMatrix(r, hVisit, FieldText(rs, "USEC3"));
-                List->setRowHeight(r, orderRowHeight(order.length()));
-                titleName = FieldText(rs, "USENAM");
+            db::Recordset rs(d,
+                             "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
+                             " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
+                             {gOrder.historyCustomerNo});
+            const int dayField = rs.column("USEDAY"), timeField = rs.column("USETI"), slipField = rs.column("DID"),
+                      guestsField = rs.column("USEPEP"), amountField = rs.column("USETAX"),
+                      earnedField = rs.column("USEPOI"), usedField = rs.column("USEPOI2"),
+                      orderField = rs.column("USEORD"), visitField = rs.column("USEC3"),
+                      nameField = rs.column("USENAM"), statusField = rs.column("USEJUB");
+            // The grid is sized once and repainted once.
+            List->setRows(1 + rs.RecordCount());
+            mRows.reserve(rs.RecordCount());
+            const FlexGrid::BulkFill fill(List);
+            for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
+                UsageRow u;
+                u.day = FieldText(rs, dayField);
+                const QString slip = FieldText(rs, slipField), guests = FieldText(rs, guestsField),
+                              amount = FieldText(rs, amountField), earned = FieldText(rs, earnedField),
+                              used = FieldText(rs, usedField), visit = FieldText(rs, visitField),
+                              order = FieldText(rs, orderField);
+                u.slip = FieldNumber(rs, slipField);
+                u.guests = FieldNumber(rs, guestsField);
+                u.amount = FieldNumber(rs, amountField);
+                u.earned = FieldNumber(rs, earnedField);
+                u.used = FieldNumber(rs, usedField);
+                u.visit = FieldNumber(rs, visitField);
+                u.deleted = FieldNumber(rs, statusField) == 1;
 
-                const bool deleted = numbers::Val(FieldText(rs, "USEJUB")) == 1;
-                List->item(r, hNo)->setData(kDeletedRole, deleted);
-                if (deleted) {
-                    const bool returned = numbers::Val(FieldText(rs, "USETAX")) < 0;
-                    List->setCellForeColor(r, hSlip, returned ? kReturnedColour : kDeletedColour);
-                    List->item(r, hSlip)->setToolTip(returned ? kReturnedNote : kDeletedNote);
+                FlexGrid::RowWriter row(List, r);
+                row.setText(hNo, QString::number(r));
+                row.setText(hDay, u.day);
+                row.setText(hWeekday, dates::WeekdayChar(dates::ParseDate(u.day).value_or(QDate())));
+                row.setText(hTime, FieldText(rs, timeField));
+                row.setText(hSlip, slip);
+                row.setText(hGuests, guests);
+                row.setText(hAmount, amount);
+                row.setText(hEarned, earned);
+                row.setText(hUsed, used);
+                row.setText(hOrder, order);
+                row.setText(hVisit, visit);
+                List->setRowHeight(r, orderRowHeight(order.length()));
+                titleName = FieldText(rs, nameField);
+                if (u.deleted) {
+                    const bool returned = u.amount < 0;
+                    row.setForeColor(hSlip, returned ? kReturnedColour : kDeletedColour);
+                    row.setToolTip(hSlip, returned ? kReturnedNote : kDeletedNote);
                 }
+                mRows.append(u);
             }
         }
-        mHistoryRows = r;
+        mHistoryRows = long(mRows.size());
 
         // The amount takes every listed row; the visits and the points are
         // the customer's point totals, which leave deleted orders out.
         qint64 amount = 0;
-        for (int i = 1; i <= mHistoryRows; ++i)
-            amount += numbers::ValWhole(List->TextMatrix(i, hAmount));
+        for (const UsageRow& u : mRows)
+            amount += numbers::RoundHalfEven(u.amount);
         const points::PointTotals totals = points::ReadPointTotals(gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
@@ -212,12 +229,11 @@ void FrmRH::BuildMonthlySummary()
         S_List->setTextMatrix(current, sUsed, QString::number(used));
         S_List->setTextMatrix(current, sGuests, QString::number(guests));
     };
-    for (int i = 1; i <= mHistoryRows; ++i) {
-        const QString day = List->TextMatrix(i, hDay);
-        if (!day.isEmpty()) {
-            const QStringList parts = day.split('/');
+    for (const UsageRow& u : mRows) {
+        if (!u.day.isEmpty()) {
+            const QStringList parts = u.day.split('/');
             if (parts.size() < 2)
-                throw db::Error("date without a month: " + day);
+                throw db::Error("date without a month: " + u.day);
             monthKey = parts[0] + "/" + parts[1];
         }
         if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
@@ -228,14 +244,14 @@ void FrmRH::BuildMonthlySummary()
             S_List->setRows(current + 1);
             S_List->setTextMatrix(current, sMonth, monthKey);
         }
-        if (numbers::Val(List->TextMatrix(i, hSlip)) != 0) {
-            amount += numbers::ValWhole(List->TextMatrix(i, hAmount));
+        if (u.slip != 0) {
+            amount += numbers::RoundHalfEven(u.amount);
             // Deleted orders count for neither the visits, the guests nor the points.
-            if (!isDeletedRow(i)) {
-                guests += numbers::ValWhole(List->TextMatrix(i, hGuests));
-                visits += numbers::ValWhole(List->TextMatrix(i, hVisit));
-                earned += numbers::ValWhole(List->TextMatrix(i, hEarned));
-                used += numbers::ValWhole(List->TextMatrix(i, hUsed));
+            if (!u.deleted) {
+                guests += numbers::RoundHalfEven(u.guests);
+                visits += numbers::RoundHalfEven(u.visit);
+                earned += numbers::RoundHalfEven(u.earned);
+                used += numbers::RoundHalfEven(u.used);
             }
         }
     }

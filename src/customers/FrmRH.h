@@ -42,6 +42,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the totals and the monthly summary take from a listed row.
+    struct UsageRow {
+        QString day;
+        double slip = 0, guests = 0, amount = 0, earned = 0, used = 0, visit = 0;
+        bool deleted = false;
+    };
+    QVector<UsageRow> mRows; // list row r is mRows[r - 1]
+
     void buildControls();
     void setupSummaryGrid();
 };

@@ -251,14 +251,13 @@ void FrmMain::FinishStoredOrder()
     } catch (const std::exception& e) {
         logging::failure("FrmMain.PrintOrderDocuments", e);
     }
-    ShowHistoryAfterStore();
+    ShowHistoryAfterStore(mLastStored.useId);
 }
 
-void FrmMain::ShowHistoryAfterStore()
+void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
 {
     try {
-        mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
-        ShowDayHistory();
+        UpdateDayHistory({changedKey});
     } catch (const std::exception& e) {
         logging::failure("FrmMain.ShowDayHistory", e);
     }
@@ -316,5 +315,5 @@ void FrmMain::AttachCustomerToRow()
         msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
         return;
     }
-    ShowHistoryAfterStore();
+    ShowHistoryAfterStore(mCommitTarget.callRowId);
 }

@@ -62,8 +62,11 @@ QTableWidgetItem* FlexGrid::makeItem(int row, int col, const QString& text) cons
     // Everything is set before the item joins the grid, so the grid hears
     // of it once.
     auto* it = new QTableWidgetItem(text);
+    // The view shows a cell without an alignment of its own at the grid's
+    // default; only other alignments are stored.
     const Qt::Alignment a = col < m_colAlign.size() && m_colAlign[col] ? m_colAlign[col] : m_defaultAlign;
-    it->setTextAlignment(a);
+    if (a != m_defaultAlign)
+        it->setTextAlignment(a);
     if (row < m_fixedRows)
         it->setBackground(ui::buttonFace());
     return it;
@@ -271,4 +274,74 @@ FlexGrid::BulkFill::~BulkFill()
     if (!m_blocked)
         emit m_grid->model()->layoutChanged();
     m_grid->setUpdatesEnabled(m_updates);
+}
+
+FlexGrid::RowWriter::RowWriter(FlexGrid* grid, int row) : m_grid(grid), m_row(row), m_cells(grid->columnCount(), nullptr)
+{
+    if (row < 0 || row >= grid->rowCount())
+        throw std::out_of_range("Subscript out of range");
+}
+
+FlexGrid::RowWriter::~RowWriter()
+{
+    for (int c = 0; c < m_cells.size(); ++c) {
+        if (m_cells[c])
+            m_grid->setItem(m_row, c, m_cells[c]);
+        else if (m_grid->item(m_row, c))
+            delete m_grid->takeItem(m_row, c);
+    }
+}
+
+QTableWidgetItem* FlexGrid::RowWriter::cell(int col)
+{
+    if (col < 0 || col >= m_cells.size())
+        throw std::out_of_range("Subscript out of range");
+    if (!m_cells[col])
+        m_cells[col] = m_grid->makeItem(m_row, col, QString());
+    return m_cells[col];
+}
+
+void FlexGrid::RowWriter::setText(int col, const QString& text)
+{
+    if (col >= 0 && col < m_cells.size() && !m_cells[col]) {
+        // A new cell takes its text as it is made; an empty one is none.
+        if (!text.isEmpty())
+            m_cells[col] = m_grid->makeItem(m_row, col, text);
+        return;
+    }
+    cell(col)->setText(text);
+}
+
+void FlexGrid::RowWriter::setBackColor(int col, const QColor& c)
+{
+    cell(col)->setBackground(c);
+}
+
+void FlexGrid::RowWriter::setForeColor(int col, const QColor& c)
+{
+    cell(col)->setForeground(c);
+}
+
+void FlexGrid::RowWriter::setToolTip(int col, const QString& tip)
+{
+    cell(col)->setToolTip(tip);
+}
+
+void FlexGrid::RowWriter::setAlignment(int col, Qt::Alignment a)
+{
+    cell(col)->setTextAlignment(a);
+}
+
+void FlexGrid::RowWriter::setData(int col, int role, const QVariant& value)
+{
+    cell(col)->setData(role, value);
+}
+
+void FlexGrid::InsertRows(int row, int count)
+{
+    if (row < 0 || row > rowCount())
+        throw std::out_of_range("Subscript out of range");
+    if (count <= 0)
+        return;
+    model()->insertRows(row, count);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <QVarLengthArray>
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -64,6 +65,35 @@ public:
         bool m_updates;
         bool m_blocked;
     };
+
+    // One whole row written at once, for lists of many rows: every cell is
+    // made complete (text, colours, note, data) before it joins the grid,
+    // so the grid hears of it once, and a cell left empty gets no item.
+    // The cells replace the row's earlier ones when the writer ends: nothing
+    // of what the row showed before stays. The row must exist.
+    class RowWriter {
+    public:
+        RowWriter(FlexGrid* grid, int row);
+        ~RowWriter();
+        RowWriter(const RowWriter&) = delete;
+        RowWriter& operator=(const RowWriter&) = delete;
+
+        void setText(int col, const QString& text);
+        void setBackColor(int col, const QColor& c);
+        void setForeColor(int col, const QColor& c);
+        void setToolTip(int col, const QString& tip);
+        void setAlignment(int col, Qt::Alignment a);
+        void setData(int col, int role, const QVariant& value);
+
+    private:
+        QTableWidgetItem* cell(int col);
+        FlexGrid* m_grid;
+        int m_row;
+        QVarLengthArray<QTableWidgetItem*, 16> m_cells;
+    };
+
+    // Inserts count empty rows before row (row == Rows() appends them).
+    void InsertRows(int row, int count);
 
     // Sets the current cell and emits Click, as a mouse click would.
     void clickCell(int row, int col);

@@ -17,24 +17,24 @@ void Reset()
     gDoors = {};
 }
 
-QString FieldText(const db::Recordset& rs, const QString& field)
+namespace {
+
+QString fieldText(const QVariant& v, const QString& type)
 {
-    const QVariant v = rs.value(field);
     if (!v.isValid() || v.isNull())
         return QString();
-    const QString type = rs.declaredType(field);
-    if (type == "DATE") {
+    if (type == u"DATE") {
         // Stored as yyyy/MM/dd; the ISO form is read too.
         const QString s = v.toString().trimmed();
         const auto d = dates::ParseDate(s);
         return d ? dates::DateText(*d) : s;
     }
-    if (type == "TIME") {
+    if (type == u"TIME") {
         const QString s = v.toString().trimmed();
         const auto t = dates::ParseTime(s);
         return t ? dates::TimeText(*t) : s;
     }
-    if (type == "YESNO") {
+    if (type == u"YESNO") {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             if (s.compare("true", Qt::CaseInsensitive) == 0)
@@ -52,6 +52,27 @@ QString FieldText(const db::Recordset& rs, const QString& field)
     default:
         return v.toString();
     }
+}
+
+} // namespace
+
+QString FieldText(const db::Recordset& rs, const QString& field)
+{
+    return FieldText(rs, rs.column(field));
+}
+
+QString FieldText(const db::Recordset& rs, int column)
+{
+    return fieldText(rs.value(column), rs.declaredType(column));
+}
+
+double FieldNumber(const db::Recordset& rs, int column)
+{
+    const QVariant v = rs.value(column);
+    const QString& type = rs.declaredType(column);
+    if (v.typeId() == QMetaType::LongLong && type != u"DATE" && type != u"TIME" && type != u"YESNO")
+        return double(v.toLongLong());
+    return numbers::Val(fieldText(v, type));
 }
 
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)

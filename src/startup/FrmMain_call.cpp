@@ -64,8 +64,7 @@ void FrmMain::HandleIncomingCall()
                 gCall.noticeShown = 1;
             }
             AddCallRow();
-            mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
-            ShowDayHistory();
+            UpdateDayHistory();
         }
 
         gCall.callerNumber.clear();

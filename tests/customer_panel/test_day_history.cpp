@@ -6,12 +6,14 @@
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "order/FrmTen.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -288,6 +290,153 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     m->Command39->click();
     EXPECT_TRUE(FrmACCT::loaded());
     EXPECT_EQ(gOrder.staffEditUseId, 1);
+}
+
+// ---------------------------------------------------------------- updates
+
+// Everything the list shows or keeps of its rows, and the day's counts.
+QStringList listShot(const FrmMain* m)
+{
+    QStringList shot;
+    const FlexGrid* g = m->List2;
+    for (int r = 0; r < g->Rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QTableWidgetItem* it = g->item(r, c);
+            row << g->TextMatrix(r, c) + " bg=" + g->cellBackColor(r, c).name() + " fg="
+                       + g->cellForeColor(r, c).name() + " tip=" + (it ? it->toolTip() : QString());
+        }
+        if (const FrmMain::HistoryEntry* e = m->HistoryRow(r))
+            row << "status=" + e->status << "kind=" + e->kind;
+        shot << row.join(" | ");
+    }
+    shot << m->Label10->text() << m->Label26->text() << m->Label27->text() << m->Label9->text()
+         << m->Label28->text();
+    return shot;
+}
+
+class DayHistoryUpdateTest : public DayHistoryTest {
+protected:
+    void commitOrder(qint64 price, qint64 quantity)
+    {
+        order::OrderLine line;
+        line.name = "ラーメン";
+        line.unitPrice = price;
+        line.quantity = quantity;
+        line.menuNumber = 1;
+        m->mLines.add(line);
+        m->ShowOrderLines();
+        m->Text31->setText("2");
+        gOrder.staffName = "田中";
+        // As adding a line on the screen leaves it.
+        m->Command7->setEnabled(true);
+        m->Command7->click();
+        forms::flushUnloaded();
+        ASSERT_EQ(gOrder.state, 1);
+        gOrder.state = 0;
+    }
+    void incomingCall(const QString& number)
+    {
+        m->Text1[0]->setText(number);
+        gCall.callerNumber = number;
+        m->Command24->click();
+    }
+};
+
+// After each path that updates the list in place, the list is exactly what
+// reading the whole day afresh shows.
+TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int rowsAfter;
+    };
+    const QVector<Case> cases = {
+        {"a new order", [this] { commitOrder(750, 2); }, 7},
+        {"an order into the served call row",
+         [this] {
+             m->List2->clickCell(rowOf(2), 5);
+             m->List2->doubleClickCell(rowOf(2), 5);
+             ASSERT_EQ(m->CommitTarget().callRowId, 2);
+             commitOrder(900, 1);
+         },
+         6},
+        {"rows another counter logged, then an order",
+         [this] {
+             exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEPEP, USEMEM)"
+                                " VALUES (8, '2026/12/11', '12:00:00', 7, 2, 1200, 0, 4, 'メモ'),"
+                                " (9, '2026/12/10', '12:00:00', 8, 2, 1200, 0, 4, '')");
+             commitOrder(500, 1);
+         },
+         8},
+        {"a call logged with three call windows open",
+         [this] {
+             gCall.windowCount = 3;
+             gCall.noticeShown = 1;
+             incomingCall("0829990000");
+         },
+         7},
+        {"an order deleted",
+         [this] {
+             msgbox::scriptAnswer(msgbox::Yes);
+             key(3, Qt::Key_F1);
+         },
+         6},
+        {"guests changed",
+         [this] {
+             key(1, Qt::Key_F8);
+             FrmTen::instance()->Command1[6]->click();
+             FrmTen::instance()->Command2->click();
+             forms::flushUnloaded();
+         },
+         6},
+        {"an order after midnight",
+         [this] {
+             clock_::set(QDateTime(QDate(2026, 12, 12), QTime(0, 5, 0)));
+             commitOrder(750, 1);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.first()) {
+            TearDown();
+            SetUp();
+        }
+        const QStringList before = listShot(m);
+        c.act();
+        const QStringList updated = listShot(m);
+        EXPECT_EQ(m->List2->Rows() - 1, c.rowsAfter);
+        EXPECT_NE(updated, before);
+        m->Command6->click(); // the whole day read again
+        EXPECT_EQ(updated, listShot(m));
+    }
+}
+
+TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)
+{
+    m->List2->clickCell(rowOf(3), 5);
+    commitOrder(750, 2);
+    EXPECT_EQ(m->List2->TextMatrix(1, 7), "1,500");
+    EXPECT_EQ(m->Label27->text(), "注文： 3 件");
+    EXPECT_EQ(m->Label9->text(), "人数： 7 人");
+    EXPECT_EQ(m->Label28->text(), "売上合計： 3800円");
+    // The confirmation opens for the order chosen before the commit.
+    EXPECT_EQ(m->mHistoryListRow, rowOf(3));
+    m->Command35->click();
+    ASSERT_TRUE(FrmCheck::loaded());
+    EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));
+}
+
+TEST_F(DayHistoryUpdateTest, ACommitWhileAnotherDayIsShownKeepsThatDay)
+{
+    m->Command20->click(); // yesterday
+    const QStringList yesterday = listShot(m);
+    commitOrder(750, 1);
+    EXPECT_EQ(listShot(m), yesterday);
+    m->Command21->click();
+    EXPECT_EQ(m->Label26->text(), "履歴： 7 件");
 }
 
 } // namespace
