@@ -14,6 +14,7 @@
 #include "shared/Module1.h"
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
+#include "startup/FrmCall.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
@@ -172,6 +173,8 @@ void FrmStart::Form_Load()
         KillPreviousInstance();
         if (m_mustExit)
             return;
+        // The window of the first call is built once the menu is up.
+        FrmCall::PrepareLater();
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
