@@ -67,8 +67,8 @@ QFont sized(const QWidget* w, int points, bool bold)
     return f;
 }
 
-// The next call's window is built this long after a call's window is first
-// painted.
+// The start-up's window is built this long after the main menu is loaded,
+// when the menu is on the screen.
 constexpr int kPrepareDelayMs = 100;
 
 // The window the next call takes, built ahead.
@@ -176,8 +176,6 @@ FrmCall::FrmCall(Prepared)
 
 void FrmCall::PrepareLater()
 {
-    // Not in the same turn of the event loop: what is on its way to the
-    // screen gets there first.
     QTimer::singleShot(kPrepareDelayMs, qApp, &FrmCall::PrepareNext);
 }
 
@@ -312,8 +310,6 @@ FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
         w->Form_Load();
     else
         w = new FrmCall;
-    // The next call's window is built once this one is on screen.
-    w->mPrepareOnPaint = true;
     w->show();
     w->raise();
     w->Fill(caller);
@@ -441,6 +437,8 @@ void FrmCall::Unload()
     mClosing = true;
     hide();
     deleteLater();
+    // The window that goes is replaced by one ready for the next call.
+    PrepareNext();
 }
 
 void FrmCall::Command1_Click()
@@ -529,15 +527,6 @@ void FrmCall::keyPressEvent(QKeyEvent* e)
 {
     Form_KeyDown(e->key(), e->modifiers());
     QWidget::keyPressEvent(e);
-}
-
-void FrmCall::paintEvent(QPaintEvent* e)
-{
-    QWidget::paintEvent(e);
-    if (mPrepareOnPaint) {
-        mPrepareOnPaint = false;
-        PrepareLater();
-    }
 }
 
 void FrmCall::closeEvent(QCloseEvent* e)

@@ -10,10 +10,12 @@
 // needs, so the handler may empty its caller fields right after.
 //
 // Every call gets a window of its own, but the window is built ahead of the
-// call: the start-up prepares one (built and painted once off screen, which
-// loads its fonts, glyphs and style pixmaps), and each call takes it and has
-// the next one prepared once the event loop is idle. So a call, the first
-// after start-up included, only fills, places and shows a window.
+// call: the start-up prepares one once the main menu is up (built and
+// painted once off screen, which loads its fonts, glyphs and style
+// pixmaps), a call takes it, and every window that goes away leaves the
+// next one prepared. So a call, the first after start-up included, only
+// fills, places and shows a window; a call while no window is prepared
+// (several at once) has one built for it.
 #pragma once
 
 #include <QGroupBox>
@@ -66,8 +68,8 @@ public:
     // Builds the window the next call takes and paints it once off screen;
     // nothing when one is ready.
     static void PrepareNext();
-    // Runs PrepareNext shortly, once what is being shown is on the screen:
-    // the start-up asks for it, and every call window after its first paint.
+    // Runs PrepareNext shortly, once what is being shown is on the screen
+    // (the start-up asks for it when it has loaded the main menu).
     static void PrepareLater();
     // The window that holds a slot (0 to 2), or nullptr.
     static FrmCall* inSlot(int slot);
@@ -103,7 +105,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -125,6 +126,5 @@ private:
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;
-    bool mPrepareOnPaint = false; // the next call's window is built after this one's first paint
     bool mCounted = false; // counted in gCallWindowCount until it goes away
 };

@@ -133,7 +133,7 @@ QList<FrmCall*> preparedWindows()
 
 // A call takes the window prepared ahead (painted off screen with sample
 // texts and every slot's colours) and shows exactly what a window made for
-// it would; once it is on screen the next one is prepared.
+// it would.
 TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
 {
     FrmCall::PrepareNext();
@@ -157,19 +157,26 @@ TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_EQ(gCallWindowCount, 1);
 
-    // Painted, it has the next window prepared; a caller without a record
-    // leaves none of the sample texts behind.
-    ASSERT_TRUE(QTest::qWaitFor([] { return preparedWindows().size() == 1; }, 10000));
+    // While it is open the next call gets a window built for it; closed,
+    // it leaves the next one prepared, which shows a caller without a record
+    // with none of its sample texts.
+    FrmCall* second = open(registeredCaller());
+    EXPECT_EQ(second->slot(), 1);
+    EXPECT_TRUE(preparedWindows().isEmpty());
+    w->Form_KeyDown(Qt::Key_F1, {});
+    ASSERT_EQ(preparedWindows().size(), 1);
+    prepared = preparedWindows().first();
     FrmCall* next = open(unknownCaller("非通知"));
-    EXPECT_NE(next, w);
-    EXPECT_EQ(next->slot(), 1);
-    EXPECT_EQ(ui::backColor(next), QColor(255, 255, 128));
+    EXPECT_EQ(next, prepared);
+    EXPECT_EQ(next->slot(), 0);
+    EXPECT_EQ(ui::backColor(next), QColor(255, 0, 0));
     EXPECT_EQ(next->Label2->text(), "登録がありません");
     for (QLabel* l : {next->Label3, next->Label5, next->Label7})
         EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
     next->Command1->click();
     EXPECT_EQ(use("USETEL").toString(), "非通知");
     EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(FrmCall::inSlot(1), second);
 }
 
 // ---------------------------------------------------------------- slots
