@@ -185,7 +185,7 @@ bool FrmCallBack::HandOverWithCallCheck()
             if (offerNumber && callbackDoors::offerSecondPhone)
                 callbackDoors::offerSecondPhone(callNumber);
         }
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",

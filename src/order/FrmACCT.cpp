@@ -53,7 +53,7 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        gStaffName.clear();
+        gOrder.staffName.clear();
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -85,14 +85,14 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
-    if (gStaffEditUseId == 0) {
-        gStaffName = caption;
+    if (gOrder.staffEditUseId == 0) {
+        gOrder.staffName = caption;
         unloadForm();
         press(orderdoors::pressCommit);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
-        gStaffEditUseId = 0;
+        gOrder.staffEditUseId = 0;
         press(orderdoors::refreshHistory);
         unloadForm();
     }
@@ -104,7 +104,7 @@ void FrmACCT::SaveDeliveryPerson()
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gStaffEditUseId});
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gOrder.staffEditUseId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));
@@ -119,7 +119,7 @@ void FrmACCT::SaveDeliveryPerson()
 
 void FrmACCT::Form_QueryUnload()
 {
-    gStaffEditUseId = 0;
+    gOrder.staffEditUseId = 0;
 }
 
 void FrmACCT::unloadForm()
