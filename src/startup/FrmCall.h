@@ -10,10 +10,10 @@
 // needs, so the handler may empty its caller fields right after.
 //
 // Every call gets a window of its own, but the window is built ahead of the
-// call: the start-up prepares one once the main menu is up (built and
-// painted once off screen, which loads its fonts, glyphs and style
-// pixmaps), a call takes it, and every window that goes away leaves the
-// next one prepared. So a call, the first after start-up included, only
+// call: the start-up prepares one once the main menu is up, or the order
+// screen as it loads, whichever comes first (built and painted once off
+// screen, which loads its fonts, glyphs and style pixmaps); a call takes
+// it, and every window that goes away leaves the next one prepared. So a call, the first after start-up included, only
 // fills, places and shows a window; a call while no window is prepared
 // (several at once) has one built for it.
 #pragma once
