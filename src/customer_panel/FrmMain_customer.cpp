@@ -108,10 +108,9 @@ void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QStrin
     Text29->setText(field("CUSTI"));
     Text30->setText(field("CUSMAI"));
 
-    gSplitSource = field("CUSBIR");
-    gSplitParts = customerpanel::BirthdayParts(gSplitSource);
+    const QStringList birthday = customerpanel::BirthdayParts(field("CUSBIR"));
     for (int i = 0; i < 3; ++i)
-        Text28[i]->setText(gSplitParts[i]);
+        Text28[i]->setText(birthday[i]);
 
     const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
     Label11[0]->setText(customercodes::sexCaption(sex));
@@ -136,8 +135,7 @@ void FrmMain::ShowCustomerById()
 {
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {mCustomerNo});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {mCustomerNo});
         if (rs.EOF_())
             return;
         FillCustomerPanel(customerpanel::RowFields(rs), "1");
@@ -162,8 +160,7 @@ void FrmMain::List1_Click()
         if (!ok)
             throw db::Error("no customer number in the result row");
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {id});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
         if (rs.EOF_())
             throw db::Error("no such customer");
         FillCustomerPanel(customerpanel::RowFields(rs), "0");
@@ -186,9 +183,7 @@ void FrmMain::ShowCustomerByPhone()
     try {
         const QString number = Text1[0]->text().trimmed();
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gTableName = "CUSTOMER";
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
         if (!rs.EOF_())
             FillCustomerPanel(customerpanel::RowFields(rs), "0");
     } catch (const std::exception& e) {
@@ -224,8 +219,7 @@ void FrmMain::LookupCallerByPhone()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, customerpanel::kCallerLookupSql, {number, number});
         // Each row overwrites the one before: of customers sharing the
         // number, the one whose reading sorts first is the caller.
         for (; !rs.EOF_(); rs.MoveNext()) {

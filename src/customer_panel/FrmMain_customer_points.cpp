@@ -46,15 +46,15 @@ namespace customerpanel {
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
 {
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-    gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-           " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
+    QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
+                  " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
     db::Params params{customerNo};
     if (!fromDay.isEmpty() || !toDay.isEmpty()) {
-        gSql += " AND USEDAY BETWEEN ? AND ?";
+        sql += " AND USEDAY BETWEEN ? AND ?";
         params << fromDay << toDay;
     }
-    gSql += " GROUP BY USENO";
-    db::Recordset rs(d, gSql, params);
+    sql += " GROUP BY USENO";
+    db::Recordset rs(d, sql, params);
     PointTotals totals;
     if (rs.EOF_())
         return totals;

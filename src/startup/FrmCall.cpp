@@ -385,7 +385,6 @@ void FrmCall::ApplySlotColours(int slot)
 
 qint64 FrmCall::LogCall()
 {
-    gTableName = "USE";
     try {
         const QString name = Label2->text();
         const bool unknown = name == kUnknownCaller;

@@ -86,7 +86,6 @@ void FrmMain::HandleIncomingCall()
 
 void FrmMain::AddCallRow()
 {
-    gTableName = "USE";
     try {
         const QString word = callerid::codeWord(gCall.callerNumber);
         orderlog::Fields row{
