@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QStringList>
 
@@ -53,7 +54,7 @@ int FlagToday(db::Database& system, const QDate& today)
     db::Recordset rs(system, DayQuery(), {today.month(), today.day()});
     int flagged = 0;
     for (; !rs.EOF_(); rs.MoveNext()) {
-        if (Val(FieldText(rs, "CUSBIRF")) != 0)
+        if (numbers::Val(FieldText(rs, "CUSBIRF")) != 0)
             continue;
         int month = 0, day = 0;
         if (!monthDay(FieldText(rs, "CUSBIR"), month, day) || month != today.month() || day != today.day())
