@@ -108,7 +108,7 @@ double toDouble(const Scanned& s, bool* overflow = nullptr)
 {
     std::string text = significantDigits(s.whole);
     if (text.empty())
-        text = "0";
+        text.push_back('0');
     if (!s.fraction.isEmpty()) {
         text.push_back('.');
         for (QChar c : s.fraction)
