@@ -195,6 +195,11 @@ CREATE TABLE CUSTOMER (
 CREATE INDEX CUSTOMER_TEL1 ON CUSTOMER (CUSTEL1);
 CREATE INDEX CUSTOMER_TEL2 ON CUSTOMER (CUSTEL2);
 CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
+-- The start-up's birthday pass finds the day's birthdays by the month and
+-- the day of CUSBIR as numbers (the same expressions as its query).
+CREATE INDEX CUSTOMER_BIRTHDAY ON CUSTOMER (
+    CAST(substr(CUSBIR, instr(CUSBIR, '/') + 1) AS INTEGER),
+    CAST(substr(CUSBIR, instr(CUSBIR, '/') + instr(substr(CUSBIR, instr(CUSBIR, '/') + 1), '/') + 1) AS INTEGER));
 
 -- Materials. Keys are numbered by the database and never reused, so a key
 -- held by a screen or a stale list never names a later row. Groups and

@@ -12,7 +12,13 @@
 #include "shared/Numbers.h"
 #include "startup/CallerIdLine.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QPointer>
 
 using namespace Module1;
@@ -62,12 +68,148 @@ QFont sized(const QWidget* w, int points, bool bold)
     return f;
 }
 
+// The start-up's window is built this long after the main menu is loaded,
+// when the menu is on the screen.
+constexpr int kPrepareDelayMs = 100;
+
+// The window the next call takes, built ahead.
+QPointer<FrmCall>& preparedWindow()
+{
+    static QPointer<FrmCall> window;
+    return window;
+}
+
+// No title bar and no close box; above every other window.
+constexpr Qt::WindowFlags kCallWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+// The buttons and the frame of a call window keep what the style draws for
+// them as a picture, keyed by what it shows (size, text, font, colours and
+// state). A call window is new for every call, so the style's own caches,
+// which go by the palette object, would never serve it; this one does, and
+// a call paints only its texts afresh.
+QString lookKey(const QWidget* w, const QString& detail)
+{
+    QString key = QLatin1String("FrmCall.look:") + QString::number(w->width()) + 'x' + QString::number(w->height())
+                  + '@' + QString::number(w->devicePixelRatioF()) + '|' + w->font().key() + '|' + detail + '|';
+    const QPalette& p = w->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        key += QString::number(p.color(QPalette::ColorRole(role)).rgba(), 16) + ',';
+    return key;
+}
+
+QString lookDetail(const QStyleOptionButton& o)
+{
+    return "button|" + o.text + '|' + QString::number(quint64(o.state) | quint64(o.features) << 32, 16);
+}
+
+QString lookDetail(const QStyleOptionGroupBox& o)
+{
+    return "frame|" + o.text + '|' + QString::number(o.textColor.rgba(), 16) + '|'
+           + QString::number(quint64(o.state) | quint64(o.subControls) << 32 | quint64(o.features) << 48, 16);
+}
+
+void drawLook(const QWidget* w, const QStyleOptionButton& o, QPainter& p)
+{
+    w->style()->drawControl(QStyle::CE_PushButton, &o, &p, w);
+}
+
+void drawLook(const QWidget* w, const QStyleOptionGroupBox& o, QPainter& p)
+{
+    w->style()->drawComplexControl(QStyle::CC_GroupBox, &o, &p, w);
+}
+
+// The states a shown call window's frame and buttons are painted in.
+constexpr QStyle::State kShownStates[] = {QStyle::State_Active, QStyle::State_Active | QStyle::State_HasFocus};
+
+// A control (Base) painted from the picture of its look (Option).
+template <class Base, class Option>
+class Looked : public Base {
+public:
+    using Base::Base;
+    // Draws the looks of the shown states ahead.
+    void prepareLooks() const
+    {
+        for (QStyle::State extra : kShownStates)
+            picture(extra);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture({})); }
+
+private:
+    QPixmap picture(QStyle::State extra) const
+    {
+        Option o;
+        this->initStyleOption(&o);
+        o.state |= extra;
+        const QString key = lookKey(this, lookDetail(o));
+        QPixmap picture;
+        if (QPixmapCache::find(key, &picture))
+            return picture;
+        const qreal ratio = this->devicePixelRatioF();
+        picture = QPixmap(this->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setFont(this->font());
+        drawLook(this, o, p);
+        p.end();
+        QPixmapCache::insert(key, picture);
+        return picture;
+    }
+};
+
+using LookButton = Looked<QPushButton, QStyleOptionButton>;
+using LookFrame = Looked<QGroupBox, QStyleOptionGroupBox>;
+
 } // namespace
 
 FrmCall::FrmCall()
 {
     buildControls();
     Form_Load();
+}
+
+FrmCall::FrmCall(Prepared)
+{
+    buildControls();
+}
+
+void FrmCall::PrepareLater()
+{
+    QTimer::singleShot(kPrepareDelayMs, qApp, &FrmCall::PrepareNext);
+}
+
+void FrmCall::PrepareNext()
+{
+    if (preparedWindow())
+        return;
+    auto* w = new FrmCall(Prepared{});
+    w->setWindowFlags(kCallWindowFlags);
+    // Its window on the screen is made now and shown only with the call.
+    w->winId();
+    // Painting it off screen loads what its first showing would: the fonts
+    // of its sizes (every label gets a text for it), the glyphs of its fixed
+    // texts, and the frame's and buttons' looks in each slot's colours.
+    w->ensurePolished();
+    const QString sample = QStringLiteral("0123456789:- 非通知登録がありません");
+    for (QLabel* l : {w->Label1, w->Label2, w->Label3, w->Label4, w->Label5, w->Label7})
+        l->setText(sample);
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    // The last slot painted is the first slot, in the load's colours, which
+    // the window then keeps: the palettes a call sets are mostly there.
+    for (int slot = kSlots - 1; slot >= 0; --slot) {
+        w->ApplySlotColours(slot);
+        if (slot == 0)
+            w->ApplyLoadColours();
+        w->render(&image);
+        static_cast<LookFrame*>(w->Frame1)->prepareLooks();
+        static_cast<LookButton*>(w->Command1)->prepareLooks();
+        static_cast<LookButton*>(w->Command2)->prepareLooks();
+    }
+    for (QLabel* l : {w->Label1, w->Label2, w->Label3, w->Label4, w->Label5, w->Label7})
+        l->clear();
+    preparedWindow() = w;
 }
 
 FrmCall::~FrmCall()
@@ -86,7 +228,7 @@ void FrmCall::buildControls()
     setWindowTitle("着信状況");
     resize(ui::tw(8400), ui::tw(1620));
 
-    Frame1 = new QGroupBox("着信状況", this);
+    Frame1 = new LookFrame("着信状況", this);
     Frame1->setObjectName("Frame1");
     Frame1->setGeometry(ui::twRect(60, 90, 6240, 1440));
     Frame1->setFont(sized(Frame1, 9, true));
@@ -116,11 +258,11 @@ void FrmCall::buildControls()
         Tx[i] = t;
     }
 
-    Command2 = new QPushButton("オーダー入力", this);
+    Command2 = new LookButton("オーダー入力", this);
     Command2->setObjectName("Command2");
     Command2->setGeometry(ui::twRect(6420, 150, 1860, 720));
     Command2->setFont(sized(Command2, 12, true));
-    Command1 = new QPushButton("閉じる", this);
+    Command1 = new LookButton("閉じる", this);
     Command1->setObjectName("Command1");
     Command1->setGeometry(ui::twRect(6420, 930, 1860, 600));
     Command1->setFont(sized(Command1, 11, true));
@@ -135,16 +277,12 @@ void FrmCall::buildControls()
 void FrmCall::Form_Load()
 {
     try {
-        // No title bar and no close box; above every other window.
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        if (windowFlags() != kCallWindowFlags)
+            setWindowFlags(kCallWindowFlags);
         mLoadTime = clock_::time();
         Label4->setText(mLoadTime.toString("H:mm:ss"));
         Frame1->move(Frame1->x(), ui::tw(90));
-        ui::setBackColor(this, QColor(255, 0, 0));
-        ui::setBackColor(Frame1, QColor(255, 0, 0));
-        const QColor darkGrey(64, 64, 64);
-        for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label7})
-            setForeColor(l, darkGrey);
+        ApplyLoadColours();
         mLogMode = 0;
         ui::beep();
     } catch (const std::exception& e) {
@@ -153,12 +291,26 @@ void FrmCall::Form_Load()
     }
 }
 
+void FrmCall::ApplyLoadColours()
+{
+    ui::setBackColor(this, QColor(255, 0, 0));
+    ui::setBackColor(Frame1, QColor(255, 0, 0));
+    const QColor darkGrey(64, 64, 64);
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label7})
+        setForeColor(l, darkGrey);
+}
+
 FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
 {
     // A window of its own, not a child of the order screen: closing the
     // order screen leaves the calls on screen until they are answered.
     Q_UNUSED(owner);
-    auto* w = new FrmCall;
+    FrmCall* w = preparedWindow();
+    preparedWindow() = nullptr;
+    if (w)
+        w->Form_Load();
+    else
+        w = new FrmCall;
     w->show();
     w->raise();
     w->Fill(caller);
@@ -217,8 +369,13 @@ void FrmCall::PlaceInSlot(int slot)
     windows[slot] = this;
     mSlot = slot;
 
+    move(ui::tw(slotLook(slot).left), ui::tw(slotLook(slot).top));
+    ApplySlotColours(slot);
+}
+
+void FrmCall::ApplySlotColours(int slot)
+{
     const SlotLook look = slotLook(slot);
-    move(ui::tw(look.left), ui::tw(look.top));
     ui::setBackColor(this, look.back);
     ui::setBackColor(Frame1, look.back);
     ui::setBackColor(Label6, look.back);
@@ -280,6 +437,8 @@ void FrmCall::Unload()
     mClosing = true;
     hide();
     deleteLater();
+    // The window that goes is replaced by one ready for the next call.
+    PrepareNext();
 }
 
 void FrmCall::Command1_Click()

@@ -8,6 +8,14 @@
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up; the window keeps its own copy of everything it
 // needs, so the handler may empty its caller fields right after.
+//
+// Every call gets a window of its own, but the window is built ahead of the
+// call: the start-up prepares one once the main menu is up, or the order
+// screen as it loads, whichever comes first (built and painted once off
+// screen, which loads its fonts, glyphs and style pixmaps); a call takes
+// it, and every window that goes away leaves the next one prepared. So a call, the first after start-up included, only
+// fills, places and shows a window; a call while no window is prepared
+// (several at once) has one built for it.
 #pragma once
 
 #include <QGroupBox>
@@ -57,6 +65,12 @@ public:
     // first free slot with that slot's colours and raises gCall.windowCount.
     // For the handler to call while gCall.windowCount is below 3.
     static FrmCall* OpenCall(const CallerInfo& caller, QWidget* owner);
+    // Builds the window the next call takes and paints it once off screen;
+    // nothing when one is ready.
+    static void PrepareNext();
+    // Runs PrepareNext shortly, once what is being shown is on the screen
+    // (the start-up asks for it when it has loaded the main menu).
+    static void PrepareLater();
     // The window that holds a slot (0 to 2), or nullptr.
     static FrmCall* inSlot(int slot);
     // The first slot no open window holds, or -1 when all three are held.
@@ -94,7 +108,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    struct Prepared {};
+    // Controls only: the window waits for a call, which runs Form_Load.
+    explicit FrmCall(Prepared);
     void buildControls();
+    // The window's, the frame's and the customer-number label's colours of a slot.
+    void ApplySlotColours(int slot);
+    // The window's and the labels' colours as the load sets them.
+    void ApplyLoadColours();
     void Unload();
     void LowerWindowCount();
 

@@ -26,6 +26,9 @@ void FrmMain::ConnectIncomingCall()
     for (int i = 0; i < int(Command43.size()); ++i)
         connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { Command43_Click(i); });
     ConnectSearchKeys();
+    // The calls' windows open from this screen: the first is ready once it
+    // is loaded, whether or not the start-up has prepared it yet.
+    FrmCall::PrepareNext();
 }
 
 void FrmMain::Command24_Click()

@@ -14,12 +14,15 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
+#include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
+#include "startup/FrmCall.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/FrmVersion.h"
+#include "startup/SchemaUpgrade.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
@@ -163,6 +166,8 @@ void FrmStart::Form_Load()
         KillPreviousInstance();
         if (m_mustExit)
             return;
+        // The window of the first call is built once the menu is up.
+        FrmCall::PrepareLater();
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
@@ -187,6 +192,7 @@ void FrmStart::Form_Load()
         } catch (const std::exception& e) {
             qCWarning(lcStart) << "statistics indexes:" << e.what();
         }
+        schemaupgrade::UpgradeSystemFile(DataFile("SYSTEM.dat"));
         gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
@@ -395,37 +401,13 @@ void FrmStart::LoadCallerIdPorts()
     }
 }
 
-namespace {
-// Month and day of a stored birthday (year/month/day); false when malformed.
-bool birthdayMonthDay(const QString& text, int& month, int& day)
-{
-    const QStringList p = text.trimmed().split('/');
-    if (p.size() != 3)
-        return false;
-    bool okM = false, okD = false;
-    month = p[1].trimmed().toInt(&okM);
-    day = p[2].trimmed().toInt(&okD);
-    return okM && okD;
-}
-} // namespace
-
 void FrmStart::FlagTodaysBirthdays()
 {
     ui::BusyCursor busy;
-    const QDate today = clock_::today();
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         db::Transaction tx(d);
-        db::Recordset rs(d, "SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE TRIM(COALESCE(CUSBIR, '')) <> ''");
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            if (numbers::Val(FieldText(rs, "CUSBIRF")) != 0)
-                continue;
-            int month = 0, day = 0;
-            if (!birthdayMonthDay(FieldText(rs, "CUSBIR"), month, day))
-                continue;
-            if (month == today.month() && day == today.day())
-                d.exec("UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {rs.value("CUSID")});
-        }
+        birthdays::FlagToday(d, clock_::today());
         tx.commit();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);

@@ -7,6 +7,7 @@
 #include "startup/FrmCall.h"
 #include "startup/FrmUp.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,6 +119,64 @@ TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
         EXPECT_EQ(w->Tx[4]->text(), "0");
         w->Form_KeyDown(Qt::Key_F1, {});
     }
+}
+
+// The windows built ahead that no call has taken yet.
+QList<FrmCall*> preparedWindows()
+{
+    QList<FrmCall*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* call = qobject_cast<FrmCall*>(w); call && !call->isVisible() && call->slot() < 0)
+            found << call;
+    return found;
+}
+
+// A call takes the window prepared ahead (painted off screen with sample
+// texts and every slot's colours) and shows exactly what a window made for
+// it would.
+TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
+{
+    FrmCall::PrepareNext();
+    ASSERT_EQ(preparedWindows().size(), 1);
+    FrmCall* prepared = preparedWindows().first();
+    const int beeps = ui::beepCount();
+
+    FrmCall* w = open(registeredCaller());
+    EXPECT_EQ(w, prepared);
+    EXPECT_TRUE(preparedWindows().isEmpty());
+    EXPECT_EQ(w->Label1->text(), "0312345678");
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_EQ(w->Label4->text(), "12:00:00");
+    EXPECT_EQ(w->Label5->text(), "12");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(ui::backColor(w), QColor(255, 0, 0));
+    EXPECT_EQ(w->Frame1->palette().color(QPalette::WindowText), ui::buttonFace());
+    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_EQ(gCall.windowCount, 1);
+
+    // While it is open the next call gets a window built for it; closed,
+    // it leaves the next one prepared, which shows a caller without a record
+    // with none of its sample texts.
+    FrmCall* second = open(registeredCaller());
+    EXPECT_EQ(second->slot(), 1);
+    EXPECT_TRUE(preparedWindows().isEmpty());
+    w->Form_KeyDown(Qt::Key_F1, {});
+    ASSERT_EQ(preparedWindows().size(), 1);
+    prepared = preparedWindows().first();
+    FrmCall* next = open(unknownCaller("非通知"));
+    EXPECT_EQ(next, prepared);
+    EXPECT_EQ(next->slot(), 0);
+    EXPECT_EQ(ui::backColor(next), QColor(255, 0, 0));
+    EXPECT_EQ(next->Label2->text(), "登録がありません");
+    for (QLabel* l : {next->Label3, next->Label5, next->Label7})
+        EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+    next->Command1->click();
+    EXPECT_EQ(use("USETEL").toString(), "非通知");
+    EXPECT_EQ(gCall.windowCount, 1);
+    EXPECT_EQ(FrmCall::inSlot(1), second);
 }
 
 // ---------------------------------------------------------------- slots

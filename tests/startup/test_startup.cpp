@@ -4,6 +4,7 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/Birthdays.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmSetting.h"
 #include "startup/FrmStart.h"
@@ -125,7 +126,11 @@ TEST_F(StartupTest, TodaysBirthdaysAreFlaggedAndMalformedOnesSkipped)
          " (3, 'C', '1975/12/11', 1),"  // already flagged
          " (4, 'D', '1990/12/12', 0),"  // tomorrow
          " (5, 'E', '2001/12/11', NULL)," // flag empty reads as 0
-         " (6, 'F', '1999/ 12/ 11', 0)"); // month and day compared as numbers
+         " (6, 'F', '1999/ 12/ 11', 0)," // month and day compared as numbers
+         " (7, 'G', '1999/012/011', 0),"
+         " (8, 'H', '1980/12/11/3', 0)," // four parts: skipped
+         " (9, 'I', '1980/11/12', 0),"   // month and day the other way round
+         " (10, 'J', '1980/12/11x', 0)"); // not a number: skipped
     start();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     const auto flag = [&](int id) {
@@ -137,6 +142,35 @@ TEST_F(StartupTest, TodaysBirthdaysAreFlaggedAndMalformedOnesSkipped)
     EXPECT_EQ(flag(4), 0);
     EXPECT_EQ(flag(5), 1);
     EXPECT_EQ(flag(6), 1);
+    EXPECT_EQ(flag(7), 1);
+    EXPECT_EQ(flag(8), 0);
+    EXPECT_EQ(flag(9), 0);
+    EXPECT_EQ(flag(10), 0);
+}
+
+// The pass reads only the day's birthdays: its query is answered from the
+// birthday index, on a new installation and on one made before the index
+// existed, which gains it at start-up.
+TEST_F(StartupTest, TheBirthdayPassReadsTheDaysBirthdaysThroughTheIndex)
+{
+    const auto plan = [&] {
+        QString text;
+        db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "EXPLAIN QUERY PLAN " + birthdays::DayQuery(), {12, 11});
+        for (; !rs.EOF_(); rs.MoveNext())
+            text += rs.value("detail").toString() + "\n";
+        return text;
+    };
+    EXPECT_TRUE(plan().contains("USING INDEX CUSTOMER_BIRTHDAY")) << plan().toStdString();
+
+    exec("SYSTEM.dat", "DROP INDEX CUSTOMER_BIRTHDAY;"
+                       "UPDATE KSET SET KBIR = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES (1, 'A', '1980/12/11', 0)");
+    ASSERT_FALSE(plan().contains("CUSTOMER_BIRTHDAY"));
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(plan().contains("USING INDEX CUSTOMER_BIRTHDAY")) << plan().toStdString();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
 }
 
 TEST_F(StartupTest, BirthdaysAreNotFlaggedWhenBirthdayPointsAreOff)

@@ -1,0 +1,17 @@
+// What an installation made by an older install/ gains at start-up.
+//
+// Each change is a small function of its own that does nothing once it is
+// done (a column or an index already there is left alone). The start-up
+// runs them once, before any screen reads the file; new changes are added
+// to the list in SchemaUpgrade.cpp.
+#pragma once
+
+#include <QString>
+
+namespace schemaupgrade {
+
+// Runs every upgrade of SYSTEM.dat in turn on one connection. A failing
+// upgrade is logged and the others still run; the file is read as it is.
+void UpgradeSystemFile(const QString& systemFile);
+
+} // namespace schemaupgrade
