@@ -12,10 +12,6 @@
 
 using namespace Module1;
 
-namespace callbackDoors {
-std::function<void(const QString&)> offerSecondPhone = [](const QString&) {};
-} // namespace callbackDoors
-
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvoni!");

@@ -434,6 +434,7 @@ void FrmKK::SetListHeaders()
         {"誕生日", 0},  {"紹介者ＩＤ", 0}, {"年代", 0},        {"性別", 0},         {"誕生日フラグ", 0},
     };
     List->Clear();
+    mResults.clear();
     List->setCols(20);
     List->setRows(1);
     for (int c = 0; c < 20; ++c) {

@@ -8,7 +8,6 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
-#include "order/FrmACCT.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -19,45 +18,6 @@
 
 using namespace Module1;
 using msgbox::Style;
-
-// ---------------------------------------------------------------- field texts
-
-namespace customerpanel {
-
-QHash<QString, QString> RowFields(const db::Recordset& rs)
-{
-    QHash<QString, QString> row;
-    for (const QString& f : rs.fields())
-        row.insert(f.toUpper(), FieldText(rs, f));
-    return row;
-}
-
-QStringList BirthdayParts(const QString& birthday)
-{
-    QStringList parts = birthday.isEmpty() ? QStringList() : birthday.split('/');
-    while (parts.size() < 3)
-        parts << QString();
-    return parts.mid(0, 3);
-}
-
-QString HistoryTime(const QString& time)
-{
-    const qsizetype first = time.indexOf(':');
-    if (first < 0)
-        return time;
-    const qsizetype second = time.indexOf(':', first + 1);
-    const QString minutes = second < 0 ? time.mid(first + 1) : time.mid(first + 1, second - first - 1);
-    return time.left(first) + ":" + minutes;
-}
-
-QString ShortAddress(const QString& address)
-{
-    if (!address.isEmpty() && address.startsWith(QStringLiteral("広島市")))
-        return address.trimmed().mid(3);
-    return address;
-}
-
-} // namespace customerpanel
 
 namespace {
 
@@ -88,46 +48,44 @@ private:
 
 // ---------------------------------------------------------------- showing a row
 
-void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QString& kind)
+void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind)
 {
-    auto field = [&row](const char* name) { return row.value(QLatin1String(name)); };
     // A birthday bonus granted to the customer shown before goes with them.
-    TakeBackBirthdayBonusOfAnother(field("CUSID"));
-    Text24->setText(field("CUSID"));
-    Text17->setText(field("CUSNAM"));
-    Text16->setText(field("CUSNAK"));
-    Text15->setText(field("CUSTEL1"));
-    Text34->setText(field("CUSTEL2"));
-    Text11->setText(field("CUSMAD"));
-    Text18->setText(field("CUSBIL"));
-    Text21->setText(field("CUSROO"));
-    Text12->setText(field("CUSMEM"));
-    Text33->setText(field("CUSADD"));
-    Text10->setText(field("CUSC1"));
-    Text27->setText(field("CUSMEM2"));
-    Text29->setText(field("CUSTI"));
-    Text30->setText(field("CUSMAI"));
+    TakeBackBirthdayBonusOfAnother(customer.id);
+    Text24->setText(customer.id);
+    Text17->setText(customer.name);
+    Text16->setText(customer.kana);
+    Text15->setText(customer.tel1);
+    Text34->setText(customer.tel2);
+    Text11->setText(customer.mail);
+    Text18->setText(customer.building);
+    Text21->setText(customer.room);
+    Text12->setText(customer.memo);
+    Text33->setText(customer.address);
+    Text10->setText(customer.area);
+    Text27->setText(customer.deliveryMemo);
+    Text29->setText(customer.referrer);
+    Text30->setText(customer.postalCode);
 
-    gSplitSource = field("CUSBIR");
+    gSplitSource = customer.birthday;
     gSplitParts = customerpanel::BirthdayParts(gSplitSource);
     for (int i = 0; i < 3; ++i)
         Text28[i]->setText(gSplitParts[i]);
 
-    const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
+    const int sex = int(RoundHalfEven(Val(customer.sex)));
     Label11[0]->setText(customercodes::sexCaption(sex));
     ui::setBackColor(Label11[0], customercodes::sexColour(sex));
-    Label11[1]->setText(customercodes::ageBandCaption(int(RoundHalfEven(Val(field("CUSTI3"))))));
+    Label11[1]->setText(customercodes::ageBandCaption(int(RoundHalfEven(Val(customer.ageBand)))));
 
     Text14->setText(kind);
 }
 
-void FrmMain::ShowHandedOverCustomer(const QHash<QString, QString>& row, const QString& kind)
+void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind)
 {
-    FillCustomerPanel(row, kind);
+    FillCustomerPanel(customer, kind);
     // Nothing of the customer shown before stays: the birthday flag is this
     // customer's, the balance and visits are not known yet.
-    const auto flag = row.constFind(QStringLiteral("CUSBIRF"));
-    Text32->setText(flag == row.constEnd() ? QString() : NumberText(Val(*flag)));
+    Text32->setText(customer.birthdayFlag ? NumberText(Val(*customer.birthdayFlag)) : QString());
     Label11[2]->clear();
     ResetBalanceBox();
 }
@@ -140,7 +98,7 @@ void FrmMain::ShowCustomerById()
         db::Recordset rs(d, gSql, {mCustomerNo});
         if (rs.EOF_())
             return;
-        FillCustomerPanel(customerpanel::RowFields(rs), "1");
+        FillCustomerPanel(customerpanel::ReadCustomer(rs), "1");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // A customer that cannot be read leaves the panel as the clear left it.
@@ -166,7 +124,7 @@ void FrmMain::List1_Click()
         db::Recordset rs(d, gSql, {id});
         if (rs.EOF_())
             throw db::Error("no such customer");
-        FillCustomerPanel(customerpanel::RowFields(rs), "0");
+        FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
@@ -190,7 +148,7 @@ void FrmMain::ShowCustomerByPhone()
         gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
         db::Recordset rs(d, gSql, {number, number});
         if (!rs.EOF_())
-            FillCustomerPanel(customerpanel::RowFields(rs), "0");
+            FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
@@ -204,7 +162,7 @@ void FrmMain::LookupCallerByPhone()
         for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             s->clear();
-        mCallerRecord.clear();
+        mCallerRecord = {};
         gCallerArea.clear();
         gCallerRegistered = 0;
     };
@@ -242,7 +200,7 @@ void FrmMain::LookupCallerByPhone()
             mCallerMemo2 = FieldText(rs, "CUSMEM2");
             gCallerArea = FieldText(rs, "CUSC1");
             gCallerRegistered = 1;
-            mCallerRecord = customerpanel::RowFields(rs);
+            mCallerRecord = customerpanel::ReadCustomer(rs);
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -432,12 +390,4 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command36, &QPushButton::clicked, this, &FrmMain::Command36_Click);
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
-
-    FrmURec::AttachDoors();
-
-    // The staff dialog refreshes the history through Command6.
-    orderdoors::refreshHistory = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
-    };
 }

@@ -41,31 +41,6 @@ qint64 strictWhole(const QString& text)
 
 } // namespace
 
-namespace customerpanel {
-
-PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
-{
-    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-    gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-           " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
-    db::Params params{customerNo};
-    if (!fromDay.isEmpty() || !toDay.isEmpty()) {
-        gSql += " AND USEDAY BETWEEN ? AND ?";
-        params << fromDay << toDay;
-    }
-    gSql += " GROUP BY USENO";
-    db::Recordset rs(d, gSql, params);
-    PointTotals totals;
-    if (rs.EOF_())
-        return totals;
-    totals.found = true;
-    totals.balance = points::RoundScaled(points::ScaledNumber(FieldText(rs, "a")) - points::ScaledNumber(FieldText(rs, "b")));
-    totals.visits = points::RoundScaled(points::ScaledNumber(FieldText(rs, "c")));
-    return totals;
-}
-
-} // namespace customerpanel
-
 // ---------------------------------------------------------------- point list
 
 void FrmMain::InitPointList()

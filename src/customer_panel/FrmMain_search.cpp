@@ -232,7 +232,7 @@ void FrmMain::SearchCustomers()
         // showing the last row: write that one.
         if (count > 0) {
             rs.MoveLast();
-            ShowHandedOverCustomer(customerpanel::RowFields(rs), "1");
+            ShowHandedOverCustomer(customerpanel::ReadCustomer(rs), "1");
             CustomerShown();
         }
         ApplyResultListLayout();

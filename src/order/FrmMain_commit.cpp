@@ -35,17 +35,6 @@ void FrmMain::ConnectCommit()
     connect(Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
     connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
-
-    // The staff dialog goes on with the commit after the choice and
-    // refreshes the history after storing a delivery person.
-    orderdoors::pressCommit = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->StaffChosen();
-    };
-    orderdoors::refreshHistory = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
-    };
 }
 
 void FrmMain::Command41_Click()

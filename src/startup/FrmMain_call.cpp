@@ -72,7 +72,7 @@ void FrmMain::HandleIncomingCall()
         for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             f->clear();
-        mCallerRecord.clear();
+        mCallerRecord = {};
         gCallerArea.clear();
         gCallerRegistered = 0;
     } catch (const std::exception& e) {
