@@ -8,6 +8,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
+#include "order/OrderGrids.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -114,7 +115,7 @@ void FrmMain::List1_Click()
         return;
     ClearCustomerPanel();
     try {
-        const QString number = List1->TextMatrix(r, 0).trimmed();
+        const QString number = List1->TextMatrix(r, ordergrid::rCustomer).trimmed();
         bool ok = false;
         const qint64 id = number.toLongLong(&ok);
         if (!ok)

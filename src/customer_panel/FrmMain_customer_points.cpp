@@ -9,6 +9,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
+#include "order/OrderGrids.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -46,14 +47,8 @@ qint64 strictWhole(const QString& text)
 void FrmMain::InitPointList()
 {
     Point_List->Clear();
-    Point_List->setCols(3);
     Point_List->setRows(1);
-    Point_List->setTextMatrix(0, 0, "ID");
-    Point_List->setTextMatrix(0, 1, "名前");
-    Point_List->setTextMatrix(0, 2, "発生Pt");
-    Point_List->setColWidth(0, 700);
-    Point_List->setColWidth(1, 1050);
-    Point_List->setColWidth(2, 700);
+    Point_List->setColumns(ordergrid::kPointColumns);
 }
 
 void FrmMain::ComputeOrderPoints()

@@ -6,6 +6,7 @@
 #include "order/FrmMain.h"
 
 #include "order/FrmACCT.h"
+#include "order/OrderGrids.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -266,24 +267,21 @@ void FrmMain::ShowHistoryAfterStore()
 
 void FrmMain::BuildMenuDetailList()
 {
+    using namespace ordergrid;
     OList->Clear();
-    OList->setCols(6);
-    OList->setColWidth(1, 3000);
-    const char* headings[] = {"menuID", "メニュー", "個数", "時間", "menhan", "金額"};
     const QVector<order::DetailRow> rows = mLines.detailRows();
     mDetailRows = int(rows.size()) + 1;
     OList->setRows(mDetailRows);
-    for (int c = 0; c < 6; ++c)
-        OList->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
+    OList->setColumns(kDetailColumns);
     const QString now = clock_::time().toString("H:mm:ss");
     for (int r = 1; r < mDetailRows; ++r) {
         const order::DetailRow& d = rows[r - 1];
-        OList->setTextMatrix(r, 0, d.menuNumber ? QString::number(*d.menuNumber) : QString());
-        OList->setTextMatrix(r, 1, d.menu);
-        OList->setTextMatrix(r, 2, QString::number(d.quantity));
-        OList->setTextMatrix(r, 3, now);
-        OList->setTextMatrix(r, 4, d.menhan ? QString::number(d.quantity) : QString());
-        OList->setTextMatrix(r, 5, QString::number(d.price));
+        OList->setTextMatrix(r, dMenuNumber, d.menuNumber ? QString::number(*d.menuNumber) : QString());
+        OList->setTextMatrix(r, dMenu, d.menu);
+        OList->setTextMatrix(r, dQuantity, QString::number(d.quantity));
+        OList->setTextMatrix(r, dTime, now);
+        OList->setTextMatrix(r, dMenhan, d.menhan ? QString::number(d.quantity) : QString());
+        OList->setTextMatrix(r, dPrice, QString::number(d.price));
     }
 }
 
