@@ -190,7 +190,7 @@ bool FrmCallBack::HandOverWithCallCheck()
             if (offerNumber && FrmURec::loaded())
                 FrmURec::instance()->Text34->setText(callNumber);
         }
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",

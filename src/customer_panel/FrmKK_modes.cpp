@@ -64,18 +64,18 @@ void FrmKK::Command2_Click()
         // is 90 twips narrower and 510 twips lower.
         resize(ui::tw(widthTwips - 90), ui::tw(8250 - 510));
         // The list and 決定 lie beyond the narrow pads; keep them wholly out.
-        const bool searching = gPadMode == 1 || gPadMode == 3;
+        const bool searching = gDoors.padMode == 1 || gDoors.padMode == 3;
         List->setVisible(searching);
         Command3->setVisible(searching);
         if (mode >= 0)
             SetInputMode(mode);
     };
-    switch (gPadMode) {
+    switch (gDoors.padMode) {
     case 1:
-        prepare("検索開始", 11940, gSearchKind == 0 || gSearchKind == 2 ? 5 : gSearchKind == 1 ? 1 : -1);
+        prepare("検索開始", 11940, gDoors.searchKind == 0 || gDoors.searchKind == 2 ? 5 : gDoors.searchKind == 1 ? 1 : -1);
         break;
     case 2: {
-        const int code = int(Val(gInputTarget));
+        const int code = int(Val(gDoors.inputTarget));
         int mode = 0;
         if (code == 5 || code == 14)
             mode = 1;
@@ -111,14 +111,14 @@ void FrmKK::SearchCustomers()
 
     const QString shown = composed();
     const QString t = Trim(shown);
-    if (gPadMode == 3) {
+    if (gDoors.padMode == 3) {
         const QChar first = t.isEmpty() ? QChar() : t[0];
         if (first == u'0')
-            gSearchKind = 2;
+            gDoors.searchKind = 2;
         else if (first >= u'1' && first <= u'9')
-            gSearchKind = 0;
+            gDoors.searchKind = 0;
         else
-            gSearchKind = 1;
+            gDoors.searchKind = 1;
     }
 
     ui::BusyCursor busy;
@@ -127,7 +127,7 @@ void FrmKK::SearchCustomers()
         QString where;
         db::Params params;
         if (!t.isEmpty()) {
-            switch (gSearchKind) {
+            switch (gDoors.searchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
                 const double no = StrictNumber(t);
@@ -182,10 +182,10 @@ void FrmKK::SearchCustomers()
 
 void FrmKK::Command1_Click()
 {
-    switch (gPadMode) {
+    switch (gDoors.padMode) {
     case 1:
         SearchCustomers();
-        if (HitCount == 1 && gSearchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
+        if (HitCount == 1 && gDoors.searchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
             SelectedRow = 1;
             SelectedCustomerNo = List->TextMatrix(1, cNo);
             Command3->click();
@@ -212,7 +212,7 @@ void FrmKK::Command1_Click()
             {14, &FrmURec::Text16, &registrationBox<&FrmURec::Text15>},
             {15, &FrmURec::Text7, &registrationBox<&FrmURec::Text33>},
         };
-        const int code = int(Val(gInputTarget));
+        const int code = int(Val(gDoors.inputTarget));
         const QString text = composed();
         // The text goes into the open registration form only.
         for (const Field& f : fields) {
@@ -264,9 +264,9 @@ void FrmKK::Command1_Click()
 
 void FrmKK::Command3_Click()
 {
-    if (gPadMode == 1)
+    if (gDoors.padMode == 1)
         handOverToOrderScreen();
-    else if (gPadMode == 3)
+    else if (gDoors.padMode == 3)
         handOverToPointSharing();
 }
 
@@ -295,7 +295,7 @@ void FrmKK::handOverToOrderScreen()
     const QString name = row.name;
 
     FrmMain* m = FrmMain::instance();
-    gBirthdayPending = int(RoundHalfEven(Val(row.birthdayFlag.value_or(QString()))));
+    gOrder.birthdayPending = int(RoundHalfEven(Val(row.birthdayFlag.value_or(QString()))));
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -304,7 +304,7 @@ void FrmKK::handOverToOrderScreen()
     LoadPointTotals();
     m->ShowBalance(PointBalance, VisitCount);
 
-    if (gOrderState != 0) {
+    if (gOrder.state != 0) {
         closePad();
         return;
     }
@@ -321,23 +321,23 @@ void FrmKK::handOverToPointSharing()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow > mResults.size() || gShareRow < 0 || gShareRow > 9)
+    if (SelectedRow < 1 || SelectedRow > mResults.size() || gDoors.shareRow < 0 || gDoors.shareRow > 9)
         return;
     const customerpanel::Customer& picked = mResults.at(SelectedRow - 1);
     // The pick goes to the open sharing form only; the points to share are
     // split evenly over the rows in use, this one included.
     FrmPointAD* share = FrmPointAD::loaded() ? FrmPointAD::instance() : nullptr;
     if (share) {
-        share->Label2[gShareRow]->setText(picked.id);
-        share->Label3[gShareRow]->setText(picked.name);
+        share->Label2[gDoors.shareRow]->setText(picked.id);
+        share->Label3[gDoors.shareRow]->setText(picked.name);
     }
     const QString total = share ? share->Label4->text() : QString();
-    const QString each = QString::number(points::EvenShare(total, gShareCount + 1));
-    for (int i = 0; share && i <= gShareCount && i <= 9; ++i)
+    const QString each = QString::number(points::EvenShare(total, gOrder.shareCount + 1));
+    for (int i = 0; share && i <= gOrder.shareCount && i <= 9; ++i)
         share->Text1[i]->setText(each);
-    gShareCount = gShareRow + 1;
+    gOrder.shareCount = gDoors.shareRow + 1;
     if (share) {
-        share->setHeightForRows(gShareCount);
+        share->setHeightForRows(gOrder.shareCount);
         share->Command3->click();
     }
     closePad();

@@ -164,8 +164,8 @@ void FrmMain::LookupCallerByPhone()
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             s->clear();
         mCallerRecord = {};
-        gCallerArea.clear();
-        gCallerRegistered = 0;
+        gCall.callerArea.clear();
+        gCall.callerRegistered = 0;
     };
     auto notRegistered = [&] {
         emptyCaller();
@@ -173,7 +173,7 @@ void FrmMain::LookupCallerByPhone()
     };
 
     emptyCaller();
-    const QString number = gCallerNumber.trimmed();
+    const QString number = gCall.callerNumber.trimmed();
     // A withheld, refused or public-telephone call, or no number at all,
     // names no customer.
     if (number.isEmpty() || number == "O" || number == "P" || number == "C") {
@@ -199,8 +199,8 @@ void FrmMain::LookupCallerByPhone()
             mCallerTel2 = FieldText(rs, "CUSTEL2");
             mCallerMemo = FieldText(rs, "CUSMEM");
             mCallerMemo2 = FieldText(rs, "CUSMEM2");
-            gCallerArea = FieldText(rs, "CUSC1");
-            gCallerRegistered = 1;
+            gCall.callerArea = FieldText(rs, "CUSC1");
+            gCall.callerRegistered = 1;
             mCallerRecord = customerpanel::ReadCustomer(rs);
         }
     } catch (const std::exception& e) {
@@ -217,10 +217,10 @@ void FrmMain::EmptyCustomerBoxes()
     for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
                          Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
-    Text31->setText(QString::number(gDefaultGuests));
+    Text31->setText(QString::number(gSettings.defaultGuests));
     Label15->clear();
-    gBirthdayPending = 0;
-    gBirthdayGiven = 0;
+    gOrder.birthdayPending = 0;
+    gOrder.birthdayGiven = 0;
     mBirthdayCustomerNo.clear();
     Label2[1]->setText("0");
     for (QLabel* l : Label11)
@@ -248,7 +248,7 @@ void FrmMain::ResetCustomerPanel()
         for (QLineEdit* t : {Text11, Text20, Text22, Text23})
             t->clear();
         ResetBalanceBox();
-        gSearchKind = 2;
+        gDoors.searchKind = 2;
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
         // The search results: the customer number in a column of its own
@@ -294,8 +294,8 @@ void FrmMain::Command30_Click()
 
 void FrmMain::OpenRegistration(int mode, int followUp)
 {
-    gCustomerFormMode = mode;
-    gCustomerFormFollowUp = followUp;
+    gDoors.customerFormMode = mode;
+    gDoors.customerFormFollowUp = followUp;
     // An open registration keeps what was typed; only the delete button
     // follows the new mode, as its load would set it.
     const bool open = FrmURec::loaded();
@@ -352,7 +352,7 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gHistoryCustomerNo = int(RoundHalfEven(Val(Text24->text())));
+    gOrder.historyCustomerNo = int(RoundHalfEven(Val(Text24->text())));
     // An open history only comes to the front; it keeps the rows it loaded.
     forms::showOwned(FrmRH::instance(), this);
 }

@@ -209,7 +209,7 @@ void FrmMain::SetRowGuests()
 {
     // Only a number the operator confirmed on the pad opened by F8 is
     // stored; other presses of the door (the call window's) write nothing.
-    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gHistoryEditUseId != 0;
+    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gOrder.historyEditUseId != 0;
     mGuestEditOpen = false;
     mGuestEditConfirmed = false;
     QObject::disconnect(mGuestPadConfirm);
@@ -221,17 +221,17 @@ void FrmMain::SetRowGuests()
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gHistoryEditUseId});
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gOrder.historyEditUseId});
         if (rs.EOF_())
             throw db::Error("no such order row");
         rs.Edit();
-        rs.setValue("USEPEP", gTenKeyValue);
+        rs.setValue("USEPEP", gDoors.tenKeyValue);
         rs.Update();
-        gHistoryEditUseId = 0;
-        gTenKeyValue = 0;
+        gOrder.historyEditUseId = 0;
+        gDoors.tenKeyValue = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gHistoryEditUseId = 0;
+        gOrder.historyEditUseId = 0;
         msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -244,11 +244,11 @@ void FrmMain::EditHistoryGuests(int row)
         throw db::Error("no amount");
     if (Val(amount) == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
-        gHistoryEditUseId = 0;
+        gOrder.historyEditUseId = 0;
         return;
     }
-    gTenKeyMode = 2;
-    gHistoryEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
+    gDoors.tenKeyMode = 2;
+    gOrder.historyEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
 
     FrmTen* pad = FrmTen::instance();
     QObject::disconnect(mGuestPadConfirm);
@@ -262,7 +262,7 @@ void FrmMain::EditHistoryGuests(int row)
         if (mGuestEditOpen) {
             mGuestEditOpen = false;
             mGuestEditConfirmed = false;
-            gHistoryEditUseId = 0;
+            gOrder.historyEditUseId = 0;
         }
     });
     forms::showOwned(pad, this);
@@ -350,7 +350,7 @@ void FrmMain::Command39_Click()
     const int key = dataRowKey(List2, mHistoryListRow);
     if (key == 0)
         return;
-    gStaffEditUseId = key;
+    gOrder.staffEditUseId = key;
     forms::showOwned(FrmACCT::instance(), this);
 }
 
@@ -386,11 +386,11 @@ void FrmMain::List2_DblClick()
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);
-            gOrderType = 5;
+            gOrder.type = 5;
             // The logged call is taken over: the order fills its row.
             ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();
-            gCustomerFormFollowUp = 1;
+            gDoors.customerFormFollowUp = 1;
             Command1[0]->click();
             ShowPointTotals();
         }

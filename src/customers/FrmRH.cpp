@@ -111,7 +111,7 @@ void FrmRH::Form_Load()
 {
     ui::centreOnScreen(this);
     SetupHistoryGrid();
-    if (gHistoryCustomerNo != 0)
+    if (gOrder.historyCustomerNo != 0)
         LoadUsageHistory();
 }
 
@@ -161,7 +161,7 @@ void FrmRH::LoadUsageHistory()
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
             gSql = "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC";
-            db::Recordset rs(d, gSql, {gHistoryCustomerNo});
+            db::Recordset rs(d, gSql, {gOrder.historyCustomerNo});
             for (; !rs.EOF_(); rs.MoveNext()) {
                 ++r;
                 List->setRows(r + 1);

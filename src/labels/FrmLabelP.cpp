@@ -136,12 +136,12 @@ void FrmLabelP::Form_Load()
 
     mSelectedRow = 0;
     // The list opens without customers.
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
 }
 
 void FrmLabelP::setCount()
 {
-    Label1->setText(QString::number(gLabelCount - 1) + "人");
+    Label1->setText(QString::number(gDoors.labelCount - 1) + "人");
 }
 
 // ---------------------------------------------------------------- the list
@@ -179,14 +179,14 @@ void FrmLabelP::Command4_Click()
         // What was listed stays, and the count follows the list.
         if (r > 1 && List->Rows() > r)
             List->setRows(r);
-        gLabelCount = List->Rows();
+        gDoors.labelCount = List->Rows();
         setCount();
         msgbox::show("システムエラー（SL)", msgbox::Style::Critical, "システムエラー", this);
         return;
     }
-    gLabelCount = r;
+    gDoors.labelCount = r;
     setCount();
-    if (gLabelCount == 1)
+    if (gDoors.labelCount == 1)
         msgbox::show("該当がありません。", msgbox::Style::Exclamation, "検索結果", this);
 }
 
@@ -200,7 +200,7 @@ void FrmLabelP::Command2_Click()
     if (mSelectedRow == 0)
         return;
     try {
-        if (mSelectedRow >= gLabelCount)
+        if (mSelectedRow >= gDoors.labelCount)
             throw std::out_of_range("row " + std::to_string(mSelectedRow) + " is not in the list");
         const QString name = List->TextMatrix(mSelectedRow, colName);
         if (msgbox::show(name + "をリストから削除してもいいですか？", msgbox::Style::YesNoQuestion, QString(), this)
@@ -211,7 +211,7 @@ void FrmLabelP::Command2_Click()
         // The whole row goes, its printed flag and colours with it, so the
         // rows below keep what they say about their own printing.
         List->RemoveItem(mSelectedRow);
-        gLabelCount -= 1;
+        gDoors.labelCount -= 1;
         setCount();
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command2_Click", e);
@@ -221,7 +221,7 @@ void FrmLabelP::Command2_Click()
 
 void FrmLabelP::Command3_Click()
 {
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
     unload();
 }
 
@@ -229,7 +229,7 @@ void FrmLabelP::closeEvent(QCloseEvent* event)
 {
     // Closing by the window frame is 閉じる.
     event->accept();
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
     if (loaded() && instance() == this)
         unload();
 }
@@ -285,7 +285,7 @@ void FrmLabelP::Command1_Click()
 
 int FrmLabelP::lastCustomerRow() const
 {
-    return std::min(gLabelCount, List->Rows()) - 1;
+    return std::min(gDoors.labelCount, List->Rows()) - 1;
 }
 
 AddressRow FrmLabelP::addressRow(int row) const

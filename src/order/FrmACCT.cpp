@@ -41,7 +41,7 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        gStaffName.clear();
+        gOrder.staffName.clear();
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -73,15 +73,15 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
-    if (gStaffEditUseId == 0) {
-        gStaffName = caption;
+    if (gOrder.staffEditUseId == 0) {
+        gOrder.staffName = caption;
         unloadForm();
         if (FrmMain::loaded())
             FrmMain::instance()->StaffChosen();
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
-        gStaffEditUseId = 0;
+        gOrder.staffEditUseId = 0;
         if (FrmMain::loaded())
             FrmMain::instance()->Command6->click();
         unloadForm();
@@ -94,7 +94,7 @@ void FrmACCT::SaveDeliveryPerson()
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gStaffEditUseId});
+        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gOrder.staffEditUseId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));
@@ -109,7 +109,7 @@ void FrmACCT::SaveDeliveryPerson()
 
 void FrmACCT::Form_QueryUnload()
 {
-    gStaffEditUseId = 0;
+    gOrder.staffEditUseId = 0;
 }
 
 void FrmACCT::unloadForm()

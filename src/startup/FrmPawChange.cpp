@@ -83,7 +83,7 @@ void FrmPawChange::SaveAdminPassword()
         msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
         return;
     }
-    gAdminPassword = stored;
+    gSettings.adminPassword = stored;
     msgbox::show("パスワードの変更が完了しました。", Style::Information, "パスワード登録完了", this);
     unload();
 }

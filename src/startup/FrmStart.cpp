@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -164,7 +165,7 @@ void FrmStart::buildControls()
 void FrmStart::Form_Load()
 {
     try {
-        gEditionMode = 0;
+        gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
             QDir(paths::programFolder()).filePath("Tarvoni.lock"));
         KillPreviousInstance();
@@ -175,7 +176,7 @@ void FrmStart::Form_Load()
         Command5[0]->hide();
         MList->hide();
         Command1[6]->hide();
-        gReportOutput = 1;
+        gStartup.reportOutput = 1;
         resize(width(), ui::tw(7050));
         Text4->hide();
         Tx5[0]->hide();
@@ -185,7 +186,7 @@ void FrmStart::Form_Load()
         Text2[1]->hide();
         Text2[2]->hide();
         Text3->hide();
-        gCallWindowCount = 0;
+        gCall.windowCount = 0;
         ACCList->hide();
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
@@ -197,11 +198,11 @@ void FrmStart::Form_Load()
         } catch (const std::exception& e) {
             qCWarning(lcStart) << "statistics indexes:" << e.what();
         }
-        gInputTarget = "0";
+        gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
         LoadDailyCounter();
-        gCustomerFormMode = 0;
+        gDoors.customerFormMode = 0;
         Command2->hide();
         LoadCallerIdPorts();
         mPortNo.clear();
@@ -213,8 +214,8 @@ void FrmStart::Form_Load()
     }
 
     // From the first port on, a failing step does not stop the next one.
-    for (int i = 1; i <= gPortModelCount; ++i) {
-        const QString entry = gPortModels.value(i);
+    for (int i = 1; i <= gStartup.portModelCount; ++i) {
+        const QString entry = gStartup.portModels.value(i);
         const int slash = entry.indexOf('/');
         mPortNo = slash >= 0 ? entry.left(slash) : entry;
         mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
@@ -240,12 +241,12 @@ void FrmStart::Form_Load()
         MSComm1->setRThreshold(1);
     }
     try {
-        if (gBirthdayPointsOn == 1)
+        if (gSettings.birthdayPointsOn == 1)
             FlagTodaysBirthdays();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
-    if (Val(gSalesMailOn) == 1) {
+    if (Val(gSettings.salesMailOn) == 1) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
     }
@@ -314,53 +315,23 @@ void FrmStart::LoadSettings()
     }
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        gTableName = "KSET";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
+        auto rs = OpenSettingsRow(d);
         if (!rs.EOF_()) {
-            gSlipSlot = FieldText(rs, "KSYU");
-            gSalesMailOn = FieldText(rs, "KTOT");
-            gAdminPassword = FieldText(rs, "KPAS");
-            const QString k1 = FieldText(rs, "K1");
-            const QString k2 = FieldText(rs, "K2");
-            const QString k3 = FieldText(rs, "K3");
-            gReceiptLogoPath = FieldText(rs, "KR1");
-            gReceiptTitle = FieldText(rs, "KR2");
-            gReceiptHeader1 = FieldText(rs, "KR3");
-            gReceiptHeader2 = FieldText(rs, "KR4");
-            gReceiptHeader3 = FieldText(rs, "KR5");
-            gReceiptHeader4 = FieldText(rs, "KR6");
-            gReceiptHeader5 = FieldText(rs, "KR7");
-            gReceiptFooter1 = FieldText(rs, "KR8");
-            gReceiptFooter2 = FieldText(rs, "KR9");
-            gReceiptFooter3 = FieldText(rs, "KR10");
-            gPrintOnCommit = FieldText(rs, "KR12T");
-            gSlipCopies = FieldText(rs, "KR13T");
-            gChangeTableOn = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR14T"))));
-            gPointsOnReceipt = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR16T"))));
-            gPointRate = NumberText(Val(FieldText(rs, "KPOINT")));
-            gPointRoundUp = int(RoundHalfEven(Val(FieldText(rs, "KPOINT1"))));
-            gTaxRate = FieldText(rs, "KR11T");
-            gAskCustomerOnCommit = int(RoundHalfEven(StrictNumber(FieldText(rs, "KPO"))));
-            gBirthdayPointsOn = int(RoundHalfEven(Val(FieldText(rs, "KBIR"))));
-            gBirthdayPoints = int(RoundHalfEven(Val(FieldText(rs, "KBIRP"))));
-            gDefaultGuests = int(RoundHalfEven(Val(FieldText(rs, "KRAI"))));
-            const QString ktse = FieldText(rs, "KTSE");
-            gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
-            gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+            ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
         }
-        if (!gAdminMailTo.isEmpty()) {
-            const QStringList parts = gAdminMailTo.split(';');
+        if (!gSettings.adminMailTo.isEmpty()) {
+            const QStringList parts = gSettings.adminMailTo.split(';');
             for (int i = 0; i < 3; ++i)
                 Text2[i]->setText(parts.value(i));
         }
-        gMailCount = 0;
+        gStartup.mailCount = 0;
         for (auto* t : Text2)
             if (!t->text().isEmpty())
-                ++gMailCount;
+                ++gStartup.mailCount;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gTaxRate = "5";
+        gSettings.taxRate = "5";
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
     }
 }
@@ -440,17 +411,17 @@ void FrmStart::LoadCallerIdPorts()
         db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
         gTableName = "PORTC";
         auto rs = db::Recordset::table(d, gTableName, "WHERE CH = ?", {1});
-        gPortModels = QStringList{QString()};
-        gPortModelCount = 1;
+        gStartup.portModels = QStringList{QString()};
+        gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString id = FieldText(rs, "ID");
             const qint64 n = qint64(StrictNumber(id));
-            while (gPortModels.size() <= gPortModelCount)
-                gPortModels << QString();
-            gPortModels[gPortModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
-            ++gPortModelCount;
+            while (gStartup.portModels.size() <= gStartup.portModelCount)
+                gStartup.portModels << QString();
+            gStartup.portModels[gStartup.portModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
+            ++gStartup.portModelCount;
         }
-        --gPortModelCount;
+        --gStartup.portModelCount;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
@@ -572,7 +543,7 @@ void FrmStart::Command3_Click()
 {
     ui::beep();
     // The second edition's material totals would open here instead.
-    if (gEditionMode == 0)
+    if (gStartup.editionMode == 0)
         forms::showOwned(FrmNIPP1::instance(), this);
 }
 
@@ -596,7 +567,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
 {
     Tx5[0]->clear();
     Tx5[1]->clear();
-    gCallerNumber.clear();
+    gCall.callerNumber.clear();
 
     QVector<callerid::Message> failure;
     try {
@@ -607,7 +578,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
             Tx5[1]->setText(r.number);
             FrmMain* orderScreen = FrmMain::instance();
             orderScreen->Text1[0]->setText(r.displayText);
-            gCallerNumber = r.number;
+            gCall.callerNumber = r.number;
             orderScreen->Command24->click();
             return;
         }
@@ -635,10 +606,10 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
     const QString typed = Trim(Text1->text());
     if (!typed.isEmpty()) {
         orderScreen->Text1[0]->setText(Text1->text());
-        gCallerNumber = typed;
+        gCall.callerNumber = typed;
     } else {
         orderScreen->Text1[0]->setText(callerid::codeWord("O"));
-        gCallerNumber = "O";
+        gCall.callerNumber = "O";
     }
     orderScreen->Command24->click();
 }

@@ -107,7 +107,7 @@ TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 
 TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
-    gDefaultGuests = 2;
+    gSettings.defaultGuests = 2;
     show(1);
     m->Label15->setText("30");
     m->Text26->setText("120");
@@ -178,8 +178,8 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
 {
     // Edit needs a shown customer.
-    gCustomerFormMode = 7;
-    gCustomerFormFollowUp = 7;
+    gDoors.customerFormMode = 7;
+    gDoors.customerFormFollowUp = 7;
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     m->K1->trigger();
@@ -188,27 +188,27 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_EQ(gCustomerFormMode, 7);
-    EXPECT_EQ(gCustomerFormFollowUp, 7);
+    EXPECT_EQ(gDoors.customerFormMode, 7);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 7);
 
     show(3);
     m->Command23->click();
-    EXPECT_EQ(gCustomerFormMode, 1);
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormMode, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
-    gCustomerFormMode = 7;
-    gCustomerFormFollowUp = 7;
+    gDoors.customerFormMode = 7;
+    gDoors.customerFormFollowUp = 7;
     m->Command12->click();
-    EXPECT_EQ(gCustomerFormMode, 0);
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormMode, 0);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
     m->Command37->click();
-    EXPECT_EQ(gHistoryCustomerNo, 3);
+    EXPECT_EQ(gOrder.historyCustomerNo, 3);
     m->ClearCustomerPanel();
     m->k2->trigger();
-    EXPECT_EQ(gHistoryCustomerNo, 0);
+    EXPECT_EQ(gOrder.historyCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
 }
 
@@ -218,7 +218,7 @@ class CallerLookupTest : public CustomerPanelTest {
 protected:
     void lookup(const QString& number)
     {
-        gCallerNumber = number;
+        gCall.callerNumber = number;
         m->LookupCallerByPhone();
     }
 };
@@ -226,13 +226,13 @@ protected:
 TEST_F(CallerLookupTest, NumberOfEitherPhoneFieldFillsTheCallerFields)
 {
     lookup("0823330000");
-    EXPECT_EQ(gCallerRegistered, 1);
+    EXPECT_EQ(gCall.callerRegistered, 1);
     EXPECT_EQ(m->mCallerId, "3");
     EXPECT_EQ(m->mCallerName, "山田 太郎");
     EXPECT_EQ(m->mCallerKana, "ﾔﾏﾀﾞ ﾀﾛｳ");
     EXPECT_EQ(m->mCallerStreet, "西区3");
     EXPECT_EQ(m->mCallerTel1, "0823330000");
-    EXPECT_EQ(gCallerArea, "西区");
+    EXPECT_EQ(gCall.callerArea, "西区");
 
     lookup("09011112222"); // second phone
     EXPECT_EQ(m->mCallerId, "1");
@@ -256,10 +256,10 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
 {
     lookup("0821110000");
     lookup("0999999999");
-    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_EQ(m->mCallerName, "");
     EXPECT_EQ(m->mCallerId, "");
-    EXPECT_EQ(gCallerArea, "");
+    EXPECT_EQ(gCall.callerArea, "");
 }
 
 TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
@@ -274,8 +274,8 @@ TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
         EXPECT_EQ(m->mCallerName, "登録がありません");
         EXPECT_EQ(m->mCallerId, "");
         EXPECT_EQ(m->mCallerAddress, "");
-        EXPECT_EQ(gCallerArea, "");
-        EXPECT_EQ(gCallerRegistered, 0);
+        EXPECT_EQ(gCall.callerArea, "");
+        EXPECT_EQ(gCall.callerRegistered, 0);
         EXPECT_EQ(gSql, "");
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -286,7 +286,7 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
     EXPECT_EQ(m->mCallerName, "登録がありません");
-    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 

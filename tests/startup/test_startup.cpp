@@ -60,19 +60,19 @@ TEST_F(StartupTest, SettingsAreLoaded)
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = '10:00:00', KR11T = 8, KPOINT = 0.07, KRAI = 2, "
                        "K1 = '', K2 = 'b@shop.example', K3 = 'c@shop.example', KBIR = 1, KBIRP = 30");
     FrmStart* f = start();
-    EXPECT_EQ(gOpenHour, "10");
-    EXPECT_EQ(gTaxRate, "8");
-    EXPECT_EQ(gPointRate, "0.07");
-    EXPECT_EQ(gDefaultGuests, 2);
-    EXPECT_EQ(gBirthdayPointsOn, 1);
-    EXPECT_EQ(gBirthdayPoints, 30);
-    EXPECT_EQ(gAdminMailTo, ";b@shop.example;c@shop.example;");
+    EXPECT_EQ(gSettings.openHour, "10");
+    EXPECT_EQ(gSettings.taxRate, "8");
+    EXPECT_EQ(gSettings.pointRate, "0.07");
+    EXPECT_EQ(gSettings.defaultGuests, 2);
+    EXPECT_EQ(gSettings.birthdayPointsOn, 1);
+    EXPECT_EQ(gSettings.birthdayPoints, 30);
+    EXPECT_EQ(gSettings.adminMailTo, ";b@shop.example;c@shop.example;");
     EXPECT_EQ(f->Text2[0]->text(), "");
     EXPECT_EQ(f->Text2[1]->text(), "b@shop.example");
     EXPECT_EQ(f->Text2[2]->text(), "c@shop.example");
-    EXPECT_EQ(gMailCount, 2);
-    EXPECT_EQ(gReportOutput, 1);
-    EXPECT_EQ(gInputTarget, "0");
+    EXPECT_EQ(gStartup.mailCount, 2);
+    EXPECT_EQ(gStartup.reportOutput, 1);
+    EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(StartupTest, EmptyOpeningHourMeansNine)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = ''");
     start();
-    EXPECT_EQ(gOpenHour, "9");
+    EXPECT_EQ(gSettings.openHour, "9");
 }
 
 TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
@@ -88,9 +88,9 @@ TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
     exec("SYSTEM.dat", "DELETE FROM KSET");
     FrmStart* f = start();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(gTaxRate, "");
-    EXPECT_EQ(gOpenHour, "");
-    EXPECT_EQ(gMailCount, 0);
+    EXPECT_EQ(gSettings.taxRate, "");
+    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_EQ(gStartup.mailCount, 0);
     EXPECT_EQ(f->Text2[0]->text(), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(StartupTest, BrokenSwitchInSettingsFallsBackToTaxFive)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KR14T = ''");
     start();
-    EXPECT_EQ(gTaxRate, "5");
+    EXPECT_EQ(gSettings.taxRate, "5");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
@@ -180,8 +180,8 @@ TEST_F(StartupTest, ConfiguredPortOpensAndMailTickStarts)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(f->MSComm1->isOpen());
     EXPECT_EQ(f->MSComm1->RThreshold(), 1);
-    EXPECT_EQ(gPortModelCount, 1);
-    EXPECT_EQ(gPortModels.value(1), "1/FS-A01");
+    EXPECT_EQ(gStartup.portModelCount, 1);
+    EXPECT_EQ(gStartup.portModels.value(1), "1/FS-A01");
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->Timer1->interval(), 2000);
 }
@@ -190,7 +190,7 @@ TEST_F(StartupTest, NoConfiguredPortOpensNothingSilently)
 {
     FrmStart* f = start();
     EXPECT_FALSE(f->MSComm1->isOpen());
-    EXPECT_EQ(gPortModelCount, 0);
+    EXPECT_EQ(gStartup.portModelCount, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
