@@ -35,7 +35,6 @@ void showSearchFailure(QWidget* parent)
 
 void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
 {
-    gSql = sql;
     db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
     db::Recordset rs(database, sql, params);
     mRowCount = 1;

@@ -153,8 +153,8 @@ void FrmKK::SearchCustomers()
             }
         }
         // Highest reading first, whatever kana width each reading is stored in.
-        gSql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
-        db::Recordset rs(d, gSql, params);
+        const QString sql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
+        db::Recordset rs(d, sql, params);
 
         HitCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {

@@ -68,10 +68,9 @@ void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const Q
     Text29->setText(customer.referrer);
     Text30->setText(customer.postalCode);
 
-    gSplitSource = customer.birthday;
-    gSplitParts = customerpanel::BirthdayParts(gSplitSource);
+    const QStringList birthday = customerpanel::BirthdayParts(customer.birthday);
     for (int i = 0; i < 3; ++i)
-        Text28[i]->setText(gSplitParts[i]);
+        Text28[i]->setText(birthday[i]);
 
     const int sex = int(RoundHalfEven(Val(customer.sex)));
     Label11[0]->setText(customercodes::sexCaption(sex));
@@ -95,8 +94,7 @@ void FrmMain::ShowCustomerById()
 {
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {mCustomerNo});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {mCustomerNo});
         if (rs.EOF_())
             return;
         FillCustomerPanel(customerpanel::ReadCustomer(rs), "1");
@@ -121,8 +119,7 @@ void FrmMain::List1_Click()
         if (!ok)
             throw db::Error("no customer number in the result row");
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {id});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
         if (rs.EOF_())
             throw db::Error("no such customer");
         FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
@@ -145,9 +142,7 @@ void FrmMain::ShowCustomerByPhone()
     try {
         const QString number = Text1[0]->text().trimmed();
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gTableName = "CUSTOMER";
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
         if (!rs.EOF_())
             FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
     } catch (const std::exception& e) {
@@ -183,8 +178,7 @@ void FrmMain::LookupCallerByPhone()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, customerpanel::kCallerLookupSql, {number, number});
         // Each row overwrites the one before: of customers sharing the
         // number, the one whose reading sorts first is the caller.
         for (; !rs.EOF_(); rs.MoveNext()) {

@@ -99,8 +99,7 @@ void FrmMain::ShowDayHistory()
         double total = 0;
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC";
-            db::Recordset rs(d, gSql, {mHistoryDay});
+            db::Recordset rs(d, "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC", {mHistoryDay});
             for (QLabel* l : {Label26, Label27, Label28, Label9})
                 l->clear();
             // The grid is sized once and repainted once: a busy day has
@@ -220,8 +219,7 @@ void FrmMain::SetRowGuests()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gOrder.historyEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.historyEditUseId});
         if (rs.EOF_())
             throw db::Error("no such order row");
         rs.Edit();
@@ -281,8 +279,7 @@ void FrmMain::DeleteHistoryOrder(int row)
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         // The mark and the removal of the lines stand or fall together.
         db::Transaction tx(d);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {key});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {key});
         if (!rs.EOF_() && Val(FieldText(rs, "USETAX")) == 0) {
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
         } else {

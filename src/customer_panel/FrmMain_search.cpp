@@ -199,16 +199,16 @@ void FrmMain::SearchCustomers()
         conditions << "KANAFOLD(CUSBIL) LIKE KANAFOLD(?) ESCAPE '\\'";
         params << db::likePattern(b, true, true);
     }
-    gSql = "SELECT * FROM CUSTOMER ";
+    QString sql = "SELECT * FROM CUSTOMER ";
     if (!conditions.isEmpty())
-        gSql += "WHERE " + conditions.join(" AND ") + " ";
+        sql += "WHERE " + conditions.join(" AND ") + " ";
     // Highest reading first, whatever width each reading is stored in.
-    gSql += "ORDER BY KANAFOLD(CUSNAK) DESC";
+    sql += "ORDER BY KANAFOLD(CUSNAK) DESC";
 
     ui::BusyCursor busy;
     try {
         db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, gSql, params);
+        db::Recordset rs(database, sql, params);
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();

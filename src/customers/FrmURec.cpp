@@ -571,16 +571,16 @@ void FrmURec::List_Click()
     for (const auto& [box, col] : boxes)
         box->setText(List->TextMatrix(r, col));
     Text12->setPlainText(List->TextMatrix(r, 9));
-    gSplitSource = List->TextMatrix(r, 12);
-    if (!gSplitSource.isEmpty()) {
-        gSplitParts = gSplitSource.split('/');
-        if (gSplitParts.size() < 3) {
+    const QString birthday = List->TextMatrix(r, 12);
+    if (!birthday.isEmpty()) {
+        const QStringList parts = birthday.split('/');
+        if (parts.size() < 3) {
             msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
                          Style::Exclamation, "Tarvoni!", this);
             return;
         }
         for (int k = 0; k < 3; ++k)
-            Combo2[k]->setEditText(gSplitParts[k]);
+            Combo2[k]->setEditText(parts[k]);
     }
     const int sex = int(Val(List->TextMatrix(r, 14)));
     if (sex == 1)

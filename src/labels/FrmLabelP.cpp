@@ -152,9 +152,7 @@ void FrmLabelP::Command4_Click()
     try {
         ui::BusyCursor busy;
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC";
-        db::Recordset rs(d, gSql, {1});
-        gRecordsetOpen = 1;
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC", {1});
         List->setRows(1);
         List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);
@@ -165,16 +163,14 @@ void FrmLabelP::Command4_Click()
                 List->setTextMatrix(r, colFlag, "0");
                 List->setTextMatrix(r, colName, FieldText(rs, "CUSNAM"));
                 List->setTextMatrix(r, colPostal, PostalCell(FieldText(rs, "CUSMAI")));
-                gSplitSource = FieldText(rs, "CUSADD");
-                const auto [line1, line2] = AddressCells(gSplitSource, FieldText(rs, "CUSBIL"), FieldText(rs, "CUSROO"));
+                const auto [line1, line2] =
+                    AddressCells(FieldText(rs, "CUSADD"), FieldText(rs, "CUSBIL"), FieldText(rs, "CUSROO"));
                 List->setTextMatrix(r, colAddress1, line1);
                 List->setTextMatrix(r, colAddress2, line2);
                 ++r;
             }
         }
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
-        gRecordsetOpen = 0;
         logging::failure("FrmLabelP.Command4_Click", e);
         // What was listed stays, and the count follows the list.
         if (r > 1 && List->Rows() > r)

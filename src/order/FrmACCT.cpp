@@ -57,12 +57,12 @@ void FrmACCT::LoadStaffButtons()
         b->setText(QString());
         b->hide();
     }
-    FlexGrid* cache = FrmStart::instance()->ACCList;
+    const QVector<mainmenu::StaffEntry>& cache = FrmStart::instance()->staffCache();
     for (int i = 0; i < 15; ++i) {
         // A cache shorter than the fifteen staff slots leaves the rest empty.
-        if (i + 1 >= cache->Rows() || cache->Cols() < 2)
+        if (i >= cache.size())
             break;
-        const QString name = cache->TextMatrix(i + 1, 1);
+        const QString name = cache[i].name;
         if (!name.isEmpty()) {
             Command1[i]->setText(name);
             Command1[i]->show();
@@ -93,8 +93,7 @@ void FrmACCT::SaveDeliveryPerson()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gOrder.staffEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.staffEditUseId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));

@@ -79,9 +79,8 @@ void FrmDE::LookupSlipAmount()
     try {
         if (ok) {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
-                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1";
-            db::Recordset rs(d, gSql, {slip, clock_::today()});
+            db::Recordset rs(d, "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
+                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {slip, clock_::today()});
             if (!rs.EOF_()) {
                 mSlipAmount = RoundHalfEven(Val(FieldText(rs, "USETAX")));
                 found = true;

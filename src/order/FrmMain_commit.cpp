@@ -196,7 +196,6 @@ bool FrmMain::AddOrderRow()
 
 bool FrmMain::UpdateOrderRow()
 {
-    gTableName = "USE";
     if (!StoreOrder(mCommitTarget, "データベースにエラーが発生しました。His_reg"))
         return false;
     if (gSettings.birthdayPointsOn == 1 && gOrder.birthdayGiven == 1)
@@ -231,7 +230,7 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
     mOrderSummary = stored.summary;
-    FrmStart::instance()->Text4->setText(QString::number(stored.slipNumber));
+    FrmStart::instance()->setSlipCounter(stored.slipNumber);
     if (mNoticeWaitsForSlip && Dialog1::loaded())
         Dialog1::instance()->Label1->setText("レシートと伝票を発行しています。　伝票No = "
                                              + QString::number(stored.slipNumber));
@@ -297,7 +296,6 @@ void FrmMain::AttachCustomerToRow()
         if (mCommitTarget.servesCall()) {
             db::Database d(DataFile("USE.dat"), db::Mode::Shared);
             db::Transaction tx(d);
-            gTableName = "USE";
             if (orderlog::IsOpenCallRow(d, mCommitTarget.callRowId, QDate())) {
                 orderlog::FillRow(d, mCommitTarget.callRowId,
                                   {qMakePair(QString("USENO"), QVariant(number(Text24->text()))),

@@ -9,13 +9,6 @@ namespace Module1 {
 void Reset()
 {
     gDataFolder.clear();
-    gSql.clear();
-    gTableName.clear();
-    gRecordsetOpen = 0;
-    gSplitSource.clear();
-    gSplitParts.clear();
-    gSplitParts2.clear();
-    gAdoSql.clear();
     gStartup = {};
     gSettings = {};
     gCall = {};

@@ -1,6 +1,8 @@
 // Module1: the program's shared variables and its shared helpers.
-// Every form reads and writes these directly; they live for the whole run,
-// start empty and are never saved.
+// The variables are grouped by what they belong to (the settings, the call,
+// the order in progress, the hand-over between forms), so a group is reset
+// with one assignment (gCall = {}). They live for the whole run, start empty
+// and are never saved. Nothing here needs a widget.
 #pragma once
 
 #include "platform/db.h"
@@ -11,15 +13,8 @@
 
 namespace Module1 {
 
-// ---- data folder and scratch
+// ---- data folder
 inline QString gDataFolder;      // always ends with a separator
-inline QString gSql;             // SQL text of the operation in progress
-inline QString gTableName;       // table the operation in progress reads
-inline int gRecordsetOpen = 0;   // 1 while an operation's recordset is open
-inline QString gSplitSource;
-inline QStringList gSplitParts;
-inline QStringList gSplitParts2;
-inline QString gAdoSql;
 
 // ---- start-up switches and caller-ID ports
 struct StartupSwitches {

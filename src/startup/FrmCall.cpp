@@ -228,7 +228,6 @@ void FrmCall::PlaceInSlot(int slot)
 
 qint64 FrmCall::LogCall()
 {
-    gTableName = "USE";
     try {
         const QString name = Label2->text();
         const bool unknown = name == kUnknownCaller;

@@ -83,7 +83,6 @@ void FrmMain::HandleIncomingCall()
 
 void FrmMain::AddCallRow()
 {
-    gTableName = "USE";
     try {
         const QString word = callerid::codeWord(gCall.callerNumber);
         orderlog::Fields row{

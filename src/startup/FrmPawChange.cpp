@@ -72,9 +72,8 @@ void FrmPawChange::SaveAdminPassword()
     const QString stored = adminpassword::Stored(Text10[1]->text());
     try {
         ui::BusyCursor busy;
-        gTableName = "KSET";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+        auto rs = db::Recordset::table(d, "KSET", "WHERE KID = ?", {1});
         rs.Edit();
         rs.setValue("KPAS", stored);
         rs.Update();

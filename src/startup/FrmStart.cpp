@@ -134,20 +134,11 @@ void FrmStart::buildControls()
     Text3 = new QPlainTextEdit(this);
     Text3->setObjectName("Text3");
     Text3->setGeometry(ui::twRect(9200, 8400, 2000, 360));
-    Text4 = new QLineEdit(this);
-    Text4->setObjectName("Text4");
-    Text4->setGeometry(ui::twRect(11300, 8400, 1000, 360));
     for (int i = 0; i < 2; ++i) {
         Tx5[i] = new QLineEdit(this);
         Tx5[i]->setObjectName(QString("Tx5(%1)").arg(i));
         Tx5[i]->setGeometry(ui::twRect(12400 + i * 1100, 8400, 1000, 360));
     }
-    MList = new FlexGrid(this);
-    MList->setObjectName("MList");
-    MList->setGeometry(ui::twRect(120, 7200, 3000, 900));
-    ACCList = new FlexGrid(this);
-    ACCList->setObjectName("ACCList");
-    ACCList->setGeometry(ui::twRect(3200, 7200, 3000, 900));
 
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
@@ -174,11 +165,9 @@ void FrmStart::Form_Load()
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
-        MList->hide();
         Command1[6]->hide();
         gStartup.reportOutput = 1;
         resize(width(), ui::tw(7050));
-        Text4->hide();
         Tx5[0]->hide();
         Tx5[1]->hide();
         Text1->clear();
@@ -187,7 +176,6 @@ void FrmStart::Form_Load()
         Text2[2]->hide();
         Text3->hide();
         gCall.windowCount = 0;
-        ACCList->hide();
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         // What a crashed writer left is rolled back before any screen reads.
@@ -290,8 +278,7 @@ void FrmStart::LoadDataPath()
     ui::BusyCursor busy;
     try {
         db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        gTableName = "PATH";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         while (!rs.EOF_()) {
             gDataFolder = FieldText(rs, "PATH");
             if (gDataFolder.isEmpty())
@@ -338,20 +325,9 @@ void FrmStart::LoadSettings()
 
 void FrmStart::LoadStaffCache()
 {
+    mStaffCache.clear();
     try {
-        ACCList->Clear();
-        ACCList->setCols(3);
-        ACCList->setRows(1);
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        // The staff dialog lists the staff by rank.
-        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
-        int k = 1;
-        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
-            ACCList->setRows(k + 1);
-            ACCList->setTextMatrix(k, 0, QString::number(k));
-            ACCList->setTextMatrix(k, 1, FieldText(rs, "ACCNAM"));
-            ACCList->setTextMatrix(k, 2, FieldText(rs, "ACCADD"));
-        }
+        mStaffCache = mainmenu::ReadStaff(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -361,19 +337,9 @@ void FrmStart::LoadStaffCache()
 
 void FrmStart::LoadMenuCache()
 {
+    mMenuCache.clear();
     try {
-        MList->Clear();
-        MList->setCols(3);
-        MList->setRows(1);
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENU");
-        int k = 1;
-        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
-            MList->setRows(k + 1);
-            MList->setTextMatrix(k, 0, FieldText(rs, "MENID"));
-            MList->setTextMatrix(k, 1, FieldText(rs, "MENNAM"));
-            MList->setTextMatrix(k, 2, FieldText(rs, "MENMON"));
-        }
+        mMenuCache = mainmenu::ReadMenus(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -388,9 +354,9 @@ void FrmStart::LoadDailyCounter()
         auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
-            Text4->setText(FieldText(rs, "DID"));
+            mSlipCounter = int(RoundHalfEven(Val(FieldText(rs, "DID"))));
         } else {
-            Text4->setText("0");
+            mSlipCounter = 0;
             rs.Edit();
             rs.setValue("DDAY", clock_::today());
             rs.setValue("DID", 0);
@@ -398,7 +364,7 @@ void FrmStart::LoadDailyCounter()
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        Text4->setText("99");
+        mSlipCounter = 99;
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
                      Style::Exclamation, "Tarvoni!", this);
     }
@@ -409,8 +375,7 @@ void FrmStart::LoadCallerIdPorts()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
-        gTableName = "PORTC";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE CH = ?", {1});
+        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
         gStartup.portModels = QStringList{QString()};
         gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {

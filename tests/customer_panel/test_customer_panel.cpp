@@ -1,6 +1,7 @@
 // The order screen's customer panel: showing a customer row, the clear, and
 // the caller look-up of an incoming number.
 #include "fixtures/Installation.h"
+#include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -265,18 +266,18 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
 TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
 {
     // Customer 3 has no second phone: a query for the empty number would
-    // find it.
+    // find it; these would be found by a query for the marks.
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2) VALUES"
+                       " (91, '非通知', 'ﾋ', 'O', 'O'), (92, '公衆', 'ｺ', 'P', 'P'), (93, '拒否', 'ｷ', 'C', 'C')");
     for (const char* number : {"O", " P ", "C", "", "  "}) {
         SCOPED_TRACE(number);
         lookup("0823330000");
-        gSql.clear();
         lookup(number);
         EXPECT_EQ(m->mCallerName, "登録がありません");
         EXPECT_EQ(m->mCallerId, "");
         EXPECT_EQ(m->mCallerAddress, "");
         EXPECT_EQ(gCall.callerArea, "");
         EXPECT_EQ(gCall.callerRegistered, 0);
-        EXPECT_EQ(gSql, "");
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -305,7 +306,7 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
 
     // The plan of the very query the look-up ran.
     db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + gSql, {"09000030000", "09000030000"});
+    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + QString(customerpanel::kCallerLookupSql), {"09000030000", "09000030000"});
     QStringList details;
     for (; !plan.EOF_(); plan.MoveNext())
         details << plan.value("detail").toString();

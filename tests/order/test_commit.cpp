@@ -100,7 +100,7 @@ protected:
         db::Recordset rs(d, "SELECT DDAY, DID FROM DID WHERE ID = 1");
         return FieldText(rs, "DDAY") + " " + FieldText(rs, "DID");
     }
-    QString slipShown() const { return FrmStart::instance()->Text4->text(); }
+    QString slipShown() const { return QString::number(FrmStart::instance()->slipCounter()); }
 
     FrmMain* f = nullptr;
     qint64 usedBefore = 0;

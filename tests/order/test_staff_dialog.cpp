@@ -71,7 +71,9 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 {
     // Staff registered during the run reach the dialog only at the next start.
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
-    FrmStart::instance()->ACCList->setTextMatrix(1, 1, "");
+    auto staff = FrmStart::instance()->staffCache();
+    staff[0].name.clear();
+    FrmStart::instance()->setStaffCache(staff);
     FrmACCT* f = openDialog();
     EXPECT_FALSE(f->Command1[0]->isVisible());
     EXPECT_FALSE(f->Command1[2]->isVisible());

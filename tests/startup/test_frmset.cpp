@@ -403,6 +403,27 @@ TEST_F(FrmSetTest, SaveLeavesTheSettingsTheStartUpReadsFromTheSameRow)
     }
 }
 
+TEST_F(FrmSetTest, StoredRowThatCannotBeReadBackIsReportedAfterTheSave)
+{
+    // KPO must hold a number; a screen opened on a row without one leaves
+    // both of its boxes unticked, so the save keeps the field as it is.
+    setRow("KPO = NULL");
+    FrmSet* f = FrmSet::instance();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, kLoadFailed);
+    msgbox::clearShown();
+    f->Text1[1]->setText("本日のご注文");
+    save(f, "", "");
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[1].text, kSaved);
+    EXPECT_EQ(field("KR2").toString(), "本日のご注文");
+    // What the start-up would read of the same row: the fields before KPO.
+    EXPECT_EQ(gSettings.receiptTitle, "本日のご注文");
+    EXPECT_EQ(gSettings.pointRate, "0.05");
+    EXPECT_EQ(gSettings.openHour, "");
+}
+
 TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
 {
     gSettings.printOnCommit = "1";

@@ -35,7 +35,7 @@ TEST_F(StartupTest, SlipCounterOfYesterdayIsResetToday)
 {
     exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/10', DID = 57 WHERE ID = 1");
     FrmStart* f = start();
-    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->slipCounter(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT DID FROM DID WHERE ID = 1").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT DDAY FROM DID WHERE ID = 1").toString(), "2026/12/11");
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -44,13 +44,13 @@ TEST_F(StartupTest, SlipCounterOfYesterdayIsResetToday)
 TEST_F(StartupTest, SlipCounterOfTodayIsKept)
 {
     exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/11', DID = 57 WHERE ID = 1");
-    EXPECT_EQ(start()->Text4->text(), "57");
+    EXPECT_EQ(start()->slipCounter(), 57);
 }
 
 TEST_F(StartupTest, MissingSlipCounterRowStartsAtHundred)
 {
     exec("SYSTEM.dat", "DELETE FROM DID");
-    EXPECT_EQ(start()->Text4->text(), "99");
+    EXPECT_EQ(start()->slipCounter(), 99);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_TRUE(msgbox::shown()[0].text.contains("通し番号を100番からスタート"));
 }
@@ -109,14 +109,10 @@ TEST_F(StartupTest, CachesHoldStaffAndMenu)
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '佐藤', ACCADD = 'sato@shop.example' WHERE ACCID = 1;"
                        "UPDATE MENU SET MENNAM = '醤油ラーメン', MENMON = 750 WHERE MENID = 0");
     FrmStart* f = start();
-    EXPECT_EQ(f->ACCList->Rows(), 16);
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 0), "1");
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 1), "佐藤");
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 2), "sato@shop.example");
-    EXPECT_EQ(f->MList->Rows(), 126);
-    EXPECT_EQ(f->MList->TextMatrix(1, 0), "0");
-    EXPECT_EQ(f->MList->TextMatrix(1, 1), "醤油ラーメン");
-    EXPECT_EQ(f->MList->TextMatrix(1, 2), "750");
+    ASSERT_EQ(f->staffCache().size(), 15);
+    EXPECT_EQ(f->staffCache()[0], (mainmenu::StaffEntry{"佐藤", "sato@shop.example"}));
+    ASSERT_EQ(f->menuCache().size(), 125);
+    EXPECT_EQ(f->menuCache()[0], (mainmenu::MenuEntry{"0", "醤油ラーメン", "750"}));
 }
 
 TEST_F(StartupTest, TodaysBirthdaysAreFlaggedAndMalformedOnesSkipped)
@@ -203,7 +199,6 @@ TEST_F(StartupTest, HiddenButtonsAndMenuCaption)
     EXPECT_FALSE(f->Command1[10]->isVisible());
     EXPECT_FALSE(f->Command5[0]->isVisible());
     EXPECT_FALSE(f->Command2->isVisible());
-    EXPECT_FALSE(f->Text4->isVisible());
     EXPECT_TRUE(f->Command1[0]->isVisible());
     EXPECT_EQ(f->Command1[0]->text(), "メイン画面");
     EXPECT_EQ(f->findChild<QPushButton*>("Command1(16)")->text(), "管理者設定");
