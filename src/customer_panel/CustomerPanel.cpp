@@ -1,6 +1,5 @@
 #include "customer_panel/CustomerPanel.h"
 
-#include "customer_panel/FrmPointAD.h"
 #include "platform/db.h"
 #include "shared/Module1.h"
 
@@ -56,27 +55,6 @@ QString ShortAddress(const QString& address)
     if (!address.isEmpty() && address.startsWith(QStringLiteral("広島市")))
         return address.trimmed().mid(3);
     return address;
-}
-
-PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
-{
-    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-    QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-                      " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
-    db::Params params{customerNo};
-    if (!fromDay.isEmpty() || !toDay.isEmpty()) {
-        sql += " AND USEDAY BETWEEN ? AND ?";
-        params << fromDay << toDay;
-    }
-    sql += " GROUP BY USENO";
-    db::Recordset rs(d, sql, params);
-    PointTotals totals;
-    if (rs.EOF_())
-        return totals;
-    totals.found = true;
-    totals.balance = points::RoundScaled(points::ScaledNumber(FieldText(rs, "a")) - points::ScaledNumber(FieldText(rs, "b")));
-    totals.visits = points::RoundScaled(points::ScaledNumber(FieldText(rs, "c")));
-    return totals;
 }
 
 } // namespace customerpanel

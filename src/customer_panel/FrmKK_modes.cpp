@@ -6,6 +6,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customer_panel/Points.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmURec.h"
 #include "order/FrmMain.h"
@@ -14,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -75,7 +77,7 @@ void FrmKK::Command2_Click()
         prepare("検索開始", 11940, gDoors.searchKind == 0 || gDoors.searchKind == 2 ? 5 : gDoors.searchKind == 1 ? 1 : -1);
         break;
     case 2: {
-        const int code = int(Val(gDoors.inputTarget));
+        const int code = numbers::ValInt(gDoors.inputTarget);
         int mode = 0;
         if (code == 5 || code == 14)
             mode = 1;
@@ -130,7 +132,7 @@ void FrmKK::SearchCustomers()
             switch (gDoors.searchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
-                const double no = StrictNumber(t);
+                const double no = numbers::StrictNumber(t);
                 where = "WHERE CUSID = ?";
                 params << (no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no));
                 break;
@@ -212,7 +214,7 @@ void FrmKK::Command1_Click()
             {14, &FrmURec::Text16, &registrationBox<&FrmURec::Text15>},
             {15, &FrmURec::Text7, &registrationBox<&FrmURec::Text33>},
         };
-        const int code = int(Val(gDoors.inputTarget));
+        const int code = numbers::ValInt(gDoors.inputTarget);
         const QString text = composed();
         // The text goes into the open registration form only.
         for (const Field& f : fields) {
@@ -232,16 +234,16 @@ void FrmKK::Command1_Click()
     }
     case 4: {
         FrmMain* m = FrmMain::instance();
-        const qint64 typed = points::RoundScaled(points::ScaledNumber(composed()));
+        const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        const qint64 used = points::ScaledNumber(m->Label15->text()) + typed * points::kScale;
-        if (used > points::ScaledNumber(m->Text26->text())) {
+        const qint64 used = numbers::DecimalUnits(m->Label15->text()) + typed * points::kScale;
+        if (used > numbers::DecimalUnits(m->Text26->text())) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;
         }
-        m->Label15->setText(points::ScaledText(used));
+        m->Label15->setText(numbers::DecimalText(used));
         m->Command38->click();
         closePad();
         return;
@@ -295,7 +297,7 @@ void FrmKK::handOverToOrderScreen()
     const QString name = row.name;
 
     FrmMain* m = FrmMain::instance();
-    gOrder.birthdayPending = int(RoundHalfEven(Val(row.birthdayFlag.value_or(QString()))));
+    gOrder.birthdayPending = numbers::ValInt(row.birthdayFlag.value_or(QString()));
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -351,8 +353,8 @@ void FrmKK::LoadPointTotals()
     PointBalance = 0;
     VisitCount = "0";
     try {
-        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(
-            RoundHalfEven(Val(SelectedCustomerNo)), "2006/05/01", clock_::today().toString("yyyy/MM/dd"));
+        const points::PointTotals totals = points::ReadPointTotals(
+            numbers::ValWhole(SelectedCustomerNo), "2006/05/01", clock_::today().toString("yyyy/MM/dd"));
         if (totals.found) {
             PointBalance = int(totals.balance);
             VisitCount = QString::number(totals.visits);

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QKeyEvent>
 
@@ -72,10 +73,10 @@ void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const Q
     for (int i = 0; i < 3; ++i)
         Text28[i]->setText(birthday[i]);
 
-    const int sex = int(RoundHalfEven(Val(customer.sex)));
+    const int sex = numbers::ValInt(customer.sex);
     Label11[0]->setText(customercodes::sexCaption(sex));
     ui::setBackColor(Label11[0], customercodes::sexColour(sex));
-    Label11[1]->setText(customercodes::ageBandCaption(int(RoundHalfEven(Val(customer.ageBand)))));
+    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(customer.ageBand)));
 
     Text14->setText(kind);
 }
@@ -85,7 +86,7 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
     FillCustomerPanel(customer, kind);
     // Nothing of the customer shown before stays: the birthday flag is this
     // customer's, the balance and visits are not known yet.
-    Text32->setText(customer.birthdayFlag ? NumberText(Val(*customer.birthdayFlag)) : QString());
+    Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
     Label11[2]->clear();
     ResetBalanceBox();
 }
@@ -346,7 +347,7 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gOrder.historyCustomerNo = int(RoundHalfEven(Val(Text24->text())));
+    gOrder.historyCustomerNo = numbers::ValInt(Text24->text());
     // An open history only comes to the front; it keeps the rows it loaded.
     forms::showOwned(FrmRH::instance(), this);
 }

@@ -9,12 +9,14 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customer_panel/Points.h"
 #include "order/OrderGrids.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmStart.h"
 
 using namespace Module1;
@@ -24,21 +26,6 @@ namespace {
 
 const QString kDiscountName = QStringLiteral("ポイント割引");
 const QColor kBalanceUsable(255, 192, 192);
-
-qint64 wholeValue(const QString& text)
-{
-    return RoundHalfEven(Val(text));
-}
-
-// The number a text holds as a whole, or throws.
-qint64 strictWhole(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw db::Error("not a number: " + text);
-    return n;
-}
 
 } // namespace
 
@@ -74,7 +61,7 @@ void FrmMain::ShowPointTotals()
 
     ResetBalanceBox();
     try {
-        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(strictWhole(Text24->text()));
+        const points::PointTotals totals = points::ReadPointTotals(numbers::StrictWhole(Text24->text()));
         if (!totals.found)
             throw db::Error("no order-log row of the customer");
         ShowBalance(totals.balance, QString::number(totals.visits));
@@ -120,7 +107,7 @@ void FrmMain::CustomerShown()
 
 void FrmMain::Command36_Click()
 {
-    if (Val(Text26->text()) < 1)
+    if (numbers::Val(Text26->text()) < 1)
         return;
     gDoors.padMode = 4;
     forms::showOwned(FrmKK::instance(), this);
@@ -181,7 +168,7 @@ void FrmMain::AddPointDiscountLine()
         // The discount never takes the order below 0; the points used are
         // what the discount takes off.
         const qint64 others = mLines.totals(gSettings.taxRate).amount;
-        const qint64 used = qMin(wholeValue(Label15->text()), qMax<qint64>(0, others));
+        const qint64 used = qMin(numbers::ValWhole(Label15->text()), qMax<qint64>(0, others));
         if (used <= 0) {
             Label15->clear();
             return;
@@ -214,13 +201,13 @@ bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name,
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
                      + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
                  Style::Information, "Tarvoni!", noticeParent);
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) + gSettings.birthdayPoints));
+    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) + gSettings.birthdayPoints));
     gOrder.birthdayGiven = 1;
     mBirthdayCustomerNo = customerNo.trimmed();
     if (Point_List->Rows() >= 2) {
         Point_List->setTextMatrix(1, 0, customerNo);
         Point_List->setTextMatrix(1, 1, name);
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
+        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
     }
     return true;
 }
@@ -229,9 +216,9 @@ void FrmMain::TakeBackBirthdayBonus()
 {
     if (gOrder.birthdayGiven != 1)
         return;
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) - gSettings.birthdayPoints));
+    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) - gSettings.birthdayPoints));
     if (Point_List->Rows() >= 2)
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
+        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
     gOrder.birthdayGiven = 0;
     mBirthdayCustomerNo.clear();
 }

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
@@ -350,8 +351,8 @@ void FrmCall::WriteCustomerPanel()
     } else {
         row.tel1 = Trim(Label1->text());
     }
-    row.id = NumberText(Val(Label5->text()));
-    main->ShowHandedOverCustomer(row, registered ? NumberText(Val(Tx[4]->text())) : QString("0"));
+    row.id = numbers::NumberText(numbers::Val(Label5->text()));
+    main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4]->text())) : QString("0"));
     if (registered)
         main->Command40->click();
 }
