@@ -4,9 +4,9 @@
 // point totals in customer_panel/Points.h).
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 class Recordset;
@@ -14,10 +14,36 @@ class Recordset;
 
 namespace customerpanel {
 
-// Every field of the current row, each read as FieldText reads it. This is
-// the form in which every screen hands a customer to the order screen's
-// panel (FrmMain::FillCustomerPanel).
-QHash<QString, QString> RowFields(const db::Recordset& rs);
+// A customer as the screens hand it to each other (the order screen's
+// panel, the search dialogs, the touch pad, the incoming call, the
+// registration screen's search): the CUSTOMER columns, each text as
+// FieldText reads it.
+struct Customer {
+    QString id;           // CUSID
+    QString name;         // CUSNAM
+    QString kana;         // CUSNAK
+    QString postalCode;   // CUSMAI
+    QString building;     // CUSBIL
+    QString room;         // CUSROO
+    QString tel1;         // CUSTEL1
+    QString tel2;         // CUSTEL2
+    QString memo;         // CUSMEM
+    QString mail;         // CUSMAD
+    QString map;          // CUSMAP
+    QString address;      // CUSADD
+    QString area;         // CUSC1
+    QString deliveryMemo; // CUSMEM2
+    QString referrer;     // CUSTI
+    QString sex;          // CUSTI2
+    QString ageBand;      // CUSTI3
+    QString birthday;     // CUSBIR
+    // CUSBIRF, 1 when the birthday bonus is due; none when the one handing
+    // the customer over does not know it (a caller without a customer row).
+    std::optional<QString> birthdayFlag;
+};
+
+// The customer of the current row of a CUSTOMER query.
+Customer ReadCustomer(const db::Recordset& rs);
 
 // Year, month and day of a stored birthday "y/m/d": always three texts,
 // the parts the text has and empty texts for the rest.

@@ -12,10 +12,6 @@
 
 using namespace Module1;
 
-namespace callbackDoors {
-std::function<void(const QString&)> offerSecondPhone = [](const QString&) {};
-} // namespace callbackDoors
-
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvoni!");
@@ -221,21 +217,13 @@ void FrmCallBack::Form_Load()
 
 void FrmCallBack::SetListHeaders()
 {
-    struct Column {
-        const char* header;
-        int width;
-    };
-    static const Column columns[13] = {
+    static const FlexGrid::Column columns[13] = {
         {"", 0},        {"ID", 800},   {"顧客名", 2500}, {"カナ", 0},   {"電話1", 0},   {"電話2", 0},          {"住所", 4500},
         {"建物", 2500}, {"号室", 800}, {"メモ", 0},      {"エリア", 0}, {"予備", 0},    {"配達用メモ", 0},
     };
     List->Clear();
-    List->setCols(13);
     List->setRows(1);
-    for (int c = 0; c < 13; ++c) {
-        List->setTextMatrix(0, c, QString::fromUtf8(columns[c].header));
-        List->setColWidth(c, columns[c].width);
-    }
+    List->setColumns(columns);
     mResults.clear();
 }
 

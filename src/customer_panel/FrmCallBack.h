@@ -6,44 +6,34 @@
 // The dialog writes no table. It writes the order screen's panel boxes and
 // presses the order screen's doors: Command25 (attach the customer to the
 // served order-log row), Command23 (open registration on the shown customer)
-// and Command40 (recompute the point totals).
+// and Command40 (recompute the point totals). After Command23 it may offer
+// the call's number as the customer's second telephone in registration's
+// Text34, for the operator to store there; the panel keeps the customer's
+// own second number.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVector>
 #include <array>
-#include <functional>
 #include <optional>
 #include <utility>
 
 class QCloseEvent;
-
-// Doors of forms the dialog reaches that are not part of the order screen.
-// Until their owners point them at their controls they do nothing.
-namespace callbackDoors {
-// Customer registration: after the order screen's Command23 has opened
-// registration on the handed-over customer, the incoming call's number is
-// offered as the customer's new second telephone number (registration's
-// Text34), for the operator to store there. The order screen's panel keeps
-// the customer's own second number.
-extern std::function<void(const QString& number)> offerSecondPhone;
-} // namespace callbackDoors
 
 class FrmCallBack : public QWidget, public DefaultInstance<FrmCallBack> {
     Q_OBJECT
 public:
     FrmCallBack();
 
-    // One customer row as the searches read it: field name -> text
-    // (customerpanel::RowFields), the form the order screen's panel takes.
-    using Customer = QHash<QString, QString>;
+    // One customer row as the searches read it.
+    using Customer = customerpanel::Customer;
 
     // ---- controls on the window
     QLineEdit* Text1;                         // telephone digits, written by the pad only

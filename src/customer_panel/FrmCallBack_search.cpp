@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customers/FrmURec.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -38,18 +39,22 @@ void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
     db::Recordset rs(database, sql, params);
     mRowCount = 1;
     while (!rs.EOF_()) {
-        const Customer c = customerpanel::RowFields(rs);
+        const Customer c = customerpanel::ReadCustomer(rs);
         List->setRows(mRowCount + 1);
         List->setRowHeight(mRowCount, 1000);
         // Column 0 is the row's own number, 6 the address as the list shows
         // it; the others are fields as stored.
-        static const char* const fields[13] = {nullptr,  "CUSID",  "CUSNAM", "CUSNAK", "CUSTEL1", "CUSTEL2", nullptr,
-                                               "CUSBIL", "CUSROO", "CUSMEM", "CUSC1",  "CUSADD",  "CUSMEM2"};
+        static QString Customer::* const fields[13] = {
+            nullptr,         &Customer::id,      &Customer::name,         &Customer::kana,
+            &Customer::tel1, &Customer::tel2,    nullptr,                 &Customer::building,
+            &Customer::room, &Customer::memo,    &Customer::area,         &Customer::address,
+            &Customer::deliveryMemo,
+        };
         for (int col = 0; col < 13; ++col)
             if (fields[col])
-                List->setTextMatrix(mRowCount, col, c.value(QLatin1String(fields[col])));
+                List->setTextMatrix(mRowCount, col, c.*fields[col]);
         List->setTextMatrix(mRowCount, 0, QString::number(mRowCount));
-        List->setTextMatrix(mRowCount, 6, customerpanel::ShortAddress(c.value("CUSADD")));
+        List->setTextMatrix(mRowCount, 6, customerpanel::ShortAddress(c.address));
         mResults.append(c);
         ++mRowCount;
         rs.MoveNext();
@@ -163,9 +168,9 @@ bool FrmCallBack::HandOverWithCallCheck()
         const QString p = Trim(callNumber);
         bool openRegistration = true;
         bool offerNumber = false;
-        if (!p.isEmpty() && p != Trim(c->value("CUSTEL1"))) {
+        if (!p.isEmpty() && p != Trim(c->tel1)) {
             const int answer = msgbox::show("着信番号 [" + callNumber + "]と違うデータが表示されています。\r\n" +
-                                                c->value("CUSNAM") + "の電話番号2にこの番号を設定しますか？",
+                                                c->name + "の電話番号2にこの番号を設定しますか？",
                                             msgbox::Style::YesNoCancelQuestion, QString(), this);
             if (answer == msgbox::Yes)
                 offerNumber = true;
@@ -181,8 +186,8 @@ bool FrmCallBack::HandOverWithCallCheck()
         m->Command25->click();
         if (openRegistration) {
             m->Command23->click();
-            if (offerNumber && callbackDoors::offerSecondPhone)
-                callbackDoors::offerSecondPhone(callNumber);
+            if (offerNumber && FrmURec::loaded())
+                FrmURec::instance()->Text34->setText(callNumber);
         }
         gDoors.customerFormFollowUp = 0;
     } catch (const std::exception& e) {

@@ -423,22 +423,14 @@ void FrmKK::ResetPad()
 
 void FrmKK::SetListHeaders()
 {
-    struct Header {
-        const char* text;
-        int width;
-    };
-    static const Header headers[20] = {
+    static const FlexGrid::Column columns[20] = {
         {"", 0},        {"名前", 3500},   {"電話番号", 2800}, {"住所", 10000},     {"ふりがな", 0},
         {"", 0},        {"住所", 0},      {"建物名", 0},      {"電話2", 0},        {"メール", 0},
         {"メモ", 0},    {"地図", 0},      {"エリア", 0},      {"配達用メモ", 0},   {"部屋番号", 0},
         {"誕生日", 0},  {"紹介者ＩＤ", 0}, {"年代", 0},        {"性別", 0},         {"誕生日フラグ", 0},
     };
     List->Clear();
-    List->setCols(20);
+    mResults.clear();
     List->setRows(1);
-    for (int c = 0; c < 20; ++c) {
-        List->setTextMatrix(0, c, QString::fromUtf8(headers[c].text));
-        List->setColWidth(c, headers[c].width);
-        List->setColumnHidden(c, headers[c].width == 0);
-    }
+    List->setColumns(columns);
 }

@@ -3,10 +3,12 @@
 // customer list beside it. Its openers say why it is open in gDoors.padMode and
 // press its hidden door Command2:
 //   1 a customer search for the order screen's customer panel
-//   2 one field of the customer registration form (gDoors.inputTarget)
-//   3 a customer for one row of the point-sharing form (gDoors.shareRow)
+//   2 one field of the customer registration form FrmURec (gDoors.inputTarget)
+//   3 a customer for one row of the point-sharing form FrmPointAD (gDoors.shareRow)
 //   4 the points the shown customer uses
-//   5 a building name for the building-name form
+//   5 a building name for the building-name form FrmBill
+// The pad writes the result into those forms' controls while they are
+// loaded; with the form closed, the result goes nowhere.
 // The composed text is the caption of Label1(1); openers may write a
 // starting text into it before the first key.
 //
@@ -14,44 +16,15 @@
 // search, the list and the hand-overs.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVector>
 #include <array>
-#include <functional>
-
-// Controls of forms the pad hands its result to that live outside the order
-// screen. Each form points these at its own controls; until it does, they do
-// nothing (and the share total reads as empty).
-namespace kkdoors {
-// Customer registration (FrmURec): writes the text into the box with that
-// object name ("Text17", "Text16", "Text15", "Text34", "Text6", "Text11",
-// "Text21", "Text7").
-extern std::function<void(const QString& box, const QString& text)> writeRegistrationBox;
-// Customer registration: moves the focus to the named box when the form is
-// visible ("Text15", "Text34", "Text11", "Text12", "Text7", "Text33").
-extern std::function<void(const QString& box)> focusRegistrationBox;
-
-// Point sharing (FrmPointAD): Label2(row) := number, Label3(row) := name.
-extern std::function<void(int row, const QString& customerNo, const QString& name)> writeShareRow;
-// Point sharing: the caption of Label4, the points to share.
-extern std::function<QString()> readShareTotal;
-// Point sharing: Text1(row) := points.
-extern std::function<void(int row, const QString& points)> writeSharePoints;
-// Point sharing: the form's outer height in twips.
-extern std::function<void(int twips)> setShareFormHeight;
-// Point sharing: presses Command3, the recomputation of the difference.
-extern std::function<void()> pressShareDifference;
-
-// Building names (FrmBill): Text2 := text.
-extern std::function<void(const QString& text)> writeBuildingName;
-// Building names: moves the focus to Command2(1), the look-up of a typed
-// building name, when the form is visible; does not press it.
-extern std::function<void()> focusBuildingLookup;
-} // namespace kkdoors
 
 class FrmKK : public QWidget, public DefaultInstance<FrmKK> {
     Q_OBJECT
@@ -123,6 +96,8 @@ private:
     int SelectedRow = 0;
     QString SelectedCustomerNo;
     int HitCount = 0;
+    // The customers of the list's rows 1.. in list order.
+    QVector<customerpanel::Customer> mResults;
     int PointBalance = 0;
     QString VisitCount;
 };

@@ -7,6 +7,8 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
+#include "customers/FrmBill.h"
+#include "customers/FrmURec.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -18,45 +20,35 @@
 using namespace Module1;
 using msgbox::Style;
 
-namespace kkdoors {
-std::function<void(const QString&, const QString&)> writeRegistrationBox = [](const QString&, const QString&) {};
-std::function<void(const QString&)> focusRegistrationBox = [](const QString&) {};
-std::function<void(int, const QString&, const QString&)> writeShareRow = [](int, const QString&, const QString&) {};
-std::function<QString()> readShareTotal = [] { return QString(); };
-std::function<void(int, const QString&)> writeSharePoints = [](int, const QString&) {};
-std::function<void(int)> setShareFormHeight = [](int) {};
-std::function<void()> pressShareDifference = [] {};
-std::function<void(const QString&)> writeBuildingName = [](const QString&) {};
-std::function<void()> focusBuildingLookup = [] {};
-} // namespace kkdoors
-
 namespace {
 
 const char* const kTitle = "Tarvoni!";
 
-// Presses a door of another form when that form has set it.
-template <class F, class... A>
-void call(const F& door, A&&... args)
+// A box of the registration form as a widget.
+template <auto Box>
+QWidget* registrationBox(FrmURec* form)
 {
-    if (door)
-        door(std::forward<A>(args)...);
+    return form->*Box;
 }
 
-// Height of the point-sharing form for the rows in use (1 to 9).
-int shareFormHeight(int rows)
+enum Col { cNo = 0, cShownAddress = 3, cListCols = 20 };
+
+// The text of a list column for a customer: column 3 is the address as
+// the list shows it, the others one field each.
+QString listCell(const customerpanel::Customer& c, int col)
 {
-    static const int heights[10] = {0, 2295, 2760, 3225, 3720, 4200, 4695, 5175, 5640, 6105};
-    return rows >= 1 && rows <= 9 ? heights[rows] : 0;
+    using C = customerpanel::Customer;
+    static QString C::* const fields[cListCols] = {
+        &C::id,       &C::name,     &C::tel1,    nullptr,      &C::kana,  &C::postalCode,   &C::address,
+        &C::building, &C::tel2,     &C::mail,    &C::memo,     &C::map,   &C::area,         &C::deliveryMemo,
+        &C::room,     &C::birthday, &C::referrer, &C::ageBand, &C::sex,   nullptr, // CUSBIRF
+    };
+    if (col == cShownAddress)
+        return customerpanel::ShortAddress(c.address) + c.building + c.room;
+    if (col == cListCols - 1)
+        return c.birthdayFlag.value_or(QString());
+    return c.*fields[col];
 }
-
-enum Col { cNo = 0, cName = 1, cShownAddress = 3, cListCols = 20 };
-
-// The CUSTOMER field each list column carries for the hand-over; column 3
-// is the address as the list shows it.
-const char* const kListFields[cListCols] = {
-    "CUSID",  "CUSNAM", "CUSTEL1", nullptr, "CUSNAK", "CUSMAI",  "CUSADD", "CUSBIL", "CUSTEL2", "CUSMAD",
-    "CUSMEM", "CUSMAP", "CUSC1",   "CUSMEM2", "CUSROO", "CUSBIR", "CUSTI", "CUSTI3", "CUSTI2", "CUSBIRF",
-};
 
 } // namespace
 
@@ -170,12 +162,10 @@ void FrmKK::SearchCustomers()
         for (; !rs.EOF_(); rs.MoveNext()) {
             List->setRows(HitCount + 1);
             List->setRowHeight(HitCount, 1000);
-            const QHash<QString, QString> row = customerpanel::RowFields(rs);
+            const customerpanel::Customer customer = customerpanel::ReadCustomer(rs);
             for (int c = 0; c < cListCols; ++c)
-                if (kListFields[c])
-                    List->setTextMatrix(HitCount, c, row.value(QLatin1String(kListFields[c])));
-            List->setTextMatrix(HitCount, cShownAddress, customerpanel::ShortAddress(row.value("CUSADD"))
-                                                             + row.value("CUSBIL") + row.value("CUSROO"));
+                List->setTextMatrix(HitCount, c, listCell(customer, c));
+            mResults.append(customer);
             ++HitCount;
         }
         --HitCount;
@@ -207,26 +197,36 @@ void FrmKK::Command1_Click()
         SearchCustomers();
         return;
     case 2: {
+        // The registration form's box for the field, and the box that takes
+        // the focus next (none: the focus stays).
         struct Field {
             int code;
-            const char* box;
-            const char* focus; // nullptr: the focus stays
+            QLineEdit* FrmURec::* box;
+            QWidget* (*focus)(FrmURec*);
         };
         static const Field fields[] = {
-            {5, "Text17", "Text15"}, {6, "Text15", "Text34"},  {8, "Text6", "Text11"},  {10, "Text21", nullptr},
-            {11, "Text11", "Text12"}, {13, "Text34", "Text7"}, {14, "Text16", "Text15"}, {15, "Text7", "Text33"},
+            {5, &FrmURec::Text17, &registrationBox<&FrmURec::Text15>},
+            {6, &FrmURec::Text15, &registrationBox<&FrmURec::Text34>},
+            {8, &FrmURec::Text6, &registrationBox<&FrmURec::Text11>},
+            {10, &FrmURec::Text21, nullptr},
+            {11, &FrmURec::Text11, &registrationBox<&FrmURec::Text12>},
+            {13, &FrmURec::Text34, &registrationBox<&FrmURec::Text7>},
+            {14, &FrmURec::Text16, &registrationBox<&FrmURec::Text15>},
+            {15, &FrmURec::Text7, &registrationBox<&FrmURec::Text33>},
         };
         const int code = numbers::ValInt(gDoors.inputTarget);
         const QString text = composed();
+        // The text goes into the open registration form only.
         for (const Field& f : fields) {
-            if (f.code != code)
+            if (f.code != code || !FrmURec::loaded())
                 continue;
-            call(kkdoors::writeRegistrationBox, f.box, text);
+            FrmURec* reg = FrmURec::instance();
+            (reg->*f.box)->setText(text);
             // The name is also the first guess of its reading.
             if (code == 5)
-                call(kkdoors::writeRegistrationBox, "Text16", text);
-            if (f.focus)
-                call(kkdoors::focusRegistrationBox, f.focus);
+                reg->Text16->setText(text);
+            if (f.focus && reg->isVisible())
+                f.focus(reg)->setFocus(Qt::OtherFocusReason);
             break;
         }
         closePad();
@@ -249,8 +249,14 @@ void FrmKK::Command1_Click()
         return;
     }
     case 5:
-        call(kkdoors::writeBuildingName, composed());
-        call(kkdoors::focusBuildingLookup);
+        // The name goes into the open building-name form, whose look-up
+        // button then has the focus (it is not pressed).
+        if (FrmBill::loaded()) {
+            FrmBill* bill = FrmBill::instance();
+            bill->Text2->setText(composed());
+            if (bill->isVisible())
+                bill->Command2[1]->setFocus(Qt::OtherFocusReason);
+        }
         closePad();
         return;
     default:
@@ -284,17 +290,14 @@ void FrmKK::handOverToOrderScreen()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow >= List->Rows())
+    if (SelectedRow < 1 || SelectedRow > mResults.size())
         return;
-    QHash<QString, QString> row;
-    for (int c = 0; c < cListCols; ++c)
-        if (kListFields[c])
-            row.insert(kListFields[c], List->TextMatrix(SelectedRow, c));
-    const QString customerNo = row.value("CUSID");
-    const QString name = row.value("CUSNAM");
+    const customerpanel::Customer row = mResults.at(SelectedRow - 1);
+    const QString customerNo = row.id;
+    const QString name = row.name;
 
     FrmMain* m = FrmMain::instance();
-    gOrder.birthdayPending = numbers::ValInt(row.value("CUSBIRF"));
+    gOrder.birthdayPending = numbers::ValInt(row.birthdayFlag.value_or(QString()));
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -320,18 +323,25 @@ void FrmKK::handOverToPointSharing()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow >= List->Rows() || gDoors.shareRow < 0 || gDoors.shareRow > 9)
+    if (SelectedRow < 1 || SelectedRow > mResults.size() || gDoors.shareRow < 0 || gDoors.shareRow > 9)
         return;
-    call(kkdoors::writeShareRow, gDoors.shareRow, List->TextMatrix(SelectedRow, cNo),
-                                              List->TextMatrix(SelectedRow, cName));
-    const QString total = kkdoors::readShareTotal ? kkdoors::readShareTotal() : QString();
-    const QString share = QString::number(points::EvenShare(total, gOrder.shareCount + 1));
-    for (int i = 0; i <= gOrder.shareCount && i <= 9; ++i)
-        call(kkdoors::writeSharePoints, i, share);
+    const customerpanel::Customer& picked = mResults.at(SelectedRow - 1);
+    // The pick goes to the open sharing form only; the points to share are
+    // split evenly over the rows in use, this one included.
+    FrmPointAD* share = FrmPointAD::loaded() ? FrmPointAD::instance() : nullptr;
+    if (share) {
+        share->Label2[gDoors.shareRow]->setText(picked.id);
+        share->Label3[gDoors.shareRow]->setText(picked.name);
+    }
+    const QString total = share ? share->Label4->text() : QString();
+    const QString each = QString::number(points::EvenShare(total, gOrder.shareCount + 1));
+    for (int i = 0; share && i <= gOrder.shareCount && i <= 9; ++i)
+        share->Text1[i]->setText(each);
     gOrder.shareCount = gDoors.shareRow + 1;
-    if (const int h = shareFormHeight(gOrder.shareCount))
-        call(kkdoors::setShareFormHeight, h);
-    call(kkdoors::pressShareDifference);
+    if (share) {
+        share->setHeightForRows(gOrder.shareCount);
+        share->Command3->click();
+    }
     closePad();
 }
 

@@ -8,7 +8,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
-#include "order/FrmACCT.h"
+#include "order/OrderGrids.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -20,45 +20,6 @@
 
 using namespace Module1;
 using msgbox::Style;
-
-// ---------------------------------------------------------------- field texts
-
-namespace customerpanel {
-
-QHash<QString, QString> RowFields(const db::Recordset& rs)
-{
-    QHash<QString, QString> row;
-    for (const QString& f : rs.fields())
-        row.insert(f.toUpper(), FieldText(rs, f));
-    return row;
-}
-
-QStringList BirthdayParts(const QString& birthday)
-{
-    QStringList parts = birthday.isEmpty() ? QStringList() : birthday.split('/');
-    while (parts.size() < 3)
-        parts << QString();
-    return parts.mid(0, 3);
-}
-
-QString HistoryTime(const QString& time)
-{
-    const qsizetype first = time.indexOf(':');
-    if (first < 0)
-        return time;
-    const qsizetype second = time.indexOf(':', first + 1);
-    const QString minutes = second < 0 ? time.mid(first + 1) : time.mid(first + 1, second - first - 1);
-    return time.left(first) + ":" + minutes;
-}
-
-QString ShortAddress(const QString& address)
-{
-    if (!address.isEmpty() && address.startsWith(QStringLiteral("広島市")))
-        return address.trimmed().mid(3);
-    return address;
-}
-
-} // namespace customerpanel
 
 namespace {
 
@@ -89,45 +50,43 @@ private:
 
 // ---------------------------------------------------------------- showing a row
 
-void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QString& kind)
+void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind)
 {
-    auto field = [&row](const char* name) { return row.value(QLatin1String(name)); };
     // A birthday bonus granted to the customer shown before goes with them.
-    TakeBackBirthdayBonusOfAnother(field("CUSID"));
-    Text24->setText(field("CUSID"));
-    Text17->setText(field("CUSNAM"));
-    Text16->setText(field("CUSNAK"));
-    Text15->setText(field("CUSTEL1"));
-    Text34->setText(field("CUSTEL2"));
-    Text11->setText(field("CUSMAD"));
-    Text18->setText(field("CUSBIL"));
-    Text21->setText(field("CUSROO"));
-    Text12->setText(field("CUSMEM"));
-    Text33->setText(field("CUSADD"));
-    Text10->setText(field("CUSC1"));
-    Text27->setText(field("CUSMEM2"));
-    Text29->setText(field("CUSTI"));
-    Text30->setText(field("CUSMAI"));
+    TakeBackBirthdayBonusOfAnother(customer.id);
+    Text24->setText(customer.id);
+    Text17->setText(customer.name);
+    Text16->setText(customer.kana);
+    Text15->setText(customer.tel1);
+    Text34->setText(customer.tel2);
+    Text11->setText(customer.mail);
+    Text18->setText(customer.building);
+    Text21->setText(customer.room);
+    Text12->setText(customer.memo);
+    Text33->setText(customer.address);
+    Text10->setText(customer.area);
+    Text27->setText(customer.deliveryMemo);
+    Text29->setText(customer.referrer);
+    Text30->setText(customer.postalCode);
 
-    const QStringList birthday = customerpanel::BirthdayParts(field("CUSBIR"));
+    const QStringList birthday = customerpanel::BirthdayParts(customer.birthday);
     for (int i = 0; i < 3; ++i)
         Text28[i]->setText(birthday[i]);
 
-    const int sex = numbers::ValInt(field("CUSTI2"));
+    const int sex = numbers::ValInt(customer.sex);
     Label11[0]->setText(customercodes::sexCaption(sex));
     ui::setBackColor(Label11[0], customercodes::sexColour(sex));
-    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(field("CUSTI3"))));
+    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(customer.ageBand)));
 
     Text14->setText(kind);
 }
 
-void FrmMain::ShowHandedOverCustomer(const QHash<QString, QString>& row, const QString& kind)
+void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind)
 {
-    FillCustomerPanel(row, kind);
+    FillCustomerPanel(customer, kind);
     // Nothing of the customer shown before stays: the birthday flag is this
     // customer's, the balance and visits are not known yet.
-    const auto flag = row.constFind(QStringLiteral("CUSBIRF"));
-    Text32->setText(flag == row.constEnd() ? QString() : numbers::NumberText(numbers::Val(*flag)));
+    Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
     Label11[2]->clear();
     ResetBalanceBox();
 }
@@ -139,7 +98,7 @@ void FrmMain::ShowCustomerById()
         db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {mCustomerNo});
         if (rs.EOF_())
             return;
-        FillCustomerPanel(customerpanel::RowFields(rs), "1");
+        FillCustomerPanel(customerpanel::ReadCustomer(rs), "1");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // A customer that cannot be read leaves the panel as the clear left it.
@@ -155,7 +114,7 @@ void FrmMain::List1_Click()
         return;
     ClearCustomerPanel();
     try {
-        const QString number = List1->TextMatrix(r, 0).trimmed();
+        const QString number = List1->TextMatrix(r, ordergrid::rCustomer).trimmed();
         bool ok = false;
         const qint64 id = number.toLongLong(&ok);
         if (!ok)
@@ -164,7 +123,7 @@ void FrmMain::List1_Click()
         db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
         if (rs.EOF_())
             throw db::Error("no such customer");
-        FillCustomerPanel(customerpanel::RowFields(rs), "0");
+        FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
@@ -186,7 +145,7 @@ void FrmMain::ShowCustomerByPhone()
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
         if (!rs.EOF_())
-            FillCustomerPanel(customerpanel::RowFields(rs), "0");
+            FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
@@ -200,7 +159,7 @@ void FrmMain::LookupCallerByPhone()
         for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             s->clear();
-        mCallerRecord.clear();
+        mCallerRecord = {};
         gCall.callerArea.clear();
         gCall.callerRegistered = 0;
     };
@@ -237,7 +196,7 @@ void FrmMain::LookupCallerByPhone()
             mCallerMemo2 = FieldText(rs, "CUSMEM2");
             gCall.callerArea = FieldText(rs, "CUSC1");
             gCall.callerRegistered = 1;
-            mCallerRecord = customerpanel::RowFields(rs);
+            mCallerRecord = customerpanel::ReadCustomer(rs);
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -427,12 +386,4 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command36, &QPushButton::clicked, this, &FrmMain::Command36_Click);
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
-
-    FrmURec::AttachDoors();
-
-    // The staff dialog refreshes the history through Command6.
-    orderdoors::refreshHistory = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
-    };
 }

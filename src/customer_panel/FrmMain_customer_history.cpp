@@ -15,6 +15,7 @@
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmTen.h"
+#include "order/OrderGrids.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -25,25 +26,9 @@
 
 using namespace Module1;
 using msgbox::Style;
+using namespace ordergrid;
 
 namespace {
-
-// Columns of the history list.
-enum HistoryCol {
-    hKey = 0,
-    hSlip = 1,
-    hTime = 2,
-    hType = 3,
-    hPhone = 4,
-    hName = 5,
-    hAddress = 6,
-    hAmount = 7,
-    hStaff = 8,
-    hMemo = 9,
-    hCustomer = 10,
-    hDelivery = 11,
-    hGuests = 12
-};
 
 // Item data of the type cell: the row's note.
 constexpr int kNoteRole = Qt::UserRole + 3;

@@ -10,6 +10,7 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
+#include "order/OrderGrids.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -33,14 +34,8 @@ const QColor kBalanceUsable(255, 192, 192);
 void FrmMain::InitPointList()
 {
     Point_List->Clear();
-    Point_List->setCols(3);
     Point_List->setRows(1);
-    Point_List->setTextMatrix(0, 0, "ID");
-    Point_List->setTextMatrix(0, 1, "名前");
-    Point_List->setTextMatrix(0, 2, "発生Pt");
-    Point_List->setColWidth(0, 700);
-    Point_List->setColWidth(1, 1050);
-    Point_List->setColWidth(2, 700);
+    Point_List->setColumns(ordergrid::kPointColumns);
 }
 
 void FrmMain::ComputeOrderPoints()

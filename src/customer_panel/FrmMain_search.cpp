@@ -6,6 +6,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
+#include "order/OrderGrids.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -172,15 +173,7 @@ void FrmMain::Command19_Click()
 
 void FrmMain::ApplyResultListLayout()
 {
-    static const int widths[] = {0, 1500, 2000, 2000, 5500};
-    static const char* const headings[] = {"", "名前", "電話番号1", "電話番号2", "住所"};
-    if (List1->Cols() != 5)
-        List1->setCols(5);
-    for (int c = 0; c < 5; ++c) {
-        List1->setColWidth(c, widths[c]);
-        List1->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
-    }
-    List1->setColumnHidden(0, true);
+    List1->setColumns(ordergrid::kResultColumns);
 }
 
 // Every key given must match; each matches anywhere inside its field, the
@@ -222,17 +215,18 @@ void FrmMain::SearchCustomers()
         const int count = rs.RecordCount();
         List1->setRows(count + 1);
         for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
-            List1->setTextMatrix(n, 0, FieldText(rs, "CUSID"));
-            List1->setTextMatrix(n, 1, FieldText(rs, "CUSNAM"));
-            List1->setTextMatrix(n, 2, FieldText(rs, "CUSTEL1"));
-            List1->setTextMatrix(n, 3, FieldText(rs, "CUSTEL2"));
-            List1->setTextMatrix(n, 4, FieldText(rs, "CUSADD") + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"));
+            using namespace ordergrid;
+            List1->setTextMatrix(n, rCustomer, FieldText(rs, "CUSID"));
+            List1->setTextMatrix(n, rName, FieldText(rs, "CUSNAM"));
+            List1->setTextMatrix(n, rTel1, FieldText(rs, "CUSTEL1"));
+            List1->setTextMatrix(n, rTel2, FieldText(rs, "CUSTEL2"));
+            List1->setTextMatrix(n, rAddress, FieldText(rs, "CUSADD") + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"));
         }
         // Each match in turn would overwrite the panel, so it ends up
         // showing the last row: write that one.
         if (count > 0) {
             rs.MoveLast();
-            ShowHandedOverCustomer(customerpanel::RowFields(rs), "1");
+            ShowHandedOverCustomer(customerpanel::ReadCustomer(rs), "1");
             CustomerShown();
         }
         ApplyResultListLayout();

@@ -19,33 +19,6 @@ constexpr int kRowTop = 840;     // twips, row 0
 constexpr int kRowStep = 480;    // twips between rows
 constexpr int kTitleBar = 405;   // twips of caption and border in the heights below
 constexpr int kFullHeight = kRowTop + FrmPointAD::kRows * kRowStep + 120;
-
-// The touch pad hands a picked customer to the open sharing form through
-// these; with no sharing form open they do nothing.
-void connectTouchPad()
-{
-    kkdoors::writeShareRow = [](int row, const QString& customerNo, const QString& name) {
-        if (FrmPointAD::loaded() && row >= 0 && row < FrmPointAD::kRows) {
-            FrmPointAD::instance()->Label2[row]->setText(customerNo);
-            FrmPointAD::instance()->Label3[row]->setText(name);
-        }
-    };
-    kkdoors::readShareTotal = [] {
-        return FrmPointAD::loaded() ? FrmPointAD::instance()->Label4->text() : QString();
-    };
-    kkdoors::writeSharePoints = [](int row, const QString& points) {
-        if (FrmPointAD::loaded() && row >= 0 && row < FrmPointAD::kRows)
-            FrmPointAD::instance()->Text1[row]->setText(points);
-    };
-    kkdoors::setShareFormHeight = [](int twips) {
-        if (FrmPointAD::loaded())
-            FrmPointAD::instance()->setOuterHeight(twips);
-    };
-    kkdoors::pressShareDifference = [] {
-        if (FrmPointAD::loaded())
-            FrmPointAD::instance()->Command3->click();
-    };
-}
 } // namespace
 
 FrmPointAD::FrmPointAD()
@@ -120,7 +93,6 @@ FrmPointAD::FrmPointAD()
     Command3->setObjectName("Command3");
     Command3->setGeometry(ui::twRect(4320, 120, 60, 60));
     connect(Command3, &QPushButton::clicked, this, &FrmPointAD::Command3_Click);
-    connectTouchPad();
     Form_Load();
 }
 

@@ -103,7 +103,7 @@ bool DeleteCustomer(const QString& systemFile, qint64 id)
     return d.exec("DELETE FROM CUSTOMER WHERE CUSID = ?", {id}) > 0;
 }
 
-QVector<QHash<QString, QString>> SearchCustomers(const QString& systemFile, const SearchKeys& keys)
+QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys)
 {
     QString sql = "SELECT * FROM CUSTOMER";
     db::Params params;
@@ -135,10 +135,9 @@ QVector<QHash<QString, QString>> SearchCustomers(const QString& systemFile, cons
 
     db::Database d(systemFile, db::Mode::ReadOnly);
     db::Recordset rs(d, sql, params);
-    QVector<QHash<QString, QString>> rows;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        rows << customerpanel::RowFields(rs);
-    }
+    QVector<customerpanel::Customer> rows;
+    for (; !rs.EOF_(); rs.MoveNext())
+        rows << customerpanel::ReadCustomer(rs);
     return rows;
 }
 

@@ -4,9 +4,9 @@
 // search operations. Every outside value is a bound parameter.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
 #include "platform/db.h"
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -63,7 +63,7 @@ bool DeleteCustomer(const QString& systemFile, qint64 id);
 struct SearchKeys {
     QString name, kana, tel, address, building;
 };
-// The rows found, each field name -> text, in descending kana order.
-QVector<QHash<QString, QString>> SearchCustomers(const QString& systemFile, const SearchKeys& keys);
+// The customers found, in descending kana order.
+QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys);
 
 } // namespace customers

@@ -3,7 +3,6 @@
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmURec.h"
 #include "customers/PictureButton.h"
-#include "keyboard/FrmKeyB.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -26,22 +25,6 @@ FrmBill::FrmBill()
     setWindowTitle("マンション名");
     buildControls();
     Form_Load();
-}
-
-void FrmBill::AttachDoors()
-{
-    kkdoors::writeBuildingName = [](const QString& text) {
-        if (FrmBill::loaded())
-            FrmBill::instance()->Text2->setText(text);
-    };
-    kkdoors::focusBuildingLookup = [] {
-        if (FrmBill::loaded() && FrmBill::instance()->isVisible())
-            FrmBill::instance()->Command2[1]->setFocus(Qt::OtherFocusReason);
-    };
-    keyboard::buildingDoor = [](const QString& target, const QString& text) {
-        if (FrmBill::loaded())
-            keyboard::WriteTypedText(FrmBill::instance(), target.toInt(), text);
-    };
 }
 
 void FrmBill::buildControls()

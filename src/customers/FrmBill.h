@@ -46,9 +46,6 @@ public:
     void AddTypedBuilding();
     void InsertBuilding();
 
-    // The touch pad's and the screen keyboard's doors into Text2.
-    static void AttachDoors();
-
 protected:
     void closeEvent(QCloseEvent* e) override;
 

@@ -1,7 +1,6 @@
 #include "customers/FrmURec.h"
 
 #include "customer_panel/CustomerPanel.h"
-#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
@@ -261,36 +260,6 @@ void FrmURec::buildControls()
 
     for (int i = 0; i < kFields; ++i)
         setCaptionLook(i, kDesignFore, kMenuText);
-}
-
-// ---------------------------------------------------------------- doors of other forms
-
-void FrmURec::AttachDoors()
-{
-    // The touch pad and the screen keyboard write into the open form only.
-    kkdoors::writeRegistrationBox = [](const QString& box, const QString& text) {
-        if (!FrmURec::loaded())
-            return;
-        if (auto* e = FrmURec::instance()->findChild<QLineEdit*>(box))
-            e->setText(text);
-    };
-    kkdoors::focusRegistrationBox = [](const QString& box) {
-        if (!FrmURec::loaded() || !FrmURec::instance()->isVisible())
-            return;
-        if (auto* w = FrmURec::instance()->findChild<QWidget*>(box))
-            w->setFocus(Qt::OtherFocusReason);
-    };
-    keyboard::registrationDoor = [](const QString& target, const QString& text) {
-        if (FrmURec::loaded())
-            keyboard::WriteTypedText(FrmURec::instance(), target.toInt(), text);
-    };
-    // The search dialog offers the call's number as the second telephone of
-    // the customer it opened registration for.
-    callbackDoors::offerSecondPhone = [](const QString& number) {
-        if (FrmURec::loaded())
-            FrmURec::instance()->Text34->setText(number);
-    };
-    FrmBill::AttachDoors();
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -572,16 +541,20 @@ void FrmURec::Command4_Click()
         keys.address = Text33->text();
         keys.building = Text18->text();
         const auto rows = customers::SearchCustomers(DataFile(kSystemFile), keys);
-        static const char* const cols[] = {"CUSID",  "CUSNAM", "CUSNAK", "CUSTEL1", "CUSTEL2", "CUSADD",
-                                           "CUSBIL", "CUSROO", "CUSMEM", "CUSC1",   "CUSMEM2", "CUSBIR",
-                                           "CUSMAD", "CUSTI2", "CUSTI3", "CUSTI",   "CUSMAI"};
+        using C = customerpanel::Customer;
+        // The list's columns 1 to 17.
+        static QString C::* const cols[] = {
+            &C::id,   &C::name, &C::kana, &C::tel1,         &C::tel2,     &C::address,  &C::building,
+            &C::room, &C::memo, &C::area, &C::deliveryMemo, &C::birthday, &C::mail,     &C::sex,
+            &C::ageBand, &C::referrer, &C::postalCode,
+        };
         FlexGrid::BulkFill fill(List);
         List->setRows(int(rows.size()) + 1);
         for (int r = 1; r <= rows.size(); ++r) {
             List->setRowHeight(r, 400);
             List->setTextMatrix(r, 0, QString::number(r));
             for (int c = 1; c <= 17; ++c)
-                List->setTextMatrix(r, c, rows[r - 1].value(QLatin1String(cols[c - 1])));
+                List->setTextMatrix(r, c, rows[r - 1].*cols[c - 1]);
         }
     } catch (const std::exception& e) {
         qCWarning(lcCustomers) << "FrmURec.Command4_Click:" << e.what();

@@ -97,11 +97,6 @@ public:
     // from the result grid is written back.
     QString snapshot() const;
 
-    // Wires the touch pad's, the screen keyboard's and the search dialog's
-    // doors to registration's and the building picker's boxes; the order
-    // screen does it once when it is made.
-    static void AttachDoors();
-
     // What registration's memo caption and face open: the memo template
     // picker on the memo box.
     static void OpenMemoPicker(FrmURec* owner);

@@ -2,6 +2,8 @@
 // and the order screen's search labels that open it.
 #include "keyboard/FrmKeyB.h"
 
+#include "customers/FrmBill.h"
+#include "customers/FrmURec.h"
 #include "keyboard/Parts.h"
 #include "order/FrmMain.h"
 #include "platform/ui.h"
@@ -389,16 +391,19 @@ void FrmKeyB::SendKeyboardText()
     if (form == TargetForm::None)
         return; // names no field: the keyboard stays open with its text
     const QString text = Text1->text();
-    const QString target = QString::number(code);
+    // The registration and building-name forms take the text while they
+    // are loaded; closed, the text goes nowhere.
     switch (form) {
     case TargetForm::OrderScreen:
         WriteTypedText(FrmMain::instance(), code, text);
         break;
     case TargetForm::Registration:
-        registrationDoor(target, text);
+        if (FrmURec::loaded())
+            WriteTypedText(FrmURec::instance(), code, text);
         break;
     case TargetForm::BuildingPicker:
-        buildingDoor(target, text);
+        if (FrmBill::loaded())
+            WriteTypedText(FrmBill::instance(), code, text);
         break;
     case TargetForm::None:
         break;

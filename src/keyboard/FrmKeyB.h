@@ -16,23 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
-#include <functional>
 
 class FrmMain;
 
 namespace keyboard {
-
-// Where a typed text goes on forms the keyboard does not reach itself. The
-// keyboard calls them with the input-target code ("5" to "8" and "10" to
-// "14" for the customer registration form, "9" for the building-name form)
-// and the composed text, then closes. Each form points its door at
-//   keyboard::WriteTypedText(TheForm::instance(), target.toInt(), text)
-// which writes its boxes and moves its focus as the code says. Until then
-// they do nothing.
-inline std::function<void(const QString& target, const QString& text)> registrationDoor = [](const QString&,
-                                                                                             const QString&) {};
-inline std::function<void(const QString& target, const QString& text)> buildingDoor = [](const QString&,
-                                                                                         const QString&) {};
 
 // Makes the order screen's search labels Label30, Label31 and Label32 open
 // the keyboard for the kana, phone and building search keys. The order

@@ -1,4 +1,5 @@
 #include "order/FrmACCT.h"
+#include "order/FrmMain.h"
 #include "platform/log.h"
 
 #include "platform/msgbox.h"
@@ -8,19 +9,6 @@
 
 using namespace Module1;
 using msgbox::Style;
-
-namespace orderdoors {
-std::function<void()> pressCommit = [] {};
-std::function<void()> refreshHistory = [] {};
-} // namespace orderdoors
-
-namespace {
-void press(const std::function<void()>& door)
-{
-    if (door)
-        door();
-}
-} // namespace
 
 FrmACCT::FrmACCT()
 {
@@ -88,12 +76,14 @@ void FrmACCT::Command1_Click(int index)
     if (gOrder.staffEditUseId == 0) {
         gOrder.staffName = caption;
         unloadForm();
-        press(orderdoors::pressCommit);
+        if (FrmMain::loaded())
+            FrmMain::instance()->StaffChosen();
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
         gOrder.staffEditUseId = 0;
-        press(orderdoors::refreshHistory);
+        if (FrmMain::loaded())
+            FrmMain::instance()->Command6->click();
         unloadForm();
     }
 }

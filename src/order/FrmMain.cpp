@@ -1,6 +1,7 @@
 // The order screen's frame: its controls and their places, the load, the
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
+#include "order/OrderGrids.h"
 #include "platform/log.h"
 
 #include "customers/FrmADD2.h"
@@ -590,20 +591,8 @@ void FrmMain::Form_Load()
         Command25->hide();
 
         List2->Clear();
-        List2->setCols(13);
         List2->setRows(1);
-        struct Heading {
-            const char* text;
-            int width;
-        };
-        const Heading headings[13] = {{"", 0},      {"伝票", 800},    {"時間", 750},  {"種別", 0},  {"Tel番号", 1600},
-                                      {"客名", 1800}, {"住所", 6000},   {"金額", 850},  {"対応", 700}, {"メモ", 0},
-                                      {"", 0},      {"配達", 0},      {"人数", 600}};
-        for (int col = 0; col < 13; ++col) {
-            List2->setTextMatrix(0, col, QString::fromUtf8(headings[col].text));
-            List2->setColWidth(col, headings[col].width);
-            List2->setColumnHidden(col, headings[col].width == 0);
-        }
+        List2->setColumns(ordergrid::kHistoryColumns);
 
         mHistoryDay = clock_::today().toString("yyyy/MM/dd");
         mHistoryDayOffset = 0;

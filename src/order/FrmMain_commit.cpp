@@ -6,6 +6,7 @@
 #include "order/FrmMain.h"
 
 #include "order/FrmACCT.h"
+#include "order/OrderGrids.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -27,17 +28,6 @@ void FrmMain::ConnectCommit()
     connect(Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
     connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
-
-    // The staff dialog goes on with the commit after the choice and
-    // refreshes the history after storing a delivery person.
-    orderdoors::pressCommit = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->StaffChosen();
-    };
-    orderdoors::refreshHistory = [] {
-        if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
-    };
 }
 
 void FrmMain::Command41_Click()
@@ -267,24 +257,21 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
 
 void FrmMain::BuildMenuDetailList()
 {
+    using namespace ordergrid;
     OList->Clear();
-    OList->setCols(6);
-    OList->setColWidth(1, 3000);
-    const char* headings[] = {"menuID", "メニュー", "個数", "時間", "menhan", "金額"};
     const QVector<order::DetailRow> rows = mLines.detailRows();
     mDetailRows = int(rows.size()) + 1;
     OList->setRows(mDetailRows);
-    for (int c = 0; c < 6; ++c)
-        OList->setTextMatrix(0, c, QString::fromUtf8(headings[c]));
+    OList->setColumns(kDetailColumns);
     const QString now = clock_::time().toString("H:mm:ss");
     for (int r = 1; r < mDetailRows; ++r) {
         const order::DetailRow& d = rows[r - 1];
-        OList->setTextMatrix(r, 0, d.menuNumber ? QString::number(*d.menuNumber) : QString());
-        OList->setTextMatrix(r, 1, d.menu);
-        OList->setTextMatrix(r, 2, QString::number(d.quantity));
-        OList->setTextMatrix(r, 3, now);
-        OList->setTextMatrix(r, 4, d.menhan ? QString::number(d.quantity) : QString());
-        OList->setTextMatrix(r, 5, QString::number(d.price));
+        OList->setTextMatrix(r, dMenuNumber, d.menuNumber ? QString::number(*d.menuNumber) : QString());
+        OList->setTextMatrix(r, dMenu, d.menu);
+        OList->setTextMatrix(r, dQuantity, QString::number(d.quantity));
+        OList->setTextMatrix(r, dTime, now);
+        OList->setTextMatrix(r, dMenhan, d.menhan ? QString::number(d.quantity) : QString());
+        OList->setTextMatrix(r, dPrice, QString::number(d.price));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include "order/FrmTen.h"
+#include "order/OrderGrids.h"
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -17,37 +18,9 @@
 
 using namespace Module1;
 using msgbox::Style;
+using namespace ordergrid;
 
 namespace {
-
-// Columns of the order grid.
-enum Col {
-    ColNo = 0,
-    ColName = 1,
-    ColUnitPrice = 2,
-    ColQuantity = 3,
-    ColAmount = 4,
-    ColDish = 5,     // OMEM
-    ColNoodle = 6,   // SUBMEM
-    ColModifiers = 7,// SUBMEM1
-    ColToppings = 8, // OMEM2
-    ColDishPrice = 9,// T1
-    ColToppingPrice = 10, // T2
-    ColFlag = 11,    // F
-    ColGroupKind = 12,    // menhan
-    ColMenuNumber = 13,   // TTBTC
-    ColCount = 14
-};
-
-struct Heading {
-    const char* text;
-    int width;
-};
-const Heading kGridHeadings[ColCount] = {
-    {"", 300},     {"商品名", 4200}, {"単価", 600}, {"数", 400},   {"金額", 800},
-    {"OMEM", 0},   {"SUBMEM", 0},   {"SUBMEM1", 0}, {"OMEM2", 0}, {"T1", 0},
-    {"T2", 0},     {"F", 0},        {"menhan", 0},  {"TTBTC", 0},
-};
 
 const QColor kPressedGrey(128, 128, 128);
 
@@ -74,14 +47,9 @@ void FrmMain::ResetOrderPanel()
     }
 
     MList1->Clear();
-    MList1->setCols(ColCount);
     MList1->setRows(1);
     MList1->setBackColor(ui::windowBackground());
-    for (int c = 0; c < ColCount; ++c) {
-        MList1->setTextMatrix(0, c, QString::fromUtf8(kGridHeadings[c].text));
-        MList1->setColWidth(c, kGridHeadings[c].width);
-        MList1->setColumnHidden(c, kGridHeadings[c].width == 0);
-    }
+    MList1->setColumns(kLineColumns);
     MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
 
     mLines.clear();

@@ -142,6 +142,16 @@ int FlexGrid::ColWidth(int col) const
     return columnWidth(col) * 15;
 }
 
+void FlexGrid::setColumns(std::span<const Column> columns)
+{
+    setCols(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        setTextMatrix(0, c, QString::fromUtf8(columns[c].heading));
+        setColWidth(c, columns[c].width);
+        setColumnHidden(c, columns[c].width == 0);
+    }
+}
+
 void FlexGrid::setColWidth(int col, int twips)
 {
     setColumnWidth(col, ui::tw(twips));

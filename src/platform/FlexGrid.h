@@ -4,6 +4,7 @@
 
 #include <QTableWidget>
 #include <QVarLengthArray>
+#include <span>
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -25,6 +26,16 @@ public:
     void setRow(int r);
     int Col() const { return m_col; }
     void setCol(int c);
+
+    // One column of a grid's layout: its heading in row 0 and its width in
+    // twips; a column of width 0 is hidden.
+    struct Column {
+        const char* heading; // UTF-8
+        int width;
+    };
+    // Lays the grid out in these columns, as many as given; the rows and
+    // the cells below the heading row stay as they are.
+    void setColumns(std::span<const Column> columns);
 
     int ColWidth(int col) const; // twips
     void setColWidth(int col, int twips);

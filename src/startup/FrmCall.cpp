@@ -493,22 +493,24 @@ void FrmCall::WriteCustomerPanel()
     const bool registered = Trim(Label2->text()) != kUnknownCaller;
     // A caller not found among the customers, or a withheld, refused or
     // public-phone call, leaves only the number (or the word).
-    QHash<QString, QString> row;
+    customerpanel::Customer row;
     if (registered) {
         row = mCaller.record;
         // What the window shows of the caller, trimmed.
-        const std::pair<const char*, QString> shown[] = {
-            {"CUSNAM", Label2->text()}, {"CUSNAK", Tx[0]->text()}, {"CUSTEL1", Tx[1]->text()},
-            {"CUSTEL2", Tx[2]->text()}, {"CUSADD", Tx[5]->text()}, {"CUSBIL", Tx[6]->text()},
-            {"CUSROO", Tx[7]->text()},  {"CUSMEM", Label7->text()}, {"CUSC1", Tx[3]->text()},
-            {"CUSMEM2", Tx[8]->text()},
-        };
-        for (const auto& [field, text] : shown)
-            row.insert(field, Trim(text));
+        row.name = Trim(Label2->text());
+        row.kana = Trim(Tx[0]->text());
+        row.tel1 = Trim(Tx[1]->text());
+        row.tel2 = Trim(Tx[2]->text());
+        row.address = Trim(Tx[5]->text());
+        row.building = Trim(Tx[6]->text());
+        row.room = Trim(Tx[7]->text());
+        row.memo = Trim(Label7->text());
+        row.area = Trim(Tx[3]->text());
+        row.deliveryMemo = Trim(Tx[8]->text());
     } else {
-        row.insert("CUSTEL1", Trim(Label1->text()));
+        row.tel1 = Trim(Label1->text());
     }
-    row.insert("CUSID", numbers::NumberText(numbers::Val(Label5->text())));
+    row.id = numbers::NumberText(numbers::Val(Label5->text()));
     main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4]->text())) : QString("0"));
     if (registered)
         main->Command40->click();

@@ -18,8 +18,9 @@
 // (several at once) has one built for it.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
+
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,10 +45,9 @@ struct CallerInfo {
     QString memo2;     // CUSMEM2 (delivery memo)
     QString area;      // gCall.callerArea after the lookup (CUSC1)
     int registered = 0; // gCall.callerRegistered after the lookup: 1 found, 0 not
-    // A registered caller's whole CUSTOMER row (field name -> text, as
-    // customerpanel::RowFields reads it), so that order entry fills the
-    // whole customer panel from the caller; empty when none.
-    QHash<QString, QString> record;
+    // A registered caller's whole CUSTOMER row, so that order entry fills
+    // the whole customer panel from the caller; empty when none.
+    customerpanel::Customer record;
 };
 
 class FrmCall : public QWidget {

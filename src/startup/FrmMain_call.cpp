@@ -74,7 +74,7 @@ void FrmMain::HandleIncomingCall()
         for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             f->clear();
-        mCallerRecord.clear();
+        mCallerRecord = {};
         gCall.callerArea.clear();
         gCall.callerRegistered = 0;
     } catch (const std::exception& e) {

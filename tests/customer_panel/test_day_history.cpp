@@ -288,8 +288,15 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("店頭"));
 
     m->Command39->click();
-    EXPECT_TRUE(FrmACCT::loaded());
+    ASSERT_TRUE(FrmACCT::loaded());
     EXPECT_EQ(gOrder.staffEditUseId, 1);
+
+    // The chosen delivery person is stored and the list shows it at once.
+    FrmACCT* staff = FrmACCT::instance();
+    staff->Command1[0]->setText("配達　太郎");
+    staff->Command1[0]->click();
+    EXPECT_EQ(use(1, "USEACC2").toString(), "配達　太郎");
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(1), 11), "配達　太郎");
 }
 
 // ---------------------------------------------------------------- updates

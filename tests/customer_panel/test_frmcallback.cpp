@@ -1,4 +1,5 @@
 #include "customer_panel/FrmCallBack.h"
+#include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -48,13 +49,18 @@ protected:
                 panelIdAtDoor << main->Text24->text();
             });
         }
-        callbackDoors::offerSecondPhone = [this](const QString& n) { offered << n; };
         msgbox::clearShown();
     }
-    void TearDown() override
+    // The second telephone that registration holds, "-" when registration
+    // is not open; closes registration.
+    static QString registrationTel2()
     {
-        callbackDoors::offerSecondPhone = [](const QString&) {};
-        InstallationTest::TearDown();
+        if (!FrmURec::loaded())
+            return "-";
+        const QString tel2 = FrmURec::instance()->Text34->text();
+        FrmURec::unload();
+        forms::flushUnloaded();
+        return tel2;
     }
 
     // Opens the dialog as the order screen's search button does.
@@ -118,7 +124,6 @@ protected:
     FrmMain* main = nullptr;
     QStringList doors;
     QStringList panelIdAtDoor;
-    QStringList offered;
 };
 
 // ---------------------------------------------------------------- window
@@ -532,24 +537,24 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         const char* callPhone;
         int answer;                // scripted answer; -1 when no question is expected
         QStringList doors;         // in order
-        QStringList offered;       // numbers offered to registration as second phone
+        const char* registrationTel2; // registration's second phone after, "-" not open
         bool unloaded;
     };
     const QString question = "着信番号 [ 0825550000 ]と違うデータが表示されています。\r\n"
                              "青木　太郎の電話番号2にこの番号を設定しますか？";
     const Case cases[] = {
-        {"yes", " 0825550000 ", msgbox::Yes, {"Command25", "Command23", "Command40"}, {" 0825550000 "}, true},
-        {"no", " 0825550000 ", msgbox::No, {"Command25", "Command40"}, {}, true},
-        {"cancel", " 0825550000 ", msgbox::Cancel, {"Command40"}, {}, false},
-        {"first phone", " 0822111111", -1, {"Command25", "Command23", "Command40"}, {}, true},
-        {"no number", "", -1, {"Command25", "Command23", "Command40"}, {}, true},
+        {"yes", " 0825550000 ", msgbox::Yes, {"Command25", "Command23", "Command40"}, " 0825550000 ", true},
+        {"no", " 0825550000 ", msgbox::No, {"Command25", "Command40"}, "-", true},
+        {"cancel", " 0825550000 ", msgbox::Cancel, {"Command40"}, "-", false},
+        // Registration opens on the customer's own second phone.
+        {"first phone", " 0822111111", -1, {"Command25", "Command23", "Command40"}, "09011112222", true},
+        {"no number", "", -1, {"Command25", "Command23", "Command40"}, "09011112222", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fillPanelWithPreviousCustomer();
         doors.clear();
         panelIdAtDoor.clear();
-        offered.clear();
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
         gDoors.customerFormFollowUp = 2;
@@ -570,7 +575,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
             EXPECT_TRUE(msgbox::shown().isEmpty());
         }
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(registrationTel2(), QString::fromUtf8(c.registrationTel2));
         // The served call keeps the number it was logged under.
         EXPECT_EQ(main->CommitTarget().callPhone, QString::fromUtf8(c.callPhone));
         EXPECT_EQ(main->CommitTarget().callRowId, 5);
@@ -608,7 +613,7 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     d->Command2[1]->click();
     EXPECT_EQ(msgbox::shown().size(), 2);
     EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
-    EXPECT_EQ(offered, QStringList({"0825550000"}));
+    EXPECT_EQ(registrationTel2(), "0825550000");
     EXPECT_EQ(main->Text24->text(), "1");
 }
 

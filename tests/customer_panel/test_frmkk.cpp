@@ -1,6 +1,9 @@
 // The touch input pad: keypad, door, customer search and list, and the
 // hand-overs to the order screen and the other forms that open it.
 #include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "customers/FrmBill.h"
+#include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
@@ -58,22 +61,6 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kUseRows);
-        saved = {kkdoors::writeRegistrationBox, kkdoors::focusRegistrationBox, kkdoors::writeShareRow,
-                 kkdoors::readShareTotal,       kkdoors::writeSharePoints,     kkdoors::setShareFormHeight,
-                 kkdoors::pressShareDifference, kkdoors::writeBuildingName,    kkdoors::focusBuildingLookup};
-    }
-    void TearDown() override
-    {
-        InstallationTest::TearDown();
-        kkdoors::writeRegistrationBox = saved.writeRegistrationBox;
-        kkdoors::focusRegistrationBox = saved.focusRegistrationBox;
-        kkdoors::writeShareRow = saved.writeShareRow;
-        kkdoors::readShareTotal = saved.readShareTotal;
-        kkdoors::writeSharePoints = saved.writeSharePoints;
-        kkdoors::setShareFormHeight = saved.setShareFormHeight;
-        kkdoors::pressShareDifference = saved.pressShareDifference;
-        kkdoors::writeBuildingName = saved.writeBuildingName;
-        kkdoors::focusBuildingLookup = saved.focusBuildingLookup;
     }
 
     // What every opener does: name the purpose, show the pad, press its door.
@@ -106,19 +93,6 @@ protected:
         return out;
     }
     static void choose(int row) { pad()->List->clickCell(row, 1); }
-
-    // The doors as the other forms left them, put back after each test.
-    struct Doors {
-        decltype(kkdoors::writeRegistrationBox) writeRegistrationBox;
-        decltype(kkdoors::focusRegistrationBox) focusRegistrationBox;
-        decltype(kkdoors::writeShareRow) writeShareRow;
-        decltype(kkdoors::readShareTotal) readShareTotal;
-        decltype(kkdoors::writeSharePoints) writeSharePoints;
-        decltype(kkdoors::setShareFormHeight) setShareFormHeight;
-        decltype(kkdoors::pressShareDifference) pressShareDifference;
-        decltype(kkdoors::writeBuildingName) writeBuildingName;
-        decltype(kkdoors::focusBuildingLookup) focusBuildingLookup;
-    } saved;
 };
 
 // ---------------------------------------------------------------- keypad
@@ -734,27 +708,19 @@ TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
 {
     struct Case {
         const char* code;
-        QStringList writes; // box=text
-        QStringList focus;
+        QStringList written; // boxes of registration that took the text
+        const char* focus;   // the box with the focus after
     };
     const Case cases[] = {
-        {"5", {"Text17=ﾀﾅｶ", "Text16=ﾀﾅｶ"}, {"Text15"}},
-        {"6", {"Text15=ﾀﾅｶ"}, {"Text34"}},
-        {"8", {"Text6=ﾀﾅｶ"}, {"Text11"}},
-        {"10", {"Text21=ﾀﾅｶ"}, {}},
-        {"11", {"Text11=ﾀﾅｶ"}, {"Text12"}},
-        {"13", {"Text34=ﾀﾅｶ"}, {"Text7"}},
-        {"14", {"Text16=ﾀﾅｶ"}, {"Text15"}},
-        {"15", {"Text7=ﾀﾅｶ"}, {"Text33"}},
-        {"7", {}, {}},
+        {"5", {"Text16", "Text17"}, "Text15"}, {"6", {"Text15"}, "Text34"}, {"8", {"Text6"}, "Text11"},
+        {"10", {"Text21"}, "Command2"},        {"11", {"Text11"}, "Text12"}, {"13", {"Text34"}, "Text7"},
+        {"14", {"Text16"}, "Text15"},          {"15", {"Text7"}, "Text33"},  {"7", {}, "Command2"},
     };
-    QStringList writes, focus;
-    kkdoors::writeRegistrationBox = [&](const QString& box, const QString& text) { writes << box + "=" + text; };
-    kkdoors::focusRegistrationBox = [&](const QString& box) { focus << box; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        writes.clear();
-        focus.clear();
+        FrmURec* reg = FrmURec::instance();
+        reg->show();
+        reg->Command2->setFocus(); // where the operator was
         gDoors.inputTarget = c.code;
         gDoors.padMode = 2;
         FrmKK* k = FrmKK::instance();
@@ -762,24 +728,38 @@ TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
         k->Label1[1]->setText("ﾀﾅｶ");
         k->show();
         k->Command1->click();
-        EXPECT_EQ(writes, c.writes);
-        EXPECT_EQ(focus, c.focus);
+        QStringList written;
+        for (QLineEdit* e : reg->findChildren<QLineEdit*>())
+            if (e->text() == "ﾀﾅｶ")
+                written << e->objectName();
+        written.sort();
+        EXPECT_EQ(written, c.written);
+        ASSERT_TRUE(reg->focusWidget());
+        EXPECT_EQ(reg->focusWidget()->objectName(), c.focus);
         EXPECT_FALSE(FrmKK::loaded());
+        FrmURec::unload();
         forms::flushUnloaded();
     }
+
+    // With registration closed the text goes nowhere.
+    gDoors.inputTarget = "6";
+    FrmKK* k = open(2);
+    k->Label1[1]->setText("ﾀﾅｶ");
+    k->Command1->click();
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_FALSE(FrmURec::loaded());
 }
 
 TEST_F(FrmKKCallers, RegistrationFieldTypedOnTheKeys)
 {
-    QStringList writes;
-    kkdoors::writeRegistrationBox = [&](const QString& box, const QString& text) { writes << box + "=" + text; };
+    FrmURec* reg = FrmURec::instance();
     gDoors.inputTarget = "6";
     FrmKK* k = open(2);
     k->Label1[1]->setText("090");
     for (int d : {0, 8, 2})
         k->Bt[digit(d)]->click();
     k->Command1->click();
-    EXPECT_EQ(writes, QStringList{"Text15=082"});
+    EXPECT_EQ(reg->Text15->text(), "082");
 }
 
 TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
@@ -789,7 +769,7 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         int shareCount;
         int shareRow;
         const char* share;
-        int height;
+        int height; // twips, title bar included; 0: the height stays
     };
     const Case cases[] = {
         {"100", 2, 2, "33", 3225},
@@ -799,47 +779,45 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        QStringList rows, points;
-        int height = 0, pressed = 0;
-        kkdoors::writeShareRow = [&](int row, const QString& no, const QString& name) {
-            rows << QString("%1:%2:%3").arg(row).arg(no, name);
-        };
-        kkdoors::readShareTotal = [&] { return QString(c.total); };
-        kkdoors::writeSharePoints = [&](int row, const QString& p) { points << QString("%1=%2").arg(row).arg(p); };
-        kkdoors::setShareFormHeight = [&](int h) { height = h; };
-        kkdoors::pressShareDifference = [&] { ++pressed; };
+        FrmPointAD* share = FrmPointAD::instance();
+        share->Label4->setText(c.total);
+        share->show();
+        const int heightBefore = share->height();
+        QSignalSpy pressed(share->Command3, &QPushButton::clicked);
 
         gOrder.shareCount = c.shareCount;
         gDoors.shareRow = c.shareRow;
-        FrmKK* k = open(3);
+        FrmKK* k = open(3, share);
         k->Label1[1]->setText("3");
         k->Command1->click();
         ASSERT_TRUE(FrmKK::loaded());
         choose(1);
         k->Command3->click();
 
-        EXPECT_EQ(rows, QStringList{QString("%1:3:加藤　誠").arg(c.shareRow)});
-        QStringList expected;
-        for (int i = 0; i <= c.shareCount; ++i)
-            expected << QString("%1=%2").arg(i).arg(c.share);
-        EXPECT_EQ(points, expected);
+        EXPECT_EQ(share->Label2[c.shareRow]->text(), "3");
+        EXPECT_EQ(share->Label3[c.shareRow]->text(), "加藤　誠");
+        for (int i = 0; i < FrmPointAD::kRows; ++i)
+            EXPECT_EQ(share->Text1[i]->text(), i <= c.shareCount ? QString(c.share) : QString()) << i;
         EXPECT_EQ(gOrder.shareCount, c.shareRow + 1);
-        EXPECT_EQ(height, c.height);
-        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(share->height(), c.height ? ui::tw(c.height - 405) : heightBefore);
+        EXPECT_EQ(pressed.count(), 1);
         EXPECT_FALSE(FrmKK::loaded());
+        FrmPointAD::unload();
         forms::flushUnloaded();
     }
 }
 
 TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 {
-    int pressed = 0;
-    kkdoors::pressShareDifference = [&] { ++pressed; };
+    FrmPointAD* share = FrmPointAD::instance();
+    QSignalSpy pressed(share->Command3, &QPushButton::clicked);
     gOrder.shareCount = 1;
-    FrmKK* k = open(3);
+    gDoors.shareRow = 1;
+    FrmKK* k = open(3, share);
     k->Command1->click();
     k->Command3->click();
-    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(pressed.count(), 0);
+    EXPECT_EQ(share->Label2[1]->text(), "");
     EXPECT_EQ(gOrder.shareCount, 1);
     EXPECT_TRUE(FrmKK::loaded());
 }
@@ -896,10 +874,9 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 
 TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
 {
-    QString written;
-    int focused = 0;
-    kkdoors::writeBuildingName = [&](const QString& t) { written = t; };
-    kkdoors::focusBuildingLookup = [&] { ++focused; };
+    FrmBill* bill = FrmBill::instance();
+    bill->show();
+    QSignalSpy lookups(bill->Command2[1], &QPushButton::clicked);
     gDoors.padMode = 5;
     FrmKK* k = FrmKK::instance();
     k->Label1[1]->setText("ﾊｲﾂ");
@@ -909,8 +886,10 @@ TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
     k->Bt[MODE]->click(); // ｱ（半角）
     k->Bt[A]->click();
     k->Command1->click();
-    EXPECT_EQ(written, "ﾊｲﾂｱ");
-    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(bill->Text2->text(), "ﾊｲﾂｱ");
+    // The look-up has the focus but is not pressed.
+    EXPECT_EQ(bill->focusWidget(), bill->Command2[1]);
+    EXPECT_EQ(lookups.count(), 0);
     EXPECT_FALSE(FrmKK::loaded());
 }
 

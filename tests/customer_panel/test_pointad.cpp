@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK) VALUES"
+                           " (20, '佐藤', 'サトウ'), (31, '鈴木', 'スズキ')");
         main = FrmMain::instance();
         // The order's own customer with all of the order's 100 points.
         main->Text24->setText("12");
@@ -71,17 +73,20 @@ protected:
         return f;
     }
 
-    // What the touch pad does when a customer is picked for a row.
+    // A customer picked for a row on the touch pad: the row's 選択 opens
+    // the pad, the number is searched and the one customer found is taken.
     void pick(int row, const QString& no, const QString& name)
     {
-        gDoors.shareRow = row;
-        kkdoors::writeShareRow(row, no, name);
-        const QString share = QString::number(points::EvenShare(kkdoors::readShareTotal(), gOrder.shareCount + 1));
-        for (int i = 0; i <= gOrder.shareCount; ++i)
-            kkdoors::writeSharePoints(i, share);
-        gOrder.shareCount = gDoors.shareRow + 1;
-        kkdoors::setShareFormHeight(FrmPointAD::HeightForRows(gOrder.shareCount));
-        kkdoors::pressShareDifference();
+        FrmPointAD::instance()->Picture4[row]->click();
+        ASSERT_TRUE(FrmKK::loaded());
+        FrmKK* pad = FrmKK::instance();
+        pad->Label1[1]->setText(no);
+        pad->Command1->click();
+        ASSERT_EQ(pad->List->TextMatrix(1, 1), name);
+        pad->List->clickCell(1, 1);
+        pad->Command3->click();
+        EXPECT_FALSE(FrmKK::loaded());
+        forms::flushUnloaded();
     }
 
     QStringList pointListRow(int r) const

@@ -8,6 +8,7 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 
@@ -293,7 +294,6 @@ TEST_F(FrmBillTest, AFailedRegistrationSaysSoAndStillHandsTheNameOver)
 
 TEST_F(FrmBillTest, ThePadAndTheKeyboardWriteTheBuildingName)
 {
-    FrmURec::AttachDoors(); // as the order screen does when it is made
     FrmBill* b = open("");
     b->Command2[5]->click(); // 直接入力
     EXPECT_EQ(gDoors.padMode, 5);
@@ -302,7 +302,12 @@ TEST_F(FrmBillTest, ThePadAndTheKeyboardWriteTheBuildingName)
     pad->Command1->click();
     forms::flushUnloaded();
     EXPECT_EQ(b->Text2->text(), "ハイツ");
-    keyboard::buildingDoor("9", "メゾン");
+    gDoors.inputTarget = "9";
+    FrmKeyB* k = FrmKeyB::instance();
+    k->show();
+    k->Command2->click();
+    k->Text1->setText("メゾン");
+    ordertest::tap(k->Label3[keyboard::KeySend]);
     EXPECT_EQ(b->Text2->text(), "メゾン");
 }
 

@@ -1,7 +1,6 @@
 // Customer registration: the add with its number, the save of edits, the
 // delete, the hand-over to the order screen with each follow-up, a failed
 // store that hands nothing over, the pickers' doors and the search.
-#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/CustomerStore.h"
 #include "customers/FrmADD.h"
@@ -496,13 +495,6 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
     const int beeps = ui::beepCount();
     r->Picture1_Click(10); // the postal code's face only beeps
     EXPECT_EQ(ui::beepCount(), beeps + 1);
-}
-
-TEST_F(FrmURecTest, TheSearchDialogOffersTheCallNumberAsSecondPhone)
-{
-    FrmURec* r = openEdit(1);
-    callbackDoors::offerSecondPhone("0229990000");
-    EXPECT_EQ(r->Text34->text(), "0229990000");
 }
 
 TEST_F(FrmURecTest, KeyMovesFollowTheTable)

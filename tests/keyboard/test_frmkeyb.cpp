@@ -3,6 +3,8 @@
 // the other forms, closing, and the order screen's labels that open it.
 #include "keyboard/FrmKeyB.h"
 
+#include "customers/FrmBill.h"
+#include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <vector>
@@ -42,19 +45,6 @@ void tapAt(QWidget* w, QPoint at)
 
 class KeyboardTest : public fixture::InstallationTest {
 protected:
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-        savedRegistration = registrationDoor;
-        savedBuilding = buildingDoor;
-    }
-    void TearDown() override
-    {
-        registrationDoor = savedRegistration;
-        buildingDoor = savedBuilding;
-        InstallationTest::TearDown();
-    }
-
     // What an opener does: name the field, show the keyboard, press its door.
     FrmKeyB* open(const QString& code)
     {
@@ -80,9 +70,33 @@ protected:
         return !FrmKeyB::loaded();
     }
 
+    // The text of a box of the registration or building-name form.
+    static QString boxText(QWidget* form, const char* box)
+    {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(box));
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+            return e->toPlainText();
+        ADD_FAILURE() << "no box " << box;
+        return QString();
+    }
+    // Whether any line box of the form holds the text.
+    static bool anyBoxHolds(QWidget* form, const QString& text)
+    {
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->text().contains(text))
+                return true;
+        return false;
+    }
+    static void unloadTargets()
+    {
+        FrmURec::unload();
+        FrmBill::unload();
+        forms::flushUnloaded();
+    }
+
     FrmKeyB* k = nullptr;
-    decltype(registrationDoor) savedRegistration;
-    decltype(buildingDoor) savedBuilding;
 };
 
 // ---------------------------------------------------------------- start layouts
@@ -408,14 +422,14 @@ TEST_F(KeyboardTest, TextHasNoLengthLimit)
 
 TEST_F(KeyboardTest, CloseKeyDropsTheTextAndResetsTheInputTarget)
 {
-    std::vector<QString> calls;
-    registrationDoor = [&](const QString& t, const QString& x) { calls.push_back(t + ":" + x); };
+    FrmURec* reg = FrmURec::instance();
     open("5");
     press({0, 1});
     press(KeyClose);
     EXPECT_TRUE(closed());
     EXPECT_EQ(gDoors.inputTarget, "0");
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(reg->Text17->text(), "");
+    EXPECT_EQ(reg->Text16->text(), "");
 
     // Reopened, the keyboard starts empty.
     open("5");
@@ -439,50 +453,67 @@ TEST_F(KeyboardTest, ReconversionRequestLeavesTheTextAsItIs)
     EXPECT_TRUE(FrmKeyB::loaded());
 }
 
-// ---------------------------------------------------------------- sending to the other forms' doors
+// ---------------------------------------------------------------- sending to the other forms
 
-TEST_F(KeyboardTest, SendHandsTheTextToTheDoorOfItsForm)
+TEST_F(KeyboardTest, SendWritesTheTextIntoTheBoxOfItsForm)
 {
     struct Case {
         const char* code;
-        const char* door; // "R" registration, "B" building picker
-        const char* target;
+        const char* form; // "R" registration, "B" building names
+        const char* box;
+        const char16_t* written;
     };
     const Case cases[] = {
-        {"5", "R", "5"},   {"6", "R", "6"},   {"7", "R", "7"},   {"8", "R", "8"},   {"9", "B", "9"},
-        {"10", "R", "10"}, {"11", "R", "11"}, {"12", "R", "12"}, {"13", "R", "13"}, {"14", "R", "14"},
+        {"5", "R", "Text17", u"タナカ"},  {"5", "R", "Text16", u"タナカ"}, {"6", "R", "Text15", u"タナカ"},
+        {"7", "R", "Text33", u"タナカ"},  {"8", "R", "Text6", u"タナカ"},  {"9", "B", "Text2", u"タナカ"},
+        {"10", "R", "Text21", u"タナカ"}, {"11", "R", "Text11", u"タナカ"}, {"12", "R", "Text12", u"辛め タナカ"},
+        {"13", "R", "Text34", u"タナカ"}, {"14", "R", "Text16", u"タナカ"},
     };
     for (const Case& c : cases) {
-        std::vector<QString> calls;
-        registrationDoor = [&](const QString& t, const QString& x) { calls.push_back("R" + t + ":" + x); };
-        buildingDoor = [&](const QString& t, const QString& x) { calls.push_back("B" + t + ":" + x); };
+        SCOPED_TRACE(std::string(c.code) + " " + c.box);
+        FrmURec* reg = FrmURec::instance();
+        FrmBill* bill = FrmBill::instance();
+        reg->Text12->setPlainText(QStringLiteral(u"辛め")); // a memo gets the text after a space
         open(c.code);
         k->Text1->setText(QStringLiteral(u"タナカ"));
         press(KeySend);
-        ASSERT_EQ(calls.size(), 1u) << c.code;
-        EXPECT_EQ(calls[0], QString(c.door) + c.target + QStringLiteral(u":タナカ")) << c.code;
-        EXPECT_TRUE(closed()) << c.code;
-        EXPECT_EQ(gDoors.inputTarget, "0") << c.code;
+        QWidget* form = *c.form == 'R' ? static_cast<QWidget*>(reg) : bill;
+        QWidget* other = *c.form == 'R' ? static_cast<QWidget*>(bill) : reg;
+        EXPECT_EQ(boxText(form, c.box), QString::fromUtf16(c.written));
+        EXPECT_FALSE(anyBoxHolds(other, QStringLiteral(u"タナカ")));
+        EXPECT_TRUE(closed());
+        EXPECT_EQ(gDoors.inputTarget, "0");
+        unloadTargets();
+    }
+}
+
+TEST_F(KeyboardTest, SendToAClosedFormWritesNothingAndOpensNothing)
+{
+    for (const char* code : {"5", "9"}) {
+        open(code);
+        k->Text1->setText("ABC");
+        press(KeySend);
+        EXPECT_TRUE(closed()) << code;
+        EXPECT_FALSE(FrmURec::loaded()) << code;
+        EXPECT_FALSE(FrmBill::loaded()) << code;
     }
 }
 
 TEST_F(KeyboardTest, SendUsesTheCodeCurrentAtTheTouch)
 {
-    std::vector<QString> calls;
-    registrationDoor = [&](const QString& t, const QString& x) { calls.push_back(t + ":" + x); };
+    FrmURec* reg = FrmURec::instance();
     open("14");
     press({0});
     gDoors.inputTarget = "7"; // the registration screen opened its address picker meanwhile
     press(KeySend);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], QStringLiteral(u"7:ア"));
+    EXPECT_EQ(reg->Text33->text(), QStringLiteral(u"ア"));
+    EXPECT_EQ(reg->Text16->text(), "");
 }
 
 TEST_F(KeyboardTest, SendForACodeWithoutAFieldOnlyBeeps)
 {
-    int doorCalls = 0;
-    registrationDoor = [&](const QString&, const QString&) { ++doorCalls; };
-    buildingDoor = [&](const QString&, const QString&) { ++doorCalls; };
+    FrmURec* reg = FrmURec::instance();
+    FrmBill* bill = FrmBill::instance();
     for (const char* code : {"0", "4", "15"}) {
         open(code);
         k->Text1->setText("ABC");
@@ -495,7 +526,9 @@ TEST_F(KeyboardTest, SendForACodeWithoutAFieldOnlyBeeps)
         FrmKeyB::unload();
         forms::flushUnloaded();
     }
-    EXPECT_EQ(doorCalls, 0);
+    EXPECT_FALSE(anyBoxHolds(reg, "ABC"));
+    EXPECT_FALSE(anyBoxHolds(bill, "ABC"));
+    EXPECT_EQ(reg->Text12->toPlainText(), "");
 }
 
 // ---------------------------------------------------------------- the order screen

@@ -53,6 +53,33 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
+TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
+{
+    // The columns that carry data for the program only are hidden.
+    struct Case {
+        FlexGrid* grid;
+        QStringList visible;
+    };
+    const Case cases[] = {
+        {f->MList1, {"", "商品名", "単価", "数", "金額"}},
+        {f->List2, {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
+        {f->Point_List, {"ID", "名前", "発生Pt"}},
+        {f->List1, {"名前", "電話番号1", "電話番号2", "住所"}},
+    };
+    f->ApplyResultListLayout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        QStringList visible;
+        for (int col = 0; col < c.grid->Cols(); ++col) {
+            if (c.grid->isColumnHidden(col))
+                continue;
+            visible << c.grid->TextMatrix(0, col);
+            EXPECT_GT(c.grid->columnWidth(col), 0) << col;
+        }
+        EXPECT_EQ(visible, c.visible);
+    }
+}
+
 TEST_F(OrderScreenFrame, ClockTicks)
 {
     clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));

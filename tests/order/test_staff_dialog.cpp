@@ -1,5 +1,6 @@
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
+#include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
@@ -22,18 +23,17 @@ protected:
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USEACC, DID, USEJUB) VALUES"
                         " (7, '2026/12/11', '高橋　健一', 3, 0), (8, '2026/12/11', '', 4, 0);");
         FrmStart::instance();
-        msgbox::clearShown();
-        orderdoors::pressCommit = [this] {
+        // The dialog presses the order screen's commit and history buttons.
+        // The commit's own handler is held off here (an empty order would be
+        // stored); the presses are recorded.
+        FrmMain* m = FrmMain::instance();
+        QObject::disconnect(m->Command7, &QPushButton::clicked, m, nullptr);
+        QObject::connect(m->Command7, &QPushButton::clicked, [this] {
             commitPresses << gOrder.staffName;
             dialogLoadedAtCommit = FrmACCT::loaded();
-        };
-        orderdoors::refreshHistory = [this] { ++historyRefreshes; };
-    }
-    void TearDown() override
-    {
-        orderdoors::pressCommit = [] {};
-        orderdoors::refreshHistory = [] {};
-        InstallationTest::TearDown();
+        });
+        QObject::connect(m->Command6, &QPushButton::clicked, [this] { ++historyRefreshes; });
+        msgbox::clearShown();
     }
     FrmACCT* openDialog()
     {
@@ -138,6 +138,22 @@ TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(historyRefreshes, 0);
+}
+
+TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)
+{
+    FrmMain::unload();
+    forms::flushUnloaded();
+    gOrder.staffEditUseId = 0;
+    openDialog()->Command1[1]->click();
+    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
+    EXPECT_FALSE(FrmACCT::loaded());
+
+    gOrder.staffEditUseId = 7;
+    openDialog()->Command1[0]->click();
+    EXPECT_EQ(deliveryPerson(7).toString(), "高橋　健一");
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_FALSE(FrmMain::loaded());
 }
 
 } // namespace
