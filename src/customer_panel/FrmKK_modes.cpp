@@ -5,6 +5,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmPointAD.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
@@ -132,37 +133,29 @@ void FrmKK::SearchCustomers()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        QString where;
-        db::Params params;
+        customersearch::Where where;
         if (!t.isEmpty()) {
             switch (gSearchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
                 const double no = StrictNumber(t);
-                where = "WHERE CUSID = ?";
-                params << (no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no));
+                where << customersearch::Clause{
+                    "CUSID = ?", {no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no)}};
                 break;
             }
             case 1:
-                where = "WHERE KANAFOLD(CUSNAK) LIKE KANAFOLD(?) ESCAPE '\\'";
-                params << db::likePattern(t, true, true);
+                where << customersearch::ReadingContains(t);
                 break;
             case 2:
-                if (shown.size() >= 10) {
-                    where = "WHERE (CUSTEL1 = ? OR CUSTEL2 = ?)";
-                    params << t << t;
-                } else {
-                    where = "WHERE (CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-                    params << db::likePattern(t, true, true) << db::likePattern(t, true, true);
-                }
+                where << customersearch::PhoneMatches(shown);
                 break;
             default:
                 break;
             }
         }
         // Highest reading first, whatever kana width each reading is stored in.
-        gSql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
-        db::Recordset rs(d, gSql, params);
+        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
+        db::Recordset rs(d, sql, where.params());
 
         HitCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {

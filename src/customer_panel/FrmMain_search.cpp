@@ -4,6 +4,7 @@
 // buttons Command43 open the touch pad for a search by member number, name
 // or telephone. Also the key rules of the panel's typed boxes.
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
@@ -189,33 +190,24 @@ void FrmMain::ApplyResultListLayout()
 // key are ordinary characters.
 void FrmMain::SearchCustomers()
 {
+    using namespace customersearch;
     const QString k = Trim(Text20->text());
     const QString t = Trim(Text22->text());
     const QString b = Trim(Text23->text());
-    QStringList conditions;
-    db::Params params;
-    if (!k.isEmpty()) {
-        conditions << "KANAFOLD(CUSNAK) LIKE KANAFOLD(?) ESCAPE '\\'";
-        params << db::likePattern(k, true, true);
-    }
-    if (!t.isEmpty()) {
-        conditions << "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-        params << db::likePattern(t, true, true) << db::likePattern(t, true, true);
-    }
-    if (!b.isEmpty()) {
-        conditions << "KANAFOLD(CUSBIL) LIKE KANAFOLD(?) ESCAPE '\\'";
-        params << db::likePattern(b, true, true);
-    }
-    gSql = "SELECT * FROM CUSTOMER ";
-    if (!conditions.isEmpty())
-        gSql += "WHERE " + conditions.join(" AND ") + " ";
+    Where where;
+    if (!k.isEmpty())
+        where << ReadingContains(k);
+    if (!t.isEmpty())
+        where << PhoneContains(t);
+    if (!b.isEmpty())
+        where << BuildingContains(b);
     // Highest reading first, whatever width each reading is stored in.
-    gSql += "ORDER BY KANAFOLD(CUSNAK) DESC";
+    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingDescending;
 
     ui::BusyCursor busy;
     try {
         db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, gSql, params);
+        db::Recordset rs(database, sql, where.params());
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();

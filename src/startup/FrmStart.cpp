@@ -1,5 +1,6 @@
 #include "startup/FrmStart.h"
 #include "platform/log.h"
+#include "customer_panel/CustomerSearch.h"
 
 #include "customers/FrmADD2.h"
 #include "customers/FrmN3REC.h"
@@ -196,6 +197,13 @@ void FrmStart::Form_Load()
             statistics::ensureIndexes(DataFile("USE.dat")); // older installations lack them
         } catch (const std::exception& e) {
             qCWarning(lcStart) << "statistics indexes:" << e.what();
+        }
+        try {
+            // Older installations lack the folded kana columns; rows written
+            // by tools outside the program lack their folded texts.
+            customersearch::EnsureFoldedColumns(DataFile("SYSTEM.dat"));
+        } catch (const std::exception& e) {
+            logging::failure("FrmStart.EnsureFoldedColumns", e);
         }
         gInputTarget = "0";
         LoadStaffCache();
