@@ -229,14 +229,14 @@ void FrmKK::buildControls()
         }
     }
 
-    List = new FlexGrid(this);
+    List = new FlexList(this);
     List->setObjectName("List");
     List->setGeometry(ui::twRect(5160, 120, 6495, 6495));
     QFont lf = List->font();
     lf.setPointSize(12);
     List->setFont(lf);
-    connect(List, &FlexGrid::Click, this, &FrmKK::List_Click);
-    connect(List, &FlexGrid::DblClick, this, &FrmKK::List_DblClick);
+    connect(List, &FlexList::Click, this, &FrmKK::List_Click);
+    connect(List, &FlexList::DblClick, this, &FrmKK::List_DblClick);
 
     auto button = [this](const QString& name, const QString& caption, const QRect& r) {
         auto* b = new QPushButton(caption, this);

@@ -14,7 +14,7 @@
 // search, the list and the hand-overs.
 #pragma once
 
-#include "platform/FlexGrid.h"
+#include "platform/FlexList.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
@@ -67,7 +67,7 @@ public:
     // 16 ⇒, 17 space, 18-26 and 28 letters, 29-38 digits 0-9, 27/39/40 no
     // action. There is no key 15.
     std::array<QPushButton*, 41> Bt{};
-    FlexGrid* List;
+    FlexList* List;
     QPushButton* Command1; // 検索開始 / 決定
     QPushButton* Command2; // hidden door
     QPushButton* Command3; // 決定 (search modes)

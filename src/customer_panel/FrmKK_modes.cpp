@@ -154,22 +154,35 @@ void FrmKK::SearchCustomers()
             }
         }
         // Highest reading first, whatever kana width each reading is stored in.
-        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
+        QStringList fields;
+        for (const char* f : kListFields)
+            if (f)
+                fields << f;
+        const QString sql =
+            "SELECT " + fields.join(", ") + " FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
         db::Recordset rs(d, sql, where.params());
 
-        HitCount = 1;
+        // The whole list is built first and shown in one step.
+        int at[cListCols];
+        for (int c = 0; c < cListCols; ++c)
+            at[c] = kListFields[c] ? rs.column(kListFields[c]) : -1;
+        const int address = rs.column("CUSADD"), building = rs.column("CUSBIL"), room = rs.column("CUSROO");
+        QList<QString> rows;
+        rows.reserve(rs.RecordCount());
+        FlexList::RowText row;
         for (; !rs.EOF_(); rs.MoveNext()) {
-            List->setRows(HitCount + 1);
-            List->setRowHeight(HitCount, 1000);
-            const QHash<QString, QString> row = customerpanel::RowFields(rs);
-            for (int c = 0; c < cListCols; ++c)
-                if (kListFields[c])
-                    List->setTextMatrix(HitCount, c, row.value(QLatin1String(kListFields[c])));
-            List->setTextMatrix(HitCount, cShownAddress, customerpanel::ShortAddress(row.value("CUSADD"))
-                                                             + row.value("CUSBIL") + row.value("CUSROO"));
-            ++HitCount;
+            for (int c = 0; c < cListCols; ++c) {
+                if (c == cShownAddress)
+                    row << customerpanel::ShortAddress(FieldText(rs, address)) + FieldText(rs, building)
+                               + FieldText(rs, room);
+                else
+                    row << FieldText(rs, at[c]);
+            }
+            rows << row.take();
         }
-        --HitCount;
+        HitCount = int(rows.size());
+        List->setRowHeights(1000);
+        List->setBody(std::move(rows));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         HitCount = 0;

@@ -213,12 +213,18 @@ void FrmMain::SearchCustomers()
         ApplyResultListLayout();
         const int count = rs.RecordCount();
         List1->setRows(count + 1);
-        for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
-            List1->setTextMatrix(n, 0, FieldText(rs, "CUSID"));
-            List1->setTextMatrix(n, 1, FieldText(rs, "CUSNAM"));
-            List1->setTextMatrix(n, 2, FieldText(rs, "CUSTEL1"));
-            List1->setTextMatrix(n, 3, FieldText(rs, "CUSTEL2"));
-            List1->setTextMatrix(n, 4, FieldText(rs, "CUSADD") + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"));
+        {
+            FlexGrid::BulkFill bulk(List1);
+            const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
+                      tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"), building = rs.column("CUSBIL"),
+                      room = rs.column("CUSROO");
+            for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
+                List1->setTextMatrix(n, 0, FieldText(rs, id));
+                List1->setTextMatrix(n, 1, FieldText(rs, name));
+                List1->setTextMatrix(n, 2, FieldText(rs, tel1));
+                List1->setTextMatrix(n, 3, FieldText(rs, tel2));
+                List1->setTextMatrix(n, 4, FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room));
+            }
         }
         // Each match in turn would overwrite the panel, so it ends up
         // showing the last row: write that one.

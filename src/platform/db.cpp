@@ -385,6 +385,33 @@ QVariant Recordset::value(const QString& field) const
     return m_rows[m_pos][i];
 }
 
+int Recordset::column(const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw Error("Item not found in this collection: " + field);
+    return i;
+}
+
+QVariant Recordset::value(int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        throw Error("Item not found in this collection: " + QString::number(column));
+    // An edit in progress answers by name, as value(field) does.
+    if (m_edit == EditMode::Add || !m_pending.isEmpty())
+        return value(m_fields[column]);
+    if (EOF_() || m_deletedCurrent)
+        throw Error("No current record.");
+    return m_rows[m_pos][column];
+}
+
+const QString& Recordset::declaredType(int column) const
+{
+    if (column < 0 || column >= m_types.size())
+        throw Error("Item not found in this collection: " + QString::number(column));
+    return m_types[column];
+}
+
 QString Recordset::declaredType(const QString& field) const
 {
     const int i = fieldIndex(field);

@@ -90,6 +90,12 @@ public:
     QString declaredType(const QString& field) const;
     bool hasField(const QString& field) const;
     const QStringList& fields() const { return m_fields; }
+    // The position of a field, looked up once for reading many rows by
+    // position; throws when the field does not exist.
+    int column(const QString& field) const;
+    // value() and declaredType() of the field at a position.
+    QVariant value(int column) const;
+    const QString& declaredType(int column) const;
 
     void Edit();
     void AddNew();

@@ -88,10 +88,15 @@ QString NumberText(double v)
 
 QString FieldText(const db::Recordset& rs, const QString& field)
 {
-    const QVariant v = rs.value(field);
+    return FieldText(rs, rs.column(field));
+}
+
+QString FieldText(const db::Recordset& rs, int column)
+{
+    const QVariant v = rs.value(column);
     if (!v.isValid() || v.isNull())
         return QString();
-    const QString type = rs.declaredType(field);
+    const QString& type = rs.declaredType(column);
     if (type == "DATE") {
         // Stored as yyyy/MM/dd; accept the ISO form too.
         QString s = v.toString().trimmed();

@@ -88,6 +88,9 @@ void Reset();
 // decimal, DATE columns "yyyy/MM/dd", TIME columns "H:mm:ss", YESNO columns
 // "True"/"False". Throws db::Error for an unknown field or no current row.
 QString FieldText(const db::Recordset& rs, const QString& field);
+// The same for the field at a position (db::Recordset::column), for lists
+// that read many rows: the field is looked up once per query.
+QString FieldText(const db::Recordset& rs, int column);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
 // Call it inside the write transaction that inserts the row, so that no
