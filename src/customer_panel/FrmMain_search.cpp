@@ -245,8 +245,8 @@ void FrmMain::SearchCustomers()
 
 void FrmMain::Command43_Click(int index)
 {
-    gSearchKind = index;
-    gPadMode = 1;
+    gDoors.searchKind = index;
+    gDoors.padMode = 1;
     forms::showOwned(FrmKK::instance(), this);
     FrmKK::instance()->Command2->click();
 }

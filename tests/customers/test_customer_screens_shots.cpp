@@ -21,7 +21,7 @@ TEST_F(CustomerScreenShots, Screenshot)
     const QString dir = qEnvironmentVariable("TARVONI_SHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TARVONI_SHOTS not set";
-    gBirthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = 1;
     FrmURec* reg = FrmURec::instance();
     reg->show();
     reg->Text17->setText("山田　太郎");
@@ -45,8 +45,8 @@ TEST_F(CustomerScreenShots, Screenshot)
     QApplication::processEvents();
     add->grab().save(dir + "/FrmADD_keypad.png");
 
-    gInputTarget = "9";
-    gSelectedAddress = "仙台市青葉区一番町";
+    gDoors.inputTarget = "9";
+    gDoors.selectedAddress = "仙台市青葉区一番町";
     FrmBill* bill = FrmBill::instance();
     bill->show();
     bill->List->clickCell(1, 1);
