@@ -3,6 +3,7 @@
 #include "labels/product/Ean13.h"
 #include "platform/printer.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -32,7 +33,7 @@ bool gCurrentSet = false;
 
 QString shopCode(const QString& janBox, const QStringList& shopCodes)
 {
-    const double typed = Module1::Val(janBox);
+    const double typed = numbers::Val(janBox);
     for (const QString& code : shopCodes)
         if (typed != 0 && typed == code.toDouble())
             return code;
