@@ -188,10 +188,14 @@ CREATE TABLE CUSTOMER (
     CUSTI   INTEGER,    -- referrer's CUSID, 0 none
     CUSTI2  INTEGER,    -- sex: 0 not given, 1 男性, 2 女性
     CUSTI3  INTEGER,    -- age band 0-18
-    CUSBIR  TEXT
+    CUSBIR  TEXT,
+    CUSNAKFOLD TEXT,    -- CUSNAK with kana folded to full-width katakana
+    CUSBILFOLD TEXT     -- CUSBIL with kana folded likewise
 );
 
 -- Incoming calls look customers up by either phone; lists sort by reading.
+-- Kana searches and their lists read the folded readings and building
+-- names, in any kana width.
 CREATE INDEX CUSTOMER_TEL1 ON CUSTOMER (CUSTEL1);
 CREATE INDEX CUSTOMER_TEL2 ON CUSTOMER (CUSTEL2);
 CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
@@ -200,6 +204,8 @@ CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
 CREATE INDEX CUSTOMER_BIRTHDAY ON CUSTOMER (
     CAST(substr(CUSBIR, instr(CUSBIR, '/') + 1) AS INTEGER),
     CAST(substr(CUSBIR, instr(CUSBIR, '/') + instr(substr(CUSBIR, instr(CUSBIR, '/') + 1), '/') + 1) AS INTEGER));
+CREATE INDEX CUSTOMER_NAKFOLD ON CUSTOMER (CUSNAKFOLD);
+CREATE INDEX CUSTOMER_BILFOLD ON CUSTOMER (CUSBILFOLD);
 
 -- Materials. Keys are numbered by the database and never reused, so a key
 -- held by a screen or a stale list never names a later row. Groups and

@@ -5,6 +5,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customers/FrmURec.h"
+#include "customer_panel/CustomerSearch.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -69,23 +70,11 @@ void FrmCallBack::SearchByPhone()
     try {
         ui::BusyCursor busy;
         const QString typed = Text1->text();
-        const QString digits = Trim(typed);
-        QString sql = "SELECT * FROM CUSTOMER";
-        QVariantList params;
-        if (!digits.isEmpty()) {
-            if (typed.size() >= 10) {
-                // A whole number: either telephone equal to it.
-                sql += " WHERE (CUSTEL1 = ? OR CUSTEL2 = ?)";
-                params = {digits, digits};
-            } else {
-                // Part of a number: the digits anywhere in either telephone.
-                const QString pattern = db::likePattern(digits, true, true);
-                sql += " WHERE (CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-                params = {pattern, pattern};
-            }
-        }
-        sql += " ORDER BY KANAFOLD(CUSNAK) DESC, CUSID";
-        FillList(sql, params);
+        customersearch::Where where;
+        if (!Trim(typed).isEmpty())
+            where << customersearch::PhoneMatches(typed);
+        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
+        FillList(sql, where.params());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;
@@ -104,19 +93,19 @@ void FrmCallBack::SearchByKana()
         ui::BusyCursor busy;
         // Readings and building names are compared with kana folded, so
         // hiragana, full-width and half-width katakana all match.
-        const QString field = Option1[0]->isChecked() ? "CUSNAK" : "CUSBIL";
-        QString sql = "SELECT * FROM CUSTOMER WHERE ";
-        QVariantList params;
+        using namespace customersearch;
+        const bool byReading = Option1[0]->isChecked();
+        Where where;
         if (mSearchRange) {
             // A row key: the first kana lies in the row's range.
-            sql += "substr(KANAFOLD(" + field + "), 1, 1) BETWEEN ? AND ?";
-            params = {QString(QChar(mSearchRange->first)), QString(QChar(mSearchRange->second))};
+            const QChar first(mSearchRange->first), last(mSearchRange->second);
+            where << (byReading ? ReadingInitialBetween(first, last) : BuildingInitialBetween(first, last));
         } else {
-            sql += "KANAFOLD(" + field + ") LIKE KANAFOLD(?) ESCAPE '\\'";
-            params = {db::likePattern(Trim(mSearchPrefix), false, true)};
+            const QString prefix = Trim(mSearchPrefix);
+            where << (byReading ? ReadingStartsWith(prefix) : BuildingStartsWith(prefix));
         }
-        sql += " ORDER BY KANAFOLD(CUSNAK), CUSID";
-        FillList(sql, params);
+        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingAscending;
+        FillList(sql, where.params());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;

@@ -229,14 +229,14 @@ void FrmKK::buildControls()
         }
     }
 
-    List = new FlexGrid(this);
+    List = new FlexList(this);
     List->setObjectName("List");
     List->setGeometry(ui::twRect(5160, 120, 6495, 6495));
     QFont lf = List->font();
     lf.setPointSize(12);
     List->setFont(lf);
-    connect(List, &FlexGrid::Click, this, &FrmKK::List_Click);
-    connect(List, &FlexGrid::DblClick, this, &FrmKK::List_DblClick);
+    connect(List, &FlexList::Click, this, &FrmKK::List_Click);
+    connect(List, &FlexList::DblClick, this, &FrmKK::List_DblClick);
 
     auto button = [this](const QString& name, const QString& caption, const QRect& r) {
         auto* b = new QPushButton(caption, this);
@@ -430,7 +430,11 @@ void FrmKK::SetListHeaders()
         {"誕生日", 0},  {"紹介者ＩＤ", 0}, {"年代", 0},        {"性別", 0},         {"誕生日フラグ", 0},
     };
     List->Clear();
-    mResults.clear();
+    List->setCols(20);
     List->setRows(1);
-    List->setColumns(columns);
+    for (int c = 0; c < 20; ++c) {
+        List->setTextMatrix(0, c, QString::fromUtf8(columns[c].heading));
+        List->setColWidth(c, columns[c].width);
+        List->setColumnHidden(c, columns[c].width == 0);
+    }
 }

@@ -18,6 +18,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "platform/FlexGrid.h"
+#include "platform/FlexList.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
@@ -40,7 +41,7 @@ public:
     // 16 ⇒, 17 space, 18-26 and 28 letters, 29-38 digits 0-9, 27/39/40 no
     // action. There is no key 15.
     std::array<QPushButton*, 41> Bt{};
-    FlexGrid* List;
+    FlexList* List;
     QPushButton* Command1; // 検索開始 / 決定
     QPushButton* Command2; // hidden door
     QPushButton* Command3; // 決定 (search modes)
@@ -97,7 +98,6 @@ private:
     QString SelectedCustomerNo;
     int HitCount = 0;
     // The customers of the list's rows 1.. in list order.
-    QVector<customerpanel::Customer> mResults;
     int PointBalance = 0;
     QString VisitCount;
 };

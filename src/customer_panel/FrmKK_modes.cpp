@@ -5,6 +5,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
 #include "customers/FrmBill.h"
@@ -33,9 +34,16 @@ QWidget* registrationBox(FrmURec* form)
 
 enum Col { cNo = 0, cShownAddress = 3, cListCols = 20 };
 
-// The text of a list column for a customer: column 3 is the address as
-// the list shows it, the others one field each.
-QString listCell(const customerpanel::Customer& c, int col)
+// The CUSTOMER field each list column carries for the hand-over; column 3
+// is the address as the list shows it.
+const char* const kListFields[cListCols] = {
+    "CUSID",  "CUSNAM", "CUSTEL1", nullptr, "CUSNAK", "CUSMAI",  "CUSADD", "CUSBIL", "CUSTEL2", "CUSMAD",
+    "CUSMEM", "CUSMAP", "CUSC1",   "CUSMEM2", "CUSROO", "CUSBIR", "CUSTI", "CUSTI3", "CUSTI2", "CUSBIRF",
+};
+
+// The customer a list row holds: every column but the shown address is one
+// field of the customer as read, the last the birthday flag.
+customerpanel::Customer listedCustomer(const FlexList* list, int row)
 {
     using C = customerpanel::Customer;
     static QString C::* const fields[cListCols] = {
@@ -43,11 +51,12 @@ QString listCell(const customerpanel::Customer& c, int col)
         &C::building, &C::tel2,     &C::mail,    &C::memo,     &C::map,   &C::area,         &C::deliveryMemo,
         &C::room,     &C::birthday, &C::referrer, &C::ageBand, &C::sex,   nullptr, // CUSBIRF
     };
-    if (col == cShownAddress)
-        return customerpanel::ShortAddress(c.address) + c.building + c.room;
-    if (col == cListCols - 1)
-        return c.birthdayFlag.value_or(QString());
-    return c.*fields[col];
+    C c;
+    for (int col = 0; col < cListCols; ++col)
+        if (fields[col])
+            c.*fields[col] = list->TextMatrix(row, col);
+    c.birthdayFlag = list->TextMatrix(row, cListCols - 1);
+    return c;
 }
 
 } // namespace
@@ -126,49 +135,56 @@ void FrmKK::SearchCustomers()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        QString where;
-        db::Params params;
+        customersearch::Where where;
         if (!t.isEmpty()) {
             switch (gDoors.searchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
                 const double no = numbers::StrictNumber(t);
-                where = "WHERE CUSID = ?";
-                params << (no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no));
+                where << customersearch::Clause{
+                    "CUSID = ?", {no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no)}};
                 break;
             }
             case 1:
-                where = "WHERE KANAFOLD(CUSNAK) LIKE KANAFOLD(?) ESCAPE '\\'";
-                params << db::likePattern(t, true, true);
+                where << customersearch::ReadingContains(t);
                 break;
             case 2:
-                if (shown.size() >= 10) {
-                    where = "WHERE (CUSTEL1 = ? OR CUSTEL2 = ?)";
-                    params << t << t;
-                } else {
-                    where = "WHERE (CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-                    params << db::likePattern(t, true, true) << db::likePattern(t, true, true);
-                }
+                where << customersearch::PhoneMatches(shown);
                 break;
             default:
                 break;
             }
         }
         // Highest reading first, whatever kana width each reading is stored in.
-        const QString sql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
-        db::Recordset rs(d, sql, params);
+        QStringList fields;
+        for (const char* f : kListFields)
+            if (f)
+                fields << f;
+        const QString sql =
+            "SELECT " + fields.join(", ") + " FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
+        db::Recordset rs(d, sql, where.params());
 
-        HitCount = 1;
+        // The whole list is built first and shown in one step.
+        int at[cListCols];
+        for (int c = 0; c < cListCols; ++c)
+            at[c] = kListFields[c] ? rs.column(kListFields[c]) : -1;
+        const int address = rs.column("CUSADD"), building = rs.column("CUSBIL"), room = rs.column("CUSROO");
+        QList<QString> rows;
+        rows.reserve(rs.RecordCount());
+        FlexList::RowText row;
         for (; !rs.EOF_(); rs.MoveNext()) {
-            List->setRows(HitCount + 1);
-            List->setRowHeight(HitCount, 1000);
-            const customerpanel::Customer customer = customerpanel::ReadCustomer(rs);
-            for (int c = 0; c < cListCols; ++c)
-                List->setTextMatrix(HitCount, c, listCell(customer, c));
-            mResults.append(customer);
-            ++HitCount;
+            for (int c = 0; c < cListCols; ++c) {
+                if (c == cShownAddress)
+                    row << customerpanel::ShortAddress(FieldText(rs, address)) + FieldText(rs, building)
+                               + FieldText(rs, room);
+                else
+                    row << FieldText(rs, at[c]);
+            }
+            rows << row.take();
         }
-        --HitCount;
+        HitCount = int(rows.size());
+        List->setRowHeights(1000);
+        List->setBody(std::move(rows));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         HitCount = 0;
@@ -290,9 +306,9 @@ void FrmKK::handOverToOrderScreen()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow > mResults.size())
+    if (SelectedRow < 1 || SelectedRow > HitCount)
         return;
-    const customerpanel::Customer row = mResults.at(SelectedRow - 1);
+    const customerpanel::Customer row = listedCustomer(List, SelectedRow);
     const QString customerNo = row.id;
     const QString name = row.name;
 
@@ -323,9 +339,9 @@ void FrmKK::handOverToPointSharing()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow > mResults.size() || gDoors.shareRow < 0 || gDoors.shareRow > 9)
+    if (SelectedRow < 1 || SelectedRow > HitCount || gDoors.shareRow < 0 || gDoors.shareRow > 9)
         return;
-    const customerpanel::Customer& picked = mResults.at(SelectedRow - 1);
+    const customerpanel::Customer picked = listedCustomer(List, SelectedRow);
     // The pick goes to the open sharing form only; the points to share are
     // split evenly over the rows in use, this one included.
     FrmPointAD* share = FrmPointAD::loaded() ? FrmPointAD::instance() : nullptr;

@@ -4,6 +4,7 @@
 // buttons Command43 open the touch pad for a search by member number, name
 // or telephone. Also the key rules of the panel's typed boxes.
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmKK.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
@@ -182,45 +183,42 @@ void FrmMain::ApplyResultListLayout()
 // key are ordinary characters.
 void FrmMain::SearchCustomers()
 {
+    using namespace customersearch;
     const QString k = Trim(Text20->text());
     const QString t = Trim(Text22->text());
     const QString b = Trim(Text23->text());
-    QStringList conditions;
-    db::Params params;
-    if (!k.isEmpty()) {
-        conditions << "KANAFOLD(CUSNAK) LIKE KANAFOLD(?) ESCAPE '\\'";
-        params << db::likePattern(k, true, true);
-    }
-    if (!t.isEmpty()) {
-        conditions << "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-        params << db::likePattern(t, true, true) << db::likePattern(t, true, true);
-    }
-    if (!b.isEmpty()) {
-        conditions << "KANAFOLD(CUSBIL) LIKE KANAFOLD(?) ESCAPE '\\'";
-        params << db::likePattern(b, true, true);
-    }
-    QString sql = "SELECT * FROM CUSTOMER ";
-    if (!conditions.isEmpty())
-        sql += "WHERE " + conditions.join(" AND ") + " ";
+    Where where;
+    if (!k.isEmpty())
+        where << ReadingContains(k);
+    if (!t.isEmpty())
+        where << PhoneContains(t);
+    if (!b.isEmpty())
+        where << BuildingContains(b);
     // Highest reading first, whatever width each reading is stored in.
-    sql += "ORDER BY KANAFOLD(CUSNAK) DESC";
+    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingDescending;
 
     ui::BusyCursor busy;
     try {
         db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, sql, params);
+        db::Recordset rs(database, sql, where.params());
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();
         const int count = rs.RecordCount();
         List1->setRows(count + 1);
-        for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
-            using namespace ordergrid;
-            List1->setTextMatrix(n, rCustomer, FieldText(rs, "CUSID"));
-            List1->setTextMatrix(n, rName, FieldText(rs, "CUSNAM"));
-            List1->setTextMatrix(n, rTel1, FieldText(rs, "CUSTEL1"));
-            List1->setTextMatrix(n, rTel2, FieldText(rs, "CUSTEL2"));
-            List1->setTextMatrix(n, rAddress, FieldText(rs, "CUSADD") + FieldText(rs, "CUSBIL") + FieldText(rs, "CUSROO"));
+        {
+            FlexGrid::BulkFill bulk(List1);
+            const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
+                      tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"), building = rs.column("CUSBIL"),
+                      room = rs.column("CUSROO");
+            for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
+                using namespace ordergrid;
+                List1->setTextMatrix(n, rCustomer, FieldText(rs, id));
+                List1->setTextMatrix(n, rName, FieldText(rs, name));
+                List1->setTextMatrix(n, rTel1, FieldText(rs, tel1));
+                List1->setTextMatrix(n, rTel2, FieldText(rs, tel2));
+                List1->setTextMatrix(n, rAddress, FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room));
+            }
         }
         // Each match in turn would overwrite the panel, so it ends up
         // showing the last row: write that one.

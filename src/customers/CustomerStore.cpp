@@ -1,6 +1,7 @@
 #include "customers/CustomerStore.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerSearch.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 
@@ -44,8 +45,10 @@ void writeFields(db::Recordset& rs, const CustomerRecord& c)
     rs.setValue("CUSBIRF", c.birthdayFlag);
     rs.setValue("CUSNAM", c.name);
     rs.setValue("CUSNAK", c.kana);
+    rs.setValue("CUSNAKFOLD", customersearch::Folded(c.kana));
     rs.setValue("CUSMAI", c.postalCode);
     rs.setValue("CUSBIL", c.building);
+    rs.setValue("CUSBILFOLD", customersearch::Folded(c.building));
     rs.setValue("CUSROO", c.room);
     rs.setValue("CUSTEL1", c.tel1);
     rs.setValue("CUSTEL2", c.tel2);
@@ -105,36 +108,23 @@ bool DeleteCustomer(const QString& systemFile, qint64 id)
 
 QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys)
 {
-    QString sql = "SELECT * FROM CUSTOMER";
-    db::Params params;
-    QStringList where;
+    using namespace customersearch;
+    Where where;
     auto contains = [&](const char* field, const QString& key) {
         const QString k = Trim(key);
-        if (k.isEmpty())
-            return;
-        where << QString("%1 LIKE ? ESCAPE '\\'").arg(QLatin1String(field));
-        params << db::likePattern(k, true, true);
+        if (!k.isEmpty())
+            where << FieldContains(field, k);
     };
     contains("CUSNAM", keys.name);
     contains("CUSNAK", keys.kana);
-    const QString tel = Trim(keys.tel);
-    if (!tel.isEmpty()) {
-        if (keys.tel.size() >= 10) {
-            where << "(CUSTEL1 = ? OR CUSTEL2 = ?)";
-            params << tel << tel;
-        } else {
-            where << "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')";
-            params << db::likePattern(tel, true, true) << db::likePattern(tel, true, true);
-        }
-    }
+    if (!Trim(keys.tel).isEmpty())
+        where << PhoneMatches(keys.tel);
     contains("CUSADD", keys.address);
     contains("CUSBIL", keys.building);
-    if (!where.isEmpty())
-        sql += " WHERE " + where.join(" AND ");
-    sql += " ORDER BY CUSNAK DESC";
+    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + " ORDER BY CUSNAK DESC";
 
     db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, sql, params);
+    db::Recordset rs(d, sql, where.params());
     QVector<customerpanel::Customer> rows;
     for (; !rs.EOF_(); rs.MoveNext())
         rows << customerpanel::ReadCustomer(rs);

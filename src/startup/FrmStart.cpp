@@ -1,5 +1,6 @@
 #include "startup/FrmStart.h"
 #include "platform/log.h"
+#include "customer_panel/CustomerSearch.h"
 
 #include "customers/FrmADD2.h"
 #include "customers/FrmN3REC.h"
@@ -193,6 +194,13 @@ void FrmStart::Form_Load()
             qCWarning(lcStart) << "statistics indexes:" << e.what();
         }
         schemaupgrade::UpgradeSystemFile(DataFile("SYSTEM.dat"));
+        try {
+            // Older installations lack the folded kana columns; rows written
+            // by tools outside the program lack their folded texts.
+            customersearch::EnsureFoldedColumns(DataFile("SYSTEM.dat"));
+        } catch (const std::exception& e) {
+            logging::failure("FrmStart.EnsureFoldedColumns", e);
+        }
         gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();

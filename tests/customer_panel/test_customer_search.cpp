@@ -1,0 +1,241 @@
+#include "customer_panel/CustomerSearch.h"
+#include "customers/CustomerStore.h"
+#include "fixtures/Installation.h"
+#include "shared/Module1.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace customersearch;
+
+namespace {
+
+// Readings and building names as customers typed them: full-width katakana,
+// hiragana, half-width katakana with separate voiced marks, mixed, Latin
+// letters, a wildcard character, nothing at all.
+struct Stored {
+    const char* kana;
+    const char* building;
+};
+const Stored kStored[] = {
+    {"サトウ ハナコ", "グランハイツ"},   {"さとう じろう", "ぐらんはいつ"}, {"ｻﾄｳ ｻﾌﾞﾛｳ", "ｸﾞﾗﾝﾊｲﾂ"},
+    {"ｶﾞﾄｰ ｼﾛｳ", "ﾊﾟｰｸｻｲﾄﾞ"},          {"がとー ごろう", "ぱーくさいど"}, {"ガトウ", "コーポ"},
+    {"ﾎﾟｰﾙ", ""},                       {"ぼだい", "さくら荘"},           {"abc ストア", "ABC ビル"},
+    {"ABC ﾏｰﾄ", "abcハイツ"},           {"ア%B", "10%ビル"},              {"", ""},
+};
+
+// Keys as staff type them, in every width.
+const char* const kKeys[] = {"サトウ", "さとう", "ｻﾄｳ", "ガト", "ｶﾞﾄ", "がと", "ぐらん", "ﾊﾟｰｸ", "ポ",
+                             "ﾎﾞ",     "ハナコ", "ｼﾞﾛｳ", "abc",  "ABC",  "Abc ｽ", "ア%",   "%",    "",
+                             "コーポ", "荘",     "ン"};
+
+class CustomerSearchTest : public fixture::InstallationTest {
+protected:
+    QString systemFile() const { return file("SYSTEM.dat"); }
+
+    // Adds every stored customer through the registration's writer, plus
+    // one whose reading and building name are NULL.
+    void addCustomers()
+    {
+        for (const Stored& s : kStored) {
+            customers::CustomerRecord c;
+            c.name = QString::fromUtf8(s.kana);
+            c.kana = QString::fromUtf8(s.kana);
+            c.building = QString::fromUtf8(s.building);
+            customers::AddCustomer(systemFile(), c);
+        }
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM) VALUES (100, 'NULL')");
+    }
+
+    QStringList ids(const QString& sql, const db::Params& params = {}) const
+    {
+        db::Database d(systemFile(), db::Mode::ReadOnly);
+        db::Recordset rs(d, sql, params);
+        QStringList out;
+        for (; !rs.EOF_(); rs.MoveNext())
+            out << rs.value("CUSID").toString();
+        return out;
+    }
+    QStringList ids(const Clause& c, const char* order = kByReadingDescending) const
+    {
+        Where w;
+        w << c;
+        return ids("SELECT CUSID FROM CUSTOMER" + w.sql() + order, w.params());
+    }
+    // The searches as they were written before the folded columns: the
+    // field folded for every customer, the key folded, a stable sort.
+    QStringList foldedEverywhere(const char* field, const QString& pattern, const char* order) const
+    {
+        return ids(QString("SELECT CUSID FROM CUSTOMER WHERE KANAFOLD(%1) LIKE KANAFOLD(?) ESCAPE '\\' ORDER BY "
+                           "KANAFOLD(CUSNAK) %2, CUSID")
+                       .arg(field, order),
+                   {pattern});
+    }
+
+    // Every search on the folded columns finds what folding every row finds,
+    // in the same order.
+    void expectSameAsFoldingEveryRow()
+    {
+        for (const char* k : kKeys) {
+            const QString key = QString::fromUtf8(k);
+            EXPECT_EQ(ids(ReadingContains(key)), foldedEverywhere("CUSNAK", db::likePattern(key, true, true), "DESC"))
+                << k;
+            EXPECT_EQ(ids(BuildingContains(key)), foldedEverywhere("CUSBIL", db::likePattern(key, true, true), "DESC"))
+                << k;
+            EXPECT_EQ(ids(ReadingStartsWith(key), kByReadingAscending),
+                      foldedEverywhere("CUSNAK", db::likePattern(key, false, true), "ASC"))
+                << k;
+            EXPECT_EQ(ids(BuildingStartsWith(key), kByReadingAscending),
+                      foldedEverywhere("CUSBIL", db::likePattern(key, false, true), "ASC"))
+                << k;
+        }
+        // The dialog's row keys: the first kana in a range.
+        const std::pair<char16_t, char16_t> ranges[] = {{u'ア', u'オ'}, {u'サ', u'ゾ'}, {u'ハ', u'ポ'}, {u'ワ', u'ン'}};
+        for (const auto& [first, last] : ranges)
+            for (const char* field : {"CUSNAK", "CUSBIL"}) {
+                const QString old = QString("SELECT CUSID FROM CUSTOMER WHERE substr(KANAFOLD(%1), 1, 1) BETWEEN ? "
+                                            "AND ? ORDER BY KANAFOLD(CUSNAK), CUSID")
+                                        .arg(field);
+                const Clause c = QString(field) == "CUSNAK" ? ReadingInitialBetween(QChar(first), QChar(last))
+                                                            : BuildingInitialBetween(QChar(first), QChar(last));
+                EXPECT_EQ(ids(c, kByReadingAscending), ids(old, {QString(QChar(first)), QString(QChar(last))}))
+                    << field << QString(QChar(first)).toStdString();
+            }
+    }
+};
+
+TEST_F(CustomerSearchTest, FoldedColumnsFindWhatFoldingEveryRowFound)
+{
+    addCustomers();
+    // The readings in hiragana, full- and half-width katakana are one.
+    EXPECT_EQ(ids(ReadingContains("サトウ")), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(ids(ReadingStartsWith("ｶﾞﾄ")).size(), 3);
+    expectSameAsFoldingEveryRow();
+}
+
+TEST_F(CustomerSearchTest, AnEditKeepsTheFoldedColumnsCurrent)
+{
+    addCustomers();
+    customers::CustomerRecord c;
+    c.id = 1;
+    c.kana = "ﾀﾅｶ";
+    c.building = "ぱれす";
+    ASSERT_TRUE(customers::SaveCustomer(systemFile(), c));
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSNAKFOLD || '/' || CUSBILFOLD FROM CUSTOMER WHERE CUSID = 1").toString(),
+              "タナカ/パレス");
+    EXPECT_EQ(ids(ReadingStartsWith("たなか")), QStringList{"1"});
+    expectSameAsFoldingEveryRow();
+}
+
+// An installation from before the folded columns.
+class OlderInstallationTest : public CustomerSearchTest {
+protected:
+    void SetUp() override
+    {
+        CustomerSearchTest::SetUp();
+        addCustomers();
+        db::Database d(systemFile(), db::Mode::Shared);
+        d.exec("DROP INDEX CUSTOMER_NAKFOLD");
+        d.exec("DROP INDEX CUSTOMER_BILFOLD");
+        d.exec("ALTER TABLE CUSTOMER DROP COLUMN CUSNAKFOLD");
+        d.exec("ALTER TABLE CUSTOMER DROP COLUMN CUSBILFOLD");
+    }
+    int schemaObjects() const
+    {
+        return q("SYSTEM.dat", "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'CUSTOMER_%FOLD' "
+                               "OR (name = 'CUSTOMER' AND sql LIKE '%FOLD%')")
+            .toInt();
+    }
+};
+
+TEST_F(OlderInstallationTest, TheStartUpAddsFillsAndIndexesTheColumnsOnce)
+{
+    ASSERT_EQ(schemaObjects(), 0);
+    EnsureFoldedColumns(systemFile());
+    EXPECT_EQ(schemaObjects(), 3);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSNAKFOLD IS NOT KANAFOLD(CUSNAK)"
+                              " OR CUSBILFOLD IS NOT KANAFOLD(CUSBIL)")
+                  .toInt(),
+              0);
+    expectSameAsFoldingEveryRow();
+
+    // Later start-ups find nothing to do and write nothing.
+    int writes = 0;
+    db::setWriteHook([&](const QString&) { ++writes; });
+    EnsureFoldedColumns(systemFile());
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(OlderInstallationTest, AFailureHalfwayLeavesTheInstallationAsItWas)
+{
+    db::setWriteHook([](const QString& sql) {
+        if (sql.startsWith("UPDATE"))
+            throw db::Error("disk full");
+    });
+    EXPECT_THROW(EnsureFoldedColumns(systemFile()), db::Error);
+    EXPECT_EQ(schemaObjects(), 0);
+    db::setWriteHook({});
+    EnsureFoldedColumns(systemFile());
+    EXPECT_EQ(schemaObjects(), 3);
+}
+
+TEST_F(CustomerSearchTest, RowsWrittenOutsideTheProgramAreFoldedAtStartUp)
+{
+    // As a tool outside the program (or the sample shop's install) writes them.
+    fixture::execSql(systemFile(), "INSERT INTO CUSTOMER (CUSID, CUSNAK, CUSBIL) VALUES (50, 'ﾔﾏﾀﾞ', 'こーぽ')");
+    EXPECT_TRUE(ids(ReadingContains("ヤマダ")).isEmpty());
+    EnsureFoldedColumns(systemFile());
+    EXPECT_EQ(ids(ReadingContains("ヤマダ")), QStringList{"50"});
+    EXPECT_EQ(ids(BuildingStartsWith("コ")), QStringList{"50"});
+}
+
+TEST_F(CustomerSearchTest, PrefixSearchesAndTheSortReadTheIndex)
+{
+    db::Database d(systemFile(), db::Mode::ReadOnly);
+    auto plan = [&](const Clause& c, const char* order) {
+        Where w;
+        w << c;
+        db::Recordset rs(d, "EXPLAIN QUERY PLAN SELECT * FROM CUSTOMER" + w.sql() + order, w.params());
+        QStringList steps;
+        for (; !rs.EOF_(); rs.MoveNext())
+            steps << rs.value("detail").toString();
+        return steps.join(" | ");
+    };
+    for (const char* key : {"サトウ", "さ", "ｶﾞﾄ"})
+        EXPECT_TRUE(plan(ReadingStartsWith(QString::fromUtf8(key)), kByReadingAscending)
+                        .contains("USING INDEX CUSTOMER_NAKFOLD (CUSNAKFOLD>? AND CUSNAKFOLD<?)"))
+            << plan(ReadingStartsWith(QString::fromUtf8(key)), kByReadingAscending).toStdString();
+    EXPECT_TRUE(plan(ReadingInitialBetween(u'ア', u'オ'), kByReadingAscending).contains("USING INDEX CUSTOMER_NAKFOLD"));
+    EXPECT_TRUE(plan(BuildingStartsWith("コーポ"), kByReadingAscending).contains("USING INDEX CUSTOMER_BILFOLD"));
+    // A whole list and a search anywhere in the reading walk the index in
+    // order instead of sorting every customer.
+    for (const Clause& c : {Clause{"1", {}}, ReadingContains("サトウ")}) {
+        const QString p = plan(c, kByReadingDescending);
+        EXPECT_TRUE(p.contains("CUSTOMER_NAKFOLD")) << p.toStdString();
+        EXPECT_FALSE(p.contains("USE TEMP B-TREE FOR ORDER BY")) << p.toStdString();
+    }
+}
+
+TEST(CustomerSearchClauses, ThePhoneRuleTakesTenTypedCharactersAsAWholeNumber)
+{
+    struct Case {
+        const char* typed;
+        const char* sql;
+        QVariant first;
+    };
+    const Case cases[] = {
+        {"0822111234", "(CUSTEL1 = ? OR CUSTEL2 = ?)", "0822111234"},
+        {" 082211123", "(CUSTEL1 = ? OR CUSTEL2 = ?)", "082211123"},
+        {"082211123", "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')", "%082211123%"},
+        {"1_%", "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')", "%1\\_\\%%"},
+    };
+    for (const Case& c : cases) {
+        const Clause clause = PhoneMatches(c.typed);
+        EXPECT_EQ(clause.sql, c.sql) << c.typed;
+        ASSERT_EQ(clause.params.size(), 2) << c.typed;
+        EXPECT_EQ(clause.params[0], c.first) << c.typed;
+        EXPECT_EQ(clause.params[1], c.first) << c.typed;
+    }
+}
+
+} // namespace
