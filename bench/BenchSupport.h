@@ -1,14 +1,198 @@
-// What every benchmark of tarvoni_bench shares.
+// What every path of tarvoni_bench shares: the options, scratch copies of
+// the generated installation, the running program, connections opened as
+// the program opens them, and the pairs of measurements with their table.
+//
+// Each path is measured as pairs: the program side (the real screens and
+// functions the shop uses) and its bare reference (the least work that gives
+// the same result) run one after the other on the same files, alternating
+// which goes first. A row reports the median of each side and the median of
+// the per-pair ratios, so one slow fsync or a page-cache miss moves a single
+// pair, not the row.
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+class FrmStart;
+class FrmMain;
 
 namespace bench {
 
-// The installation made by gen_bench_data, as named on the command line
-// (default /tmp/bench).
-QString sourceFolder();
-// One offscreen application object for every benchmark of the run.
+// ---------------------------------------------------------------- options
+
+struct Options {
+    QString source = "/tmp/bench"; // made by gen_bench_data
+    QString dataFolder;            // scratch copies on the disk (default: beside the source)
+    QString tmpfs = "/dev/shm";    // scratch copies on tmpfs; empty: no tmpfs rows
+    int pairs = 21;                // pairs of a quick path (slow paths take fewer)
+};
+Options& options();
+
+// One offscreen application object for the whole run, with the program's font.
 void ensureApplication();
+// The program closed, the scratch copies removed, the application object gone.
+void finish();
+
+// ---------------------------------------------------------------- scratch copies
+
+enum class Place { Data, Tmpfs };
+QString placeName(Place place);
+
+// The generated installation copied into a folder of its own under the data
+// folder or tmpfs, flushed to the disk before anything is measured. Today
+// holds the generated day (about 300 orders) or, topped up, 3,000 orders;
+// the slip counter is today's, continuing after today's last slip.
+class Scratch {
+public:
+    Scratch(Place place, int dayOrders);
+    ~Scratch();
+    QString folder() const { return m_folder; }
+    QString file(const QString& name) const { return m_folder + "/" + name; }
+    Place place() const { return m_place; }
+    int todaysOrders() const;
+
+private:
+    Place m_place;
+    QString m_folder;
+};
+// The copy a path runs on, kept between paths that want the same one; with
+// dayOrders, today holds that many orders (or, unless exact, a few more
+// that earlier paths committed).
+Scratch& scratch(Place place, int dayOrders = 0, bool exact = false);
+// Today as the program reads it.
+QString today();
+
+// ---------------------------------------------------------------- bare side
+
+// A connection opened the way the program opens one for each operation: a
+// new handle, the same flags and busy timeout, synchronous FULL when
+// writing. Nothing is kept between operations.
+class Bare {
+public:
+    Bare(const QString& file, bool write);
+    ~Bare();
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+    sqlite3* handle() const { return m_db; }
+    void exec(const char* sql);
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class Stmt {
+public:
+    Stmt(const Bare& db, const char* sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& bind(int i, const QString& text);
+    Stmt& bind(int i, sqlite3_int64 v);
+    // Steps through every row, reading every column as the screen would
+    // read it; gives the rows. bytes adds the size of what was read.
+    int all(qint64* bytes = nullptr);
+    sqlite3_int64 scalar();
+    void run();
+    sqlite3_stmt* handle() const { return m_st; }
+
+private:
+    sqlite3_stmt* m_st = nullptr;
+    std::vector<QByteArray> m_keep;
+};
+
+// ---------------------------------------------------------------- program side
+
+// The program started on a scratch copy as the shop starts it: the main menu
+// (settings, caches, slip counter, the birthday pass), message boxes answered
+// by a script, prints as PDF files in the copy; optionally the order screen
+// opened from the main menu.
+class Program {
+public:
+    Program(const QString& folder, bool openOrderScreen);
+    Program(const Scratch& copy, bool openOrderScreen) : Program(copy.folder(), openOrderScreen) {}
+    ~Program();
+    FrmStart* menu = nullptr;
+    FrmMain* order = nullptr;
+    // Milliseconds from the start until the main menu was shown and painted.
+    double startMs = 0;
+};
+// Everything the running program left on screen removed, its state reset.
+void closeProgram();
+
+// Posted events handled, windows painted.
+void settle();
+// Milliseconds since t0 (a QElapsedTimer's nsecsElapsed()).
+double msSince(qint64 startNs);
+qint64 nowNs();
+
+// A top-level window of that size with nothing on it, shown and painted;
+// gives the milliseconds. The window is deleted afterwards, untimed.
+double bareWindow(const QSize& size);
+
+// Heap in use, in bytes (every arena).
+qint64 heapInUse();
+
+// ---------------------------------------------------------------- a process of its own
+
+// Paths that begin with a start of the program run in a new process of this
+// executable (tarvoni_bench --child=KIND --folder=FOLDER [VALUE...]), so
+// nothing of an earlier start is warm. The child writes one line: "ms
+// <milliseconds>" that it measured itself, or "error <text>".
+struct ChildResult {
+    double wallMs = 0; // from the start of the process to its line
+    double ownMs = 0;  // what the child measured
+};
+ChildResult runChild(const QString& kind, const QString& folder, const QStringList& values = {});
+// The body of a child; gives the process's exit code.
+using ChildBody = std::function<void(const QString& folder, const QStringList& values)>;
+void registerChild(const QString& kind, ChildBody body);
+int runAsChild(const QString& kind, const QString& folder, const QStringList& values);
+// What a child reports: its own measurement.
+void reportMs(double ms);
+
+// ---------------------------------------------------------------- pairs and the table
+
+double median(std::vector<double> v);
+
+struct Pairs {
+    std::vector<double> program, bare;
+    double programMedian() const;
+    double bareMedian() const;
+    double ratioMedian() const;    // median of program/bare per pair
+    double overheadMedian() const; // median of program-bare per pair
+};
+// Runs n pairs; each side measures itself (untimed preparation inside) and
+// gives milliseconds. Even pairs run the program first, odd pairs the bare side.
+Pairs runPairs(int n, const std::function<double()>& program, const std::function<double()>& bare);
+
+enum class Goal { None, Ratio, Overhead, RatioAndCeiling };
+struct Row {
+    QString path;
+    QString unit = "ms";
+    double program = 0, bare = 0, ratio = 0, overhead = 0;
+    int pairs = 0;
+    Goal goal = Goal::None;
+    double goalRatio = 0;     // Ratio: ratio <= goalRatio
+    double goalOverhead = 0;  // Overhead: program - bare <= goalOverhead
+    double goalCeiling = 0;   // RatioAndCeiling: also the slowest program pair under it
+    double programMax = 0;
+    QString note;
+    QString failure;
+};
+// A row from pairs of milliseconds.
+Row rowOf(const QString& path, const Pairs& p);
+void addRow(const Row& row);
+void addFailure(const QString& path, const QString& what);
+void printTable();
+
+// Runs body as one benchmark of the run; a failure becomes a row of its own.
+void runPath(benchmark::State& state, const QString& path, const std::function<void()>& body);
 
 } // namespace bench

@@ -1,6 +1,8 @@
 // Lays out a large installation for the benchmarks: the shipped databases
 // and the sample shop from install/, then 30,000 more customers and 300,000
-// orders with their order lines over the three years up to today.
+// orders with their order lines over the three years up to today (about 300
+// a day). One regular customer has about 500 of them. Birthday points are
+// on, and today's slip counter continues after today's last slip.
 //
 //   gen_bench_data <folder> [install folder]
 //
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kCustomers = 30000;
 constexpr int kOrders = 300000;
+// Every this many orders of a registered customer, the regular orders.
+constexpr int kRegularEvery = 480;
 
 // ------------------------------------------------------------- sqlite helpers
 
@@ -264,7 +268,7 @@ qint64 addOrders(Db& db, const std::vector<Customer>& customers, const std::vect
                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     const QDate first = today.addYears(-3).addDays(1);
     const qint64 days = first.daysTo(today) + 1;
-    qint64 useId = 1, ordId = 1, made = 0, todaysSlips = 0;
+    qint64 useId = 1, ordId = 1, made = 0, todaysSlips = 0, withCustomers = 0;
     for (qint64 d = 0; d < days; ++d) {
         const QDate day = first.addDays(d);
         const QString dayText = day.toString("yyyy/MM/dd");
@@ -280,7 +284,10 @@ qint64 addOrders(Db& db, const std::vector<Customer>& customers, const std::vect
             const QString time = QTime(0, 0).addSecs(secs[k]).toString("HH:mm:ss");
             const bool withCustomer = pick(5) != 0;
             static const Customer walkIn{0, {}, {}, {}, {}};
-            const Customer& c = withCustomer ? customers[size_t(pick(int(customers.size())))] : walkIn;
+            const bool regular = withCustomer && ++withCustomers % kRegularEvery == 0;
+            const Customer& c = !withCustomer ? walkIn
+                                : regular     ? customers.front()
+                                              : customers[size_t(pick(int(customers.size())))];
             const int type = pick(10) < 6 ? 2 : (pick(10) < 9 ? pick(2) : (pick(4) == 0 ? 3 : 5));
             const int lines = 1 + pick(4);
             qint64 total = 0;
@@ -347,8 +354,10 @@ int main(int argc, char** argv)
             todaysSlips = addOrders(use, customers, menu, staff, today);
         }
         {
-            // The day's slip counter continues after today's generated slips.
+            // The day's slip counter continues after today's generated slips;
+            // the start-up gives birthday points.
             Db system(folder + "/SYSTEM.dat");
+            system.exec("UPDATE KSET SET KBIR = 1, KBIRP = 100 WHERE KID = 1");
             system.exec(QString("UPDATE DID SET DDAY = '%1', DID = %2 WHERE ID = 1")
                             .arg(today.toString("yyyy/MM/dd"))
                             .arg(todaysSlips));

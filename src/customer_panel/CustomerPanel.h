@@ -42,4 +42,9 @@ struct PointTotals {
 // decimal; throws db::Error when USE.dat cannot be read.
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay = QString(), const QString& toDay = QString());
 
+// The caller look-up: the customers with the number as either telephone,
+// the highest reading last (the last row read names the caller).
+inline constexpr const char* kCallerLookupSql =
+    "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
+
 } // namespace customerpanel

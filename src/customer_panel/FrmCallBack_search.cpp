@@ -34,7 +34,6 @@ void showSearchFailure(QWidget* parent)
 
 void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
 {
-    gSql = sql;
     db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
     db::Recordset rs(database, sql, params);
     mRowCount = 1;
@@ -185,7 +184,7 @@ bool FrmCallBack::HandOverWithCallCheck()
             if (offerNumber && callbackDoors::offerSecondPhone)
                 callbackDoors::offerSecondPhone(callNumber);
         }
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",

@@ -51,7 +51,6 @@ bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner
         if (!ok)
             throw db::Error("no history row chosen");
         db::Database database(DataFile("USE.dat"), db::Mode::ReadOnly);
-        gTableName = "USE";
         db::Recordset rs(database, "SELECT * FROM USE WHERE USEID = ?", {key});
         if (rs.EOF_())
             throw db::Error("no such order row");

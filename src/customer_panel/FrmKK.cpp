@@ -329,7 +329,7 @@ void FrmKK::Bt_Click(int index)
         return;
     }
     case 14: // 文字
-        if (Module1::gPadMode == 4) // points to use: digits only
+        if (Module1::gDoors.padMode == 4) // points to use: digits only
             return;
         SetInputMode((InputMode + 1) % 6);
         return;

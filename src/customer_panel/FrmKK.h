@@ -1,10 +1,10 @@
 // The touch input pad: a telephone-style keypad of twelve keys that types
 // kana by multi-tap, Latin letters in full or half width, and digits, with a
-// customer list beside it. Its openers say why it is open in gPadMode and
+// customer list beside it. Its openers say why it is open in gDoors.padMode and
 // press its hidden door Command2:
 //   1 a customer search for the order screen's customer panel
-//   2 one field of the customer registration form (gInputTarget)
-//   3 a customer for one row of the point-sharing form (gShareRow)
+//   2 one field of the customer registration form (gDoors.inputTarget)
+//   3 a customer for one row of the point-sharing form (gDoors.shareRow)
 //   4 the points the shown customer uses
 //   5 a building name for the building-name form
 // The composed text is the caption of Label1(1); openers may write a

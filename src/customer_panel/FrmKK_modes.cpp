@@ -72,18 +72,18 @@ void FrmKK::Command2_Click()
         // is 90 twips narrower and 510 twips lower.
         resize(ui::tw(widthTwips - 90), ui::tw(8250 - 510));
         // The list and 決定 lie beyond the narrow pads; keep them wholly out.
-        const bool searching = gPadMode == 1 || gPadMode == 3;
+        const bool searching = gDoors.padMode == 1 || gDoors.padMode == 3;
         List->setVisible(searching);
         Command3->setVisible(searching);
         if (mode >= 0)
             SetInputMode(mode);
     };
-    switch (gPadMode) {
+    switch (gDoors.padMode) {
     case 1:
-        prepare("検索開始", 11940, gSearchKind == 0 || gSearchKind == 2 ? 5 : gSearchKind == 1 ? 1 : -1);
+        prepare("検索開始", 11940, gDoors.searchKind == 0 || gDoors.searchKind == 2 ? 5 : gDoors.searchKind == 1 ? 1 : -1);
         break;
     case 2: {
-        const int code = int(Val(gInputTarget));
+        const int code = int(Val(gDoors.inputTarget));
         int mode = 0;
         if (code == 5 || code == 14)
             mode = 1;
@@ -119,14 +119,14 @@ void FrmKK::SearchCustomers()
 
     const QString shown = composed();
     const QString t = Trim(shown);
-    if (gPadMode == 3) {
+    if (gDoors.padMode == 3) {
         const QChar first = t.isEmpty() ? QChar() : t[0];
         if (first == u'0')
-            gSearchKind = 2;
+            gDoors.searchKind = 2;
         else if (first >= u'1' && first <= u'9')
-            gSearchKind = 0;
+            gDoors.searchKind = 0;
         else
-            gSearchKind = 1;
+            gDoors.searchKind = 1;
     }
 
     ui::BusyCursor busy;
@@ -135,7 +135,7 @@ void FrmKK::SearchCustomers()
         QString where;
         db::Params params;
         if (!t.isEmpty()) {
-            switch (gSearchKind) {
+            switch (gDoors.searchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
                 const double no = StrictNumber(t);
@@ -161,8 +161,8 @@ void FrmKK::SearchCustomers()
             }
         }
         // Highest reading first, whatever kana width each reading is stored in.
-        gSql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
-        db::Recordset rs(d, gSql, params);
+        const QString sql = "SELECT * FROM CUSTOMER " + where + " ORDER BY KANAFOLD(CUSNAK) DESC";
+        db::Recordset rs(d, sql, params);
 
         HitCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
@@ -192,10 +192,10 @@ void FrmKK::SearchCustomers()
 
 void FrmKK::Command1_Click()
 {
-    switch (gPadMode) {
+    switch (gDoors.padMode) {
     case 1:
         SearchCustomers();
-        if (HitCount == 1 && gSearchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
+        if (HitCount == 1 && gDoors.searchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
             SelectedRow = 1;
             SelectedCustomerNo = List->TextMatrix(1, cNo);
             Command3->click();
@@ -214,7 +214,7 @@ void FrmKK::Command1_Click()
             {5, "Text17", "Text15"}, {6, "Text15", "Text34"},  {8, "Text6", "Text11"},  {10, "Text21", nullptr},
             {11, "Text11", "Text12"}, {13, "Text34", "Text7"}, {14, "Text16", "Text15"}, {15, "Text7", "Text33"},
         };
-        const int code = int(Val(gInputTarget));
+        const int code = int(Val(gDoors.inputTarget));
         const QString text = composed();
         for (const Field& f : fields) {
             if (f.code != code)
@@ -258,9 +258,9 @@ void FrmKK::Command1_Click()
 
 void FrmKK::Command3_Click()
 {
-    if (gPadMode == 1)
+    if (gDoors.padMode == 1)
         handOverToOrderScreen();
-    else if (gPadMode == 3)
+    else if (gDoors.padMode == 3)
         handOverToPointSharing();
 }
 
@@ -292,7 +292,7 @@ void FrmKK::handOverToOrderScreen()
     const QString name = row.value("CUSNAM");
 
     FrmMain* m = FrmMain::instance();
-    gBirthdayPending = int(RoundHalfEven(Val(row.value("CUSBIRF"))));
+    gOrder.birthdayPending = int(RoundHalfEven(Val(row.value("CUSBIRF"))));
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -301,7 +301,7 @@ void FrmKK::handOverToOrderScreen()
     LoadPointTotals();
     m->ShowBalance(PointBalance, VisitCount);
 
-    if (gOrderState != 0) {
+    if (gOrder.state != 0) {
         closePad();
         return;
     }
@@ -318,16 +318,16 @@ void FrmKK::handOverToPointSharing()
 {
     if (Trim(SelectedCustomerNo).isEmpty())
         return;
-    if (SelectedRow < 1 || SelectedRow >= List->Rows() || gShareRow < 0 || gShareRow > 9)
+    if (SelectedRow < 1 || SelectedRow >= List->Rows() || gDoors.shareRow < 0 || gDoors.shareRow > 9)
         return;
-    call(kkdoors::writeShareRow, gShareRow, List->TextMatrix(SelectedRow, cNo),
+    call(kkdoors::writeShareRow, gDoors.shareRow, List->TextMatrix(SelectedRow, cNo),
                                               List->TextMatrix(SelectedRow, cName));
     const QString total = kkdoors::readShareTotal ? kkdoors::readShareTotal() : QString();
-    const QString share = QString::number(points::EvenShare(total, gShareCount + 1));
-    for (int i = 0; i <= gShareCount && i <= 9; ++i)
+    const QString share = QString::number(points::EvenShare(total, gOrder.shareCount + 1));
+    for (int i = 0; i <= gOrder.shareCount && i <= 9; ++i)
         call(kkdoors::writeSharePoints, i, share);
-    gShareCount = gShareRow + 1;
-    if (const int h = shareFormHeight(gShareCount))
+    gOrder.shareCount = gDoors.shareRow + 1;
+    if (const int h = shareFormHeight(gOrder.shareCount))
         call(kkdoors::setShareFormHeight, h);
     call(kkdoors::pressShareDifference);
     closePad();

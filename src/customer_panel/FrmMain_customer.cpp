@@ -108,10 +108,9 @@ void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QStrin
     Text29->setText(field("CUSTI"));
     Text30->setText(field("CUSMAI"));
 
-    gSplitSource = field("CUSBIR");
-    gSplitParts = customerpanel::BirthdayParts(gSplitSource);
+    const QStringList birthday = customerpanel::BirthdayParts(field("CUSBIR"));
     for (int i = 0; i < 3; ++i)
-        Text28[i]->setText(gSplitParts[i]);
+        Text28[i]->setText(birthday[i]);
 
     const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
     Label11[0]->setText(customercodes::sexCaption(sex));
@@ -136,8 +135,7 @@ void FrmMain::ShowCustomerById()
 {
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {mCustomerNo});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {mCustomerNo});
         if (rs.EOF_())
             return;
         FillCustomerPanel(customerpanel::RowFields(rs), "1");
@@ -162,8 +160,7 @@ void FrmMain::List1_Click()
         if (!ok)
             throw db::Error("no customer number in the result row");
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID = ?";
-        db::Recordset rs(d, gSql, {id});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
         if (rs.EOF_())
             throw db::Error("no such customer");
         FillCustomerPanel(customerpanel::RowFields(rs), "0");
@@ -186,9 +183,7 @@ void FrmMain::ShowCustomerByPhone()
     try {
         const QString number = Text1[0]->text().trimmed();
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gTableName = "CUSTOMER";
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
         if (!rs.EOF_())
             FillCustomerPanel(customerpanel::RowFields(rs), "0");
     } catch (const std::exception& e) {
@@ -205,8 +200,8 @@ void FrmMain::LookupCallerByPhone()
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             s->clear();
         mCallerRecord.clear();
-        gCallerArea.clear();
-        gCallerRegistered = 0;
+        gCall.callerArea.clear();
+        gCall.callerRegistered = 0;
     };
     auto notRegistered = [&] {
         emptyCaller();
@@ -214,7 +209,7 @@ void FrmMain::LookupCallerByPhone()
     };
 
     emptyCaller();
-    const QString number = gCallerNumber.trimmed();
+    const QString number = gCall.callerNumber.trimmed();
     // A withheld, refused or public-telephone call, or no number at all,
     // names no customer.
     if (number.isEmpty() || number == "O" || number == "P" || number == "C") {
@@ -224,8 +219,7 @@ void FrmMain::LookupCallerByPhone()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
-        db::Recordset rs(d, gSql, {number, number});
+        db::Recordset rs(d, customerpanel::kCallerLookupSql, {number, number});
         // Each row overwrites the one before: of customers sharing the
         // number, the one whose reading sorts first is the caller.
         for (; !rs.EOF_(); rs.MoveNext()) {
@@ -240,8 +234,8 @@ void FrmMain::LookupCallerByPhone()
             mCallerTel2 = FieldText(rs, "CUSTEL2");
             mCallerMemo = FieldText(rs, "CUSMEM");
             mCallerMemo2 = FieldText(rs, "CUSMEM2");
-            gCallerArea = FieldText(rs, "CUSC1");
-            gCallerRegistered = 1;
+            gCall.callerArea = FieldText(rs, "CUSC1");
+            gCall.callerRegistered = 1;
             mCallerRecord = customerpanel::RowFields(rs);
         }
     } catch (const std::exception& e) {
@@ -258,10 +252,10 @@ void FrmMain::EmptyCustomerBoxes()
     for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
                          Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
-    Text31->setText(QString::number(gDefaultGuests));
+    Text31->setText(QString::number(gSettings.defaultGuests));
     Label15->clear();
-    gBirthdayPending = 0;
-    gBirthdayGiven = 0;
+    gOrder.birthdayPending = 0;
+    gOrder.birthdayGiven = 0;
     mBirthdayCustomerNo.clear();
     Label2[1]->setText("0");
     for (QLabel* l : Label11)
@@ -289,7 +283,7 @@ void FrmMain::ResetCustomerPanel()
         for (QLineEdit* t : {Text11, Text20, Text22, Text23})
             t->clear();
         ResetBalanceBox();
-        gSearchKind = 2;
+        gDoors.searchKind = 2;
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
         // The search results: the customer number in a column of its own
@@ -335,8 +329,8 @@ void FrmMain::Command30_Click()
 
 void FrmMain::OpenRegistration(int mode, int followUp)
 {
-    gCustomerFormMode = mode;
-    gCustomerFormFollowUp = followUp;
+    gDoors.customerFormMode = mode;
+    gDoors.customerFormFollowUp = followUp;
     // An open registration keeps what was typed; only the delete button
     // follows the new mode, as its load would set it.
     const bool open = FrmURec::loaded();
@@ -393,7 +387,7 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gHistoryCustomerNo = int(RoundHalfEven(Val(Text24->text())));
+    gOrder.historyCustomerNo = int(RoundHalfEven(Val(Text24->text())));
     // An open history only comes to the front; it keeps the rows it loaded.
     forms::showOwned(FrmRH::instance(), this);
 }

@@ -114,8 +114,7 @@ void FrmMain::ShowDayHistory()
         double total = 0;
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC";
-            db::Recordset rs(d, gSql, {mHistoryDay});
+            db::Recordset rs(d, "SELECT * FROM USE WHERE USEDAY = ? ORDER BY USEID DESC", {mHistoryDay});
             for (QLabel* l : {Label26, Label27, Label28, Label9})
                 l->clear();
             // The grid is sized once and repainted once: a busy day has
@@ -224,7 +223,7 @@ void FrmMain::SetRowGuests()
 {
     // Only a number the operator confirmed on the pad opened by F8 is
     // stored; other presses of the door (the call window's) write nothing.
-    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gHistoryEditUseId != 0;
+    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gOrder.historyEditUseId != 0;
     mGuestEditOpen = false;
     mGuestEditConfirmed = false;
     QObject::disconnect(mGuestPadConfirm);
@@ -235,18 +234,17 @@ void FrmMain::SetRowGuests()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gHistoryEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.historyEditUseId});
         if (rs.EOF_())
             throw db::Error("no such order row");
         rs.Edit();
-        rs.setValue("USEPEP", gTenKeyValue);
+        rs.setValue("USEPEP", gDoors.tenKeyValue);
         rs.Update();
-        gHistoryEditUseId = 0;
-        gTenKeyValue = 0;
+        gOrder.historyEditUseId = 0;
+        gDoors.tenKeyValue = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gHistoryEditUseId = 0;
+        gOrder.historyEditUseId = 0;
         msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -259,11 +257,11 @@ void FrmMain::EditHistoryGuests(int row)
         throw db::Error("no amount");
     if (Val(amount) == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
-        gHistoryEditUseId = 0;
+        gOrder.historyEditUseId = 0;
         return;
     }
-    gTenKeyMode = 2;
-    gHistoryEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
+    gDoors.tenKeyMode = 2;
+    gOrder.historyEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
 
     FrmTen* pad = FrmTen::instance();
     QObject::disconnect(mGuestPadConfirm);
@@ -277,7 +275,7 @@ void FrmMain::EditHistoryGuests(int row)
         if (mGuestEditOpen) {
             mGuestEditOpen = false;
             mGuestEditConfirmed = false;
-            gHistoryEditUseId = 0;
+            gOrder.historyEditUseId = 0;
         }
     });
     forms::showOwned(pad, this);
@@ -296,8 +294,7 @@ void FrmMain::DeleteHistoryOrder(int row)
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         // The mark and the removal of the lines stand or fall together.
         db::Transaction tx(d);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {key});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {key});
         if (!rs.EOF_() && Val(FieldText(rs, "USETAX")) == 0) {
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
         } else {
@@ -365,7 +362,7 @@ void FrmMain::Command39_Click()
     const int key = dataRowKey(List2, mHistoryListRow);
     if (key == 0)
         return;
-    gStaffEditUseId = key;
+    gOrder.staffEditUseId = key;
     forms::showOwned(FrmACCT::instance(), this);
 }
 
@@ -401,11 +398,11 @@ void FrmMain::List2_DblClick()
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);
-            gOrderType = 5;
+            gOrder.type = 5;
             // The logged call is taken over: the order fills its row.
             ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();
-            gCustomerFormFollowUp = 1;
+            gDoors.customerFormFollowUp = 1;
             Command1[0]->click();
             ShowPointTotals();
         }

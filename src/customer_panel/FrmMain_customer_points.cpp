@@ -46,15 +46,15 @@ namespace customerpanel {
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
 {
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-    gSql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-           " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
+    QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
+                  " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
     db::Params params{customerNo};
     if (!fromDay.isEmpty() || !toDay.isEmpty()) {
-        gSql += " AND USEDAY BETWEEN ? AND ?";
+        sql += " AND USEDAY BETWEEN ? AND ?";
         params << fromDay << toDay;
     }
-    gSql += " GROUP BY USENO";
-    db::Recordset rs(d, gSql, params);
+    sql += " GROUP BY USENO";
+    db::Recordset rs(d, sql, params);
     PointTotals totals;
     if (rs.EOF_())
         return totals;
@@ -83,12 +83,12 @@ void FrmMain::InitPointList()
 
 void FrmMain::ComputeOrderPoints()
 {
-    const qint64 amount = mLines.totals(gTaxRate).amount;
-    const qint64 earned = points::EarnedPoints(amount, gPointRate);
-    const qint64 shown = earned + (gBirthdayPointsOn == 1 && gBirthdayGiven == 1 ? gBirthdayPoints : 0);
+    const qint64 amount = mLines.totals(gSettings.taxRate).amount;
+    const qint64 earned = points::EarnedPoints(amount, gSettings.pointRate);
+    const qint64 shown = earned + (gSettings.birthdayPointsOn == 1 && gOrder.birthdayGiven == 1 ? gSettings.birthdayPoints : 0);
     Label2[1]->setText(QString::number(shown));
 
-    const int row = qMax(1, gShareCount);
+    const int row = qMax(1, gOrder.shareCount);
     Point_List->setRows(row + 1);
     Point_List->setTextMatrix(row, 0, Text24->text().trimmed());
     Point_List->setTextMatrix(row, 1, Text17->text().trimmed());
@@ -140,8 +140,8 @@ void FrmMain::CustomerShown()
 {
     ShowPointTotals();
     // The points of the lines entered so far are the new customer's.
-    if (!mLines.isEmpty() && gOrderState != 1) {
-        gShareCount = 1;
+    if (!mLines.isEmpty() && gOrder.state != 1) {
+        gOrder.shareCount = 1;
         ComputeOrderPoints();
     }
 }
@@ -152,7 +152,7 @@ void FrmMain::Command36_Click()
 {
     if (Val(Text26->text()) < 1)
         return;
-    gPadMode = 4;
+    gDoors.padMode = 4;
     forms::showOwned(FrmKK::instance(), this);
     FrmKK::instance()->Command2->click();
 }
@@ -194,7 +194,7 @@ void FrmMain::Command38_Click()
             }
         }
         // The discount is a line of the order: the points it earns follow.
-        gShareCount = 1;
+        gOrder.shareCount = 1;
         ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -210,7 +210,7 @@ void FrmMain::AddPointDiscountLine()
     try {
         // The discount never takes the order below 0; the points used are
         // what the discount takes off.
-        const qint64 others = mLines.totals(gTaxRate).amount;
+        const qint64 others = mLines.totals(gSettings.taxRate).amount;
         const qint64 used = qMin(wholeValue(Label15->text()), qMax<qint64>(0, others));
         if (used <= 0) {
             Label15->clear();
@@ -238,37 +238,37 @@ void FrmMain::AddPointDiscountLine()
 bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
 {
     TakeBackBirthdayBonusOfAnother(customerNo);
-    if (!(gBirthdayPending == 1 && gBirthdayGiven == 0 && gBirthdayPointsOn == 1))
+    if (!(gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 0 && gSettings.birthdayPointsOn == 1))
         return false;
 
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
-                     + QString::number(gBirthdayPoints) + "ポイントが追加されます。",
+                     + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
                  Style::Information, "Tarvoni!", noticeParent);
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) + gBirthdayPoints));
-    gBirthdayGiven = 1;
+    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) + gSettings.birthdayPoints));
+    gOrder.birthdayGiven = 1;
     mBirthdayCustomerNo = customerNo.trimmed();
     if (Point_List->Rows() >= 2) {
         Point_List->setTextMatrix(1, 0, customerNo);
         Point_List->setTextMatrix(1, 1, name);
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) + gBirthdayPoints));
+        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
     }
     return true;
 }
 
 void FrmMain::TakeBackBirthdayBonus()
 {
-    if (gBirthdayGiven != 1)
+    if (gOrder.birthdayGiven != 1)
         return;
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) - gBirthdayPoints));
+    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) - gSettings.birthdayPoints));
     if (Point_List->Rows() >= 2)
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gBirthdayPoints));
-    gBirthdayGiven = 0;
+        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
+    gOrder.birthdayGiven = 0;
     mBirthdayCustomerNo.clear();
 }
 
 void FrmMain::TakeBackBirthdayBonusOfAnother(const QString& customerNo)
 {
-    if (gBirthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
+    if (gOrder.birthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
         TakeBackBirthdayBonus();
 }
 
@@ -305,14 +305,14 @@ void FrmMain::Command34_Click()
         share->Command1->click();
         share->Label4->setText(Label2[1]->text());
         forms::showOwned(share, this);
-        if (gShareCount == 1) {
+        if (gOrder.shareCount == 1) {
             share->Label2[0]->setText(Text24->text());
             share->Label3[0]->setText(Text17->text());
             share->Text1[0]->setText(Label2[1]->text());
         }
-        share->setHeightForRows(gShareCount);
-        if (gShareCount >= 2) {
-            for (int k = 1; k <= gShareCount && k <= FrmPointAD::kRows && k < Point_List->Rows(); ++k) {
+        share->setHeightForRows(gOrder.shareCount);
+        if (gOrder.shareCount >= 2) {
+            for (int k = 1; k <= gOrder.shareCount && k <= FrmPointAD::kRows && k < Point_List->Rows(); ++k) {
                 share->Label2[k - 1]->setText(Point_List->TextMatrix(k, 0));
                 share->Label3[k - 1]->setText(Point_List->TextMatrix(k, 1));
                 share->Text1[k - 1]->setText(Point_List->TextMatrix(k, 2));

@@ -206,16 +206,16 @@ void FrmMain::SearchCustomers()
         conditions << "KANAFOLD(CUSBIL) LIKE KANAFOLD(?) ESCAPE '\\'";
         params << db::likePattern(b, true, true);
     }
-    gSql = "SELECT * FROM CUSTOMER ";
+    QString sql = "SELECT * FROM CUSTOMER ";
     if (!conditions.isEmpty())
-        gSql += "WHERE " + conditions.join(" AND ") + " ";
+        sql += "WHERE " + conditions.join(" AND ") + " ";
     // Highest reading first, whatever width each reading is stored in.
-    gSql += "ORDER BY KANAFOLD(CUSNAK) DESC";
+    sql += "ORDER BY KANAFOLD(CUSNAK) DESC";
 
     ui::BusyCursor busy;
     try {
         db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, gSql, params);
+        db::Recordset rs(database, sql, params);
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();
@@ -247,8 +247,8 @@ void FrmMain::SearchCustomers()
 
 void FrmMain::Command43_Click(int index)
 {
-    gSearchKind = index;
-    gPadMode = 1;
+    gDoors.searchKind = index;
+    gDoors.padMode = 1;
     forms::showOwned(FrmKK::instance(), this);
     FrmKK::instance()->Command2->click();
 }

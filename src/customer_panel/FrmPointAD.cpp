@@ -278,8 +278,8 @@ void FrmPointAD::Picture2_Click(int index)
 
 void FrmPointAD::Picture4_Click(int index)
 {
-    gShareRow = index;
-    gPadMode = 3;
+    gDoors.shareRow = index;
+    gDoors.padMode = 3;
     forms::showOwned(FrmKK::instance(), this);
     FrmKK::instance()->Command2->click();
 }
@@ -307,17 +307,17 @@ void FrmPointAD::Command2_Click()
 {
     FlexGrid* list = FrmMain::instance()->Point_List;
     list->setRows(1);
-    gShareCount = 1;
+    gOrder.shareCount = 1;
     for (int i = 0; i < kRows; ++i) {
         if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
             continue;
-        list->setRows(gShareCount + 1);
-        list->setTextMatrix(gShareCount, 0, Label2[i]->text());
-        list->setTextMatrix(gShareCount, 1, Label3[i]->text());
-        list->setTextMatrix(gShareCount, 2, points::ScaledText(points::ScaledNumber(Text1[i]->text())));
-        ++gShareCount;
+        list->setRows(gOrder.shareCount + 1);
+        list->setTextMatrix(gOrder.shareCount, 0, Label2[i]->text());
+        list->setTextMatrix(gOrder.shareCount, 1, Label3[i]->text());
+        list->setTextMatrix(gOrder.shareCount, 2, points::ScaledText(points::ScaledNumber(Text1[i]->text())));
+        ++gOrder.shareCount;
     }
-    --gShareCount;
+    --gOrder.shareCount;
     ClearShareRows();
     mDecided = true;
     unload();
@@ -327,10 +327,10 @@ void FrmPointAD::closeEvent(QCloseEvent* e)
 {
     e->accept();
     if (!mDecided) {
-        // Picks on the touch pad may have moved gShareCount; without 決定
+        // Picks on the touch pad may have moved gOrder.shareCount; without 決定
         // the point list stands as it was, and the count follows it.
         if (FrmMain::loaded())
-            gShareCount = qMax(0, FrmMain::instance()->Point_List->Rows() - 1);
+            gOrder.shareCount = qMax(0, FrmMain::instance()->Point_List->Rows() - 1);
     }
     if (loaded() && instance() == this)
         unload();

@@ -1,8 +1,8 @@
 // Point sharing: the points an order earns, split over up to ten customers.
 // The order screen's 分配 fills the rows; the touch pad picks further
 // customers; 決定 copies the complete rows into the order screen's point list
-// and sets gShareCount. Closed any other way, the form leaves the point list
-// as it was and gShareCount in step with it.
+// and sets gOrder.shareCount. Closed any other way, the form leaves the point list
+// as it was and gOrder.shareCount in step with it.
 #pragma once
 
 #include "platform/Form.h"

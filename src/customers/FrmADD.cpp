@@ -114,7 +114,7 @@ void FrmADD::ClearAddressParts()
 {
     mChosen = {};
     Text1->clear();
-    gCallerArea.clear();
+    gCall.callerArea.clear();
 }
 
 void FrmADD::resetLists(int fromLevel)
@@ -178,13 +178,13 @@ void FrmADD::Command1_Click(int index)
         break;
     case 2:
         mChosen.town = v;
-        gCallerArea = v;
+        gCall.callerArea = v;
         Text1->setText(addressbook::ComposeAddress(2, mChosen, v));
         ListChomeValues();
         break;
     case 3:
         mChosen.chome = v;
-        gCallerArea = mChosen.town + v;
+        gCall.callerArea = mChosen.town + v;
         Text1->setText(addressbook::ComposeAddress(3, mChosen, v));
         ListBanchiValues();
         break;
@@ -272,7 +272,7 @@ void FrmADD::Command2_Click(int index)
     case 1: {
         FrmURec* reg = FrmURec::instance();
         reg->Text33->setText(Text1->text());
-        reg->Text1->setText(gCallerArea);
+        reg->Text1->setText(gCall.callerArea);
         if (reg->isVisible())
             reg->Text18->setFocus(Qt::OtherFocusReason);
         unload();

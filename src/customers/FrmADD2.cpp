@@ -247,7 +247,7 @@ void FrmADD2::Command1_Click(int index)
         ChosenTown = v;
         Text1->setText(addressbook::ComposeAddress(2, chosenParts(), v));
         Text2[1]->setText(v);
-        gSelectedAddress = Text1->text();
+        gDoors.selectedAddress = Text1->text();
         ListAddressBuildings();
         ListChomeValues();
         break;
@@ -255,7 +255,7 @@ void FrmADD2::Command1_Click(int index)
         ChosenChome = v;
         Text1->setText(addressbook::ComposeAddress(3, chosenParts(), v));
         Text2[2]->setText(v);
-        gSelectedAddress = Text1->text();
+        gDoors.selectedAddress = Text1->text();
         ListAddressBuildings();
         ListBanchiValues();
         break;
@@ -264,13 +264,13 @@ void FrmADD2::Command1_Click(int index)
         Text1->setText(addressbook::ComposeAddress(4, chosenParts(), v));
         Text2[3]->setText(v);
         ListGoValues();
-        gSelectedAddress = Text1->text();
+        gDoors.selectedAddress = Text1->text();
         ListAddressBuildings();
         break;
     case addressbook::GoLevel:
         // The level stays, so another go can be chosen at once.
         Text1->setText(addressbook::ComposeAddress(5, chosenParts(), v));
-        gSelectedAddress = Text1->text();
+        gDoors.selectedAddress = Text1->text();
         ListAddressBuildings();
         Text2[4]->setText(v);
         break;
@@ -393,7 +393,7 @@ void FrmADD2::ListAddressBuildings()
     Text4[1]->clear();
     QVector<addressbook::Building> rows;
     try {
-        rows = addressbook::ListBuildings(DataFile("BILL.dat"), gSelectedAddress);
+        rows = addressbook::ListBuildings(DataFile("BILL.dat"), gDoors.selectedAddress);
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.ListAddressBuildings", e);
         return;
@@ -451,7 +451,7 @@ void FrmADD2::OverwriteBuilding()
         return;
     }
     msgbox::show("上書き保存を行いました。", Style::Information, "Tarvoni!", this);
-    gSelectedAddress = Text1->text();
+    gDoors.selectedAddress = Text1->text();
     ListAddressBuildings();
 }
 
@@ -469,7 +469,7 @@ bool FrmADD2::DeleteBuilding()
         return false;
     }
     SelectedBuildingId = 0;
-    gSelectedAddress = Text1->text();
+    gDoors.selectedAddress = Text1->text();
     ListAddressBuildings();
     return true;
 }
@@ -522,7 +522,7 @@ void FrmADD2::Command2_Click(int index)
             OverwriteBuilding();
         } else {
             RegisterBuilding();
-            gSelectedAddress = Text1->text();
+            gDoors.selectedAddress = Text1->text();
             ListAddressBuildings();
         }
         break;

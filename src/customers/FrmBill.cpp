@@ -117,7 +117,7 @@ void FrmBill::closeEvent(QCloseEvent* e)
 void FrmBill::Form_Load()
 {
     ui::centreOnScreen(this);
-    if (int(Val(gInputTarget)) == 9)
+    if (int(Val(gDoors.inputTarget)) == 9)
         Command2[0]->hide();
     Text3->hide();
     mSelectedRow = 0;
@@ -136,7 +136,7 @@ void FrmBill::Form_Load()
 
 void FrmBill::ResetFields()
 {
-    Text1->setText(gSelectedAddress);
+    Text1->setText(gDoors.selectedAddress);
     Text2->clear();
     mSelectedRow = 0;
     Text4->clear();
@@ -158,7 +158,7 @@ void FrmBill::LoadBuildingList()
     ui::BusyCursor busy;
     mRowCount = 0;
     try {
-        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), gSelectedAddress);
+        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), gDoors.selectedAddress);
         FlexGrid::BulkFill fill(List);
         List->setRows(int(buildings.size()) + 1);
         for (const auto& b : buildings) {
@@ -230,7 +230,7 @@ void FrmBill::Command2_Click(int index)
         unload();
         break;
     case 5: {
-        gPadMode = 5;
+        gDoors.padMode = 5;
         FrmKK* pad = FrmKK::instance();
         pad->Command2->click();
         pad->Label1[1]->setText(Text2->text());

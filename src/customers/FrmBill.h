@@ -1,5 +1,5 @@
 // The building picker: lists the buildings filed under the address the
-// customer registration screen has (gSelectedAddress), lets the operator
+// customer registration screen has (gDoors.selectedAddress), lets the operator
 // pick one or type a new name (which is registered in the building list),
 // and hands the name and the building's delivery memo back to
 // registration.

@@ -185,7 +185,7 @@ void FrmN3::Command2_Click(int index)
     // which adds it to the same memo box.
     QWidget* owner = mMemoBox ? mMemoBox->window() : nullptr;
     unload();
-    gInputTarget = "12";
+    gDoors.inputTarget = "12";
     FrmKeyB* keyboard = FrmKeyB::instance();
     forms::showOwned(keyboard, owner);
     keyboard->Command2->click();

@@ -111,7 +111,7 @@ void FrmRH::Form_Load()
 {
     ui::centreOnScreen(this);
     SetupHistoryGrid();
-    if (gHistoryCustomerNo != 0)
+    if (gOrder.historyCustomerNo != 0)
         LoadUsageHistory();
 }
 
@@ -160,8 +160,7 @@ void FrmRH::LoadUsageHistory()
         int r = 0;
         {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC";
-            db::Recordset rs(d, gSql, {gHistoryCustomerNo});
+            db::Recordset rs(d, "SELECT * FROM USE WHERE USENO = ? ORDER BY USEDAY DESC", {gOrder.historyCustomerNo});
             for (; !rs.EOF_(); rs.MoveNext()) {
                 ++r;
                 List->setRows(r + 1);
@@ -233,11 +232,10 @@ void FrmRH::BuildMonthlySummary()
     for (int i = 1; i <= mHistoryRows; ++i) {
         const QString day = List->TextMatrix(i, hDay);
         if (!day.isEmpty()) {
-            gSplitSource = day;
-            gSplitParts = gSplitSource.split('/');
-            if (gSplitParts.size() < 2)
+            const QStringList parts = day.split('/');
+            if (parts.size() < 2)
                 throw db::Error("date without a month: " + day);
-            monthKey = gSplitParts[0] + "/" + gSplitParts[1];
+            monthKey = parts[0] + "/" + parts[1];
         }
         if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
             if (current != 0)

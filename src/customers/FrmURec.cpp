@@ -302,21 +302,21 @@ void FrmURec::Form_Load()
     mResultsShown = 0;
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
-    Command1->setEnabled(gCustomerFormMode != 0);
-    if (gBirthdayPointsOn == 1)
+    Command1->setEnabled(gDoors.customerFormMode != 0);
+    if (gSettings.birthdayPointsOn == 1)
         Frame2->show();
-    else if (gBirthdayPointsOn == 0)
+    else if (gSettings.birthdayPointsOn == 0)
         Frame2->hide();
 }
 
 void FrmURec::Form_QueryUnload()
 {
-    gCustomerFormMode = 0;
-    if (gCustomerFormFollowUp == 1) {
+    gDoors.customerFormMode = 0;
+    if (gDoors.customerFormFollowUp == 1) {
         // Closed without the hand-over: the order is stored without a
         // customer (the door refuses an order already stored or empty).
         FrmMain::instance()->Command26->click();
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
     }
 }
 
@@ -380,7 +380,7 @@ void FrmURec::Command16_Click(int)
 void FrmURec::Command2_Click()
 {
     ui::beep();
-    gCustomerFormMode = 0;
+    gDoors.customerFormMode = 0;
     close();
 }
 
@@ -598,16 +598,16 @@ void FrmURec::List_Click()
     for (const auto& [box, col] : boxes)
         box->setText(List->TextMatrix(r, col));
     Text12->setPlainText(List->TextMatrix(r, 9));
-    gSplitSource = List->TextMatrix(r, 12);
-    if (!gSplitSource.isEmpty()) {
-        gSplitParts = gSplitSource.split('/');
-        if (gSplitParts.size() < 3) {
+    const QString birthday = List->TextMatrix(r, 12);
+    if (!birthday.isEmpty()) {
+        const QStringList parts = birthday.split('/');
+        if (parts.size() < 3) {
             msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
                          Style::Exclamation, "Tarvoni!", this);
             return;
         }
         for (int k = 0; k < 3; ++k)
-            Combo2[k]->setEditText(gSplitParts[k]);
+            Combo2[k]->setEditText(parts[k]);
     }
     const int sex = int(Val(List->TextMatrix(r, 14)));
     if (sex == 1)
@@ -625,12 +625,12 @@ void FrmURec::List_Click()
 void FrmURec::Command3_Click(int)
 {
     ui::beep();
-    if (gCustomerFormMode == 1) {
+    if (gDoors.customerFormMode == 1) {
         if (!SaveCustomerEdits())
             return; // the form stays open with everything typed
-        gCustomerFormMode = 0;
+        gDoors.customerFormMode = 0;
         handOver(true);
-    } else if (gCustomerFormMode == 0) {
+    } else if (gDoors.customerFormMode == 0) {
         bool stored = true;
         if (mLoadedFromList == 0)
             stored = AddCustomer();
@@ -665,7 +665,7 @@ void FrmURec::handOver(bool editPath)
     if (editPath) {
         if (Check1->isChecked()) {
             m->Text32->setText("1");
-            gBirthdayPending = 1;
+            gOrder.birthdayPending = 1;
         } else {
             m->Text32->setText("0");
         }
@@ -681,14 +681,14 @@ void FrmURec::handOver(bool editPath)
 
     if (editPath) {
         // The bonus goes to the handed-over customer's share row.
-        if (gOrderState == 0)
+        if (gOrder.state == 0)
             m->GrantBirthdayBonus(Text24->text(), Text17->text(), this);
-    } else if (gCustomerFormFollowUp == 2) {
+    } else if (gDoors.customerFormFollowUp == 2) {
         m->Command25->click();
-        gCustomerFormFollowUp = 0;
-    } else if (gCustomerFormFollowUp == 1) {
+        gDoors.customerFormFollowUp = 0;
+    } else if (gDoors.customerFormFollowUp == 1) {
         m->Command7->click();
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
     }
     close();
 }
@@ -715,8 +715,8 @@ void FrmURec::Label30_Click(int i)
     ui::beep();
     switch (i) {
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: case 10: {
-        gInputTarget = QString::fromLatin1(kFieldButtons[i].code);
-        gPadMode = 2;
+        gDoors.inputTarget = QString::fromLatin1(kFieldButtons[i].code);
+        gDoors.padMode = 2;
         FrmKK* pad = FrmKK::instance();
         pad->Command2->click();
         pad->Label1[1]->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
@@ -724,16 +724,16 @@ void FrmURec::Label30_Click(int i)
         break;
     }
     case 2:
-        gInputTarget = "7";
+        gDoors.inputTarget = "7";
         forms::showOwned(FrmADD::instance(), this);
         break;
     case 4:
-        gInputTarget = "9";
-        gSelectedAddress = Text33->text();
+        gDoors.inputTarget = "9";
+        gDoors.selectedAddress = Text33->text();
         forms::showOwned(FrmBill::instance(), this);
         break;
     case 7:
-        gInputTarget = "12";
+        gDoors.inputTarget = "12";
         OpenMemoPicker(this);
         break;
     default:
@@ -746,7 +746,7 @@ void FrmURec::Picture1_Click(int i)
     ui::beep();
     switch (i) {
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: {
-        gInputTarget = QString::fromLatin1(kFieldButtons[i].code);
+        gDoors.inputTarget = QString::fromLatin1(kFieldButtons[i].code);
         FrmKeyB* k = FrmKeyB::instance();
         k->Command2->click();
         k->Text1->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
@@ -757,11 +757,11 @@ void FrmURec::Picture1_Click(int i)
         forms::showOwned(FrmADD::instance(), this);
         break;
     case 4:
-        gInputTarget = "9";
+        gDoors.inputTarget = "9";
         // An open keyboard is emptied and set for the building name.
         if (FrmKeyB::loaded())
             FrmKeyB::instance()->Command2->click();
-        gSelectedAddress = Text33->text();
+        gDoors.selectedAddress = Text33->text();
         forms::showOwned(FrmBill::instance(), this);
         break;
     case 7:

@@ -5,8 +5,8 @@
 // one, or the edits of a registered one) and hands it to the order screen's
 // customer panel; only a stored customer is handed over.
 //
-// The order screen opens it: gCustomerFormMode 0 registers a new customer,
-// 1 edits the one shown there; gCustomerFormFollowUp says which of the
+// The order screen opens it: gDoors.customerFormMode 0 registers a new customer,
+// 1 edits the one shown there; gDoors.customerFormFollowUp says which of the
 // order screen's doors the hand-over of a new customer presses (1 the
 // commit Command7, 2 the call-row attach Command25).
 #pragma once

@@ -171,7 +171,7 @@ void FrmKeyB::Form_QueryUnload()
 
 void FrmKeyB::Form_Unload()
 {
-    gInputTarget = QStringLiteral("0");
+    gDoors.inputTarget = QStringLiteral("0");
 }
 
 void FrmKeyB::closeEvent(QCloseEvent* e)
@@ -196,7 +196,7 @@ void FrmKeyB::Command2_Click()
 {
     Text1->clear();
     SelectionStart = 0;
-    const int layout = StartLayout(gInputTarget.trimmed().toInt());
+    const int layout = StartLayout(gDoors.inputTarget.trimmed().toInt());
     if (layout == 0)
         return;
     KeyLayout = QString::number(layout);
@@ -384,7 +384,7 @@ void FrmKeyB::PressKey(int index)
 
 void FrmKeyB::SendKeyboardText()
 {
-    const int code = gInputTarget.trimmed().toInt();
+    const int code = gDoors.inputTarget.trimmed().toInt();
     const TargetForm form = TargetFormOf(code);
     if (form == TargetForm::None)
         return; // names no field: the keyboard stays open with its text
@@ -423,7 +423,7 @@ void OpenForOrderSearch(FrmMain* form, int code)
     form->Text20->clear();
     form->Text22->clear();
     form->Text23->clear();
-    gInputTarget = QString::number(code);
+    gDoors.inputTarget = QString::number(code);
     FrmKeyB* k = FrmKeyB::instance();
     forms::showOwned(k, form);
     k->Command2->click();

@@ -1,7 +1,7 @@
 // The screen keyboard: 55 touch keys that compose a text in Text1 in
 // hiragana, katakana or lower- or upper-case alphanumerics, with voiced,
 // semi-voiced and small kana made from the last character. The screen that
-// wants the text names its field in gInputTarget, shows the keyboard and
+// wants the text names its field in gDoors.inputTarget, shows the keyboard and
 // presses the hidden door Command2; "確定" writes the text into that field
 // and closes the keyboard, "閉じる" closes it without writing.
 //
@@ -53,7 +53,7 @@ public:
     FrmKeyB();
 
     QLineEdit* Text1;      // the composed text
-    QPushButton* Command2; // hidden door: starts the keyboard for gInputTarget
+    QPushButton* Command2; // hidden door: starts the keyboard for gDoors.inputTarget
     std::array<QWidget*, keyboard::KeyCount> Picture1{}; // key faces
     std::array<QLabel*, keyboard::KeyCount> Label3{};    // key captions
 

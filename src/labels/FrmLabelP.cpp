@@ -136,12 +136,12 @@ void FrmLabelP::Form_Load()
 
     mSelectedRow = 0;
     // The list opens without customers.
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
 }
 
 void FrmLabelP::setCount()
 {
-    Label1->setText(QString::number(gLabelCount - 1) + "人");
+    Label1->setText(QString::number(gDoors.labelCount - 1) + "人");
 }
 
 // ---------------------------------------------------------------- the list
@@ -152,9 +152,7 @@ void FrmLabelP::Command4_Click()
     try {
         ui::BusyCursor busy;
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        gSql = "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC";
-        db::Recordset rs(d, gSql, {1});
-        gRecordsetOpen = 1;
+        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC", {1});
         List->setRows(1);
         List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);
@@ -165,28 +163,26 @@ void FrmLabelP::Command4_Click()
                 List->setTextMatrix(r, colFlag, "0");
                 List->setTextMatrix(r, colName, FieldText(rs, "CUSNAM"));
                 List->setTextMatrix(r, colPostal, PostalCell(FieldText(rs, "CUSMAI")));
-                gSplitSource = FieldText(rs, "CUSADD");
-                const auto [line1, line2] = AddressCells(gSplitSource, FieldText(rs, "CUSBIL"), FieldText(rs, "CUSROO"));
+                const auto [line1, line2] =
+                    AddressCells(FieldText(rs, "CUSADD"), FieldText(rs, "CUSBIL"), FieldText(rs, "CUSROO"));
                 List->setTextMatrix(r, colAddress1, line1);
                 List->setTextMatrix(r, colAddress2, line2);
                 ++r;
             }
         }
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
-        gRecordsetOpen = 0;
         logging::failure("FrmLabelP.Command4_Click", e);
         // What was listed stays, and the count follows the list.
         if (r > 1 && List->Rows() > r)
             List->setRows(r);
-        gLabelCount = List->Rows();
+        gDoors.labelCount = List->Rows();
         setCount();
         msgbox::show("システムエラー（SL)", msgbox::Style::Critical, "システムエラー", this);
         return;
     }
-    gLabelCount = r;
+    gDoors.labelCount = r;
     setCount();
-    if (gLabelCount == 1)
+    if (gDoors.labelCount == 1)
         msgbox::show("該当がありません。", msgbox::Style::Exclamation, "検索結果", this);
 }
 
@@ -200,7 +196,7 @@ void FrmLabelP::Command2_Click()
     if (mSelectedRow == 0)
         return;
     try {
-        if (mSelectedRow >= gLabelCount)
+        if (mSelectedRow >= gDoors.labelCount)
             throw std::out_of_range("row " + std::to_string(mSelectedRow) + " is not in the list");
         const QString name = List->TextMatrix(mSelectedRow, colName);
         if (msgbox::show(name + "をリストから削除してもいいですか？", msgbox::Style::YesNoQuestion, QString(), this)
@@ -211,7 +207,7 @@ void FrmLabelP::Command2_Click()
         // The whole row goes, its printed flag and colours with it, so the
         // rows below keep what they say about their own printing.
         List->RemoveItem(mSelectedRow);
-        gLabelCount -= 1;
+        gDoors.labelCount -= 1;
         setCount();
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command2_Click", e);
@@ -221,7 +217,7 @@ void FrmLabelP::Command2_Click()
 
 void FrmLabelP::Command3_Click()
 {
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
     unload();
 }
 
@@ -229,7 +225,7 @@ void FrmLabelP::closeEvent(QCloseEvent* event)
 {
     // Closing by the window frame is 閉じる.
     event->accept();
-    gLabelCount = 1;
+    gDoors.labelCount = 1;
     if (loaded() && instance() == this)
         unload();
 }
@@ -285,7 +281,7 @@ void FrmLabelP::Command1_Click()
 
 int FrmLabelP::lastCustomerRow() const
 {
-    return std::min(gLabelCount, List->Rows()) - 1;
+    return std::min(gDoors.labelCount, List->Rows()) - 1;
 }
 
 AddressRow FrmLabelP::addressRow(int row) const

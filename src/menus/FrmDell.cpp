@@ -122,7 +122,6 @@ void FrmDell::LoadModifiers()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "MESGROUP";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
             db::Recordset rs(d, "SELECT * FROM MESGROUP ORDER BY MESID");
             for (int k = 0; k < kRows && !rs.EOF_(); ++k, rs.MoveNext()) {
@@ -191,9 +190,8 @@ bool FrmDell::SaveModifierRow(int row)
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "MESGROUP";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE MESID = ?", {row + 1});
+            auto rs = db::Recordset::table(d, "MESGROUP", "WHERE MESID = ?", {row + 1});
             rs.Edit();
             rs.setValue("MESNAM", Text1[row]->text());
             rs.setValue("MESCOL", mRowColour[row]);

@@ -194,11 +194,8 @@ void FrmMENRec::ClearMenuSlots()
 void FrmMENRec::LoadCategories()
 {
     try {
-        gRecordsetOpen = 0;
-        gTableName = "MENUGROUP";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
-        gRecordsetOpen = 1;
         for (int r = 0; !rs.EOF_(); ++r, rs.MoveNext()) {
             if (r >= kCategories)
                 throw std::out_of_range("more categories than columns");
@@ -213,10 +210,8 @@ void FrmMENRec::LoadCategories()
                 Check2[r]->setChecked(true);
             mGroupSnapshot[r] = name + "/" + kindText;
         }
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gRecordsetOpen = 0;
         msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
     }
 }
@@ -228,13 +223,10 @@ void FrmMENRec::LoadCategoryMenus()
     mColourSnapshot.clear();
     mPriceSnapshot.clear();
     try {
-        gRecordsetOpen = 0;
-        gTableName = "MENU";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         // Slot k is the k-th row; the rows are asked for in key order, which
         // is the order the save writes them back in.
         db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {mGroupIndex});
-        gRecordsetOpen = 1;
         for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
             if (k >= kSlots)
                 throw std::out_of_range("more items than slots");
@@ -251,10 +243,8 @@ void FrmMENRec::LoadCategoryMenus()
             mColourSnapshot << colour;
             mPriceSnapshot << price;
         }
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gRecordsetOpen = 0;
         msgbox::show(kLoadMenusFailed, Style::Critical, "システムエラー", this);
     }
 }
@@ -378,9 +368,8 @@ bool FrmMENRec::SaveCategory(int index)
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "MENUGROUP";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE MEGID = ?", {index + 1});
+            auto rs = db::Recordset::table(d, "MENUGROUP", "WHERE MEGID = ?", {index + 1});
             rs.Edit();
             rs.setValue("MEGNAM", Text2[index]->text());
             int kind = 0;
@@ -465,9 +454,8 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "MENU";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE MENID = ?", {slot + 25 * mGroupIndex});
+            auto rs = db::Recordset::table(d, "MENU", "WHERE MENID = ?", {slot + 25 * mGroupIndex});
             rs.Edit();
             rs.setValue("MENNAM", Text3[slot]->text());
             rs.setValue("MENGRO", mGroupName);

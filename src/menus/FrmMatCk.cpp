@@ -371,17 +371,12 @@ void FrmMatCk::LCl()
 void FrmMatCk::LoadMaterialGroups()
 {
     try {
-        gRecordsetOpen = 0;
-        gTableName = "MATGROUP";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM MATGROUP ORDER BY MATNAM, MATID");
-        gRecordsetOpen = 1;
         for (; !rs.EOF_(); rs.MoveNext())
             mGroups.append({FieldText(rs, "MATID"), FieldText(rs, "MATNAM")});
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gRecordsetOpen = 0;
         msgbox::show(kLoadGroupsFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -389,18 +384,13 @@ void FrmMatCk::LoadMaterialGroups()
 void FrmMatCk::LoadMaterials()
 {
     try {
-        gRecordsetOpen = 0;
-        gTableName = "MENUSTOCK";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM MENUSTOCK ORDER BY STID");
-        gRecordsetOpen = 1;
         for (; !rs.EOF_(); rs.MoveNext())
             mMaterials.append({FieldText(rs, "STID"), FieldText(rs, "STNAM"), FieldText(rs, "STGN"),
                                FieldText(rs, "STAM"), FieldText(rs, "STMON"), FieldText(rs, "STUN")});
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gRecordsetOpen = 0;
         msgbox::show(kLoadMaterialsFailed, Style::Exclamation, kTitle, this);
     }
 }
@@ -638,16 +628,14 @@ void FrmMatCk::InsertMaterialOrGroup()
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             db::Transaction t(d);
             if (groupPass) {
-                gTableName = "MATGROUP";
-                auto rs = db::Recordset::table(d, gTableName, "WHERE 0");
+                auto rs = db::Recordset::table(d, "MATGROUP", "WHERE 0");
                 rs.AddNew();
                 rs.setValue("MATNAM", groupName);
                 rs.Update();
                 groupId = rs.lastInsertRowId();
             }
             if (materialPass) {
-                gTableName = "MENUSTOCK";
-                auto rs = db::Recordset::table(d, gTableName, "WHERE 0");
+                auto rs = db::Recordset::table(d, "MENUSTOCK", "WHERE 0");
                 rs.AddNew();
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
                 rs.setValue("STGN", groupId);
@@ -687,15 +675,13 @@ void FrmMatCk::UpdateMaterialOrGroup()
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             db::Transaction t(d);
             if (groupPass) {
-                gTableName = "MATGROUP";
-                auto rs = db::Recordset::table(d, gTableName, "WHERE MATID = ?", {groupId});
+                auto rs = db::Recordset::table(d, "MATGROUP", "WHERE MATID = ?", {groupId});
                 rs.Edit();
                 rs.setValue("MATNAM", Trim(Text1[1]->text()));
                 rs.Update();
             }
             if (materialPass) {
-                gTableName = "MENUSTOCK";
-                auto rs = db::Recordset::table(d, gTableName, "WHERE STID = ?", {materialId});
+                auto rs = db::Recordset::table(d, "MENUSTOCK", "WHERE STID = ?", {materialId});
                 rs.Edit();
                 rs.setValue("STGN", groupId);
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
@@ -751,7 +737,6 @@ void FrmMatCk::DeleteMaterialOrGroup()
     }
     int deleted = 0;
     try {
-        gTableName = "MENUSTOCK";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         deleted = d.exec("DELETE FROM MENUSTOCK WHERE STID = ?", {materialId});
     } catch (const std::exception& e) {
@@ -769,18 +754,14 @@ void FrmMatCk::DeleteMaterialOrGroup()
 bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
 {
     try {
-        gRecordsetOpen = 0;
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         db::Transaction t(d);
-        gRecordsetOpen = 1;
         groupFound = d.exec("DELETE FROM MATGROUP WHERE MATID = ?", {SelectedGroupId}) > 0;
         d.exec("DELETE FROM MENUSTOCK WHERE STGN = ?", {SelectedGroupId});
         t.commit();
-        gRecordsetOpen = 0;
         return true;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gRecordsetOpen = 0;
         msgbox::show(kDeleteGroupFailed, Style::Exclamation, kTitle, this);
         return false;
     }
@@ -936,7 +917,6 @@ void FrmMatCk::LoadMenuRecipe()
         return;
     }
     try {
-        gTableName = "MENUMAT";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM MENUMAT WHERE MMMENU = ? ORDER BY MMNAM, MMID", {menu});
         MenuMatList->setRows(rs.RecordCount() + 1);
@@ -1112,7 +1092,6 @@ bool FrmMatCk::SaveRecipeRows()
     bool stored = false;
     if (valid) {
         try {
-            gTableName = "MENUMAT";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             db::Transaction t(d);
             for (const Write& w : inserts)
@@ -1149,7 +1128,6 @@ void FrmMatCk::DeleteRecipeRow()
         return;
     const QString material = MenuMatList->TextMatrix(RecipeMarkedRow, 1);
     try {
-        gTableName = "MENUMAT";
         bool found = false;
         {
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
@@ -1205,7 +1183,6 @@ void FrmMatCk::LoadMenusUsingMaterial()
         return;
     const QString material = Trim(mMaterials[mNodeMaterialRow - 1].name);
     try {
-        gTableName = "MENUMAT";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM MENUMAT WHERE MMNAM = ? ORDER BY MMMENU, MMID", {material});
         MatList->setRows(rs.RecordCount() + 1);
@@ -1315,7 +1292,6 @@ void FrmMatCk::SaveUsedInQuantities()
                 changes.append({qint64(Val(MatList->TextMatrix(i, 0))), StrictNumber(quantity)});
             }
             if (!changes.isEmpty()) {
-                gTableName = "MENUMAT";
                 db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
                 db::Transaction t(d);
                 for (const auto& c : changes)
@@ -1356,7 +1332,6 @@ void FrmMatCk::DeleteUsedInRow()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "MENUMAT";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             deleted = d.exec("DELETE FROM MENUMAT WHERE MMID = ?", {id});
         } catch (const std::exception& e) {

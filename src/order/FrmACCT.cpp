@@ -53,7 +53,7 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        gStaffName.clear();
+        gOrder.staffName.clear();
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -69,12 +69,12 @@ void FrmACCT::LoadStaffButtons()
         b->setText(QString());
         b->hide();
     }
-    FlexGrid* cache = FrmStart::instance()->ACCList;
+    const QVector<mainmenu::StaffEntry>& cache = FrmStart::instance()->staffCache();
     for (int i = 0; i < 15; ++i) {
         // A cache shorter than the fifteen staff slots leaves the rest empty.
-        if (i + 1 >= cache->Rows() || cache->Cols() < 2)
+        if (i >= cache.size())
             break;
-        const QString name = cache->TextMatrix(i + 1, 1);
+        const QString name = cache[i].name;
         if (!name.isEmpty()) {
             Command1[i]->setText(name);
             Command1[i]->show();
@@ -85,14 +85,14 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
-    if (gStaffEditUseId == 0) {
-        gStaffName = caption;
+    if (gOrder.staffEditUseId == 0) {
+        gOrder.staffName = caption;
         unloadForm();
         press(orderdoors::pressCommit);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
-        gStaffEditUseId = 0;
+        gOrder.staffEditUseId = 0;
         press(orderdoors::refreshHistory);
         unloadForm();
     }
@@ -103,8 +103,7 @@ void FrmACCT::SaveDeliveryPerson()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        gTableName = "USE";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE USEID = ?", {gStaffEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.staffEditUseId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));
@@ -119,7 +118,7 @@ void FrmACCT::SaveDeliveryPerson()
 
 void FrmACCT::Form_QueryUnload()
 {
-    gStaffEditUseId = 0;
+    gOrder.staffEditUseId = 0;
 }
 
 void FrmACCT::unloadForm()

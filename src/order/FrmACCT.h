@@ -1,5 +1,5 @@
 // The staff dialog: one button per staff member of the main menu's staff
-// cache. With gStaffEditUseId 0 it chooses the staff member of the commit
+// cache. With gOrder.staffEditUseId 0 it chooses the staff member of the commit
 // and presses the order screen's commit again; otherwise it stores the
 // chosen name as the delivery person of that order row.
 #pragma once

@@ -79,9 +79,8 @@ void FrmDE::LookupSlipAmount()
     try {
         if (ok) {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            gSql = "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
-                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1";
-            db::Recordset rs(d, gSql, {slip, clock_::today()});
+            db::Recordset rs(d, "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
+                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {slip, clock_::today()});
             if (!rs.EOF_()) {
                 mSlipAmount = RoundHalfEven(Val(FieldText(rs, "USETAX")));
                 found = true;
@@ -98,14 +97,14 @@ void FrmDE::LookupSlipAmount()
     }
 
     FrmCash* cash = FrmCash::instance();
-    if (gSlipSlot == "1") {
+    if (gSettings.slipSlot == "1") {
         cash->Label3[0]->setText(Text1->text());
         cash->Label3[1]->setText(QString::number(mSlipAmount));
-    } else if (gSlipSlot == "2") {
+    } else if (gSettings.slipSlot == "2") {
         cash->Label3[2]->setText(Text1->text());
         cash->Label3[3]->setText(QString::number(mSlipAmount));
     }
-    if (gSlipSlot == "1" || gSlipSlot == "2") {
+    if (gSettings.slipSlot == "1" || gSettings.slipSlot == "2") {
         const qint64 total = RoundHalfEven(Val(cash->Label3[3]->text())) + RoundHalfEven(Val(cash->Label3[1]->text()));
         cash->Label1[2]->setText(QString::number(total));
     }

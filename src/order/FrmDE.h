@@ -1,6 +1,6 @@
 // The checkout's slip-number keypad: the number typed is looked up among
 // today's orders and its amount goes into the slot of the cash keypad that
-// gSlipSlot names.
+// gSettings.slipSlot names.
 #pragma once
 
 #include "platform/Form.h"

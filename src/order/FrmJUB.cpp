@@ -46,8 +46,8 @@ void FrmJUB::Command1_Click(int index)
 {
     ui::beep();
     if (index >= 0 && index <= 3)
-        gOrderType = index;
-    if (gHistoryEditUseId != 0)
+        gOrder.type = index;
+    if (gOrder.historyEditUseId != 0)
         FrmMain::instance()->Command32->click();
     else
         FrmMain::instance()->Command7->click();

@@ -548,7 +548,7 @@ void FrmMain::Form_Load()
         // composition still fills, enables and reads them.
         Picture3[0]->hide();
         Picture3[1]->hide();
-        if (gEditionMode == 0) {
+        if (gStartup.editionMode == 0) {
             Command41->show();
             Command42->show();
         } else {
@@ -576,7 +576,7 @@ void FrmMain::Form_Load()
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         move(ui::tw(60), ui::tw(15));
 
-        gLabelCount = 1;
+        gDoors.labelCount = 1;
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
         Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
@@ -584,7 +584,7 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        gCustomerFormFollowUp = 0;
+        gDoors.customerFormFollowUp = 0;
         ResetOrderPanel();
         Text24->setReadOnly(true);
         Command25->hide();
@@ -615,8 +615,8 @@ void FrmMain::Form_Load()
         return;
     }
 
-    if (!gReceiptLogoPath.isEmpty()) {
-        QImageReader reader(gReceiptLogoPath);
+    if (!gSettings.receiptLogoPath.isEmpty()) {
+        QImageReader reader(gSettings.receiptLogoPath);
         const QImage logo = reader.read();
         if (logo.isNull()) {
             msgbox::show("レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。",
@@ -667,7 +667,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    gCustomerFormFollowUp = 1;
+    gDoors.customerFormFollowUp = 1;
 }
 
 void FrmMain::ShowHistoryPanels()
@@ -755,7 +755,7 @@ void FrmMain::Command17_Click()
 void FrmMain::Command42_Click()
 {
     try {
-        gSlipSlot = "0";
+        gSettings.slipSlot = "0";
         FrmCash* cash = FrmCash::instance();
         cash->Command2->click();
         forms::showOwned(cash, this);

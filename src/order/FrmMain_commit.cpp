@@ -57,10 +57,10 @@ void FrmMain::Command26_Click()
 {
     // A stored order is never stored a second time, and an order without
     // lines is no order.
-    if (gOrderState == 1 || mLines.isEmpty())
+    if (gOrder.state == 1 || mLines.isEmpty())
         return;
     if (AddOrderRow())
-        gOrderState = 1;
+        gOrder.state = 1;
 }
 
 // ---------------------------------------------------------------- commit
@@ -74,7 +74,7 @@ void FrmMain::AwaitStaffChoice()
     // pressed again (it then stores without staff).
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this] {
         mAwaitingStaff = false;
-        if (gOrderState != 1 && !mLines.isEmpty())
+        if (gOrder.state != 1 && !mLines.isEmpty())
             Command7->setEnabled(true);
     });
     forms::showOwned(dialog, this);
@@ -99,7 +99,7 @@ void FrmMain::Command7_Click()
     bool stored = false;
     try {
         // Customer question: asked until a staff member is chosen.
-        if (gStaffName.isEmpty() && gAskCustomerOnCommit == 1 && Trim(Text24->text()).isEmpty()) {
+        if (gOrder.staffName.isEmpty() && gSettings.askCustomerOnCommit == 1 && Trim(Text24->text()).isEmpty()) {
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
@@ -108,9 +108,9 @@ void FrmMain::Command7_Click()
             }
         }
 
-        // Staff question: the dialog sets gStaffName and goes on with the commit.
-        if (gEditionMode == 0 && gStaffName.isEmpty() && mStaffAsked == 0) {
-            gStaffEditUseId = 0;
+        // Staff question: the dialog sets gOrder.staffName and goes on with the commit.
+        if (gStartup.editionMode == 0 && gOrder.staffName.isEmpty() && mStaffAsked == 0) {
+            gOrder.staffEditUseId = 0;
             mStaffAsked = 1;
             ui::beep();
             AwaitStaffChoice();
@@ -137,8 +137,8 @@ void FrmMain::Command7_Click()
 
         if (stored) {
             mStaffAsked = 0;
-            gBirthdayPending = 0;
-            gBirthdayGiven = 0;
+            gOrder.birthdayPending = 0;
+            gOrder.birthdayGiven = 0;
         }
     } catch (const std::exception& e) {
         logging::failure("FrmMain.Command7_Click", e);
@@ -150,7 +150,7 @@ void FrmMain::Command7_Click()
     if (notice && Dialog1::loaded())
         Dialog1::instance()->Command1->click();
     // An order that was not stored can be committed again.
-    if (!stored && gOrderState != 1 && !mLines.isEmpty())
+    if (!stored && gOrder.state != 1 && !mLines.isEmpty())
         Command7->setEnabled(true);
 }
 
@@ -158,7 +158,7 @@ bool FrmMain::SaveOrder()
 {
     const bool stored = mCommitTarget.servesCall() ? UpdateOrderRow() : AddOrderRow();
     if (stored) {
-        gOrderState = 1;
+        gOrder.state = 1;
         Command7->setEnabled(false);
     }
     return stored;
@@ -181,14 +181,14 @@ order::OrderRecord FrmMain::OrderOnScreen() const
     r.phone = Text15->text();
     r.area = Trim(Text10->text());
     r.customerKind = number(Text14->text());
-    r.staff = gStaffName;
-    r.orderType = gOrderType;
+    r.staff = gOrder.staffName;
+    r.orderType = gOrder.type;
     r.guests = number(Text31->text());
-    r.total = mLines.totals(gTaxRate).amount;
+    r.total = mLines.totals(gSettings.taxRate).amount;
     r.pointsUsed = number(Label15->text());
     if (Point_List->Rows() >= 2 && Point_List->Cols() >= 3)
         r.pointsEarned = number(Point_List->TextMatrix(1, 2));
-    for (int k = 2; k <= gShareCount && k < Point_List->Rows(); ++k)
+    for (int k = 2; k <= gOrder.shareCount && k < Point_List->Rows(); ++k)
         r.shares.append({number(Point_List->TextMatrix(k, 0)), Point_List->TextMatrix(k, 1),
                          number(Point_List->TextMatrix(k, 2))});
     r.lines = mLines;
@@ -199,17 +199,16 @@ bool FrmMain::AddOrderRow()
 {
     if (!StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg"))
         return false;
-    if (gBirthdayPointsOn == 1 && gBirthdayPending == 1 && gBirthdayGiven == 1)
+    if (gSettings.birthdayPointsOn == 1 && gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 1)
         MarkBirthdayPointsUsed();
     return true;
 }
 
 bool FrmMain::UpdateOrderRow()
 {
-    gTableName = "USE";
     if (!StoreOrder(mCommitTarget, "データベースにエラーが発生しました。His_reg"))
         return false;
-    if (gBirthdayPointsOn == 1 && gBirthdayGiven == 1)
+    if (gSettings.birthdayPointsOn == 1 && gOrder.birthdayGiven == 1)
         MarkBirthdayPointsUsed();
     return true;
 }
@@ -232,7 +231,7 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     // The call is served: the next order is a new row until another call
     // is taken over.
     mCommitTarget = {};
-    gStaffEditUseId = 0;
+    gOrder.staffEditUseId = 0;
     OrderStored(stored);
     return true;
 }
@@ -241,7 +240,7 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
     mOrderSummary = stored.summary;
-    FrmStart::instance()->Text4->setText(QString::number(stored.slipNumber));
+    FrmStart::instance()->setSlipCounter(stored.slipNumber);
     if (mNoticeWaitsForSlip && Dialog1::loaded())
         Dialog1::instance()->Label1->setText("レシートと伝票を発行しています。　伝票No = "
                                              + QString::number(stored.slipNumber));
@@ -310,7 +309,6 @@ void FrmMain::AttachCustomerToRow()
         if (mCommitTarget.servesCall()) {
             db::Database d(DataFile("USE.dat"), db::Mode::Shared);
             db::Transaction tx(d);
-            gTableName = "USE";
             if (orderlog::IsOpenCallRow(d, mCommitTarget.callRowId, QDate())) {
                 orderlog::FillRow(d, mCommitTarget.callRowId,
                                   {qMakePair(QString("USENO"), QVariant(number(Text24->text()))),

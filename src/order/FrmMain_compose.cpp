@@ -99,9 +99,9 @@ void FrmMain::ResetOrderPanel()
     for (QPushButton* b : Command1)
         ui::setBackColor(b, ui::buttonFace());
 
-    gStaffName.clear();
-    gTenKeyMode = 0;
-    gOrderState = 0;
+    gOrder.staffName.clear();
+    gDoors.tenKeyMode = 0;
+    gOrder.state = 0;
     // A new order is a new row until a call is taken over.
     mCommitTarget = {};
 
@@ -111,7 +111,7 @@ void FrmMain::ResetOrderPanel()
     mDishName.clear();
     mToppings.clear();
     mLineFlag = 0;
-    gOrderType = 5;
+    gOrder.type = 5;
     Label3->clear();
     Label16->clear();
 
@@ -120,7 +120,7 @@ void FrmMain::ResetOrderPanel()
 
     LoadMenuGroups();
     LoadAddOnGroups();
-    gOrderLineNo = 0;
+    gOrder.lineNo = 0;
 }
 
 void FrmMain::LoadMenuGroups()
@@ -169,7 +169,7 @@ void FrmMain::LoadAddOnGroups()
 
 void FrmMain::RecomputeTotals()
 {
-    const order::LineTotals t = mLines.totals(gTaxRate);
+    const order::LineTotals t = mLines.totals(gSettings.taxRate);
     Text19->setText(order::formatAmount(t.amount));
     Text4->setText(QString::number(t.count));
     Text3->setText(QString::number(t.includedTax));
@@ -235,12 +235,12 @@ void FrmMain::Command1_Click(int index)
 {
     const int c = index;
     try {
-        if (gOrderState == 1)
+        if (gOrder.state == 1)
             Command4->click();
         ui::beep();
         if (Command1[c]->text().isEmpty())
             return;
-        gMenuGroup = c;
+        gOrder.menuGroup = c;
         for (int k = 0; k < 25; ++k) {
             Command2[k]->setText(QString());
             ui::setBackColor(Command2[k], ui::buttonFace());
@@ -252,7 +252,7 @@ void FrmMain::Command1_Click(int index)
         }
         {
             ui::BusyCursor busy;
-            gTenKeyValue = 0;
+            gDoors.tenKeyValue = 0;
             mItemName.clear();
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
             // Slot order, so that button k is menu number k + 25 * category.
@@ -276,7 +276,7 @@ void FrmMain::Command1_Click(int index)
             for (QPushButton* b : Command3)
                 b->setEnabled(false);
             mModifiersEnabled = 0;
-            gTenKeyValue = 0;
+            gDoors.tenKeyValue = 0;
             ClearPendingLine();
             mEditLineRow = 0;
             mLineFlag = 0;
@@ -295,17 +295,17 @@ void FrmMain::Command2_Click(int index)
 {
     const int k = index;
     try {
-        gTenKeyTarget = QString::number(k);
+        gDoors.tenKeyTarget = QString::number(k);
         ui::beep();
         const QString name = Trim(Command2[k]->text());
         const QString priceText = Text25[k]->text();
 
-        if (gTenKeyMode == 1 && gTenKeyValue != 0) {
+        if (gDoors.tenKeyMode == 1 && gDoors.tenKeyValue != 0) {
             // The pad hands back the price typed for this item.
             if (mGroupKind == 1)
-                mDishPrice = gTenKeyValue;
+                mDishPrice = gDoors.tenKeyValue;
             else
-                mUnitPrice = gTenKeyValue;
+                mUnitPrice = gDoors.tenKeyValue;
         } else if (mGroupKind == 2) {
             if (!name.isEmpty()) {
                 qint64 toppingPrice = mToppingPrice;
@@ -326,7 +326,7 @@ void FrmMain::Command2_Click(int index)
                 // never the price of the item chosen before.
                 if (mGroupKind == 1)
                     mUnitPrice = mToppingPrice;
-                gTenKeyMode = 1;
+                gDoors.tenKeyMode = 1;
                 forms::showOwned(FrmTen::instance(), this);
             }
         }
@@ -334,7 +334,7 @@ void FrmMain::Command2_Click(int index)
         if (mDishPrice != 0 || mToppingPrice != 0)
             mUnitPrice = mDishPrice + mToppingPrice;
         Label16->setText(QString::number(mUnitPrice));
-        mMenuNumber = k + 25 * gMenuGroup;
+        mMenuNumber = k + 25 * gOrder.menuGroup;
         Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -402,10 +402,10 @@ void FrmMain::Command29_Click()
         ShowOrderLines();
         MList1->setRowHeight(row, 400);
     } else {
-        if (gOrderState == 1)
+        if (gOrder.state == 1)
             return;
-        if (mUnitPrice == 0 && gTenKeyMode == 0) {
-            gTenKeyMode = 1;
+        if (mUnitPrice == 0 && gDoors.tenKeyMode == 0) {
+            gDoors.tenKeyMode = 1;
             forms::showOwned(FrmTen::instance(), this);
             return;
         }
@@ -420,7 +420,7 @@ void FrmMain::Command29_Click()
     Command7->setEnabled(!mAwaitingStaff);
     Command34->setEnabled(true);
 
-    gTenKeyValue = 0;
+    gDoors.tenKeyValue = 0;
     ClearPendingLine();
     mLineFlag = 0;
     mEditLineRow = 0;
@@ -428,7 +428,7 @@ void FrmMain::Command29_Click()
     Label3->clear();
     Label16->clear();
 
-    gShareCount = 1;
+    gOrder.shareCount = 1;
     ComputeOrderPoints();
 }
 
@@ -451,7 +451,7 @@ void FrmMain::Command4_Click()
     try {
         ClearCustomerPanel();
         Command7->setEnabled(false);
-        gCustomerFormFollowUp = 1;
+        gDoors.customerFormFollowUp = 1;
         ResetOrderPanel();
         Command1[0]->click();
     } catch (const std::exception& e) {
@@ -470,7 +470,7 @@ void FrmMain::MList1_Click()
     try {
         if (!mLines.isRow(mSelectedLineRow))
             throw db::Error("no order line");
-        gOrderLineNo = mSelectedLineRow;
+        gOrder.lineNo = mSelectedLineRow;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         ClearPendingLine();
@@ -485,7 +485,7 @@ void FrmMain::MList1_DblClick()
     ui::beep();
     // A stored order's lines stay as stored: editing one would enable the
     // commit again and store the order a second time.
-    if (gOrderState == 1)
+    if (gOrder.state == 1)
         return;
     mSelectedLineRow = MList1->Row();
     if (mSelectedLineRow == 0)
@@ -493,7 +493,7 @@ void FrmMain::MList1_DblClick()
     try {
         ClearPendingLine();
         mMenuNumber = 0;
-        gMenuGroup = 0;
+        gOrder.menuGroup = 0;
         Label3->clear();
         Label16->setText("0");
         Command7->setEnabled(false);
@@ -525,7 +525,7 @@ void FrmMain::MList1_DblClick()
         Label3->clear();
         Label16->setText("0");
         mSelectedLineRow = 0;
-        gMenuGroup = 0;
+        gOrder.menuGroup = 0;
         mMenuNumber = 0;
         Command1[0]->click();
     }
@@ -544,7 +544,7 @@ void FrmMain::Command31_Click()
         mLines.increment(row);
         ShowOrderLines();
         RecomputeTotals();
-        gShareCount = 1;
+        gOrder.shareCount = 1;
         ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -556,16 +556,16 @@ void FrmMain::Command5_Click()
 {
     ui::beep();
     try {
-        if (gOrderLineNo == 0) {
+        if (gOrder.lineNo == 0) {
             msgbox::show("消去する内容を選択してから、消去ボタンをクリックしてください。", Style::Exclamation,
                          QString(), this);
             return;
         }
-        if (gOrderLineNo >= mNextLineRow || gOrderLineNo < 0) {
-            gOrderLineNo = 0;
+        if (gOrder.lineNo >= mNextLineRow || gOrder.lineNo < 0) {
+            gOrder.lineNo = 0;
             return;
         }
-        const int deleted = gOrderLineNo;
+        const int deleted = gOrder.lineNo;
 
         if (mLines.at(deleted).name == order::OrderLines::kPointDiscountName) {
             const qint64 back = RoundHalfEven(Val(Label15->text())) + mLines.at(deleted).amount();
@@ -582,7 +582,7 @@ void FrmMain::Command5_Click()
 
         if (mNextLineRow >= 2) {
             RecomputeTotals();
-            gShareCount = 1;
+            gOrder.shareCount = 1;
             ComputeOrderPoints();
         } else {
             Text3->setText("0");
@@ -593,7 +593,7 @@ void FrmMain::Command5_Click()
 
         if (mSelectedLineRow >= 2) {
             --mSelectedLineRow;
-            gOrderLineNo = mSelectedLineRow;
+            gOrder.lineNo = mSelectedLineRow;
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
             MList1->selectRow(mSelectedLineRow);

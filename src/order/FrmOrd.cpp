@@ -80,8 +80,8 @@ void FrmOrd::Command1_Click(int index)
 void FrmOrd::Command2_Click()
 {
     ui::beep();
-    gOrderLineNo = int(Val(Text1->text()));
-    // The order screen's delete button removes line gOrderLineNo.
+    gOrder.lineNo = int(Val(Text1->text()));
+    // The order screen's delete button removes line gOrder.lineNo.
     FrmMain::instance()->Command5->click();
     unload();
 }

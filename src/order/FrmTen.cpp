@@ -99,33 +99,33 @@ void FrmTen::Command2_Click()
     ui::beep();
     const int v = int(mValue);
     try {
-        if (gTenKeyMode == 1) {
-            gTenKeyValue = v;
-            const int target = int(StrictNumber(gTenKeyTarget));
+        if (gDoors.tenKeyMode == 1) {
+            gDoors.tenKeyValue = v;
+            const int target = int(StrictNumber(gDoors.tenKeyTarget));
             if (!FrmMain::loaded() || target < 0 || target >= 25)
                 throw std::out_of_range("no such item button");
             FrmMain::instance()->Command2[target]->click();
             ClosePad();
-            gTenKeyMode = 0;
-        } else if (gTenKeyMode == 2) {
-            gTenKeyValue = v;
+            gDoors.tenKeyMode = 0;
+        } else if (gDoors.tenKeyMode == 2) {
+            gDoors.tenKeyValue = v;
             if (!FrmMain::loaded())
                 throw std::out_of_range("order screen not loaded");
             FrmMain::instance()->Command32->click();
             ClosePad();
-            gTenKeyMode = 0;
+            gDoors.tenKeyMode = 0;
         }
     } catch (const std::exception&) {
-        gTenKeyMode = 0;
-        gTenKeyValue = v;
+        gDoors.tenKeyMode = 0;
+        gDoors.tenKeyValue = v;
         ClosePad();
     }
 }
 
 void FrmTen::Form_QueryUnload()
 {
-    if (gTenKeyValue == 0)
-        gTenKeyMode = 0;
+    if (gDoors.tenKeyValue == 0)
+        gDoors.tenKeyMode = 0;
 }
 
 void FrmTen::ClosePad()

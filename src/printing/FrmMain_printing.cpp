@@ -14,16 +14,16 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
     DeliveryCopy = 0;
     try {
         // A setting that is no number prints nothing.
-        if (printing::settingNumber(gPrintOnCommit) == 1) {
+        if (printing::settingNumber(gSettings.printOnCommit) == 1) {
             PrintTime = clock_::time().toString("H:mm:ss");
             mPrintedOrder = PrintedOrderOf(stored);
-            const double copies = printing::settingNumber(gSlipCopies);
+            const double copies = printing::settingNumber(gSettings.slipCopies);
             if (copies != 0) {
                 const qint64 n = RoundHalfEven(copies);
                 qint64 i = 1;
                 for (; i <= n; ++i)
                     PrintSlip();
-                if (gEditionMode == 0 && gOrderType == 2) {
+                if (gStartup.editionMode == 0 && gOrder.type == 2) {
                     DeliveryCopy = i == 3 ? 1 : 0;
                     PrintSlip();
                 }
@@ -40,14 +40,14 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 void FrmMain::PrintReceipt()
 {
     printing::ReceiptSettings s;
-    s.logoPath = gReceiptLogoPath;
-    s.title = gReceiptTitle;
-    s.headers = {gReceiptHeader1, gReceiptHeader2, gReceiptHeader3, gReceiptHeader4, gReceiptHeader5};
-    s.footers = {gReceiptFooter1, gReceiptFooter2, gReceiptFooter3};
-    s.changeTable = gChangeTableOn == 1;
-    s.pointsBlock = gPointsOnReceipt == 1;
+    s.logoPath = gSettings.receiptLogoPath;
+    s.title = gSettings.receiptTitle;
+    s.headers = {gSettings.receiptHeader1, gSettings.receiptHeader2, gSettings.receiptHeader3, gSettings.receiptHeader4, gSettings.receiptHeader5};
+    s.footers = {gSettings.receiptFooter1, gSettings.receiptFooter2, gSettings.receiptFooter3};
+    s.changeTable = gSettings.changeTableOn == 1;
+    s.pointsBlock = gSettings.pointsOnReceipt == 1;
     const QDate today = clock_::today();
-    printing::runDocument("レシート", 0.5, gReportOutput, true, [&](xl::Worksheet& ws) {
+    printing::runDocument("レシート", 0.5, gStartup.reportOutput, true, [&](xl::Worksheet& ws) {
         printing::layoutReceipt(ws, mPrintedOrder, s, today, PrintTime);
     });
 }
@@ -57,8 +57,8 @@ void FrmMain::PrintSlip()
     const QDate today = clock_::today();
     // The scratch workbook keeps the run's last document, the receipt: the
     // slips need not be written there first.
-    printing::runDocument("伝票", 1, gReportOutput, false, [&](xl::Worksheet& ws) {
-        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gChangeTableOn == 1, today, PrintTime);
+    printing::runDocument("伝票", 1, gStartup.reportOutput, false, [&](xl::Worksheet& ws) {
+        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gSettings.changeTableOn == 1, today, PrintTime);
     });
 }
 
@@ -83,6 +83,6 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     o.pointsBalance = Text26->text();
     o.pointsEarned = Label2[1] ? Label2[1]->text() : QString::number(r.pointsEarned);
     o.pointsUsed = Label15->text();
-    o.birthdayPointsIncluded = gBirthdayPointsOn == 1 && gBirthdayPending == 1 && gBirthdayGiven == 1;
+    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == 1 && gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 1;
     return o;
 }

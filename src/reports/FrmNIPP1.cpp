@@ -208,7 +208,7 @@ void FrmNIPP1::Command1_Click()
 void FrmNIPP1::SetupReportList()
 {
     try {
-        mHourTexts = HourTexts(gOpenHour);
+        mHourTexts = HourTexts(gSettings.openHour);
         mHourGrid = HourColumns(mHourTexts);
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.SetupReportList", e);
@@ -281,7 +281,7 @@ bool FrmNIPP1::SaveReportTables()
 void FrmNIPP1::OpenDailyReports()
 {
     // Reports are printed at once; nothing shows them first.
-    if (gReportOutput != 1)
+    if (gStartup.reportOutput != 1)
         return;
     const ReportKind k = mReportKind;
     try {

@@ -1,6 +1,8 @@
 // Module1: the program's shared variables and its shared helpers.
-// Every form reads and writes these directly; they live for the whole run,
-// start empty and are never saved.
+// The variables are grouped by what they belong to (the settings, the call,
+// the order in progress, the hand-over between forms), so a group is reset
+// with one assignment (gCall = {}). They live for the whole run, start empty
+// and are never saved. Nothing here needs a widget.
 #pragma once
 
 #include "platform/db.h"
@@ -11,75 +13,95 @@
 
 namespace Module1 {
 
-// ---- data folder and scratch
+// ---- data folder
 inline QString gDataFolder;      // always ends with a separator
-inline QString gSql;             // SQL text of the operation in progress
-inline QString gTableName;       // table the operation in progress reads
-inline int gRecordsetOpen = 0;   // 1 while an operation's recordset is open
-inline QString gSplitSource;
-inline QStringList gSplitParts;
-inline QStringList gSplitParts2;
-inline QString gAdoSql;
 
 // ---- start-up switches and caller-ID ports
-inline int gEditionMode = 0;     // always 0
-inline int gReportOutput = 0;    // always 1 once started: print directly
-inline QStringList gPortModels;  // indexed from 1: "port/model"
-inline int gPortModelCount = 0;
-inline int gMailCount = 0;
+struct StartupSwitches {
+    int editionMode = 0;      // always 0
+    int reportOutput = 0;     // always 1 once started: print directly
+    QStringList portModels;   // indexed from 1: "port/model"
+    int portModelCount = 0;
+    int mailCount = 0;        // notification addresses that are set
 
-// ---- settings (the KSET row)
-inline QString gSlipSlot;
-inline QString gSalesMailOn;
-inline QString gAdminPassword;
-inline QString gAdminMailTo;
-inline QString gOpenHour;
-inline QString gReceiptLogoPath;
-inline QString gReceiptTitle;
-inline QString gReceiptHeader1, gReceiptHeader2, gReceiptHeader3, gReceiptHeader4, gReceiptHeader5;
-inline QString gReceiptFooter1, gReceiptFooter2, gReceiptFooter3;
-inline QString gTaxRate;
-inline QString gPrintOnCommit;
-inline QString gSlipCopies;
-inline int gChangeTableOn = 0;
-inline int gPointsOnReceipt = 0;
-inline QString gPointRate;
-inline int gPointRoundUp = 0;
-inline int gAskCustomerOnCommit = 0;
-inline int gBirthdayPointsOn = 0;
-inline int gBirthdayPoints = 0;
-inline int gDefaultGuests = 0;
+    bool operator==(const StartupSwitches&) const = default;
+};
+inline StartupSwitches gStartup;
 
-// ---- order and call
-inline int gOrderType = 0;
-inline int gOrderState = 0;
-inline int gCallWindowCount = 0;
-inline int gCallNoticeShown = 0;
-inline QString gCallerNumber;
-inline QString gCallerArea;
-inline int gCallerRegistered = 0;
-inline QString gStaffName;
-inline int gStaffEditUseId = 0;
-inline int gHistoryEditUseId = 0;
-inline int gHistoryCustomerNo = 0;
-inline int gOrderLineNo = 0;
-inline int gMenuGroup = 0;
-inline int gShareCount = 0;
-inline int gBirthdayPending = 0;
-inline int gBirthdayGiven = 0;
+// ---- settings: the KSET row, as shared/Settings.h reads it
+struct Settings {
+    QString slipSlot;          // KSYU
+    QString salesMailOn;       // KTOT
+    QString adminPassword;     // KPAS, hashed
+    QString adminMailTo;       // K1;K2;K3;
+    QString openHour;          // hour of KTSE
+    QString receiptLogoPath;   // KR1
+    QString receiptTitle;      // KR2
+    QString receiptHeader1, receiptHeader2, receiptHeader3, receiptHeader4, receiptHeader5; // KR3-KR7
+    QString receiptFooter1, receiptFooter2, receiptFooter3;                                 // KR8-KR10
+    QString taxRate;           // KR11T
+    QString printOnCommit;     // KR12T
+    QString slipCopies;        // KR13T
+    int changeTableOn = 0;     // KR14T
+    int pointsOnReceipt = 0;   // KR16T
+    QString pointRate;         // KPOINT
+    int pointRoundUp = 0;      // KPOINT1
+    int askCustomerOnCommit = 0; // KPO
+    int birthdayPointsOn = 0;  // KBIR
+    int birthdayPoints = 0;    // KBIRP
+    int defaultGuests = 0;     // KRAI
 
-// ---- hand-over (door) variables
-inline QString gInputTarget;
-inline int gPadMode = 0;
-inline int gSearchKind = 0;
-inline int gTenKeyMode = 0;
-inline QString gTenKeyTarget;
-inline int gTenKeyValue = 0;
-inline int gCustomerFormMode = 0;
-inline int gCustomerFormFollowUp = 0;
-inline QString gSelectedAddress;
-inline int gShareRow = 0;
-inline int gLabelCount = 0;
+    bool operator==(const Settings&) const = default;
+};
+inline Settings gSettings;
+
+// ---- the call in progress and the call windows
+struct CallInProgress {
+    int windowCount = 0;       // call windows on screen
+    int noticeShown = 0;       // 1 while the "more calls" notice is up
+    QString callerNumber;
+    QString callerArea;
+    int callerRegistered = 0;  // 1 when the caller is a known customer
+
+    bool operator==(const CallInProgress&) const = default;
+};
+inline CallInProgress gCall;
+
+// ---- the order in progress
+struct OrderInProgress {
+    int type = 0;
+    int state = 0;
+    QString staffName;
+    int staffEditUseId = 0;
+    int historyEditUseId = 0;
+    int historyCustomerNo = 0;
+    int lineNo = 0;
+    int menuGroup = 0;
+    int shareCount = 0;
+    int birthdayPending = 0;
+    int birthdayGiven = 0;
+
+    bool operator==(const OrderInProgress&) const = default;
+};
+inline OrderInProgress gOrder;
+
+// ---- hand-over (door) variables between forms
+struct DoorVariables {
+    QString inputTarget;
+    int padMode = 0;
+    int searchKind = 0;
+    int tenKeyMode = 0;
+    QString tenKeyTarget;
+    int tenKeyValue = 0;
+    int customerFormMode = 0;
+    int customerFormFollowUp = 0;
+    QString selectedAddress;
+    int shareRow = 0;
+    int labelCount = 0;
+
+    bool operator==(const DoorVariables&) const = default;
+};
+inline DoorVariables gDoors;
 
 // Returns every variable to its empty start value.
 void Reset();

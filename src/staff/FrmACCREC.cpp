@@ -139,7 +139,6 @@ void FrmACCREC::Form_Load()
                     "従業員人数が10人を超える場合は任意で順位を入れ替えて下さい。");
     QStringList categories;
     try {
-        gTableName = "ACCGROUP";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM ACCGROUP");
         for (; !rs.EOF_(); rs.MoveNext())
@@ -178,12 +177,9 @@ void FrmACCREC::ClearStaffRows()
 void FrmACCREC::LoadStaffRows()
 {
     try {
-        gRecordsetOpen = 0;
-        gTableName = "ACC";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         // Equal ranks keep their key order.
         db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID >= 1 ORDER BY ACCORD, ACCID");
-        gRecordsetOpen = 1;
         for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
             if (k >= kRows)
                 throw std::out_of_range("more staff rows than the screen has");
@@ -204,10 +200,8 @@ void FrmACCREC::LoadStaffRows()
             mSnapshot[k] = values;
             mKeys[k] = rs.value("ACCID").toLongLong();
         }
-        gRecordsetOpen = 0;
     } catch (const std::exception& e) {
         logging::failure("FrmACCREC.LoadStaffRows", e);
-        gRecordsetOpen = 0;
         msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, "システムエラー",
                      this);
     }
@@ -256,14 +250,13 @@ bool FrmACCREC::WriteStaffRows()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "ACC";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             // All rows or none.
             db::Transaction tx(d);
             for (int k = 0; k < mKeys.size(); ++k) {
                 // Screen row k goes back to the key it was read from,
                 // whichever row changed.
-                auto rs = db::Recordset::table(d, gTableName, "WHERE ACCID = ?", {mKeys[k]});
+                auto rs = db::Recordset::table(d, "ACC", "WHERE ACCID = ?", {mKeys[k]});
                 if (rs.EOF_())
                     throw db::Error(QString("staff row %1 is gone").arg(mKeys[k]));
                 const QStringList values = RowTexts(k);

@@ -192,7 +192,7 @@ void FrmSHL::Form_Load()
     LoadMonthCards();
     // Until the first month button the hour lists start an hour before the
     // shop's day.
-    const int b = worktime::BusinessDayHour(gOpenHour);
+    const int b = worktime::BusinessDayHour(gSettings.openHour);
     for (int i = 0; i < 8; i += 2)
         fillHourList(Combo1[i], (b + 23) % 24);
     for (int i = 1; i < 8; i += 2) {
@@ -233,9 +233,9 @@ void FrmSHL::FillTimeCombos()
 {
     for (int r = kFirstDayRow; r <= kTotalRow && r < List3->Rows(); ++r)
         List3->setRowHeight(r, kDayRowHeight);
-    if (gOpenHour.isEmpty())
+    if (gSettings.openHour.isEmpty())
         return;
-    const int b = worktime::BusinessDayHour(gOpenHour);
+    const int b = worktime::BusinessDayHour(gSettings.openHour);
     for (int i = 0; i < 8; i += 2)
         fillHourList(Combo1[i], b % 24);
     for (int i = 1; i < 8; i += 2) {
@@ -322,7 +322,7 @@ void FrmSHL::SyncMonthToDay()
 void FrmSHL::LoadMonthCards()
 {
     ui::BusyCursor busy;
-    const int b = worktime::BusinessDayHour(gOpenHour);
+    const int b = worktime::BusinessDayHour(gSettings.openHour);
     const int lastCol = lastEmployeeCol();
     // Cards find their employee by the code in row 1 and their day by the
     // date in column 0.

@@ -198,9 +198,11 @@ void FrmSHT::LoadSchedule()
     try {
         db::Database d(DataFile("TC.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM YO WHERE YNO = ?", {Trim(mScheduleCode).toLongLong()});
+        // The month's entries are read, so an unreadable row fails the
+        // load, but nothing keeps them.
         for (; !rs.EOF_(); rs.MoveNext()) {
-            if (FieldText(rs, "YDATE") == mMonthKey && !FieldText(rs, "YTIME").isEmpty())
-                gSplitParts = FieldText(rs, "YTIME").split(';');
+            if (FieldText(rs, "YDATE") == mMonthKey)
+                FieldText(rs, "YTIME");
         }
     } catch (const std::exception& e) {
         logging::failure("FrmSHT.LoadSchedule", e);

@@ -86,15 +86,15 @@ bool NeedsRehash(const QString& stored)
 bool Check(const QString& typed)
 {
     using namespace Module1;
-    if (!Matches(typed, gAdminPassword))
+    if (!Matches(typed, gSettings.adminPassword))
         return false;
-    if (!NeedsRehash(gAdminPassword))
+    if (!NeedsRehash(gSettings.adminPassword))
         return true;
     const QString stored = Stored(typed);
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         d.exec("UPDATE KSET SET KPAS = ? WHERE KID = 1", {stored});
-        gAdminPassword = stored;
+        gSettings.adminPassword = stored;
     } catch (const std::exception& e) {
         qCWarning(lcPassword) << "the password could not be rewritten in the current form:" << e.what();
     }

@@ -1,6 +1,6 @@
 // The administrator password. KSET.KPAS holds it hashed with PBKDF2-HMAC-
 // SHA256 ("pbkdf2-sha256$rounds$salt$hash", salt and hash in hex);
-// gAdminPassword holds the stored text as loaded. An empty KPAS means no
+// gSettings.adminPassword holds the stored text as loaded. An empty KPAS means no
 // password has been set, and then only the empty entry matches. Older rows
 // still match: one round of salted SHA-256 ("sha256$salt$hash") and plain
 // text (a row written before passwords were hashed); a successful check
@@ -20,9 +20,9 @@ bool Matches(const QString& typed, const QString& stored);
 QString Stored(const QString& password);
 // True when `stored` is a password in an older or weaker form than Stored makes.
 bool NeedsRehash(const QString& stored);
-// Checks the typed text against gAdminPassword; on a match with a stored
+// Checks the typed text against gSettings.adminPassword; on a match with a stored
 // form that needs it, rewrites KPAS of the data folder's SYSTEM.dat (and
-// gAdminPassword) in the current form. A failed rewrite is logged and the
+// gSettings.adminPassword) in the current form. A failed rewrite is logged and the
 // check still succeeds.
 bool Check(const QString& typed);
 

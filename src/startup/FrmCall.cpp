@@ -163,10 +163,10 @@ FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
     w->Fill(caller);
     int slot = firstFreeSlot();
     if (slot < 0)
-        slot = qBound(0, gCallWindowCount, kSlots - 1);
+        slot = qBound(0, gCall.windowCount, kSlots - 1);
     w->PlaceInSlot(slot);
-    if (gCallWindowCount < kSlots) {
-        ++gCallWindowCount;
+    if (gCall.windowCount < kSlots) {
+        ++gCall.windowCount;
         w->mCounted = true;
     }
     return w;
@@ -228,7 +228,6 @@ void FrmCall::PlaceInSlot(int slot)
 
 qint64 FrmCall::LogCall()
 {
-    gTableName = "USE";
     try {
         const QString name = Label2->text();
         const bool unknown = name == kUnknownCaller;
@@ -249,7 +248,7 @@ qint64 FrmCall::LogCall()
             row << qMakePair(QString("USEC2"), QVariant(unknown ? 0 : 1));
             // The caller's own area, unless the address picker chose another
             // while the window was open.
-            const QString area = !gCallerArea.isEmpty() && gCallerArea != Tx[3]->text() ? gCallerArea
+            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != Tx[3]->text() ? gCall.callerArea
                                                                                         : Tx[3]->text();
             row << qMakePair(QString("USEC1"), QVariant(area));
         } else {
@@ -267,8 +266,8 @@ qint64 FrmCall::LogCall()
 
 void FrmCall::LowerWindowCount()
 {
-    if (mCounted && gCallWindowCount >= 1 && gCallWindowCount <= 3)
-        --gCallWindowCount;
+    if (mCounted && gCall.windowCount >= 1 && gCall.windowCount <= 3)
+        --gCall.windowCount;
     mCounted = false;
 }
 
@@ -300,7 +299,7 @@ void FrmCall::Command1_Click()
 void FrmCall::Command2_Click()
 {
     try {
-        gOrderState = 2;
+        gOrder.state = 2;
         FrmMain* main = FrmMain::instance();
         main->Command32->click();
         main->Command1[0]->click();

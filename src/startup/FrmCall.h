@@ -3,7 +3,7 @@
 // call over into the order screen's customer panel on オーダー入力 (the logged
 // row becomes the row the order screen's commit fills). 閉じる logs the call,
 // F1 dismisses it without logging; every way it goes away frees its place in
-// gCallWindowCount.
+// gCall.windowCount.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up; the window keeps its own copy of everything it
@@ -34,8 +34,8 @@ struct CallerInfo {
     QString tel1;      // CUSTEL1
     QString tel2;      // CUSTEL2
     QString memo2;     // CUSMEM2 (delivery memo)
-    QString area;      // gCallerArea after the lookup (CUSC1)
-    int registered = 0; // gCallerRegistered after the lookup: 1 found, 0 not
+    QString area;      // gCall.callerArea after the lookup (CUSC1)
+    int registered = 0; // gCall.callerRegistered after the lookup: 1 found, 0 not
     // A registered caller's whole CUSTOMER row (field name -> text, as
     // customerpanel::RowFields reads it), so that order entry fills the
     // whole customer panel from the caller; empty when none.
@@ -54,8 +54,8 @@ public:
     // Opens the window of one call: creates it (its load beeps), shows it
     // as a window of its own (closing the order screen leaves it open; owner
     // is not its parent), fills it with the caller, places it in the
-    // first free slot with that slot's colours and raises gCallWindowCount.
-    // For the handler to call while gCallWindowCount is below 3.
+    // first free slot with that slot's colours and raises gCall.windowCount.
+    // For the handler to call while gCall.windowCount is below 3.
     static FrmCall* OpenCall(const CallerInfo& caller, QWidget* owner);
     // The window that holds a slot (0 to 2), or nullptr.
     static FrmCall* inSlot(int slot);
@@ -105,5 +105,5 @@ private:
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;
-    bool mCounted = false; // counted in gCallWindowCount until it goes away
+    bool mCounted = false; // counted in gCall.windowCount until it goes away
 };

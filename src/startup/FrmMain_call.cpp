@@ -1,5 +1,5 @@
 // The order screen's side of an incoming call: the main menu presses the
-// hidden door Command24 with the number in Text1(0) and gCallerNumber; the
+// hidden door Command24 with the number in Text1(0) and gCall.callerNumber; the
 // handler looks the caller up, opens a call window (at most three), or with
 // three open shows the notice and logs the call at once.
 #include "customer_panel/FrmCallBack.h"
@@ -40,7 +40,7 @@ void FrmMain::HandleIncomingCall()
         const QDateTime now = clock_::now();
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
 
-        if (gCallWindowCount >= 0 && gCallWindowCount <= 2) {
+        if (gCall.windowCount >= 0 && gCall.windowCount <= 2) {
             CallerInfo c;
             c.number = Text1[0]->text();
             c.name = mCallerName;
@@ -54,27 +54,27 @@ void FrmMain::HandleIncomingCall()
             c.tel1 = mCallerTel1;
             c.tel2 = mCallerTel2;
             c.memo2 = mCallerMemo2;
-            c.area = gCallerArea;
-            c.registered = gCallerRegistered;
+            c.area = gCall.callerArea;
+            c.registered = gCall.callerRegistered;
             c.record = mCallerRecord;
             FrmCall::OpenCall(c, this);
-        } else if (gCallWindowCount == 3) {
-            if (gCallNoticeShown == 0) {
+        } else if (gCall.windowCount == 3) {
+            if (gCall.noticeShown == 0) {
                 forms::showOwned(FrmUp::instance(), this);
-                gCallNoticeShown = 1;
+                gCall.noticeShown = 1;
             }
             AddCallRow();
             mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
             ShowDayHistory();
         }
 
-        gCallerNumber.clear();
+        gCall.callerNumber.clear();
         for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
                            &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
             f->clear();
         mCallerRecord.clear();
-        gCallerArea.clear();
-        gCallerRegistered = 0;
+        gCall.callerArea.clear();
+        gCall.callerRegistered = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, "システムエラー", this);
@@ -83,14 +83,13 @@ void FrmMain::HandleIncomingCall()
 
 void FrmMain::AddCallRow()
 {
-    gTableName = "USE";
     try {
-        const QString word = callerid::codeWord(gCallerNumber);
+        const QString word = callerid::codeWord(gCall.callerNumber);
         orderlog::Fields row{
             qMakePair(QString("USENAM"), QVariant(mCallerName == FrmCall::kUnknownCaller ? QString() : mCallerName)),
             qMakePair(QString("USEDAY"), QVariant(clock_::today())),
             qMakePair(QString("USETI"), QVariant(clock_::time())),
-            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? gCallerNumber : word)),
+            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? gCall.callerNumber : word)),
             qMakePair(QString("USEADD"), QVariant(mCallerAddress)),
         };
         if (!mCallerId.isEmpty())
@@ -105,6 +104,6 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
-    if (gEditionMode == 0)
+    if (gStartup.editionMode == 0)
         forms::showOwned(FrmCallBack::instance(), this);
 }

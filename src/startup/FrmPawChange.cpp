@@ -72,9 +72,8 @@ void FrmPawChange::SaveAdminPassword()
     const QString stored = adminpassword::Stored(Text10[1]->text());
     try {
         ui::BusyCursor busy;
-        gTableName = "KSET";
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+        auto rs = db::Recordset::table(d, "KSET", "WHERE KID = ?", {1});
         rs.Edit();
         rs.setValue("KPAS", stored);
         rs.Update();
@@ -83,7 +82,7 @@ void FrmPawChange::SaveAdminPassword()
         msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
         return;
     }
-    gAdminPassword = stored;
+    gSettings.adminPassword = stored;
     msgbox::show("パスワードの変更が完了しました。", Style::Information, "パスワード登録完了", this);
     unload();
 }

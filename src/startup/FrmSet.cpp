@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 #include "shared/TypedNumber.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
@@ -284,9 +285,8 @@ void FrmSet::LoadSettings()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "KSET";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            const auto rs = OpenSettingsRow(d);
             if (!rs.EOF_()) {
                 Point_Text->setText(NumberText(Val(FieldText(rs, "KPOINT"))));
                 const double roundUp = Val(FieldText(rs, "KPOINT1"));
@@ -389,7 +389,7 @@ void FrmSet::LoadSettings()
 
 void FrmSet::Command1_Click()
 {
-    if (!adminpassword::Matches(Text10->text(), gAdminPassword)
+    if (!adminpassword::Matches(Text10->text(), gSettings.adminPassword)
         || !adminpassword::Check(Text11->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
@@ -417,11 +417,11 @@ void FrmSet::Command1_Click()
 
 void FrmSet::SaveSettings()
 {
-    // What the boxes say; the settings variables take these values only once
-    // the row is stored, so that a failed save changes nothing.
-    const QString slipSlot = Check1->isChecked() ? "1" : "0";
-    const QString salesMail = Check3->isChecked() ? "1" : "0";
-    const QString printOnCommit = Check5->isChecked() ? "1" : "0";
+    // What the boxes say; the settings variables are read back from the
+    // stored row, as the start-up reads them, so a failed save changes nothing.
+    const int slipSlot = Check1->isChecked() ? 1 : 0;
+    const int salesMail = Check3->isChecked() ? 1 : 0;
+    const int printOnCommit = Check5->isChecked() ? 1 : 0;
     const int changeTable = Check6->isChecked() ? 1 : 0;
     const int pointsOnReceipt = Check8->isChecked() ? 1 : 0;
     // A pair of controls: 0 or 1 for the one chosen (the first tested
@@ -438,13 +438,12 @@ void FrmSet::SaveSettings()
     {
         ui::BusyCursor busy;
         try {
-            gTableName = "KSET";
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, gTableName, "WHERE KID = ?", {1});
+            auto rs = OpenSettingsRow(d);
             rs.Edit();
             rs.setValue("KPOINT", storedNumber(Point_Text->text()));
-            rs.setValue("KSYU", slipSlot.toInt());
-            rs.setValue("KTOT", salesMail.toInt());
+            rs.setValue("KSYU", slipSlot);
+            rs.setValue("KTOT", salesMail);
             rs.setValue("K1", Text7->text());
             rs.setValue("K2", Text8->text());
             rs.setValue("K3", Text9->text());
@@ -455,7 +454,7 @@ void FrmSet::SaveSettings()
             rs.setValue("KR11T", storedNumber(Text1[10]->text()));
             rs.setValue("KR13T", Combo3->currentText());
             rs.setValue("KRAI", storedNumber(Text3->text()));
-            rs.setValue("KR12T", printOnCommit.toInt());
+            rs.setValue("KR12T", printOnCommit);
             rs.setValue("KR14T", changeTable);
             rs.setValue("KR16T", pointsOnReceipt);
             if (roundUp >= 0)
@@ -478,35 +477,18 @@ void FrmSet::SaveSettings()
         return;
     }
 
-    gPointRate = Point_Text->text();
-    gSlipSlot = slipSlot;
-    gSalesMailOn = salesMail;
-    gPrintOnCommit = printOnCommit;
-    gChangeTableOn = changeTable;
-    gPointsOnReceipt = pointsOnReceipt;
-    gOpenHour = Combo1->currentText();
-    gAdminMailTo = Text7->text() + ";" + Text8->text() + ";" + Text9->text() + ";";
-    gReceiptLogoPath = Text1[0]->text();
-    gReceiptTitle = Text1[1]->text();
-    gReceiptHeader1 = Text1[2]->text();
-    gReceiptHeader2 = Text1[3]->text();
-    gReceiptHeader3 = Text1[4]->text();
-    gReceiptHeader4 = Text1[5]->text();
-    gReceiptHeader5 = Text1[6]->text();
-    gReceiptFooter1 = Text1[7]->text();
-    gReceiptFooter2 = Text1[8]->text();
-    gReceiptFooter3 = Text1[9]->text();
-    gTaxRate = Text1[10]->text();
-    gSlipCopies = Combo3->currentText();
-    gDefaultGuests = int(RoundHalfEven(Val(Text3->text())));
-    if (roundUp >= 0)
-        gPointRoundUp = roundUp;
-    if (askCustomer >= 0)
-        gAskCustomerOnCommit = askCustomer;
-    if (birthdayOn >= 0) {
-        gBirthdayPointsOn = birthdayOn;
-        gBirthdayPoints = int(RoundHalfEven(Val(Text2->text())));
+    bool reread = false;
+    try {
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+        const auto row = OpenSettingsRow(d);
+        if (!row.EOF_())
+            ReadSettingsRow(row, gSettings);
+        reread = true;
+    } catch (const std::exception& e) {
+        logging::failure(Q_FUNC_INFO, e);
     }
+    if (!reread)
+        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
 
     if (FrmStart::loaded()) {
         FrmStart* start = FrmStart::instance();

@@ -100,7 +100,7 @@ void FrmSet::ShowReceiptPreview()
         headers << Text1[i]->text();
     for (int i = 7; i <= 9; ++i)
         footers << Text1[i]->text();
-    // The preview follows the box; gChangeTableOn changes only when the row is stored.
+    // The preview follows the box; gSettings.changeTableOn changes only when the row is stored.
     Label10->setText(PreviewBody(headers, footers, clock_::now(), Check6->isChecked()));
 }
 

@@ -28,7 +28,7 @@ void FrmSet::PrintSampleReceipt()
         boxes << Text1[size_t(i)]->text();
     const QDate today = clock_::today();
     printing::runDocument("テスト印刷", 1, 1, false, [&](xl::Worksheet& ws) {
-        printing::layoutSampleReceipt(ws, boxes, gTaxRate, today, mTestPrintTime);
+        printing::layoutSampleReceipt(ws, boxes, gSettings.taxRate, today, mTestPrintTime);
     });
 }
 
@@ -36,6 +36,6 @@ void FrmSet::PrintSampleStoreCopy()
 {
     const QDate today = clock_::today();
     printing::runDocument("伝票控え", 1, 1, false, [&](xl::Worksheet& ws) {
-        printing::layoutSampleStoreCopy(ws, gTaxRate, today, mTestPrintTime);
+        printing::layoutSampleStoreCopy(ws, gSettings.taxRate, today, mTestPrintTime);
     });
 }

@@ -61,9 +61,8 @@ void FrmSetting::LoadPortSettings()
 {
     ui::BusyCursor busy;
     try {
-        gTableName = "PORTC";
         db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, gTableName, "WHERE CH = ?", {1});
+        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
         for (; !rs.EOF_(); rs.MoveNext()) {
             const int n = int(StrictNumber(FieldText(rs, "ID")));
             if (n < 1 || n > 16)

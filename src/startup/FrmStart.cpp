@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -133,20 +134,11 @@ void FrmStart::buildControls()
     Text3 = new QPlainTextEdit(this);
     Text3->setObjectName("Text3");
     Text3->setGeometry(ui::twRect(9200, 8400, 2000, 360));
-    Text4 = new QLineEdit(this);
-    Text4->setObjectName("Text4");
-    Text4->setGeometry(ui::twRect(11300, 8400, 1000, 360));
     for (int i = 0; i < 2; ++i) {
         Tx5[i] = new QLineEdit(this);
         Tx5[i]->setObjectName(QString("Tx5(%1)").arg(i));
         Tx5[i]->setGeometry(ui::twRect(12400 + i * 1100, 8400, 1000, 360));
     }
-    MList = new FlexGrid(this);
-    MList->setObjectName("MList");
-    MList->setGeometry(ui::twRect(120, 7200, 3000, 900));
-    ACCList = new FlexGrid(this);
-    ACCList->setObjectName("ACCList");
-    ACCList->setGeometry(ui::twRect(3200, 7200, 3000, 900));
 
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
@@ -164,7 +156,7 @@ void FrmStart::buildControls()
 void FrmStart::Form_Load()
 {
     try {
-        gEditionMode = 0;
+        gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
             QDir(paths::programFolder()).filePath("Tarvoni.lock"));
         KillPreviousInstance();
@@ -173,11 +165,9 @@ void FrmStart::Form_Load()
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
-        MList->hide();
         Command1[6]->hide();
-        gReportOutput = 1;
+        gStartup.reportOutput = 1;
         resize(width(), ui::tw(7050));
-        Text4->hide();
         Tx5[0]->hide();
         Tx5[1]->hide();
         Text1->clear();
@@ -185,8 +175,7 @@ void FrmStart::Form_Load()
         Text2[1]->hide();
         Text2[2]->hide();
         Text3->hide();
-        gCallWindowCount = 0;
-        ACCList->hide();
+        gCall.windowCount = 0;
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         // What a crashed writer left is rolled back before any screen reads.
@@ -197,11 +186,11 @@ void FrmStart::Form_Load()
         } catch (const std::exception& e) {
             qCWarning(lcStart) << "statistics indexes:" << e.what();
         }
-        gInputTarget = "0";
+        gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
         LoadDailyCounter();
-        gCustomerFormMode = 0;
+        gDoors.customerFormMode = 0;
         Command2->hide();
         LoadCallerIdPorts();
         mPortNo.clear();
@@ -213,8 +202,8 @@ void FrmStart::Form_Load()
     }
 
     // From the first port on, a failing step does not stop the next one.
-    for (int i = 1; i <= gPortModelCount; ++i) {
-        const QString entry = gPortModels.value(i);
+    for (int i = 1; i <= gStartup.portModelCount; ++i) {
+        const QString entry = gStartup.portModels.value(i);
         const int slash = entry.indexOf('/');
         mPortNo = slash >= 0 ? entry.left(slash) : entry;
         mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
@@ -240,12 +229,12 @@ void FrmStart::Form_Load()
         MSComm1->setRThreshold(1);
     }
     try {
-        if (gBirthdayPointsOn == 1)
+        if (gSettings.birthdayPointsOn == 1)
             FlagTodaysBirthdays();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
-    if (Val(gSalesMailOn) == 1) {
+    if (Val(gSettings.salesMailOn) == 1) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
     }
@@ -289,8 +278,7 @@ void FrmStart::LoadDataPath()
     ui::BusyCursor busy;
     try {
         db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        gTableName = "PATH";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         while (!rs.EOF_()) {
             gDataFolder = FieldText(rs, "PATH");
             if (gDataFolder.isEmpty())
@@ -314,73 +302,32 @@ void FrmStart::LoadSettings()
     }
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        gTableName = "KSET";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE KID = 1");
+        auto rs = OpenSettingsRow(d);
         if (!rs.EOF_()) {
-            gSlipSlot = FieldText(rs, "KSYU");
-            gSalesMailOn = FieldText(rs, "KTOT");
-            gAdminPassword = FieldText(rs, "KPAS");
-            const QString k1 = FieldText(rs, "K1");
-            const QString k2 = FieldText(rs, "K2");
-            const QString k3 = FieldText(rs, "K3");
-            gReceiptLogoPath = FieldText(rs, "KR1");
-            gReceiptTitle = FieldText(rs, "KR2");
-            gReceiptHeader1 = FieldText(rs, "KR3");
-            gReceiptHeader2 = FieldText(rs, "KR4");
-            gReceiptHeader3 = FieldText(rs, "KR5");
-            gReceiptHeader4 = FieldText(rs, "KR6");
-            gReceiptHeader5 = FieldText(rs, "KR7");
-            gReceiptFooter1 = FieldText(rs, "KR8");
-            gReceiptFooter2 = FieldText(rs, "KR9");
-            gReceiptFooter3 = FieldText(rs, "KR10");
-            gPrintOnCommit = FieldText(rs, "KR12T");
-            gSlipCopies = FieldText(rs, "KR13T");
-            gChangeTableOn = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR14T"))));
-            gPointsOnReceipt = int(RoundHalfEven(StrictNumber(FieldText(rs, "KR16T"))));
-            gPointRate = NumberText(Val(FieldText(rs, "KPOINT")));
-            gPointRoundUp = int(RoundHalfEven(Val(FieldText(rs, "KPOINT1"))));
-            gTaxRate = FieldText(rs, "KR11T");
-            gAskCustomerOnCommit = int(RoundHalfEven(StrictNumber(FieldText(rs, "KPO"))));
-            gBirthdayPointsOn = int(RoundHalfEven(Val(FieldText(rs, "KBIR"))));
-            gBirthdayPoints = int(RoundHalfEven(Val(FieldText(rs, "KBIRP"))));
-            gDefaultGuests = int(RoundHalfEven(Val(FieldText(rs, "KRAI"))));
-            const QString ktse = FieldText(rs, "KTSE");
-            gOpenHour = ktse.isEmpty() ? QString("9") : ktse.section(':', 0, 0);
-            gAdminMailTo = k1 + ";" + k2 + ";" + k3 + ";";
+            ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
         }
-        if (!gAdminMailTo.isEmpty()) {
-            const QStringList parts = gAdminMailTo.split(';');
+        if (!gSettings.adminMailTo.isEmpty()) {
+            const QStringList parts = gSettings.adminMailTo.split(';');
             for (int i = 0; i < 3; ++i)
                 Text2[i]->setText(parts.value(i));
         }
-        gMailCount = 0;
+        gStartup.mailCount = 0;
         for (auto* t : Text2)
             if (!t->text().isEmpty())
-                ++gMailCount;
+                ++gStartup.mailCount;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gTaxRate = "5";
+        gSettings.taxRate = "5";
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
     }
 }
 
 void FrmStart::LoadStaffCache()
 {
+    mStaffCache.clear();
     try {
-        ACCList->Clear();
-        ACCList->setCols(3);
-        ACCList->setRows(1);
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        // The staff dialog lists the staff by rank.
-        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
-        int k = 1;
-        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
-            ACCList->setRows(k + 1);
-            ACCList->setTextMatrix(k, 0, QString::number(k));
-            ACCList->setTextMatrix(k, 1, FieldText(rs, "ACCNAM"));
-            ACCList->setTextMatrix(k, 2, FieldText(rs, "ACCADD"));
-        }
+        mStaffCache = mainmenu::ReadStaff(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -390,19 +337,9 @@ void FrmStart::LoadStaffCache()
 
 void FrmStart::LoadMenuCache()
 {
+    mMenuCache.clear();
     try {
-        MList->Clear();
-        MList->setCols(3);
-        MList->setRows(1);
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENU");
-        int k = 1;
-        for (; !rs.EOF_(); rs.MoveNext(), ++k) {
-            MList->setRows(k + 1);
-            MList->setTextMatrix(k, 0, FieldText(rs, "MENID"));
-            MList->setTextMatrix(k, 1, FieldText(rs, "MENNAM"));
-            MList->setTextMatrix(k, 2, FieldText(rs, "MENMON"));
-        }
+        mMenuCache = mainmenu::ReadMenus(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -417,9 +354,9 @@ void FrmStart::LoadDailyCounter()
         auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
-            Text4->setText(FieldText(rs, "DID"));
+            mSlipCounter = int(RoundHalfEven(Val(FieldText(rs, "DID"))));
         } else {
-            Text4->setText("0");
+            mSlipCounter = 0;
             rs.Edit();
             rs.setValue("DDAY", clock_::today());
             rs.setValue("DID", 0);
@@ -427,7 +364,7 @@ void FrmStart::LoadDailyCounter()
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        Text4->setText("99");
+        mSlipCounter = 99;
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
                      Style::Exclamation, "Tarvoni!", this);
     }
@@ -438,19 +375,18 @@ void FrmStart::LoadCallerIdPorts()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
-        gTableName = "PORTC";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE CH = ?", {1});
-        gPortModels = QStringList{QString()};
-        gPortModelCount = 1;
+        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
+        gStartup.portModels = QStringList{QString()};
+        gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString id = FieldText(rs, "ID");
             const qint64 n = qint64(StrictNumber(id));
-            while (gPortModels.size() <= gPortModelCount)
-                gPortModels << QString();
-            gPortModels[gPortModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
-            ++gPortModelCount;
+            while (gStartup.portModels.size() <= gStartup.portModelCount)
+                gStartup.portModels << QString();
+            gStartup.portModels[gStartup.portModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
+            ++gStartup.portModelCount;
         }
-        --gPortModelCount;
+        --gStartup.portModelCount;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
@@ -572,7 +508,7 @@ void FrmStart::Command3_Click()
 {
     ui::beep();
     // The second edition's material totals would open here instead.
-    if (gEditionMode == 0)
+    if (gStartup.editionMode == 0)
         forms::showOwned(FrmNIPP1::instance(), this);
 }
 
@@ -596,7 +532,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
 {
     Tx5[0]->clear();
     Tx5[1]->clear();
-    gCallerNumber.clear();
+    gCall.callerNumber.clear();
 
     QVector<callerid::Message> failure;
     try {
@@ -607,7 +543,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
             Tx5[1]->setText(r.number);
             FrmMain* orderScreen = FrmMain::instance();
             orderScreen->Text1[0]->setText(r.displayText);
-            gCallerNumber = r.number;
+            gCall.callerNumber = r.number;
             orderScreen->Command24->click();
             return;
         }
@@ -635,10 +571,10 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
     const QString typed = Trim(Text1->text());
     if (!typed.isEmpty()) {
         orderScreen->Text1[0]->setText(Text1->text());
-        gCallerNumber = typed;
+        gCall.callerNumber = typed;
     } else {
         orderScreen->Text1[0]->setText(callerid::codeWord("O"));
-        gCallerNumber = "O";
+        gCall.callerNumber = "O";
     }
     orderScreen->Command24->click();
 }

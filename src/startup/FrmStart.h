@@ -1,14 +1,15 @@
 // The main menu: starts the program and stays loaded for the whole run.
-// Its hidden controls hold shared state: the day's slip counter (Text4),
-// the menu and staff caches (MList, ACCList), the notification addresses
-// (Text2) and the exit door (Command2).
+// It keeps what the start-up reads for the other screens: the day's slip
+// counter and the menu and staff caches (plain data behind accessors); its
+// hidden controls hold the notification addresses (Text2) and the exit door
+// (Command2).
 #pragma once
 
-#include "platform/FlexGrid.h"
 #include "platform/Form.h"
 #include "platform/MailMdl.h"
 #include "platform/serial.h"
 #include "platform/singleinstance.h"
+#include "startup/MainMenuCaches.h"
 #include "startup/SalesMail.h"
 
 #include <QLabel>
@@ -36,10 +37,7 @@ public:
     QLineEdit* Text1;
     std::array<QLineEdit*, 3> Text2{};
     QPlainTextEdit* Text3;
-    QLineEdit* Text4;
     std::array<QLineEdit*, 2> Tx5{};
-    FlexGrid* MList;
-    FlexGrid* ACCList;
     serial::SerialPort* MSComm1;
     QTimer* Timer1;
 
@@ -48,6 +46,15 @@ public:
 
     // True when the start-up decided that this copy must not run.
     bool mustExit() const { return m_mustExit; }
+
+    // ---- read once at start-up for the other screens
+    // The staff by rank, as the staff dialog lists them.
+    const QVector<mainmenu::StaffEntry>& staffCache() const { return mStaffCache; }
+    void setStaffCache(const QVector<mainmenu::StaffEntry>& staff) { mStaffCache = staff; }
+    const QVector<mainmenu::MenuEntry>& menuCache() const { return mMenuCache; }
+    // The last slip number given out today (99 when it could not be read).
+    int slipCounter() const { return mSlipCounter; }
+    void setSlipCounter(int last) { mSlipCounter = last; }
 
     void Form_Load();
     void KillPreviousInstance();
@@ -97,4 +104,7 @@ private:
     bool mMailCursor = false;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
+    QVector<mainmenu::StaffEntry> mStaffCache;
+    QVector<mainmenu::MenuEntry> mMenuCache;
+    int mSlipCounter = 0;
 };

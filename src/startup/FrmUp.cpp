@@ -26,7 +26,7 @@ FrmUp::FrmUp()
 
 FrmUp::~FrmUp()
 {
-    Module1::gCallNoticeShown = 0;
+    Module1::gCall.noticeShown = 0;
 }
 
 void FrmUp::Form_Load()
@@ -37,7 +37,7 @@ void FrmUp::Form_Load()
 
 void FrmUp::Command1_Click()
 {
-    Module1::gCallNoticeShown = 0;
+    Module1::gCall.noticeShown = 0;
     unload();
 }
 
@@ -47,7 +47,7 @@ void FrmUp::closeEvent(QCloseEvent* e)
     // the next fourth call shows the notice again.
     e->accept();
     if (loaded() && instance() == this) {
-        Module1::gCallNoticeShown = 0;
+        Module1::gCall.noticeShown = 0;
         unload();
     }
 }

@@ -1,5 +1,5 @@
 // The notice shown instead of a fourth call window: the call was logged
-// without showing the caller. One shared instance; gCallNoticeShown is 1
+// without showing the caller. One shared instance; gCall.noticeShown is 1
 // while it is open.
 #pragma once
 

@@ -89,8 +89,7 @@ void frmPath::LoadPath()
     ui::BusyCursor busy;
     try {
         db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        gTableName = "PATH";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         for (; !rs.EOF_(); rs.MoveNext())
             Text1->setText(FieldText(rs, "PATH"));
         mLoadedPath = Text1->text();
@@ -123,8 +122,7 @@ void frmPath::SavePath()
         return;
     try {
         db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        gTableName = "PATH";
-        auto rs = db::Recordset::table(d, gTableName, "WHERE ID = 1");
+        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         rs.Edit();
         if (!Text1->text().isEmpty())
             rs.setValue("PATH", Module6::WithFinalSeparator(Text1->text()));

@@ -97,7 +97,7 @@ const Screen kScreens[] = {
     {"FrmRH",
      [](const QString& folder) -> QWidget* {
          addUsage(folder);
-         gHistoryCustomerNo = 7;
+         gOrder.historyCustomerNo = 7;
          return FrmRH::instance();
      }},
     {"FrmACCREC", [](const QString&) -> QWidget* { return FrmACCREC::instance(); }},

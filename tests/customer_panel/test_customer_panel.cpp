@@ -1,6 +1,7 @@
 // The order screen's customer panel: showing a customer row, the clear, and
 // the caller look-up of an incoming number.
 #include "fixtures/Installation.h"
+#include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -107,7 +108,7 @@ TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 
 TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
-    gDefaultGuests = 2;
+    gSettings.defaultGuests = 2;
     show(1);
     m->Label15->setText("30");
     m->Text26->setText("120");
@@ -178,8 +179,8 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
 {
     // Edit needs a shown customer.
-    gCustomerFormMode = 7;
-    gCustomerFormFollowUp = 7;
+    gDoors.customerFormMode = 7;
+    gDoors.customerFormFollowUp = 7;
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     m->K1->trigger();
@@ -188,27 +189,27 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_EQ(gCustomerFormMode, 7);
-    EXPECT_EQ(gCustomerFormFollowUp, 7);
+    EXPECT_EQ(gDoors.customerFormMode, 7);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 7);
 
     show(3);
     m->Command23->click();
-    EXPECT_EQ(gCustomerFormMode, 1);
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormMode, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
-    gCustomerFormMode = 7;
-    gCustomerFormFollowUp = 7;
+    gDoors.customerFormMode = 7;
+    gDoors.customerFormFollowUp = 7;
     m->Command12->click();
-    EXPECT_EQ(gCustomerFormMode, 0);
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormMode, 0);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
     m->Command37->click();
-    EXPECT_EQ(gHistoryCustomerNo, 3);
+    EXPECT_EQ(gOrder.historyCustomerNo, 3);
     m->ClearCustomerPanel();
     m->k2->trigger();
-    EXPECT_EQ(gHistoryCustomerNo, 0);
+    EXPECT_EQ(gOrder.historyCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
 }
 
@@ -218,7 +219,7 @@ class CallerLookupTest : public CustomerPanelTest {
 protected:
     void lookup(const QString& number)
     {
-        gCallerNumber = number;
+        gCall.callerNumber = number;
         m->LookupCallerByPhone();
     }
 };
@@ -226,13 +227,13 @@ protected:
 TEST_F(CallerLookupTest, NumberOfEitherPhoneFieldFillsTheCallerFields)
 {
     lookup("0823330000");
-    EXPECT_EQ(gCallerRegistered, 1);
+    EXPECT_EQ(gCall.callerRegistered, 1);
     EXPECT_EQ(m->mCallerId, "3");
     EXPECT_EQ(m->mCallerName, "山田 太郎");
     EXPECT_EQ(m->mCallerKana, "ﾔﾏﾀﾞ ﾀﾛｳ");
     EXPECT_EQ(m->mCallerStreet, "西区3");
     EXPECT_EQ(m->mCallerTel1, "0823330000");
-    EXPECT_EQ(gCallerArea, "西区");
+    EXPECT_EQ(gCall.callerArea, "西区");
 
     lookup("09011112222"); // second phone
     EXPECT_EQ(m->mCallerId, "1");
@@ -256,27 +257,27 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
 {
     lookup("0821110000");
     lookup("0999999999");
-    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_EQ(m->mCallerName, "");
     EXPECT_EQ(m->mCallerId, "");
-    EXPECT_EQ(gCallerArea, "");
+    EXPECT_EQ(gCall.callerArea, "");
 }
 
 TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
 {
     // Customer 3 has no second phone: a query for the empty number would
-    // find it.
+    // find it; these would be found by a query for the marks.
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2) VALUES"
+                       " (91, '非通知', 'ﾋ', 'O', 'O'), (92, '公衆', 'ｺ', 'P', 'P'), (93, '拒否', 'ｷ', 'C', 'C')");
     for (const char* number : {"O", " P ", "C", "", "  "}) {
         SCOPED_TRACE(number);
         lookup("0823330000");
-        gSql.clear();
         lookup(number);
         EXPECT_EQ(m->mCallerName, "登録がありません");
         EXPECT_EQ(m->mCallerId, "");
         EXPECT_EQ(m->mCallerAddress, "");
-        EXPECT_EQ(gCallerArea, "");
-        EXPECT_EQ(gCallerRegistered, 0);
-        EXPECT_EQ(gSql, "");
+        EXPECT_EQ(gCall.callerArea, "");
+        EXPECT_EQ(gCall.callerRegistered, 0);
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -286,7 +287,7 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
     EXPECT_EQ(m->mCallerName, "登録がありません");
-    EXPECT_EQ(gCallerRegistered, 0);
+    EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -305,7 +306,7 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
 
     // The plan of the very query the look-up ran.
     db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + gSql, {"09000030000", "09000030000"});
+    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + QString(customerpanel::kCallerLookupSql), {"09000030000", "09000030000"});
     QStringList details;
     for (; !plan.EOF_(); plan.MoveNext())
         details << plan.value("detail").toString();

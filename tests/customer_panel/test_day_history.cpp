@@ -191,7 +191,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
 {
     key(3, Qt::Key_F8);
     ASSERT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 2);
+    EXPECT_EQ(gDoors.tenKeyMode, 2);
     FrmTen* pad = FrmTen::instance();
     pad->Command1[6]->click(); // 4
     pad->Command2->click();
@@ -200,7 +200,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
     EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 12), "4");
     EXPECT_EQ(m->Label9->text(), "人数： 6 人");
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -209,20 +209,20 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
     key(2, Qt::Key_F8);
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
 }
 
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
     // The call window presses the door with no edit pending.
-    gTenKeyValue = 9;
+    gDoors.tenKeyValue = 9;
     m->Command32->click();
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gHistoryEditUseId, 0);
+    EXPECT_EQ(gOrder.historyEditUseId, 0);
     m->Command32->click();
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -266,7 +266,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(m->Text24->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, m->List2->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
     EXPECT_FALSE(m->Frame4[0]->isHidden());
     EXPECT_TRUE(m->Frame3[0]->isHidden());
     EXPECT_FALSE(m->Command7->isEnabled());
@@ -287,7 +287,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
 
     m->Command39->click();
     EXPECT_TRUE(FrmACCT::loaded());
-    EXPECT_EQ(gStaffEditUseId, 1);
+    EXPECT_EQ(gOrder.staffEditUseId, 1);
 }
 
 } // namespace

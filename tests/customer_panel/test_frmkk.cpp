@@ -79,7 +79,7 @@ protected:
     // What every opener does: name the purpose, show the pad, press its door.
     FrmKK* open(int padMode, QWidget* owner = nullptr)
     {
-        gPadMode = padMode;
+        gDoors.padMode = padMode;
         FrmKK* k = FrmKK::instance();
         forms::showOwned(k, owner);
         k->Command2->click();
@@ -90,7 +90,7 @@ protected:
         // The order screen's load resets the search kind, so it is made
         // before its button sets the kind, as in the program.
         FrmMain* orderScreen = FrmMain::instance();
-        gSearchKind = kind;
+        gDoors.searchKind = kind;
         FrmKK* k = open(1, orderScreen);
         k->Label1[1]->setText(typed);
         k->Command1->click();
@@ -263,17 +263,17 @@ TEST_F(FrmKKKeypad, StartingTextIsKeptByLettersAndReplacedByDigits)
 
 TEST_F(FrmKKKeypad, ClosingResetsThePadAndTheNextOpeningStartsEmpty)
 {
-    gSearchKind = 1;
+    gDoors.searchKind = 1;
     FrmKK* k = search(1, "トウ");
     ASSERT_EQ(k->List->Rows(), 3);
     k->Bt[KA]->click();
     k->close();
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(gPadMode, 1);
-    EXPECT_EQ(gSearchKind, 1);
+    EXPECT_EQ(gDoors.padMode, 1);
+    EXPECT_EQ(gDoors.searchKind, 1);
     forms::flushUnloaded();
 
-    gPadMode = 5;
+    gDoors.padMode = 5;
     k = FrmKK::instance();
     EXPECT_EQ(k->Label1[1]->text(), "");
     EXPECT_EQ(k->Label1[0]->text(), "ひらがな");
@@ -304,8 +304,8 @@ TEST_F(FrmKKKeypad, DoorPreparesThePadForItsCaller)
         SCOPED_TRACE(QString("mode %1 kind %2 target %3").arg(c.padMode).arg(c.searchKind).arg(c.target).toStdString());
         FrmKK::unload();
         forms::flushUnloaded();
-        gSearchKind = c.searchKind;
-        gInputTarget = c.target;
+        gDoors.searchKind = c.searchKind;
+        gDoors.inputTarget = c.target;
         FrmKK* k = FrmKK::instance();
         k->Label1[1]->setText("あ");
         k = open(c.padMode);
@@ -395,14 +395,14 @@ TEST_F(FrmKKSearch, PhoneSearchMatchesPartsOrTheWholeNumber)
 
 TEST_F(FrmKKSearch, NumberSearchAcceptsGroupingCommasAndFailsOnLetters)
 {
-    gSearchKind = 0;
+    gDoors.searchKind = 0;
     FrmKK* k = open(3);
     k->Label1[1]->setText("1,234");
     k->Command1->click();
     EXPECT_EQ(listed(), QStringList{"山本商事"});
-    EXPECT_EQ(gSearchKind, 0);
+    EXPECT_EQ(gDoors.searchKind, 0);
 
-    gSearchKind = 0;
+    gDoors.searchKind = 0;
     search(0, "12a");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
     EXPECT_EQ(pad()->hitCount(), 0);
@@ -441,11 +441,11 @@ TEST_F(FrmKKSearch, PointSharingSearchChoosesTheKindByTheFirstCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        gSearchKind = 9;
+        gDoors.searchKind = 9;
         FrmKK* k = open(3);
         k->Label1[1]->setText(c.typed);
         k->Command1->click();
-        EXPECT_EQ(gSearchKind, c.kind);
+        EXPECT_EQ(gDoors.searchKind, c.kind);
         EXPECT_EQ(listed(), c.names);
         EXPECT_TRUE(FrmKK::loaded()); // the operator always chooses
     }
@@ -505,8 +505,8 @@ protected:
     // point list's row for customer no.
     void orderEarningFifty(const QString& no, const QString& name)
     {
-        gBirthdayPointsOn = 1;
-        gBirthdayPoints = 100;
+        gSettings.birthdayPointsOn = 1;
+        gSettings.birthdayPoints = 100;
         m->Label2[1]->setText("50");
         pointList(no, name, "50");
     }
@@ -527,7 +527,7 @@ TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
                                     "hanako@example.com", "中区", "7300011", "5", "0", "1", "1982", "4", "18", "35",
                                     "女性", "20代前半", "2"}));
     EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(gBirthdayPending, 0);
+    EXPECT_EQ(gOrder.birthdayPending, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -635,8 +635,8 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
     EXPECT_EQ(m->Label2[1]->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
     EXPECT_EQ(m->Text32->text(), "1");
-    EXPECT_EQ(gBirthdayPending, 1);
-    EXPECT_EQ(gBirthdayGiven, 1);
+    EXPECT_EQ(gOrder.birthdayPending, 1);
+    EXPECT_EQ(gOrder.birthdayGiven, 1);
 
     // Given once: the next hand-over shows no notice and adds nothing.
     msgbox::clearShown();
@@ -665,7 +665,7 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"1", "佐藤　花子", "50"}));
-    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
 
     // Customer 2 again: due again, announced again, given once.
     search(0, "2");
@@ -677,18 +677,18 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
 TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
 {
     orderEarningFifty("1", "佐藤　花子");
-    gBirthdayPointsOn = 0;
+    gSettings.birthdayPointsOn = 0;
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
-    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
 }
 
 TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
+    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPoints = 100;
     m->Point_List->setRows(1);
     search(0, "2");
     EXPECT_EQ(m->Point_List->Rows(), 1);
@@ -699,7 +699,7 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
 {
     orderEarningFifty("", "");
-    gOrderState = 2;
+    gOrder.state = 2;
     search(0, "2");
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(m->Text24->text(), "2");
@@ -707,8 +707,8 @@ TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"", "", "50"}));
-    EXPECT_EQ(gBirthdayPending, 1);
-    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(gOrder.birthdayPending, 1);
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
 }
 
 TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToTodayWithoutDeletedOrders)
@@ -755,8 +755,8 @@ TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
         SCOPED_TRACE(c.code);
         writes.clear();
         focus.clear();
-        gInputTarget = c.code;
-        gPadMode = 2;
+        gDoors.inputTarget = c.code;
+        gDoors.padMode = 2;
         FrmKK* k = FrmKK::instance();
         k->Command2->click();
         k->Label1[1]->setText("ﾀﾅｶ");
@@ -773,7 +773,7 @@ TEST_F(FrmKKCallers, RegistrationFieldTypedOnTheKeys)
 {
     QStringList writes;
     kkdoors::writeRegistrationBox = [&](const QString& box, const QString& text) { writes << box + "=" + text; };
-    gInputTarget = "6";
+    gDoors.inputTarget = "6";
     FrmKK* k = open(2);
     k->Label1[1]->setText("090");
     for (int d : {0, 8, 2})
@@ -809,8 +809,8 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         kkdoors::setShareFormHeight = [&](int h) { height = h; };
         kkdoors::pressShareDifference = [&] { ++pressed; };
 
-        gShareCount = c.shareCount;
-        gShareRow = c.shareRow;
+        gOrder.shareCount = c.shareCount;
+        gDoors.shareRow = c.shareRow;
         FrmKK* k = open(3);
         k->Label1[1]->setText("3");
         k->Command1->click();
@@ -823,7 +823,7 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         for (int i = 0; i <= c.shareCount; ++i)
             expected << QString("%1=%2").arg(i).arg(c.share);
         EXPECT_EQ(points, expected);
-        EXPECT_EQ(gShareCount, c.shareRow + 1);
+        EXPECT_EQ(gOrder.shareCount, c.shareRow + 1);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(pressed, 1);
         EXPECT_FALSE(FrmKK::loaded());
@@ -835,12 +835,12 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 {
     int pressed = 0;
     kkdoors::pressShareDifference = [&] { ++pressed; };
-    gShareCount = 1;
+    gOrder.shareCount = 1;
     FrmKK* k = open(3);
     k->Command1->click();
     k->Command3->click();
     EXPECT_EQ(pressed, 0);
-    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(gOrder.shareCount, 1);
     EXPECT_TRUE(FrmKK::loaded());
 }
 
@@ -900,7 +900,7 @@ TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
     int focused = 0;
     kkdoors::writeBuildingName = [&](const QString& t) { written = t; };
     kkdoors::focusBuildingLookup = [&] { ++focused; };
-    gPadMode = 5;
+    gDoors.padMode = 5;
     FrmKK* k = FrmKK::instance();
     k->Label1[1]->setText("ﾊｲﾂ");
     k->Command2->click();

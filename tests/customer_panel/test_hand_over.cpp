@@ -41,8 +41,8 @@ struct Screen {
 const Screen kScreens[] = {
     {"TouchPad",
      [](FrmMain* m) {
-         gSearchKind = 0;
-         gPadMode = 1;
+         gDoors.searchKind = 0;
+         gDoors.padMode = 1;
          FrmKK* k = FrmKK::instance();
          forms::showOwned(k, m);
          k->Command2->click();
@@ -68,8 +68,8 @@ const Screen kScreens[] = {
      "40", "1"},
     {"CallWindow",
      [](FrmMain* m) {
-         gCallerNumber = "0822001111";
-         m->Text1[0]->setText(gCallerNumber);
+         gCall.callerNumber = "0822001111";
+         m->Text1[0]->setText(gCall.callerNumber);
          m->Command24->click();
          FrmCall* w = FrmCall::inSlot(0);
          ASSERT_NE(w, nullptr);
@@ -98,9 +98,9 @@ protected:
         m->Text24->setText("9");
         for (QLabel* l : m->Label11)
             l->setText("old");
-        gBirthdayPointsOn = 1;
-        gBirthdayPoints = 100;
-        gBirthdayPending = 1;
+        gSettings.birthdayPointsOn = 1;
+        gSettings.birthdayPoints = 100;
+        gOrder.birthdayPending = 1;
         m->Label2[1]->setText("50");
         m->Point_List->setRows(2);
         m->Point_List->setTextMatrix(1, 2, "50");
@@ -133,7 +133,7 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     EXPECT_EQ(m->Label11[2]->text(), screen.visits);
 
     // Customer 9's bonus is out of the order's points; customer 1 has none due.
-    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "50");
     EXPECT_TRUE(msgbox::shown().isEmpty());

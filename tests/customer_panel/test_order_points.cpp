@@ -45,7 +45,7 @@ protected:
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kHistory);
         m = FrmMain::instance();
-        gPointRate = "0.1";
+        gSettings.pointRate = "0.1";
         msgbox::clearShown();
     }
     void showCustomer(int id)
@@ -67,7 +67,7 @@ protected:
         m->RecomputeTotals();
         m->Command7->setEnabled(true);
         m->Command34->setEnabled(true);
-        gShareCount = 1;
+        gOrder.shareCount = 1;
         m->ComputeOrderPoints();
     }
     QStringList lineNames() const
@@ -110,7 +110,7 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
     showCustomer(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        gPointRate = c.rate;
+        gSettings.pointRate = c.rate;
         m->ResetOrderPanel();
         addLine("ラーメン", c.amount);
         EXPECT_EQ(m->Label2[1]->text(), c.points);
@@ -195,8 +195,8 @@ TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
 TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
     FrmStart::instance();
-    gPointRate = "0.1";
-    gStaffName = "田中";
+    gSettings.pointRate = "0.1";
+    gOrder.staffName = "田中";
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
 
@@ -222,7 +222,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     share->Command2->click();
     forms::flushUnloaded();
 
-    EXPECT_EQ(gShareCount, 3);
+    EXPECT_EQ(gOrder.shareCount, 3);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "33"}));
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
@@ -264,10 +264,10 @@ TEST_F(OrderPointsTest, SharingClosedWithoutDecidingLeavesTheCountWithThePointLi
     pad->Command1->click();
     pad->List->clickCell(1, 1);
     pad->Command3->click();
-    EXPECT_EQ(gShareCount, 2);
+    EXPECT_EQ(gOrder.shareCount, 2);
     share->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(gOrder.shareCount, 1);
     EXPECT_EQ(m->Point_List->Rows(), 2);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "100"}));
 }
@@ -283,12 +283,12 @@ TEST_F(OrderPointsTest, ShareButtonNeedsAShownCustomer)
 
 TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChanges)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
+    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPoints = 100;
     showCustomer(1);
     addLine("ラーメン", 500); // 50 points
 
-    gBirthdayPending = 1;
+    gOrder.birthdayPending = 1;
     EXPECT_TRUE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
@@ -307,7 +307,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     m->Text17->setText("青木 一郎");
     m->Command40->click();
     EXPECT_EQ(m->Label2[1]->text(), "80");
-    EXPECT_EQ(gBirthdayGiven, 0);
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
     EXPECT_TRUE(m->GrantBirthdayBonus("2", "青木 一郎", m));
     EXPECT_EQ(m->Label2[1]->text(), "180");
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
@@ -321,17 +321,17 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
 
 TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
+    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPoints = 100;
     showCustomer(1);
     addLine("ラーメン", 500);
-    gBirthdayPending = 1;
+    gOrder.birthdayPending = 1;
     m->GrantBirthdayBonus("1", "佐藤 花子", m);
 
     m->Text1[0]->setText("0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel
-    EXPECT_EQ(gBirthdayGiven, 0);
-    gShareCount = 1;
+    EXPECT_EQ(gOrder.birthdayGiven, 0);
+    gOrder.shareCount = 1;
     m->ComputeOrderPoints();
     EXPECT_EQ(m->Label2[1]->text(), "50");
 }

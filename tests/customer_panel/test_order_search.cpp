@@ -201,8 +201,8 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         m->Command43[size_t(c.index)]->click();
-        EXPECT_EQ(gSearchKind, c.index);
-        EXPECT_EQ(gPadMode, 1);
+        EXPECT_EQ(gDoors.searchKind, c.index);
+        EXPECT_EQ(gDoors.padMode, 1);
         ASSERT_TRUE(FrmKK::loaded());
         FrmKK* pad = FrmKK::instance();
         EXPECT_TRUE(pad->isVisible());

@@ -51,7 +51,7 @@ protected:
         list->setTextMatrix(1, 0, "12");
         list->setTextMatrix(1, 1, "山田");
         list->setTextMatrix(1, 2, "100");
-        gShareCount = 1;
+        gOrder.shareCount = 1;
         msgbox::clearShown();
     }
 
@@ -65,7 +65,7 @@ protected:
         f->Label2[0]->setText(main->Text24->text());
         f->Label3[0]->setText(main->Text17->text());
         f->Text1[0]->setText(main->Label2[1]->text());
-        f->setHeightForRows(gShareCount);
+        f->setHeightForRows(gOrder.shareCount);
         f->Command3->click();
         return f;
     }
@@ -73,13 +73,13 @@ protected:
     // What the touch pad does when a customer is picked for a row.
     void pick(int row, const QString& no, const QString& name)
     {
-        gShareRow = row;
+        gDoors.shareRow = row;
         kkdoors::writeShareRow(row, no, name);
-        const QString share = QString::number(points::EvenShare(kkdoors::readShareTotal(), gShareCount + 1));
-        for (int i = 0; i <= gShareCount; ++i)
+        const QString share = QString::number(points::EvenShare(kkdoors::readShareTotal(), gOrder.shareCount + 1));
+        for (int i = 0; i <= gOrder.shareCount; ++i)
             kkdoors::writeSharePoints(i, share);
-        gShareCount = gShareRow + 1;
-        kkdoors::setShareFormHeight(FrmPointAD::HeightForRows(gShareCount));
+        gOrder.shareCount = gDoors.shareRow + 1;
+        kkdoors::setShareFormHeight(FrmPointAD::HeightForRows(gOrder.shareCount));
         kkdoors::pressShareDifference();
     }
 
@@ -111,7 +111,7 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(f->Text1[i]->text(), "33");
     EXPECT_EQ(f->Label5->text(), "1");
-    EXPECT_EQ(gShareCount, 3);
+    EXPECT_EQ(gOrder.shareCount, 3);
 
     // The leftover point goes to the first row by hand.
     f->Picture1[0]->click();
@@ -119,7 +119,7 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
     EXPECT_EQ(f->Label5->text(), "0");
 
     f->Command2->click();
-    EXPECT_EQ(gShareCount, 3);
+    EXPECT_EQ(gOrder.shareCount, 3);
     ASSERT_EQ(main->Point_List->Rows(), 4);
     EXPECT_EQ(pointListRow(0), (QStringList{"ID", "名前", "発生Pt"}));
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "34"}));
@@ -133,10 +133,10 @@ TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
 {
     FrmPointAD* f = openForm();
     pick(1, "20", "佐藤");
-    ASSERT_EQ(gShareCount, 2);
+    ASSERT_EQ(gOrder.shareCount, 2);
 
     f->close();
-    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(gOrder.shareCount, 1);
     EXPECT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "100"}));
     EXPECT_FALSE(FrmPointAD::loaded());
@@ -194,14 +194,14 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Label2[2]->setText("31");    // points without a name
     f->Text1[2]->setText("7");
     f->Command2->click();
-    EXPECT_EQ(gShareCount, 1);
+    EXPECT_EQ(gOrder.shareCount, 1);
     ASSERT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
 
     f = openForm();
     f->Command1->click();
     f->Command2->click();
-    EXPECT_EQ(gShareCount, 0);
+    EXPECT_EQ(gOrder.shareCount, 0);
     EXPECT_EQ(main->Point_List->Rows(), 1);
 }
 
@@ -209,8 +209,8 @@ TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)
 {
     FrmPointAD* f = openForm();
     f->Picture4[3]->click();
-    EXPECT_EQ(gShareRow, 3);
-    EXPECT_EQ(gPadMode, 3);
+    EXPECT_EQ(gDoors.shareRow, 3);
+    EXPECT_EQ(gDoors.padMode, 3);
     ASSERT_TRUE(FrmKK::loaded());
     EXPECT_TRUE(FrmKK::instance()->isVisible());
     EXPECT_EQ(FrmKK::instance()->parentWidget(), f);

@@ -42,7 +42,7 @@ protected:
     }
     FrmRH* open(int customer)
     {
-        gHistoryCustomerNo = customer;
+        gOrder.historyCustomerNo = customer;
         FrmRH* f = FrmRH::instance();
         f->show();
         return f;
@@ -249,7 +249,7 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     // Open already: brought to the front with the rows it loaded.
     m->Text24->setText("3");
     m->k2->trigger();
-    EXPECT_EQ(gHistoryCustomerNo, 3);
+    EXPECT_EQ(gOrder.historyCustomerNo, 3);
     EXPECT_EQ(FrmRH::instance(), f);
     EXPECT_EQ(f->mHistoryRows, 1);
 

@@ -43,7 +43,7 @@ protected:
     FrmURec* openNew(int followUp = 0)
     {
         m->Command12->click();
-        gCustomerFormFollowUp = followUp;
+        gDoors.customerFormFollowUp = followUp;
         return FrmURec::instance();
     }
     // Registration for the customer the panel shows (詳細).
@@ -180,7 +180,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(m->Text17->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -275,8 +275,8 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         save(r);
         // The door ran, then closing the form pressed no Command26.
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(gCustomerFormFollowUp, 0);
-        EXPECT_EQ(gCustomerFormMode, 0);
+        EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+        EXPECT_EQ(gDoors.customerFormMode, 0);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -292,7 +292,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingStoresTheOrderThroughItsDoorOnly)
     forms::flushUnloaded();
     EXPECT_EQ(doors, QStringList{"Command26"});
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
     doors.clear();
     r = openNew(0);
@@ -319,7 +319,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->Text2->text(), "0");
-    EXPECT_EQ(gCustomerFormFollowUp, 2);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 2);
     r->Text17->setText("電話のお客様");
     save(r);
 
@@ -353,21 +353,21 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
     EXPECT_EQ(m->Text14->text(), "1");
     EXPECT_EQ(m->Label11[0]->text(), "男性");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(gCustomerFormMode, 0);
+    EXPECT_EQ(gDoors.customerFormMode, 0);
 }
 
 TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
 {
-    gBirthdayPointsOn = 1;
-    gBirthdayPoints = 100;
+    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPoints = 100;
     struct Case {
         int orderState;
         bool granted;
     };
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE(c.orderState);
-        gBirthdayGiven = 0;
-        gBirthdayPending = 0;
+        gOrder.birthdayGiven = 0;
+        gOrder.birthdayPending = 0;
         msgbox::clearShown();
         FrmURec* r = openEdit(3);
         // The order's points so far, on a share row without a customer.
@@ -375,19 +375,19 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         m->Point_List->setRows(2);
         m->Point_List->setTextMatrix(1, 0, "");
         m->Point_List->setTextMatrix(1, 2, "20");
-        gOrderState = c.orderState;
+        gOrder.state = c.orderState;
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
         r->Check1->setChecked(true);
         save(r);
         EXPECT_EQ(m->Text32->text(), "1");
-        EXPECT_EQ(gBirthdayPending, 1);
+        EXPECT_EQ(gOrder.birthdayPending, 1);
         if (c.granted) {
             ASSERT_EQ(msgbox::shown().size(), 1);
             EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
                                                "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
             EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
             EXPECT_EQ(m->Label2[1]->text(), "120");
-            EXPECT_EQ(gBirthdayGiven, 1);
+            EXPECT_EQ(gOrder.birthdayGiven, 1);
             ASSERT_GE(m->Point_List->Rows(), 2);
             EXPECT_EQ(m->Point_List->TextMatrix(1, 0), "3");
             EXPECT_EQ(m->Point_List->TextMatrix(1, 1), "高田　由美");
@@ -395,7 +395,7 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         } else {
             EXPECT_TRUE(msgbox::shown().isEmpty());
             EXPECT_EQ(m->Label2[1]->text(), "20");
-            EXPECT_EQ(gBirthdayGiven, 0);
+            EXPECT_EQ(gOrder.birthdayGiven, 0);
         }
         EXPECT_TRUE(doors.isEmpty());
     }
@@ -414,7 +414,7 @@ TEST_F(FrmURecTest, ASaveOfACustomerDeletedMeanwhileShowsAnErrorAndHandsNothingO
     EXPECT_EQ(r->Text17->text(), "伊藤　誠（変更）");
     EXPECT_EQ(m->Text17->text(), "伊藤　誠");
     EXPECT_EQ(customers(), 5);
-    EXPECT_EQ(gCustomerFormMode, 1);
+    EXPECT_EQ(gDoors.customerFormMode, 1);
 }
 
 // ---------------------------------------------------------------- delete
@@ -456,7 +456,7 @@ TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
     r->Text6->setText("3");
     r->Picture1_Click(3); // the referrer's keyboard face
     FrmKeyB* k = FrmKeyB::instance();
-    EXPECT_EQ(gInputTarget, "8");
+    EXPECT_EQ(gDoors.inputTarget, "8");
     EXPECT_EQ(k->KeyLayout, "3"); // lower-case alphanumerics
     EXPECT_EQ(k->Text1->text(), "3");
     k->Text1->setText("5");
@@ -467,7 +467,7 @@ TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
 
     r->Label30_Click(3); // the referrer's caption: the touch pad
     FrmKK* pad = FrmKK::instance();
-    EXPECT_EQ(gPadMode, 2);
+    EXPECT_EQ(gDoors.padMode, 2);
     EXPECT_EQ(pad->Label1[1]->text(), "5");
     pad->Label1[1]->setText("6");
     pad->Command1->click();
@@ -479,19 +479,19 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
 {
     FrmURec* r = openNew();
     r->Label30_Click(2);
-    EXPECT_EQ(gInputTarget, "7");
+    EXPECT_EQ(gDoors.inputTarget, "7");
     EXPECT_TRUE(FrmADD::loaded());
-    gInputTarget = "5";
+    gDoors.inputTarget = "5";
     r->Picture1_Click(2); // the address face keeps the code
-    EXPECT_EQ(gInputTarget, "5");
+    EXPECT_EQ(gDoors.inputTarget, "5");
     r->Text33->setText("仙台市青葉区一番町3-1");
     r->Label30_Click(4);
-    EXPECT_EQ(gInputTarget, "9");
-    EXPECT_EQ(gSelectedAddress, "仙台市青葉区一番町3-1");
+    EXPECT_EQ(gDoors.inputTarget, "9");
+    EXPECT_EQ(gDoors.selectedAddress, "仙台市青葉区一番町3-1");
     ASSERT_TRUE(FrmBill::loaded());
     EXPECT_EQ(FrmBill::instance()->mRowCount, 2); // 3-1-2 and 3-1-5
     r->Label30_Click(7); // the memo template picker
-    EXPECT_EQ(gInputTarget, "12");
+    EXPECT_EQ(gDoors.inputTarget, "12");
     EXPECT_TRUE(FrmN3::loaded());
     const int beeps = ui::beepCount();
     r->Picture1_Click(10); // the postal code's face only beeps

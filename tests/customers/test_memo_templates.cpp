@@ -306,7 +306,7 @@ TEST_F(MemoPickerTest, AnEmptyTemplateOpensTheKeyboardOnTheMemo)
     f->Command1[1]->click();
     f->Command2[5]->click(); // an empty slot of お支払い
     EXPECT_FALSE(FrmN3::loaded());
-    EXPECT_EQ(gInputTarget, "12");
+    EXPECT_EQ(gDoors.inputTarget, "12");
     ASSERT_TRUE(FrmKeyB::loaded());
     EXPECT_TRUE(FrmKeyB::instance()->isVisible());
     EXPECT_TRUE(memoBox->toPlainText().isEmpty());
@@ -314,10 +314,10 @@ TEST_F(MemoPickerTest, AnEmptyTemplateOpensTheKeyboardOnTheMemo)
 
     // Before any category, every template button is empty.
     FrmKeyB::unload();
-    gInputTarget = "0";
+    gDoors.inputTarget = "0";
     f = open();
     f->Command2[0]->click();
-    EXPECT_EQ(gInputTarget, "12");
+    EXPECT_EQ(gDoors.inputTarget, "12");
     EXPECT_TRUE(FrmKeyB::loaded());
 }
 

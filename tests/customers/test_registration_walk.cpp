@@ -41,8 +41,8 @@ protected:
 
 TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCallRow)
 {
-    gTaxRate = "10";
-    gDefaultGuests = 1;
+    gSettings.taxRate = "10";
+    gSettings.defaultGuests = 1;
     const qint64 usesBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong();
 
     // The call.
@@ -108,7 +108,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     ordertest::tap(m->Command2[1]); // ライス
     m->Command29->click();
     ASSERT_TRUE(m->Command7->isEnabled());
-    gStaffName = "佐々木";
+    gOrder.staffName = "佐々木";
     press(m->Command7);
     forms::flushUnloaded();
 
@@ -127,7 +127,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     EXPECT_EQ(use("USEORD", callRow).toString(), "ライス×1");
     EXPECT_EQ(use("USETAX", callRow).toInt(), 150);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toInt(), 1);
-    EXPECT_EQ(gOrderState, 1);
+    EXPECT_EQ(gOrder.state, 1);
 }
 
 } // namespace

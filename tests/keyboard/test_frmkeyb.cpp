@@ -58,7 +58,7 @@ protected:
     // What an opener does: name the field, show the keyboard, press its door.
     FrmKeyB* open(const QString& code)
     {
-        gInputTarget = code;
+        gDoors.inputTarget = code;
         k = FrmKeyB::instance();
         k->show();
         k->Command2->click();
@@ -128,7 +128,7 @@ TEST_F(KeyboardTest, DoorOnAnOpenKeyboardEmptiesTheTextAndStartsAgain)
     open("2");
     press({1, 2});
     ASSERT_EQ(text(), "96");
-    gInputTarget = "14";
+    gDoors.inputTarget = "14";
     k->Command2->click();
     EXPECT_TRUE(text().isEmpty());
     EXPECT_EQ(layout(), 2);
@@ -350,7 +350,7 @@ TEST_F(KeyboardTest, KeyColoursFollowTheLayout)
 
     // Opening straight into an alphanumeric layout keeps the modifier keys'
     // previous colour.
-    gInputTarget = "2";
+    gDoors.inputTarget = "2";
     k->Command2->click();
     for (int key = KeyVoiced; key <= KeySmall; ++key)
         expectKey(key, kDarkGrey, "door to lower case");
@@ -414,7 +414,7 @@ TEST_F(KeyboardTest, CloseKeyDropsTheTextAndResetsTheInputTarget)
     press({0, 1});
     press(KeyClose);
     EXPECT_TRUE(closed());
-    EXPECT_EQ(gInputTarget, "0");
+    EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_TRUE(calls.empty());
 
     // Reopened, the keyboard starts empty.
@@ -427,7 +427,7 @@ TEST_F(KeyboardTest, ClosingTheWindowResetsTheInputTargetToo)
     open("7");
     k->close();
     EXPECT_TRUE(closed());
-    EXPECT_EQ(gInputTarget, "0");
+    EXPECT_EQ(gDoors.inputTarget, "0");
 }
 
 TEST_F(KeyboardTest, ReconversionRequestLeavesTheTextAsItIs)
@@ -462,7 +462,7 @@ TEST_F(KeyboardTest, SendHandsTheTextToTheDoorOfItsForm)
         ASSERT_EQ(calls.size(), 1u) << c.code;
         EXPECT_EQ(calls[0], QString(c.door) + c.target + QStringLiteral(u":タナカ")) << c.code;
         EXPECT_TRUE(closed()) << c.code;
-        EXPECT_EQ(gInputTarget, "0") << c.code;
+        EXPECT_EQ(gDoors.inputTarget, "0") << c.code;
     }
 }
 
@@ -472,7 +472,7 @@ TEST_F(KeyboardTest, SendUsesTheCodeCurrentAtTheTouch)
     registrationDoor = [&](const QString& t, const QString& x) { calls.push_back(t + ":" + x); };
     open("14");
     press({0});
-    gInputTarget = "7"; // the registration screen opened its address picker meanwhile
+    gDoors.inputTarget = "7"; // the registration screen opened its address picker meanwhile
     press(KeySend);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], QStringLiteral(u"7:ア"));
@@ -491,7 +491,7 @@ TEST_F(KeyboardTest, SendForACodeWithoutAFieldOnlyBeeps)
         EXPECT_EQ(ui::beepCount(), before + 1) << code;
         EXPECT_FALSE(closed()) << code;
         EXPECT_EQ(text(), "ABC") << code;
-        EXPECT_EQ(gInputTarget, code);
+        EXPECT_EQ(gDoors.inputTarget, code);
         FrmKeyB::unload();
         forms::flushUnloaded();
     }
@@ -540,7 +540,7 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         ordertest::tap(f->*c.label);
         EXPECT_EQ(ui::beepCount(), beeps + 1) << c.code;
         EXPECT_TRUE(f->Text20->text().isEmpty() && f->Text22->text().isEmpty() && f->Text23->text().isEmpty());
-        EXPECT_EQ(gInputTarget, c.code);
+        EXPECT_EQ(gDoors.inputTarget, c.code);
         FrmKeyB* k = keyboard();
         ASSERT_NE(k, nullptr) << c.code;
         EXPECT_TRUE(k->isVisible());
@@ -553,7 +553,7 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         EXPECT_EQ((f->*c.box)->text(), QString::fromUtf16(c.typed)) << c.code;
         EXPECT_EQ(f->focusWidget(), f->Command19) << c.code;
         EXPECT_TRUE(keyboardClosed()) << c.code;
-        EXPECT_EQ(gInputTarget, "0");
+        EXPECT_EQ(gDoors.inputTarget, "0");
     }
 }
 
@@ -573,7 +573,7 @@ TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
 {
     f->Text22->setFocus();
     f->hide();
-    gInputTarget = "2";
+    gDoors.inputTarget = "2";
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
     k->Command2->click();

@@ -50,55 +50,55 @@ TEST_F(TenKeyPad, ConfirmInModeTwoStoresGuestsThroughTheDoor)
     int doorPresses = 0;
     QObject::connect(f->Command32, &QPushButton::clicked, [&] {
         ++doorPresses;
-        EXPECT_EQ(gTenKeyValue, 3);
-        EXPECT_EQ(gTenKeyMode, 2); // the door runs while the pad is still in its mode
+        EXPECT_EQ(gDoors.tenKeyValue, 3);
+        EXPECT_EQ(gDoors.tenKeyMode, 2); // the door runs while the pad is still in its mode
     });
-    gTenKeyMode = 2;
+    gDoors.tenKeyMode = 2;
     forms::showOwned(FrmTen::instance(), f);
     press(FrmTen::instance(), "3");
     FrmTen::instance()->Command2->click();
     forms::flushUnloaded();
     EXPECT_EQ(doorPresses, 1);
-    EXPECT_EQ(gTenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
     EXPECT_FALSE(FrmTen::loaded());
 }
 
 TEST_F(TenKeyPad, ConfirmWithoutModeKeepsThePadOpen)
 {
-    gTenKeyMode = 0;
+    gDoors.tenKeyMode = 0;
     forms::showOwned(FrmTen::instance(), f);
     press(FrmTen::instance(), "4");
     FrmTen::instance()->Command2->click();
     forms::flushUnloaded();
     EXPECT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyValue, 0);
+    EXPECT_EQ(gDoors.tenKeyValue, 0);
 }
 
 TEST_F(TenKeyPad, BadTargetClosesThePadQuietly)
 {
-    gTenKeyMode = 1;
-    gTenKeyTarget = "x";
+    gDoors.tenKeyMode = 1;
+    gDoors.tenKeyTarget = "x";
     forms::showOwned(FrmTen::instance(), f);
     press(FrmTen::instance(), "12");
     FrmTen::instance()->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 0);
-    EXPECT_EQ(gTenKeyValue, 12);
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyValue, 12);
 }
 
 TEST_F(TenKeyPad, ClosingKeepsTheModeOnlyWhenAValueWasHandedBack)
 {
-    gTenKeyMode = 1;
-    gTenKeyValue = 0;
+    gDoors.tenKeyMode = 1;
+    gDoors.tenKeyValue = 0;
     forms::showOwned(FrmTen::instance(), f);
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gTenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
 
-    gTenKeyMode = 1;
-    gTenKeyValue = 300;
+    gDoors.tenKeyMode = 1;
+    gDoors.tenKeyValue = 300;
     forms::showOwned(FrmTen::instance(), f);
     FrmTen::instance()->close();
-    EXPECT_EQ(gTenKeyMode, 1);
+    EXPECT_EQ(gDoors.tenKeyMode, 1);
 }

@@ -86,7 +86,7 @@ TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
     EXPECT_EQ(f->Command2[0]->text(), "生ビール");
     EXPECT_EQ(f->Text25[0]->text(), "550");
     EXPECT_TRUE(f->Command2[7]->text().isEmpty());
-    EXPECT_EQ(gMenuGroup, Drinks);
+    EXPECT_EQ(gOrder.menuGroup, Drinks);
 }
 
 TEST_F(OrderComposition, AddWithoutDishInNoodleOrToppingCategoryWarns)
@@ -138,7 +138,7 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     item(0); // 餃子 350 first: its price must not stick to the next item
     item(7); // その他, price 0
     ASSERT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 1);
+    EXPECT_EQ(gDoors.tenKeyMode, 1);
     EXPECT_EQ(f->Label3->text(), "その他");
     EXPECT_EQ(f->Label16->text(), "0");
 
@@ -149,7 +149,7 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     pad->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
     EXPECT_EQ(f->Label16->text(), "1200");
 
     add();
@@ -167,12 +167,12 @@ TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
     item(7);
     FrmTen::instance()->close(); // closed without a number
     forms::flushUnloaded();
-    EXPECT_EQ(gTenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
 
     add();
     EXPECT_EQ(lines(), 0);
     EXPECT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gTenKeyMode, 1);
+    EXPECT_EQ(gDoors.tenKeyMode, 1);
     FrmTen::instance()->Command1[7]->click(); // 5
     FrmTen::instance()->Command1[0]->click(); // 0
     FrmTen::instance()->Command2->click();
@@ -248,27 +248,27 @@ TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
 {
     addItem(Sides, 0);
-    gOrderState = 1; // as the commit leaves it
-    gStaffName = "高橋　健一";
+    gOrder.state = 1; // as the commit leaves it
+    gOrder.staffName = "高橋　健一";
     category(Sides); // a category press on a saved order starts a new one
-    EXPECT_EQ(gOrderState, 0);
+    EXPECT_EQ(gOrder.state, 0);
     EXPECT_EQ(lines(), 0);
 
     addItem(Sides, 1);
-    gOrderState = 1;
+    gOrder.state = 1;
     item(0);
     add(); // nothing appended to a saved order
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(names(), QStringList{"ライス"});
 
     f->Command4->click();
-    EXPECT_EQ(gOrderState, 0);
+    EXPECT_EQ(gOrder.state, 0);
     EXPECT_EQ(lines(), 0);
     EXPECT_TRUE(f->Text19->text().isEmpty());
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Command34->isEnabled());
-    EXPECT_EQ(gOrderType, 5);
-    EXPECT_TRUE(gStaffName.isEmpty());
+    EXPECT_EQ(gOrder.type, 5);
+    EXPECT_TRUE(gOrder.staffName.isEmpty());
     EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
     addItem(Sides, 0);
     EXPECT_EQ(names(), QStringList{"餃子"});

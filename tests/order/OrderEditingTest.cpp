@@ -50,7 +50,7 @@ TEST_F(OrderEditing, DeletingLinesRenumbersAndKeepsTotals)
     f->Command5->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "ライス", "半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(gOrderLineNo, 2); // the line above is chosen next
+    EXPECT_EQ(gOrder.lineNo, 2); // the line above is chosen next
     EXPECT_EQ(f->Text19->text(), "1,300");
     EXPECT_EQ(f->Text4->text(), "4");
     EXPECT_EQ(f->Text3->text(), "118");
@@ -84,7 +84,7 @@ TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
     f->Command31->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     f->Command5->click();
-    EXPECT_EQ(gOrderLineNo, 0);
+    EXPECT_EQ(gOrder.lineNo, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -209,7 +209,7 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
 TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
 {
     addItem(Sides, 0);
-    gOrderState = 1;
+    gOrder.state = 1;
     f->Command7->setEnabled(false);
     reedit(1);
     EXPECT_EQ(f->mEditLineRow, 0);

@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         fixture::SampleShopTest::SetUp();
-        Module1::gTaxRate = "10"; // the sample shop's setting, as the start-up loads it
-        Module1::gDefaultGuests = 1;
+        Module1::gSettings.taxRate = "10"; // the sample shop's setting, as the start-up loads it
+        Module1::gSettings.defaultGuests = 1;
         f = FrmMain::instance();
         f->show();
     }

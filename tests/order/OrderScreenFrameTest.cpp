@@ -80,22 +80,22 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(f->Frame4[1]->isVisible());
     EXPECT_TRUE(f->Frame3[0]->isVisible());
 
-    gCustomerFormFollowUp = 0;
+    gDoors.customerFormFollowUp = 0;
     f->Command11->click(); // 注文入力
     EXPECT_TRUE(f->Frame4[0]->isVisible());
     EXPECT_TRUE(f->Frame3[2]->isVisible());
     EXPECT_FALSE(f->Frame3[0]->isVisible());
-    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
 
     f->m2->trigger();
     EXPECT_TRUE(f->Frame3[0]->isVisible());
-    gCustomerFormFollowUp = 0;
+    gDoors.customerFormFollowUp = 0;
     f->m1->trigger();
     EXPECT_TRUE(f->Frame3[2]->isVisible());
-    EXPECT_EQ(gCustomerFormFollowUp, 1);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
 
     f->t1->trigger(); // 新規顧客の登録
-    EXPECT_EQ(gCustomerFormFollowUp, 0);
+    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 }
 
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
@@ -125,7 +125,7 @@ TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
 {
     f->Command18->click();
     forms::flushUnloaded();
-    gReceiptLogoPath = file("no-such-logo.png");
+    gSettings.receiptLogoPath = file("no-such-logo.png");
     msgbox::clearShown();
     f = FrmMain::instance();
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -142,7 +142,7 @@ TEST_F(OrderScreenFrame, LogoIsLoaded)
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(file("logo.png")));
-    gReceiptLogoPath = file("logo.png");
+    gSettings.receiptLogoPath = file("logo.png");
     f = FrmMain::instance();
     EXPECT_FALSE(f->Image1->pixmap().isNull());
     EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");

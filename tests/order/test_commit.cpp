@@ -35,9 +35,9 @@ protected:
         // The main menu starts first: settings, caches, and the slip counter
         // moved to the test's day at 0.
         FrmStart::instance();
-        gTaxRate = "10";
-        gDefaultGuests = 1;
-        gAskCustomerOnCommit = 0;
+        gSettings.taxRate = "10";
+        gSettings.defaultGuests = 1;
+        gSettings.askCustomerOnCommit = 0;
         f = FrmMain::instance();
         f->show();
         msgbox::clearShown();
@@ -68,7 +68,7 @@ protected:
     }
     void commitAs(const QString& staff)
     {
-        gStaffName = staff;
+        gOrder.staffName = staff;
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -103,7 +103,7 @@ protected:
         db::Recordset rs(d, "SELECT DDAY, DID FROM DID WHERE ID = 1");
         return FieldText(rs, "DDAY") + " " + FieldText(rs, "DID");
     }
-    QString slipShown() const { return FrmStart::instance()->Text4->text(); }
+    QString slipShown() const { return QString::number(FrmStart::instance()->slipCounter()); }
 
     FrmMain* f = nullptr;
     qint64 usedBefore = 0;
@@ -127,7 +127,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     f->Label15->setText("20");
     f->Point_List->setRows(2);
     f->Point_List->setTextMatrix(1, 2, "55");
-    gOrderType = 2;
+    gOrder.type = 2;
     f->mHistoryDayOffset = 1; // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
@@ -157,7 +157,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     // The screen after the commit.
     EXPECT_EQ(slipShown(), "1");
     EXPECT_EQ(counterRow(), "2026/12/11 1");
-    EXPECT_EQ(gOrderState, 1);
+    EXPECT_EQ(gOrder.state, 1);
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Command34->isEnabled());
     EXPECT_EQ(f->MList1->BackColor(), ui::scrollBars());
@@ -217,7 +217,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_FALSE(f->CommitTarget().servesCall());
     EXPECT_EQ(f->mLastStored.useId, 50);
     EXPECT_TRUE(f->mLastStored.filledCallRow);
-    EXPECT_EQ(gOrderState, 1);
+    EXPECT_EQ(gOrder.state, 1);
 }
 
 TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
@@ -356,10 +356,10 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         f->Point_List->setRows(3);
         f->Point_List->setTextMatrix(2, 0, "2");
         f->Point_List->setTextMatrix(2, 2, "10");
-        gShareCount = 2;
+        gOrder.shareCount = 2;
         if (c.servesCall)
             f->ServeCallRow(50, "");
-        gBirthdayGiven = 1;
+        gOrder.birthdayGiven = 1;
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
                 throw db::Error("disk I/O error");
@@ -375,10 +375,10 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_TRUE(use(50, "DID").isNull());
         EXPECT_EQ(counterRow(), "2026/12/11 0");
         EXPECT_EQ(slipShown(), "0");
-        EXPECT_EQ(gOrderState, 0);
+        EXPECT_EQ(gOrder.state, 0);
         EXPECT_TRUE(f->Command7->isEnabled());
         EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
-        EXPECT_EQ(gBirthdayGiven, 1);
+        EXPECT_EQ(gOrder.birthdayGiven, 1);
         EXPECT_FALSE(Dialog1::loaded());
         msgbox::clearShown();
     }
@@ -462,7 +462,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 {
     int refreshes = 0;
     QObject::connect(f->Command6, &QPushButton::clicked, [&] { ++refreshes; });
-    gStaffEditUseId = 3;
+    gOrder.staffEditUseId = 3;
     forms::showOwned(FrmACCT::instance(), f);
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -470,15 +470,15 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
     EXPECT_EQ(use(3, "USEACC").toString(), "小野寺　美咲");
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(gStaffName, "");
-    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_EQ(count("USE"), usedBefore);
 }
 
 TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
 {
-    gAskCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = 1;
     addItem(Sides, 0);
 
     msgbox::scriptAnswer(msgbox::Yes);
@@ -504,7 +504,7 @@ TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
 
 TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
 {
-    gAskCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = 1;
     addItem(Sides, 0);
     f->Text24->setText("2");
     f->Command7->click();
@@ -516,7 +516,7 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
 
 TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
 {
-    gAskCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = 1;
     // An empty order is nothing to store.
     f->Command26->click();
     EXPECT_EQ(count("USE"), usedBefore);
@@ -553,7 +553,7 @@ TEST_F(CommitTest, CheckoutButtonOpensTheCheckoutThatFindsTheStoredSlip)
     EXPECT_TRUE(FrmCash::instance()->isVisible());
     EXPECT_EQ(FrmCash::instance()->parentWidget(), f);
     ASSERT_TRUE(FrmDE::loaded());
-    EXPECT_EQ(gSlipSlot, "1");
+    EXPECT_EQ(gSettings.slipSlot, "1");
 
     FrmDE::instance()->Command1[1]->click();
     FrmDE::instance()->Command1[10]->click();

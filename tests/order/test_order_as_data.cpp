@@ -28,10 +28,10 @@ protected:
         // The sample day is the test's day.
         exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11'; UPDATE ORD SET ORDDAY = '2026/12/11';");
         FrmStart::instance();
-        gTaxRate = "10";
-        gDefaultGuests = 1;
-        gAskCustomerOnCommit = 0;
-        gPointRate = "0.05";
+        gSettings.taxRate = "10";
+        gSettings.defaultGuests = 1;
+        gSettings.askCustomerOnCommit = 0;
+        gSettings.pointRate = "0.05";
         f = FrmMain::instance();
         f->show();
         f->Command6->click();
@@ -46,7 +46,7 @@ protected:
     }
     void commitAs(const QString& staff)
     {
-        gStaffName = staff;
+        gOrder.staffName = staff;
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -100,7 +100,7 @@ protected:
     {
         FrmMain* m = FrmMain::instance();
         m->Text1[0]->setText(number);
-        gCallerNumber = number;
+        gCall.callerNumber = number;
         m->Command24->click();
     }
 
@@ -235,14 +235,14 @@ TEST_F(OrderAsDataTest, CallWindowsOutliveTheOrderScreen)
 {
     for (const char* number : {"0222111234", "0222225678", "09023456789", "0222449900"})
         incomingCall(number);
-    ASSERT_EQ(gCallWindowCount, 3);
-    ASSERT_EQ(gCallNoticeShown, 1); // the fourth call got the notice
+    ASSERT_EQ(gCall.windowCount, 3);
+    ASSERT_EQ(gCall.noticeShown, 1); // the fourth call got the notice
     const qint64 before = count();
 
     f->Command18->click(); // 終了
     forms::flushUnloaded();
     ASSERT_FALSE(FrmMain::loaded());
-    EXPECT_EQ(gCallNoticeShown, 0);
+    EXPECT_EQ(gCall.noticeShown, 0);
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         QPointer<FrmCall> w = FrmCall::inSlot(slot);
@@ -252,14 +252,14 @@ TEST_F(OrderAsDataTest, CallWindowsOutliveTheOrderScreen)
         forms::flushUnloaded();
         EXPECT_TRUE(w.isNull());
     }
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(count(), before + 3);
     EXPECT_FALSE(FrmMain::loaded()); // the windows did not reopen the screen
 
     // The reopened screen gets call windows again.
     FrmMain::instance()->show();
     incomingCall("0222111234");
-    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_NE(FrmCall::inSlot(0), nullptr);
 }
 

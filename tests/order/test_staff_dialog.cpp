@@ -24,7 +24,7 @@ protected:
         FrmStart::instance();
         msgbox::clearShown();
         orderdoors::pressCommit = [this] {
-            commitPresses << gStaffName;
+            commitPresses << gOrder.staffName;
             dialogLoadedAtCommit = FrmACCT::loaded();
         };
         orderdoors::refreshHistory = [this] { ++historyRefreshes; };
@@ -53,9 +53,9 @@ protected:
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 {
-    gStaffName = "前の担当";
+    gOrder.staffName = "前の担当";
     FrmACCT* f = openDialog();
-    EXPECT_EQ(gStaffName, "");
+    EXPECT_EQ(gOrder.staffName, "");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
     const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};
@@ -71,7 +71,9 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 {
     // Staff registered during the run reach the dialog only at the next start.
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
-    FrmStart::instance()->ACCList->setTextMatrix(1, 1, "");
+    auto staff = FrmStart::instance()->staffCache();
+    staff[0].name.clear();
+    FrmStart::instance()->setStaffCache(staff);
     FrmACCT* f = openDialog();
     EXPECT_FALSE(f->Command1[0]->isVisible());
     EXPECT_FALSE(f->Command1[2]->isVisible());
@@ -80,20 +82,20 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 
 TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 {
-    gStaffEditUseId = 0;
+    gOrder.staffEditUseId = 0;
     FrmACCT* f = openDialog();
     f->Command1[1]->click();
 
     EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
     EXPECT_FALSE(dialogLoadedAtCommit);
-    EXPECT_EQ(gStaffName, "佐々木　翔");
+    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
     EXPECT_EQ(historyRefreshes, 0);
     EXPECT_TRUE(deliveryPerson(7).isNull());
 }
 
 TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 {
-    gStaffEditUseId = 7;
+    gOrder.staffEditUseId = 7;
     FrmACCT* f = openDialog();
     f->Command1[4]->click();
 
@@ -102,8 +104,8 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
     EXPECT_EQ(q("USE.dat", "SELECT USEACC FROM USE WHERE USEID = 7").toString(), "高橋　健一");
     EXPECT_EQ(historyRefreshes, 1);
     EXPECT_TRUE(commitPresses.isEmpty());
-    EXPECT_EQ(gStaffName, "");
-    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -111,7 +113,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
 {
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
-    gStaffEditUseId = 7;
+    gOrder.staffEditUseId = 7;
     openDialog()->Command1[0]->click();
     db::setWriteHook({});
 
@@ -120,19 +122,19 @@ TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
     EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_EQ(historyRefreshes, 1);
-    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
 }
 
 TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
 {
-    gStaffEditUseId = 7;
+    gOrder.staffEditUseId = 7;
     FrmACCT* f = openDialog();
     f->close();
 
-    EXPECT_EQ(gStaffEditUseId, 0);
+    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_EQ(gStaffName, "");
+    EXPECT_EQ(gOrder.staffName, "");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(historyRefreshes, 0);

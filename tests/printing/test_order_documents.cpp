@@ -364,11 +364,11 @@ protected:
     {
         OrderScreenTest::SetUp();
         FrmStart::instance();
-        gPrintOnCommit = "1";
-        gSlipCopies = "2";
-        gChangeTableOn = 1;
-        gPointsOnReceipt = 1;
-        gReportOutput = 1;
+        gSettings.printOnCommit = "1";
+        gSettings.slipCopies = "2";
+        gSettings.changeTableOn = 1;
+        gSettings.pointsOnReceipt = 1;
+        gStartup.reportOutput = 1;
         f->show();
         msgbox::clearShown();
     }
@@ -397,7 +397,7 @@ protected:
     }
     void commit()
     {
-        gStaffName = "高橋　健一";
+        gOrder.staffName = "高橋　健一";
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -412,9 +412,9 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
 {
     composeThreeLines();
     showCustomer();
-    gBirthdayPointsOn = 1;
-    gBirthdayPending = 1;
-    gBirthdayGiven = 1;
+    gSettings.birthdayPointsOn = 1;
+    gOrder.birthdayPending = 1;
+    gOrder.birthdayGiven = 1;
     commit();
 
     const QStringList files = printed();
@@ -479,9 +479,9 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
         QDir(printer::pdfFolder()).removeRecursively();
         f->Command4->click();
         addItem(ordertest::Sides, 0);
-        gPrintOnCommit = c.print;
-        gSlipCopies = c.copies;
-        gOrderType = c.orderType;
+        gSettings.printOnCommit = c.print;
+        gSettings.slipCopies = c.copies;
+        gOrder.type = c.orderType;
         const qint64 before = orders();
         commit();
         EXPECT_EQ(orders(), before + 1);
@@ -496,7 +496,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
 TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
 {
     composeThreeLines();
-    gOrderType = 2;
+    gOrder.type = 2;
     f->Text27->setText("裏口へ");
     commit();
     const QStringList files = printed();
@@ -515,7 +515,7 @@ TEST_F(PrintRunTest, AFailingPrinterLeavesTheOrderStoredWithoutAMessage)
     printer::setFailing(true);
     commit();
     EXPECT_EQ(orders(), before + 1);
-    EXPECT_EQ(gOrderState, 1);
+    EXPECT_EQ(gOrder.state, 1);
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(printed().isEmpty());
     // The scratch workbook is still kept.
@@ -529,7 +529,7 @@ class TestPrintTest : public fixture::SampleShopTest {};
 TEST_F(TestPrintTest, SampleReceiptAndStoreCopiesFromTheBoxes)
 {
     FrmStart::instance();
-    gTaxRate = "8";
+    gSettings.taxRate = "8";
     FrmSet* s = FrmSet::instance();
     s->show();
     EXPECT_FALSE(s->Command3->isVisible()) << "the test print stays hidden";

@@ -47,8 +47,8 @@ protected:
     {
         InstallationTest::SetUp();
         printer::setPdfOnly(true);
-        gReportOutput = 1;
-        gOpenHour = "9";
+        gStartup.reportOutput = 1;
+        gSettings.openHour = "9";
     }
     void TearDown() override
     {

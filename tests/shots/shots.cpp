@@ -30,7 +30,7 @@ class CustomerScreens : public fixture::SampleShopTest {};
 TEST_F(CustomerScreens, Pictures)
 {
     const QString dir = shotsFolder();
-    gBirthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = 1;
     FrmURec* reg = FrmURec::instance();
     reg->show();
     reg->Text17->setText("山田　太郎");
@@ -54,8 +54,8 @@ TEST_F(CustomerScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(add->grab().save(dir + "/FrmADD_keypad.png"));
 
-    gInputTarget = "9";
-    gSelectedAddress = "仙台市青葉区一番町";
+    gDoors.inputTarget = "9";
+    gDoors.selectedAddress = "仙台市青葉区一番町";
     FrmBill* bill = FrmBill::instance();
     bill->show();
     bill->List->clickCell(1, 1);

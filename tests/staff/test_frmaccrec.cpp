@@ -126,10 +126,11 @@ TEST_F(StaffRegistrationTest, RankChangesKeepEveryEmployeeCodeAndItsTimeCards)
     EXPECT_EQ(q("TC.dat", "SELECT TNO FROM Data WHERE TID = 1").toLongLong(), 1);
     EXPECT_EQ(q("TC.dat", "SELECT TNO FROM Data WHERE TID = 2").toLongLong(), 3);
     FrmStart::instance(); // the staff dialog's cache lists by rank
-    FlexGrid* cache = FrmStart::instance()->ACCList;
-    EXPECT_EQ(cache->TextMatrix(1, 1), "小野寺　美咲");
-    EXPECT_EQ(cache->TextMatrix(2, 1), "佐々木　翔");
-    EXPECT_EQ(cache->TextMatrix(3, 1), "高橋　健一");
+    const auto& cache = FrmStart::instance()->staffCache();
+    ASSERT_GE(cache.size(), 3);
+    EXPECT_EQ(cache[0].name, "小野寺　美咲");
+    EXPECT_EQ(cache[1].name, "佐々木　翔");
+    EXPECT_EQ(cache[2].name, "高橋　健一");
 }
 
 TEST_F(StaffRegistrationTest, ClearButtonEmptiesTheRowButKeepsTheRank)

@@ -47,7 +47,7 @@ TEST_F(AdminPasswordUpgradeTest, OlderFormsMatchAndAreRewrittenOnTheNextSuccessf
     for (const QString& old : {oneRound, QString("Secret1")}) {
         SCOPED_TRACE(old.toStdString());
         exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + old + "' WHERE KID = 1");
-        Module1::gAdminPassword = old;
+        Module1::gSettings.adminPassword = old;
         EXPECT_TRUE(adminpassword::NeedsRehash(old));
         // A wrong password changes nothing.
         EXPECT_FALSE(adminpassword::Check("secret1"));
@@ -56,7 +56,7 @@ TEST_F(AdminPasswordUpgradeTest, OlderFormsMatchAndAreRewrittenOnTheNextSuccessf
         EXPECT_TRUE(adminpassword::Check("Secret1"));
         const QString now = q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString();
         EXPECT_TRUE(now.startsWith("pbkdf2-sha256$")) << now.toStdString();
-        EXPECT_EQ(Module1::gAdminPassword, now);
+        EXPECT_EQ(Module1::gSettings.adminPassword, now);
         EXPECT_TRUE(adminpassword::Matches("Secret1", now));
         EXPECT_TRUE(adminpassword::Check("Secret1"));
         EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString(), now);

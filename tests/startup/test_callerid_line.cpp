@@ -18,7 +18,7 @@ struct LineCase {
     const char* model;
     const char* line;
     Kind kind;
-    const char* number;  // gCallerNumber
+    const char* number;  // gCall.callerNumber
     const char* display; // the order screen's number box
 };
 

@@ -101,7 +101,7 @@ TEST_F(CallWindowTest, ShowsARegisteredCaller)
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(64, 64, 64));
     EXPECT_EQ(ui::beepCount(), beeps + 1);
-    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(gCall.windowCount, 1);
 }
 
 TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
@@ -142,7 +142,7 @@ TEST_F(CallWindowTest, EachSlotHasItsPlaceAndColours)
         EXPECT_EQ(ui::backColor(w->Frame1), places[i].back);
         EXPECT_EQ(ui::backColor(w->Label6), places[i].back);
         EXPECT_EQ(w->Frame1->palette().color(QPalette::WindowText), places[i].frameText);
-        EXPECT_EQ(gCallWindowCount, i + 1);
+        EXPECT_EQ(gCall.windowCount, i + 1);
     }
     EXPECT_EQ(FrmCall::firstFreeSlot(), -1);
 }
@@ -152,7 +152,7 @@ TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
     FrmCall* first = open(registeredCaller());
     FrmCall* second = open(registeredCaller());
     first->Form_KeyDown(Qt::Key_F1, {});
-    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(gCall.windowCount, 1);
 
     FrmCall* third = open(registeredCaller());
     EXPECT_EQ(third->slot(), 0);
@@ -162,7 +162,7 @@ TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
     // With slots 0 and 1 held, the next goes to slot 2, then none is free.
     FrmCall* fourth = open(registeredCaller());
     EXPECT_EQ(fourth->slot(), 2);
-    EXPECT_EQ(gCallWindowCount, 3);
+    EXPECT_EQ(gCall.windowCount, 3);
 
     // Freeing the middle slot lets the next call use it.
     second->Command1->click();
@@ -175,12 +175,12 @@ TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
 TEST_F(CallWindowTest, CloseLogsTheCallRowThenRefreshesTheHistory)
 {
     FrmCall* w = open(registeredCaller());
-    gCallerArea.clear(); // the call handling empties it when it ends
+    gCall.callerArea.clear(); // the call handling empties it when it ends
     clock_::set(testNow().addSecs(95));
     QPointer<FrmCall> alive(w);
     bool unloadedBeforeRefresh = false;
     QObject::connect(main->Command6, &QPushButton::clicked,
-                     [&] { unloadedBeforeRefresh = alive && !alive->isVisible() && gCallWindowCount == 0; });
+                     [&] { unloadedBeforeRefresh = alive && !alive->isVisible() && gCall.windowCount == 0; });
 
     w->Command1->click();
 
@@ -236,9 +236,9 @@ TEST_F(CallWindowTest, TheCallRowCarriesTheCallersAreaUnlessThePickerChoseAnothe
     int id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.areaAtLogging.toStdString());
-        gCallerArea = "北区"; // the lookup's area while the window opens
+        gCall.callerArea = "北区"; // the lookup's area while the window opens
         FrmCall* w = open(registeredCaller());
-        gCallerArea = c.areaAtLogging;
+        gCall.callerArea = c.areaAtLogging;
         w->Command1->click();
         EXPECT_EQ(use("USEC1", ++id).toString(), c.stored);
     }
@@ -250,7 +250,7 @@ TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
     QPointer<FrmCall> alive(w);
     // The key reaches the window also while a button has the focus.
     QTest::keyClick(w->Command1, Qt::Key_F1);
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(useRows(), 0);
     EXPECT_TRUE(doors.isEmpty());
     forms::flushUnloaded();
@@ -259,7 +259,7 @@ TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
     FrmCall* other = open(registeredCaller());
     QTest::keyClick(other, Qt::Key_F2);
     EXPECT_TRUE(other->isVisible());
-    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(gCall.windowCount, 1);
 }
 
 TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
@@ -275,7 +275,7 @@ TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
     EXPECT_EQ(msgbox::shown()[0].title, "登録エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     // The button goes on with its remaining steps.
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(doors, QStringList{"Command6"});
 }
 
@@ -285,7 +285,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (7, 0)");
     FrmCall* w = open(registeredCaller());
-    gCallerArea.clear();
+    gCall.callerArea.clear();
     main->Text11->setText("old@example.jp");
     main->Text28[0]->setText("1980");
     main->Text29->setText("5");
@@ -295,15 +295,15 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     QStringList seen;
     QPointer<FrmCall> alive(w);
     QObject::connect(main->Command32, &QPushButton::clicked,
-                     [&] { seen << QString("32 state=%1 row=%2").arg(gOrderState).arg(main->CommitTarget().callRowId); });
+                     [&] { seen << QString("32 state=%1 row=%2").arg(gOrder.state).arg(main->CommitTarget().callRowId); });
     QObject::connect(main->Command40, &QPushButton::clicked, [&] {
         seen << QString("40 no=%1 row=%2 count=%3")
                     .arg(main->Text24->text())
                     .arg(main->CommitTarget().callRowId)
-                    .arg(gCallWindowCount);
+                    .arg(gCall.windowCount);
     });
     QObject::connect(main->Command6, &QPushButton::clicked,
-                     [&] { seen << QString("6 open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCallWindowCount); });
+                     [&] { seen << QString("6 open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCall.windowCount); });
 
     w->Command2->click();
 
@@ -311,7 +311,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
                                   "Command11"}));
     EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "6 open=0 count=0"}));
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(gOrderState, 2);
+    EXPECT_EQ(gOrder.state, 2);
     EXPECT_EQ(main->CommitTarget().callRowId, 8);
     EXPECT_EQ(main->CommitTarget().callPhone, "0312345678");
     EXPECT_EQ(use("USEJUB", 8).toInt(), 3);
@@ -355,7 +355,7 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(main->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USETEL").toString(), "0399998888");
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
 }
 
 TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
@@ -369,7 +369,7 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
     EXPECT_FALSE(main->CommitTarget().servesCall()); // the commit adds its own row
     EXPECT_EQ(main->Text24->text(), "12"); // the rest of the steps still run
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
 }
 
 // ---------------------------------------------------------------- notice
@@ -377,20 +377,20 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
 TEST_F(CallWindowTest, TheNoticeExplainsAndItsButtonClearsTheFlag)
 {
     FrmUp* n = FrmUp::instance();
-    gCallNoticeShown = 1;
+    gCall.noticeShown = 1;
     n->show();
     EXPECT_EQ(n->windowTitle(), "着信データ　非表示");
     EXPECT_EQ(n->Label1->text(), "着信データが３件以上表示されている為、顧客情報を表示する事が出来ませんでした。\r\n"
                                  "詳しくは履歴を確認して下さい。");
     n->Command1->click();
-    EXPECT_EQ(gCallNoticeShown, 0);
+    EXPECT_EQ(gCall.noticeShown, 0);
     EXPECT_FALSE(FrmUp::loaded());
 
     // Closed with the window's close box, the next fourth call shows it again.
-    gCallNoticeShown = 1;
+    gCall.noticeShown = 1;
     FrmUp::instance()->show();
     FrmUp::instance()->close();
-    EXPECT_EQ(gCallNoticeShown, 0);
+    EXPECT_EQ(gCall.noticeShown, 0);
     EXPECT_FALSE(FrmUp::loaded());
 }
 

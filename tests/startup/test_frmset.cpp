@@ -39,8 +39,8 @@ protected:
     // Stores a hashed administrator password, as the start-up would load it.
     void storePassword(const QString& password)
     {
-        gAdminPassword = adminpassword::Stored(password);
-        exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gAdminPassword + "' WHERE KID = 1");
+        gSettings.adminPassword = adminpassword::Stored(password);
+        exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword + "' WHERE KID = 1");
     }
     static void reopen()
     {
@@ -140,7 +140,7 @@ TEST_F(FrmSetTest, MissingRowOpensEmptyAndTheSaveReportsTheFailure)
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_TRUE(FrmSet::loaded());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM KSET").toInt(), 0);
-    EXPECT_EQ(gOpenHour, "");
+    EXPECT_EQ(gSettings.openHour, "");
 }
 
 TEST_F(FrmSetTest, EmptySwitchFieldIsReportedAfterTheBoxesReadBeforeIt)
@@ -208,14 +208,14 @@ TEST_F(FrmSetTest, SaveWithThePasswordWritesTheRowAndTheVariables)
     EXPECT_EQ(field("KR13T").toInt(), 3);
     EXPECT_EQ(field("KPO").toInt(), 1);
     EXPECT_EQ(field("KPAS").toString(), storedPassword);
-    EXPECT_EQ(gOpenHour, "11");
-    EXPECT_EQ(gReceiptHeader2, "二行目");
-    EXPECT_EQ(gTaxRate, "8");
-    EXPECT_EQ(gPointRate, "0.1");
-    EXPECT_EQ(gDefaultGuests, 3);
-    EXPECT_EQ(gSlipCopies, "3");
-    EXPECT_EQ(gAskCustomerOnCommit, 1);
-    EXPECT_EQ(gAdminPassword, storedPassword);
+    EXPECT_EQ(gSettings.openHour, "11");
+    EXPECT_EQ(gSettings.receiptHeader2, "二行目");
+    EXPECT_EQ(gSettings.taxRate, "8");
+    EXPECT_EQ(gSettings.pointRate, "0.1");
+    EXPECT_EQ(gSettings.defaultGuests, 3);
+    EXPECT_EQ(gSettings.slipCopies, "3");
+    EXPECT_EQ(gSettings.askCustomerOnCommit, 1);
+    EXPECT_EQ(gSettings.adminPassword, storedPassword);
 
     // The next opening reads the row afresh.
     forms::flushUnloaded();
@@ -245,7 +245,7 @@ TEST_F(FrmSetTest, WrongOrMismatchedPasswordsAreRefused)
 
 TEST_F(FrmSetTest, EmptyStoredPasswordAcceptsOnlyTwoEmptyBoxes)
 {
-    gAdminPassword = "";
+    gSettings.adminPassword = "";
     FrmSet* f = FrmSet::instance();
     f->Combo1->setCurrentText("12");
     save(f, "x", "x");
@@ -284,7 +284,7 @@ TEST_F(FrmSetTest, MissingHoursAreRefused)
 
 TEST_F(FrmSetTest, UntickingPrintingGreysTheReceiptBoxesAndSavesZero)
 {
-    gPrintOnCommit = "1";
+    gSettings.printOnCommit = "1";
     FrmSet* f = FrmSet::instance();
     ASSERT_TRUE(f->Check5->isChecked());
     f->Check5->click();
@@ -301,7 +301,7 @@ TEST_F(FrmSetTest, UntickingPrintingGreysTheReceiptBoxesAndSavesZero)
     f->Check5->click();
     save(f, "", "");
     EXPECT_EQ(field("KR12T").toInt(), 0);
-    EXPECT_EQ(gPrintOnCommit, "0");
+    EXPECT_EQ(gSettings.printOnCommit, "0");
 }
 
 TEST_F(FrmSetTest, StoredPrintingOffOpensGreyed)
@@ -315,7 +315,7 @@ TEST_F(FrmSetTest, StoredPrintingOffOpensGreyed)
 
 TEST_F(FrmSetTest, BirthdayPointsWithAnEmptyBoxStoreZero)
 {
-    gBirthdayPoints = 7;
+    gSettings.birthdayPoints = 7;
     FrmSet* f = FrmSet::instance();
     f->Option2[1]->click();
     EXPECT_FALSE(f->Text2->isReadOnly());
@@ -325,8 +325,8 @@ TEST_F(FrmSetTest, BirthdayPointsWithAnEmptyBoxStoreZero)
     EXPECT_EQ(field("KBIR").toInt(), 1);
     EXPECT_EQ(field("KBIRP").toInt(), 0);
     EXPECT_FALSE(field("KBIRP").isNull());
-    EXPECT_EQ(gBirthdayPointsOn, 1);
-    EXPECT_EQ(gBirthdayPoints, 0);
+    EXPECT_EQ(gSettings.birthdayPointsOn, 1);
+    EXPECT_EQ(gSettings.birthdayPoints, 0);
 }
 
 TEST_F(FrmSetTest, HiddenSettingsAndAddressesComeBackUnchanged)
@@ -352,16 +352,82 @@ TEST_F(FrmSetTest, HiddenSettingsAndAddressesComeBackUnchanged)
     EXPECT_EQ(field("KSYU").toInt(), 1);
     EXPECT_EQ(field("KTOT").toInt(), 0);
     EXPECT_EQ(field("KPOINT1").toInt(), 1);
-    EXPECT_EQ(gAdminMailTo, "a@example.jp;;c@example.jp;");
-    EXPECT_EQ(gSlipSlot, "1");
-    EXPECT_EQ(gSalesMailOn, "0");
-    EXPECT_EQ(gPointRoundUp, 1);
+    EXPECT_EQ(gSettings.adminMailTo, "a@example.jp;;c@example.jp;");
+    EXPECT_EQ(gSettings.slipSlot, "1");
+    EXPECT_EQ(gSettings.salesMailOn, "0");
+    EXPECT_EQ(gSettings.pointRoundUp, 1);
+}
+
+// The save and the start-up read the settings row through one loader: after a
+// save the program runs on exactly the settings the next start-up reads, with
+// typed values cleaned as stored ("0.050" is the rate 0.05, not its text).
+TEST_F(FrmSetTest, SaveLeavesTheSettingsTheStartUpReadsFromTheSameRow)
+{
+    struct Case {
+        const char* pointRate;
+        const char* taxRate;
+        const char* guests;
+        const char* shownRate;
+    };
+    for (const Case& c : {Case{" 0.050 ", " 8", "2", "0.05"}, Case{"1.0", "10", "", "1"},
+                          Case{"", "", "03", "0"}, Case{"00.50", "0", "1", "0.5"}}) {
+        SCOPED_TRACE(c.pointRate);
+        setRow("KR1 = '', K1 = 'a@example.jp', K2 = '', K3 = 'c@example.jp', KSYU = 1");
+        FrmSet* f = FrmSet::instance();
+        f->Point_Text->setText(c.pointRate);
+        f->Text1[10]->setText(c.taxRate);
+        f->Text3->setText(c.guests);
+        f->Text1[1]->setText("いらっしゃいませ");
+        f->Combo1->setCurrentText("10");
+        f->Option1[1]->click();
+        f->Check7[1]->click();
+        f->Option2[1]->click();
+        f->Text2->setText("50");
+        save(f, "", "");
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        ASSERT_EQ(msgbox::shown()[0].text, kSaved);
+        msgbox::clearShown();
+        forms::flushUnloaded();
+        const Settings saved = gSettings;
+        EXPECT_EQ(saved.pointRate, c.shownRate);
+
+        gSettings = {};
+        FrmStart::instance();
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        EXPECT_EQ(gSettings, saved);
+        EXPECT_EQ(gSettings.openHour, "10");
+        EXPECT_EQ(gSettings.adminMailTo, "a@example.jp;;c@example.jp;");
+        EXPECT_EQ(gSettings.birthdayPoints, 50);
+        FrmStart::unload();
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmSetTest, StoredRowThatCannotBeReadBackIsReportedAfterTheSave)
+{
+    // KPO must hold a number; a screen opened on a row without one leaves
+    // both of its boxes unticked, so the save keeps the field as it is.
+    setRow("KPO = NULL");
+    FrmSet* f = FrmSet::instance();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, kLoadFailed);
+    msgbox::clearShown();
+    f->Text1[1]->setText("本日のご注文");
+    save(f, "", "");
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
+    EXPECT_EQ(msgbox::shown()[1].text, kSaved);
+    EXPECT_EQ(field("KR2").toString(), "本日のご注文");
+    // What the start-up would read of the same row: the fields before KPO.
+    EXPECT_EQ(gSettings.receiptTitle, "本日のご注文");
+    EXPECT_EQ(gSettings.pointRate, "0.05");
+    EXPECT_EQ(gSettings.openHour, "");
 }
 
 TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
 {
-    gPrintOnCommit = "1";
-    gChangeTableOn = 1;
+    gSettings.printOnCommit = "1";
+    gSettings.changeTableOn = 1;
     FrmSet* f = FrmSet::instance();
     f->Check5->click();
     f->Combo1->setCurrentText("14");
@@ -370,8 +436,8 @@ TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, kSaveFailed);
     EXPECT_TRUE(FrmSet::loaded());
-    EXPECT_EQ(gPrintOnCommit, "1");
-    EXPECT_EQ(gOpenHour, "");
+    EXPECT_EQ(gSettings.printOnCommit, "1");
+    EXPECT_EQ(gSettings.openHour, "");
     db::setWriteHook({});
     EXPECT_EQ(field("KR12T").toInt(), 1);
     EXPECT_EQ(field("KTSE").toString(), "9:00:00");
@@ -396,8 +462,8 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
         SCOPED_TRACE(std::string(c.tax) + " / " + c.rate);
         FrmSet* f = FrmSet::instance();
         msgbox::clearShown();
-        gTaxRate = "8";
-        gPointRate = "0.05";
+        gSettings.taxRate = "8";
+        gSettings.pointRate = "0.05";
         f->Text7->setText("new@example.jp");
         f->Text1[10]->setText(c.tax);
         f->Point_Text->setText(c.rate);
@@ -409,14 +475,14 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
             EXPECT_EQ(field("KR11T").toInt(), 8);
             EXPECT_DOUBLE_EQ(field("KPOINT").toDouble(), 0.05);
             EXPECT_EQ(field("K1").toString(), "old@example.jp");
-            EXPECT_EQ(gTaxRate, "8");
-            EXPECT_EQ(gPointRate, "0.05");
+            EXPECT_EQ(gSettings.taxRate, "8");
+            EXPECT_EQ(gSettings.pointRate, "0.05");
             reopen();
         } else {
             EXPECT_EQ(msgbox::shown()[0].text, "管理者基本情報を保存しました。");
             EXPECT_EQ(field("KR11T").toString(), c.tax);
-            EXPECT_EQ(gTaxRate, c.tax);
-            EXPECT_EQ(gPointRate, c.rate);
+            EXPECT_EQ(gSettings.taxRate, c.tax);
+            EXPECT_EQ(gSettings.pointRate, c.rate);
             forms::flushUnloaded();
             setRow("KR11T = 8, KPOINT = 0.05, K1 = 'old@example.jp'");
         }
@@ -453,7 +519,7 @@ TEST_F(FrmSetTest, PreviewFollowsTypingAndTheChangeTable)
     setRow("KR14T = 0, KR2 = '領収証'");
     FrmSet* f = FrmSet::instance();
     EXPECT_EQ(f->Label11->text(), "領収証");
-    EXPECT_EQ(gChangeTableOn, 0);
+    EXPECT_EQ(gSettings.changeTableOn, 0);
     EXPECT_FALSE(f->Label10->text().endsWith(kChangeLine));
 
     f->Text1[3]->setText("二行目");
@@ -468,11 +534,11 @@ TEST_F(FrmSetTest, PreviewFollowsTypingAndTheChangeTable)
     EXPECT_TRUE(f->Label10->text().endsWith("\n" + kChangeLine));
     EXPECT_EQ(f->Label11->text(), "");
     // The preview follows the box; the setting itself changes only when the row is stored.
-    EXPECT_EQ(gChangeTableOn, 0);
+    EXPECT_EQ(gSettings.changeTableOn, 0);
     f->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmSet::loaded());
-    EXPECT_EQ(gChangeTableOn, 0);
+    EXPECT_EQ(gSettings.changeTableOn, 0);
     EXPECT_EQ(field("KR14T").toInt(), 0);
 }
 

@@ -101,14 +101,14 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->Tx[3]->text(), "北区");
     EXPECT_EQ(w->Tx[4]->text(), "1");
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(gCallWindowCount, 1);
+    EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_EQ(f->Tx5[0]->text(), "NMB 1211 0312345678;0001");
     EXPECT_EQ(f->Tx5[1]->text(), "0312345678");
     EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
-    EXPECT_TRUE(gCallerNumber.isEmpty());
+    EXPECT_TRUE(gCall.callerNumber.isEmpty());
     EXPECT_TRUE(FrmMain::instance()->mCallerName.isEmpty());
-    EXPECT_TRUE(gCallerArea.isEmpty());
+    EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
             EXPECT_EQ(m.style, msgbox::Style::Critical);
         }
         EXPECT_EQ(FrmCall::inSlot(0), nullptr);
-        EXPECT_EQ(gCallWindowCount, 0);
+        EXPECT_EQ(gCall.windowCount, 0);
         EXPECT_TRUE(f->Tx5[1]->text().isEmpty());
         fixture::closeAllForms();
     }
@@ -270,7 +270,7 @@ TEST_F(IncomingCallTest, ClosingAWindowLogsTheCallWithTheCallersArea)
     EXPECT_EQ(use("USENO", 1).toInt(), 12);
     EXPECT_EQ(use("USEC1", 1).toString(), "北区");
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
 }
 
 TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
@@ -281,7 +281,7 @@ TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
     QTest::keyClick(w, Qt::Key_F1);
     forms::flushUnloaded();
     EXPECT_EQ(useRows(), 0);
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(FrmCall::inSlot(0), nullptr);
 }
 
@@ -289,14 +289,14 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
 {
     for (int i = 0; i < 3; ++i)
         type("0398765432");
-    EXPECT_EQ(gCallWindowCount, 3);
+    EXPECT_EQ(gCall.windowCount, 3);
     EXPECT_EQ(useRows(), 0);
 
     clock_::set(QDateTime(QDate(2026, 12, 11), QTime(12, 5, 7)));
     type("0312345678");
     ASSERT_TRUE(FrmUp::loaded());
     EXPECT_TRUE(FrmUp::instance()->isVisible());
-    EXPECT_EQ(gCallNoticeShown, 1);
+    EXPECT_EQ(gCall.noticeShown, 1);
     ASSERT_EQ(useRows(), 1);
     EXPECT_EQ(use("USENAM", 1).toString(), "山田 太郎"); // the whole name
     EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
@@ -315,7 +315,7 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
     EXPECT_EQ(use("USETEL", 2).toString(), "非通知");
     EXPECT_EQ(use("USENAM", 2).toString(), "");
     EXPECT_TRUE(use("USENO", 2).isNull());
-    EXPECT_EQ(gCallWindowCount, 3);
+    EXPECT_EQ(gCall.windowCount, 3);
     EXPECT_TRUE(FrmCall::inSlot(0) && FrmCall::inSlot(1) && FrmCall::inSlot(2));
 }
 
@@ -360,10 +360,10 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     forms::flushUnloaded();
 
     EXPECT_TRUE(m->isVisible());
-    EXPECT_EQ(gOrderState, 2);
+    EXPECT_EQ(gOrder.state, 2);
     EXPECT_EQ(m->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
-    EXPECT_EQ(gCallWindowCount, 0);
+    EXPECT_EQ(gCall.windowCount, 0);
 
     const std::pair<QLineEdit*, const char*> boxes[] = {
         {m->Text24, "12"},          {m->Text17, "山田 太郎"},       {m->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},

@@ -25,7 +25,7 @@ protected:
     {
         const QString stored = adminpassword::Stored(password);
         fixture::execSql(file("SYSTEM.dat"), QString("UPDATE KSET SET KPAS = '%1' WHERE KID = 1").arg(stored));
-        gAdminPassword = stored;
+        gSettings.adminPassword = stored;
     }
     QString kpas() const { return q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString(); }
     // Types into the prompt and presses OK.
@@ -219,7 +219,7 @@ TEST_F(PasswordTest, WrongOldPasswordIsReportedBeforeNewAndConfirmationAreCompar
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_TRUE(FrmPawChange::loaded());
     EXPECT_EQ(kpas(), before);
-    EXPECT_EQ(gAdminPassword, before);
+    EXPECT_EQ(gSettings.adminPassword, before);
 }
 
 TEST_F(PasswordTest, ChangeStoresOnlyTheHashAndThePromptFollowsAtOnce)
@@ -234,7 +234,7 @@ TEST_F(PasswordTest, ChangeStoresOnlyTheHashAndThePromptFollowsAtOnce)
     const QString stored = kpas();
     EXPECT_FALSE(stored.contains("New9"));
     EXPECT_TRUE(adminpassword::Matches("New9", stored));
-    EXPECT_EQ(gAdminPassword, stored);
+    EXPECT_EQ(gSettings.adminPassword, stored);
     forms::flushUnloaded();
 
     msgbox::clearShown();
@@ -255,7 +255,7 @@ TEST_F(PasswordTest, ChangedPasswordHoldsAfterTheNextStart)
     storePassword("old");
     change("old", "New9", "New9");
     forms::flushUnloaded();
-    gAdminPassword.clear();
+    gSettings.adminPassword.clear();
     msgbox::clearShown();
 
     FrmStart* start = FrmStart::instance();
@@ -273,7 +273,7 @@ TEST_F(PasswordTest, EqualEmptyNewEntriesSetAnEmptyPassword)
     change("old", "", "");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"パスワードの変更が完了しました。"});
     EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS = '' FROM KSET WHERE KID = 1").toInt(), 1);
-    EXPECT_EQ(gAdminPassword, "");
+    EXPECT_EQ(gSettings.adminPassword, "");
     enter("");
     EXPECT_EQ(adminOpenedBy().size(), 1);
 }
@@ -287,7 +287,7 @@ TEST_F(PasswordTest, SaveFailureLeavesThePasswordAsItWas)
     for (const Case c : {Case{"write fails", false}, Case{"no settings row", true}}) {
         SCOPED_TRACE(c.name);
         storePassword("old");
-        const QString before = gAdminPassword;
+        const QString before = gSettings.adminPassword;
         if (c.noRow)
             exec("SYSTEM.dat", "DELETE FROM KSET");
         else
@@ -300,7 +300,7 @@ TEST_F(PasswordTest, SaveFailureLeavesThePasswordAsItWas)
         EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
         EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
         EXPECT_TRUE(FrmPawChange::loaded());
-        EXPECT_EQ(gAdminPassword, before);
+        EXPECT_EQ(gSettings.adminPassword, before);
         if (!c.noRow) {
             EXPECT_EQ(kpas(), before);
         }

@@ -162,7 +162,7 @@ TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)
     gDataFolder.clear();
     FrmStart::instance();
     EXPECT_EQ(gDataFolder, other.path() + "/");
-    EXPECT_EQ(gTaxRate, "10");
+    EXPECT_EQ(gSettings.taxRate, "10");
     FrmStart::unload();
     forms::flushUnloaded();
 
@@ -171,7 +171,7 @@ TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)
     QDir().mkpath(folder() + "/empty");
     FrmStart::instance();
     EXPECT_EQ(gDataFolder, folder() + "/");
-    EXPECT_EQ(gTaxRate, "8");
+    EXPECT_EQ(gSettings.taxRate, "8");
 }
 
 TEST_F(DataFolderScreenTest, PortScreenFollowsABrowsedFolder)

@@ -35,7 +35,7 @@ TEST_F(StartupTest, SlipCounterOfYesterdayIsResetToday)
 {
     exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/10', DID = 57 WHERE ID = 1");
     FrmStart* f = start();
-    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->slipCounter(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT DID FROM DID WHERE ID = 1").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT DDAY FROM DID WHERE ID = 1").toString(), "2026/12/11");
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -44,13 +44,13 @@ TEST_F(StartupTest, SlipCounterOfYesterdayIsResetToday)
 TEST_F(StartupTest, SlipCounterOfTodayIsKept)
 {
     exec("SYSTEM.dat", "UPDATE DID SET DDAY = '2026/12/11', DID = 57 WHERE ID = 1");
-    EXPECT_EQ(start()->Text4->text(), "57");
+    EXPECT_EQ(start()->slipCounter(), 57);
 }
 
 TEST_F(StartupTest, MissingSlipCounterRowStartsAtHundred)
 {
     exec("SYSTEM.dat", "DELETE FROM DID");
-    EXPECT_EQ(start()->Text4->text(), "99");
+    EXPECT_EQ(start()->slipCounter(), 99);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_TRUE(msgbox::shown()[0].text.contains("通し番号を100番からスタート"));
 }
@@ -60,19 +60,19 @@ TEST_F(StartupTest, SettingsAreLoaded)
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = '10:00:00', KR11T = 8, KPOINT = 0.07, KRAI = 2, "
                        "K1 = '', K2 = 'b@shop.example', K3 = 'c@shop.example', KBIR = 1, KBIRP = 30");
     FrmStart* f = start();
-    EXPECT_EQ(gOpenHour, "10");
-    EXPECT_EQ(gTaxRate, "8");
-    EXPECT_EQ(gPointRate, "0.07");
-    EXPECT_EQ(gDefaultGuests, 2);
-    EXPECT_EQ(gBirthdayPointsOn, 1);
-    EXPECT_EQ(gBirthdayPoints, 30);
-    EXPECT_EQ(gAdminMailTo, ";b@shop.example;c@shop.example;");
+    EXPECT_EQ(gSettings.openHour, "10");
+    EXPECT_EQ(gSettings.taxRate, "8");
+    EXPECT_EQ(gSettings.pointRate, "0.07");
+    EXPECT_EQ(gSettings.defaultGuests, 2);
+    EXPECT_EQ(gSettings.birthdayPointsOn, 1);
+    EXPECT_EQ(gSettings.birthdayPoints, 30);
+    EXPECT_EQ(gSettings.adminMailTo, ";b@shop.example;c@shop.example;");
     EXPECT_EQ(f->Text2[0]->text(), "");
     EXPECT_EQ(f->Text2[1]->text(), "b@shop.example");
     EXPECT_EQ(f->Text2[2]->text(), "c@shop.example");
-    EXPECT_EQ(gMailCount, 2);
-    EXPECT_EQ(gReportOutput, 1);
-    EXPECT_EQ(gInputTarget, "0");
+    EXPECT_EQ(gStartup.mailCount, 2);
+    EXPECT_EQ(gStartup.reportOutput, 1);
+    EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(StartupTest, EmptyOpeningHourMeansNine)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = ''");
     start();
-    EXPECT_EQ(gOpenHour, "9");
+    EXPECT_EQ(gSettings.openHour, "9");
 }
 
 TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
@@ -88,9 +88,9 @@ TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
     exec("SYSTEM.dat", "DELETE FROM KSET");
     FrmStart* f = start();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(gTaxRate, "");
-    EXPECT_EQ(gOpenHour, "");
-    EXPECT_EQ(gMailCount, 0);
+    EXPECT_EQ(gSettings.taxRate, "");
+    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_EQ(gStartup.mailCount, 0);
     EXPECT_EQ(f->Text2[0]->text(), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(StartupTest, BrokenSwitchInSettingsFallsBackToTaxFive)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KR14T = ''");
     start();
-    EXPECT_EQ(gTaxRate, "5");
+    EXPECT_EQ(gSettings.taxRate, "5");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
@@ -109,14 +109,10 @@ TEST_F(StartupTest, CachesHoldStaffAndMenu)
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '佐藤', ACCADD = 'sato@shop.example' WHERE ACCID = 1;"
                        "UPDATE MENU SET MENNAM = '醤油ラーメン', MENMON = 750 WHERE MENID = 0");
     FrmStart* f = start();
-    EXPECT_EQ(f->ACCList->Rows(), 16);
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 0), "1");
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 1), "佐藤");
-    EXPECT_EQ(f->ACCList->TextMatrix(1, 2), "sato@shop.example");
-    EXPECT_EQ(f->MList->Rows(), 126);
-    EXPECT_EQ(f->MList->TextMatrix(1, 0), "0");
-    EXPECT_EQ(f->MList->TextMatrix(1, 1), "醤油ラーメン");
-    EXPECT_EQ(f->MList->TextMatrix(1, 2), "750");
+    ASSERT_EQ(f->staffCache().size(), 15);
+    EXPECT_EQ(f->staffCache()[0], (mainmenu::StaffEntry{"佐藤", "sato@shop.example"}));
+    ASSERT_EQ(f->menuCache().size(), 125);
+    EXPECT_EQ(f->menuCache()[0], (mainmenu::MenuEntry{"0", "醤油ラーメン", "750"}));
 }
 
 TEST_F(StartupTest, TodaysBirthdaysAreFlaggedAndMalformedOnesSkipped)
@@ -180,8 +176,8 @@ TEST_F(StartupTest, ConfiguredPortOpensAndMailTickStarts)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(f->MSComm1->isOpen());
     EXPECT_EQ(f->MSComm1->RThreshold(), 1);
-    EXPECT_EQ(gPortModelCount, 1);
-    EXPECT_EQ(gPortModels.value(1), "1/FS-A01");
+    EXPECT_EQ(gStartup.portModelCount, 1);
+    EXPECT_EQ(gStartup.portModels.value(1), "1/FS-A01");
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->Timer1->interval(), 2000);
 }
@@ -190,7 +186,7 @@ TEST_F(StartupTest, NoConfiguredPortOpensNothingSilently)
 {
     FrmStart* f = start();
     EXPECT_FALSE(f->MSComm1->isOpen());
-    EXPECT_EQ(gPortModelCount, 0);
+    EXPECT_EQ(gStartup.portModelCount, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -203,7 +199,6 @@ TEST_F(StartupTest, HiddenButtonsAndMenuCaption)
     EXPECT_FALSE(f->Command1[10]->isVisible());
     EXPECT_FALSE(f->Command5[0]->isVisible());
     EXPECT_FALSE(f->Command2->isVisible());
-    EXPECT_FALSE(f->Text4->isVisible());
     EXPECT_TRUE(f->Command1[0]->isVisible());
     EXPECT_EQ(f->Command1[0]->text(), "メイン画面");
     EXPECT_EQ(f->findChild<QPushButton*>("Command1(16)")->text(), "管理者設定");

@@ -1,0 +1,261 @@
+// The customer lists and the history lists, on a copy of the installation in
+// the data folder, each beside a bare indexed query on a connection opened
+// for it that returns the same rows:
+// - the touch pad listing every customer (its time, and the memory the list
+//   holds beside the size of its rows);
+// - the order screen's kana search;
+// - the day's history list on a day of 3,000 orders;
+// - one regular customer's usage history (about 500 rows).
+#include "customer_panel/FrmKK.h"
+#include "customers/FrmRH.h"
+#include "order/FrmMain.h"
+#include "platform/msgbox.h"
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using namespace bench;
+
+namespace {
+
+// ---------------------------------------------------------------- memory
+
+// VmRSS of this process, in bytes.
+qint64 statusBytes(const char* field)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+double mb(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// ---------------------------------------------------------------- touch pad
+
+void BM_TouchPadListsEveryCustomer(benchmark::State& state)
+{
+    const QString path = "touch pad listing every customer";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        Program program(s, true);
+        int customers = 0;
+        {
+            Bare d(s.file("SYSTEM.dat"), false);
+            customers = int(Stmt(d, "SELECT COUNT(*) FROM CUSTOMER").scalar());
+        }
+        std::vector<double> held;
+        double firstGrowth = 0;
+        qint64 rowBytes = 0;
+        const Pairs p = runPairs(
+            std::max(5, options().pairs / 3),
+            [&] {
+                // The pad opened for a search by name, nothing typed.
+                program.order->Command43[1]->click();
+                settle();
+                FrmKK* pad = FrmKK::instance();
+                const qint64 heap0 = heapInUse();
+                const qint64 rss0 = statusBytes("VmRSS:");
+                const qint64 t0 = nowNs();
+                pad->Command1->click();
+                settle();
+                const double ms = msSince(t0);
+                // The first list grows the process; later ones reuse what
+                // the one before gave back.
+                if (held.empty())
+                    firstGrowth = mb(statusBytes("VmRSS:") - rss0);
+                held.push_back(mb(heapInUse() - heap0));
+                if (pad->hitCount() != customers || !msgbox::shown().isEmpty())
+                    throw std::runtime_error("the pad did not list every customer");
+                FrmKK::unload();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                settle();
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                qint64 bytes = 0;
+                {
+                    Bare d(s.file("SYSTEM.dat"), false);
+                    Stmt st(d, "SELECT CUSID, CUSNAM, CUSTEL1, CUSNAK, CUSMAI, CUSADD, CUSBIL, CUSTEL2, CUSMAD,"
+                               " CUSMEM, CUSMAP, CUSC1, CUSMEM2, CUSROO, CUSBIR, CUSTI, CUSTI3, CUSTI2, CUSBIRF"
+                               " FROM CUSTOMER ORDER BY CUSNAK DESC");
+                    if (st.all(&bytes) != customers)
+                        throw std::runtime_error("the bare query did not give every customer");
+                }
+                rowBytes = bytes;
+                return msSince(t0);
+            });
+        Row r = rowOf(path, p);
+        r.note = QString("%1 rows").arg(customers);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 2;
+        addRow(r);
+
+        Row m;
+        m.path = "touch pad list: memory it holds";
+        m.unit = "MB";
+        m.program = median(held);
+        m.bare = mb(rowBytes);
+        m.ratio = m.bare > 0 ? m.program / m.bare : 0;
+        m.pairs = int(held.size());
+        m.note = QString("heap held by the list; bare: the size of its rows; the first list grew the process by %1 MB")
+                     .arg(QString::number(firstGrowth, 'f', 1));
+        m.goal = Goal::Ratio;
+        m.goalRatio = 2;
+        addRow(m);
+    });
+}
+BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
+
+// ---------------------------------------------------------------- kana search
+
+void BM_OrderScreenKanaSearch(benchmark::State& state)
+{
+    const QString path = "order-screen kana search";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        Program program(s, true);
+        FrmMain* screen = program.order;
+        // Typed as the box takes it, in half-width kana; the readings are
+        // stored in full-width katakana.
+        const QString typed = "ｻﾄｳ";
+        const QString reading = "サトウ";
+        int programHits = 0, bareHits = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                screen->Text20->setText(typed);
+                screen->Text22->clear();
+                screen->Text23->clear();
+                settle();
+                const qint64 t0 = nowNs();
+                screen->Command19->click();
+                settle();
+                const double ms = msSince(t0);
+                programHits = screen->List1->Rows() - 1;
+                if (programHits <= 0 || !msgbox::shown().isEmpty())
+                    throw std::runtime_error("the kana search found nothing");
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("SYSTEM.dat"), false);
+                    Stmt st(d, "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                               " WHERE CUSNAK >= ? AND CUSNAK < ? ORDER BY CUSNAK DESC");
+                    bareHits = st.bind(1, reading).bind(2, reading + QChar(0xFFFF)).all();
+                }
+                return msSince(t0);
+            });
+        Row r = rowOf(path, p);
+        r.note = QString("%1 hits; bare: indexed prefix, %2 rows").arg(programHits).arg(bareHits);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 2;
+        addRow(r);
+    });
+}
+BENCHMARK(BM_OrderScreenKanaSearch)->Iterations(1);
+
+// ---------------------------------------------------------------- history lists
+
+void BM_DayHistory3000(benchmark::State& state)
+{
+    const QString path = "day history list, day of 3,000 orders";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data, 3000, true);
+        Program program(s, true);
+        FrmMain* screen = program.order;
+        screen->Command10->click(); // the history panels
+        settle();
+        int rows = 0, bareRows = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                const qint64 t0 = nowNs();
+                screen->Command6->click();
+                settle();
+                const double ms = msSince(t0);
+                rows = screen->List2->Rows() - 1;
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("USE.dat"), false);
+                    Stmt st(d, "SELECT USEID, USEJUB, USEC2, DID, USEACC, USETEL, USECLA, USENAM, USETAX, USEACC2,"
+                               " USEPEP, USEADD, USEMEM, USENO, USETI FROM USE WHERE USEDAY = ? ORDER BY USEID DESC");
+                    bareRows = st.bind(1, today()).all();
+                }
+                return msSince(t0);
+            });
+        if (rows != bareRows)
+            throw std::runtime_error(QString("the list shows %1 rows, the day has %2").arg(rows).arg(bareRows).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 rows").arg(rows);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 3;
+        addRow(r);
+    });
+}
+BENCHMARK(BM_DayHistory3000)->Iterations(1);
+
+void BM_UsageHistory(benchmark::State& state)
+{
+    const QString path = "usage history of a regular customer";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        sqlite3_int64 customer = 0;
+        {
+            Bare d(s.file("USE.dat"), false);
+            customer = Stmt(d, "SELECT USENO FROM USE WHERE USENO <> 0 GROUP BY USENO ORDER BY COUNT(*) DESC LIMIT 1")
+                           .scalar();
+        }
+        Program program(s, true);
+        FrmMain* screen = program.order;
+        screen->Text24->setText(QString::number(customer));
+        int rows = 0, bareRows = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                const qint64 t0 = nowNs();
+                screen->Command37->click();
+                settle();
+                const double ms = msSince(t0);
+                rows = int(FrmRH::instance()->mHistoryRows);
+                FrmRH::unload();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                settle();
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("USE.dat"), false);
+                    Stmt st(d, "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM,"
+                               " USEJUB FROM USE WHERE USENO = ? ORDER BY USEDAY DESC");
+                    bareRows = st.bind(1, customer).all();
+                }
+                return msSince(t0);
+            });
+        if (rows != bareRows)
+            throw std::runtime_error(QString("the history shows %1 rows, the customer has %2").arg(rows).arg(bareRows).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 rows").arg(rows);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 3;
+        addRow(r);
+    });
+}
+BENCHMARK(BM_UsageHistory)->Iterations(1);
+
+} // namespace

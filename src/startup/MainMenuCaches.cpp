@@ -1,0 +1,28 @@
+#include "startup/MainMenuCaches.h"
+
+#include "platform/db.h"
+#include "shared/Module1.h"
+
+namespace mainmenu {
+
+QVector<StaffEntry> ReadStaff(const QString& systemFile)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
+    QVector<StaffEntry> staff;
+    for (; !rs.EOF_(); rs.MoveNext())
+        staff.append({Module1::FieldText(rs, "ACCNAM"), Module1::FieldText(rs, "ACCADD")});
+    return staff;
+}
+
+QVector<MenuEntry> ReadMenus(const QString& systemFile)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM MENU");
+    QVector<MenuEntry> menus;
+    for (; !rs.EOF_(); rs.MoveNext())
+        menus.append({Module1::FieldText(rs, "MENID"), Module1::FieldText(rs, "MENNAM"), Module1::FieldText(rs, "MENMON")});
+    return menus;
+}
+
+} // namespace mainmenu

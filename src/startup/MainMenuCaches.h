@@ -1,0 +1,32 @@
+// What the main menu reads once at start-up for the other screens: the
+// staff list the staff dialog shows and the menu list. Plain data: the
+// screens read them through the main menu's accessors and see what was
+// registered during the run only at the next start.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace mainmenu {
+
+struct StaffEntry {
+    QString name;  // ACCNAM
+    QString mail;  // ACCADD
+
+    bool operator==(const StaffEntry&) const = default;
+};
+
+struct MenuEntry {
+    QString id;    // MENID
+    QString name;  // MENNAM
+    QString price; // MENMON
+
+    bool operator==(const MenuEntry&) const = default;
+};
+
+// The staff of SYSTEM.dat by rank (equal ranks by key). Throws db::Error.
+QVector<StaffEntry> ReadStaff(const QString& systemFile);
+// The menus of SYSTEM.dat in table order. Throws db::Error.
+QVector<MenuEntry> ReadMenus(const QString& systemFile);
+
+} // namespace mainmenu
