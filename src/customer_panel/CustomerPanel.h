@@ -1,7 +1,7 @@
 // How the screens show a customer row and a history row: the small text
-// rules of the customer panel, the result lists and the history list, and
-// the point totals of a customer (the sex and age-band captions are in
-// shared/CustomerCodes.h).
+// rules of the customer panel, the result lists and the history list (the
+// sex and age-band captions are in shared/CustomerCodes.h, a customer's
+// point totals in customer_panel/Points.h).
 #pragma once
 
 #include <QHash>
@@ -29,18 +29,6 @@ QString HistoryTime(const QString& time);
 // An address as the lists show it: one that begins with the shop's city
 // "広島市" is trimmed and shown from the ward on; any other as stored.
 QString ShortAddress(const QString& address);
-
-// A customer's points from the order log: earned minus used, and visits.
-struct PointTotals {
-    bool found = false; // false when no counted row names the customer
-    qint64 balance = 0;
-    qint64 visits = 0;
-};
-// Sums the order-log rows of the customer; deleted orders (USEJUB = 1)
-// count for neither the balance nor the visits. With a period
-// ("yyyy/MM/dd" both), only rows whose USEDAY lies in it count. Exact
-// decimal; throws db::Error when USE.dat cannot be read.
-PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay = QString(), const QString& toDay = QString());
 
 // The caller look-up: the customers with the number as either telephone,
 // the highest reading last (the last row read names the caller).

@@ -6,12 +6,14 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customer_panel/Points.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -83,7 +85,7 @@ void FrmKK::Command2_Click()
         prepare("検索開始", 11940, gDoors.searchKind == 0 || gDoors.searchKind == 2 ? 5 : gDoors.searchKind == 1 ? 1 : -1);
         break;
     case 2: {
-        const int code = int(Val(gDoors.inputTarget));
+        const int code = numbers::ValInt(gDoors.inputTarget);
         int mode = 0;
         if (code == 5 || code == 14)
             mode = 1;
@@ -138,7 +140,7 @@ void FrmKK::SearchCustomers()
             switch (gDoors.searchKind) {
             case 0: {
                 // Letters typed for a number fail the search like any query error.
-                const double no = StrictNumber(t);
+                const double no = numbers::StrictNumber(t);
                 where = "WHERE CUSID = ?";
                 params << (no == double(qint64(no)) ? QVariant(qint64(no)) : QVariant(no));
                 break;
@@ -214,7 +216,7 @@ void FrmKK::Command1_Click()
             {5, "Text17", "Text15"}, {6, "Text15", "Text34"},  {8, "Text6", "Text11"},  {10, "Text21", nullptr},
             {11, "Text11", "Text12"}, {13, "Text34", "Text7"}, {14, "Text16", "Text15"}, {15, "Text7", "Text33"},
         };
-        const int code = int(Val(gDoors.inputTarget));
+        const int code = numbers::ValInt(gDoors.inputTarget);
         const QString text = composed();
         for (const Field& f : fields) {
             if (f.code != code)
@@ -232,16 +234,16 @@ void FrmKK::Command1_Click()
     }
     case 4: {
         FrmMain* m = FrmMain::instance();
-        const qint64 typed = points::RoundScaled(points::ScaledNumber(composed()));
+        const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        const qint64 used = points::ScaledNumber(m->Label15->text()) + typed * points::kScale;
-        if (used > points::ScaledNumber(m->Text26->text())) {
+        const qint64 used = numbers::DecimalUnits(m->Label15->text()) + typed * points::kScale;
+        if (used > numbers::DecimalUnits(m->Text26->text())) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;
         }
-        m->Label15->setText(points::ScaledText(used));
+        m->Label15->setText(numbers::DecimalText(used));
         m->Command38->click();
         closePad();
         return;
@@ -292,7 +294,7 @@ void FrmKK::handOverToOrderScreen()
     const QString name = row.value("CUSNAM");
 
     FrmMain* m = FrmMain::instance();
-    gOrder.birthdayPending = int(RoundHalfEven(Val(row.value("CUSBIRF"))));
+    gOrder.birthdayPending = numbers::ValInt(row.value("CUSBIRF"));
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -341,8 +343,8 @@ void FrmKK::LoadPointTotals()
     PointBalance = 0;
     VisitCount = "0";
     try {
-        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(
-            RoundHalfEven(Val(SelectedCustomerNo)), "2006/05/01", clock_::today().toString("yyyy/MM/dd"));
+        const points::PointTotals totals = points::ReadPointTotals(
+            numbers::ValWhole(SelectedCustomerNo), "2006/05/01", clock_::today().toString("yyyy/MM/dd"));
         if (totals.found) {
             PointBalance = int(totals.balance);
             VisitCount = QString::number(totals.visits);

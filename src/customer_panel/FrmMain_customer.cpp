@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QKeyEvent>
 
@@ -112,10 +113,10 @@ void FrmMain::FillCustomerPanel(const QHash<QString, QString>& row, const QStrin
     for (int i = 0; i < 3; ++i)
         Text28[i]->setText(birthday[i]);
 
-    const int sex = int(RoundHalfEven(Val(field("CUSTI2"))));
+    const int sex = numbers::ValInt(field("CUSTI2"));
     Label11[0]->setText(customercodes::sexCaption(sex));
     ui::setBackColor(Label11[0], customercodes::sexColour(sex));
-    Label11[1]->setText(customercodes::ageBandCaption(int(RoundHalfEven(Val(field("CUSTI3"))))));
+    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(field("CUSTI3"))));
 
     Text14->setText(kind);
 }
@@ -126,7 +127,7 @@ void FrmMain::ShowHandedOverCustomer(const QHash<QString, QString>& row, const Q
     // Nothing of the customer shown before stays: the birthday flag is this
     // customer's, the balance and visits are not known yet.
     const auto flag = row.constFind(QStringLiteral("CUSBIRF"));
-    Text32->setText(flag == row.constEnd() ? QString() : NumberText(Val(*flag)));
+    Text32->setText(flag == row.constEnd() ? QString() : numbers::NumberText(numbers::Val(*flag)));
     Label11[2]->clear();
     ResetBalanceBox();
 }
@@ -387,7 +388,7 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gOrder.historyCustomerNo = int(RoundHalfEven(Val(Text24->text())));
+    gOrder.historyCustomerNo = numbers::ValInt(Text24->text());
     // An open history only comes to the front; it keeps the rows it loaded.
     forms::showOwned(FrmRH::instance(), this);
 }

@@ -18,7 +18,9 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -58,21 +60,7 @@ QString amountText(const QString& stored)
 {
     if (stored.isEmpty())
         return stored;
-    const qint64 v = RoundHalfEven(Val(stored));
-    QString digits = QString::number(v < 0 ? -v : v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ',');
-    return v < 0 ? "-" + digits : digits;
-}
-
-// The key of a list row as a number; throws when the cell holds none.
-qint64 rowKey(const QString& cell)
-{
-    bool ok = false;
-    const qint64 key = cell.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw db::Error("no history row");
-    return key;
+    return amounts::Grouped(numbers::ValWhole(stored));
 }
 
 // The key of data row r of the list; 0 when r is no data row or its key
@@ -135,14 +123,14 @@ void FrmMain::ShowDayHistory()
                 List2->setTextMatrix(r, hName, FieldText(rs, "USENAM"));
                 const QString amount = FieldText(rs, "USETAX");
                 List2->setTextMatrix(r, hAmount, amountText(amount));
-                total += Val(amount);
+                total += numbers::Val(amount);
                 List2->setTextMatrix(r, hDelivery, FieldText(rs, "USEACC2"));
                 const QString guestsText = FieldText(rs, "USEPEP");
                 List2->setTextMatrix(r, hGuests, guestsText);
                 if (status == "0") {
                     ++orders;
                     if (!guestsText.isEmpty()) {
-                        guests += Val(guestsText);
+                        guests += numbers::Val(guestsText);
                         anyGuests = true;
                     }
                 }
@@ -161,9 +149,9 @@ void FrmMain::ShowDayHistory()
                 if (!memo.isEmpty())
                     note(kMemoNote, memo);
                 List2->setTextMatrix(r, hTime, customerpanel::HistoryTime(FieldText(rs, "USETI")));
-                if (Val(status) == 1) {
+                if (numbers::Val(status) == 1) {
                     note(kDeletedNote, memo + ":このデータは削除されています。");
-                    if (Val(amount) < 0)
+                    if (numbers::Val(amount) < 0)
                         note(kReturnedNote, memo + ":返品処理されたデータになります。");
                 }
                 ++listed;
@@ -172,11 +160,11 @@ void FrmMain::ShowDayHistory()
         Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
         Label26->setText("履歴： " + QString::number(listed) + " 件");
         Label27->setText("注文： " + QString::number(orders) + " 件");
-        Label9->setText(anyGuests ? "人数： " + NumberText(guests) + " 人" : QString("枚数： 0 件"));
+        Label9->setText(anyGuests ? "人数： " + numbers::NumberText(guests) + " 人" : QString("枚数： 0 件"));
         if (listed == 0)
             Label28->setText("　売上合計： 0円");
         else
-            Label28->setText("売上合計： " + NumberText(total) + "円");
+            Label28->setText("売上合計： " + numbers::NumberText(total) + "円");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // The list keeps what was read before the failure.
@@ -255,13 +243,13 @@ void FrmMain::EditHistoryGuests(int row)
     const QString amount = List2->TextMatrix(row, hAmount);
     if (amount.trimmed().isEmpty())
         throw db::Error("no amount");
-    if (Val(amount) == 0) {
+    if (numbers::Val(amount) == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
         gOrder.historyEditUseId = 0;
         return;
     }
     gDoors.tenKeyMode = 2;
-    gOrder.historyEditUseId = int(rowKey(List2->TextMatrix(row, hKey)));
+    gOrder.historyEditUseId = numbers::StrictInt(List2->TextMatrix(row, hKey));
 
     FrmTen* pad = FrmTen::instance();
     QObject::disconnect(mGuestPadConfirm);
@@ -289,13 +277,13 @@ void FrmMain::DeleteHistoryOrder(int row)
     const int answer = msgbox::show("伝票番号" + List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
                                     Style::YesNo, QString(), this);
     if (answer == msgbox::Yes) {
-        const qint64 key = rowKey(keyText);
+        const qint64 key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
         // The mark and the removal of the lines stand or fall together.
         db::Transaction tx(d);
         auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {key});
-        if (!rs.EOF_() && Val(FieldText(rs, "USETAX")) == 0) {
+        if (!rs.EOF_() && numbers::Val(FieldText(rs, "USETAX")) == 0) {
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
         } else {
             if (!rs.EOF_()) {
@@ -373,16 +361,16 @@ void FrmMain::List2_DblClick()
         return;
     try {
         ClearCustomerPanel();
-        const double customer = Val(List2->TextMatrix(r, hCustomer));
+        const double customer = numbers::Val(List2->TextMatrix(r, hCustomer));
         if (customer >= 1) {
-            mCustomerNo = int(RoundHalfEven(customer));
+            mCustomerNo = int(numbers::RoundHalfEven(customer));
             ShowCustomerById();
             CustomerShown();
         }
-        const double amount = Val(List2->TextMatrix(r, hAmount));
+        const double amount = numbers::Val(List2->TextMatrix(r, hAmount));
         const QString status = List2->item(r, hKey)->data(kStatusRole).toString();
         const QString kind = List2->item(r, hKey)->data(kKindRole).toString();
-        const bool callRow = (status.isEmpty() || Val(status) == 3) && Val(kind) != 2;
+        const bool callRow = (status.isEmpty() || numbers::Val(status) == 3) && numbers::Val(kind) != 2;
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
             // An unregistered caller: registration of the caller, whose
@@ -391,7 +379,7 @@ void FrmMain::List2_DblClick()
             // stays).
             const QString number = List2->TextMatrix(r, hPhone);
             if (amount == 0 && callRow)
-                ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), number);
+                ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), number);
             OpenRegistration(0, 2);
             if (!number.isEmpty())
                 FrmURec::instance()->Text15->setText(number);
@@ -400,7 +388,7 @@ void FrmMain::List2_DblClick()
             Command7->setEnabled(false);
             gOrder.type = 5;
             // The logged call is taken over: the order fills its row.
-            ServeCallRow(rowKey(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
+            ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();
             gDoors.customerFormFollowUp = 1;
             Command1[0]->click();

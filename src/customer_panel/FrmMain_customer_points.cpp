@@ -9,11 +9,13 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customer_panel/Points.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmStart.h"
 
 using namespace Module1;
@@ -24,47 +26,7 @@ namespace {
 const QString kDiscountName = QStringLiteral("ポイント割引");
 const QColor kBalanceUsable(255, 192, 192);
 
-qint64 wholeValue(const QString& text)
-{
-    return RoundHalfEven(Val(text));
-}
-
-// The number a text holds as a whole, or throws.
-qint64 strictWhole(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw db::Error("not a number: " + text);
-    return n;
-}
-
 } // namespace
-
-namespace customerpanel {
-
-PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
-{
-    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-    QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
-                  " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
-    db::Params params{customerNo};
-    if (!fromDay.isEmpty() || !toDay.isEmpty()) {
-        sql += " AND USEDAY BETWEEN ? AND ?";
-        params << fromDay << toDay;
-    }
-    sql += " GROUP BY USENO";
-    db::Recordset rs(d, sql, params);
-    PointTotals totals;
-    if (rs.EOF_())
-        return totals;
-    totals.found = true;
-    totals.balance = points::RoundScaled(points::ScaledNumber(FieldText(rs, "a")) - points::ScaledNumber(FieldText(rs, "b")));
-    totals.visits = points::RoundScaled(points::ScaledNumber(FieldText(rs, "c")));
-    return totals;
-}
-
-} // namespace customerpanel
 
 // ---------------------------------------------------------------- point list
 
@@ -104,7 +66,7 @@ void FrmMain::ShowPointTotals()
 
     ResetBalanceBox();
     try {
-        const customerpanel::PointTotals totals = customerpanel::ReadPointTotals(strictWhole(Text24->text()));
+        const points::PointTotals totals = points::ReadPointTotals(numbers::StrictWhole(Text24->text()));
         if (!totals.found)
             throw db::Error("no order-log row of the customer");
         ShowBalance(totals.balance, QString::number(totals.visits));
@@ -150,7 +112,7 @@ void FrmMain::CustomerShown()
 
 void FrmMain::Command36_Click()
 {
-    if (Val(Text26->text()) < 1)
+    if (numbers::Val(Text26->text()) < 1)
         return;
     gDoors.padMode = 4;
     forms::showOwned(FrmKK::instance(), this);
@@ -211,7 +173,7 @@ void FrmMain::AddPointDiscountLine()
         // The discount never takes the order below 0; the points used are
         // what the discount takes off.
         const qint64 others = mLines.totals(gSettings.taxRate).amount;
-        const qint64 used = qMin(wholeValue(Label15->text()), qMax<qint64>(0, others));
+        const qint64 used = qMin(numbers::ValWhole(Label15->text()), qMax<qint64>(0, others));
         if (used <= 0) {
             Label15->clear();
             return;
@@ -244,13 +206,13 @@ bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name,
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
                      + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
                  Style::Information, "Tarvoni!", noticeParent);
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) + gSettings.birthdayPoints));
+    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) + gSettings.birthdayPoints));
     gOrder.birthdayGiven = 1;
     mBirthdayCustomerNo = customerNo.trimmed();
     if (Point_List->Rows() >= 2) {
         Point_List->setTextMatrix(1, 0, customerNo);
         Point_List->setTextMatrix(1, 1, name);
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
+        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
     }
     return true;
 }
@@ -259,9 +221,9 @@ void FrmMain::TakeBackBirthdayBonus()
 {
     if (gOrder.birthdayGiven != 1)
         return;
-    Label2[1]->setText(QString::number(wholeValue(Label2[1]->text()) - gSettings.birthdayPoints));
+    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) - gSettings.birthdayPoints));
     if (Point_List->Rows() >= 2)
-        Point_List->setTextMatrix(1, 2, QString::number(wholeValue(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
+        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
     gOrder.birthdayGiven = 0;
     mBirthdayCustomerNo.clear();
 }

@@ -5,90 +5,12 @@
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 using namespace Module1;
 using controls::indexed;
-
-// ---------------------------------------------------------------- points
-
-namespace points {
-
-namespace {
-// n / d rounded to the nearest whole number, a half to the even neighbour.
-qint64 divideHalfEven(__int128 n, __int128 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    __int128 q = n / d;
-    __int128 r = n % d;
-    if (r < 0) {
-        --q;
-        r += d;
-    }
-    // now n = q*d + r with 0 <= r < d
-    const __int128 twice = 2 * r;
-    if (twice > d || (twice == d && (q % 2 != 0)))
-        ++q;
-    return qint64(q);
-}
-} // namespace
-
-qint64 ScaledNumber(const QString& text)
-{
-    static const QRegularExpression re(R"(^[ \t]*([+-]?)[ \t]*([0-9][0-9,]*)?(?:\.([0-9]*))?)");
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return 0;
-    QString whole = m.captured(2);
-    whole.remove(',');
-    QString frac = m.captured(3).left(9);
-    if (whole.isEmpty() && frac.isEmpty())
-        return 0;
-    frac = frac.leftJustified(9, u'0');
-    // Larger whole parts than a points text can hold stop at the largest.
-    const qint64 wholeValue = whole.size() > 9 ? 999999999 : whole.toLongLong();
-    const qint64 value = wholeValue * kScale + frac.toLongLong();
-    return m.captured(1) == "-" ? -value : value;
-}
-
-QString ScaledText(qint64 scaled)
-{
-    const bool negative = scaled < 0;
-    const qint64 whole = (negative ? -scaled : scaled) / kScale;
-    qint64 frac = (negative ? -scaled : scaled) % kScale;
-    QString s = QString::number(whole);
-    if (frac != 0) {
-        QString f = QString::number(frac).rightJustified(9, u'0');
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += "." + f;
-    }
-    return negative && scaled != 0 ? "-" + s : s;
-}
-
-qint64 RoundScaled(qint64 scaled)
-{
-    return divideHalfEven(scaled, kScale);
-}
-
-qint64 EarnedPoints(qint64 amount, const QString& rate)
-{
-    return divideHalfEven(__int128(amount) * ScaledNumber(rate), kScale);
-}
-
-qint64 EvenShare(const QString& pointsText, int parts)
-{
-    if (parts <= 0)
-        return 0;
-    return divideHalfEven(ScaledNumber(pointsText), __int128(kScale) * parts);
-}
-
-} // namespace points
 
 // ---------------------------------------------------------------- form
 
@@ -245,15 +167,15 @@ void FrmPointAD::Command3_Click()
 {
     qint64 sum = 0; // whole points
     for (int i = 0; i < kRows; ++i)
-        sum = points::RoundScaled(sum * points::kScale + points::ScaledNumber(Text1[i]->text()));
-    Label5->setText(points::ScaledText(points::ScaledNumber(Label4->text()) - sum * points::kScale));
+        sum = points::RoundScaled(sum * points::kScale + numbers::DecimalUnits(Text1[i]->text()));
+    Label5->setText(numbers::DecimalText(numbers::DecimalUnits(Label4->text()) - sum * points::kScale));
 }
 
 void FrmPointAD::Picture1_Click(int index)
 {
     QLineEdit* box = Text1[index];
     if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty())
-        box->setText(points::ScaledText(points::ScaledNumber(box->text()) + points::kScale));
+        box->setText(numbers::DecimalText(numbers::DecimalUnits(box->text()) + points::kScale));
     Command3->click();
 }
 
@@ -261,10 +183,10 @@ void FrmPointAD::Picture3_Click(int index)
 {
     QLineEdit* box = Text1[index];
     if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty()) {
-        const qint64 less = points::ScaledNumber(box->text()) - points::kScale;
+        const qint64 less = numbers::DecimalUnits(box->text()) - points::kScale;
         // A row never goes below one point this way.
         if (less >= points::kScale)
-            box->setText(points::ScaledText(less));
+            box->setText(numbers::DecimalText(less));
     }
     Command3->click();
 }
@@ -314,7 +236,7 @@ void FrmPointAD::Command2_Click()
         list->setRows(gOrder.shareCount + 1);
         list->setTextMatrix(gOrder.shareCount, 0, Label2[i]->text());
         list->setTextMatrix(gOrder.shareCount, 1, Label3[i]->text());
-        list->setTextMatrix(gOrder.shareCount, 2, points::ScaledText(points::ScaledNumber(Text1[i]->text())));
+        list->setTextMatrix(gOrder.shareCount, 2, numbers::DecimalText(numbers::DecimalUnits(Text1[i]->text())));
         ++gOrder.shareCount;
     }
     --gOrder.shareCount;

@@ -5,36 +5,13 @@
 // as it was and gOrder.shareCount in step with it.
 #pragma once
 
+#include "customer_panel/Points.h"
 #include "platform/Form.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
-
-// Point arithmetic in exact decimal: numbers are held as integers scaled by
-// 10^9, so a rate such as 0.07 is exact and a half is really a half.
-namespace points {
-
-constexpr qint64 kScale = 1000000000;
-
-// The number in a text (its leading number: sign, digits with grouping
-// commas, one decimal point; 0 when none), scaled by kScale. Digits beyond
-// the ninth decimal place are dropped.
-qint64 ScaledNumber(const QString& text);
-// A scaled number as text: whole values without a fraction, fractions
-// without trailing zeros.
-QString ScaledText(qint64 scaled);
-// A scaled number made whole, a half going to the even neighbour.
-qint64 RoundScaled(qint64 scaled);
-// The points an amount earns at a rate (points per yen, as text), rounded to
-// the nearest whole number, a half to the even neighbour.
-qint64 EarnedPoints(qint64 amount, const QString& rate);
-// The number in a points text divided by parts, rounded the same way: the
-// even share of each of parts recipients.
-qint64 EvenShare(const QString& pointsText, int parts);
-
-} // namespace points
 
 class FrmPointAD : public QWidget, public DefaultInstance<FrmPointAD> {
     Q_OBJECT

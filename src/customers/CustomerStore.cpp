@@ -16,11 +16,6 @@ int AgeBandCode(const QString& caption)
     return 0;
 }
 
-qint64 ReferrerNumber(const QString& text)
-{
-    return RoundHalfEven(Val(text));
-}
-
 QString BirthdayText(const QString& year, const QString& month, const QString& day)
 {
     if (year.isEmpty() || month.isEmpty() || day.isEmpty())

@@ -37,8 +37,6 @@ struct CustomerRecord {
 // The AgeBand code of a caption ("10代前半" 1 … "90代後半" 18), 0 for any
 // other text.
 int AgeBandCode(const QString& caption);
-// The referrer number of a box: its leading number, 0 when it has none.
-qint64 ReferrerNumber(const QString& text);
 // Year, month and day joined by "/"; empty when any of the three is empty.
 QString BirthdayText(const QString& year, const QString& month, const QString& day);
 

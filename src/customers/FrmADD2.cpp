@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -413,7 +414,7 @@ void FrmADD2::List_Click(int)
     // The heading row and an empty grid pick nothing.
     if (row < 1 || row >= List5->Rows())
         return;
-    SelectedBuildingId = qint64(Val(List5->TextMatrix(row, 0)));
+    SelectedBuildingId = numbers::ValWhole(List5->TextMatrix(row, 0));
     Text4[0]->setText(List5->TextMatrix(row, 1));
     Text4[1]->setText(List5->TextMatrix(row, 2));
 }

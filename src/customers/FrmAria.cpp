@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <cmath>
@@ -21,15 +22,6 @@ const QString kClickARow = "項目が表示されている部分をクリック�
 const QString kNoName = "県名が入力されていません";
 const QString kNoRow = "データが存在しません。";
 const QString kDeleteFailed = "削除したいデータをリスト上にて選択してから削除を実行して下さい。";
-
-// An order as the table's whole-number field takes it; throws otherwise.
-qint64 wholeOrder(const QString& text)
-{
-    const double v = StrictNumber(text);
-    if (!(std::fabs(v) <= 2147483647.0))
-        throw db::Error("Overflow: " + text);
-    return RoundHalfEven(v);
-}
 
 } // namespace
 
@@ -166,7 +158,7 @@ bool FrmAria::pickRow(FlexGrid* grid, qint64& id, QLineEdit* name, QLineEdit* or
         msgbox::show(kClickARow, Style::Exclamation, "操作エラー", this);
         return false;
     }
-    id = qint64(Val(grid->TextMatrix(row, 0)));
+    id = numbers::ValWhole(grid->TextMatrix(row, 0));
     name->setText(grid->TextMatrix(row, 1));
     order->setText(grid->TextMatrix(row, 2));
     order->setFocus();
@@ -206,7 +198,7 @@ void FrmAria::UpdatePrefecture()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        const qint64 order = wholeOrder(Trim(TxKen2->text()));
+        const qint64 order = numbers::StrictInt(Trim(TxKen2->text()));
         if (d.exec("UPDATE KEN SET KENNAM = ?, KENORD = ? WHERE KENID = ?", {name, order, mPrefectureId}) == 0)
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
@@ -238,7 +230,7 @@ void FrmAria::AddPrefecture()
     try {
         db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
         // The name as typed; the database numbers the row.
-        d.exec("INSERT INTO KEN (KENNAM, KENORD) VALUES (?, ?)", {TxKen1->text(), wholeOrder(TxKen2->text())});
+        d.exec("INSERT INTO KEN (KENNAM, KENORD) VALUES (?, ?)", {TxKen1->text(), numbers::StrictInt(TxKen2->text())});
     } catch (const std::exception& e) {
         logging::failure("FrmAria.AddPrefecture", e);
         msgbox::show("システムエラーの為県名を登録する事が出来ませんでした。（K-2)", Style::Critical, "システムエラー",
@@ -308,7 +300,7 @@ void FrmAria::Command17_Click()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        if (d.exec("UPDATE SIKU SET YORD = ? WHERE ID = ?", {wholeOrder(Trim(Txs2->text())), mCityId}) == 0)
+        if (d.exec("UPDATE SIKU SET YORD = ? WHERE ID = ?", {numbers::StrictInt(Trim(Txs2->text())), mCityId}) == 0)
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
         logging::failure("FrmAria.Command17_Click", e);

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QLoggingCategory>
 
@@ -117,7 +118,7 @@ void FrmBill::closeEvent(QCloseEvent* e)
 void FrmBill::Form_Load()
 {
     ui::centreOnScreen(this);
-    if (int(Val(gDoors.inputTarget)) == 9)
+    if (numbers::ValInt(gDoors.inputTarget) == 9)
         Command2[0]->hide();
     Text3->hide();
     mSelectedRow = 0;

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -163,7 +164,7 @@ void FrmN3::Command1_Click(int index)
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())
-                ui::setBackColor(Command2[k], ui::fromColorNumber(qint64(StrictNumber(rows[k].colour))));
+                ui::setBackColor(Command2[k], ui::fromColorNumber(numbers::StrictWhole(rows[k].colour)));
         }
     } catch (const std::exception& e) {
         logging::failure("FrmN3.Command1_Click", e);

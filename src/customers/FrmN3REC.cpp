@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <exception>
@@ -196,7 +197,7 @@ void FrmN3REC::LoadMemoSlots()
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())
-                SetSlotColour(k, qint64(StrictNumber(rows[k].colour)));
+                SetSlotColour(k, numbers::StrictWhole(rows[k].colour));
             Text3[k]->setText(rows[k].name);
             mNameSnapshot << rows[k].name;
             mColourSnapshot << rows[k].colour;

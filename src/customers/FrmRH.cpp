@@ -1,9 +1,12 @@
 #include "customers/FrmRH.h"
 #include "platform/log.h"
 
+#include "customer_panel/Points.h"
 #include "platform/db.h"
 #include "platform/ui.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -22,16 +25,6 @@ const QColor kReturnedColour(255, 0, 0);
 const QString kDeletedNote = "このデータは削除されています。";
 const QString kReturnedNote = "返品処理されたデータになります。";
 
-// The short weekday name of a date text, whatever the machine's locale.
-QString weekdayText(const QString& dateText)
-{
-    static const QStringList names{"日", "月", "火", "水", "木", "金", "土"};
-    const QDate d = QDate::fromString(dateText, "yyyy/M/d");
-    if (!d.isValid())
-        return QString();
-    return names[d.dayOfWeek() % 7];
-}
-
 // Row height in twips for an order text of the given length.
 int orderRowHeight(qsizetype length)
 {
@@ -42,11 +35,6 @@ int orderRowHeight(qsizetype length)
     if (length < 165)
         return 750;
     return 1000;
-}
-
-qint64 wholeNumber(const QString& text)
-{
-    return RoundHalfEven(Val(text));
 }
 
 } // namespace
@@ -168,7 +156,7 @@ void FrmRH::LoadUsageHistory()
                 const QString order = FieldText(rs, "USEORD");
                 List->setTextMatrix(r, hNo, QString::number(r));
                 List->setTextMatrix(r, hDay, day);
-                List->setTextMatrix(r, hWeekday, weekdayText(day));
+                List->setTextMatrix(r, hWeekday, dates::WeekdayChar(dates::ParseDate(day).value_or(QDate())));
                 List->setTextMatrix(r, hTime, FieldText(rs, "USETI"));
                 List->setTextMatrix(r, hSlip, FieldText(rs, "DID"));
                 List->setTextMatrix(r, hGuests, FieldText(rs, "USEPEP"));
@@ -180,10 +168,10 @@ void FrmRH::LoadUsageHistory()
                 List->setRowHeight(r, orderRowHeight(order.length()));
                 titleName = FieldText(rs, "USENAM");
 
-                const bool deleted = Val(FieldText(rs, "USEJUB")) == 1;
+                const bool deleted = numbers::Val(FieldText(rs, "USEJUB")) == 1;
                 List->item(r, hNo)->setData(kDeletedRole, deleted);
                 if (deleted) {
-                    const bool returned = Val(FieldText(rs, "USETAX")) < 0;
+                    const bool returned = numbers::Val(FieldText(rs, "USETAX")) < 0;
                     List->setCellForeColor(r, hSlip, returned ? kReturnedColour : kDeletedColour);
                     List->item(r, hSlip)->setToolTip(returned ? kReturnedNote : kDeletedNote);
                 }
@@ -191,23 +179,18 @@ void FrmRH::LoadUsageHistory()
         }
         mHistoryRows = r;
 
-        // Deleted orders count for neither the visits nor the points; the
-        // amount takes every listed row.
-        double visits = 0, amount = 0, earned = 0, used = 0;
-        for (int i = 1; i <= mHistoryRows; ++i) {
-            amount += Val(List->TextMatrix(i, hAmount));
-            if (isDeletedRow(i))
-                continue;
-            visits += Val(List->TextMatrix(i, hVisit));
-            earned += Val(List->TextMatrix(i, hEarned));
-            used += Val(List->TextMatrix(i, hUsed));
-        }
+        // The amount takes every listed row; the visits and the points are
+        // the customer's point totals, which leave deleted orders out.
+        qint64 amount = 0;
+        for (int i = 1; i <= mHistoryRows; ++i)
+            amount += numbers::ValWhole(List->TextMatrix(i, hAmount));
+        const points::PointTotals totals = points::ReadPointTotals(gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
-        Label1[1]->setText("利用回数  " + NumberText(visits) + "回");
-        Label1[2]->setText("合計　" + NumberText(amount) + "円の利用");
-        Label2[0]->setText(NumberText(earned));
-        Label2[1]->setText(NumberText(used));
-        Label2[2]->setText(NumberText(earned - used));
+        Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
+        Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");
+        Label2[0]->setText(numbers::DecimalText(totals.earned));
+        Label2[1]->setText(numbers::DecimalText(totals.used));
+        Label2[2]->setText(numbers::DecimalText(totals.earned - totals.used));
 
         BuildMonthlySummary();
     } catch (const std::exception& e) {
@@ -245,14 +228,14 @@ void FrmRH::BuildMonthlySummary()
             S_List->setRows(current + 1);
             S_List->setTextMatrix(current, sMonth, monthKey);
         }
-        if (Val(List->TextMatrix(i, hSlip)) != 0) {
-            amount += wholeNumber(List->TextMatrix(i, hAmount));
+        if (numbers::Val(List->TextMatrix(i, hSlip)) != 0) {
+            amount += numbers::ValWhole(List->TextMatrix(i, hAmount));
             // Deleted orders count for neither the visits, the guests nor the points.
             if (!isDeletedRow(i)) {
-                guests += wholeNumber(List->TextMatrix(i, hGuests));
-                visits += wholeNumber(List->TextMatrix(i, hVisit));
-                earned += wholeNumber(List->TextMatrix(i, hEarned));
-                used += wholeNumber(List->TextMatrix(i, hUsed));
+                guests += numbers::ValWhole(List->TextMatrix(i, hGuests));
+                visits += numbers::ValWhole(List->TextMatrix(i, hVisit));
+                earned += numbers::ValWhole(List->TextMatrix(i, hEarned));
+                used += numbers::ValWhole(List->TextMatrix(i, hUsed));
             }
         }
     }

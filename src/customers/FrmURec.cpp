@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -403,7 +404,8 @@ customers::CustomerRecord FrmURec::record() const
     c.address = Text33->text();
     c.area = Text1->text();
     c.deliveryMemo = Text5->text();
-    c.referrer = customers::ReferrerNumber(Text6->text());
+    // The referrer box's leading number, 0 when it has none.
+    c.referrer = numbers::ValWhole(Text6->text());
     c.sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
     c.ageBand = customers::AgeBandCode(Combo1->currentText());
     c.birthday = customers::BirthdayText(Combo2[0]->currentText(), Combo2[1]->currentText(), Combo2[2]->currentText());
@@ -609,12 +611,12 @@ void FrmURec::List_Click()
         for (int k = 0; k < 3; ++k)
             Combo2[k]->setEditText(parts[k]);
     }
-    const int sex = int(Val(List->TextMatrix(r, 14)));
+    const int sex = numbers::ValInt(List->TextMatrix(r, 14));
     if (sex == 1)
         Option1[0]->setChecked(true);
     else if (sex == 2)
         Option1[1]->setChecked(true);
-    Combo1->setEditText(customercodes::ageBandCaption(int(Val(List->TextMatrix(r, 15)))));
+    Combo1->setEditText(customercodes::ageBandCaption(numbers::ValInt(List->TextMatrix(r, 15))));
     mLoadedSnapshot = snapshot();
     Text2->setText("1");
     mLoadedFromList = 1;

@@ -1,6 +1,7 @@
 #include "labels/AddressLayouts.h"
 
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -125,7 +126,7 @@ const LabelStock* FindLabelStock(const QString& name)
 
 LabelGeometry RoundedGeometry(const LabelGeometry& g)
 {
-    const auto whole = [](double v) { return double(Module1::RoundHalfEven(v)); };
+    const auto whole = [](double v) { return double(numbers::RoundHalfEven(v)); };
     return {whole(g.labelWidth), whole(g.gapWidth), whole(g.topSpacer), whole(g.bottomSpacer)};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -129,7 +130,7 @@ void FrmDell::LoadModifiers()
                 const QString colour = FieldText(rs, "MESCOL");
                 Text1[k]->setText(name);
                 if (!colour.isEmpty())
-                    SetRowColour(k, qint64(StrictNumber(colour)));
+                    SetRowColour(k, numbers::StrictWhole(colour));
                 mNameSnapshot << name;
                 mColourSnapshot << colour;
             }

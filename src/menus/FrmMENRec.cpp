@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "shared/TypedNumber.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -201,7 +201,7 @@ void FrmMENRec::LoadCategories()
                 throw std::out_of_range("more categories than columns");
             const QString name = FieldText(rs, "MEGNAM");
             const QString kindText = FieldText(rs, "MEGCH");
-            const double kind = StrictNumber(kindText);
+            const double kind = numbers::StrictNumber(kindText);
             Command1[r]->setText(name);
             Text2[r]->setText(name);
             if (kind == 1)
@@ -237,7 +237,7 @@ void FrmMENRec::LoadCategoryMenus()
             Text3[k]->setText(name);
             Text3[k]->setCursorPosition(0); // a long name shows from its start; the button shows it whole
             if (!colour.isEmpty())
-                SetSlotColour(k, qint64(StrictNumber(colour)));
+                SetSlotColour(k, numbers::StrictWhole(colour));
             Text1[k]->setText(price);
             mNameSnapshot << name;
             mColourSnapshot << colour;
@@ -441,7 +441,7 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     const QString priceText = Text1[slot]->text();
     qint64 price = 0;
     if (!priceText.trimmed().isEmpty()) {
-        const auto typed = typednumber::Whole(priceText, 0, 2147483647);
+        const auto typed = numbers::TypedWhole(priceText, 0, 2147483647);
         if (!typed) {
             msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, "入力エラー",
                          this);

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,11 +70,7 @@ bool isEnter(int key)
 std::optional<qint32> wholeQuantity(const QString& answer)
 {
     try {
-        const double v = StrictNumber(answer);
-        const qint64 whole = RoundHalfEven(v);
-        if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-        return qint32(whole);
+        return qint32(numbers::StrictInt(answer));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -413,9 +410,9 @@ void FrmMatCk::BuildMaterialTree()
         QTreeWidgetItem* root = addNode(TreeView1, nullptr, "R" + QString::number(i), g.name);
         styleRootNode(root);
         root->setData(0, Qt::UserRole + 1, g.id);
-        const double key = Val(g.id);
+        const double key = numbers::Val(g.id);
         for (int j = 1; j <= MaterialRowCount(); ++j)
-            if (Val(mMaterials[j - 1].groupId) == key)
+            if (numbers::Val(mMaterials[j - 1].groupId) == key)
                 addNode(TreeView1, root, "K" + QString::number(j), mMaterials[j - 1].name);
         root->setExpanded(open.contains(g.id));
     }
@@ -500,7 +497,7 @@ void FrmMatCk::ShowNodeSelection()
     }
     const GroupRow& g = mGroups[mNodeGroupRow - 1];
     Text1[1]->setText(g.name);
-    SelectedGroupId = qint64(Val(g.id));
+    SelectedGroupId = numbers::ValWhole(g.id);
     SelectedGroupName = g.name;
     if (!haveMaterial) {
         Text1[2]->clear();
@@ -509,7 +506,7 @@ void FrmMatCk::ShowNodeSelection()
     }
     const MaterialRow& m = mMaterials[mNodeMaterialRow - 1];
     Text1[2]->setText(m.name);
-    SelectedMaterialId = qint64(Val(m.id));
+    SelectedMaterialId = numbers::ValWhole(m.id);
     SelectedMaterialName = m.name;
     LoadedPurchaseUnit = Trim(m.amount);
     LoadedPurchasePrice = Trim(m.price);
@@ -542,10 +539,10 @@ void FrmMatCk::ReloadAndReselect(qint64 groupId, qint64 materialId)
     int groupRow = 0;
     int materialRow = 0;
     for (int i = 1; groupId >= 1 && i <= GroupRowCount(); ++i)
-        if (qint64(Val(mGroups[i - 1].id)) == groupId && !mGroups[i - 1].name.isEmpty())
+        if (numbers::ValWhole(mGroups[i - 1].id) == groupId && !mGroups[i - 1].name.isEmpty())
             groupRow = i;
     for (int j = 1; groupRow && materialId >= 1 && j <= MaterialRowCount(); ++j)
-        if (qint64(Val(mMaterials[j - 1].id)) == materialId && qint64(Val(mMaterials[j - 1].groupId)) == groupId)
+        if (numbers::ValWhole(mMaterials[j - 1].id) == materialId && numbers::ValWhole(mMaterials[j - 1].groupId) == groupId)
             materialRow = j;
 
     ClearEntryFields();
@@ -639,8 +636,8 @@ void FrmMatCk::InsertMaterialOrGroup()
                 rs.AddNew();
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
                 rs.setValue("STGN", groupId);
-                rs.setValue("STAM", Val(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", Val(Grid->TextMatrix(2, 1)));
+                rs.setValue("STAM", numbers::Val(Grid->TextMatrix(1, 1)));
+                rs.setValue("STMON", numbers::Val(Grid->TextMatrix(2, 1)));
                 rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
                 rs.Update();
             }
@@ -685,8 +682,8 @@ void FrmMatCk::UpdateMaterialOrGroup()
                 rs.Edit();
                 rs.setValue("STGN", groupId);
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
-                rs.setValue("STAM", Val(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", Val(Grid->TextMatrix(2, 1)));
+                rs.setValue("STAM", numbers::Val(Grid->TextMatrix(1, 1)));
+                rs.setValue("STMON", numbers::Val(Grid->TextMatrix(2, 1)));
                 rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
                 rs.Update();
             }
@@ -832,13 +829,13 @@ void FrmMatCk::BuildMenuTree()
         const MenuGroupRow& group = mMenuGroups[g - 1];
         if (group.name.isEmpty())
             continue;
-        const double id = Val(group.id);
-        const double kind = Val(group.kind);
+        const double id = numbers::Val(group.id);
+        const double kind = numbers::Val(group.kind);
         QTreeWidgetItem* root = addNode(TreeView2, nullptr, "R" + QString::number(g), group.name);
         styleRootNode(root);
         for (int m = 1; m <= int(mMenus.size()); ++m) {
             const MenuRow& menu = mMenus[m - 1];
-            if (Val(menu.groupNo) + 1 != id || Trim(menu.name).isEmpty())
+            if (numbers::Val(menu.groupNo) + 1 != id || Trim(menu.name).isEmpty())
                 continue;
             QTreeWidgetItem* item = addNode(TreeView2, root, "K" + QString::number(m), menu.name);
             if (kind != 1)
@@ -1004,11 +1001,11 @@ void FrmMatCk::AddGroupMaterialsToMenu()
 {
     if (mNodeGroupRow < 1 || mNodeGroupRow > GroupRowCount())
         return;
-    const double groupId = Val(mGroups[mNodeGroupRow - 1].id);
+    const double groupId = numbers::Val(mGroups[mNodeGroupRow - 1].id);
     QStringList names;
     QStringList units;
     for (const MaterialRow& m : mMaterials) {
-        if (Val(Trim(m.groupId)) != groupId)
+        if (numbers::Val(Trim(m.groupId)) != groupId)
             continue;
         names << Trim(m.name);
         units << Trim(m.unit);
@@ -1082,7 +1079,7 @@ bool FrmMatCk::SaveRecipeRows()
         if (!isNew && quantity == RecipeQuantitySnapshot.value(r))
             continue;
         try {
-            const Write w{id, MenuMatList->TextMatrix(r, 1), StrictNumber(quantity), MenuMatList->TextMatrix(r, 3)};
+            const Write w{id, MenuMatList->TextMatrix(r, 1), numbers::StrictNumber(quantity), MenuMatList->TextMatrix(r, 3)};
             (isNew ? inserts : updates).append(w);
         } catch (const std::exception&) {
             valid = false;
@@ -1098,7 +1095,7 @@ bool FrmMatCk::SaveRecipeRows()
                 d.exec("INSERT INTO MENUMAT (MMUN, MMMENU, MMNAM, MMAM) VALUES (?, ?, ?, ?)",
                        {w.unit, menu, w.material, w.quantity});
             for (const Write& w : updates)
-                if (d.exec("UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {w.quantity, qint64(Val(w.id))}) != 1)
+                if (d.exec("UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {w.quantity, numbers::ValWhole(w.id)}) != 1)
                     throw db::Error("recipe line " + w.id + " is no longer stored");
             t.commit();
             stored = true;
@@ -1123,7 +1120,7 @@ void FrmMatCk::DeleteRecipeRow()
     const QString menu = SelectedMenuText();
     if (RecipeMarkedRow < 1 || RecipeMarkedRow > RecipeRowCount || RecipeMarkedRow >= MenuMatList->Rows())
         return;
-    const qint64 id = qint64(Val(MenuMatList->TextMatrix(RecipeMarkedRow, 0)));
+    const qint64 id = numbers::ValWhole(MenuMatList->TextMatrix(RecipeMarkedRow, 0));
     if (id == 0)
         return;
     const QString material = MenuMatList->TextMatrix(RecipeMarkedRow, 1);
@@ -1289,7 +1286,7 @@ void FrmMatCk::SaveUsedInQuantities()
                 const QString quantity = MatList->TextMatrix(i, 2);
                 if (quantity == UsedInQuantitySnapshot.value(i))
                     continue;
-                changes.append({qint64(Val(MatList->TextMatrix(i, 0))), StrictNumber(quantity)});
+                changes.append({numbers::ValWhole(MatList->TextMatrix(i, 0)), numbers::StrictNumber(quantity)});
             }
             if (!changes.isEmpty()) {
                 db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
@@ -1321,7 +1318,7 @@ void FrmMatCk::DeleteUsedInRow()
 {
     if (UsedInRow < 1 || UsedInRow > UsedInRowCount || UsedInRow >= MatList->Rows())
         return;
-    const qint64 id = qint64(Val(MatList->TextMatrix(UsedInRow, 0)));
+    const qint64 id = numbers::ValWhole(MatList->TextMatrix(UsedInRow, 0));
     const int a = msgbox::show(MatList->TextMatrix(UsedInRow, 1) + "を削除してもいいですか？", Style::YesNo,
                                kApplicationTitle, this);
     if (a != msgbox::Yes) {

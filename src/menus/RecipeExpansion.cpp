@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QHash>
 
@@ -65,7 +66,7 @@ Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& 
                 k = *t;
             }
             MaterialTotal& total = e.totals[k];
-            total.used = Module1::RoundHalfEven(significant15(double(total.used) + used));
+            total.used = numbers::RoundHalfEven(significant15(double(total.used) + used));
         }
     }
     return e;
@@ -78,7 +79,7 @@ QVector<RecipeLine> readRecipeLines(db::Database& system)
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString amount = Module1::FieldText(rs, "MMAM");
         lines.append({Module1::FieldText(rs, "MMMENU"), Module1::FieldText(rs, "MMNAM"),
-                      amount.isEmpty() ? 0.0 : Module1::StrictNumber(amount), Module1::FieldText(rs, "MMUN")});
+                      amount.isEmpty() ? 0.0 : numbers::StrictNumber(amount), Module1::FieldText(rs, "MMUN")});
     }
     return lines;
 }

@@ -5,6 +5,7 @@
 #include "platform/cashdrawer.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <limits>
 
@@ -158,7 +159,7 @@ void FrmCash::Command1_Click(int index)
     } else if (index == 12) {
         if (mSettled == 0) {
             const qint64 received = qint64(mTypedAmount) + mBillAmount;
-            Label1[4]->setText(QString::number(received - qint64(Val(Label1[2]->text()))));
+            Label1[4]->setText(QString::number(received - numbers::ValWhole(Label1[2]->text())));
             OpenCashDrawer();
             mSettled = 1;
         }

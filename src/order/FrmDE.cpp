@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -82,7 +83,7 @@ void FrmDE::LookupSlipAmount()
             db::Recordset rs(d, "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
                    " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {slip, clock_::today()});
             if (!rs.EOF_()) {
-                mSlipAmount = RoundHalfEven(Val(FieldText(rs, "USETAX")));
+                mSlipAmount = numbers::ValWhole(FieldText(rs, "USETAX"));
                 found = true;
             }
         }
@@ -105,7 +106,7 @@ void FrmDE::LookupSlipAmount()
         cash->Label3[3]->setText(QString::number(mSlipAmount));
     }
     if (gSettings.slipSlot == "1" || gSettings.slipSlot == "2") {
-        const qint64 total = RoundHalfEven(Val(cash->Label3[3]->text())) + RoundHalfEven(Val(cash->Label3[1]->text()));
+        const qint64 total = numbers::ValWhole(cash->Label3[3]->text()) + numbers::ValWhole(cash->Label3[1]->text());
         cash->Label1[2]->setText(QString::number(total));
     }
 }

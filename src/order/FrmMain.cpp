@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
 #include "statistics/FrmTotal.h"
@@ -102,7 +103,6 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, con
     return g;
 }
 
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 
 } // namespace
 
@@ -647,8 +647,7 @@ void FrmMain::LayoutPanels()
 QString FrmMain::ClockText(const QDateTime& t)
 {
     const QDate d = t.date();
-    return " " + d.toString("yyyy/MM/dd") + "(" + QString::fromUtf8(kWeekdays[d.dayOfWeek() % 7]) + "曜日)"
-           + "    " + t.time().toString("H:mm:ss");
+    return " " + dates::DateText(d) + "(" + dates::WeekdayName(d) + ")" + "    " + dates::TimeText(t.time());
 }
 
 void FrmMain::Timer1_Timer()

@@ -13,20 +13,12 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/Dialog1.h"
 #include "startup/FrmStart.h"
 
 using namespace Module1;
 using msgbox::Style;
-
-namespace {
-
-qint64 number(const QString& text)
-{
-    return RoundHalfEven(Val(text));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- doors
 
@@ -175,22 +167,22 @@ order::OrderRecord FrmMain::OrderOnScreen() const
 {
     order::OrderRecord r;
     const bool customerShown = !Trim(Text24->text()).isEmpty();
-    r.customerNo = customerShown ? number(Text24->text()) : 0;
+    r.customerNo = customerShown ? numbers::ValWhole(Text24->text()) : 0;
     r.name = Text17->text();
     r.address = Text33->text() + Text18->text() + Text21->text();
     r.phone = Text15->text();
     r.area = Trim(Text10->text());
-    r.customerKind = number(Text14->text());
+    r.customerKind = numbers::ValWhole(Text14->text());
     r.staff = gOrder.staffName;
     r.orderType = gOrder.type;
-    r.guests = number(Text31->text());
+    r.guests = numbers::ValWhole(Text31->text());
     r.total = mLines.totals(gSettings.taxRate).amount;
-    r.pointsUsed = number(Label15->text());
+    r.pointsUsed = numbers::ValWhole(Label15->text());
     if (Point_List->Rows() >= 2 && Point_List->Cols() >= 3)
-        r.pointsEarned = number(Point_List->TextMatrix(1, 2));
+        r.pointsEarned = numbers::ValWhole(Point_List->TextMatrix(1, 2));
     for (int k = 2; k <= gOrder.shareCount && k < Point_List->Rows(); ++k)
-        r.shares.append({number(Point_List->TextMatrix(k, 0)), Point_List->TextMatrix(k, 1),
-                         number(Point_List->TextMatrix(k, 2))});
+        r.shares.append({numbers::ValWhole(Point_List->TextMatrix(k, 0)), Point_List->TextMatrix(k, 1),
+                         numbers::ValWhole(Point_List->TextMatrix(k, 2))});
     r.lines = mLines;
     return r;
 }
@@ -311,11 +303,11 @@ void FrmMain::AttachCustomerToRow()
             db::Transaction tx(d);
             if (orderlog::IsOpenCallRow(d, mCommitTarget.callRowId, QDate())) {
                 orderlog::FillRow(d, mCommitTarget.callRowId,
-                                  {qMakePair(QString("USENO"), QVariant(number(Text24->text()))),
+                                  {qMakePair(QString("USENO"), QVariant(numbers::ValWhole(Text24->text()))),
                                    qMakePair(QString("USENAM"), QVariant(Text17->text())),
                                    qMakePair(QString("USEADD"), QVariant(Text33->text() + Text18->text() + Text21->text())),
                                    qMakePair(QString("USEC1"), QVariant(Trim(Text10->text()))),
-                                   qMakePair(QString("USEC2"), QVariant(number(Text14->text())))});
+                                   qMakePair(QString("USEC2"), QVariant(numbers::ValWhole(Text14->text())))});
             }
             tx.commit();
         }

@@ -9,7 +9,9 @@
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <limits>
 
@@ -49,15 +51,6 @@ const Heading kGridHeadings[ColCount] = {
 
 const QColor kPressedGrey(128, 128, 128);
 
-// A cell or box read as a whole number; throws when it holds none or one
-// beyond the range of a whole number.
-int wholeNumber(const QString& text)
-{
-    const double v = StrictNumber(text);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw db::Error("Overflow: " + text);
-    return int(RoundHalfEven(v));
-}
 
 } // namespace
 
@@ -158,7 +151,7 @@ void FrmMain::LoadAddOnGroups()
             Command3[k]->setText(FieldText(rs, "MESNAM"));
             const QString colour = FieldText(rs, "MESCOL");
             if (!colour.isEmpty())
-                ui::setBackColor(Command3[k], ui::fromColorNumber(qint64(StrictNumber(colour))));
+                ui::setBackColor(Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -170,7 +163,7 @@ void FrmMain::LoadAddOnGroups()
 void FrmMain::RecomputeTotals()
 {
     const order::LineTotals t = mLines.totals(gSettings.taxRate);
-    Text19->setText(order::formatAmount(t.amount));
+    Text19->setText(amounts::Grouped(t.amount));
     Text4->setText(QString::number(t.count));
     Text3->setText(QString::number(t.includedTax));
 }
@@ -208,7 +201,7 @@ order::OrderLine FrmMain::PendingLine() const
 {
     order::OrderLine l;
     l.name = Label3->text();
-    l.unitPrice = RoundHalfEven(Val(Label16->text()));
+    l.unitPrice = numbers::ValWhole(Label16->text());
     l.quantity = 1;
     l.dish = mDishName;
     l.noodleKind = mNoodleKind;
@@ -261,11 +254,11 @@ void FrmMain::Command1_Click(int index)
                 Command2[k]->setText(FieldText(rs, "MENNAM"));
                 const QString colour = FieldText(rs, "MENCOL");
                 if (!colour.isEmpty())
-                    ui::setBackColor(Command2[k], ui::fromColorNumber(qint64(StrictNumber(colour))));
+                    ui::setBackColor(Command2[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
                 Text25[k]->setText(FieldText(rs, "MENMON"));
             }
         }
-        mGroupKind = wholeNumber(Text9[c]->text());
+        mGroupKind = numbers::StrictInt(Text9[c]->text());
         switch (mGroupKind) {
         case 1:
             for (QPushButton* b : Command3)
@@ -309,11 +302,11 @@ void FrmMain::Command2_Click(int index)
         } else if (mGroupKind == 2) {
             if (!name.isEmpty()) {
                 qint64 toppingPrice = mToppingPrice;
-                mToppings = order::toggleTopping(mToppings, name, wholeNumber(priceText), toppingPrice);
+                mToppings = order::toggleTopping(mToppings, name, numbers::StrictInt(priceText), toppingPrice);
                 mToppingPrice = int(toppingPrice);
             }
         } else if (!name.isEmpty()) {
-            const int p = wholeNumber(priceText);
+            const int p = numbers::StrictInt(priceText);
             if (mGroupKind == 1) {
                 mDishName = name;
                 mDishPrice = p;
@@ -434,7 +427,7 @@ void FrmMain::Command29_Click()
 
 void FrmMain::Command27_Click(int index)
 {
-    qint64 n = RoundHalfEven(Val(Text31->text()));
+    qint64 n = numbers::ValWhole(Text31->text());
     if (index == 0) {
         if (n > 1)
             --n;
@@ -568,7 +561,7 @@ void FrmMain::Command5_Click()
         const int deleted = gOrder.lineNo;
 
         if (mLines.at(deleted).name == order::OrderLines::kPointDiscountName) {
-            const qint64 back = RoundHalfEven(Val(Label15->text())) + mLines.at(deleted).amount();
+            const qint64 back = numbers::ValWhole(Label15->text()) + mLines.at(deleted).amount();
             Label15->setText(QString::number(back));
             mPointDiscountLine = 0;
         }

@@ -3,6 +3,7 @@
 #include "order/FrmMain.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 
@@ -63,7 +64,7 @@ void FrmOrd::Form_Load()
 void FrmOrd::Command1_Click(int index)
 {
     ui::beep();
-    QString text = QString::number(qint64(Val(Text1->text())));
+    QString text = QString::number(numbers::ValWhole(Text1->text()));
     if (index == 2) {
         text = "0";
     } else if (index == 0 || (index >= 3 && index <= 11)) {
@@ -74,13 +75,13 @@ void FrmOrd::Command1_Click(int index)
             text += QString::number(digit);
     }
     // Rewritten as its numeric value: leading zeros disappear.
-    Text1->setText(QString::number(qint64(Val(text))));
+    Text1->setText(QString::number(numbers::ValWhole(text)));
 }
 
 void FrmOrd::Command2_Click()
 {
     ui::beep();
-    gOrder.lineNo = int(Val(Text1->text()));
+    gOrder.lineNo = numbers::ValInt(Text1->text());
     // The order screen's delete button removes line gOrder.lineNo.
     FrmMain::instance()->Command5->click();
     unload();

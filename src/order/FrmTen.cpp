@@ -3,7 +3,9 @@
 #include "order/FrmMain.h"
 #include "order/OrderTotals.h"
 #include "platform/ui.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <limits>
@@ -91,7 +93,7 @@ void FrmTen::Command1_Click(int index)
             v = next;
     }
     mValue = v;
-    Text1->setText(order::formatAmount(v));
+    Text1->setText(amounts::Grouped(v));
 }
 
 void FrmTen::Command2_Click()
@@ -101,7 +103,7 @@ void FrmTen::Command2_Click()
     try {
         if (gDoors.tenKeyMode == 1) {
             gDoors.tenKeyValue = v;
-            const int target = int(StrictNumber(gDoors.tenKeyTarget));
+            const int target = numbers::StrictInt(gDoors.tenKeyTarget);
             if (!FrmMain::loaded() || target < 0 || target >= 25)
                 throw std::out_of_range("no such item button");
             FrmMain::instance()->Command2[target]->click();

@@ -1,52 +1,11 @@
 #include "order/OrderTotals.h"
 
 #include "shared/Module1.h"
-
-#include <QRegularExpression>
+#include "shared/Numbers.h"
 
 namespace order {
 
 namespace {
-
-// A decimal number as mantissa / 10^scale, read like the leading number of
-// a text (sign, digits with grouping commas, a fraction).
-struct Decimal {
-    __int128 mantissa = 0;
-    int scale = 0;
-};
-
-Decimal parseDecimal(const QString& text)
-{
-    static const QRegularExpression re(R"(^[ \t]*([+-]?)[ \t]*([0-9][0-9,]*)?(?:\.([0-9]*))?)");
-    Decimal d;
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return d;
-    QString whole = m.captured(2);
-    whole.remove(',');
-    QString frac = m.captured(3);
-    // Beyond 18 significant digits the value is out of any sensible range
-    // for yen or a percentage; the extra fraction digits are dropped.
-    whole = whole.right(18);
-    frac = frac.left(6);
-    for (QChar c : whole)
-        d.mantissa = d.mantissa * 10 + (c.unicode() - '0');
-    for (QChar c : frac) {
-        d.mantissa = d.mantissa * 10 + (c.unicode() - '0');
-        ++d.scale;
-    }
-    if (m.captured(1) == "-")
-        d.mantissa = -d.mantissa;
-    return d;
-}
-
-__int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
 
 __int128 floorDiv(__int128 a, __int128 b)
 {
@@ -56,45 +15,30 @@ __int128 floorDiv(__int128 a, __int128 b)
     return q;
 }
 
-qint64 wholeNumber(const QString& cell)
-{
-    return qint64(Module1::RoundHalfEven(Module1::Val(cell)));
-}
-
 } // namespace
 
 Totals computeTotals(const QStringList& amounts, const QStringList& quantities)
 {
     Totals t;
     for (const QString& a : amounts)
-        t.amount += wholeNumber(a);
+        t.amount += numbers::ValWhole(a);
     for (const QString& q : quantities)
-        t.count += wholeNumber(q);
+        t.count += numbers::ValWhole(q);
     return t;
 }
 
 qint64 includedTax(const QString& totalText, const QString& rateText)
 {
-    const Decimal total = parseDecimal(totalText);
-    const Decimal rate = parseDecimal(rateText);
-    // total < 1
-    if (total.mantissa < pow10(total.scale))
+    // Both in exact units of 10^-9: total = T / 10^9, rate = R / 10^9.
+    const __int128 total = numbers::DecimalUnits(totalText);
+    const __int128 rate = numbers::DecimalUnits(rateText);
+    if (total < numbers::kDecimalScale) // total < 1
         return 0;
-    // total * rate / (100 + rate)
-    //   = tm * rm / (10^ts * (100 * 10^rs + rm))
-    const __int128 denominator = pow10(total.scale) * (100 * pow10(rate.scale) + rate.mantissa);
+    // total * rate / (100 + rate) = T * R / (10^9 * (100 * 10^9 + R))
+    const __int128 denominator = __int128(numbers::kDecimalScale) * (100 * __int128(numbers::kDecimalScale) + rate);
     if (denominator <= 0)
         return 0;
-    return qint64(floorDiv(total.mantissa * rate.mantissa, denominator));
-}
-
-QString formatAmount(qint64 value)
-{
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ',');
-    return negative ? "-" + digits : digits;
+    return qint64(floorDiv(total * rate, denominator));
 }
 
 QString lineDisplayName(const QString& itemName, const QString& dishName, const QString& noodleKind,

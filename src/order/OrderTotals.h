@@ -19,12 +19,9 @@ Totals computeTotals(const QStringList& amounts, const QStringList& quantities);
 
 // Consumption tax included in a tax-inclusive total:
 // floor(total / (rate + 100) * rate), computed exactly in decimal arithmetic.
-// Both texts are read as numbers (commas allowed, an empty rate is 0); a
-// total below 1 gives 0.
+// Both texts are read as exact decimals (numbers::DecimalUnits: commas
+// allowed, an empty rate is 0); a total below 1 gives 0.
 qint64 includedTax(const QString& totalText, const QString& rateText);
-
-// "#,##0".
-QString formatAmount(qint64 value);
 
 // Name of a pending line: the plain item's name, or the dish followed by
 // ">" kind, "/" modifiers and the toppings (joined with "*"), each part only

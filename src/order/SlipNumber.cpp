@@ -1,6 +1,7 @@
 #include "order/SlipNumber.h"
 
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)
 {
@@ -11,7 +12,7 @@ qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)
         throw db::Error("the slip counter row is missing");
 
     const bool sameDay = Module1::FieldText(rs, "DDAY") == today.toString("yyyy/MM/dd");
-    const qint64 last = sameDay ? qint64(Module1::Val(Module1::FieldText(rs, "DID"))) : 0;
+    const qint64 last = sameDay ? numbers::ValWhole(Module1::FieldText(rs, "DID")) : 0;
     const qint64 next = last + 1;
 
     rs.Edit();

@@ -2,6 +2,8 @@
 // WorkbookPaint.cpp.
 #include "platform/Workbook.h"
 
+#include "shared/Dates.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
@@ -218,8 +220,6 @@ QString formatGeneral(double v)
     return QString::number(v, 'g', 10);
 }
 
-const char* const kWeekdayShort[] = {"月", "火", "水", "木", "金", "土", "日"};
-
 QString formatDate(double v, const QVector<Token>& toks)
 {
     // Round to the second, as spreadsheet programs show times.
@@ -283,8 +283,7 @@ QString formatDate(double v, const QVector<Token>& toks)
         } else if (c == 's') {
             out += n >= 2 ? QString::number(se).rightJustified(2, '0') : QString::number(se);
         } else if (c == 'a') {
-            const QString w = QString::fromUtf8(kWeekdayShort[d.dayOfWeek() - 1]);
-            out += n >= 4 ? w + "曜日" : w;
+            out += n >= 4 ? dates::WeekdayName(d) : dates::WeekdayChar(d);
         } else {
             out += r.text;
         }

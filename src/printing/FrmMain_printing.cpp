@@ -4,7 +4,9 @@
 #include "order/OrderTotals.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmStart.h"
 
 using namespace Module1;
@@ -19,7 +21,7 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
             mPrintedOrder = PrintedOrderOf(stored);
             const double copies = printing::settingNumber(gSettings.slipCopies);
             if (copies != 0) {
-                const qint64 n = RoundHalfEven(copies);
+                const qint64 n = numbers::RoundHalfEven(copies);
                 qint64 i = 1;
                 for (; i <= n; ++i)
                     PrintSlip();
@@ -67,9 +69,9 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     const order::OrderRecord& r = stored.record;
     printing::PrintedOrder o;
     for (const order::OrderLine& line : r.lines.lines())
-        o.lines.push_back({line.name, QString::number(line.quantity), order::formatAmount(line.amount())});
+        o.lines.push_back({line.name, QString::number(line.quantity), amounts::Grouped(line.amount())});
     o.itemCount = Text4->text();
-    o.total = order::formatAmount(r.total);
+    o.total = amounts::Grouped(r.total);
     o.tax = Text3->text();
     o.slipNumber = QString::number(stored.slipNumber);
     o.staff = r.staff;

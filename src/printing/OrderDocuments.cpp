@@ -3,7 +3,10 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "shared/Dates.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -14,12 +17,10 @@
 namespace printing {
 
 using Module1::Trim;
-using Module1::Val;
 using xl::HAlign;
 
 namespace {
 
-const char* const kWeekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
 const QString kRule = QString(35, '-');
 
 // A print line: cells A to C of row r merged, the text in A, the whole
@@ -36,11 +37,11 @@ void printLine(xl::Worksheet& ws, int r, const QString& text, HAlign align)
 void writeYen(xl::Range cell, const QString& amount, const QString& suffix = QString())
 {
     try {
-        const double v = Module1::StrictNumber(amount);
+        const double v = numbers::StrictNumber(amount);
         if (suffix.isEmpty())
             cell.setNumber(v).setNumberFormat(xl::fmt::Yen);
         else
-            cell.setText(yen(Module1::RoundHalfEven(v)) + suffix);
+            cell.setText(amounts::Yen(numbers::RoundHalfEven(v)) + suffix);
     } catch (const std::exception&) {
         cell.setText(amount + suffix);
     }
@@ -84,7 +85,7 @@ void changeTableRows(xl::Worksheet& ws, int& r, const QString& total)
 {
     std::pair<QString, QString> texts;
     try {
-        texts = changeLines(Module1::StrictNumber(total));
+        texts = changeLines(numbers::StrictNumber(total));
     } catch (const std::exception&) {
         // A total that is no number leaves both lines empty.
     }
@@ -101,23 +102,9 @@ void changeTableRows(xl::Worksheet& ws, int& r, const QString& total)
 
 } // namespace
 
-QString yen(qint64 amount)
-{
-    return xl::formatNumber(double(amount), xl::fmt::Yen);
-}
-
-QString longDate(const QDate& d)
-{
-    return QString("%1年%2月%3日(%4曜日)")
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(QString::fromUtf8(kWeekdays[d.dayOfWeek() - 1]));
-}
-
 std::pair<QString, QString> changeLines(double t)
 {
-    auto f = [&](double note) { return yen(qint64(std::llround(note - t))); };
+    auto f = [&](double note) { return amounts::Yen(qint64(std::llround(note - t))); };
     QString first, second;
     if (t >= 1001 && t <= 2000)
         first = "¥2,000=" + f(2000);
@@ -137,7 +124,7 @@ std::pair<QString, QString> changeLines(double t)
 double settingNumber(const QString& text)
 {
     try {
-        return Module1::StrictNumber(text);
+        return numbers::StrictNumber(text);
     } catch (const std::exception&) {
         return 0;
     }
@@ -165,7 +152,7 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
         if (!h.isEmpty())
             printLine(ws, r++, h, HAlign::Left);
     r += 1;
-    printLine(ws, r, longDate(today) + "    " + printTime, HAlign::Left);
+    printLine(ws, r, dates::LongDateWithWeekday(today) + "    " + printTime, HAlign::Left);
     r += 2;
 
     for (const OrderLine& line : o.lines) {
@@ -209,7 +196,7 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 1).setText("伝票No：");
-    ws.cells(r, 3).setNumber(Val(o.slipNumber));
+    ws.cells(r, 3).setNumber(numbers::Val(o.slipNumber));
     r += 1;
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
@@ -234,7 +221,7 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
         }
         ws.cells(r - 3, 3).setTyped(o.pointsEarned);
         ws.cells(r - 2, 3).setTyped(o.pointsUsed);
-        ws.cells(r - 1, 3).setNumber(Val(o.pointsBalance) + Val(o.pointsEarned) - Val(o.pointsUsed));
+        ws.cells(r - 1, 3).setNumber(numbers::Val(o.pointsBalance) + numbers::Val(o.pointsEarned) - numbers::Val(o.pointsUsed));
         if (o.birthdayPointsIncluded) {
             // Wider than the paper in one line: wrapped over the row.
             r += 1;
@@ -255,7 +242,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
 {
     setColumns(ws, 26.38, 2.6, 4.8);
 
-    printLine(ws, 1, longDate(today), HAlign::Center);
+    printLine(ws, 1, dates::LongDateWithWeekday(today), HAlign::Center);
     ws.rows(1).setFontSize(16).setRowHeight(18.75);
 
     // Row 2: the order type, or the delivery heading across the row.
@@ -389,7 +376,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     ws.cells(r, 2).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 2).setText("伝票No：");
-    ws.cells(r, 3).setNumber(Val(o.slipNumber)).setShrinkToFit();
+    ws.cells(r, 3).setNumber(numbers::Val(o.slipNumber)).setShrinkToFit();
     ++r;
     ws.cells(r, 2).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
@@ -446,7 +433,7 @@ void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QStr
         if (!boxes.value(i).isEmpty())
             printLine(ws, r++, boxes.value(i), HAlign::Left);
     ++r;
-    printLine(ws, r, longDate(today) + "    " + printTime, HAlign::Left);
+    printLine(ws, r, dates::LongDateWithWeekday(today) + "    " + printTime, HAlign::Left);
     r += 2;
     sampleItems(ws, r, false);
     printLine(ws, r++, kRule, HAlign::Left);
@@ -481,7 +468,7 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
     ws.rows(2).setFontSize(14).setRowHeight(15);
     printLine(ws, 3, "東京都中央区日本橋二丁目3番4号 サンプルビル101", HAlign::Left);
     printLine(ws, 4, "03-1234-5678", HAlign::Left);
-    printLine(ws, 6, longDate(today) + "    " + printTime, HAlign::Left);
+    printLine(ws, 6, dates::LongDateWithWeekday(today) + "    " + printTime, HAlign::Left);
     int r = 8;
     sampleItems(ws, r, true);
     ws.cells(18, 1).setText("合計").setHAlign(HAlign::Right);

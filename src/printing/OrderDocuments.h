@@ -49,10 +49,6 @@ struct ReceiptSettings {
     bool pointsBlock = false;
 };
 
-// "¥1,580".
-QString yen(qint64 amount);
-// "2026年12月11日(金曜日)".
-QString longDate(const QDate& d);
 // The two lines of the change table for a total (texts of the change from
 // the next thousand, and from the notes that cover the total); "" where
 // the total has none.

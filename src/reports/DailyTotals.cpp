@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <stdexcept>
 
@@ -26,9 +27,9 @@ qint64 whole(const QVariant& v)
     case QMetaType::Int:
         return v.toLongLong();
     case QMetaType::Double:
-        return RoundHalfEven(v.toDouble());
+        return numbers::RoundHalfEven(v.toDouble());
     default:
-        return RoundHalfEven(Val(v.toString()));
+        return numbers::ValWhole(v.toString());
     }
 }
 

@@ -1,7 +1,8 @@
 #include "shared/Module1.h"
 
-#include <QRegularExpression>
-#include <QTime>
+#include "shared/Dates.h"
+#include "shared/Numbers.h"
+
 #include <cmath>
 
 namespace Module1 {
@@ -16,16 +17,6 @@ void Reset()
     gDoors = {};
 }
 
-QString NumberText(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    QString s = QString::number(v, 'f', 10);
-    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
-        s.chop(1);
-    return s;
-}
-
 QString FieldText(const db::Recordset& rs, const QString& field)
 {
     const QVariant v = rs.value(field);
@@ -33,19 +24,15 @@ QString FieldText(const db::Recordset& rs, const QString& field)
         return QString();
     const QString type = rs.declaredType(field);
     if (type == "DATE") {
-        // Stored as yyyy/MM/dd; accept the ISO form too.
-        QString s = v.toString().trimmed();
-        QDate d = QDate::fromString(s, "yyyy/MM/dd");
-        if (!d.isValid())
-            d = QDate::fromString(s.left(10), "yyyy-MM-dd");
-        return d.isValid() ? d.toString("yyyy/MM/dd") : s;
+        // Stored as yyyy/MM/dd; the ISO form is read too.
+        const QString s = v.toString().trimmed();
+        const auto d = dates::ParseDate(s);
+        return d ? dates::DateText(*d) : s;
     }
     if (type == "TIME") {
         const QString s = v.toString().trimmed();
-        QTime t = QTime::fromString(s, "HH:mm:ss");
-        if (!t.isValid())
-            t = QTime::fromString(s, "H:mm:ss");
-        return t.isValid() ? t.toString("H:mm:ss") : s;
+        const auto t = dates::ParseTime(s);
+        return t ? dates::TimeText(*t) : s;
     }
     if (type == "YESNO") {
         if (v.typeId() == QMetaType::QString) {
@@ -61,7 +48,7 @@ QString FieldText(const db::Recordset& rs, const QString& field)
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
-        return NumberText(v.toDouble());
+        return numbers::NumberText(v.toDouble());
     default:
         return v.toString();
     }
@@ -95,36 +82,6 @@ QString Trim(const QString& text)
 QString DataFile(const QString& fileName)
 {
     return gDataFolder + fileName;
-}
-
-double Val(const QString& text)
-{
-    static const QRegularExpression re(R"(^[ \t]*([+-]?)[ \t]*((?:[0-9][0-9,]*)?(?:\.[0-9]*)?))");
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return 0;
-    QString num = m.captured(2);
-    num.remove(',');
-    if (num.isEmpty() || num == ".")
-        return 0;
-    const double v = num.toDouble();
-    return m.captured(1) == "-" ? -v : v;
-}
-
-double StrictNumber(const QString& text)
-{
-    QString t = text.trimmed();
-    t.remove(',');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (t.isEmpty() || !ok || !std::isfinite(v))
-        throw db::Error("Type mismatch: " + text);
-    return v;
-}
-
-qint64 RoundHalfEven(double v)
-{
-    return qint64(std::nearbyint(v)); // default rounding mode: to nearest, ties to even
 }
 
 } // namespace Module1

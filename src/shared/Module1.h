@@ -124,16 +124,4 @@ QString Trim(const QString& text);
 // Opens a file of the data folder.
 QString DataFile(const QString& fileName);
 
-// Numbers as the legacy screens read them: the leading number of a text
-// (sign, digits with grouping commas, one decimal point), 0 when none.
-double Val(const QString& text);
-// Strict conversion of a whole text; throws db::Error when it is empty or
-// not a number.
-double StrictNumber(const QString& text);
-// Rounds half to even, as the legacy conversions do.
-qint64 RoundHalfEven(double v);
-// A number written back as text: whole values without a fraction,
-// fractions without trailing zeros.
-QString NumberText(double v);
-
 } // namespace Module1

@@ -1,5 +1,7 @@
 #include "shared/SettingsRow.h"
 
+#include "shared/Numbers.h"
+
 namespace Module1 {
 
 db::Recordset OpenSettingsRow(db::Database& system)
@@ -10,9 +12,9 @@ db::Recordset OpenSettingsRow(db::Database& system)
 void ReadSettingsRow(const db::Recordset& row, Settings& settings)
 {
     const auto text = [&row](const char* field) { return FieldText(row, field); };
-    const auto number = [&row](const char* field) { return int(RoundHalfEven(Val(FieldText(row, field)))); };
+    const auto number = [&row](const char* field) { return numbers::ValInt(FieldText(row, field)); };
     const auto strictSwitch = [&row](const char* field) {
-        return int(RoundHalfEven(StrictNumber(FieldText(row, field))));
+        return numbers::StrictInt(FieldText(row, field));
     };
 
     settings.slipSlot = text("KSYU");
@@ -35,7 +37,7 @@ void ReadSettingsRow(const db::Recordset& row, Settings& settings)
     settings.slipCopies = text("KR13T");
     settings.changeTableOn = strictSwitch("KR14T");
     settings.pointsOnReceipt = strictSwitch("KR16T");
-    settings.pointRate = NumberText(Val(text("KPOINT")));
+    settings.pointRate = numbers::NumberText(numbers::Val(text("KPOINT")));
     settings.pointRoundUp = number("KPOINT1");
     settings.taxRate = text("KR11T");
     settings.askCustomerOnCommit = strictSwitch("KPO");

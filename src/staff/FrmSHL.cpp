@@ -10,7 +10,9 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "staff/WorkTime.h"
 
 #include <QDir>
@@ -25,7 +27,6 @@ using msgbox::Style;
 
 namespace {
 
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 const char* const kCaptions[] = {"出勤", "外出", "復帰", "退社", "勤務"};
 const char* const kPairNames[] = {"出勤", "外出", "復帰", "退社"};
 
@@ -286,7 +287,7 @@ void FrmSHL::LayoutMonthGrid()
         const QDate day(last.year(), last.month(), d);
         List3->setTextMatrix(r, kDayCol, QString("%1").arg(d, 2, 10, QChar('0')));
         List3->setTextMatrix(r, kDateCol, day.toString("yyyy/MM/dd"));
-        const QString weekday = kWeekdays[day.dayOfWeek() % 7];
+        const QString weekday = dates::WeekdayChar(day);
         List3->setTextMatrix(r, kWeekdayCol, weekday);
         const QColor* back = weekday == "土" ? &kSaturday : weekday == "日" ? &kSunday : nullptr;
         if (back)
@@ -366,7 +367,7 @@ void FrmSHL::LoadMonthCards()
     }
     if (cards > 0)
         for (int c = kFirstEmployeeCol + 4; c <= lastCol; c += kColsPerEmployee)
-            List3->setTextMatrix(kTotalRow, c, NumberText(List3->Sum(c, kFirstDayRow, kLastDayRow)));
+            List3->setTextMatrix(kTotalRow, c, numbers::NumberText(List3->Sum(c, kFirstDayRow, kLastDayRow)));
     Label8->setText(mShownMonth + "のタイムカード全てを表示しています。");
 }
 

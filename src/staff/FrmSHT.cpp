@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "staff/WorkTime.h"
 
@@ -38,7 +39,6 @@ constexpr ActionInfo kActions[] = {
     {3, 1, "「退勤処理」"},
 };
 
-const char* const kFullWeekdays[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
 
 QString dayText(const QDate& d)
 {
@@ -173,7 +173,7 @@ void FrmSHT::Form_Load()
         ComputeMonthKey();
         mAction = ClockInAction;
         const QDateTime now = clock_::now();
-        Label2->setText(dayText(now.date()) + "(" + kFullWeekdays[now.date().dayOfWeek() % 7] + ")\n"
+        Label2->setText(dayText(now.date()) + "(" + dates::WeekdayName(now.date()) + ")\n"
                         + now.time().toString("H:mm:ss"));
         mScheduleCode.clear();
         clearTimeBoxes();

@@ -1,6 +1,7 @@
 #include "staff/WorkTime.h"
 
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <stdexcept>
 
@@ -51,7 +52,7 @@ int BusinessDayHour(const QString& openHourSetting)
 {
     if (openHourSetting.isEmpty())
         return 9;
-    return int(Module1::RoundHalfEven(Module1::Val(openHourSetting)));
+    return numbers::ValInt(openHourSetting);
 }
 
 QString HourMinute(const QString& stored)
@@ -82,7 +83,7 @@ QString HoursText(double hours)
 {
     if (hours <= 0)
         return "0";
-    return Module1::NumberText(hours);
+    return numbers::NumberText(hours);
 }
 
 } // namespace worktime

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
@@ -348,8 +349,8 @@ void FrmCall::WriteCustomerPanel()
     } else {
         row.insert("CUSTEL1", Trim(Label1->text()));
     }
-    row.insert("CUSID", NumberText(Val(Label5->text())));
-    main->ShowHandedOverCustomer(row, registered ? NumberText(Val(Tx[4]->text())) : QString("0"));
+    row.insert("CUSID", numbers::NumberText(numbers::Val(Label5->text())));
+    main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4]->text())) : QString("0"));
     if (registered)
         main->Command40->click();
 }

@@ -6,8 +6,8 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
-#include "shared/TypedNumber.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
 
@@ -34,7 +34,7 @@ void unselect(QRadioButton* o)
 // has none, fractions kept.
 QVariant storedNumber(const QString& text)
 {
-    const double v = Val(text);
+    const double v = numbers::Val(text);
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return qint64(v);
     return v;
@@ -43,7 +43,7 @@ QVariant storedNumber(const QString& text)
 // A switch field, which must hold a number.
 int strictSwitch(const db::Recordset& rs, const QString& field)
 {
-    return int(RoundHalfEven(StrictNumber(FieldText(rs, field))));
+    return numbers::StrictInt(FieldText(rs, field));
 }
 
 QString beforeColon(const QString& text)
@@ -288,8 +288,8 @@ void FrmSet::LoadSettings()
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             const auto rs = OpenSettingsRow(d);
             if (!rs.EOF_()) {
-                Point_Text->setText(NumberText(Val(FieldText(rs, "KPOINT"))));
-                const double roundUp = Val(FieldText(rs, "KPOINT1"));
+                Point_Text->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KPOINT"))));
+                const double roundUp = numbers::Val(FieldText(rs, "KPOINT1"));
                 if (roundUp == 0)
                     Option1[0]->setChecked(true);
                 else if (roundUp == 1)
@@ -303,7 +303,7 @@ void FrmSet::LoadSettings()
                 }
                 Text1[10]->setText(FieldText(rs, "KR11T"));
                 showListText(Combo3, FieldText(rs, "KR13T"));
-                Text3->setText(NumberText(Val(FieldText(rs, "KRAI"))));
+                Text3->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KRAI"))));
                 Check6->setChecked(strictSwitch(rs, "KR14T") == 1);
                 Check8->setChecked(strictSwitch(rs, "KR16T") == 1);
                 if (strictSwitch(rs, "KR12T") >= 1) {
@@ -363,11 +363,11 @@ void FrmSet::LoadSettings()
                 default:
                     break;
                 }
-                const double birthday = Val(FieldText(rs, "KBIR"));
+                const double birthday = numbers::Val(FieldText(rs, "KBIR"));
                 if (birthday == 0 || birthday == 1) {
                     const int i = int(birthday);
                     Option2[i]->setChecked(true);
-                    Text2->setText(NumberText(Val(FieldText(rs, "KBIRP"))));
+                    Text2->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KBIRP"))));
                     ui::setBackColor(Text2, i == 0 ? ui::buttonFace() : ui::windowBackground());
                     Text2->setReadOnly(i == 0);
                 }
@@ -404,11 +404,11 @@ void FrmSet::Command1_Click()
         return;
     }
     // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
-    if (!Text1[10]->text().trimmed().isEmpty() && !typednumber::Whole(Text1[10]->text(), 0, 100)) {
+    if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedWhole(Text1[10]->text(), 0, 100)) {
         msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, "入力エラー", this);
         return;
     }
-    if (!Point_Text->text().trimmed().isEmpty() && !typednumber::Decimal(Point_Text->text(), 0, 1)) {
+    if (!Point_Text->text().trimmed().isEmpty() && !numbers::TypedDecimal(Point_Text->text(), 0, 1)) {
         msgbox::show("ポイント率は0から1までの数値で入力して下さい。", Style::Exclamation, "入力エラー", this);
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "startup/FrmPawChange.h"
 
@@ -34,7 +35,6 @@ QString itemLine(int i)
     return QString("   商品名%1                                1       ¥300").arg(i);
 }
 
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 
 std::function<QString()>& pictureScript()
 {
@@ -74,8 +74,7 @@ QString FrmSet::PreviewBody(const QStringList& headers, const QStringList& foote
         ++lines;
     }
     const QDate d = now.date();
-    const QString dateLine = kIndent + d.toString("yyyy年M月d日") + "(" + QString::fromUtf8(kWeekdays[d.dayOfWeek() % 7])
-                             + "曜日" + ")    " + now.time().toString("H:mm:ss");
+    const QString dateLine = kIndent + dates::LongDateWithWeekday(d) + "    " + dates::TimeText(now.time());
     body += (lines == 0 ? QString() : QString("\n\n")) + dateLine;
     body += "\n";
     for (int i = 1; i <= 10; ++i)

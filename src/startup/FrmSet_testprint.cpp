@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ void FrmSet::Command3_Click()
 {
     mTestPrintTime = clock_::time().toString("H:mm:ss");
     PrintSampleReceipt();
-    const qint64 copies = RoundHalfEven(printing::settingNumber(Combo3->currentText()));
+    const qint64 copies = numbers::RoundHalfEven(printing::settingNumber(Combo3->currentText()));
     for (qint64 i = 1; i <= copies; ++i)
         PrintSampleStoreCopy();
 }

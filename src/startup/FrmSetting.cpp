@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 
@@ -64,7 +65,7 @@ void FrmSetting::LoadPortSettings()
         db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
         auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
         for (; !rs.EOF_(); rs.MoveNext()) {
-            const int n = int(StrictNumber(FieldText(rs, "ID")));
+            const int n = numbers::StrictInt(FieldText(rs, "ID"));
             if (n < 1 || n > 16)
                 continue;
             ui::setBackColor(Label2[n - 1], kChosen);

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
 #include "startup/CallerIdLine.h"
 #include "startup/FrmEnd.h"
@@ -234,7 +235,7 @@ void FrmStart::Form_Load()
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
-    if (Val(gSettings.salesMailOn) == 1) {
+    if (numbers::Val(gSettings.salesMailOn) == 1) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
     }
@@ -354,7 +355,7 @@ void FrmStart::LoadDailyCounter()
         auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
-            mSlipCounter = int(RoundHalfEven(Val(FieldText(rs, "DID"))));
+            mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
         } else {
             mSlipCounter = 0;
             rs.Edit();
@@ -380,7 +381,7 @@ void FrmStart::LoadCallerIdPorts()
         gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString id = FieldText(rs, "ID");
-            const qint64 n = qint64(StrictNumber(id));
+            const qint64 n = numbers::StrictWhole(id);
             while (gStartup.portModels.size() <= gStartup.portModelCount)
                 gStartup.portModels << QString();
             gStartup.portModels[gStartup.portModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
@@ -417,7 +418,7 @@ void FrmStart::FlagTodaysBirthdays()
         db::Transaction tx(d);
         db::Recordset rs(d, "SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE TRIM(COALESCE(CUSBIR, '')) <> ''");
         for (; !rs.EOF_(); rs.MoveNext()) {
-            if (Val(FieldText(rs, "CUSBIRF")) != 0)
+            if (numbers::Val(FieldText(rs, "CUSBIRF")) != 0)
                 continue;
             int month = 0, day = 0;
             if (!birthdayMonthDay(FieldText(rs, "CUSBIR"), month, day))

@@ -7,7 +7,10 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Dates.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QChartView>
 #include <QHeaderView>
@@ -99,7 +102,7 @@ qint64 columnSum(const FlexGrid* grid, int col, int r1, int r2)
 {
     qint64 s = 0;
     for (int r = r1; r <= r2; ++r)
-        s = RoundHalfEven(double(s) + Val(grid->TextMatrix(r, col)));
+        s = numbers::RoundHalfEven(double(s) + numbers::Val(grid->TextMatrix(r, col)));
     return s;
 }
 
@@ -369,7 +372,7 @@ void FrmTotal::LoadOrderList()
                 TList1->setTextMatrix(r, c, cells[c]);
         }
         Text1->setText(QString::number(n));
-        Text3->setText(xl::formatNumber(double(columnSum(TList1, 11, 1, n)), "#,##0"));
+        Text3->setText(amounts::Grouped(columnSum(TList1, 11, 1, n)));
         const int t = n + 1;
         TList1->setTextMatrix(t, 7, "合計");
         for (int c : {8, 9, 11, 12})
@@ -447,7 +450,7 @@ bool FrmTotal::TotalByDay()
     for (int i = 0; i < n; ++i) {
         const int r = i + 1;
         const QString day = days[i].day.toString("yyyy/MM/dd");
-        const QString weekday = statistics::weekdayChar(days[i].day);
+        const QString weekday = dates::WeekdayChar(days[i].day);
         const statistics::Totals& t = days[i].totals;
         List->setTextMatrix(r, 0, day.left(7));
         List->setTextMatrix(r, 1, day);
@@ -482,14 +485,13 @@ bool FrmTotal::TotalByWeekday()
         msgbox::show(kTotalFailed.arg(3), Style::Exclamation, kSystemError, this);
         return false;
     }
-    static const char* const names[] = {"月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日"};
     FlexGrid::BulkFill bulk(List2);
     setHeader(List2, {"", "曜", "金額", "来店", "人数"}, kWeekdayWidths);
     List2->setRows(9);
     statistics::Totals sum;
     for (int w = 0; w < 7; ++w) {
         const int r = w + 1;
-        List2->setTextMatrix(r, 1, QString::fromUtf8(names[w]));
+        List2->setTextMatrix(r, 1, dates::WeekdayName(w + 1));
         List2->setTextMatrix(r, 2, num(week[size_t(w)].sales));
         List2->setTextMatrix(r, 3, num(week[size_t(w)].orders));
         List2->setTextMatrix(r, 4, num(week[size_t(w)].guests));

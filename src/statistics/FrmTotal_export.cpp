@@ -8,6 +8,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "statistics/FrmTotal.h"
 
 #include <QChartView>
@@ -191,7 +192,7 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
     int sheetRow = 2;
     for (int r = 0; r <= last; ++r) {
         progress.step(r);
-        if (r > 0 && Check1->isChecked() && Val(TList1->TextMatrix(r, 11)) == 0)
+        if (r > 0 && Check1->isChecked() && numbers::Val(TList1->TextMatrix(r, 11)) == 0)
             continue;
         for (int c = 1; c <= 14; ++c) {
             const QString text = TList1->TextMatrix(r, c);
@@ -200,7 +201,7 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
             else
                 putTyped(ws, sheetRow, c, text);
             if (r > 0)
-                sums[c] += Val(text);
+                sums[c] += numbers::Val(text);
         }
         ws.rows(sheetRow).setRowHeight(16);
         ++sheetRow;

@@ -1,6 +1,8 @@
 #include "statistics/SalesQueries.h"
 
+#include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QVariant>
 
@@ -20,7 +22,7 @@ qint64 wholeSum(const QVariant& v)
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)
-        return Module1::RoundHalfEven(v.toDouble());
+        return numbers::RoundHalfEven(v.toDouble());
     return v.toLongLong();
 }
 
@@ -42,11 +44,6 @@ QString hoursMinutes(const QString& time)
 
 } // namespace
 
-QString weekdayChar(const QDate& day)
-{
-    static const char* const names[] = {"月", "火", "水", "木", "金", "土", "日"};
-    return day.isValid() ? QString::fromUtf8(names[day.dayOfWeek() - 1]) : QString();
-}
 
 QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDate& to)
 {
@@ -62,11 +59,11 @@ QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDat
         SaleRow r;
         r.id = FieldText(rs, "USEID");
         r.day = FieldText(rs, "USEDAY");
-        r.weekday = weekdayChar(QDate::fromString(r.day, "yyyy/MM/dd"));
+        r.weekday = dates::WeekdayChar(dates::ParseDate(r.day).value_or(QDate()));
         r.slip = FieldText(rs, "DID");
         r.customerNo = FieldText(rs, "USENO");
         r.name = FieldText(rs, "USENAM");
-        r.kind = Module1::Val(FieldText(rs, "USEC2")) == 1 ? "RP" : "新規";
+        r.kind = numbers::Val(FieldText(rs, "USEC2")) == 1 ? "RP" : "新規";
         r.pointsAdded = FieldText(rs, "USEPOI");
         r.pointsUsed = FieldText(rs, "USEPOI2");
         r.staff = FieldText(rs, "USEACC");
@@ -91,7 +88,7 @@ QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const Q
     QVector<DayTotal> days;
     days.reserve(rs.RecordCount());
     for (; !rs.EOF_(); rs.MoveNext())
-        days.push_back({QDate::fromString(Module1::FieldText(rs, "USEDAY"), "yyyy/MM/dd"), readTotals(rs)});
+        days.push_back({dates::ParseDate(Module1::FieldText(rs, "USEDAY")).value_or(QDate()), readTotals(rs)});
     return days;
 }
 

@@ -71,9 +71,6 @@ std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from,
 // Months with valid orders, in date order.
 QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
 
-// The one-letter Japanese weekday of a date (日 月 火 水 木 金 土).
-QString weekdayChar(const QDate& day);
-
 // The indexes the period totals read, added to an older USE.dat when
 // missing. Throws db::Error.
 void ensureIndexes(const QString& useFile);

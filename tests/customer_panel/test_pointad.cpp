@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QTest>
 
@@ -27,9 +28,9 @@ TEST(PointArithmetic, IsExactDecimalWithHalvesToEven)
     EXPECT_EQ(points::EvenShare("100", 3), 33);
     EXPECT_EQ(points::EvenShare("5", 2), 2);
     EXPECT_EQ(points::EvenShare("7", 2), 4);
-    EXPECT_EQ(points::ScaledText(points::ScaledNumber("1,200.50円")), "1200.5");
-    EXPECT_EQ(points::ScaledText(points::ScaledNumber("abc")), "0");
-    EXPECT_EQ(points::ScaledText(points::ScaledNumber("-0.25")), "-0.25");
+    EXPECT_EQ(numbers::DecimalText(numbers::DecimalUnits("1,200.50円")), "1200.5");
+    EXPECT_EQ(numbers::DecimalText(numbers::DecimalUnits("abc")), "0");
+    EXPECT_EQ(numbers::DecimalText(numbers::DecimalUnits("-0.25")), "-0.25");
 }
 
 class PointSharingTest : public fixture::InstallationTest {

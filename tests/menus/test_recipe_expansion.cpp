@@ -4,6 +4,7 @@
 #include "fixtures/Installation.h"
 #include "menus/RecipeExpansion.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F(RecipeLinesTest, ReadsTheStoredLinesAndExpandsTheSampleDay)
     db::Database use(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(use, "SELECT ORDMEN, SUM(ORDNU) AS n FROM ORD GROUP BY ORDMEN ORDER BY ORDMEN");
     for (; !rs.EOF_(); rs.MoveNext())
-        orders.append({Module1::FieldText(rs, "ORDMEN"), Module1::Val(Module1::FieldText(rs, "n"))});
+        orders.append({Module1::FieldText(rs, "ORDMEN"), numbers::Val(Module1::FieldText(rs, "n"))});
     const recipes::Expansion e = recipes::expand(orders, lines);
     // 醤油ラーメン x2 and 味噌ラーメン x1 take one ball each; つけ麺 its own noodles.
     EXPECT_EQ(e.usedOf("中華麺"), 3);

@@ -28,10 +28,6 @@ TEST(OrderTotals, TotalsSumAmountsAndQuantities)
     const order::Totals t = order::computeTotals({"900", "1,200", "-100", ""}, {"1", "2", "1", "x"});
     EXPECT_EQ(t.amount, 2000);
     EXPECT_EQ(t.count, 4);
-    EXPECT_EQ(order::formatAmount(0), "0");
-    EXPECT_EQ(order::formatAmount(999), "999");
-    EXPECT_EQ(order::formatAmount(1234567), "1,234,567");
-    EXPECT_EQ(order::formatAmount(-1200), "-1,200");
 }
 
 // Only the ASCII blank counts when a single topping or modifier is compared

@@ -132,23 +132,4 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 0);
 }
 
-struct ValCase {
-    const char* text;
-    double value;
-};
-
-TEST(NumberReading, ValTakesTheLeadingNumberWithGroupingCommas)
-{
-    const ValCase cases[] = {{"1,200", 1200}, {"12ab", 12}, {"", 0},      {"abc", 0},
-                             {" -3.5x", -3.5}, {"0.07", 0.07}, {"10:00:00", 10}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
-    EXPECT_EQ(RoundHalfEven(2.5), 2);
-    EXPECT_EQ(RoundHalfEven(3.5), 4);
-    EXPECT_THROW(StrictNumber(""), db::Error);
-    EXPECT_THROW(StrictNumber("1x"), db::Error);
-    EXPECT_THROW(StrictNumber("inf"), db::Error);
-    EXPECT_THROW(StrictNumber("nan"), db::Error);
-}
-
 } // namespace

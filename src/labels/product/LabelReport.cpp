@@ -1,6 +1,7 @@
 #include "labels/product/LabelReport.h"
 
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <algorithm>
 
@@ -85,10 +86,10 @@ datareport::Design Design(const labelstore::Settings& s)
 
 int Copies(const QString& copiesBox)
 {
-    const double v = Module1::Val(copiesBox);
+    const double v = numbers::Val(copiesBox);
     if (!(v > 0))
         return 0;
-    return int(std::min<double>(double(Module1::RoundHalfEven(std::min(v, 2e9))), 2e9));
+    return int(std::min<double>(double(numbers::RoundHalfEven(std::min(v, 2e9))), 2e9));
 }
 
 } // namespace labelreport

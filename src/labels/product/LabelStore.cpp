@@ -3,6 +3,7 @@
 #include "labels/product/Ean13.h"
 #include "platform/db.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QHash>
 
@@ -28,12 +29,12 @@ void write(db::Recordset& rs, const Template& t)
     rs.setValue("name", Trim(t.name));
     for (int i = 0; i < 5; ++i)
         rs.setValue(kStFields[i], Trim(t.st[size_t(i)]));
-    rs.setValue("ry", Module1::Val(t.ry));
+    rs.setValue("ry", numbers::Val(t.ry));
     rs.setValue("cold", Trim(t.cold));
     rs.setValue("info", Trim(t.info));
     rs.setValue("info1", Trim(t.info1));
     rs.setValue("jan", Trim(t.jan));
-    rs.setValue("take", Module1::Val(t.take));
+    rs.setValue("take", numbers::Val(t.take));
 }
 
 } // namespace

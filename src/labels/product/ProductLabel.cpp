@@ -2,6 +2,7 @@
 
 #include "labels/product/Ean13.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -23,7 +24,7 @@ constexpr double kPaperHeightMm = 95;
 
 QString shopCode(const QString& janBox, const QStringList& shopCodes)
 {
-    const double typed = Module1::Val(janBox);
+    const double typed = numbers::Val(janBox);
     for (const QString& code : shopCodes)
         if (typed != 0 && typed == code.toDouble())
             return code;

@@ -1,0 +1,50 @@
+#include "customer_panel/Points.h"
+
+#include "platform/db.h"
+#include "shared/Module1.h"
+
+namespace points {
+
+qint64 RoundScaled(qint64 scaled)
+{
+    return numbers::DivideHalfEven(scaled, kScale);
+}
+
+qint64 EarnedPoints(qint64 amount, const QString& rate)
+{
+    return numbers::DivideHalfEven(__int128(amount) * numbers::DecimalUnits(rate), kScale);
+}
+
+qint64 EvenShare(const QString& pointsText, int parts)
+{
+    if (parts <= 0)
+        return 0;
+    return numbers::DivideHalfEven(numbers::DecimalUnits(pointsText), __int128(kScale) * parts);
+}
+
+PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
+{
+    db::Database d(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);
+    // The engine sums the whole numbers the columns hold exactly; deleted
+    // orders (USEJUB = 1) count for neither the points nor the visits.
+    QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"
+                  " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1";
+    db::Params params{customerNo};
+    if (!fromDay.isEmpty() || !toDay.isEmpty()) {
+        sql += " AND USEDAY BETWEEN ? AND ?";
+        params << fromDay << toDay;
+    }
+    sql += " GROUP BY USENO";
+    db::Recordset rs(d, sql, params);
+    PointTotals totals;
+    if (rs.EOF_())
+        return totals;
+    totals.found = true;
+    totals.earned = numbers::DecimalUnits(Module1::FieldText(rs, "a"));
+    totals.used = numbers::DecimalUnits(Module1::FieldText(rs, "b"));
+    totals.visits = RoundScaled(numbers::DecimalUnits(Module1::FieldText(rs, "c")));
+    totals.balance = RoundScaled(totals.earned - totals.used);
+    return totals;
+}
+
+} // namespace points

@@ -1,0 +1,37 @@
+// Points: what an order earns at the shop's rate, how points are rounded and
+// shared, and a customer's balance from the order log. Exact decimal
+// throughout (numbers::DecimalUnits), never a double.
+#pragma once
+
+#include "shared/Numbers.h"
+
+#include <QString>
+
+namespace points {
+
+// Points are held as exact units of 10^-9 (see numbers::DecimalUnits).
+constexpr qint64 kScale = numbers::kDecimalScale;
+
+// A scaled number made whole, a half going to the even neighbour.
+qint64 RoundScaled(qint64 scaled);
+// The points an amount earns at a rate (points per yen, as text), rounded to
+// the nearest whole number, a half to the even neighbour.
+qint64 EarnedPoints(qint64 amount, const QString& rate);
+// The number in a points text divided by parts, rounded the same way: the
+// even share of each of parts recipients.
+qint64 EvenShare(const QString& pointsText, int parts);
+
+// A customer's points from the order log.
+struct PointTotals {
+    bool found = false; // false when no counted row names the customer
+    qint64 earned = 0;  // units of 10^-9
+    qint64 used = 0;    // units of 10^-9
+    qint64 visits = 0;  // whole
+    qint64 balance = 0; // earned minus used, whole (a half to the even neighbour)
+};
+// Sums the order-log rows of the customer; deleted orders count for neither
+// the balance nor the visits. With a period ("yyyy/MM/dd" both), only rows
+// whose USEDAY lies in it count. Throws db::Error when USE.dat cannot be read.
+PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay = QString(), const QString& toDay = QString());
+
+} // namespace points
