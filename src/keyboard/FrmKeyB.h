@@ -10,6 +10,7 @@
 #pragma once
 
 #include "keyboard/KeyboardRules.h"
+#include "keyboard/TypedText.h"
 #include "platform/Form.h"
 
 #include <QLabel>

@@ -2,12 +2,6 @@
 
 #include "platform/kana.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
-
 namespace keyboard {
 
 namespace {
@@ -34,14 +28,6 @@ static_assert(sizeof(kVoicedFrom) == sizeof(kVoicedTo) && sizeof(kVoicedFrom) / 
 static_assert(sizeof(kSemiVoicedFrom) == sizeof(kSemiVoicedTo));
 static_assert(sizeof(kSmallFrom) == sizeof(kSmallTo) && sizeof(kSmallFrom) / sizeof(char16_t) == 19);
 
-struct Destination {
-    int code;
-    TargetForm form;
-    const char* boxes[2];
-    const char* focus;
-    bool addToMemo;
-};
-
 const Destination kDestinations[] = {
     {1, TargetForm::OrderScreen, {"Text20", nullptr}, "Command19", false},
     {2, TargetForm::OrderScreen, {"Text22", nullptr}, "Command19", false},
@@ -57,46 +43,6 @@ const Destination kDestinations[] = {
     {13, TargetForm::Registration, {"Text34", nullptr}, "Text33", false},
     {14, TargetForm::Registration, {"Text16", nullptr}, "Text15", false},
 };
-
-const Destination* destinationOf(int code)
-{
-    for (const Destination& d : kDestinations)
-        if (d.code == code)
-            return &d;
-    return nullptr;
-}
-
-// The text boxes a form may use for a field.
-bool isTextBox(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QLabel*>(w);
-}
-
-QString boxText(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* e = qobject_cast<const QTextEdit*>(w))
-        return e->toPlainText();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-        return e->toPlainText();
-    if (auto* e = qobject_cast<const QLabel*>(w))
-        return e->text();
-    return {};
-}
-
-void setBoxText(QWidget* w, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* e = qobject_cast<QTextEdit*>(w))
-        e->setPlainText(text);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
-        e->setPlainText(text);
-    else if (auto* e = qobject_cast<QLabel*>(w))
-        e->setText(text);
-}
 
 } // namespace
 
@@ -202,36 +148,16 @@ QString ConvertLastKana(const QString& text, KanaMark mark)
 
 TargetForm TargetFormOf(int code)
 {
-    const Destination* d = destinationOf(code);
+    const Destination* d = DestinationOf(code);
     return d ? d->form : TargetForm::None;
 }
 
-bool WriteTypedText(QWidget* form, int code, const QString& text)
+const Destination* DestinationOf(int code)
 {
-    const Destination* d = destinationOf(code);
-    if (!d || !form)
-        return false;
-    QWidget* boxes[2] = {};
-    for (int i = 0; i < 2 && d->boxes[i]; ++i) {
-        boxes[i] = form->findChild<QWidget*>(QString::fromLatin1(d->boxes[i]));
-        if (!boxes[i] || !isTextBox(boxes[i]))
-            return false;
-    }
-    for (QWidget* box : boxes) {
-        if (!box)
-            continue;
-        QString value = text;
-        if (d->addToMemo) {
-            const QString memo = boxText(box);
-            if (!memo.isEmpty())
-                value = memo + QLatin1Char(' ') + text;
-        }
-        setBoxText(box, value);
-    }
-    if (form->isVisible())
-        if (QWidget* next = form->findChild<QWidget*>(QString::fromLatin1(d->focus)))
-            next->setFocus(Qt::OtherFocusReason);
-    return true;
+    for (const Destination& d : kDestinations)
+        if (d.code == code)
+            return &d;
+    return nullptr;
 }
 
 } // namespace keyboard

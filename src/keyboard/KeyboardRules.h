@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace keyboard {
 
 // KeyboardLayout: the keyboard's current layout.
@@ -48,15 +46,18 @@ QString ConvertLastKana(const QString& text, KanaMark mark);
 enum class TargetForm { None, OrderScreen, Registration, BuildingPicker };
 TargetForm TargetFormOf(int code);
 
-// Writes a typed text into the boxes of form that code names, by their
-// object names: "1" Text20, "2" Text22, "3" Text23 (the order screen's
-// search keys, focus then on Command19); "5" Text17 and Text16, "6" Text15,
-// "7" Text33, "8" Text6 (the referrer), "10" Text21, "11" Text11, "12" Text12 (added to a
-// memo after one space), "13" Text34, "14" Text16 (customer registration);
-// "9" Text2 (building picker, focus then on "Command2(1)"). When form is
-// visible the focus moves to the control where the operator goes on.
-// Returns false, writing nothing, for a code that names no box or a form
-// that lacks the box.
-bool WriteTypedText(QWidget* form, int code, const QString& text);
+// Where a typed text goes for an input-target code: the form, the boxes (by
+// object name; the second, when there is one, gets the same text), the
+// control the operator goes on to, and whether the text is added to what the
+// box holds (a memo) instead of replacing it. Null for a code that names no
+// box. keyboard/TypedText writes it into the form's widgets.
+struct Destination {
+    int code;
+    TargetForm form;
+    const char* boxes[2];
+    const char* focus;
+    bool addToMemo;
+};
+const Destination* DestinationOf(int code);
 
 } // namespace keyboard

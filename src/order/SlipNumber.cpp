@@ -3,14 +3,9 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <sqlite3.h>
-
 qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)
 {
-    // In autocommit mode the read and the write below would be two separate
-    // transactions, and another program could take the same number between them.
-    if (sqlite3_get_autocommit(systemDb.handle()))
-        throw db::Error("the slip number must be taken inside a write transaction");
+    db::requireWriteTransaction(systemDb, "the slip number");
 
     auto rs = db::Recordset::table(systemDb, "DID", "WHERE ID = ?", {1});
     if (rs.EOF_())

@@ -74,12 +74,6 @@ std::optional<Failure> SendNotifyMail(const Account& account, const QString& to,
     return std::nullopt;
 }
 
-void ShowFailure(const Failure& failure, QWidget* parent)
-{
-    qCWarning(lcMail).noquote() << "notification mail not sent:" << failure.text;
-    msgbox::show(failure.text, failure.style, failure.title, parent);
-}
-
 QString CutAtNull(const QString& text)
 {
     const qsizetype p = text.indexOf(QChar(0));

@@ -16,7 +16,6 @@
 #include <optional>
 
 class QThread;
-class QWidget;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMail)
 
@@ -47,9 +46,6 @@ struct Failure {
 // the cancel flag stopped it.
 std::optional<Failure> SendNotifyMail(const Account& account, const QString& to, const QString& body,
                                       const QDateTime& date, const std::atomic<bool>* cancel = nullptr);
-
-// Logs the failure, then shows its message box.
-void ShowFailure(const Failure& failure, QWidget* parent);
 
 // The part of a text before its first NUL; the whole text when it has none.
 QString CutAtNull(const QString& text);

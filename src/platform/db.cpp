@@ -277,6 +277,14 @@ void Transaction::commit()
     m_done = true;
 }
 
+void requireWriteTransaction(Database& database, const QString& what)
+{
+    // Outside one, the read and the write would be separate transactions,
+    // and another program could take the same key between them.
+    if (sqlite3_txn_state(database.handle(), nullptr) != SQLITE_TXN_WRITE)
+        throw Error(what + " must be taken inside a write transaction");
+}
+
 // --------------------------------------------------------------- Recordset
 
 Recordset::Recordset(Database& database) : m_db(&database) {}

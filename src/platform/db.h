@@ -67,6 +67,11 @@ private:
     bool m_done = false;
 };
 
+// Throws Error ("<what> must be taken inside a write transaction") unless a
+// write transaction (see Transaction) is open on database: a key read as
+// the highest plus one is safe only when it is read and written in one.
+void requireWriteTransaction(Database& database, const QString& what);
+
 class Recordset {
 public:
     // Any query; not updatable.

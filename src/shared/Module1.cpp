@@ -77,8 +77,10 @@ double FieldNumber(const db::Recordset& rs, int column)
 
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)
 {
-    const QVariant top = database.scalar("SELECT " + db::identifier(keyField) + " FROM " + db::identifier(table)
-                                         + " ORDER BY " + keyField + " DESC LIMIT 1");
+    db::requireWriteTransaction(database, "the next key of " + table);
+    const QString key = db::identifier(keyField);
+    const QVariant top = database.scalar("SELECT " + key + " FROM " + db::identifier(table) + " ORDER BY " + key
+                                         + " DESC LIMIT 1");
     if (!top.isValid() || top.isNull())
         return 1;
     bool ok = false;

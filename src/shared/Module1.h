@@ -117,8 +117,9 @@ QString FieldText(const db::Recordset& rs, int column);
 double FieldNumber(const db::Recordset& rs, int column);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
-// Call it inside the write transaction that inserts the row, so that no
-// other program can take the same key. Throws db::Error on failure.
+// Runs only inside the write transaction that inserts the row (db::Error
+// outside one), so that no other program can take the same key. Throws
+// db::Error on failure.
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField);
 
 // Removes leading and trailing blanks (U+0020) only, as every screen's

@@ -4,6 +4,7 @@
 
 #include "order/FrmMain.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "startup/Dialog1.h"
 
 #include <QApplication>
@@ -48,8 +49,10 @@ void FrmStart::SendTotalMail()
 void FrmStart::TotalMailDone(const QVector<MailMdl::Failure>& failures)
 {
     EndTotalMailNotice();
-    for (const MailMdl::Failure& f : failures)
-        MailMdl::ShowFailure(f, this);
+    for (const MailMdl::Failure& f : failures) {
+        qCWarning(lcMail).noquote() << "notification mail not sent:" << f.text;
+        msgbox::show(f.text, f.style, f.title, this);
+    }
 }
 
 void FrmStart::EndTotalMailNotice()

@@ -268,8 +268,9 @@ TEST_F(OrderSearchTest, ArrowsInTheMailBoxMoveToTheNeighbouringBoxes)
         m->Text11->setFocus();
         QTest::keyClick(m->Text11, key);
         EXPECT_TRUE(target->hasFocus());
-        if (target != m->Text11)
+        if (target != m->Text11) {
             EXPECT_EQ(target->selectedText(), target->text());
+        }
     }
 }
 

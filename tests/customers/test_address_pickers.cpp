@@ -269,9 +269,10 @@ TEST_F(FrmBillTest, ATypedBuildingIsRegisteredAndGoesOverWithItsMemo)
         EXPECT_EQ(buildings(), before + c.added);
         EXPECT_EQ(reg->Text18->text(), c.typed);
         EXPECT_EQ(reg->Text5->text(), c.memo);
-        if (c.added)
+        if (c.added) {
             EXPECT_EQ(q("BILL.dat", "SELECT BADD FROM BILLMENU WHERE BMAN = ?", {c.typed}).toString(),
                       "仙台市青葉区一番町3-4-1");
+        }
     }
 }
 

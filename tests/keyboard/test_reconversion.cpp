@@ -56,4 +56,17 @@ TEST(Reconversion, NoInputMethodTakesTheRequestAndTheTextStays)
     EXPECT_EQ(box.text(), "かんじ");
 }
 
+TEST(KeyboardReconversion, NoInputMethodOffersIt)
+{
+    for (auto way : {Parts::ReconversionWay::MessageProtocol, Parts::ReconversionWay::ReconversionString,
+                     Parts::ReconversionWay::InputMethodLibrary})
+        EXPECT_FALSE(Parts::InputMethodOffers(way));
+    QLineEdit box;
+    box.setText(QStringLiteral(u"かんじ"));
+    box.selectAll();
+    EXPECT_FALSE(Parts::ImeReconvert(&box));
+    EXPECT_EQ(box.text(), QStringLiteral(u"かんじ"));
+    EXPECT_EQ(box.selectedText(), QStringLiteral(u"かんじ"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "labels/product/Ean13.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ TEST(Ean13, CheckDigitsOfWorkedExamples)
 
 TEST(Ean13, OnlyTwelveOrThirteenDigitsHaveACheckDigit)
 {
-    for (const QString& bad : {"", "40063813339", "40063813339311", "40063813339a", " 400638133393", "４００６３８１３３３９３"})
+    const QStringList notCodes = {"", "40063813339", "40063813339311", "40063813339a", " 400638133393", "４００６３８１３３３９３"};
+    for (const QString& bad : notCodes)
         EXPECT_FALSE(ean13::checkDigit(bad)) << bad.toStdString();
     EXPECT_FALSE(ean13::isValid("400638133393"));
 }

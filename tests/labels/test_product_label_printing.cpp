@@ -4,7 +4,7 @@
 // the label report printed a number of times from the program folder).
 #include "fixtures/Installation.h"
 #include "labels/product/FrmLP.h"
-#include "labels/product/ProductLabel.h"
+#include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
@@ -189,7 +189,7 @@ TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
     ASSERT_EQ(printed().size(), 1);
     EXPECT_TRUE(msgbox::shown().isEmpty());
     const QString text = pdfText(printed()[0]);
-    for (const QString& expected :
+    for (const QString expected :
          {"名称：", "生ラーメン（味噌）", "めん（小麦粉、食塩、卵白）、スープ（醤油、", "チャーシュー、メンマ、ねぎ", "¥780",
           "消費期限", "2026/12/14 18時半", "[税込価格（円）]", "保存温度10℃以下",
           "要冷蔵。開封後はお早めにお召し上がり下さい。", "調理方法は裏面をご覧下さい。", "発売元：Pardune(株）",
@@ -205,7 +205,7 @@ TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
 TEST_F(ProductLabelTest, OtherCodesPrintNeitherDigitsNorBars)
 {
     FrmLP* f = open();
-    for (const QString& jan : {"4901234567894", "", "453000000001"}) {
+    for (const QString jan : {"4901234567894", "", "453000000001"}) {
         f->S1[0]->setText("試作品");
         f->S1[5]->setText(jan);
         printOn(f, "Office");
@@ -226,7 +226,7 @@ TEST_F(ProductLabelTest, EmptyBoxesPrintTheFixedTextsAndDates)
     printOn(f, "Office");
     ASSERT_EQ(printed().size(), 1);
     const QString text = pdfText(printed()[0]);
-    for (const QString& expected : {"名称：", "消費期限", "2026/12/11 22時", "保存温度", "製造日：2026/12/11",
+    for (const QString expected : {"名称：", "消費期限", "2026/12/11 22時", "保存温度", "製造日：2026/12/11",
                                     "電話：03-5555-0187", "022-555-0142"})
         EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC))) << expected.toStdString();
 }
@@ -344,7 +344,7 @@ TEST_F(ProductLabelTest, TheLabelReportPrintsTheStoredExpiryAsManyTimesAsAsked)
     f->PrintLabelReport();
     ASSERT_EQ(printed().size(), 1);
     const QString text = pdfText(printed()[0]);
-    for (const QString& expected :
+    for (const QString expected :
          {"名称：", "生ラーメン（醤油）", "豚骨エキス、鶏ガラエキス、食塩、砂糖）、", "内容量", "450", "g", "780",
           "消費期限", "税込価格 円", "2026/12/13", "20時", "保存温度", "10℃以下", "Pardune（株）",
           "東京都千代田区神田須田町2-5-1", "電話：03-5555-0187", "1234567895222"})

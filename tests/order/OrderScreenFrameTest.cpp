@@ -190,35 +190,3 @@ TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)
     EXPECT_EQ(screen->width(), ui::tw(15165));
     EXPECT_EQ(screen->height(), ui::tw(11565));
 }
-
-// Saves a picture of the order screen of the sample shop when
-// TARVONI_SCREENSHOT names a file.
-TEST_F(OrderScreenFrame, Screenshot)
-{
-    const QString path = qEnvironmentVariable("TARVONI_SCREENSHOT");
-    if (path.isEmpty())
-        GTEST_SKIP() << "TARVONI_SCREENSHOT not set";
-    f->Command18->click();
-    forms::flushUnloaded();
-    QFont font("Noto Sans CJK JP");
-    font.setPointSize(11);
-    QApplication::setFont(font);
-    f = FrmMain::instance();
-    f->show();
-    category(Ramen);
-    item(0);
-    modifier(0);
-    category(Toppings);
-    item(0);
-    item(4);
-    add();
-    addItem(Sides, 0);
-    addItem(Drinks, 0);
-    choose(3);
-    f->Command31->click();
-    category(Ramen);
-    item(3);
-    modifier(3);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(f->grab().save(path));
-}

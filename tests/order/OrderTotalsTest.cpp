@@ -1,11 +1,8 @@
 // Totals and the consumption tax included in them.
-#include "order/OrderScreen.h"
 #include "order/OrderTotals.h"
 #include "shared/Module1.h"
 
 #include <gtest/gtest.h>
-
-using namespace ordertest;
 
 TEST(OrderTotals, IncludedTaxIsExactForEachRate)
 {
@@ -46,21 +43,3 @@ TEST(OrderTotals, TogglingTrimsAsciiBlanksOnly)
     EXPECT_EQ(order::toggleModifier("大盛", "大盛 "), "");
     EXPECT_EQ(order::toggleModifier("大盛", "大盛　"), "大盛,大盛　");
 }
-
-// The screen shows the tax of its displayed total at the configured rate.
-class OrderScreenTax : public OrderScreenTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
-};
-
-TEST_P(OrderScreenTax, ShownForTheRate)
-{
-    Module1::gSettings.taxRate = GetParam().first;
-    addItem(Ramen, 5); // チャーシュー麺 1000
-    addItem(Sides, 0); // 餃子 350
-    EXPECT_EQ(f->Text19->text(), "1,350");
-    EXPECT_EQ(f->Text4->text(), "2");
-    EXPECT_EQ(f->Text3->text(), GetParam().second);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rates, OrderScreenTax,
-                         ::testing::Values(std::make_pair("5", "64"), std::make_pair("8", "100"),
-                                           std::make_pair("10", "122"), std::make_pair("", "0")));

@@ -1,3 +1,4 @@
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmCash.h"
 #include "order/FrmDE.h"

@@ -8,12 +8,15 @@
 #include "order/SlipNumber.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "startup/Dialog1.h"
 #include "startup/FrmStart.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <atomic>
 #include <chrono>
@@ -387,6 +390,28 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
     EXPECT_EQ(use(50, "DID").toInt(), 1);
     EXPECT_EQ(lines(50), QStringList({"餃子|1|350"}));
     EXPECT_FALSE(f->Command7->isEnabled());
+}
+
+// A failure the engine reports is written to the program folder's log with
+// the statement and the engine's own message, while staff see only the
+// order screen's message.
+TEST_F(CommitTest, AFailedCommitLeavesTheEnginesMessageInTheLog)
+{
+    logging::install(folder());
+    exec("USE.dat", "ALTER TABLE ORD RENAME TO ORD_MOVED");
+    newOrderOf(Sides, 0);
+    commitAs("高橋　健一");
+    logging::uninstall();
+
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"データベースにエラーが発生しました。L-reg"});
+    EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
+    EXPECT_EQ(count("USE"), usedBefore);
+    QFile log(folder() + "/log/tarvoni.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        "tarvoni\\.failure [a-z]+: FrmMain\\.AddOrderRow failed: no such table: ORD : SELECT ORDID FROM ORD")))
+        << text.toStdString();
 }
 
 // ---------------------------------------------------------------- questions and the staff dialog

@@ -64,8 +64,9 @@ TEST_F(UnreachedFormsTest, OrderTypeButtonsSitLeftToRightStaffShopTakeAwayDelive
         QPushButton* b = f->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(order[k]));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), QString::fromUtf8(captions[k]));
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GT(b->x(), f->Command1[size_t(order[k - 1])]->x());
+        }
     }
     EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
 }

@@ -1,6 +1,7 @@
 // A writer killed in the middle of a transaction leaves a hot journal. The
 // start-up rolls it back, and a read-only open that meets one recovers it
 // instead of failing, so every screen reads the data as last committed.
+#include "fixtures/Child.h"
 #include "fixtures/Installation.h"
 #include "platform/db.h"
 #include "startup/FrmStart.h"
@@ -18,11 +19,11 @@ namespace {
 // The writer: changes many rows of USE in one transaction, with a cache so
 // small that the changes reach the file before the commit, then waits to be
 // killed. Started by the tests below as a child process.
-TEST(CrashingWriter, WriteUntilKilled)
+TARVONI_CHILD(WriteUntilKilled)
 {
     const QString path = qEnvironmentVariable("TARVONI_CRASHING_WRITER");
     if (path.isEmpty())
-        GTEST_SKIP() << "only run as the child of CrashRecoveryTest";
+        return 1;
     db::Database d(path, db::Mode::Shared);
     d.exec("PRAGMA cache_size = 1");
     d.exec("BEGIN IMMEDIATE");
@@ -31,9 +32,11 @@ TEST(CrashingWriter, WriteUntilKilled)
         d.exec("INSERT INTO USE (USEID, USENAM, USEORD) VALUES (?, 'half', ?)",
                {100000 + i, QString(400, QChar('x'))});
     QFile ready(path + ".ready");
-    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    if (!ready.open(QIODevice::WriteOnly))
+        return 1;
     ready.close();
     QThread::sleep(60);
+    return 0;
 }
 
 class CrashRecoveryTest : public fixture::InstallationTest {
@@ -48,10 +51,7 @@ protected:
     void crashAWriter()
     {
         QProcess writer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVONI_CRASHING_WRITER", file("USE.dat"));
-        writer.setProcessEnvironment(env);
-        writer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrashingWriter.WriteUntilKilled"});
+        fixture::startChild(writer, "WriteUntilKilled", {"TARVONI_CRASHING_WRITER=" + file("USE.dat")});
         ASSERT_TRUE(writer.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("USE.dat.ready")); }, 20000));
         ::kill(pid_t(writer.processId()), SIGKILL);

@@ -68,6 +68,18 @@ TEST_F(DbTest, NextTableIdOnFullAndEmptyTables)
     EXPECT_THROW(NextTableId(d, "USE; DROP TABLE USE", "USEID"), db::Error);
 }
 
+TEST_F(DbTest, NextTableIdRefusesToRunOutsideAWriteTransaction)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    EXPECT_THROW(NextTableId(d, "USE", "USEID"), db::Error);
+    d.exec("BEGIN"); // deferred: it has only read so far
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM USE").toInt(), 1);
+    EXPECT_THROW(NextTableId(d, "USE", "USEID"), db::Error);
+    d.exec("ROLLBACK");
+    db::Transaction tx(d);
+    EXPECT_EQ(NextTableId(d, "USE", "USEID"), 42);
+}
+
 TEST_F(DbTest, ReadOnlyOpeningRefusesWrites)
 {
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);

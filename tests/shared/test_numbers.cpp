@@ -86,8 +86,9 @@ TEST(NumberReaders, EveryReaderOnTheSameTexts)
         EXPECT_EQ(numbers::TypedWhole(c.text, 0, kMax), c.typedWhole);
         const auto typedDecimal = numbers::TypedDecimal(c.text, 0, 1e30);
         EXPECT_EQ(typedDecimal.has_value(), c.typedDecimal.has_value());
-        if (typedDecimal && c.typedDecimal)
+        if (typedDecimal && c.typedDecimal) {
             EXPECT_DOUBLE_EQ(*typedDecimal, *c.typedDecimal);
+        }
     }
 }
 

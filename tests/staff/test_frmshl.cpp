@@ -150,10 +150,12 @@ TEST_F(TimeCardAdminTest, CardsShowTheirTimesWorkHoursAndTheMonthsTotals)
     EXPECT_EQ(cell(34, kTakahashi + 4), "17.5");
     EXPECT_EQ(cell(34, kSasaki + 4), "0");
     EXPECT_EQ(cell(34, kOnodera + 4), "0");
-    for (int c = kSasaki; c <= kTakahashi + 5; ++c)
+    for (int c = kSasaki; c <= kTakahashi + 5; ++c) {
         if (c != kTakahashi && c != kTakahashi + 1 && c != kTakahashi + 2 && c != kTakahashi + 3
-            && c != kTakahashi + 4 && c != kSasaki)
+            && c != kTakahashi + 4 && c != kSasaki) {
             EXPECT_EQ(cell(3, c), "") << c;
+        }
+    }
 
     // The month before: its one card; the month before that: nothing at all.
     screen()->Command2[5]->click();

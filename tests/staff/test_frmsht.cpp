@@ -184,13 +184,15 @@ TEST_F(TimeClockTest, CodesThatNameNobodyCannotStamp)
         QTest::keyClick(screen()->Text1[0], Qt::Key_Return);
         EXPECT_EQ(msgbox::shownTexts(), QStringList{c.message});
         EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
-        if (*c.code)
+        if (*c.code) {
             EXPECT_EQ(screen()->Text1[1]->text(), "");
+        }
         msgbox::clearShown();
         const QString status = screen()->Label3->text();
         stamp(In);
-        if (*c.code)
+        if (*c.code) {
             EXPECT_EQ(msgbox::shownTexts(), QStringList{c.message});
+        }
         EXPECT_EQ(screen()->Text1[1]->text(), *c.code ? "" : "高橋　健一");
         EXPECT_EQ(screen()->Label3->text(), status);
         EXPECT_EQ(cards(), 0);

@@ -120,7 +120,7 @@ TEST(CallerIdParse, FailureGivesTheModelMessageThenTheGeneralOne)
 {
     const QString general = QStringLiteral("着信機能が正常に動作していない為、TAを再起動するか\n"
                                            "Tarvoni!のポート設定を全て未設定に変更して下さい。");
-    for (const QString model : {QStringLiteral("V30Slim"), QStringLiteral("FS-A01")}) {
+    for (const QString& model : {QStringLiteral("V30Slim"), QStringLiteral("FS-A01")}) {
         SCOPED_TRACE(model.toStdString());
         const auto r = parseLine(model, "X");
         ASSERT_EQ(r.failure.size(), 2);
@@ -221,8 +221,9 @@ TEST(CallerIdAssembler, EachPieceRestartsTheQuietInterval)
         GTEST_SKIP() << "the machine was too slow to keep the pieces within the quiet interval";
     gap.restart();
     QTest::qWait(quiet / 2);
-    if (gap.elapsed() < quiet)
+    if (gap.elapsed() < quiet) {
         EXPECT_EQ(spy.size(), 0); // the first piece alone would have ended by now
+    }
     ASSERT_TRUE(waitForLines(spy, 1));
     EXPECT_EQ(linesOf(spy), QStringList{"[CID:0312345678:"});
 }

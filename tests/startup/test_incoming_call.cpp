@@ -1,6 +1,7 @@
 // An incoming call end to end: caller-ID lines written into a pseudo-terminal
 // reach the main menu's port, the order screen looks the caller up and opens
 // the call window; the call rows, the fourth-call notice and order entry.
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PtyPair.h"
 #include "order/FrmMain.h"

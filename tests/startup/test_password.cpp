@@ -301,8 +301,9 @@ TEST_F(PasswordTest, SaveFailureLeavesThePasswordAsItWas)
         EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
         EXPECT_TRUE(FrmPawChange::loaded());
         EXPECT_EQ(gSettings.adminPassword, before);
-        if (!c.noRow)
+        if (!c.noRow) {
             EXPECT_EQ(kpas(), before);
+        }
         FrmPawChange::unload();
         forms::flushUnloaded();
     }

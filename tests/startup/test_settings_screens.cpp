@@ -1,3 +1,4 @@
+#include "fixtures/Child.h"
 #include "fixtures/Installation.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -222,23 +223,20 @@ TEST_F(SmallFormsTest, AboutBoxOpensItsWebAddressOnAClick)
 }
 
 // Run as a child process by the test below: holds the lock like a running copy.
-TEST(SingleInstanceChild, HoldLock)
+TARVONI_CHILD(HoldLock)
 {
     const QString path = qEnvironmentVariable("TARVONI_HOLD_LOCK");
-    if (path.isEmpty())
-        GTEST_SKIP() << "only run as the child of SecondCopyEndsAVerifiedEarlierCopy";
     QLockFile lock(path);
-    ASSERT_TRUE(lock.tryLock(0));
+    if (path.isEmpty() || !lock.tryLock(0))
+        return 1;
     QThread::sleep(30);
+    return 0;
 }
 
 TEST_F(SmallFormsTest, SecondCopyEndsAVerifiedEarlierCopy)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TARVONI_HOLD_LOCK", folder() + "/Tarvoni.lock");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.HoldLock"});
+    fixture::startChild(child, "HoldLock", {"TARVONI_HOLD_LOCK=" + folder() + "/Tarvoni.lock"});
     ASSERT_TRUE(child.waitForStarted(5000));
     for (int i = 0; i < 100 && !QFile::exists(folder() + "/Tarvoni.lock"); ++i)
         QThread::msleep(50);

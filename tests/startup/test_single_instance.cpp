@@ -1,6 +1,7 @@
 // A second start in the same program folder, against a real first copy in
 // another process: a copy that answers comes to the front and keeps running;
 // a hung one (stopped) is ended; a stale lock is taken over.
+#include "fixtures/Child.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -20,23 +21,24 @@ namespace {
 
 // The first copy: holds the folder's lock and answers other starts, as a
 // running program does. Started by the tests below as a child process.
-TEST(SingleInstanceCopy, RunFirstCopy)
+TARVONI_CHILD(RunFirstCopy)
 {
     const QString folder = qEnvironmentVariable("TARVONI_FIRST_COPY");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "only run as the child of SecondStartTest";
     singleinstance::Guard guard(folder + "/Tarvoni.lock");
-    ASSERT_EQ(guard.acquire(), singleinstance::Outcome::Alone);
+    if (folder.isEmpty() || guard.acquire() != singleinstance::Outcome::Alone)
+        return 1;
     QObject::connect(&guard, &singleinstance::Guard::raiseRequested, [folder] {
         QFile raised(folder + "/raised");
         (void)raised.open(QIODevice::WriteOnly);
     });
     QFile ready(folder + "/ready");
-    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    if (!ready.open(QIODevice::WriteOnly))
+        return 1;
     ready.close();
     QEventLoop loop;
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
+    return 0;
 }
 
 class SecondStartTest : public fixture::InstallationTest {
@@ -52,10 +54,7 @@ protected:
     }
     void startFirstCopy()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARVONI_FIRST_COPY", folder());
-        first.setProcessEnvironment(env);
-        first.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceCopy.RunFirstCopy"});
+        fixture::startChild(first, "RunFirstCopy", {"TARVONI_FIRST_COPY=" + folder()});
         ASSERT_TRUE(first.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
     }

@@ -1,6 +1,6 @@
 #include "labels/product/FrmLP.h"
 
-#include "labels/product/ProductLabel.h"
+#include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/log.h"

@@ -2,7 +2,7 @@
 // of times, the template's expiry date and hour stored, the printer set-up.
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelReport.h"
-#include "labels/product/ProductLabel.h"
+#include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"

@@ -1,7 +1,6 @@
 #include "labels/product/ProductLabel.h"
 
 #include "labels/product/Ean13.h"
-#include "platform/printer.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
@@ -20,14 +19,6 @@ constexpr double kTwipsPerPoint = 20;
 constexpr double kBarsWidthMm = 95 * 0.264;
 constexpr double kPaperWidthMm = 80;
 constexpr double kPaperHeightMm = 95;
-
-QString printerOfProgram()
-{
-    return printer::systemDefaultPrinter();
-}
-
-QString gCurrent;
-bool gCurrentSet = false;
 
 } // namespace
 
@@ -108,24 +99,6 @@ void paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
         p.drawText(QPointF(l.x * k, l.y * k + fm.ascent()), l.text);
     }
     p.restore();
-}
-
-void print(const QVector<Line>& lines, const QString& printerName)
-{
-    printer::Job job("商品ラベル", paperPoints(), printerName);
-    paint(job.painter(), job.unitsPerPoint(), lines);
-    job.finish();
-}
-
-QString currentPrinter()
-{
-    return gCurrentSet ? gCurrent : printerOfProgram();
-}
-
-void setCurrentPrinter(const QString& name)
-{
-    gCurrent = name;
-    gCurrentSet = !name.isEmpty();
 }
 
 } // namespace productlabel

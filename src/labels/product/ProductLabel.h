@@ -5,6 +5,7 @@
 #include "labels/product/LabelStore.h"
 
 #include <QDate>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -12,9 +13,6 @@
 class QPainter;
 
 namespace productlabel {
-
-// The label printer that takes every label when it is installed.
-inline const QString kLabelPrinter = QStringLiteral("CITIZEN CBM1000II");
 
 // What the screen's boxes hold at the moment of printing.
 struct Texts {
@@ -47,14 +45,5 @@ QSizeF paperPoints();
 
 // Paints the lines; `unitsPerPoint` device units make a point.
 void paint(QPainter& painter, double unitsPerPoint, const QVector<Line>& lines);
-
-// Prints one label on a printer (its name), one print job. Throws
-// printer::Error.
-void print(const QVector<Line>& lines, const QString& printerName);
-
-// The printer labels go to: the one last used, at first the system's
-// default; "" gives back the system's default.
-QString currentPrinter();
-void setCurrentPrinter(const QString& name);
 
 } // namespace productlabel
