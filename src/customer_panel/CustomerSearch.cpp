@@ -141,6 +141,11 @@ Clause FieldContains(const QString& field, const QString& key)
 void EnsureFoldedColumns(const QString& systemFile)
 {
     db::Database d(systemFile, db::Mode::Shared);
+    EnsureFoldedColumns(d);
+}
+
+void EnsureFoldedColumns(db::Database& d)
+{
     if (hasColumn(d, "CUSNAKFOLD") && hasColumn(d, "CUSBILFOLD")
         && !d.scalar(QString("SELECT 1 FROM CUSTOMER WHERE %1 LIMIT 1").arg(kUnfolded)).isValid())
         return;

@@ -78,5 +78,6 @@ inline constexpr const char* kByReadingAscending = " ORDER BY CUSNAKFOLD, CUSID"
 // (rows added by a tool outside the program, the sample shop). Cheap when
 // there is nothing to do. Throws db::Error.
 void EnsureFoldedColumns(const QString& systemFile);
+void EnsureFoldedColumns(db::Database& system);
 
 } // namespace customersearch

@@ -34,27 +34,29 @@ QWidget* registrationBox(FrmURec* form)
 
 enum Col { cNo = 0, cShownAddress = 3, cListCols = 20 };
 
-// The CUSTOMER field each list column carries for the hand-over; column 3
-// is the address as the list shows it.
-const char* const kListFields[cListCols] = {
-    "CUSID",  "CUSNAM", "CUSTEL1", nullptr, "CUSNAK", "CUSMAI",  "CUSADD", "CUSBIL", "CUSTEL2", "CUSMAD",
-    "CUSMEM", "CUSMAP", "CUSC1",   "CUSMEM2", "CUSROO", "CUSBIR", "CUSTI", "CUSTI3", "CUSTI2", "CUSBIRF",
+// The CUSTOMER field each list column carries for the hand-over, and where
+// it goes in the customer handed over; column 3 is the address as the list
+// shows it, the last column the birthday flag.
+struct ListColumn {
+    const char* field;
+    QString customerpanel::Customer::* member;
+};
+using C = customerpanel::Customer;
+const ListColumn kListColumns[cListCols] = {
+    {"CUSID", &C::id},        {"CUSNAM", &C::name},          {"CUSTEL1", &C::tel1},    {nullptr, nullptr},
+    {"CUSNAK", &C::kana},     {"CUSMAI", &C::postalCode},    {"CUSADD", &C::address},  {"CUSBIL", &C::building},
+    {"CUSTEL2", &C::tel2},    {"CUSMAD", &C::mail},          {"CUSMEM", &C::memo},     {"CUSMAP", &C::map},
+    {"CUSC1", &C::area},      {"CUSMEM2", &C::deliveryMemo}, {"CUSROO", &C::room},     {"CUSBIR", &C::birthday},
+    {"CUSTI", &C::referrer},  {"CUSTI3", &C::ageBand},       {"CUSTI2", &C::sex},      {"CUSBIRF", nullptr},
 };
 
-// The customer a list row holds: every column but the shown address is one
-// field of the customer as read, the last the birthday flag.
+// The customer a list row holds.
 customerpanel::Customer listedCustomer(const FlexList* list, int row)
 {
-    using C = customerpanel::Customer;
-    static QString C::* const fields[cListCols] = {
-        &C::id,       &C::name,     &C::tel1,    nullptr,      &C::kana,  &C::postalCode,   &C::address,
-        &C::building, &C::tel2,     &C::mail,    &C::memo,     &C::map,   &C::area,         &C::deliveryMemo,
-        &C::room,     &C::birthday, &C::referrer, &C::ageBand, &C::sex,   nullptr, // CUSBIRF
-    };
     C c;
     for (int col = 0; col < cListCols; ++col)
-        if (fields[col])
-            c.*fields[col] = list->TextMatrix(row, col);
+        if (kListColumns[col].member)
+            c.*kListColumns[col].member = list->TextMatrix(row, col);
     c.birthdayFlag = list->TextMatrix(row, cListCols - 1);
     return c;
 }
@@ -157,9 +159,9 @@ void FrmKK::SearchCustomers()
         }
         // Highest reading first, whatever kana width each reading is stored in.
         QStringList fields;
-        for (const char* f : kListFields)
-            if (f)
-                fields << f;
+        for (const ListColumn& column : kListColumns)
+            if (column.field)
+                fields << column.field;
         const QString sql =
             "SELECT " + fields.join(", ") + " FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
         db::Recordset rs(d, sql, where.params());
@@ -167,7 +169,7 @@ void FrmKK::SearchCustomers()
         // The whole list is built first and shown in one step.
         int at[cListCols];
         for (int c = 0; c < cListCols; ++c)
-            at[c] = kListFields[c] ? rs.column(kListFields[c]) : -1;
+            at[c] = kListColumns[c].field ? rs.column(kListColumns[c].field) : -1;
         const int address = rs.column("CUSADD"), building = rs.column("CUSBIL"), room = rs.column("CUSROO");
         QList<QString> rows;
         rows.reserve(rs.RecordCount());

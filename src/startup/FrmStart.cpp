@@ -1,6 +1,5 @@
 #include "startup/FrmStart.h"
 #include "platform/log.h"
-#include "customer_panel/CustomerSearch.h"
 
 #include "customers/FrmADD2.h"
 #include "customers/FrmN3REC.h"
@@ -38,7 +37,6 @@
 using namespace Module1;
 using msgbox::Style;
 
-Q_LOGGING_CATEGORY(lcStart, "tarvoni.startup")
 
 namespace {
 
@@ -187,20 +185,15 @@ void FrmStart::Form_Load()
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         // What a crashed writer left is rolled back before any screen reads.
         db::recoverFolder(gDataFolder);
-        LoadSettings();
-        try {
-            statistics::ensureIndexes(DataFile("USE.dat")); // older installations lack them
-        } catch (const std::exception& e) {
-            qCWarning(lcStart) << "statistics indexes:" << e.what();
-        }
+        // Older installations gain what this version reads (a failed
+        // upgrade is logged; the settings then read as a new installation's).
         schemaupgrade::UpgradeSystemFile(DataFile("SYSTEM.dat"));
         try {
-            // Older installations lack the folded kana columns; rows written
-            // by tools outside the program lack their folded texts.
-            customersearch::EnsureFoldedColumns(DataFile("SYSTEM.dat"));
+            statistics::ensureIndexes(DataFile("USE.dat"));
         } catch (const std::exception& e) {
-            logging::failure("FrmStart.EnsureFoldedColumns", e);
+            logging::failure("FrmStart.statistics indexes", e);
         }
+        LoadSettings();
         gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
@@ -309,12 +302,6 @@ void FrmStart::LoadDataPath()
 void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
-    try {
-        salesmail::AddAccountColumns(DataFile("SYSTEM.dat"));
-    } catch (const std::exception& e) {
-        // The account then reads as a new installation's.
-        qCWarning(lcStart).noquote() << "mail account columns not added:" << e.what();
-    }
     try {
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
         auto rs = OpenSettingsRow(d);

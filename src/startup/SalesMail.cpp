@@ -45,9 +45,8 @@ QStringList Recipients(const QStringList& boxes)
     return to;
 }
 
-void AddAccountColumns(const QString& systemFile)
+void AddAccountColumns(db::Database& d)
 {
-    db::Database d(systemFile, db::Mode::Shared);
     auto missing = [&d] {
         QStringList have;
         db::Recordset info(d, "PRAGMA table_info(KSET)");

@@ -46,7 +46,7 @@ inline constexpr AccountColumn kAccountColumns[] = {
 
 // Gives an older settings table the account columns it lacks, with their
 // new-installation values in the existing row. Throws db::Error.
-void AddAccountColumns(const QString& systemFile);
+void AddAccountColumns(db::Database& system);
 
 // The account of a KSET row; a column the table lacks reads as its
 // new-installation value.

@@ -1,8 +1,10 @@
 #include "startup/SchemaUpgrade.h"
 
+#include "customer_panel/CustomerSearch.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "startup/Birthdays.h"
+#include "startup/SalesMail.h"
 
 #include <utility>
 
@@ -13,7 +15,9 @@ void UpgradeSystemFile(const QString& systemFile)
     using Step = void (*)(db::Database&);
     // In the order they were introduced; append new ones.
     const std::pair<const char*, Step> steps[] = {
+        {"schemaupgrade: KSET mail account columns", &salesmail::AddAccountColumns},
         {"schemaupgrade: CUSTOMER birthday index", &birthdays::EnsureIndex},
+        {"schemaupgrade: CUSTOMER folded readings", &customersearch::EnsureFoldedColumns},
     };
     try {
         db::Database d(systemFile, db::Mode::Shared);
