@@ -67,15 +67,12 @@ const MenuButton kMenu[] = {
     {10, "終了", 9240, 7320, 2650, 1200, "ラベル作成"},
 };
 
+// The buttons take the menu's font (bold, 14 points) from the window.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& label, const QRect& r)
 {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
     b->setGeometry(r);
-    QFont f = b->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    b->setFont(f);
     return b;
 }
 
@@ -98,6 +95,13 @@ FrmStart::~FrmStart()
 void FrmStart::buildControls()
 {
     resize(ui::tw(14805), ui::tw(9240));
+    // Every caption of the menu is bold at 14 points. The boxes of the hidden
+    // strip take the same font: nothing shows them, and so the start-up
+    // loads only the bold face of the program's font, not the regular one too.
+    QFont menuFont = font();
+    menuFont.setPointSize(14);
+    menuFont.setBold(true);
+    setFont(menuFont);
     for (const auto& m : kMenu) {
         QString text = QString::fromUtf8(m.label);
         if (m.caption)
