@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 using namespace Module1;
 using msgbox::Style;
@@ -74,6 +75,13 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& lab
     b->setObjectName(name);
     b->setGeometry(r);
     return b;
+}
+
+// Whether a database file of the folder has a journal beside it: only then
+// can a writer have left something to roll back.
+bool HoldsJournals(const QString& folder)
+{
+    return !QDir(folder).entryList({"*.dat-journal", "*.dat-wal"}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
 } // namespace
@@ -160,8 +168,19 @@ void FrmStart::buildControls()
     connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
+// SYSTEM.dat for the load's own steps, opened by the first step that needs
+// it and closed when the load ends, so the file is opened once per start. A
+// step whose opening fails reports it as before; the next step tries again.
+db::Database& FrmStart::StartupSystem()
+{
+    if (!mStartupSystem)
+        mStartupSystem = std::make_unique<db::Database>(DataFile("SYSTEM.dat"), db::Mode::Shared);
+    return *mStartupSystem;
+}
+
 void FrmStart::Form_Load()
 {
+    const auto closeSystem = qScopeGuard([this] { mStartupSystem.reset(); });
     try {
         gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
@@ -188,10 +207,15 @@ void FrmStart::Form_Load()
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         // What a crashed writer left is rolled back before any screen reads.
-        db::recoverFolder(gDataFolder);
+        if (HoldsJournals(gDataFolder))
+            db::recoverFolder(gDataFolder);
         // Older installations gain what this version reads (a failed
         // upgrade is logged; the settings then read as a new installation's).
-        schemaupgrade::UpgradeSystemFile(DataFile("SYSTEM.dat"));
+        try {
+            schemaupgrade::UpgradeSystemFile(StartupSystem());
+        } catch (const std::exception& e) {
+            logging::failure("FrmStart.schema upgrade", e);
+        }
         try {
             statistics::ensureIndexes(DataFile("USE.dat"));
         } catch (const std::exception& e) {
@@ -307,8 +331,7 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = OpenSettingsRow(d);
+        auto rs = OpenSettingsRow(StartupSystem());
         if (!rs.EOF_()) {
             ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
@@ -333,7 +356,7 @@ void FrmStart::LoadStaffCache()
 {
     mStaffCache.clear();
     try {
-        mStaffCache = mainmenu::ReadStaff(DataFile("SYSTEM.dat"));
+        mStaffCache = mainmenu::ReadStaff(StartupSystem());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -345,7 +368,7 @@ void FrmStart::LoadMenuCache()
 {
     mMenuCache.clear();
     try {
-        mMenuCache = mainmenu::ReadMenus(DataFile("SYSTEM.dat"));
+        mMenuCache = mainmenu::ReadMenus(StartupSystem());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -356,8 +379,7 @@ void FrmStart::LoadMenuCache()
 void FrmStart::LoadDailyCounter()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
+        auto rs = db::Recordset::table(StartupSystem(), "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
             mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
@@ -404,7 +426,7 @@ void FrmStart::FlagTodaysBirthdays()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        db::Database& d = StartupSystem();
         db::Transaction tx(d);
         birthdays::FlagToday(d, clock_::today());
         tx.commit();

@@ -21,6 +21,9 @@
 #include <memory>
 
 class CallerIdLineAssembler;
+namespace db {
+class Database;
+}
 
 class FrmStart : public QWidget, public DefaultInstance<FrmStart> {
     Q_OBJECT
@@ -97,6 +100,7 @@ protected:
 
 private:
     void buildControls();
+    db::Database& StartupSystem();
     void TotalMailDone(const QVector<MailMdl::Failure>& failures);
     void EndTotalMailNotice();
     MailMdl::Batch* mMailBatch = nullptr;
@@ -107,4 +111,6 @@ private:
     QVector<mainmenu::StaffEntry> mStaffCache;
     QVector<mainmenu::MenuEntry> mMenuCache;
     int mSlipCounter = 0;
+    // SYSTEM.dat while the load runs (see StartupSystem).
+    std::unique_ptr<db::Database> mStartupSystem;
 };

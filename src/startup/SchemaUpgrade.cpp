@@ -10,7 +10,7 @@
 
 namespace schemaupgrade {
 
-void UpgradeSystemFile(const QString& systemFile)
+void UpgradeSystemFile(db::Database& system)
 {
     using Step = void (*)(db::Database&);
     // In the order they were introduced; append new ones.
@@ -19,17 +19,12 @@ void UpgradeSystemFile(const QString& systemFile)
         {"schemaupgrade: CUSTOMER birthday index", &birthdays::EnsureIndex},
         {"schemaupgrade: CUSTOMER folded readings", &customersearch::EnsureFoldedColumns},
     };
-    try {
-        db::Database d(systemFile, db::Mode::Shared);
-        for (const auto& [where, step] : steps) {
-            try {
-                step(d);
-            } catch (const std::exception& e) {
-                logging::failure(where, e);
-            }
+    for (const auto& [where, step] : steps) {
+        try {
+            step(system);
+        } catch (const std::exception& e) {
+            logging::failure(where, e);
         }
-    } catch (const std::exception& e) {
-        logging::failure("schemaupgrade::UpgradeSystemFile", e);
     }
 }
 
