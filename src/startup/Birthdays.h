@@ -22,9 +22,14 @@ void EnsureIndex(db::Database& system);
 
 // Sets CUSBIRF := 1 for every customer whose birthday is on today's month
 // and day and whose flag reads as 0 (empty included). A CUSBIR that is not
-// three parts, or whose month or day is not a number, is passed over. For
-// a write transaction the caller holds; gives the number of rows flagged.
-int FlagToday(db::Database& system, const QDate& today);
+// three parts, or whose month or day is not a number, is passed over.
+//
+// A customer with an order of today that stands (in the order log useFile)
+// is passed over too: the flag of today's birthday went down when the bonus
+// was given with that order, and a later start of the same day must not
+// raise it again. The log is read only when a customer is to be flagged.
+// For a write transaction the caller holds; gives the number of rows flagged.
+int FlagToday(db::Database& system, const QString& useFile, const QDate& today);
 
 // The pass's query: the customers whose CUSBIR month and day are the two
 // bound numbers, read through CUSTOMER_BIRTHDAY.

@@ -428,7 +428,7 @@ void FrmStart::FlagTodaysBirthdays()
     try {
         db::Database& d = StartupSystem();
         db::Transaction tx(d);
-        birthdays::FlagToday(d, clock_::today());
+        birthdays::FlagToday(d, DataFile("USE.dat"), clock_::today());
         tx.commit();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
