@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -168,19 +169,23 @@ void FrmStart::buildControls()
     connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
-// SYSTEM.dat for the load's own steps, opened by the first step that needs
-// it and closed when the load ends, so the file is opened once per start. A
-// step whose opening fails reports it as before; the next step tries again.
-db::Database& FrmStart::StartupSystem()
+// A database file for the load's steps, opened by the first step that needs
+// it and closed when the load ends, so each file is opened once per start
+// (SETPORT.dat of the program folder is the data folder's too when the two
+// folders are one). A step whose opening fails reports it as before; the
+// next step tries again.
+db::Database& FrmStart::StartupFile(const QString& path)
 {
-    if (!mStartupSystem)
-        mStartupSystem = std::make_unique<db::Database>(DataFile("SYSTEM.dat"), db::Mode::Shared);
-    return *mStartupSystem;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    std::unique_ptr<db::Database>& open = mStartupFiles[real.isEmpty() ? path : real];
+    if (!open)
+        open = std::make_unique<db::Database>(path, db::Mode::Shared);
+    return *open;
 }
 
 void FrmStart::Form_Load()
 {
-    const auto closeSystem = qScopeGuard([this] { mStartupSystem.reset(); });
+    const auto closeFiles = qScopeGuard([this] { mStartupFiles.clear(); });
     try {
         gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
@@ -212,7 +217,7 @@ void FrmStart::Form_Load()
         // Older installations gain what this version reads (a failed
         // upgrade is logged; the settings then read as a new installation's).
         try {
-            schemaupgrade::UpgradeSystemFile(StartupSystem());
+            schemaupgrade::UpgradeSystemFile(StartupFile(DataFile("SYSTEM.dat")));
         } catch (const std::exception& e) {
             logging::failure("FrmStart.schema upgrade", e);
         }
@@ -313,8 +318,7 @@ void FrmStart::LoadDataPath()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
+        auto rs = db::Recordset::table(StartupFile(paths::programFolder() + "/SETPORT.dat"), "PATH", "WHERE ID = 1");
         while (!rs.EOF_()) {
             gDataFolder = FieldText(rs, "PATH");
             if (gDataFolder.isEmpty())
@@ -331,7 +335,7 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
-        auto rs = OpenSettingsRow(StartupSystem());
+        auto rs = OpenSettingsRow(StartupFile(DataFile("SYSTEM.dat")));
         if (!rs.EOF_()) {
             ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
@@ -356,7 +360,7 @@ void FrmStart::LoadStaffCache()
 {
     mStaffCache.clear();
     try {
-        mStaffCache = mainmenu::ReadStaff(StartupSystem());
+        mStaffCache = mainmenu::ReadStaff(StartupFile(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -368,7 +372,7 @@ void FrmStart::LoadMenuCache()
 {
     mMenuCache.clear();
     try {
-        mMenuCache = mainmenu::ReadMenus(StartupSystem());
+        mMenuCache = mainmenu::ReadMenus(StartupFile(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -379,7 +383,7 @@ void FrmStart::LoadMenuCache()
 void FrmStart::LoadDailyCounter()
 {
     try {
-        auto rs = db::Recordset::table(StartupSystem(), "DID", "WHERE ID = 1");
+        auto rs = db::Recordset::table(StartupFile(DataFile("SYSTEM.dat")), "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
             mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
@@ -402,8 +406,7 @@ void FrmStart::LoadCallerIdPorts()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
+        auto rs = db::Recordset::table(StartupFile(DataFile("SETPORT.dat")), "PORTC", "WHERE CH = ?", {1});
         gStartup.portModels = QStringList{QString()};
         gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
@@ -426,7 +429,7 @@ void FrmStart::FlagTodaysBirthdays()
 {
     ui::BusyCursor busy;
     try {
-        db::Database& d = StartupSystem();
+        db::Database& d = StartupFile(DataFile("SYSTEM.dat"));
         db::Transaction tx(d);
         birthdays::FlagToday(d, DataFile("USE.dat"), clock_::today());
         tx.commit();

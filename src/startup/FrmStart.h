@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <memory>
 
 class CallerIdLineAssembler;
@@ -100,7 +101,7 @@ protected:
 
 private:
     void buildControls();
-    db::Database& StartupSystem();
+    db::Database& StartupFile(const QString& path);
     void TotalMailDone(const QVector<MailMdl::Failure>& failures);
     void EndTotalMailNotice();
     MailMdl::Batch* mMailBatch = nullptr;
@@ -111,6 +112,6 @@ private:
     QVector<mainmenu::StaffEntry> mStaffCache;
     QVector<mainmenu::MenuEntry> mMenuCache;
     int mSlipCounter = 0;
-    // SYSTEM.dat while the load runs (see StartupSystem).
-    std::unique_ptr<db::Database> mStartupSystem;
+    // The files the load reads, by their real path (see StartupFile).
+    std::map<QString, std::unique_ptr<db::Database>> mStartupFiles;
 };
