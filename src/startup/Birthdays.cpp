@@ -38,14 +38,23 @@ bool monthDay(const QString& text, int& month, int& day)
 
 void EnsureIndex(db::Database& system)
 {
-    if (system.scalar("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'CUSTOMER_BIRTHDAY'").isValid())
+    const QString made =
+        system.scalar("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'CUSTOMER_BIRTHDAY'").toString();
+    if (made.contains("CUSBIRF"))
         return;
-    system.exec(QString("CREATE INDEX IF NOT EXISTS CUSTOMER_BIRTHDAY ON CUSTOMER (%1, %2)").arg(kMonth, kDay));
+    db::Transaction tx(system);
+    system.exec("DROP INDEX IF EXISTS CUSTOMER_BIRTHDAY");
+    system.exec(QString("CREATE INDEX CUSTOMER_BIRTHDAY ON CUSTOMER (%1, %2, CUSBIRF)").arg(kMonth, kDay));
+    tx.commit();
 }
 
 QString DayQuery()
 {
-    return QString("SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE %1 = ? AND %2 = ?").arg(kMonth, kDay);
+    // The flag is read from the index: a row whose flag is 1 is left out
+    // without being read. Other values come back to be judged below.
+    return QString("SELECT CUSID, CUSBIR, CUSBIRF FROM CUSTOMER WHERE %1 = ? AND %2 = ?"
+                   " AND (CUSBIRF IS NULL OR CUSBIRF <> 1)")
+        .arg(kMonth, kDay);
 }
 
 int FlagToday(db::Database& system, const QString& useFile, const QDate& today)

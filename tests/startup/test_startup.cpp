@@ -10,6 +10,7 @@
 #include "startup/FrmStart.h"
 
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,26 @@ TEST_F(StartupTest, TheBirthdayPassReadsTheDaysBirthdaysThroughTheIndex)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(plan().contains("USING INDEX CUSTOMER_BIRTHDAY")) << plan().toStdString();
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
+}
+
+// An installation whose birthday index holds the month and day alone gains
+// the flag in it at start-up, so flagged customers are passed over unread.
+TEST_F(StartupTest, ABirthdayIndexWithoutTheFlagIsRemadeWithIt)
+{
+    const auto indexed = [&] {
+        return q("SYSTEM.dat", "SELECT sql FROM sqlite_master WHERE name = 'CUSTOMER_BIRTHDAY'").toString();
+    };
+    ASSERT_TRUE(indexed().contains("CUSBIRF"));
+    const QString monthAndDay = QString(indexed()).replace(QRegularExpression(",\\s*CUSBIRF\\s*\\)\\s*$"), ")");
+    ASSERT_FALSE(monthAndDay.contains("CUSBIRF"));
+    exec("SYSTEM.dat", "DROP INDEX CUSTOMER_BIRTHDAY;" + monthAndDay + ";"
+                       "UPDATE KSET SET KBIR = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES"
+                       " (1, 'A', '1980/12/11', 0), (2, 'B', '1980/12/11', 1), (3, 'C', '1980/12/11', '')");
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(indexed().contains("CUSBIRF")) << indexed().toStdString();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT group_concat(CUSBIRF, ' ') FROM CUSTOMER").toString(), "1 1 1");
 }
 
 // A customer whose order of today stands has had the day's bonus (its flag
