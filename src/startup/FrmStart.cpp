@@ -27,6 +27,7 @@
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal2.h"
 #include "statistics/SalesQueries.h"
 
 #include <QApplication>
@@ -493,6 +494,7 @@ void FrmStart::Command3_Click()
 void FrmStart::Command4_Click()
 {
     ui::beep();
+    forms::showOwned(FrmTotal2::instance(), this);
 }
 
 void FrmStart::Command5_Click(int)
