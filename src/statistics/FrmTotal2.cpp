@@ -160,12 +160,9 @@ void FrmTotal2::Form_Load()
     const QRect tab = TabStrip1->geometry();
     for (QFrame* f : Frame2) {
         f->setGeometry(tab.left(), tab.bottom() + 1, ui::tw(kTabWidth - 200), ui::tw(kTabHeight - 600));
-        f->setEnabled(false);
-        f->hide();
+        leavePage(f);
     }
-    Frame2[0]->setEnabled(true);
-    Frame2[0]->show();
-    Frame2[0]->raise();
+    enterPage(Frame2[0]);
 
     ResetAreaGrid();
     ResetMenuGrid();
@@ -243,20 +240,15 @@ void FrmTotal2::Form_Resize()
 
 void FrmTotal2::TabStrip1_BeforeClick(int leaving)
 {
-    if (leaving >= 0 && leaving < 4) {
-        Frame2[leaving]->setEnabled(false);
-        Frame2[leaving]->hide();
-    }
+    if (leaving >= 0 && leaving < 4)
+        leavePage(Frame2[leaving]);
 }
 
 void FrmTotal2::TabStrip1_Click(int chosen)
 {
     mCurrentTab = chosen;
-    if (chosen >= 0 && chosen < 4) {
-        Frame2[chosen]->setEnabled(true);
-        Frame2[chosen]->show();
-        Frame2[chosen]->raise();
-    }
+    if (chosen >= 0 && chosen < 4)
+        enterPage(Frame2[chosen]);
 }
 
 void FrmTotal2::closeEvent(QCloseEvent* event)
@@ -543,14 +535,7 @@ std::unique_ptr<xl::Workbook> FrmTotal2::GridWorkbook() const
 
     auto book = std::make_unique<xl::Workbook>();
     xl::Worksheet& ws = book->addWorksheet();
-    for (int r = 0; r <= extent.lastRow; ++r)
-        for (int c = 1; c <= extent.width; ++c) {
-            const QString text = grid->TextMatrix(r, c);
-            if (r == 0 || c == textColumn)
-                ws.cells(r + 1, c).setText(text);
-            else
-                putTyped(ws, r + 1, c, text);
-        }
+    copyToSheet(grid, ws, extent.lastRow, extent.width, textColumn);
     if (mExportGrid == MenuGrid) {
         // The menus without the 合計 row: the header and rows 1 to last − 1
         // of the grid are sheet rows 1 to last.

@@ -1,5 +1,6 @@
 #include "statistics/StatGrids.h"
 
+#include "platform/Workbook.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "reports/DailyTotals.h"
@@ -27,6 +28,19 @@ QFrame* page(QWidget* parent, const QString& name)
     f->setFrameShape(QFrame::StyledPanel);
     f->setAutoFillBackground(true);
     return f;
+}
+
+void leavePage(QFrame* page)
+{
+    page->setEnabled(false);
+    page->hide();
+}
+
+void enterPage(QFrame* page)
+{
+    page->setEnabled(true);
+    page->show();
+    page->raise();
 }
 
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r)
@@ -99,6 +113,18 @@ qint64 rowSum(const FlexGrid* grid, int row, int c1, int c2)
     for (int c = c1; c <= c2; ++c)
         s = addCell(s, grid->TextMatrix(row, c));
     return s;
+}
+
+void copyToSheet(const FlexGrid* grid, xl::Worksheet& ws, int lastRow, int lastCol, int textColumn)
+{
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 1; c <= lastCol; ++c) {
+            const QString text = grid->TextMatrix(r, c);
+            if (r == 0 || c == textColumn)
+                ws.cells(r + 1, c).setText(text);
+            else
+                putTyped(ws, r + 1, c, text);
+        }
 }
 
 QStringList businessHours()

@@ -14,6 +14,9 @@
 #include <QVector>
 #include <initializer_list>
 
+namespace xl {
+class Worksheet;
+}
 class QChart;
 class QChartView;
 
@@ -23,6 +26,10 @@ namespace statistics {
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& r);
 // A tab page: a framed panel that paints its own background.
 QFrame* page(QWidget* parent, const QString& name);
+// A tab page left (disabled and hidden) and one chosen (enabled, shown, in
+// front).
+void leavePage(QFrame* page);
+void enterPage(QFrame* page);
 // A chart picture.
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r);
 // Replaces the chart a picture shows (the picture takes the new one).
@@ -44,6 +51,11 @@ void rightAlign(FlexGrid* grid, std::initializer_list<int> cols);
 qint64 columnSum(const FlexGrid* grid, int col, int r1, int r2);
 // The same across a row, columns c1..c2.
 qint64 rowSum(const FlexGrid* grid, int row, int c1, int c2);
+
+// Grid cell (r, c) into sheet cell (r + 1, c), rows 0 to lastRow and
+// columns 1 to lastCol (column 0 is never copied): the header row and the
+// text column as texts, the other cells read as typed.
+void copyToSheet(const FlexGrid* grid, xl::Worksheet& ws, int lastRow, int lastCol, int textColumn);
 
 // The 24 hours of the business day from the opening hour of the settings
 // ("9" … "23", "0" … "8"). Throws std::invalid_argument when the opening
