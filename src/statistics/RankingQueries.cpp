@@ -14,8 +14,8 @@ namespace {
 // value that is no time.
 QString hourOf(const QString& field)
 {
-    return QString("CASE WHEN instr(%1, ':') IN (2, 3) THEN CAST(substr(%1, 1, instr(%1, ':') - 1) AS INTEGER) END")
-        .arg(field);
+    const QString hour = QString("substr(%1, 1, instr(%1, ':') - 1)").arg(field);
+    return QString("CASE WHEN %1 GLOB '[0-9]' OR %1 GLOB '[0-9][0-9]' THEN CAST(%1 AS INTEGER) END").arg(hour);
 }
 
 QVector<MenuFigures> menuFigures(const QString& useFile, const QString& sql, const QDate& from, const QDate& to)
