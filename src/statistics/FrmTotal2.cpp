@@ -65,12 +65,8 @@ FrmTotal2::FrmTotal2()
 
 void FrmTotal2::buildControls()
 {
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName("TabStrip1");
-    for (const char* caption : {"メニューランキング", "顧客ランキング", "時間別（利用人数）", "エリア別集計"})
-        TabStrip1->addTab(QString::fromUtf8(caption));
-    TabStrip1->setDrawBase(false);
-    TabStrip1->setGeometry(ui::tw(120), ui::tw(120), ui::tw(kTabWidth), TabStrip1->sizeHint().height());
+    TabStrip1 = tabStrip(this, "TabStrip1", {"メニューランキング", "顧客ランキング", "時間別（利用人数）", "エリア別集計"},
+                         ui::twRect(120, 120, kTabWidth, 0));
     for (int k = 0; k < 4; ++k)
         Frame2[k] = page(this, indexed("Frame2", k));
 
@@ -156,13 +152,7 @@ void FrmTotal2::Form_Load()
     for (QDateEdit* d : {DTP3, DTP4, DT2, DT1, DTP1, DTP2, DTP5, DTP6})
         d->setDate(today);
 
-    // Every page onto the tab strip's client area, disabled; the first in front.
-    const QRect tab = TabStrip1->geometry();
-    for (QFrame* f : Frame2) {
-        f->setGeometry(tab.left(), tab.bottom() + 1, ui::tw(kTabWidth - 200), ui::tw(kTabHeight - 600));
-        leavePage(f);
-    }
-    enterPage(Frame2[0]);
+    stackPages(Frame2, TabStrip1, ui::tw(kTabWidth - 200), ui::tw(kTabHeight - 600));
 
     ResetAreaGrid();
     ResetMenuGrid();
@@ -240,15 +230,13 @@ void FrmTotal2::Form_Resize()
 
 void FrmTotal2::TabStrip1_BeforeClick(int leaving)
 {
-    if (leaving >= 0 && leaving < 4)
-        leavePage(Frame2[leaving]);
+    leavePage(Frame2, leaving);
 }
 
 void FrmTotal2::TabStrip1_Click(int chosen)
 {
     mCurrentTab = chosen;
-    if (chosen >= 0 && chosen < 4)
-        enterPage(Frame2[chosen]);
+    enterPage(Frame2, chosen);
 }
 
 void FrmTotal2::closeEvent(QCloseEvent* event)
@@ -470,35 +458,28 @@ bool FrmTotal2::AreaTotals()
 
 void FrmTotal2::Command4_Click()
 {
-    ui::beep();
-    mExportGrid = MenuGrid;
-    mExportVisible = 1;
-    ExportGridToExcel();
-    mExportVisible = 0;
+    ExportButton(MenuGrid);
 }
 
 void FrmTotal2::Command8_Click()
 {
-    ui::beep();
-    mExportGrid = CustomerGrid;
-    mExportVisible = 1;
-    ExportGridToExcel();
-    mExportVisible = 0;
+    ExportButton(CustomerGrid);
 }
 
 void FrmTotal2::Command6_Click()
 {
-    ui::beep();
-    mExportGrid = HourGrid;
-    mExportVisible = 1;
-    ExportGridToExcel();
-    mExportVisible = 0;
+    ExportButton(HourGrid);
 }
 
 void FrmTotal2::Command2_Click()
 {
+    ExportButton(AreaGrid);
+}
+
+void FrmTotal2::ExportButton(ExportGrid grid)
+{
     ui::beep();
-    mExportGrid = AreaGrid;
+    mExportGrid = grid;
     mExportVisible = 1;
     ExportGridToExcel();
     mExportVisible = 0;

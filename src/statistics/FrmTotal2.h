@@ -118,6 +118,7 @@ private:
     void ResetHourGrid(int cols);
     void ResetAreaGrid();
     void ShowMenuChart(const xl::Workbook& book);
+    void ExportButton(ExportGrid grid);
     void RunFailed(const char* where, const std::exception& e);
 
     QString mLastExportFile;

@@ -51,12 +51,7 @@ Frmnip1::Frmnip1()
 
 void Frmnip1::buildControls()
 {
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName("TabStrip1");
-    TabStrip1->addTab("時間別（メニュー）");
-    TabStrip1->addTab("メニュー");
-    TabStrip1->setDrawBase(false);
-    TabStrip1->setGeometry(ui::tw(120), ui::tw(120), ui::tw(kTabWidth), TabStrip1->sizeHint().height());
+    TabStrip1 = tabStrip(this, "TabStrip1", {"時間別（メニュー）", "メニュー"}, ui::twRect(120, 120, kTabWidth, 0));
     for (int k = 0; k < 2; ++k)
         Frame2[k] = page(this, indexed("Frame2", k));
 
@@ -84,12 +79,7 @@ void Frmnip1::buildControls()
     Command3 = button(p1, "Command3", "集計", ui::twRect(4440, 240, 1215, 855));
     Command4 = button(p1, "Command4", "エクセル\n出力", ui::twRect(5760, 240, 1215, 855));
     Label26 = label(p1, "Label26", "集計中・・・・", ui::twRect(240, 840, 1815, 315));
-    TabStrip3 = new QTabBar(p1);
-    TabStrip3->setObjectName("TabStrip3");
-    TabStrip3->addTab("棒グラフ");
-    TabStrip3->addTab("線グラフ");
-    TabStrip3->setDrawBase(false);
-    TabStrip3->setGeometry(ui::tw(360), ui::tw(1320), ui::tw(7935), TabStrip3->sizeHint().height());
+    TabStrip3 = tabStrip(p1, "TabStrip3", {"棒グラフ", "線グラフ"}, ui::twRect(360, 1320, 7935, 0));
     QChartView** pictures[] = {&Picture1, &Picture4};
     for (int k = 0; k < 2; ++k) {
         Frame4[k] = page(p1, indexed("Frame4", k));
@@ -129,18 +119,8 @@ void Frmnip1::Form_Load()
     for (QDateEdit* d : {DTP1, DTP2, DTP3, DTP4})
         d->setDate(today);
 
-    const QRect tab1 = TabStrip1->geometry();
-    for (QFrame* f : Frame2) {
-        f->setGeometry(tab1.left(), tab1.bottom() + 1, ui::tw(kTabWidth - 200), ui::tw(kTabHeight - 600));
-        leavePage(f);
-    }
-    enterPage(Frame2[0]);
-    const QRect tab3 = TabStrip3->geometry();
-    for (QFrame* f : Frame4) {
-        f->setGeometry(tab3.left(), tab3.bottom() + 1, tab3.width(), ui::tw(6615));
-        leavePage(f);
-    }
-    enterPage(Frame4[0]);
+    stackPages(Frame2, TabStrip1, ui::tw(kTabWidth - 200), ui::tw(kTabHeight - 600));
+    stackPages(Frame4, TabStrip3, TabStrip3->width(), ui::tw(6615));
 
     ResetTotalsGrid();
     ResetHourGrid(3);
@@ -177,28 +157,24 @@ void Frmnip1::ResetTotalsGrid()
 
 void Frmnip1::TabStrip1_BeforeClick(int leaving)
 {
-    if (leaving >= 0 && leaving < 2)
-        leavePage(Frame2[leaving]);
+    leavePage(Frame2, leaving);
 }
 
 void Frmnip1::TabStrip1_Click(int chosen)
 {
     mCurrentTab1 = chosen;
-    if (chosen >= 0 && chosen < 2)
-        enterPage(Frame2[chosen]);
+    enterPage(Frame2, chosen);
 }
 
 void Frmnip1::TabStrip3_BeforeClick(int leaving)
 {
-    if (leaving >= 0 && leaving < 2)
-        leavePage(Frame4[leaving]);
+    leavePage(Frame4, leaving);
 }
 
 void Frmnip1::TabStrip3_Click(int chosen)
 {
     mCurrentTab3 = chosen;
-    if (chosen >= 0 && chosen < 2)
-        enterPage(Frame4[chosen]);
+    enterPage(Frame4, chosen);
 }
 
 void Frmnip1::closeEvent(QCloseEvent* event)

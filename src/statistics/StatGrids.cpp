@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QTabBar>
 
 namespace statistics {
 
@@ -30,17 +31,42 @@ QFrame* page(QWidget* parent, const QString& name)
     return f;
 }
 
-void leavePage(QFrame* page)
+QTabBar* tabStrip(QWidget* parent, const QString& name, const QStringList& captions, const QRect& r)
 {
-    page->setEnabled(false);
-    page->hide();
+    auto* t = new QTabBar(parent);
+    t->setObjectName(name);
+    for (const QString& c : captions)
+        t->addTab(c);
+    t->setDrawBase(false);
+    t->setGeometry(r.left(), r.top(), r.width(), t->sizeHint().height());
+    return t;
 }
 
-void enterPage(QFrame* page)
+void leavePage(std::span<QFrame* const> pages, int index)
 {
-    page->setEnabled(true);
-    page->show();
-    page->raise();
+    if (index < 0 || index >= int(pages.size()))
+        return;
+    pages[size_t(index)]->setEnabled(false);
+    pages[size_t(index)]->hide();
+}
+
+void enterPage(std::span<QFrame* const> pages, int index)
+{
+    if (index < 0 || index >= int(pages.size()))
+        return;
+    pages[size_t(index)]->setEnabled(true);
+    pages[size_t(index)]->show();
+    pages[size_t(index)]->raise();
+}
+
+void stackPages(std::span<QFrame* const> pages, const QTabBar* tabs, int width, int height)
+{
+    const QRect tab = tabs->geometry();
+    for (int k = 0; k < int(pages.size()); ++k) {
+        pages[size_t(k)]->setGeometry(tab.left(), tab.bottom() + 1, width, height);
+        leavePage(pages, k);
+    }
+    enterPage(pages, 0);
 }
 
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r)

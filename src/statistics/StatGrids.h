@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVector>
 #include <initializer_list>
+#include <span>
+
+class QTabBar;
 
 namespace xl {
 class Worksheet;
@@ -26,10 +29,15 @@ namespace statistics {
 QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& r);
 // A tab page: a framed panel that paints its own background.
 QFrame* page(QWidget* parent, const QString& name);
-// A tab page left (disabled and hidden) and one chosen (enabled, shown, in
-// front).
-void leavePage(QFrame* page);
-void enterPage(QFrame* page);
+// A tab strip with these tabs at the top left of a rectangle (its height
+// its own).
+QTabBar* tabStrip(QWidget* parent, const QString& name, const QStringList& captions, const QRect& r);
+// The page of a tab left (disabled and hidden) and of a tab chosen
+// (enabled, shown, in front); an index outside the pages does nothing.
+void leavePage(std::span<QFrame* const> pages, int index);
+void enterPage(std::span<QFrame* const> pages, int index);
+// Every page onto the area below the tab strip, left; the first chosen.
+void stackPages(std::span<QFrame* const> pages, const QTabBar* tabs, int width, int height);
 // A chart picture.
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r);
 // Replaces the chart a picture shows (the picture takes the new one).

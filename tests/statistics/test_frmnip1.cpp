@@ -26,27 +26,13 @@ using stattest::hourCol;
 
 const QColor kWhite(255, 255, 255);
 
-class MenuByHourTest : public stattest::RankingDataTest {
+class MenuByHourTest : public stattest::ExportsTest<stattest::RankingDataTest> {
 protected:
     void SetUp() override
     {
-        stattest::RankingDataTest::SetUp();
-        QDir().mkpath(folder() + "/docs");
-        qputenv("XDG_DATA_HOME", (folder() + "/xdg").toUtf8());
-        spreadsheet::setDocumentsFolder(folder() + "/docs");
-        desktop::setOpenHook([this](const QString& p) {
-            opened << p;
-            return true;
-        });
+        ExportsTest::SetUp();
         f = Frmnip1::instance();
         f->show();
-    }
-    void TearDown() override
-    {
-        desktop::setOpenHook({});
-        spreadsheet::setDocumentsFolder(QString());
-        qunsetenv("XDG_DATA_HOME");
-        stattest::RankingDataTest::TearDown();
     }
     void count(const QDate& a = kFrom, const QDate& b = kTo)
     {
@@ -80,7 +66,6 @@ protected:
     static inline const QString kInstructions = "\n集計したい期間をカレンダーから選択して下さい。\n\n"
                                                 "表示内容の期間でよろしければ、[集計]をクリックすると、集計を開始します。";
     Frmnip1* f = nullptr;
-    QStringList opened;
 };
 
 TEST_F(MenuByHourTest, LoadsWithTodayTheHourColumnsAndTheInstructions)

@@ -29,27 +29,13 @@ const QColor kWhite(255, 255, 255);
 const QColor kPink(255, 0, 200);
 const QColor kRed(255, 0, 0);
 
-class RankingsScreenTest : public stattest::RankingDataTest {
+class RankingsScreenTest : public stattest::ExportsTest<stattest::RankingDataTest> {
 protected:
     void SetUp() override
     {
-        stattest::RankingDataTest::SetUp();
-        QDir().mkpath(folder() + "/docs");
-        qputenv("XDG_DATA_HOME", (folder() + "/xdg").toUtf8());
-        spreadsheet::setDocumentsFolder(folder() + "/docs");
-        desktop::setOpenHook([this](const QString& p) {
-            opened << p;
-            return true;
-        });
+        ExportsTest::SetUp();
         f = FrmTotal2::instance();
         f->show();
-    }
-    void TearDown() override
-    {
-        desktop::setOpenHook({});
-        spreadsheet::setDocumentsFolder(QString());
-        qunsetenv("XDG_DATA_HOME");
-        stattest::RankingDataTest::TearDown();
     }
     static void run(int tab, QDateEdit* from, QDateEdit* to, QPushButton* button, const QDate& a, const QDate& b)
     {
@@ -81,7 +67,6 @@ protected:
     static inline const QDate kFrom{2026, 11, 28};
     static inline const QDate kTo{2026, 12, 5};
     FrmTotal2* f = nullptr;
-    QStringList opened;
 };
 
 TEST_F(RankingsScreenTest, LoadsOnTheFirstPageWithTodayAndEmptyGrids)
