@@ -70,42 +70,35 @@ void FrmTotal2::buildControls()
     for (int k = 0; k < 4; ++k)
         Frame2[k] = page(this, indexed("Frame2", k));
 
-    // Every page: from, "～", to, run, export, busy label.
-    struct PageControls {
-        QDateEdit** from;
-        const char* fromName;
-        QDateEdit** to;
-        const char* toName;
-        const char* tildeName;
-        QPushButton** run;
-        const char* runName;
-        QPushButton** exporter;
-        const char* exportName;
-        QLabel** busy;
-        const char* busyName;
-        const char* busyText;
+    const PeriodNames names[] = {
+        {"DTP3", "Label2", "DTP4", "Command3", "Command4", "Label26", "集計中・・・・"},
+        {"DT2", "Label3", "DT1", "Command7", "Command8", "Label6", "集計中・・・・"},
+        {"DTP1", "Label4", "DTP2", "Command5", "Command6", "Label5", "集計中････"},
+        {"DTP5", "Label7", "DTP6", "Command1", "Command2", "Label1", "集計中････"},
     };
-    const PageControls pages[] = {
-        {&DTP3, "DTP3", &DTP4, "DTP4", "Label2", &Command3, "Command3", &Command4, "Command4", &Label26, "Label26",
-         "集計中・・・・"},
-        {&DT2, "DT2", &DT1, "DT1", "Label3", &Command7, "Command7", &Command8, "Command8", &Label6, "Label6",
-         "集計中・・・・"},
-        {&DTP1, "DTP1", &DTP2, "DTP2", "Label4", &Command5, "Command5", &Command6, "Command6", &Label5, "Label5",
-         "集計中････"},
-        {&DTP5, "DTP5", &DTP6, "DTP6", "Label7", &Command1, "Command1", &Command2, "Command2", &Label1, "Label1",
-         "集計中････"},
-    };
-    for (int k = 0; k < 4; ++k) {
-        const PageControls& p = pages[k];
-        QFrame* f = Frame2[k];
-        *p.from = datePicker(f, p.fromName, ui::twRect(240, 360, 1845, 315));
-        QLabel* tilde = label(f, p.tildeName, "～", ui::twRect(2100, 390, 330, 315));
-        tilde->setAlignment(Qt::AlignCenter);
-        *p.to = datePicker(f, p.toName, ui::twRect(2430, 360, 1845, 315));
-        *p.run = button(f, p.runName, "集計", ui::twRect(4440, 240, 1215, 855));
-        *p.exporter = button(f, p.exportName, "エクセル\n出力", ui::twRect(5760, 240, 1215, 855));
-        *p.busy = label(f, p.busyName, QString::fromUtf8(p.busyText), ui::twRect(240, 840, 1815, 315));
-    }
+    PeriodControls rows[4];
+    for (int k = 0; k < 4; ++k)
+        rows[k] = periodRow(Frame2[k], names[k]);
+    DTP3 = rows[0].from;
+    DTP4 = rows[0].to;
+    Command3 = rows[0].run;
+    Command4 = rows[0].exporter;
+    Label26 = rows[0].busy;
+    DT2 = rows[1].from;
+    DT1 = rows[1].to;
+    Command7 = rows[1].run;
+    Command8 = rows[1].exporter;
+    Label6 = rows[1].busy;
+    DTP1 = rows[2].from;
+    DTP2 = rows[2].to;
+    Command5 = rows[2].run;
+    Command6 = rows[2].exporter;
+    Label5 = rows[2].busy;
+    DTP5 = rows[3].from;
+    DTP6 = rows[3].to;
+    Command1 = rows[3].run;
+    Command2 = rows[3].exporter;
+    Label1 = rows[3].busy;
 
     TList2 = new FlexGrid(Frame2[0]);
     TList2->setObjectName("TList2");

@@ -57,28 +57,29 @@ void Frmnip1::buildControls()
 
     // ---- 時間別（メニュー）
     QFrame* p0 = Frame2[0];
-    DTP1 = datePicker(p0, "DTP1", ui::twRect(240, 360, 1845, 315));
-    Label4 = label(p0, "Label4", "～", ui::twRect(2100, 390, 330, 315));
-    Label4->setAlignment(Qt::AlignCenter);
-    DTP2 = datePicker(p0, "DTP2", ui::twRect(2430, 360, 1845, 315));
-    Command5 = button(p0, "Command5", "集計", ui::twRect(4440, 240, 1215, 855));
-    Command6 = button(p0, "Command6", "エクセル\n出力", ui::twRect(5760, 240, 1215, 855));
+    const PeriodControls hours = periodRow(p0, {"DTP1", "Label4", "DTP2", "Command5", "Command6", "Label5", "集計中････"});
+    DTP1 = hours.from;
+    Label4 = hours.tilde;
+    DTP2 = hours.to;
+    Command5 = hours.run;
+    Command6 = hours.exporter;
+    Label5 = hours.busy;
     Label1 = label(p0, "Label1", "", ui::twRect(7200, 120, 7200, 1095));
     Label1->setWordWrap(true);
-    Label5 = label(p0, "Label5", "集計中････", ui::twRect(240, 840, 1815, 315));
     List = new FlexGrid(p0);
     List->setObjectName("List");
     List->setGeometry(ui::twRect(240, 1320, 14295, 7815));
 
     // ---- メニュー
     QFrame* p1 = Frame2[1];
-    DTP3 = datePicker(p1, "DTP3", ui::twRect(240, 360, 1845, 315));
-    Label9 = label(p1, "Label9", "～", ui::twRect(2100, 390, 330, 315));
-    Label9->setAlignment(Qt::AlignCenter);
-    DTP4 = datePicker(p1, "DTP4", ui::twRect(2430, 360, 1845, 315));
-    Command3 = button(p1, "Command3", "集計", ui::twRect(4440, 240, 1215, 855));
-    Command4 = button(p1, "Command4", "エクセル\n出力", ui::twRect(5760, 240, 1215, 855));
-    Label26 = label(p1, "Label26", "集計中・・・・", ui::twRect(240, 840, 1815, 315));
+    const PeriodControls menus =
+        periodRow(p1, {"DTP3", "Label9", "DTP4", "Command3", "Command4", "Label26", "集計中・・・・"});
+    DTP3 = menus.from;
+    Label9 = menus.tilde;
+    DTP4 = menus.to;
+    Command3 = menus.run;
+    Command4 = menus.exporter;
+    Label26 = menus.busy;
     TabStrip3 = tabStrip(p1, "TabStrip3", {"棒グラフ", "線グラフ"}, ui::twRect(360, 1320, 7935, 0));
     QChartView** pictures[] = {&Picture1, &Picture4};
     for (int k = 0; k < 2; ++k) {

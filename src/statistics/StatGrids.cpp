@@ -69,6 +69,21 @@ void stackPages(std::span<QFrame* const> pages, const QTabBar* tabs, int width, 
     enterPage(pages, 0);
 }
 
+PeriodControls periodRow(QWidget* page, const PeriodNames& n)
+{
+    using controls::button;
+    using controls::label;
+    PeriodControls p;
+    p.from = datePicker(page, n.from, ui::twRect(240, 360, 1845, 315));
+    p.tilde = label(page, n.tilde, "～", ui::twRect(2100, 390, 330, 315));
+    p.tilde->setAlignment(Qt::AlignCenter);
+    p.to = datePicker(page, n.to, ui::twRect(2430, 360, 1845, 315));
+    p.run = button(page, n.run, "集計", ui::twRect(4440, 240, 1215, 855));
+    p.exporter = button(page, n.exporter, "エクセル\n出力", ui::twRect(5760, 240, 1215, 855));
+    p.busy = label(page, n.busy, QString::fromUtf8(n.busyText), ui::twRect(240, 840, 1815, 315));
+    return p;
+}
+
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r)
 {
     auto* v = controls::place(new QChartView(parent), name, r);

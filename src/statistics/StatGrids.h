@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <span>
 
+class QLabel;
+class QPushButton;
 class QTabBar;
 
 namespace xl {
@@ -38,6 +40,21 @@ void leavePage(std::span<QFrame* const> pages, int index);
 void enterPage(std::span<QFrame* const> pages, int index);
 // Every page onto the area below the tab strip, left; the first chosen.
 void stackPages(std::span<QFrame* const> pages, const QTabBar* tabs, int width, int height);
+// The period row at the top of a statistics page: the "from" picker, "～",
+// the "to" picker, the run button 集計, the export button and the busy
+// label below the pickers, each by its name.
+struct PeriodNames {
+    const char *from, *tilde, *to, *run, *exporter, *busy, *busyText;
+};
+struct PeriodControls {
+    QDateEdit* from;
+    QLabel* tilde;
+    QDateEdit* to;
+    QPushButton* run;
+    QPushButton* exporter;
+    QLabel* busy;
+};
+PeriodControls periodRow(QWidget* page, const PeriodNames& names);
 // A chart picture.
 QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r);
 // Replaces the chart a picture shows (the picture takes the new one).
