@@ -357,6 +357,7 @@ bool FrmTotal2::PersonsByHour()
     ResetHourGrid(2);
     appendHourColumns(List, hours, mHourList);
     List->setCols(kHourTotalCol + 1);
+    rightAlign(List, {kHourTotalCol});
     List->setTextMatrix(0, kHourTotalCol, kTotal);
 
     // One row per customer kind, in the order the kinds first appear hour

@@ -88,7 +88,7 @@ void Frmnip1::buildControls()
     }
     TList2 = new FlexGrid(p1);
     TList2->setObjectName("TList2");
-    TList2->setGeometry(ui::twRect(8760, 360, 5685, 8985));
+    TList2->setGeometry(ui::twRect(8760, 360, 5685, 8700));
     for (FlexGrid* g : {List, TList2})
         compact(g);
 }
@@ -232,6 +232,7 @@ void Frmnip1::CountMenusByHour(const ByHour& lines)
 {
     const int total = mLastRow; // the 合計 row
     List->setCols(mLastCol + 1);
+    rightAlign(List, {kHourTotalCol});
     List->setTextMatrix(0, mLastCol, kTotal);
     List->setRows(total + 1);
 

@@ -180,6 +180,7 @@ void appendHourColumns(FlexGrid* grid, const QStringList& hours, QVector<QString
     for (const QString& h : hours) {
         grid->setCols(grid->Cols() + 1);
         grid->setColWidth(col, 450);
+        grid->setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
         grid->setTextMatrix(0, col, h);
         hourOfColumn[col] = h;
         ++col;
