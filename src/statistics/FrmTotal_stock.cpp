@@ -342,7 +342,12 @@ void StockBookPanel::Command8_Click()
         stocks.append({Module1::Trim(row.material.id).toLongLong(),
                        stockbook::newStock(num(row.remaining), row.replenishment)});
     try {
-        stockbook::confirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks, mLoadMoment);
+        if (!stockbook::confirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks,
+                                             mLastUpdate.value_or(stockbook::LastUpdate{}), mLoadMoment)) {
+            msgbox::show("在庫データが他の画面で更新されています。データ読込をクリックして下さい。", Style::Exclamation,
+                         kOperationError, this);
+            return;
+        }
     } catch (const std::exception& e) {
         logging::failure("StockBookPanel.Command8_Click", e);
         msgbox::show("システムエラー の為在庫の補充が出来ませんでした。(STI-01)", Style::Critical, kSystemError, this);

@@ -32,18 +32,23 @@ QVector<MenuCount> readCounts(db::Recordset& rs)
     return counts;
 }
 
-} // namespace
-
-std::optional<LastUpdate> readLastUpdate(const QString& systemFile)
+std::optional<LastUpdate> lastUpdateOf(db::Database& system)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM MDAY WHERE ID = ?", {1});
+    db::Recordset rs(system, "SELECT * FROM MDAY WHERE ID = ?", {1});
     if (rs.EOF_())
         return std::nullopt;
     LastUpdate u{Module1::FieldText(rs, "MDAY"), QString()};
     if (rs.hasField("MTIME") && !rs.value("MTIME").isNull())
         u.time = QTime::fromString(Module1::FieldText(rs, "MTIME"), "H:mm:ss").toString(kTime);
     return u;
+}
+
+} // namespace
+
+std::optional<LastUpdate> readLastUpdate(const QString& systemFile)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    return lastUpdateOf(d);
 }
 
 QVector<MenuCount> menuTotals(const QString& useFile, const QDate& from, const QDate& to)
@@ -124,17 +129,21 @@ double newStock(const QString& remainingText, const QString& replenishmentText)
     return numbers::Val(Module1::Trim(remainingText)) + numbers::Val(Module1::Trim(replenishmentText));
 }
 
-void confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const QDateTime& loadMoment)
+bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
+                          const QDateTime& loadMoment)
 {
     db::Database d(systemFile, db::Mode::Shared);
     db::Transaction tx(d);
+    const std::optional<LastUpdate> stored = lastUpdateOf(d);
+    if (!stored)
+        throw db::Error("no MDAY row in " + systemFile);
+    if (stored->day != since.day || stored->time != since.time)
+        return false;
     for (const NewStock& s : stocks)
         d.exec("UPDATE MENUSTOCK SET STST = ? WHERE STID = ?", {s.stock, s.id});
-    const int moved = d.exec("UPDATE MDAY SET MDAY = ?, MTIME = ? WHERE ID = ?",
-                             {loadMoment.date(), loadMoment.time(), 1});
-    if (moved != 1)
-        throw db::Error("no MDAY row in " + systemFile);
+    d.exec("UPDATE MDAY SET MDAY = ?, MTIME = ? WHERE ID = ?", {loadMoment.date(), loadMoment.time(), 1});
     tx.commit();
+    return true;
 }
 
 bool correctPurchaseInfo(const QString& systemFile, qint64 id, const QString& quantity, const QString& price,

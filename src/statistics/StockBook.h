@@ -93,13 +93,17 @@ double newStock(const QString& remainingText, const QString& replenishmentText);
 
 // Stores the new stock of each material (by STID; a material deleted
 // meanwhile is skipped) and moves the last update on to the load moment, in
-// one transaction: either everything is written or nothing. Throws when the
-// MDAY row is missing.
+// one transaction: either everything is written or nothing. since is the
+// last update the load counted from: when another list was confirmed after
+// it (another counter, the other stock screen), nothing is written and the
+// result is false, for the list's figures are no longer the stock's. Throws
+// when the MDAY row is missing.
 struct NewStock {
     qint64 id = 0;
     double stock = 0;
 };
-void confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const QDateTime& loadMoment);
+bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
+                          const QDateTime& loadMoment);
 
 // Writes a material's purchase unit quantity, price and unit in one
 // transaction. The quantity and price must be numbers (grouping commas

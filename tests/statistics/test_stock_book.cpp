@@ -97,13 +97,13 @@ TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
         if (sql.contains("MDAY"))
             throw db::Error("disk full");
     });
-    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3}}, load), db::Error);
+    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3}}, LastUpdate{}, load), db::Error);
     db::setWriteHook({});
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 5);
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").isNull());
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT MDAY FROM MDAY WHERE ID = 1").isNull());
 
-    stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3.5}, {99, 1}}, load);
+    EXPECT_TRUE(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3.5}, {99, 1}}, LastUpdate{}, load));
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").toDouble(), 3.5);
     const std::optional<LastUpdate> u = stockbook::readLastUpdate(system());
@@ -111,10 +111,15 @@ TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
     EXPECT_EQ(u->day, "2026/12/11");
     EXPECT_EQ(u->time, "09:05:00");
 
+    // A list loaded before that confirmation no longer holds the stock.
+    EXPECT_FALSE(stockbook::confirmReplenishment(system(), {{1, 50}}, LastUpdate{}, load.addSecs(60)));
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
+    EXPECT_EQ(stockbook::readLastUpdate(system())->time, "09:05:00");
+
     // Without the MDAY row the stock is not moved either.
     exec("SYSTEM.dat", "DELETE FROM MDAY;");
     EXPECT_FALSE(stockbook::readLastUpdate(system()));
-    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 100}}, load), db::Error);
+    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 100}}, *u, load), db::Error);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
 }
 

@@ -204,6 +204,31 @@ TEST_F(StockScreensTest, ReplenishmentIsStoredAndTheNextPeriodStartsAtTheLoad)
     EXPECT_EQ(s->Label17->text(), "前回の在庫更新日　2026/12/11");
 }
 
+TEST_F(StockScreensTest, AListConfirmedElsewhereMeanwhileIsNotConfirmedAgain)
+{
+    FrmTotal* t = FrmTotal::instance();
+    StockBookPanel* other = t->StockPanel;
+    s->Command7->click();
+    other->Command7->click();
+    move(1, "10");
+    msgbox::scriptAnswer(msgbox::Yes);
+    s->Command8->click();
+    EXPECT_EQ(stock(1), 107);
+
+    // The other screen's list still counts from the update before.
+    other->TList6->clickCell(1, 2);
+    other->Text7->setText("5");
+    other->Command11->click();
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    other->Command8->click();
+    EXPECT_EQ(msgbox::shown().last().text, "在庫データが他の画面で更新されています。データ読込をクリックして下さい。");
+    EXPECT_EQ(stock(1), 107);
+
+    other->Command7->click();
+    EXPECT_EQ(other->TList6->TextMatrix(1, 3), "107");
+}
+
 TEST_F(StockScreensTest, OperatorMistakesAreToldAndWriteNothing)
 {
     struct Case {
