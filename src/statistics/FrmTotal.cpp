@@ -197,7 +197,7 @@ void FrmTotal::buildControls()
     TList4 = new FlexGrid(this);
     TList4->setObjectName("TList4");
     StockPanel = new StockBookPanel(this, "Frame1(4)", TList3, TList4);
-    StockPanel->setGeometry(ui::twRect(19320, 1680, 14300, 6700));
+    StockPanel->setGeometry(ui::twRect(19320, 1680, 14600, 7400));
 }
 
 void FrmTotal::connectHandlers()

@@ -77,7 +77,7 @@ void FrmTotal11::buildControls()
 
     // ---- stock page
     StockPage = new StockBookPanel(this, "Frame2(1)", TList3, TList4);
-    StockPage->setGeometry(ui::twRect(120, 120, 14300, 6700));
+    StockPage->setGeometry(ui::twRect(120, 120, 14600, 7400));
     StockPage->Command9->setText("エクセル");
     Frame2[1] = StockPage;
 }

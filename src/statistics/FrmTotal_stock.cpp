@@ -115,29 +115,29 @@ void StockBookPanel::buildControls()
     Command9 = button(this, "Command9", "", ui::twRect(9000, 120, 1500, 600));
     TList6 = new FlexGrid(this);
     TList6->setObjectName("TList6");
-    TList6->setGeometry(ui::twRect(120, 840, 10400, 5700));
+    TList6->setGeometry(ui::twRect(120, 840, 10400, 6300));
 
-    Frame3 = frame(this, "Frame3", "在庫入力", ui::twRect(10680, 120, 3480, 6420));
-    Label16 = label(Frame3, "Label16", kNothingSelected, ui::twRect(120, 300, 3240, 300));
+    Frame3 = frame(this, "Frame3", "在庫入力", ui::twRect(10680, 120, 3800, 7100));
+    Label16 = label(Frame3, "Label16", kNothingSelected, ui::twRect(120, 300, 3560, 360));
     Text7 = textBox(Frame3, "Text7", ui::twRect(120, 700, 1500, 360));
     Label18 = label(Frame3, "Label18", "", ui::twRect(1680, 760, 1000, 300));
     Command11 = button(Frame3, "Command11", "リストへ移動", ui::twRect(120, 1160, 1500, 500));
     Command8 = button(Frame3, "Command8", "補充確定", ui::twRect(1740, 1160, 1500, 500));
     Label24 = label(Frame3, "Label24", "最後に必ず補充確定を行って下さい。\nリスト上の今回補充の数量が保存されます。",
-                    ui::twRect(120, 1740, 3240, 700));
-    label(Frame3, "Label19", "仕入れ情報　訂正", ui::twRect(120, 2560, 3240, 300));
-    label(Frame3, "Label20", "仕入単位", ui::twRect(120, 2960, 900, 300));
-    Text8 = textBox(Frame3, "Text8", ui::twRect(1080, 2900, 1500, 360));
-    label(Frame3, "Label21", "仕入金額", ui::twRect(120, 3380, 900, 300));
-    Text9 = textBox(Frame3, "Text9", ui::twRect(1080, 3320, 1500, 360));
-    label(Frame3, "Label22", "円", ui::twRect(2640, 3380, 300, 300));
-    label(Frame3, "Label23", "単位", ui::twRect(120, 3800, 900, 300));
-    Text10 = textBox(Frame3, "Text10", ui::twRect(1080, 3740, 1500, 360));
-    Command10 = button(Frame3, "Command10", "訂正", ui::twRect(1080, 4200, 1500, 500));
+                    ui::twRect(120, 1740, 3560, 1350));
+    label(Frame3, "Label19", "仕入れ情報　訂正", ui::twRect(120, 3150, 3560, 300));
+    label(Frame3, "Label20", "仕入単位", ui::twRect(120, 3560, 900, 300));
+    Text8 = textBox(Frame3, "Text8", ui::twRect(1080, 3500, 1500, 360));
+    label(Frame3, "Label21", "仕入金額", ui::twRect(120, 3960, 900, 300));
+    Text9 = textBox(Frame3, "Text9", ui::twRect(1080, 3900, 1500, 360));
+    label(Frame3, "Label22", "円", ui::twRect(2640, 3960, 300, 300));
+    label(Frame3, "Label23", "単位", ui::twRect(120, 4360, 900, 300));
+    Text10 = textBox(Frame3, "Text10", ui::twRect(1080, 4300, 1500, 360));
+    Command10 = button(Frame3, "Command10", "訂正", ui::twRect(1080, 4740, 1500, 500));
     Label25 = label(Frame3, "Label25",
                     "仕入れ情報を訂正した場合は、過去の材料使用量の計算も、訂正された新しい単位で計算が行われ、"
                     "過去の仕入れ情報は破棄されます。",
-                    ui::twRect(120, 4800, 3240, 1400));
+                    ui::twRect(120, 5300, 3560, 1700));
     for (QLabel* l : {Label16, Label24, Label25})
         l->setWordWrap(true);
 }
