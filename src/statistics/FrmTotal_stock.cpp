@@ -11,6 +11,7 @@
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace controls;
@@ -28,6 +29,14 @@ const QString kSystemError = "システムエラー";
 QString num(double v)
 {
     return numbers::NumberText(v);
+}
+
+// A figure of a list: a sign, digits (grouped or not) and a fraction, and
+// nothing else; "10kg" stays text.
+bool isPlainNumber(const QString& text)
+{
+    static const QRegularExpression number("^-?[0-9][0-9,]*(\\.[0-9]+)?$");
+    return number.match(text).hasMatch();
 }
 
 } // namespace
@@ -80,7 +89,7 @@ std::unique_ptr<xl::Workbook> ListWorkbook(const FlexGrid* grid, int dataRows, s
         for (int c = 1; c <= 7; ++c) {
             const QString text = grid->TextMatrix(r, c);
             const bool number = r > 0 && std::find(numberColumns.begin(), numberColumns.end(), c) != numberColumns.end();
-            if (number && numbers::TypedDecimal(text, -1e15, 1e15))
+            if (number && isPlainNumber(text))
                 ws.cells(r + 1, c).setNumber(numbers::Val(text));
             else
                 ws.cells(r + 1, c).setText(text);

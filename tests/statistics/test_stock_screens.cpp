@@ -483,6 +483,7 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
         EXPECT_EQ(x.text("G1"), "今回補充");
         EXPECT_EQ(x.text("B3"), "醤油ダレ");
         EXPECT_EQ(x.text("E3"), "-4");
+        EXPECT_EQ(x.cell("E3")->type, "n");
         EXPECT_EQ(x.text("G2"), i == 2 ? "10kg" : "0");
         EXPECT_EQ(x.text("B5"), "");
     }
