@@ -28,6 +28,7 @@
 #include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal2.h"
+#include "statistics/FrmTotal11.h"
 #include "statistics/SalesQueries.h"
 
 #include <QApplication>
@@ -497,8 +498,10 @@ void FrmStart::Command4_Click()
     forms::showOwned(FrmTotal2::instance(), this);
 }
 
-void FrmStart::Command5_Click(int)
+void FrmStart::Command5_Click(int index)
 {
+    if (index == 0)
+        forms::showOwned(FrmTotal11::instance(), this);
 }
 
 // ---------------------------------------------------------------- caller ID
