@@ -64,11 +64,11 @@ void Frmnip1::buildControls()
     Command5 = hours.run;
     Command6 = hours.exporter;
     Label5 = hours.busy;
-    Label1 = label(p0, "Label1", "", ui::twRect(7200, 120, 7200, 1095));
+    Label1 = label(p0, "Label1", "", ui::twRect(7200, 60, 7400, 1680));
     Label1->setWordWrap(true);
     List = new FlexGrid(p0);
     List->setObjectName("List");
-    List->setGeometry(ui::twRect(240, 1320, 14295, 7815));
+    List->setGeometry(ui::twRect(240, 1800, 14295, 7335));
 
     // ---- メニュー
     QFrame* p1 = Frame2[1];

@@ -14,6 +14,8 @@
 #include "customers/FrmRH.h"
 #include "reports/FrmNIPP1.h"
 #include "statistics/FrmTotal11.h"
+#include "statistics/FrmTotal2.h"
+#include "statistics/Frmnip1.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -124,6 +126,8 @@ const Screen kScreens[] = {
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
     {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
     {"FrmTotal11", [](const QString&) -> QWidget* { return FrmTotal11::instance(); }},
+    {"FrmTotal2", [](const QString&) -> QWidget* { return FrmTotal2::instance(); }},
+    {"Frmnip1", [](const QString&) -> QWidget* { return Frmnip1::instance(); }},
 };
 
 QString where(const QWidget* w)
