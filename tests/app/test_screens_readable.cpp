@@ -13,6 +13,7 @@
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmRH.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -122,6 +123,7 @@ const Screen kScreens[] = {
     {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
     {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+    {"FrmNI", [](const QString&) -> QWidget* { return FrmNI::instance(); }},
 };
 
 QString where(const QWidget* w)
