@@ -294,6 +294,32 @@ TEST_F(MaterialTotalsScreenTest, TheDailySheetBeforeAnyRunHoldsTheCaptionsOnly)
     EXPECT_EQ(x.text("G21"), "");
 }
 
+TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNothing)
+{
+    FrmNI* f = open();
+    f->Command1[1]->click();
+    f->Command1[1]->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_TRUE(QFile::exists(opened[0]));
+
+    desktop::setOpenHook([](const QString&) { return false; });
+    f->Command1[1]->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(f->Label2->isVisible());
+}
+
+TEST_F(MaterialTotalsScreenTest, TheMonthListIsReadWhenTheScreenOpens)
+{
+    FrmNI* f = open();
+    exec("USE.dat", "INSERT INTO USE (USEDAY, USETI, USEJUB, USETAX, USEC3) VALUES ('2027/01/02', '12:00:00', 0, 500, 1);");
+    EXPECT_EQ(comboItems(f->Combo1), (QStringList{"2026/11", "2026/12"}));
+    f->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmNI::loaded());
+    EXPECT_EQ(comboItems(open()->Combo1), (QStringList{"2026/11", "2026/12", "2027/01"}));
+}
+
 TEST_F(MaterialTotalsScreenTest, TheBusinessDailyReportOpensDatedToday)
 {
     FrmNI* f = open();
