@@ -14,6 +14,7 @@
 #include "customers/FrmRH.h"
 #include "reports/FrmNIPP1.h"
 #include "reports/material_totals/FrmNI.h"
+#include "statistics/FrmTotal11.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -124,6 +125,7 @@ const Screen kScreens[] = {
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
     {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
     {"FrmNI", [](const QString&) -> QWidget* { return FrmNI::instance(); }},
+    {"FrmTotal11", [](const QString&) -> QWidget* { return FrmTotal11::instance(); }},
 };
 
 QString where(const QWidget* w)

@@ -5,8 +5,10 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "statistics/SalesQueries.h"
+#include "statistics/StockBook.h"
 
 #include <QHash>
+#include <algorithm>
 
 using dailyreport::Figures;
 using Module1::FieldText;
@@ -62,14 +64,13 @@ QVector<Figures> TotalHourBands(const QDate& from, const QDate& to)
 
 QVector<MenuSold> CountMenusSold(const QDate& from, const QDate& to)
 {
+    QVector<stockbook::MenuCount> counts = stockbook::menuTotals(Module1::DataFile("USE.dat"), from, to);
+    std::sort(counts.begin(), counts.end(),
+              [](const stockbook::MenuCount& a, const stockbook::MenuCount& b) { return a.menu < b.menu; });
     QVector<MenuSold> menus;
-    db::Database d(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);
-    for (db::Recordset rs(d,
-                          "SELECT ORDMEN, SUM(ORDNU) AS a FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
-                          " GROUP BY ORDMEN ORDER BY ORDMEN",
-                          {from, to});
-         !rs.EOF_(); rs.MoveNext())
-        menus.push_back({QString(), FieldText(rs, "ORDMEN"), numbers::ValWhole(FieldText(rs, "a"))});
+    menus.reserve(counts.size());
+    for (const stockbook::MenuCount& c : counts)
+        menus.push_back({QString(), c.menu, numbers::RoundHalfEven(c.quantity)});
     return menus;
 }
 

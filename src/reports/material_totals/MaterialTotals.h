@@ -40,8 +40,8 @@ struct MenuSold {
     qint64 quantity = 0;
     bool operator==(const MenuSold&) const = default;
 };
-// Every order line of the days from..to summed by menu text, in menu order.
-// The categories stay empty.
+// Every order line of the days from..to summed by menu text (the stock
+// book's menu totals), in menu order. The categories stay empty.
 QVector<MenuSold> CountMenusSold(const QDate& from, const QDate& to);
 
 // A menu item and the category it was saved under.
