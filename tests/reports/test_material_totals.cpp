@@ -357,8 +357,9 @@ TEST(ReportSheets, BusinessDailyReportForm)
     EXPECT_EQ(ws.cell(2, 2)->text, "2026/12/11(金曜日)");
     EXPECT_EQ(ws.merges().size(), 21);
     EXPECT_EQ(ws.cell(20, 3)->text, "￥");
-    EXPECT_EQ(ws.cell(21, 3)->text, "\\");
-    EXPECT_EQ(ws.cell(18, 1)->text, "\\");
+    EXPECT_EQ(ws.cell(21, 3)->text, "¥");
+    EXPECT_EQ(ws.cell(18, 1)->text, "¥");
+    EXPECT_EQ(ws.cell(3, 2)->text, "売上　¥");
     EXPECT_EQ(ws.cell(36, 1)->text, "つり銭=60,000");
     EXPECT_EQ(ws.shownText(9, 2), "");
     for (int c : {3, 4, 5, 7, 8, 9})

@@ -295,7 +295,9 @@ xl::Workbook BusinessDailySheet(const QDate& today)
                             "A22:A24", "A25:A26", "A27:A28", "H36:H37", "I36:I37"})
         ws.range(ref).merge();
 
-    const QString yen = "\\";
+    // The yen sign of the printed forms (the amounts' "¥" too); C20 keeps
+    // its full-width one.
+    const QString yen = "¥";
     const QStringList& s = SupplierNames();
     const struct {
         const char* ref;
