@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
@@ -487,9 +488,11 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
-    // The second edition's material totals would open here instead.
+    // The second edition opens the material totals instead.
     if (gStartup.editionMode == 0)
         forms::showOwned(FrmNIPP1::instance(), this);
+    else if (gStartup.editionMode == 1)
+        forms::showOwned(FrmNI::instance(), this);
 }
 
 void FrmStart::Command4_Click()
