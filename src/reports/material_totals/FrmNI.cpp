@@ -11,6 +11,7 @@
 #include "reports/material_totals/ReportSheets.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "statistics/StatGrids.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -121,16 +122,11 @@ void FrmNI::buildControls()
     View1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     View1->setFont(boldFont(font(), 7, false));
 
-    auto picker = [](QWidget* parent, const QString& name, const QRect& r) {
-        auto* d = place(new QDateEdit(parent), name, r);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("yyyy/MM/dd");
-        return d;
-    };
-    DTP1 = picker(Frame1[1], "DTP1", ui::twRect(120, 360, 1815, 375));
+    using statistics::datePicker;
+    DTP1 = datePicker(Frame1[1], "DTP1", ui::twRect(120, 360, 1815, 375));
     Label1[0] = label(Frame1[1], indexed("Label1", 0), "～", ui::twRect(360, 960, 375, 255));
     Label1[0]->setFont(boldFont(font(), 12));
-    DTP2 = picker(Frame1[1], "DTP2", ui::twRect(720, 840, 1815, 375));
+    DTP2 = datePicker(Frame1[1], "DTP2", ui::twRect(720, 840, 1815, 375));
 
     Combo1 = combo(Frame1[2], "Combo1", ui::twRect(240, 480, 2055, 360));
     Combo1->setEditable(true);
