@@ -149,11 +149,13 @@ void FrmLabelP::setCount()
 void FrmLabelP::Command4_Click()
 {
     int r = 1;
+    bool refilling = false;
     try {
         ui::BusyCursor busy;
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC", {1});
         List->setRows(1);
+        refilling = true;
         List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);
         {
@@ -172,8 +174,9 @@ void FrmLabelP::Command4_Click()
         }
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command4_Click", e);
-        // What was listed stays, and the count follows the list.
-        if (r > 1 && List->Rows() > r)
+        // What was listed stays, and the count follows the list: the rows
+        // made ready for customers not read go again.
+        if (refilling && List->Rows() > r)
             List->setRows(r);
         gDoors.labelCount = List->Rows();
         setCount();

@@ -508,3 +508,22 @@ TEST_F(FrmLabelPTest, PrinterSetUpChoosesThePrinterSilently)
 }
 
 } // namespace
+
+TEST_F(FrmLabelPTest, LoadFailingAtItsFirstCustomerLeavesNoEmptyRows)
+{
+    addCustomers(3);
+    FrmLabelP* f = openLoaded();
+    // The old list goes once the customers are being read; a customer the
+    // load cannot read leaves no blank rows standing for it.
+    exec("SYSTEM.dat", "ALTER TABLE CUSTOMER RENAME COLUMN CUSROO TO CUSROO_OLD");
+    f->Command4->click();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（SL)");
+    EXPECT_EQ(f->List->Rows(), 1);
+    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(f->Label1->text(), "0人");
+
+    choose(f, "A-one12面28916");
+    f->Command1->click();
+    EXPECT_TRUE(printed().isEmpty());
+}
