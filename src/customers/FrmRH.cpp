@@ -156,8 +156,9 @@ void FrmRH::LoadUsageHistory()
         // The rows are read whole before the list changes.
         QVector<UsageRow> rows;
         QVector<UsageCells> cells;
+        // Open until the point totals are read: they sum the same rows.
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
         {
-            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
             db::Reader rs(d,
                           "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
                           " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
@@ -226,7 +227,7 @@ void FrmRH::LoadUsageHistory()
         qint64 amount = 0;
         for (const UsageRow& u : mRows)
             amount += numbers::RoundHalfEven(u.amount);
-        const points::PointTotals totals = points::ReadPointTotals(gOrder.historyCustomerNo);
+        const points::PointTotals totals = points::ReadPointTotals(d, gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");
