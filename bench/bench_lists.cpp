@@ -127,9 +127,13 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
         Program program(s, true);
         FrmMain* screen = program.order;
         // Typed as the box takes it, in half-width kana; the readings are
-        // stored in full-width katakana.
+        // stored in full-width katakana, their folded copies too.
         const QString typed = "ｻﾄｳ";
-        const QString reading = "サトウ";
+        const QString folded = "サトウ";
+        // The bare side asks what the screen asks (the reading contains the
+        // key) of the folded column, in the order of its index.
+        const char* const bareSql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                                    " WHERE CUSNAKFOLD LIKE ? ESCAPE '\\' ORDER BY CUSNAKFOLD DESC, CUSID";
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
@@ -151,14 +155,35 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
                 const qint64 t0 = nowNs();
                 {
                     Bare d(s.file("SYSTEM.dat"), false);
-                    Stmt st(d, "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
-                               " WHERE CUSNAK >= ? AND CUSNAK < ? ORDER BY CUSNAK DESC");
-                    bareHits = st.bind(1, reading).bind(2, reading + QChar(0xFFFF)).all();
+                    Stmt st(d, bareSql);
+                    bareHits = st.bind(1, "%" + folded + "%").all();
                 }
                 return msSince(t0);
             });
+        if (programHits != bareHits)
+            throw std::runtime_error(
+                QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+        // For comparison: the index range of readings that begin with the
+        // key, which on these readings gives the same customers.
+        std::vector<double> range;
+        int rangeHits = 0;
+        for (int i = 0; i < options().pairs; ++i) {
+            const qint64 t0 = nowNs();
+            {
+                Bare d(s.file("SYSTEM.dat"), false);
+                Stmt st(d, "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                           " WHERE CUSNAKFOLD >= ? AND CUSNAKFOLD < ? ORDER BY CUSNAKFOLD DESC, CUSID");
+                rangeHits = st.bind(1, folded).bind(2, folded + QChar(0xFFFF)).all();
+            }
+            range.push_back(msSince(t0));
+        }
         Row r = rowOf(path, p);
-        r.note = QString("%1 hits; bare: indexed prefix, %2 rows").arg(programHits).arg(bareHits);
+        r.note = QString("%1 hits; bare: the same condition on CUSNAKFOLD in its index order, %2 rows;"
+                         " a prefix range of the index: %3 rows, %4 ms")
+                     .arg(programHits)
+                     .arg(bareHits)
+                     .arg(rangeHits)
+                     .arg(QString::number(median(range), 'f', 2));
         r.goal = Goal::Ratio;
         r.goalRatio = 2;
         addRow(r);

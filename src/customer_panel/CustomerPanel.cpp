@@ -45,9 +45,9 @@ QString HistoryTime(const QString& time)
     const qsizetype first = time.indexOf(':');
     if (first < 0)
         return time;
+    // Up to the seconds' colon: hours and minutes.
     const qsizetype second = time.indexOf(':', first + 1);
-    const QString minutes = second < 0 ? time.mid(first + 1) : time.mid(first + 1, second - first - 1);
-    return time.left(first) + ":" + minutes;
+    return second < 0 ? time : time.left(second);
 }
 
 QString ShortAddress(const QString& address)

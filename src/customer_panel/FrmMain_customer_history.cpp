@@ -9,6 +9,8 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
@@ -78,7 +80,7 @@ void FrmMain::RefreshDayHistory()
 }
 
 struct FrmMain::HistoryFields {
-    explicit HistoryFields(const db::Recordset& rs)
+    explicit HistoryFields(const db::Reader& rs)
         : key(rs.column("USEID")), status(rs.column("USEJUB")), kind(rs.column("USEC2")), slip(rs.column("DID")),
           staff(rs.column("USEACC")), phone(rs.column("USETEL")), type(rs.column("USECLA")),
           name(rs.column("USENAM")), amount(rs.column("USETAX")), delivery(rs.column("USEACC2")),
@@ -89,64 +91,75 @@ struct FrmMain::HistoryFields {
     int key, status, kind, slip, staff, phone, type, name, amount, delivery, guests, address, memo, customer, time;
 };
 
+struct FrmMain::HistoryLine {
+    std::array<QString, hCols> cells;
+    // The type cell's note and its colour; no note without a colour.
+    const QColor* colour = nullptr;
+    QString note;
+    HistoryEntry entry;
+};
+
 const FrmMain::HistoryEntry* FrmMain::HistoryRow(int r) const
 {
     return r >= 1 && r <= mHistoryEntries.size() ? &mHistoryEntries[r - 1] : nullptr;
 }
 
-FrmMain::HistoryEntry FrmMain::WriteHistoryRow(int r, const db::Recordset& rs, const HistoryFields& f)
+FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const HistoryFields& f)
 {
-    HistoryEntry e;
-    FlexGrid::RowWriter row(List2, r);
-    const QString key = FieldText(rs, f.key);
-    e.key = key.toLongLong();
+    HistoryLine line;
+    HistoryEntry& e = line.entry;
+    auto& cell = line.cells;
+    e.key = rs.kind(f.key) == db::Reader::Kind::Integer ? rs.integer(f.key) : FieldText(rs, f.key).toLongLong();
+    cell[hKey] = FieldText(rs, f.key);
     e.status = FieldText(rs, f.status);
     e.kind = FieldText(rs, f.kind);
-    row.setText(hKey, key);
-    row.setText(hSlip, FieldText(rs, f.slip));
-    row.setText(hStaff, FieldText(rs, f.staff));
-    row.setText(hPhone, FieldText(rs, f.phone));
-    row.setText(hType, FieldText(rs, f.type));
-    row.setText(hName, FieldText(rs, f.name));
-    const QString amount = FieldText(rs, f.amount);
+    cell[hSlip] = FieldText(rs, f.slip);
+    cell[hStaff] = FieldText(rs, f.staff);
+    cell[hPhone] = FieldText(rs, f.phone);
+    cell[hType] = FieldText(rs, f.type);
+    cell[hName] = FieldText(rs, f.name);
     e.amount = FieldNumber(rs, f.amount);
-    row.setText(hAmount, amountText(amount, e.amount));
-    row.setText(hDelivery, FieldText(rs, f.delivery));
-    const QString guests = FieldText(rs, f.guests);
-    row.setText(hGuests, guests);
+    cell[hAmount] = amountText(FieldText(rs, f.amount), e.amount);
+    cell[hDelivery] = FieldText(rs, f.delivery);
+    cell[hGuests] = FieldText(rs, f.guests);
     // The day's counts take valid orders (status 0) and their guests.
-    if (e.status == "0") {
+    if (e.status == u"0") {
         e.order = true;
-        if (!guests.isEmpty()) {
+        if (!cell[hGuests].isEmpty()) {
             e.hasGuests = true;
             e.guests = FieldNumber(rs, f.guests);
         }
     }
-    row.setText(hAddress, customerpanel::ShortAddress(FieldText(rs, f.address)));
+    cell[hAddress] = customerpanel::ShortAddress(FieldText(rs, f.address));
     const QString memo = FieldText(rs, f.memo);
-    row.setText(hMemo, memo);
-    row.setText(hCustomer, FieldText(rs, f.customer));
-    row.setText(hTime, customerpanel::HistoryTime(FieldText(rs, f.time)));
+    cell[hMemo] = memo;
+    cell[hCustomer] = FieldText(rs, f.customer);
+    cell[hTime] = customerpanel::HistoryTime(FieldText(rs, f.time));
 
     // The type cell carries the row's note: the memo on grey, a deleted
     // order's on magenta, a returned one's on red.
-    QColor colour;
-    QString note;
     if (!memo.isEmpty()) {
-        colour = kMemoNote;
-        note = memo;
+        line.colour = &kMemoNote;
+        line.note = memo;
     }
     if (FieldNumber(rs, f.status) == 1) {
-        colour = e.amount < 0 ? kReturnedNote : kDeletedNote;
-        note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
+        line.colour = e.amount < 0 ? &kReturnedNote : &kDeletedNote;
+        line.note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
     }
-    if (colour.isValid()) {
-        row.setBackColor(hType, colour);
-        row.setData(hType, kNoteRole, note);
-        row.setToolTip(hType, note);
+    return line;
+}
+
+void FrmMain::WriteHistoryRow(int r, const HistoryLine& line)
+{
+    FlexGrid::RowWriter row(List2, r);
+    for (int c = 0; c < hCols; ++c)
+        row.setText(c, line.cells[c]);
+    if (line.colour) {
+        row.setBackColor(hType, *line.colour);
+        row.setData(hType, kNoteRole, line.note);
+        row.setToolTip(hType, line.note);
         row.setAlignment(hType, Qt::AlignRight | Qt::AlignTop);
     }
-    return e;
 }
 
 void FrmMain::CountHistoryEntry(const HistoryEntry& e, int sign)
@@ -178,13 +191,21 @@ void FrmMain::ShowDayHistory()
     // Until the whole day is listed, an update reads it whole.
     mHistoryListedDay.clear();
     try {
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        // The top key first: a row logged between the two reads is listed
-        // and read once more by the next update, never missed.
-        const qint64 top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
-        db::Recordset rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEDAY = ? ORDER BY USEID DESC",
-                         {mHistoryDay});
-        const HistoryFields f(rs);
+        std::vector<HistoryLine> lines;
+        // A day listed again mostly has the rows it had.
+        lines.reserve(mHistoryEntries.size() + 16);
+        qint64 top = 0;
+        {
+            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+            // The top key first: a row logged between the two reads is listed
+            // and read once more by the next update, never missed.
+            top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
+            db::Reader rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEDAY = ? ORDER BY USEID DESC",
+                          {mHistoryDay});
+            const HistoryFields f(rs);
+            while (rs.next())
+                lines.push_back(ReadHistoryLine(rs, f));
+        }
         for (QLabel* l : {Label26, Label27, Label28, Label9})
             l->clear();
         mHistoryEntries.clear();
@@ -194,13 +215,15 @@ void FrmMain::ShowDayHistory()
         // thousands of rows.
         List2->setRows(1);
         List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
-        List2->setRows(1 + rs.RecordCount());
-        mHistoryEntries.reserve(rs.RecordCount());
+        List2->setRows(1 + int(lines.size()));
+        mHistoryEntries.reserve(lines.size());
         {
             const FlexGrid::BulkFill fill(List2);
-            for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
-                mHistoryEntries.append(WriteHistoryRow(r, rs, f));
-                CountHistoryEntry(mHistoryEntries.last(), 1);
+            for (int r = 1; r <= int(lines.size()); ++r) {
+                const HistoryLine& line = lines[r - 1];
+                WriteHistoryRow(r, line);
+                mHistoryEntries.append(line.entry);
+                CountHistoryEntry(line.entry, 1);
             }
         }
         mHistoryTopKey = top;
@@ -213,9 +236,9 @@ void FrmMain::ShowDayHistory()
     }
 }
 
-void FrmMain::PutHistoryRow(const db::Recordset& rs, const HistoryFields& f)
+void FrmMain::PutHistoryRow(const HistoryLine& line)
 {
-    const qint64 key = FieldText(rs, f.key).toLongLong();
+    const qint64 key = line.entry.key;
     // The list runs from the highest key down.
     const auto at = std::lower_bound(mHistoryEntries.begin(), mHistoryEntries.end(), key,
                                      [](const HistoryEntry& e, qint64 k) { return e.key > k; });
@@ -223,14 +246,15 @@ void FrmMain::PutHistoryRow(const db::Recordset& rs, const HistoryFields& f)
     const int r = index + 1;
     if (at != mHistoryEntries.end() && at->key == key) {
         CountHistoryEntry(*at, -1);
-        mHistoryEntries[index] = WriteHistoryRow(r, rs, f);
+        mHistoryEntries[index] = line.entry;
     } else {
         List2->InsertRows(r, 1);
         // The row chosen before stays chosen.
         if (mHistoryListRow >= r)
             ++mHistoryListRow;
-        mHistoryEntries.insert(index, WriteHistoryRow(r, rs, f));
+        mHistoryEntries.insert(index, line.entry);
     }
+    WriteHistoryRow(r, line);
     CountHistoryEntry(mHistoryEntries[index], 1);
 }
 
@@ -257,19 +281,19 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
         {
             // The rows logged since the list was read, by key alone (the
             // day is no index here: it would read the whole day).
-            db::Recordset rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEID > ? AND +USEDAY = ?",
-                             {mHistoryTopKey, mHistoryDay});
+            db::Reader rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEID > ? AND +USEDAY = ?",
+                          {mHistoryTopKey, mHistoryDay});
             const HistoryFields f(rs);
-            for (; !rs.EOF_(); rs.MoveNext())
-                PutHistoryRow(rs, f);
+            while (rs.next())
+                PutHistoryRow(ReadHistoryLine(rs, f));
         }
         for (const qint64 key : changedKeys) {
             if (key > mHistoryTopKey)
                 continue; // read with the rows logged since
-            db::Recordset rs(d, "SELECT USEDAY, " + kHistoryFields + " FROM USE WHERE USEID = ?", {key});
+            db::Reader rs(d, "SELECT USEDAY, " + kHistoryFields + " FROM USE WHERE USEID = ?", {key});
             const HistoryFields f(rs);
-            if (!rs.EOF_() && FieldText(rs, "USEDAY") == mHistoryDay) {
-                PutHistoryRow(rs, f);
+            if (rs.next() && FieldText(rs, rs.column("USEDAY")) == mHistoryDay) {
+                PutHistoryRow(ReadHistoryLine(rs, f));
                 continue;
             }
             // A row no longer of the day, or gone, leaves the list.

@@ -16,6 +16,7 @@
 #include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
+#include <array>
 #include <QRegularExpression>
 
 using namespace Module1;
@@ -194,37 +195,59 @@ void FrmMain::SearchCustomers()
         where << PhoneContains(t);
     if (!b.isEmpty())
         where << BuildingContains(b);
-    // Highest reading first, whatever width each reading is stored in.
-    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingDescending;
+    // Highest reading first, whatever width each reading is stored in; the
+    // list's columns only: the customer the panel shows is read whole.
+    const QString sql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER" + where.sql()
+                        + kByReadingDescending;
 
     ui::BusyCursor busy;
     try {
-        db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, sql, where.params());
+        QVector<std::array<QString, ordergrid::rCols>> rows;
+        customerpanel::Customer shown;
+        {
+            db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+            // The customer shown is read as the list read it.
+            const db::ReadTransaction snapshot(database);
+            qint64 last = 0;
+            {
+                db::Reader rs(database, sql, where.params());
+                using namespace ordergrid;
+                const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
+                          tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"),
+                          building = rs.column("CUSBIL"), room = rs.column("CUSROO");
+                while (rs.next()) {
+                    std::array<QString, rCols> row;
+                    row[rCustomer] = FieldText(rs, id);
+                    row[rName] = FieldText(rs, name);
+                    row[rTel1] = FieldText(rs, tel1);
+                    row[rTel2] = FieldText(rs, tel2);
+                    row[rAddress] = FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room);
+                    last = rs.integer(id);
+                    rows.append(std::move(row));
+                }
+            }
+            // Each match in turn would overwrite the panel, so it ends up
+            // showing the last row: that one is read whole.
+            if (!rows.isEmpty()) {
+                db::Recordset rs(database, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {last});
+                shown = customerpanel::ReadCustomer(rs);
+            }
+        }
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();
-        const int count = rs.RecordCount();
+        const int count = int(rows.size());
         List1->setRows(count + 1);
         {
             FlexGrid::BulkFill bulk(List1);
-            const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
-                      tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"), building = rs.column("CUSBIL"),
-                      room = rs.column("CUSROO");
-            for (int n = 1; !rs.EOF_(); rs.MoveNext(), ++n) {
-                using namespace ordergrid;
-                List1->setTextMatrix(n, rCustomer, FieldText(rs, id));
-                List1->setTextMatrix(n, rName, FieldText(rs, name));
-                List1->setTextMatrix(n, rTel1, FieldText(rs, tel1));
-                List1->setTextMatrix(n, rTel2, FieldText(rs, tel2));
-                List1->setTextMatrix(n, rAddress, FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room));
+            for (int n = 1; n <= count; ++n) {
+                FlexGrid::RowWriter row(List1, n);
+                for (int c = 0; c < ordergrid::rCols; ++c)
+                    row.setText(c, rows[n - 1][c]);
             }
         }
-        // Each match in turn would overwrite the panel, so it ends up
-        // showing the last row: write that one.
         if (count > 0) {
-            rs.MoveLast();
-            ShowHandedOverCustomer(customerpanel::ReadCustomer(rs), "1");
+            ShowHandedOverCustomer(shown, "1");
             CustomerShown();
         }
         ApplyResultListLayout();

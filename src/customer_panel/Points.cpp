@@ -25,6 +25,11 @@ qint64 EvenShare(const QString& pointsText, int parts)
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
 {
     db::Database d(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);
+    return ReadPointTotals(d, customerNo, fromDay, toDay);
+}
+
+PointTotals ReadPointTotals(db::Database& d, qint64 customerNo, const QString& fromDay, const QString& toDay)
+{
     // The engine sums the whole numbers the columns hold exactly; deleted
     // orders (USEJUB = 1) count for neither the points nor the visits.
     QString sql = "SELECT USENO, SUM(USEPOI) AS a, SUM(USEPOI2) AS b, SUM(USEC3) AS c FROM USE"

@@ -3,6 +3,7 @@
 // throughout (numbers::DecimalUnits), never a double.
 #pragma once
 
+#include "platform/db.h"
 #include "shared/Numbers.h"
 
 #include <QString>
@@ -33,5 +34,9 @@ struct PointTotals {
 // the balance nor the visits. With a period ("yyyy/MM/dd" both), only rows
 // whose USEDAY lies in it count. Throws db::Error when USE.dat cannot be read.
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay = QString(), const QString& toDay = QString());
+// The same on USE.dat opened already (a screen that has just read the
+// customer's rows finds them in the connection's cache).
+PointTotals ReadPointTotals(db::Database& use, qint64 customerNo, const QString& fromDay = QString(),
+                            const QString& toDay = QString());
 
 } // namespace points

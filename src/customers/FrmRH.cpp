@@ -34,6 +34,17 @@ int orderRowHeight(qsizetype length)
     return 1000;
 }
 
+// The cells of a listed row beside what UsageRow keeps.
+struct UsageCells {
+    QString time, slip, guests, amount, earned, used, visit, order;
+};
+
+// The weekday of a stored date "yyyy/MM/dd"; "" for no date.
+QString weekdayOf(const QString& day)
+{
+    return dates::WeekdayChar(dates::ParseDate(day).value_or(QDate()));
+}
+
 } // namespace
 
 FrmRH::FrmRH()
@@ -142,28 +153,33 @@ void FrmRH::LoadUsageHistory()
     try {
         QString titleName;
         mRows.clear();
+        // The rows are read whole before the list changes.
+        QVector<UsageRow> rows;
+        QVector<UsageCells> cells;
+        // Open until the point totals are read: they sum the same rows.
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
         {
-            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            db::Recordset rs(d,
-                             "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
-                             " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
-                             {gOrder.historyCustomerNo});
+            db::Reader rs(d,
+                          "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
+                          " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
+                          {gOrder.historyCustomerNo});
             const int dayField = rs.column("USEDAY"), timeField = rs.column("USETI"), slipField = rs.column("DID"),
                       guestsField = rs.column("USEPEP"), amountField = rs.column("USETAX"),
                       earnedField = rs.column("USEPOI"), usedField = rs.column("USEPOI2"),
                       orderField = rs.column("USEORD"), visitField = rs.column("USEC3"),
                       nameField = rs.column("USENAM"), statusField = rs.column("USEJUB");
-            // The grid is sized once and repainted once.
-            List->setRows(1 + rs.RecordCount());
-            mRows.reserve(rs.RecordCount());
-            const FlexGrid::BulkFill fill(List);
-            for (int r = 1; !rs.EOF_(); rs.MoveNext(), ++r) {
+            while (rs.next()) {
                 UsageRow u;
+                UsageCells c;
                 u.day = FieldText(rs, dayField);
-                const QString slip = FieldText(rs, slipField), guests = FieldText(rs, guestsField),
-                              amount = FieldText(rs, amountField), earned = FieldText(rs, earnedField),
-                              used = FieldText(rs, usedField), visit = FieldText(rs, visitField),
-                              order = FieldText(rs, orderField);
+                c.time = FieldText(rs, timeField);
+                c.slip = FieldText(rs, slipField);
+                c.guests = FieldText(rs, guestsField);
+                c.amount = FieldText(rs, amountField);
+                c.earned = FieldText(rs, earnedField);
+                c.used = FieldText(rs, usedField);
+                c.visit = FieldText(rs, visitField);
+                c.order = FieldText(rs, orderField);
                 u.slip = FieldNumber(rs, slipField);
                 u.guests = FieldNumber(rs, guestsField);
                 u.amount = FieldNumber(rs, amountField);
@@ -171,29 +187,39 @@ void FrmRH::LoadUsageHistory()
                 u.used = FieldNumber(rs, usedField);
                 u.visit = FieldNumber(rs, visitField);
                 u.deleted = FieldNumber(rs, statusField) == 1;
-
+                titleName = FieldText(rs, nameField);
+                rows.append(u);
+                cells.append(c);
+            }
+        }
+        // The grid is sized once and repainted once.
+        List->setRows(1 + int(rows.size()));
+        {
+            const FlexGrid::BulkFill fill(List);
+            for (int r = 1; r <= rows.size(); ++r) {
+                const UsageRow& u = rows[r - 1];
+                const UsageCells& c = cells[r - 1];
                 FlexGrid::RowWriter row(List, r);
                 row.setText(hNo, QString::number(r));
                 row.setText(hDay, u.day);
-                row.setText(hWeekday, dates::WeekdayChar(dates::ParseDate(u.day).value_or(QDate())));
-                row.setText(hTime, FieldText(rs, timeField));
-                row.setText(hSlip, slip);
-                row.setText(hGuests, guests);
-                row.setText(hAmount, amount);
-                row.setText(hEarned, earned);
-                row.setText(hUsed, used);
-                row.setText(hOrder, order);
-                row.setText(hVisit, visit);
-                List->setRowHeight(r, orderRowHeight(order.length()));
-                titleName = FieldText(rs, nameField);
+                row.setText(hWeekday, weekdayOf(u.day));
+                row.setText(hTime, c.time);
+                row.setText(hSlip, c.slip);
+                row.setText(hGuests, c.guests);
+                row.setText(hAmount, c.amount);
+                row.setText(hEarned, c.earned);
+                row.setText(hUsed, c.used);
+                row.setText(hOrder, c.order);
+                row.setText(hVisit, c.visit);
+                List->setRowHeight(r, orderRowHeight(c.order.length()));
                 if (u.deleted) {
                     const bool returned = u.amount < 0;
                     row.setForeColor(hSlip, returned ? kReturnedColour : kDeletedColour);
                     row.setToolTip(hSlip, returned ? kReturnedNote : kDeletedNote);
                 }
-                mRows.append(u);
             }
         }
+        mRows = std::move(rows);
         mHistoryRows = long(mRows.size());
 
         // The amount takes every listed row; the visits and the points are
@@ -201,7 +227,7 @@ void FrmRH::LoadUsageHistory()
         qint64 amount = 0;
         for (const UsageRow& u : mRows)
             amount += numbers::RoundHalfEven(u.amount);
-        const points::PointTotals totals = points::ReadPointTotals(gOrder.historyCustomerNo);
+        const points::PointTotals totals = points::ReadPointTotals(d, gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <sqlite3.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDb, "tarvoni.db")
 
@@ -57,6 +58,32 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
                                    sqlite3_column_bytes(stmt, i)));
     default:
         return QVariant();
+    }
+}
+
+// The position of a field among a query's fields, -1 when it has none.
+int indexOfField(const QStringList& fields, const QString& field)
+{
+    // Callers nearly always spell the field as the table does: the exact
+    // comparison finds it without folding case.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i] == field)
+            return i;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The names and declared types (upper case) of a statement's columns from
+// first on.
+void readColumns(sqlite3_stmt* stmt, int first, QStringList& fields, QStringList& types)
+{
+    const int n = sqlite3_column_count(stmt);
+    for (int i = first; i < n; ++i) {
+        fields << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char* t = sqlite3_column_decltype(stmt, i);
+        types << (t ? QString::fromUtf8(t).toUpper() : QString());
     }
 }
 
@@ -277,6 +304,18 @@ void Transaction::commit()
     m_done = true;
 }
 
+ReadTransaction::ReadTransaction(Database& database) : m_db(database)
+{
+    if (sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(lastError(m_db.handle()) + " : BEGIN");
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    // Nothing was written: ending it only lets go of the file.
+    sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void requireWriteTransaction(Database& database, const QString& what)
 {
     // Outside one, the read and the write would be separate transactions,
@@ -309,11 +348,7 @@ void Recordset::load(const QString& sql, const Params& params)
     bindAll(m_db->handle(), st.stmt, params);
     const int n = sqlite3_column_count(st.stmt);
     const int first = m_table.isEmpty() ? 0 : 1;
-    for (int i = first; i < n; ++i) {
-        m_fields << QString::fromUtf8(sqlite3_column_name(st.stmt, i));
-        const char* t = sqlite3_column_decltype(st.stmt, i);
-        m_types << (t ? QString::fromUtf8(t).toUpper() : QString());
-    }
+    readColumns(st.stmt, first, m_fields, m_types);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
         QVariantList row;
@@ -358,15 +393,7 @@ void Recordset::MoveLast()
 
 int Recordset::fieldIndex(const QString& field) const
 {
-    // Callers nearly always spell the field as the table does: the exact
-    // comparison finds it without folding case.
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i] == field)
-            return i;
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return indexOfField(m_fields, field);
 }
 
 bool Recordset::hasField(const QString& field) const
@@ -426,6 +453,155 @@ QString Recordset::declaredType(const QString& field) const
     if (i < 0)
         throw Error("Item not found in this collection: " + field);
     return m_types[i];
+}
+
+// ------------------------------------------------------------------ Reader
+
+Reader::Reader(Database& database, const QString& sql, const Params& params) : m_db(&database), m_sql(sql)
+{
+    Statement st(m_db->handle(), sql);
+    bindAll(m_db->handle(), st.stmt, params);
+    readColumns(st.stmt, 0, m_fields, m_types);
+    std::swap(m_stmt, st.stmt);
+}
+
+Reader::~Reader()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Reader::next()
+{
+    if (m_state == State::Done)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_state = State::Row;
+        return true;
+    }
+    m_state = State::Done;
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(m_db->handle()) + " : " + m_sql);
+    return false;
+}
+
+int Reader::column(const QString& field) const
+{
+    const int i = indexOfField(m_fields, field);
+    if (i < 0)
+        throw Error("Item not found in this collection: " + field);
+    return i;
+}
+
+bool Reader::hasField(const QString& field) const
+{
+    return indexOfField(m_fields, field) >= 0;
+}
+
+const QString& Reader::declaredType(int column) const
+{
+    if (column < 0 || column >= m_types.size())
+        throw Error("Item not found in this collection: " + QString::number(column));
+    return m_types[column];
+}
+
+void Reader::check(int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        throw Error("Item not found in this collection: " + QString::number(column));
+    if (m_state != State::Row)
+        throw Error("No current record.");
+}
+
+namespace {
+
+Reader::Kind kindOf(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return Reader::Kind::Integer;
+    case SQLITE_FLOAT:
+        return Reader::Kind::Real;
+    case SQLITE_TEXT:
+        return Reader::Kind::Text;
+    case SQLITE_BLOB:
+        return Reader::Kind::Blob;
+    default:
+        return Reader::Kind::Null;
+    }
+}
+
+// A text, or a blob read as one; its length is asked for after the bytes,
+// as the engine requires.
+QString textOf(sqlite3_stmt* stmt, int column)
+{
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column));
+}
+
+} // namespace
+
+Reader::Kind Reader::kind(int column) const
+{
+    check(column);
+    return kindOf(sqlite3_column_type(m_stmt, column));
+}
+
+Reader::Cell Reader::cell(int column) const
+{
+    check(column);
+    // Each call into the engine takes the connection's lock: the value is
+    // asked for once, in the form it is stored in.
+    Cell c;
+    c.kind = kindOf(sqlite3_column_type(m_stmt, column));
+    switch (c.kind) {
+    case Kind::Integer:
+        c.integer = sqlite3_column_int64(m_stmt, column);
+        break;
+    case Kind::Real:
+        c.real = sqlite3_column_double(m_stmt, column);
+        break;
+    case Kind::Text:
+    case Kind::Blob:
+        c.text = textOf(m_stmt, column);
+        break;
+    case Kind::Null:
+        break;
+    }
+    return c;
+}
+
+qint64 Reader::integer(int column) const
+{
+    check(column);
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Reader::real(int column) const
+{
+    check(column);
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString Reader::text(int column) const
+{
+    check(column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return columnValue(m_stmt, column).toString();
+    default:
+        return textOf(m_stmt, column);
+    }
+}
+
+QVariant Reader::value(int column) const
+{
+    check(column);
+    return columnValue(m_stmt, column);
 }
 
 void Recordset::Edit()

@@ -3,8 +3,9 @@
 // A Database opens one SQLite file read-only or shared read-write and closes
 // it when it leaves scope. A Recordset runs one query with bound parameters
 // and keeps its rows; an updatable recordset (made with Recordset::table)
-// also offers Edit / AddNew / Update / Delete on the table it reads.
-// Failures are reported as db::Error.
+// also offers Edit / AddNew / Update / Delete on the table it reads. A
+// Reader steps through one query row by row without keeping the rows, for
+// long lists. Failures are reported as db::Error.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -65,6 +67,20 @@ public:
 private:
     Database& m_db;
     bool m_done = false;
+};
+
+// A read transaction: every query inside it reads the file as it was at
+// the first, whatever other programs write meanwhile. Ends when it leaves
+// scope.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& database);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database& m_db;
 };
 
 // Throws Error ("<what> must be taken inside a write transaction") unless a
@@ -127,6 +143,64 @@ private:
     QVector<QPair<QString, QVariant>> m_pending;
     qint64 m_lastInsert = 0;
     bool m_deletedCurrent = false;
+};
+
+// A forward-only reader over one query, for lists of many rows: the rows
+// are stepped through one at a time and nothing is kept of a row once the
+// next is read. Columns are read by position, looked up once per query
+// (column()); a text comes straight from the engine's UTF-8, a whole number
+// as it is stored. Errors are reported as for a Recordset: an unknown
+// field, no current row or a failing query throw db::Error.
+class Reader {
+public:
+    Reader(Database& database, const QString& sql, const Params& params = {});
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Moves to the first row, then to each next one; false once there is
+    // no further row (and from then on).
+    bool next();
+
+    const QStringList& fields() const { return m_fields; }
+    // The position of a field; throws when the query gives no such field.
+    int column(const QString& field) const;
+    bool hasField(const QString& field) const;
+    // Declared column type of the field at a position, upper case.
+    const QString& declaredType(int column) const;
+
+    // What the current row holds at a position, as the engine stores it.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int column) const;
+    bool isNull(int column) const { return kind(column) == Kind::Null; }
+    // The value at a position read once: its kind, a whole or real number
+    // as stored, a text or blob as UTF-8 text (NULL: nothing but the kind).
+    struct Cell {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QString text;
+    };
+    Cell cell(int column) const;
+    // A whole number as stored; a value of another kind as the engine
+    // converts it (NULL 0).
+    qint64 integer(int column) const;
+    double real(int column) const;
+    // A text or blob as UTF-8 text; a whole number in decimal; NULL empty;
+    // a real number as value(column).toString() writes it.
+    QString text(int column) const;
+    // The value as Recordset::value gives it.
+    QVariant value(int column) const;
+
+private:
+    void check(int column) const;
+
+    Database* m_db;
+    QString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+    QStringList m_fields;
+    QStringList m_types;
+    enum class State { Before, Row, Done } m_state = State::Before;
 };
 
 // Opens every database file (*.dat) of a folder for writing once, so that

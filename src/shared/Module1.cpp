@@ -19,21 +19,64 @@ void Reset()
 
 namespace {
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether text has the stored shape: digits, with sep at the given places.
+bool hasShape(QStringView text, qsizetype size, QChar sep, qsizetype sep1, qsizetype sep2)
+{
+    if (text.size() != size)
+        return false;
+    for (qsizetype i = 0; i < size; ++i)
+        if (i == sep1 || i == sep2 ? text[i] != sep : !isDigit(text[i]))
+            return false;
+    return true;
+}
+
+// A stored DATE as the program shows it. "yyyy/MM/dd" as stored already is
+// that text (an impossible day stays as stored too), so only other forms
+// are parsed.
+QString dateText(const QString& stored)
+{
+    const QString s = stored.trimmed();
+    if (hasShape(s, 10, u'/', 4, 7))
+        return s;
+    const auto d = dates::ParseDate(s);
+    return d ? dates::DateText(*d) : s;
+}
+
+// A stored TIME as the program shows it: "HH:mm:ss" as stored loses only
+// the hour's leading zero.
+QString timeText(const QString& stored)
+{
+    const QString s = stored.trimmed();
+    if (hasShape(s, 8, u':', 2, 5)) {
+        const int h = (s[0].unicode() - '0') * 10 + (s[1].unicode() - '0');
+        const int m = (s[3].unicode() - '0') * 10 + (s[4].unicode() - '0');
+        const int sec = (s[6].unicode() - '0') * 10 + (s[7].unicode() - '0');
+        if (h > 23 || m > 59 || sec > 59)
+            return s; // no time of day: shown as stored
+        return s[0] == u'0' ? s.mid(1) : s;
+    }
+    const auto t = dates::ParseTime(s);
+    return t ? dates::TimeText(*t) : s;
+}
+
+bool isPlainType(const QString& type)
+{
+    return type != u"DATE" && type != u"TIME" && type != u"YESNO";
+}
+
 QString fieldText(const QVariant& v, const QString& type)
 {
     if (!v.isValid() || v.isNull())
         return QString();
-    if (type == u"DATE") {
-        // Stored as yyyy/MM/dd; the ISO form is read too.
-        const QString s = v.toString().trimmed();
-        const auto d = dates::ParseDate(s);
-        return d ? dates::DateText(*d) : s;
-    }
-    if (type == u"TIME") {
-        const QString s = v.toString().trimmed();
-        const auto t = dates::ParseTime(s);
-        return t ? dates::TimeText(*t) : s;
-    }
+    if (type == u"DATE")
+        return dateText(v.toString());
+    if (type == u"TIME")
+        return timeText(v.toString());
     if (type == u"YESNO") {
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
@@ -70,9 +113,37 @@ double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);
     const QString& type = rs.declaredType(column);
-    if (v.typeId() == QMetaType::LongLong && type != u"DATE" && type != u"TIME" && type != u"YESNO")
+    if (v.typeId() == QMetaType::LongLong && isPlainType(type))
         return double(v.toLongLong());
     return numbers::Val(fieldText(v, type));
+}
+
+QString FieldText(const db::Reader& rs, int column)
+{
+    using Kind = db::Reader::Kind;
+    const db::Reader::Cell c = rs.cell(column);
+    if (c.kind == Kind::Null)
+        return QString();
+    const QString& type = rs.declaredType(column);
+    if (c.kind == Kind::Text) {
+        if (type == u"DATE")
+            return dateText(c.text);
+        if (type == u"TIME")
+            return timeText(c.text);
+        if (type != u"YESNO")
+            return c.text;
+    }
+    if (c.kind == Kind::Integer && isPlainType(type))
+        return QString::number(c.integer);
+    // Anything else as a recordset's value reads.
+    return fieldText(rs.value(column), type);
+}
+
+double FieldNumber(const db::Reader& rs, int column)
+{
+    if (rs.kind(column) == db::Reader::Kind::Integer && isPlainType(rs.declaredType(column)))
+        return double(rs.integer(column));
+    return numbers::Val(FieldText(rs, column));
 }
 
 qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField)

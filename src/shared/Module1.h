@@ -115,6 +115,9 @@ QString FieldText(const db::Recordset& rs, const QString& field);
 QString FieldText(const db::Recordset& rs, int column);
 // Val(FieldText(rs, column)), taking a whole number stored as one as it is.
 double FieldNumber(const db::Recordset& rs, int column);
+// The same for the current row of a Reader.
+QString FieldText(const db::Reader& rs, int column);
+double FieldNumber(const db::Reader& rs, int column);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
 // Runs only inside the write transaction that inserts the row (db::Error

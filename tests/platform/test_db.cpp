@@ -1,7 +1,10 @@
 #include "fixtures/Installation.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace Module1;
 
@@ -130,6 +133,110 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
         db::setWriteHook({});
     }
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- Reader
+
+// A temporary table (nothing of the file changes) whose columns carry every
+// declared type the program reads through, each holding the same value.
+const char* const kTypes[] = {"INTEGER", "TEXT", "REAL", "DATE", "TIME", "YESNO", ""};
+
+void makeValues(db::Database& d, const QVariantList& values)
+{
+    QStringList cols;
+    for (int i = 0; i < int(std::size(kTypes)); ++i)
+        cols << QString("C%1 %2").arg(i).arg(kTypes[i]);
+    d.exec("CREATE TEMP TABLE V (N INTEGER, " + cols.join(", ") + ")");
+    for (int n = 0; n < values.size(); ++n) {
+        db::Params p{n};
+        for (int i = 0; i < int(std::size(kTypes)); ++i)
+            p << values[n];
+        d.exec("INSERT INTO V VALUES (?" + QString(", ?").repeated(int(std::size(kTypes))) + ")", p);
+    }
+}
+
+TEST_F(DbTest, ReaderReadsEveryValueAsTheRecordsetDoes)
+{
+    const QVariantList values{
+        QVariant(),  qint64(0),    qint64(1),     qint64(-1500),  qint64(9007199254740993LL), 0.05, 2.0, -1.5, 1e20,
+        QString(""), QString("0"), QString("abc"), QString("12ab"), QString("1,200"), QString("true"),
+        QString(" FALSE "), QString("2026/12/01"), QString("2026/2/3"), QString(" 2026/12/01 "),
+        QString("2026-12-01 10:00:00"), QString("2026/02/30"), QString("09:05:07"), QString("9:05:07"),
+        QString("24:00:00"), QString("00:00:00"), QString("佐藤 花子"), QString("ｻﾄｳ"), QByteArray("raw\xe3\x81\x82")};
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    makeValues(d, values);
+    const QString sql = "SELECT * FROM V ORDER BY N";
+    db::Recordset rs(d, sql);
+    db::Reader rd(d, sql);
+    EXPECT_EQ(rd.fields(), rs.fields());
+    int rows = 0;
+    while (rd.next()) {
+        ASSERT_FALSE(rs.EOF_());
+        for (int c = 0; c < rs.fields().size(); ++c) {
+            const QString where = QString("value %1, column %2 %3").arg(rows).arg(rs.fields()[c]).arg(rs.declaredType(c));
+            EXPECT_EQ(rd.declaredType(c), rs.declaredType(c)) << qPrintable(where);
+            EXPECT_EQ(rd.value(c), rs.value(c)) << qPrintable(where);
+            EXPECT_EQ(rd.text(c), rs.value(c).toString()) << qPrintable(where);
+            EXPECT_EQ(FieldText(rd, c), FieldText(rs, c)) << qPrintable(where);
+            const double a = FieldNumber(rd, c), b = FieldNumber(rs, c);
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << qPrintable(where);
+        }
+        rs.MoveNext();
+        ++rows;
+    }
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_EQ(rows, values.size());
+    EXPECT_FALSE(rd.next()); // and stays at the end
+}
+
+// Stored dates and times read as their parse gives them: every date and time
+// text of the stored shapes around the edges of the calendar and the clock.
+TEST_F(DbTest, StoredDatesAndTimesReadAsTheirParseGivesThem)
+{
+    QVariantList values;
+    for (const char* y : {"0000", "0012", "2024", "2026"})
+        for (int m = 0; m <= 13; ++m)
+            for (int day : {0, 1, 9, 28, 29, 30, 31, 32}) {
+                values << QString("%1/%2/%3").arg(y).arg(m, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0'));
+                values << QString("%1/%2/%3").arg(y).arg(m).arg(day);
+            }
+    for (int h : {0, 1, 9, 10, 23, 24, 99})
+        for (int m : {0, 5, 59, 60})
+            for (int sec : {0, 7, 59, 60}) {
+                values << QString("%1:%2:%3").arg(h, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(sec, 2, 10, QChar('0'));
+                values << QString("%1:%2:%3").arg(h).arg(m, 2, 10, QChar('0')).arg(sec, 2, 10, QChar('0'));
+            }
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    makeValues(d, values);
+    db::Reader rd(d, "SELECT C3, C4 FROM V ORDER BY N"); // DATE, TIME
+    for (const QVariant& v : values) {
+        ASSERT_TRUE(rd.next());
+        const QString s = v.toString();
+        const auto date = dates::ParseDate(s);
+        const auto time = dates::ParseTime(s);
+        EXPECT_EQ(FieldText(rd, 0), date ? dates::DateText(*date) : s) << qPrintable(s);
+        EXPECT_EQ(FieldText(rd, 1), time ? dates::TimeText(*time) : s) << qPrintable(s);
+    }
+}
+
+TEST_F(DbTest, ReaderFailuresAreDatabaseErrors)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    EXPECT_THROW(db::Reader(d, "SELECT NOSUCH FROM USE"), db::Error);
+    db::Reader rd(d, "SELECT USEID, USENAM FROM USE WHERE USEID = ?", {41});
+    EXPECT_EQ(rd.column("usenam"), 1);
+    EXPECT_THROW(rd.column("USETAX"), db::Error);
+    EXPECT_THROW(rd.text(0), db::Error); // no row read yet
+    ASSERT_TRUE(rd.next());
+    EXPECT_EQ(rd.integer(0), 41);
+    EXPECT_TRUE(rd.isNull(1));
+    EXPECT_THROW(rd.text(2), db::Error);
+    EXPECT_FALSE(rd.next());
+    EXPECT_THROW(rd.integer(0), db::Error); // past the last row
+
+    // A query that fails while it steps.
+    db::Reader bad(d, "SELECT abs(USEID - 9223372036854775807 - 42) FROM USE"); // the smallest whole number
+    EXPECT_THROW(bad.next(), db::Error);
 }
 
 } // namespace
