@@ -42,6 +42,8 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+} // namespace
+
 QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -59,6 +61,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
         return QVariant();
     }
 }
+
+namespace {
 
 bool isWrite(const QString& sql)
 {
