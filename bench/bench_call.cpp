@@ -2,8 +2,9 @@
 // data folder:
 // - a caller-ID line handed to the main menu's receive path, until the call
 //   window shows the customer (lookup by phone, window shown and painted),
-//   beside an indexed lookup by phone on a connection of its own and an
-//   empty top-level window of the call window's size, shown and painted;
+//   beside an indexed lookup by phone and an empty top-level window of the
+//   call window's size, shown and painted; the program keeps its look-up's
+//   connection and statement from call to call, and so does the bare side;
 // - the first call after the program started, in a new process that starts
 //   the program, beside a new process that shows a window like the main
 //   menu before its bare call;
@@ -69,21 +70,19 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
     return ms;
 }
 
-// The caller's row looked up by phone on an index, on a connection opened
-// for this call as the program opens one, and an empty window of the call
-// window's size shown and painted.
-double bareCall(const Scratch& s, const Caller& c, const QSize& size)
+const char* const kBareLookup = "SELECT CUSID, CUSNAM, CUSNAK, CUSADD, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM,"
+                                " CUSMEM2, CUSC1 FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
+
+// The caller's row looked up by phone on an index, with a statement kept
+// from call to call on a connection kept as the program keeps its own, and
+// an empty window of the call window's size shown and painted.
+double bareCall(Stmt& lookup, const Caller& c, const QSize& size)
 {
     const qint64 t0 = nowNs();
-    {
-        Bare d(s.file("SYSTEM.dat"), false);
-        Stmt st(d, "SELECT CUSID, CUSNAM, CUSNAK, CUSADD, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM, CUSMEM2, CUSC1"
-                   " FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?");
-        if (st.bind(1, c.phone).bind(2, c.phone).all() != 1)
-            throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
-    }
-    const double lookup = msSince(t0);
-    return lookup + bareWindow(size);
+    if (lookup.bind(1, c.phone).bind(2, c.phone).all() != 1)
+        throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
+    const double ms = msSince(t0);
+    return ms + bareWindow(size);
 }
 
 void BM_CallLineToWindow(benchmark::State& state)
@@ -94,6 +93,8 @@ void BM_CallLineToWindow(benchmark::State& state)
         const std::vector<Caller> callers = someCallers(s, 1000);
         Program program(s, true);
         program.menu->mPortModel = "V30Slim";
+        const Bare keptConnection(s.file("SYSTEM.dat"), false);
+        Stmt keptLookup(keptConnection, kBareLookup);
         QSize size;
         // A few calls first: the steady state of a running program.
         for (int i = 0; i < 3; ++i)
@@ -102,7 +103,7 @@ void BM_CallLineToWindow(benchmark::State& state)
         const Pairs p = runPairs(
             options().pairs * 3,
             [&] { return programCall(program.menu, callers[next++ % callers.size()]); },
-            [&] { return bareCall(s, callers[nextBare++ % callers.size()], size); });
+            [&] { return bareCall(keptLookup, callers[nextBare++ % callers.size()], size); });
         Row r = rowOf(path, p);
         r.goal = Goal::RatioAndCeiling;
         r.goalRatio = 2;
@@ -193,8 +194,7 @@ const bool registered = [] {
         const qint64 t0 = nowNs();
         {
             Bare d(folder + "/SYSTEM.dat", false);
-            Stmt st(d, "SELECT CUSID, CUSNAM, CUSNAK, CUSADD, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM, CUSMEM2, CUSC1"
-                       " FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?");
+            Stmt st(d, kBareLookup);
             if (st.bind(1, v.value(0)).bind(2, v.value(0)).all() != 1)
                 throw std::runtime_error("the bare lookup did not find " + v.value(0).toStdString());
         }

@@ -178,26 +178,23 @@ void FrmMain::LookupCallerByPhone()
     }
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, customerpanel::kCallerLookupSql, {number, number});
-        // Each row overwrites the one before: of customers sharing the
-        // number, the one whose reading sorts first is the caller.
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            mCallerId = FieldText(rs, "CUSID");
-            mCallerName = FieldText(rs, "CUSNAM");
-            mCallerKana = FieldText(rs, "CUSNAK");
-            mCallerStreet = FieldText(rs, "CUSADD");
-            mCallerBuilding = FieldText(rs, "CUSBIL");
-            mCallerRoom = FieldText(rs, "CUSROO");
-            mCallerAddress = mCallerStreet + mCallerBuilding + mCallerRoom;
-            mCallerTel1 = FieldText(rs, "CUSTEL1");
-            mCallerTel2 = FieldText(rs, "CUSTEL2");
-            mCallerMemo = FieldText(rs, "CUSMEM");
-            mCallerMemo2 = FieldText(rs, "CUSMEM2");
-            gCall.callerArea = FieldText(rs, "CUSC1");
-            gCall.callerRegistered = 1;
-            mCallerRecord = customerpanel::ReadCustomer(rs);
-        }
+        const std::optional<customerpanel::Customer> caller = mCallerLookup.find(DataFile("SYSTEM.dat"), number);
+        if (!caller)
+            return;
+        mCallerId = caller->id;
+        mCallerName = caller->name;
+        mCallerKana = caller->kana;
+        mCallerStreet = caller->address;
+        mCallerBuilding = caller->building;
+        mCallerRoom = caller->room;
+        mCallerAddress = mCallerStreet + mCallerBuilding + mCallerRoom;
+        mCallerTel1 = caller->tel1;
+        mCallerTel2 = caller->tel2;
+        mCallerMemo = caller->memo;
+        mCallerMemo2 = caller->deliveryMemo;
+        gCall.callerArea = caller->area;
+        gCall.callerRegistered = 1;
+        mCallerRecord = *caller;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         notRegistered();

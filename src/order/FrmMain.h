@@ -6,6 +6,7 @@
 //   customer_panel/FrmMain_customer.cpp   customer panel, history, points
 #pragma once
 
+#include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/OrderLines.h"
 #include "order/OrderStore.h"

@@ -43,6 +43,8 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+} // namespace
+
 QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -60,6 +62,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
         return QVariant();
     }
 }
+
+namespace {
 
 // The position of a field among a query's fields, -1 when it has none.
 int indexOfField(const QStringList& fields, const QString& field)

@@ -208,6 +208,9 @@ private:
 // anything reads the file read-only. Failures are logged, never thrown.
 void recoverFolder(const QString& folder);
 
+// The value of column i of a statement's current row, as a Recordset keeps it.
+QVariant columnValue(sqlite3_stmt* stmt, int i);
+
 // Binds params (in order) to the statement's ? placeholders.
 void bindAll(sqlite3* db, void* stmt, const Params& params);
 

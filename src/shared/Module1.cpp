@@ -109,6 +109,11 @@ QString FieldText(const db::Recordset& rs, int column)
     return fieldText(rs.value(column), rs.declaredType(column));
 }
 
+QString FieldText(const QVariant& value, const QString& declaredType)
+{
+    return fieldText(value, declaredType);
+}
+
 double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);

@@ -113,6 +113,9 @@ QString FieldText(const db::Recordset& rs, const QString& field);
 // The same for the field at a position (db::Recordset::column), for lists
 // that read many rows: the field is looked up once per query.
 QString FieldText(const db::Recordset& rs, int column);
+// The same for a value read from a column declared declaredType, for code
+// that reads a statement of its own.
+QString FieldText(const QVariant& value, const QString& declaredType);
 // Val(FieldText(rs, column)), taking a whole number stored as one as it is.
 double FieldNumber(const db::Recordset& rs, int column);
 // The same for the current row of a Reader.

@@ -125,7 +125,11 @@ constexpr QStyle::State kShownStates[] = {QStyle::State_Active, QStyle::State_Ac
 template <class Base, class Option>
 class Looked : public Base {
 public:
-    using Base::Base;
+    template <class... Args>
+    explicit Looked(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        this->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     // Draws the looks of the shown states ahead.
     void prepareLooks() const
     {
@@ -149,7 +153,11 @@ private:
         const qreal ratio = this->devicePixelRatioF();
         picture = QPixmap(this->size() * ratio);
         picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
+        // Opaque: the widget's background (the window's colour, which the
+        // buttons take from the window and the frame fills itself with) is
+        // part of the picture, so it is copied, not blended, and nothing
+        // under it is painted first (see Looked's constructor).
+        picture.fill(this->palette().color(QPalette::Window));
         QPainter p(&picture);
         p.setFont(this->font());
         drawLook(this, o, p);
@@ -161,6 +169,14 @@ private:
 
 using LookButton = Looked<QPushButton, QStyleOptionButton>;
 using LookFrame = Looked<QGroupBox, QStyleOptionGroupBox>;
+
+// The order screen's day list after a window logged its call (callRow, 0
+// when nothing was stored): the list takes that row, with any rows other
+// counters logged since it was read, and nothing else is read again.
+void showInDayHistory(FrmMain* main, qint64 callRow)
+{
+    main->UpdateDayHistory(callRow != 0 ? QList<qint64>{callRow} : QList<qint64>{});
+}
 
 } // namespace
 
@@ -249,14 +265,6 @@ void FrmCall::buildControls()
     Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true);
     Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false);
     Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false);
-
-    for (int i = 0; i < int(Tx.size()); ++i) {
-        auto* t = new QLineEdit(this);
-        t->setObjectName(QString("Tx(%1)").arg(i));
-        t->setGeometry(ui::twRect(0, 0, 60, 60));
-        t->hide();
-        Tx[i] = t;
-    }
 
     Command2 = new LookButton("オーダー入力", this);
     Command2->setObjectName("Command2");
@@ -347,15 +355,8 @@ void FrmCall::Fill(const CallerInfo& caller)
     Label3->setText(caller.address);
     Label5->setText(caller.id);
     Label7->setText(caller.memo);
-    Tx[0]->setText(caller.kana);
-    Tx[1]->setText(caller.tel1);
-    Tx[2]->setText(caller.tel2);
-    Tx[3]->setText(caller.area);
-    Tx[4]->setText(QString::number(caller.registered));
-    Tx[5]->setText(caller.street);
-    Tx[6]->setText(caller.building);
-    Tx[7]->setText(caller.room);
-    Tx[8]->setText(caller.memo2);
+    Tx = {caller.kana,   caller.tel1,     caller.tel2, caller.area,  QString::number(caller.registered),
+          caller.street, caller.building, caller.room, caller.memo2};
     Label2->setText(Trim(caller.name).isEmpty() ? QString(kUnknownCaller) : caller.name);
 }
 
@@ -406,8 +407,7 @@ qint64 FrmCall::LogCall()
             row << qMakePair(QString("USEC2"), QVariant(unknown ? 0 : 1));
             // The caller's own area, unless the address picker chose another
             // while the window was open.
-            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != Tx[3]->text() ? gCall.callerArea
-                                                                                        : Tx[3]->text();
+            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != Tx[3] ? gCall.callerArea : Tx[3];
             row << qMakePair(QString("USEC1"), QVariant(area));
         } else {
             row << qMakePair(QString("USEC2"), QVariant(0));
@@ -445,12 +445,13 @@ void FrmCall::Command1_Click()
 {
     try {
         mLogMode = 1;
-        LogCall();
+        const qint64 callRow = LogCall();
         LowerWindowCount();
         Unload();
-        // A closed order screen stays closed.
+        // The order screen's day list takes the logged row; a closed order
+        // screen stays closed.
         if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
+            showInDayHistory(FrmMain::instance(), callRow);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
@@ -475,7 +476,7 @@ void FrmCall::Command2_Click()
 
         LowerWindowCount();
         Unload();
-        main->Command6->click();
+        showInDayHistory(main, callRow);
         main->Command11->click();
         main->Command28->click();
         if (main->isVisible())
@@ -498,20 +499,20 @@ void FrmCall::WriteCustomerPanel()
         row = mCaller.record;
         // What the window shows of the caller, trimmed.
         row.name = Trim(Label2->text());
-        row.kana = Trim(Tx[0]->text());
-        row.tel1 = Trim(Tx[1]->text());
-        row.tel2 = Trim(Tx[2]->text());
-        row.address = Trim(Tx[5]->text());
-        row.building = Trim(Tx[6]->text());
-        row.room = Trim(Tx[7]->text());
+        row.kana = Trim(Tx[0]);
+        row.tel1 = Trim(Tx[1]);
+        row.tel2 = Trim(Tx[2]);
+        row.address = Trim(Tx[5]);
+        row.building = Trim(Tx[6]);
+        row.room = Trim(Tx[7]);
         row.memo = Trim(Label7->text());
-        row.area = Trim(Tx[3]->text());
-        row.deliveryMemo = Trim(Tx[8]->text());
+        row.area = Trim(Tx[3]);
+        row.deliveryMemo = Trim(Tx[8]);
     } else {
         row.tel1 = Trim(Label1->text());
     }
     row.id = numbers::NumberText(numbers::Val(Label5->text()));
-    main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4]->text())) : QString("0"));
+    main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4])) : QString("0"));
     if (registered)
         main->Command40->click();
 }

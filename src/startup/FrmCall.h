@@ -22,7 +22,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -84,7 +83,9 @@ public:
     QLabel* Label5; // customer number
     QLabel* Label6; // 顧客番号
     QLabel* Label7; // memo
-    std::array<QLineEdit*, 9> Tx{}; // the rest of the caller's record, not shown
+    // The rest of the caller's record, not shown: kana, phone 1, phone 2,
+    // area, registered ("1" or "0"), street, building, room, delivery memo.
+    std::array<QString, 9> Tx;
     QPushButton* Command1; // 閉じる
     QPushButton* Command2; // オーダー入力
     QTimer* Timer1;

@@ -4,11 +4,15 @@
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -316,6 +320,79 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
     EXPECT_TRUE(text.contains("CUSTOMER_TEL1"));
     EXPECT_TRUE(text.contains("CUSTOMER_TEL2"));
     EXPECT_FALSE(text.contains("SCAN CUSTOMER"));
+}
+
+// The look-up keeps its connection from call to call; each call is a read
+// of its own, so what another program (here the sqlite3 shell, a process of
+// its own) or another connection committed in between is seen, and no lock
+// is held between calls.
+TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenCalls)
+{
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "山田 太郎");
+
+    QProcess shell;
+    shell.start("sqlite3", {file("SYSTEM.dat"),
+                            "UPDATE CUSTOMER SET CUSNAM = '山田 次郎' WHERE CUSID = 3;"
+                            " INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1) VALUES (4, '新井 一', 'ｱﾗｲ', '0824440000');"
+                            " ALTER TABLE CUSTOMER ADD COLUMN CUSNEW TEXT;"});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "山田 次郎");
+    lookup("0824440000");
+    EXPECT_EQ(m->mCallerId, "4");
+
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
+    lookup("0824440000");
+    EXPECT_EQ(gCall.callerRegistered, 0);
+    EXPECT_TRUE(m->mCallerLookup.connected());
+
+    // A writer gets the whole file at once, without waiting.
+    db::Database writer(file("SYSTEM.dat"), db::Mode::Shared);
+    sqlite3_busy_timeout(writer.handle(), 0);
+    EXPECT_NO_THROW(writer.exec("BEGIN EXCLUSIVE"));
+    writer.exec("COMMIT");
+}
+
+// A file replaced under the kept connection (a backup put back) is read on
+// a new one; a file that cannot be read drops the connection, is logged and
+// names no caller; once it is readable again the next call finds the caller.
+TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
+{
+    lookup("0823330000");
+    ASSERT_EQ(m->mCallerName, "山田 太郎");
+
+    ASSERT_TRUE(QFile::copy(file("SYSTEM.dat"), file("restored.dat")));
+    fixture::execSql(file("restored.dat"), "UPDATE CUSTOMER SET CUSNAM = '山田 三郎' WHERE CUSID = 3");
+    ASSERT_EQ(std::rename(QFile::encodeName(file("restored.dat")).constData(),
+                          QFile::encodeName(file("SYSTEM.dat")).constData()),
+              0);
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "山田 三郎");
+
+    QFile f(file("SYSTEM.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray good = f.readAll();
+    logging::install(folder());
+    f.resize(0);
+    f.write(QByteArray(4096, 'x'));
+    f.flush();
+    lookup("0823330000");
+    logging::uninstall();
+    EXPECT_EQ(m->mCallerName, "登録がありません");
+    EXPECT_EQ(gCall.callerRegistered, 0);
+    EXPECT_FALSE(m->mCallerLookup.connected());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    QFile log(folder() + "/log/tarvoni.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("CallerLookup.find failed"));
+
+    f.resize(0);
+    f.write(good);
+    f.close();
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "山田 三郎");
 }
 
 } // namespace

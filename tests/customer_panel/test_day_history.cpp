@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/FrmCall.h"
 
 #include <QTest>
 #include <functional>
@@ -384,6 +385,21 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
              incomingCall("0829990000");
          },
          7},
+        {"calls logged from call windows, several open and one closed midway",
+         [this] {
+             incomingCall("0821110000");
+             incomingCall("0829990000");
+             incomingCall("0822220000");
+             ASSERT_EQ(gCall.windowCount, 3);
+             FrmCall::inSlot(1)->Command1->click(); // logs row 8
+             incomingCall("0823330000");            // takes slot 1 again
+             FrmCall::inSlot(0)->Form_KeyDown(Qt::Key_F1, {}); // no row
+             FrmCall::inSlot(2)->Command1->click();            // row 9
+             FrmCall::inSlot(1)->Command2->click();            // order entry: row 10
+             forms::flushUnloaded();
+             ASSERT_EQ(gCall.windowCount, 0);
+         },
+         9},
         {"an order deleted",
          [this] {
              msgbox::scriptAnswer(msgbox::Yes);
@@ -419,6 +435,31 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         m->Command6->click(); // the whole day read again
         EXPECT_EQ(updated, listShot(m));
     }
+}
+
+// A call window that logs its call adds that row to the list and reads
+// nothing else again: a listed row another counter changed meanwhile keeps
+// what the list showed until the day is read again.
+TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
+{
+    incomingCall("0822220000");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    exec("USE.dat", "UPDATE USE SET USENAM = '別の名前' WHERE USEID = 3");
+    const QStringList before = listShot(m);
+    const int listed = int(before.size()) - 6; // the header row and five labels
+
+    w->Command1->click();
+
+    const QStringList after = listShot(m);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(m->List2->TextMatrix(1, 0), "8");
+    EXPECT_EQ(m->List2->TextMatrix(1, 5), "青木"); // up to the first blank
+    EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
+    EXPECT_EQ(m->Label26->text(), "履歴： 7 件");
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
+    m->Command6->click();
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
 TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)

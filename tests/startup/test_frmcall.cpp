@@ -91,9 +91,7 @@ TEST_F(CallWindowTest, ShowsARegisteredCaller)
     EXPECT_EQ(w->Label7->text(), " 犬がいます ");
     const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "1", "中央1-2-3 ", "メゾン青葉", "203", "裏口へ"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(w->Tx[i]->text(), tx[i]) << "Tx(" << i << ")";
-    for (QLineEdit* t : w->Tx)
-        EXPECT_FALSE(t->isVisible());
+        EXPECT_EQ(w->Tx[i], tx[i]) << "Tx(" << i << ")";
 
     EXPECT_EQ(w->windowTitle(), "着信状況");
     EXPECT_EQ(w->Frame1->title(), "着信状況");
@@ -116,7 +114,7 @@ TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
         EXPECT_EQ(w->Label2->text(), "登録がありません");
         EXPECT_EQ(w->Label3->text(), "");
         EXPECT_EQ(w->Label5->text(), "");
-        EXPECT_EQ(w->Tx[4]->text(), "0");
+        EXPECT_EQ(w->Tx[4], "0");
         w->Form_KeyDown(Qt::Key_F1, {});
     }
 }
@@ -231,20 +229,23 @@ TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
 
 // ---------------------------------------------------------------- closing
 
-TEST_F(CallWindowTest, CloseLogsTheCallRowThenRefreshesTheHistory)
+TEST_F(CallWindowTest, CloseLogsTheCallRowThenShowsItInTheDayHistory)
 {
     FrmCall* w = open(registeredCaller());
     gCall.callerArea.clear(); // the call handling empties it when it ends
     clock_::set(testNow().addSecs(95));
     QPointer<FrmCall> alive(w);
-    bool unloadedBeforeRefresh = false;
-    QObject::connect(main->Command6, &QPushButton::clicked,
-                     [&] { unloadedBeforeRefresh = alive && !alive->isVisible() && gCall.windowCount == 0; });
+    bool unloadedBeforeListed = false;
+    QObject::connect(main->List2->model(), &QAbstractItemModel::rowsInserted,
+                     [&] { unloadedBeforeListed = alive && !alive->isVisible() && gCall.windowCount == 0; });
 
     w->Command1->click();
 
-    EXPECT_EQ(doors, QStringList{"Command6"});
-    EXPECT_TRUE(unloadedBeforeRefresh);
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_TRUE(unloadedBeforeListed);
+    ASSERT_EQ(main->List2->Rows(), 2);
+    EXPECT_EQ(main->List2->TextMatrix(1, 0), "1");
+    EXPECT_EQ(main->Label26->text(), "履歴： 1 件");
     forms::flushUnloaded();
     EXPECT_TRUE(alive.isNull());
     ASSERT_EQ(useRows(), 1);
@@ -333,9 +334,11 @@ TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
     EXPECT_EQ(msgbox::shown()[0].text, "登録エラー");
     EXPECT_EQ(msgbox::shown()[0].title, "登録エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
-    // The button goes on with its remaining steps.
+    // The button goes on with its remaining steps; the list has nothing new.
     EXPECT_EQ(gCall.windowCount, 0);
-    EXPECT_EQ(doors, QStringList{"Command6"});
+    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(main->List2->Rows(), 1);
+    EXPECT_EQ(main->Label26->text(), "履歴： 0 件");
 }
 
 // ---------------------------------------------------------------- order entry
@@ -361,14 +364,17 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
                     .arg(main->CommitTarget().callRowId)
                     .arg(gCall.windowCount);
     });
-    QObject::connect(main->Command6, &QPushButton::clicked,
-                     [&] { seen << QString("6 open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCall.windowCount); });
+    QObject::connect(main->List2->model(), &QAbstractItemModel::rowsInserted, [&] {
+        seen << QString("listed open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCall.windowCount);
+    });
+    QObject::connect(main->Command11, &QPushButton::clicked,
+                     [&] { seen << QString("11 top=%1").arg(main->List2->TextMatrix(1, 0)); });
 
     w->Command2->click();
 
-    EXPECT_EQ(doors, (QStringList{"Command32", "Command1(0)", "Command40", "Command6", "Command11", "Command28",
-                                  "Command11"}));
-    EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "6 open=0 count=0"}));
+    EXPECT_EQ(doors, (QStringList{"Command32", "Command1(0)", "Command40", "Command11", "Command28", "Command11"}));
+    EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "listed open=0 count=0", "11 top=8",
+                                 "11 top=8"}));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(gOrder.state, 2);
     EXPECT_EQ(main->CommitTarget().callRowId, 8);

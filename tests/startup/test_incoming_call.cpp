@@ -98,8 +98,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->Label4->text(), "12:00:00");
     EXPECT_EQ(w->Label5->text(), "12");
     EXPECT_EQ(w->Label7->text(), "犬がいます");
-    EXPECT_EQ(w->Tx[3]->text(), "北区");
-    EXPECT_EQ(w->Tx[4]->text(), "1");
+    EXPECT_EQ(w->Tx[3], "北区");
+    EXPECT_EQ(w->Tx[4], "1");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_EQ(f->Tx5[0]->text(), "NMB 1211 0312345678;0001");

@@ -1,0 +1,143 @@
+#include "customer_panel/CallerLookup.h"
+
+#include "platform/db.h"
+#include "platform/log.h"
+#include "shared/Module1.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace customerpanel {
+
+namespace {
+
+// The fields of Customer by column name.
+struct CustomerColumn {
+    const char* name;
+    QString Customer::*field;
+};
+constexpr CustomerColumn kCustomerColumns[] = {
+    {"CUSID", &Customer::id},         {"CUSNAM", &Customer::name},
+    {"CUSNAK", &Customer::kana},      {"CUSMAI", &Customer::postalCode},
+    {"CUSBIL", &Customer::building},  {"CUSROO", &Customer::room},
+    {"CUSTEL1", &Customer::tel1},     {"CUSTEL2", &Customer::tel2},
+    {"CUSMEM", &Customer::memo},      {"CUSMAD", &Customer::mail},
+    {"CUSMAP", &Customer::map},       {"CUSADD", &Customer::address},
+    {"CUSC1", &Customer::area},       {"CUSMEM2", &Customer::deliveryMemo},
+    {"CUSTI", &Customer::referrer},   {"CUSTI2", &Customer::sex},
+    {"CUSTI3", &Customer::ageBand},   {"CUSBIR", &Customer::birthday},
+};
+constexpr const char* kBirthdayFlagColumn = "CUSBIRF";
+
+// Resets the statement when the look-up leaves, on failure too: the read
+// transaction ends and no lock stays on the file.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+QString engineError(sqlite3_stmt* stmt)
+{
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " : " + kCallerLookupSql;
+}
+
+} // namespace
+
+CallerLookup::CallerLookup() = default;
+
+CallerLookup::~CallerLookup()
+{
+    release();
+}
+
+void CallerLookup::release()
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_db.reset();
+    m_path.clear();
+}
+
+bool CallerLookup::sameFile() const
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(m_path).constData(), &st) == 0 && st.st_dev == m_device
+           && st.st_ino == m_inode;
+}
+
+void CallerLookup::open(const QString& path)
+{
+    release();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw db::Error("unable to open database file : " + path);
+    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
+    const QByteArray sql(kCallerLookupSql);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(database->handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr)
+        != SQLITE_OK)
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database->handle())) + " : " + kCallerLookupSql);
+    m_db = std::move(database);
+    m_stmt = stmt;
+    m_path = path;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+}
+
+std::optional<Customer> CallerLookup::query(const QString& number)
+{
+    const ResetOnExit reset{m_stmt};
+    db::bindAll(m_db->handle(), m_stmt, {number, number});
+    std::optional<Customer> caller;
+    int rc;
+    // The rows come with the highest reading first; each overwrites the
+    // one before, so the last names the caller.
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        // The columns as this run of the statement names them (a schema
+        // changed by another program prepares it anew).
+        const int count = sqlite3_column_count(m_stmt);
+        Customer c;
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(m_stmt, i);
+            const char* declared = sqlite3_column_decltype(m_stmt, i);
+            const QString type = declared ? QString::fromUtf8(declared).toUpper() : QString();
+            if (qstrcmp(name, kBirthdayFlagColumn) == 0) {
+                c.birthdayFlag = Module1::FieldText(db::columnValue(m_stmt, i), type);
+                continue;
+            }
+            for (const CustomerColumn& column : kCustomerColumns)
+                if (qstrcmp(name, column.name) == 0) {
+                    c.*column.field = Module1::FieldText(db::columnValue(m_stmt, i), type);
+                    break;
+                }
+        }
+        caller = std::move(c);
+    }
+    if (rc != SQLITE_DONE)
+        throw db::Error(engineError(m_stmt));
+    return caller;
+}
+
+std::optional<Customer> CallerLookup::find(const QString& path, const QString& number)
+{
+    try {
+        if (!m_db || path != m_path || !sameFile())
+            open(path);
+        return query(number);
+    } catch (const std::exception& e) {
+        // A connection that failed is not trusted again: the look-up runs
+        // once more on a new one.
+        logging::failure("CallerLookup.find", e);
+        release();
+    }
+    open(path);
+    return query(number);
+}
+
+} // namespace customerpanel
