@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <sqlite3.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDb, "tarvoni.db")
 
@@ -328,6 +329,58 @@ void Recordset::load(const QString& sql, const Params& params)
     m_pos = m_rows.isEmpty() ? -1 : 0;
     if (m_rows.isEmpty())
         m_pos = 0; // EOF and BOF both true
+}
+
+Cursor::Cursor(Database& database, const QString& sql, const Params& params) : m_db(database.handle()), m_sql(sql)
+{
+    Statement st(m_db, sql);
+    bindAll(m_db, st.stmt, params);
+    const int n = sqlite3_column_count(st.stmt);
+    for (int i = 0; i < n; ++i) {
+        const char* t = sqlite3_column_decltype(st.stmt, i);
+        m_types << (t ? QString::fromUtf8(t).toUpper() : QString());
+    }
+    m_stmt = std::exchange(st.stmt, nullptr);
+}
+
+Cursor::~Cursor()
+{
+    sqlite3_finalize(static_cast<sqlite3_stmt*>(m_stmt));
+}
+
+bool Cursor::next()
+{
+    // A finished statement stepped again would run the query anew.
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(static_cast<sqlite3_stmt*>(m_stmt));
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE)
+        throw Error(lastError(m_db) + " : " + m_sql);
+    return false;
+}
+
+QVariant Cursor::value(int column) const
+{
+    return columnValue(static_cast<sqlite3_stmt*>(m_stmt), column);
+}
+
+std::optional<QByteArrayView> Cursor::plainText(int column) const
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(m_stmt);
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QByteArrayView();
+    case SQLITE_INTEGER:
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 void Recordset::MoveFirst()

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -127,6 +128,36 @@ private:
     QVector<QPair<QString, QVariant>> m_pending;
     qint64 m_lastInsert = 0;
     bool m_deletedCurrent = false;
+};
+
+// A forward-only reading of one query for a long list: the rows are read one
+// at a time and none is kept, so a list built from them holds its rows once.
+class Cursor {
+public:
+    Cursor(Database& database, const QString& sql, const Params& params = {});
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Steps to the next row (the first row on the first call); false past
+    // the last one.
+    bool next();
+    int columnCount() const { return int(m_types.size()); }
+    // Declared column type of the field at a position, upper case.
+    const QString& declaredType(int column) const { return m_types[column]; }
+    // The field's value in the current row, as Recordset::value gives it.
+    QVariant value(int column) const;
+    // The field's text as UTF-8 when it is stored as text or as a whole
+    // number (in decimal; empty for NULL), valid until the next step; none
+    // for a fractional number or a blob, which value() gives.
+    std::optional<QByteArrayView> plainText(int column) const;
+
+private:
+    sqlite3* m_db;
+    void* m_stmt = nullptr;
+    QString m_sql;
+    QStringList m_types;
+    bool m_done = false;
 };
 
 // Opens every database file (*.dat) of a folder for writing once, so that

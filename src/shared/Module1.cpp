@@ -66,6 +66,16 @@ QString FieldText(const db::Recordset& rs, int column)
     return fieldText(rs.value(column), rs.declaredType(column));
 }
 
+QByteArrayView FieldUtf8(const db::Cursor& rs, int column, QByteArray& spare)
+{
+    const QString& type = rs.declaredType(column);
+    if (type != u"DATE" && type != u"TIME" && type != u"YESNO")
+        if (const std::optional<QByteArrayView> plain = rs.plainText(column))
+            return *plain;
+    spare = fieldText(rs.value(column), type).toUtf8();
+    return spare;
+}
+
 double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);

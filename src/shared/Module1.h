@@ -115,6 +115,10 @@ QString FieldText(const db::Recordset& rs, const QString& field);
 QString FieldText(const db::Recordset& rs, int column);
 // Val(FieldText(rs, column)), taking a whole number stored as one as it is.
 double FieldNumber(const db::Recordset& rs, int column);
+// FieldText of a field of the cursor's current row, as UTF-8: the stored
+// bytes themselves where they are the text already (valid until the next
+// step), else the text made in spare.
+QByteArrayView FieldUtf8(const db::Cursor& rs, int column, QByteArray& spare);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
 // Runs only inside the write transaction that inserts the row (db::Error
