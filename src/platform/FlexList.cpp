@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <algorithm>
@@ -330,6 +331,9 @@ FlexList::FlexList(QWidget* parent) : QTableView(parent), m_model(new FlexListMo
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The heading row looks the same whatever row is chosen.
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFont(font());
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -344,6 +348,15 @@ FlexList::FlexList(QWidget* parent) : QTableView(parent), m_model(new FlexListMo
         m_col = i.column();
         emit DblClick();
     });
+}
+
+void FlexList::changeEvent(QEvent* e)
+{
+    // The heading row is written in the list's own font (a header view
+    // otherwise takes the smaller font the platform gives headers).
+    if (e->type() == QEvent::FontChange)
+        horizontalHeader()->setFont(font());
+    QTableView::changeEvent(e);
 }
 
 int FlexList::Rows() const

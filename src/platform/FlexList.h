@@ -83,6 +83,9 @@ signals:
     void Click();
     void DblClick();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     FlexListModel* m_model;
     int m_row = 0;

@@ -54,6 +54,14 @@ QString fieldText(const QVariant& v, const QString& type)
     }
 }
 
+// Whether a declared type leaves its values as they are stored (no date,
+// time or yes/no formatting).
+bool storedAsShown(const QString& type)
+{
+    static constexpr QStringView kDate = u"DATE", kTime = u"TIME", kYesNo = u"YESNO";
+    return type != kDate && type != kTime && type != kYesNo;
+}
+
 } // namespace
 
 QString FieldText(const db::Recordset& rs, const QString& field)
@@ -69,7 +77,7 @@ QString FieldText(const db::Recordset& rs, int column)
 QByteArrayView FieldUtf8(const db::Cursor& rs, int column, QByteArray& spare)
 {
     const QString& type = rs.declaredType(column);
-    if (type != u"DATE" && type != u"TIME" && type != u"YESNO")
+    if (storedAsShown(type))
         if (const std::optional<QByteArrayView> plain = rs.plainText(column))
             return *plain;
     spare = fieldText(rs.value(column), type).toUtf8();
@@ -80,7 +88,7 @@ double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);
     const QString& type = rs.declaredType(column);
-    if (v.typeId() == QMetaType::LongLong && type != u"DATE" && type != u"TIME" && type != u"YESNO")
+    if (v.typeId() == QMetaType::LongLong && storedAsShown(type))
         return double(v.toLongLong());
     return numbers::Val(fieldText(v, type));
 }

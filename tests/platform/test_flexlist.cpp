@@ -1,5 +1,6 @@
 #include "platform/FlexList.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,18 @@ TEST(FlexList, ComputedColumnIsMadeFromTheRowWhenRead)
     list.setTextMatrix(1, 1, "202");
     EXPECT_EQ(list.TextMatrix(1, 2), "一番町202");
     EXPECT_THROW(list.setTextMatrix(1, 2, "x"), std::logic_error);
+}
+
+TEST(FlexList, HeadingRowTakesTheListFont)
+{
+    FlexList list;
+    fill(list, 3);
+    QFont f = list.font();
+    f.setPointSize(17);
+    list.setFont(f);
+    EXPECT_EQ(list.horizontalHeader()->font().pointSize(), 17);
+    list.clickCell(2, 0); // a chosen row does not change the heading's look
+    EXPECT_FALSE(list.horizontalHeader()->highlightSections());
 }
 
 TEST(FlexList, ClicksSetTheCurrentRow)
