@@ -394,6 +394,16 @@ void FlexList::setTextMatrix(int row, int col, const QString& text)
     m_model->setCell(row, col, text);
 }
 
+void FlexList::setColumns(std::span<const FlexGrid::Column> columns)
+{
+    setCols(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        setTextMatrix(0, c, QString::fromUtf8(columns[c].heading));
+        setColWidth(c, columns[c].width);
+        setColumnHidden(c, columns[c].width == 0);
+    }
+}
+
 int FlexList::ColWidth(int col) const
 {
     return columnWidth(col) * 15;

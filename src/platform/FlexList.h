@@ -7,6 +7,8 @@
 // as the list's header; rows 1 and on are the list.
 #pragma once
 
+#include "platform/FlexGrid.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <span>
 
 class FlexListModel;
 class FlexListRows;
@@ -37,6 +40,10 @@ public:
     int Row() const { return m_row; }
     void setRow(int r) { m_row = r; }
     int Col() const { return m_col; }
+
+    // Lays the list out in these columns (heading and width in twips; a
+    // column of width 0 is hidden), as many as given; the rows stay.
+    void setColumns(std::span<const FlexGrid::Column> columns);
 
     int ColWidth(int col) const; // twips
     void setColWidth(int col, int twips);

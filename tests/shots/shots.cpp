@@ -2,6 +2,7 @@
 // them over the sample shop to PNG files in the folder TARVONI_SHOTS names
 // (the current folder when it is not set). It is not part of the test list:
 //   TARVONI_SHOTS=/tmp/shots QT_QPA_PLATFORM=offscreen build/tests/tarvoni_shots
+#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
@@ -81,6 +82,14 @@ TEST_F(TouchPad, Picture)
     pad->List->clickCell(2, 1);
     QApplication::processEvents();
     ASSERT_TRUE(pad->grab().save(shotsFolder() + "/FrmKK.png"));
+
+    // The customer search dialog listing every customer.
+    FrmCallBack* search = FrmCallBack::instance();
+    search->show();
+    search->Command2[0]->click();
+    search->List->clickCell(2, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(search->grab().save(shotsFolder() + "/FrmCallBack.png"));
 }
 
 // The order screen with a composed order.
