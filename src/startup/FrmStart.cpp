@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
@@ -27,6 +28,8 @@
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal2.h"
+#include "statistics/FrmTotal11.h"
 #include "statistics/SalesQueries.h"
 
 #include <QApplication>
@@ -485,18 +488,23 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
-    // The second edition's material totals would open here instead.
+    // The second edition opens the material totals instead.
     if (gStartup.editionMode == 0)
         forms::showOwned(FrmNIPP1::instance(), this);
+    else if (gStartup.editionMode == 1)
+        forms::showOwned(FrmNI::instance(), this);
 }
 
 void FrmStart::Command4_Click()
 {
     ui::beep();
+    forms::showOwned(FrmTotal2::instance(), this);
 }
 
-void FrmStart::Command5_Click(int)
+void FrmStart::Command5_Click(int index)
 {
+    if (index == 0)
+        forms::showOwned(FrmTotal11::instance(), this);
 }
 
 // ---------------------------------------------------------------- caller ID
