@@ -401,11 +401,18 @@ void FrmADD2::ListAddressBuildings()
     }
     FlexGrid::BulkFill fill(List5);
     List5->setRows(1 + rows.size());
+    bool pickListed = false;
     for (int r = 0; r < rows.size(); ++r) {
         List5->setTextMatrix(r + 1, 0, QString::number(rows[r].id));
         List5->setTextMatrix(r + 1, 1, rows[r].name);
         List5->setTextMatrix(r + 1, 2, rows[r].memo);
+        pickListed = pickListed || rows[r].id == SelectedBuildingId;
     }
+    // A pick stays for another 登録 while its building is listed; once the
+    // list shows another address, a pick nobody can see would rename or
+    // delete a building there.
+    if (!pickListed)
+        SelectedBuildingId = 0;
 }
 
 void FrmADD2::List_Click(int)

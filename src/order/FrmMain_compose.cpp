@@ -502,6 +502,10 @@ void FrmMain::Command31_Click()
     }
     ui::beep();
     try {
+        // The point discount takes off the points used, once: a second
+        // discount of the same points would be money no points paid for.
+        if (mLines.at(row).name == order::OrderLines::kPointDiscountName)
+            return;
         mLines.increment(row);
         ShowOrderLines();
         RecomputeTotals();

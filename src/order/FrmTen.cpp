@@ -76,6 +76,10 @@ void FrmTen::Form_Load()
     ui::centreOnScreen(this);
     mValue = 0;
     Text1->setText("0");
+    // Only a number confirmed on this pad is handed back: a price left from
+    // an earlier pad would otherwise price the next item pressed, and would
+    // keep the pad's mode when it is closed without confirming.
+    gDoors.tenKeyValue = 0;
 }
 
 void FrmTen::Command1_Click(int index)

@@ -180,6 +180,31 @@ TEST_F(OrderPointsTest, AnsweringNoKeepsTheEarlierDiscount)
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
 }
 
+TEST_F(OrderPointsTest, TheQuantityButtonNeverRaisesThePointDiscount)
+{
+    showCustomer(1); // 55 points
+    addLine("ラーメン", 1000);
+    usePoints("30");
+    forms::flushUnloaded();
+    ASSERT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
+
+    // No line chosen: the last line is the discount; chosen: the same.
+    m->Command31->click();
+    m->MList1->clickCell(2, 1);
+    m->Command31->click();
+    EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
+    EXPECT_EQ(m->MList1->TextMatrix(2, 3), "1");
+    EXPECT_EQ(m->Label15->text(), "30");
+    EXPECT_EQ(m->Text19->text(), "970");
+
+    // The dish above it is still raised.
+    m->MList1->clickCell(1, 1);
+    m->Command31->click();
+    EXPECT_EQ(lineNames(), (QStringList{"ラーメン 2000", "ポイント割引 -30"}));
+    EXPECT_EQ(m->Text19->text(), "1,970");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
 TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
 {
     showCustomer(1); // 55 points

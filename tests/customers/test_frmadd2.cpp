@@ -380,4 +380,32 @@ TEST_F(AddressRegistrationTest, ABuildingDeletedElsewhereIsReported)
     EXPECT_EQ(f->SelectedBuildingId, 4);
 }
 
+TEST_F(AddressRegistrationTest, APickLeftBehindAtAnotherAddressTouchesNoBuilding)
+{
+    sampleTown();
+    FrmADD2* f = FrmADD2::instance();
+    choose(f, "北区");
+    choose(f, "本町");
+    choose(f, "3");
+    f->List5->clickCell(2, 1); // 本町ハイツ
+    ASSERT_EQ(f->SelectedBuildingId, 2);
+
+    // Staff walk on to another address without クリア: the pick is no longer
+    // in the list, so 登録 files a new building there and 削除 asks for a pick.
+    for (int i = 0; i < 3; ++i)
+        f->Command2[0]->click(); // 戻る to the cities
+    choose(f, "南区");
+    choose(f, "港町");
+    choose(f, "1");
+    ASSERT_EQ(gridNames(f), QStringList{"港タワー"});
+    msgbox::clearShown();
+    f->Command2[6]->click();
+    EXPECT_EQ(texts(), QStringList{"上記のリストから削除したい項目を選択した上で、削除を行って下さい。"});
+    f->Text4[0]->setText("港レジデンス");
+    f->Command2[7]->click();
+    EXPECT_EQ(q("BILL.dat", "SELECT BMAN FROM BILLMENU WHERE BID = 2").toString(), "本町ハイツ");
+    EXPECT_EQ(q("BILL.dat", "SELECT BADD FROM BILLMENU WHERE BMAN = '港レジデンス'").toString(), "南区港町1");
+    EXPECT_EQ(q("BILL.dat", "SELECT COUNT(*) FROM BILLMENU").toInt(), 6);
+}
+
 } // namespace

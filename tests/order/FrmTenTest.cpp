@@ -96,9 +96,12 @@ TEST_F(TenKeyPad, ClosingKeepsTheModeOnlyWhenAValueWasHandedBack)
     forms::flushUnloaded();
     EXPECT_EQ(gDoors.tenKeyMode, 0);
 
+    // A number handed back by an earlier pad is not this pad's.
     gDoors.tenKeyMode = 1;
     gDoors.tenKeyValue = 300;
     forms::showOwned(FrmTen::instance(), f);
     FrmTen::instance()->close();
-    EXPECT_EQ(gDoors.tenKeyMode, 1);
+    forms::flushUnloaded();
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    EXPECT_EQ(gDoors.tenKeyValue, 0);
 }

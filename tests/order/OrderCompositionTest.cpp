@@ -181,6 +181,37 @@ TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
     EXPECT_EQ(cell(1, 2), "50");
 }
 
+TEST_F(OrderComposition, APriceTypedForAnEarlierItemNeverPricesTheNextOne)
+{
+    category(Sides);
+    item(7); // その他, open price: 500 typed
+    for (int key : {7, 0, 0})
+        FrmTen::instance()->Command1[key]->click();
+    FrmTen::instance()->Command2->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(f->Label16->text(), "500");
+
+    // The operator picks その他 again, then changes their mind: the pad is
+    // closed without a number and 餃子 (350) is chosen instead.
+    item(7);
+    ASSERT_TRUE(FrmTen::loaded());
+    FrmTen::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    item(0);
+    EXPECT_EQ(f->Label16->text(), "350");
+
+    // Likewise with the pad still open: an item pressed on the screen keeps its price.
+    item(7);
+    ASSERT_TRUE(FrmTen::loaded());
+    item(0);
+    EXPECT_EQ(f->Label16->text(), "350");
+    add();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(cell(1, 1), "餃子");
+    EXPECT_EQ(cell(1, 4), "350");
+}
+
 TEST_F(OrderComposition, OpenPriceNoodleDishAddsTheToppings)
 {
     // An open-price dish in a noodle-choice category.
