@@ -142,15 +142,12 @@ FrmCallBack::FrmCallBack()
     }
 
     // Results.
-    List = new FlexGrid(this);
+    List = new FlexList(this);
     List->setObjectName("List");
     List->setGeometry(ui::twRect(3360, 120, 11535, 9375));
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setWordWrap(true);
-    connect(List, &FlexGrid::Click, this, &FrmCallBack::List_Click);
-    connect(List, &FlexGrid::DblClick, this, &FrmCallBack::List_DblClick);
+    connect(List, &FlexList::Click, this, &FrmCallBack::List_Click);
+    connect(List, &FlexList::DblClick, this, &FrmCallBack::List_DblClick);
 
     Command2[1] = makeButton(this, "Command2(1)", 12000, 9600, 2895, 855, 15.75);
     Command2[1]->setText("決　定");

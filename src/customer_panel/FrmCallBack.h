@@ -13,7 +13,7 @@
 #pragma once
 
 #include "customer_panel/CustomerPanel.h"
-#include "platform/FlexGrid.h"
+#include "platform/FlexList.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
@@ -43,7 +43,7 @@ public:
     std::array<QRadioButton*, 2> Option1{};   // 0 reading, 1 building
     QPushButton* Bt1;                         // opens the kana keyboard
     std::array<QPushButton*, 10> Command3{};  // row keys あ行 … わ行
-    FlexGrid* List;                           // results
+    FlexList* List;                           // results
 
     // ---- kana keyboard
     QGroupBox* Frame2;

@@ -38,29 +38,32 @@ void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
 {
     db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
     db::Recordset rs(database, sql, params);
-    mRowCount = 1;
-    while (!rs.EOF_()) {
+    // Column 0 is the row's own number, 6 the address as the list shows it;
+    // the others are fields as stored.
+    static QString Customer::* const fields[13] = {
+        nullptr,         &Customer::id,      &Customer::name,         &Customer::kana,
+        &Customer::tel1, &Customer::tel2,    nullptr,                 &Customer::building,
+        &Customer::room, &Customer::memo,    &Customer::area,         &Customer::address,
+        &Customer::deliveryMemo,
+    };
+    // The whole list is built first and shown in one step.
+    FlexList::Body rows;
+    for (; !rs.EOF_(); rs.MoveNext()) {
         const Customer c = customerpanel::ReadCustomer(rs);
-        List->setRows(mRowCount + 1);
-        List->setRowHeight(mRowCount, 1000);
-        // Column 0 is the row's own number, 6 the address as the list shows
-        // it; the others are fields as stored.
-        static QString Customer::* const fields[13] = {
-            nullptr,         &Customer::id,      &Customer::name,         &Customer::kana,
-            &Customer::tel1, &Customer::tel2,    nullptr,                 &Customer::building,
-            &Customer::room, &Customer::memo,    &Customer::area,         &Customer::address,
-            &Customer::deliveryMemo,
-        };
-        for (int col = 0; col < 13; ++col)
-            if (fields[col])
-                List->setTextMatrix(mRowCount, col, c.*fields[col]);
-        List->setTextMatrix(mRowCount, 0, QString::number(mRowCount));
-        List->setTextMatrix(mRowCount, 6, customerpanel::ShortAddress(c.address));
+        for (int col = 0; col < 13; ++col) {
+            if (col == 0)
+                rows << QString::number(rows.rows() + 1);
+            else if (col == 6)
+                rows << customerpanel::ShortAddress(c.address);
+            else
+                rows << c.*fields[col];
+        }
+        rows.endRow();
         mResults.append(c);
-        ++mRowCount;
-        rs.MoveNext();
     }
-    --mRowCount;
+    mRowCount = rows.rows();
+    List->setRowHeights(1000);
+    List->setBody(std::move(rows));
 }
 
 void FrmCallBack::SearchByPhone()

@@ -430,11 +430,6 @@ void FrmKK::SetListHeaders()
         {"誕生日", 0},  {"紹介者ＩＤ", 0}, {"年代", 0},        {"性別", 0},         {"誕生日フラグ", 0},
     };
     List->Clear();
-    List->setCols(20);
     List->setRows(1);
-    for (int c = 0; c < 20; ++c) {
-        List->setTextMatrix(0, c, QString::fromUtf8(columns[c].heading));
-        List->setColWidth(c, columns[c].width);
-        List->setColumnHidden(c, columns[c].width == 0);
-    }
+    List->setColumns(columns);
 }

@@ -32,7 +32,7 @@ QWidget* registrationBox(FrmURec* form)
     return form->*Box;
 }
 
-enum Col { cNo = 0, cShownAddress = 3, cListCols = 20 };
+enum Col { cNo = 0, cShownAddress = 3, cAddress = 6, cBuilding = 7, cRoom = 14, cListCols = 20 };
 
 // The CUSTOMER field each list column carries for the hand-over, and where
 // it goes in the customer handed over; column 3 is the address as the list
@@ -59,6 +59,14 @@ customerpanel::Customer listedCustomer(const FlexList* list, int row)
             c.*kListColumns[col].member = list->TextMatrix(row, col);
     c.birthdayFlag = list->TextMatrix(row, cListCols - 1);
     return c;
+}
+
+// The address as the list shows it, made from the row's own address,
+// building and room when the row is drawn or read.
+QString shownAddress(const FlexList& list, int row)
+{
+    return customerpanel::ShortAddress(list.TextMatrix(row, cAddress)) + list.TextMatrix(row, cBuilding)
+           + list.TextMatrix(row, cRoom);
 }
 
 } // namespace
@@ -164,28 +172,19 @@ void FrmKK::SearchCustomers()
                 fields << column.field;
         const QString sql =
             "SELECT " + fields.join(", ") + " FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
-        db::Recordset rs(d, sql, where.params());
-
-        // The whole list is built first and shown in one step.
-        int at[cListCols];
-        for (int c = 0; c < cListCols; ++c)
-            at[c] = kListColumns[c].field ? rs.column(kListColumns[c].field) : -1;
-        const int address = rs.column("CUSADD"), building = rs.column("CUSBIL"), room = rs.column("CUSROO");
-        QList<QString> rows;
-        rows.reserve(rs.RecordCount());
-        FlexList::RowText row;
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            for (int c = 0; c < cListCols; ++c) {
-                if (c == cShownAddress)
-                    row << customerpanel::ShortAddress(FieldText(rs, address)) + FieldText(rs, building)
-                               + FieldText(rs, room);
-                else
-                    row << FieldText(rs, at[c]);
-            }
-            rows << row.take();
+        // The whole list is built first, as the stored UTF-8 texts, and
+        // shown in one step.
+        db::Reader rs(d, sql, where.params());
+        FlexList::Body rows;
+        QByteArray spare;
+        while (rs.next()) {
+            for (int c = 0, at = 0; c < cListCols; ++c)
+                rows << (kListColumns[c].field ? FieldUtf8(rs, at++, spare) : QByteArrayView());
+            rows.endRow();
         }
-        HitCount = int(rows.size());
+        HitCount = rows.rows();
         List->setRowHeights(1000);
+        List->setComputedColumn(cShownAddress, shownAddress);
         List->setBody(std::move(rows));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);

@@ -1,16 +1,25 @@
 // A read-only list of many rows that a form fills in one go from a query:
 // the grid calls the list screens use (Rows, Cols, TextMatrix, Row, column
-// widths, hidden columns, Click, DblClick) over one text per row, so a list
-// of every customer costs little more than its texts, and only the rows in
-// view are ever drawn. Row 0 is the heading row, shown as the list's header;
-// rows 1 and on are the list.
+// widths, hidden columns, Click, DblClick) over rows kept as UTF-8 text back
+// to back in one buffer, so a list of every customer costs little more than
+// its texts; a cell becomes a QString only when it is drawn or asked for,
+// and only the rows in view are ever drawn. Row 0 is the heading row, shown
+// as the list's header; rows 1 and on are the list.
 #pragma once
 
+#include "platform/FlexGrid.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
+#include <functional>
+#include <memory>
+#include <span>
 
 class FlexListModel;
+class FlexListRows;
 
 class FlexList : public QTableView {
     Q_OBJECT
@@ -32,6 +41,10 @@ public:
     void setRow(int r) { m_row = r; }
     int Col() const { return m_col; }
 
+    // Lays the list out in these columns (heading and width in twips; a
+    // column of width 0 is hidden), as many as given; the rows stay.
+    void setColumns(std::span<const FlexGrid::Column> columns);
+
     int ColWidth(int col) const; // twips
     void setColWidth(int col, int twips);
     // Height of every row of the list (twips).
@@ -40,19 +53,34 @@ public:
     // Empties every cell, the headings too; keeps the size.
     void Clear();
 
-    // One row's text, built cell by cell (column 0 first) for setBody; one
-    // RowText builds every row of a list in turn.
-    class RowText {
+    // A column of the list whose text is made from the row's other cells
+    // each time it is drawn or read (TextMatrix), instead of being kept; the
+    // function gets the row (1 and on). The heading row keeps its own text.
+    // Writing such a cell is an error (std::logic_error).
+    using ComputedCell = std::function<QString(const FlexList& list, int row)>;
+    void setComputedColumn(int col, ComputedCell cell);
+
+    // The rows of a list built one after another, cell by cell (column 0
+    // first), for setBody. Cells past the end of a row are empty.
+    class Body {
     public:
-        RowText& operator<<(QStringView cell);
-        // The row built (exactly its size); the next cell starts a new row.
-        QString take();
+        Body();
+        ~Body();
+        Body(Body&&) noexcept;
+        Body& operator=(Body&&) noexcept;
+        // A cell as UTF-8 text.
+        Body& operator<<(QByteArrayView utf8);
+        Body& operator<<(QStringView cell);
+        // Ends the row being built; the next cell starts a new row.
+        void endRow();
+        int rows() const;
 
     private:
-        QString m_text;
+        friend class FlexList;
+        std::unique_ptr<FlexListRows> m_rows;
     };
     // Replaces every row below the heading row, in one step.
-    void setBody(QList<QString> rows);
+    void setBody(Body&& body);
 
     // Sets the current cell and emits Click, as a mouse click would.
     void clickCell(int row, int col);
@@ -61,6 +89,9 @@ public:
 signals:
     void Click();
     void DblClick();
+
+protected:
+    void changeEvent(QEvent* e) override;
 
 private:
     FlexListModel* m_model;

@@ -369,6 +369,7 @@ void Recordset::load(const QString& sql, const Params& params)
         m_pos = 0; // EOF and BOF both true
 }
 
+
 void Recordset::MoveFirst()
 {
     m_pos = 0;
@@ -544,6 +545,23 @@ QString textOf(sqlite3_stmt* stmt, int column)
 }
 
 } // namespace
+
+std::optional<QByteArrayView> Reader::plainText(int column) const
+{
+    check(column);
+    sqlite3_stmt* stmt = m_stmt;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QByteArrayView();
+    case SQLITE_INTEGER:
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 Reader::Kind Reader::kind(int column) const
 {

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -191,6 +192,9 @@ public:
     QString text(int column) const;
     // The value as Recordset::value gives it.
     QVariant value(int column) const;
+    // A text or whole number as its stored UTF-8 bytes (empty for NULL),
+    // valid until the next step; none for a real number or a blob.
+    std::optional<QByteArrayView> plainText(int column) const;
 
 private:
     void check(int column) const;

@@ -114,6 +114,16 @@ QString FieldText(const QVariant& value, const QString& declaredType)
     return fieldText(value, declaredType);
 }
 
+QByteArrayView FieldUtf8(const db::Reader& rs, int column, QByteArray& spare)
+{
+    const QString& type = rs.declaredType(column);
+    if (isPlainType(type))
+        if (const std::optional<QByteArrayView> plain = rs.plainText(column))
+            return *plain;
+    spare = fieldText(rs.value(column), type).toUtf8();
+    return spare;
+}
+
 double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);

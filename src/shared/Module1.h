@@ -121,6 +121,10 @@ double FieldNumber(const db::Recordset& rs, int column);
 // The same for the current row of a Reader.
 QString FieldText(const db::Reader& rs, int column);
 double FieldNumber(const db::Reader& rs, int column);
+// FieldText of a field of the reader's current row, as UTF-8: the stored
+// bytes themselves where they are the text already (valid until the next
+// step), else the text made in spare.
+QByteArrayView FieldUtf8(const db::Reader& rs, int column, QByteArray& spare);
 
 // The next key of a table: the highest key plus one, 1 on an empty table.
 // Runs only inside the write transaction that inserts the row (db::Error

@@ -52,6 +52,31 @@ TEST_F(DbTest, FieldTextYesNoAndFractions)
     EXPECT_EQ(FieldText(k, "W"), "2");
 }
 
+// A list read through a reader as UTF-8 shows what a recordset of the same query
+// shows: every kind of stored value, read field by field.
+TEST_F(DbTest, ReaderFieldsAsUtf8ReadAsFieldTextDoes)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETAX, USEPEP) "
+                    "VALUES (42, '2026-12-02', '9:5:7', '山田　太郎', 1200.5, '3')");
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    const QString sql = "SELECT *, X'E5B1B1' AS B, 2.0 AS W FROM USE ORDER BY USEID";
+    db::Recordset rs(d, sql);
+    db::Reader cursor(d, sql);
+    QByteArray spare;
+    int rows = 0;
+    for (; cursor.next(); rs.MoveNext(), ++rows) {
+        ASSERT_FALSE(rs.EOF_());
+        ASSERT_EQ(int(cursor.fields().size()), rs.fields().size());
+        for (int c = 0; c < int(cursor.fields().size()); ++c)
+            EXPECT_EQ(QString::fromUtf8(FieldUtf8(cursor, c, spare)), FieldText(rs, c)) << rs.fields()[c].toStdString();
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(rs.EOF_());
+    // Past the last row it stays there; the query does not start again.
+    EXPECT_FALSE(cursor.next());
+    EXPECT_THROW(db::Reader(d, "SELECT NOSUCH FROM USE"), db::Error);
+}
+
 TEST_F(DbTest, FieldTextOnUnknownFieldOrNoRowThrows)
 {
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);

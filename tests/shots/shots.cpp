@@ -2,6 +2,8 @@
 // them over the sample shop to PNG files in the folder TARVONI_SHOTS names
 // (the current folder when it is not set). It is not part of the test list:
 //   TARVONI_SHOTS=/tmp/shots QT_QPA_PLATFORM=offscreen build/tests/tarvoni_shots
+#include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmURec.h"
@@ -61,6 +63,33 @@ TEST_F(CustomerScreens, Pictures)
     bill->List->clickCell(1, 1);
     QApplication::processEvents();
     ASSERT_TRUE(bill->grab().save(dir + "/FrmBill.png"));
+}
+
+// The touch pad opened for a search by name, listing every customer.
+class TouchPad : public fixture::SampleShopTest {};
+
+TEST_F(TouchPad, Picture)
+{
+    QFont font("Noto Sans CJK JP");
+    font.setPointSize(11);
+    QApplication::setFont(font);
+    gDoors.searchKind = 1;
+    gDoors.padMode = 1;
+    FrmKK* pad = FrmKK::instance();
+    pad->show();
+    pad->Command2->click();
+    pad->Command1->click();
+    pad->List->clickCell(2, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(pad->grab().save(shotsFolder() + "/FrmKK.png"));
+
+    // The customer search dialog listing every customer.
+    FrmCallBack* search = FrmCallBack::instance();
+    search->show();
+    search->Command2[0]->click();
+    search->List->clickCell(2, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(search->grab().save(shotsFolder() + "/FrmCallBack.png"));
 }
 
 // The order screen with a composed order.
