@@ -243,4 +243,16 @@ CREATE TABLE MENUMAT (
 CREATE INDEX MENUMAT_MENU ON MENUMAT (MMMENU);
 CREATE INDEX MENUMAT_MATERIAL ON MENUMAT (MMNAM);
 
+-- The last confirmed stock update of the stock book: one row, ID 1. MDAY is
+-- the day, MTIME the time of the data load the confirmation was based on
+-- (order lines up to it belong to the stock period that ended); both empty
+-- until the first confirmation.
+CREATE TABLE MDAY (
+    ID     INTEGER PRIMARY KEY,
+    MDAY   DATE,
+    MTIME  TIME
+);
+
+INSERT INTO MDAY (ID, MDAY, MTIME) VALUES (1, NULL, NULL);
+
 COMMIT;

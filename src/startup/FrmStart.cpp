@@ -27,6 +27,7 @@
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal11.h"
 #include "statistics/SalesQueries.h"
 
 #include <QApplication>
@@ -495,8 +496,10 @@ void FrmStart::Command4_Click()
     ui::beep();
 }
 
-void FrmStart::Command5_Click(int)
+void FrmStart::Command5_Click(int index)
 {
+    if (index == 0)
+        forms::showOwned(FrmTotal11::instance(), this);
 }
 
 // ---------------------------------------------------------------- caller ID

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "startup/Birthdays.h"
 #include "startup/SalesMail.h"
+#include "statistics/StockBook.h"
 
 #include <utility>
 
@@ -18,6 +19,7 @@ void UpgradeSystemFile(const QString& systemFile)
         {"schemaupgrade: KSET mail account columns", &salesmail::AddAccountColumns},
         {"schemaupgrade: CUSTOMER birthday index", &birthdays::EnsureIndex},
         {"schemaupgrade: CUSTOMER folded readings", &customersearch::EnsureFoldedColumns},
+        {"schemaupgrade: MDAY stock update date", &stockbook::EnsureStockDateTable},
     };
     try {
         db::Database d(systemFile, db::Mode::Shared);

@@ -1,4 +1,5 @@
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal_stock.h"
 
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
@@ -189,6 +190,14 @@ void FrmTotal::buildControls()
         compact(g);
     Command14 = button(p1, "Command14", "曜日別", ui::twRect(12680, 240, 1215, 855));
     Command15 = button(p1, "Command15", "月別", ui::twRect(12680, 1200, 1215, 855));
+
+    // ---- stock book, outside the client area and hidden
+    TList3 = new FlexGrid(this);
+    TList3->setObjectName("TList3");
+    TList4 = new FlexGrid(this);
+    TList4->setObjectName("TList4");
+    StockPanel = new StockBookPanel(this, "Frame1(4)", TList3, TList4);
+    StockPanel->setGeometry(ui::twRect(19320, 1680, 14600, 7400));
 }
 
 void FrmTotal::connectHandlers()
@@ -207,6 +216,7 @@ void FrmTotal::connectHandlers()
     connect(Command13, &QPushButton::clicked, this, &FrmTotal::Command13_Click);
     connect(Command14, &QPushButton::clicked, this, &FrmTotal::Command14_Click);
     connect(Command15, &QPushButton::clicked, this, &FrmTotal::Command15_Click);
+    connect(StockPanel->Command9, &QPushButton::clicked, this, &FrmTotal::Command9_Click);
 }
 
 // ---------------------------------------------------------------- load and layout
@@ -260,6 +270,13 @@ void FrmTotal::Form_Load()
     List3->hide();
     Text1->clear();
     Text3->clear();
+
+    StockPanel->ResetForLoad();
+    stockpanel::SetUpMenuCountList(TList3);
+    stockpanel::SetUpUsageList(TList4);
+    TList3->hide();
+    TList4->hide();
+    StockPanel->hide();
 }
 
 void FrmTotal::resizeEvent(QResizeEvent* event)

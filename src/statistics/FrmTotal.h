@@ -23,6 +23,7 @@
 
 class FlexGrid;
 class QChartView;
+class StockBookPanel;
 namespace xl {
 class Workbook;
 }
@@ -58,13 +59,17 @@ public:
     FlexGrid *List, *List2, *List3;  // day, weekday, month totals
     QPushButton *Command14, *Command15; // weekday view, month view
 
+    // ---- stock book, kept hidden, with its work lists
+    StockBookPanel* StockPanel = nullptr; // Frame1(4)
+    FlexGrid *TList3, *TList4;
+
     // ---- state
     int mLastDataRow = 0;    // orders in the sales list
     int mDayRowCount = 0;    // day rows of List
     int mMonthRow = 0;       // index of List3's 合計 row
     int mDayChartCols = 0;   // last column of List that the chart uses
     QString mExportMode = "0";   // "0" chart on screen, "1" workbook for the user
-    QString mExportSource;       // "0" a totals grid, "4" the sales list
+    QString mExportSource;       // "0" a totals grid, "3" the stock list, "4" the sales list
     QString mTotalsView;         // "1" day, "2" weekday, "3" month; "" before the first totalling
     bool mTotalsReady = false;   // the three totals grids hold a complete totalling
 
@@ -88,6 +93,7 @@ public:
 
     void Command4_Click();
     void Command13_Click();
+    void Command9_Click(); // the stock book's export
     void ExportGridToExcel();
     void ExportOrderListToExcel();
 

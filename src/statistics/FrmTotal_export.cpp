@@ -10,6 +10,7 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal_stock.h"
 
 #include <QChartView>
 #include <QFile>
@@ -135,8 +136,12 @@ void FrmTotal::ShowTotalsChart()
 void FrmTotal::ExportGridToExcel()
 {
     try {
+        if (mExportSource == "3") {
+            SaveAndOpen(*StockPanel->StockWorkbook(), "在庫");
+            return;
+        }
         if (mExportSource != "0")
-            return; // the cost and stock grids are not on this screen
+            return;
         if (mExportMode == "0") {
             ShowTotalsChart();
             const QString scratch = ScratchFile();
@@ -159,6 +164,15 @@ void FrmTotal::Command13_Click()
     ui::beep();
     mExportMode = "1";
     mExportSource = "0";
+    ExportGridToExcel();
+    mExportMode = "0";
+}
+
+void FrmTotal::Command9_Click()
+{
+    ui::beep();
+    mExportSource = "3";
+    mExportMode = "1";
     ExportGridToExcel();
     mExportMode = "0";
 }

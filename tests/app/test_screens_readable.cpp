@@ -14,6 +14,7 @@
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmRH.h"
 #include "reports/FrmNIPP1.h"
+#include "statistics/FrmTotal11.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -122,6 +123,7 @@ const Screen kScreens[] = {
     {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
     {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+    {"FrmTotal11", [](const QString&) -> QWidget* { return FrmTotal11::instance(); }},
 };
 
 QString where(const QWidget* w)

@@ -1,0 +1,158 @@
+// The stock book's rules without widgets: which order lines a stock period
+// counts, the cost of a use, the new stock figure, and writes that happen
+// whole or not at all.
+#include "fixtures/Installation.h"
+#include "platform/db.h"
+#include "shared/Module1.h"
+#include "statistics/StockBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stockbook::LastUpdate;
+using stockbook::MenuCount;
+
+class StockBookTest : public fixture::InstallationTest {
+protected:
+    QString system() const { return file("SYSTEM.dat"); }
+    QString use() const { return file("USE.dat"); }
+    static QStringList menus(const QVector<MenuCount>& counts)
+    {
+        QStringList out;
+        for (const MenuCount& c : counts)
+            out << c.menu + "=" + QString::number(c.quantity);
+        return out;
+    }
+};
+
+TEST_F(StockBookTest, AStockPeriodCountsEachOrderLineOnce)
+{
+    exec("USE.dat", "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB) VALUES"
+                    " (1, '2026/12/01', 1, 'A', 1, 100, '09:00:00', 5),"  // before the update's load
+                    " (2, '2026/12/01', 2, 'A', 2, 100, '10:00:00', 5),"  // at it: counted then
+                    " (3, '2026/12/01', 3, 'B', 4, 100, '10:00:01', 5),"  // after it
+                    " (4, '2026/12/05', 4, 'B', 8, 100, '9:30:00', 5),"   // no leading zero
+                    " (5, '2026/12/11', 5, 'C', 16, 100, '12:00:00', 5)," // at the load moment
+                    " (6, '2026/12/11', 6, 'C', 32, 100, '12:00:01', 5)," // after the load
+                    " (7, '2026/11/30', 7, 'D', 64, 100, '23:59:59', 5),"
+                    " (8, '2026/12/11', 8, 'E', 1, 100, NULL, 5);");
+    const QDateTime load(QDate(2026, 12, 11), QTime(12, 0, 0));
+
+    const QVector<MenuCount> period = stockbook::menuTotalsSince(use(), {LastUpdate{"2026/12/01", "10:00:00"}, load});
+    EXPECT_EQ(menus(period), QStringList({"B=12", "C=16", "E=1"}));
+    // An update that kept no time leaves its whole day to the next period.
+    const QVector<MenuCount> wholeDay = stockbook::menuTotalsSince(use(), {LastUpdate{"2026/12/01", ""}, load});
+    EXPECT_EQ(menus(wholeDay), QStringList({"A=3", "B=12", "C=16", "E=1"}));
+    // Two periods back to back share no line.
+    const QVector<MenuCount> next = stockbook::menuTotalsSince(
+        use(), {LastUpdate{"2026/12/11", "12:00:00"}, QDateTime(QDate(2026, 12, 12), QTime(0, 0))});
+    EXPECT_EQ(menus(next), QStringList({"C=32"}));
+    // No update yet: no period.
+    EXPECT_THROW(stockbook::menuTotalsSince(use(), {LastUpdate{}, load}), db::Error);
+
+    // A picked period takes whole days, both ends included; reversed, nothing.
+    EXPECT_EQ(menus(stockbook::menuTotals(use(), QDate(2026, 11, 30), QDate(2026, 12, 1))),
+              QStringList({"A=3", "B=4", "D=64"}));
+    EXPECT_TRUE(stockbook::menuTotals(use(), QDate(2026, 12, 5), QDate(2026, 12, 1)).isEmpty());
+}
+
+TEST(StockBookRules, CostOfAUse)
+{
+    struct Case {
+        qint64 used;
+        const char *price, *quantity;
+        std::optional<qint64> cost;
+    };
+    const Case cases[] = {
+        {3, "500", "1000", 2},    // 1.5: half to even
+        {3, "500", "200", 8},     // 7.5
+        {5, "500", "1000", 2},    // 2.5
+        {10, "1,200", "3", 4000}, // grouping commas
+        {7, "0", "10", 0},
+        {3, "500", "0", std::nullopt},
+        {3, "500", "", std::nullopt},
+        {3, "", "10", std::nullopt},
+        {3, "500円", "10", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stockbook::cost(c.used, c.price, c.quantity), c.cost) << c.used << " " << c.price << " " << c.quantity;
+}
+
+TEST(StockBookRules, NewStockReadsTheLeadingNumbers)
+{
+    EXPECT_EQ(stockbook::newStock("12.5", "10kg"), 22.5);
+    EXPECT_EQ(stockbook::newStock("-4", " -3 "), -7);
+    EXPECT_EQ(stockbook::newStock("5", "たくさん"), 5);
+    EXPECT_EQ(stockbook::remaining(10, 4), 6);
+    EXPECT_EQ(stockbook::remaining(0.3, 0), 0.3);
+}
+
+TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
+{
+    exec("SYSTEM.dat", "INSERT INTO MENUSTOCK (STID, STNAM, STST) VALUES (1, 'a', 5), (2, 'b', NULL);");
+    const QDateTime load(QDate(2026, 12, 11), QTime(9, 5, 0));
+
+    db::setWriteHook([](const QString& sql) {
+        if (sql.contains("MDAY"))
+            throw db::Error("disk full");
+    });
+    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3}}, LastUpdate{}, load), db::Error);
+    db::setWriteHook({});
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 5);
+    EXPECT_TRUE(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").isNull());
+    EXPECT_TRUE(q("SYSTEM.dat", "SELECT MDAY FROM MDAY WHERE ID = 1").isNull());
+
+    EXPECT_TRUE(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3.5}, {99, 1}}, LastUpdate{}, load));
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").toDouble(), 3.5);
+    const std::optional<LastUpdate> u = stockbook::readLastUpdate(system());
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->day, "2026/12/11");
+    EXPECT_EQ(u->time, "09:05:00");
+
+    // A list loaded before that confirmation no longer holds the stock.
+    EXPECT_FALSE(stockbook::confirmReplenishment(system(), {{1, 50}}, LastUpdate{}, load.addSecs(60)));
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
+    EXPECT_EQ(stockbook::readLastUpdate(system())->time, "09:05:00");
+
+    // Without the MDAY row the stock is not moved either.
+    exec("SYSTEM.dat", "DELETE FROM MDAY;");
+    EXPECT_FALSE(stockbook::readLastUpdate(system()));
+    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 100}}, *u, load), db::Error);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
+}
+
+TEST_F(StockBookTest, ACorrectionTakesNumbersOnly)
+{
+    exec("SYSTEM.dat", "INSERT INTO MENUSTOCK (STID, STNAM, STAM, STMON, STUN) VALUES (1, 'a', 10, 500, 'g');");
+    EXPECT_THROW(stockbook::correctPurchaseInfo(system(), 1, "", "600", "kg"), db::Error);
+    EXPECT_THROW(stockbook::correctPurchaseInfo(system(), 1, "10", "六百", "kg"), db::Error);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STUN FROM MENUSTOCK WHERE STID = 1").toString(), "g");
+
+    EXPECT_TRUE(stockbook::correctPurchaseInfo(system(), 1, "20", "1,200", "kg"));
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STAM FROM MENUSTOCK WHERE STID = 1").toDouble(), 20);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STMON FROM MENUSTOCK WHERE STID = 1").toDouble(), 1200);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STUN FROM MENUSTOCK WHERE STID = 1").toString(), "kg");
+    EXPECT_FALSE(stockbook::correctPurchaseInfo(system(), 2, "1", "1", "g"));
+}
+
+TEST_F(StockBookTest, AnOlderSystemFileGainsTheUpdateRowOnce)
+{
+    exec("SYSTEM.dat", "DROP TABLE MDAY;");
+    for (int i = 0; i < 2; ++i) {
+        db::Database d(system(), db::Mode::Shared);
+        stockbook::EnsureStockDateTable(d);
+    }
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM MDAY").toInt(), 1);
+    const std::optional<LastUpdate> u = stockbook::readLastUpdate(system());
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->day, "");
+    // A shipped row keeps what it holds.
+    exec("SYSTEM.dat", "UPDATE MDAY SET MDAY = '2026/12/01';");
+    db::Database d(system(), db::Mode::Shared);
+    stockbook::EnsureStockDateTable(d);
+    EXPECT_EQ(stockbook::readLastUpdate(system())->day, "2026/12/01");
+}
+
+} // namespace
