@@ -44,8 +44,31 @@ FlexGridCell& cellIn(RowCells& cells, int col)
     return cells.back();
 }
 
+QColor colourOf(const QVariant& value)
+{
+    return value.canConvert<QBrush>() && value.userType() != QMetaType::QColor ? value.value<QBrush>().color()
+                                                                               : value.value<QColor>();
+}
+
+// The roles the grid shows go to their own fields; any other is kept as given.
 void setRole(FlexGridCell& cell, int role, const QVariant& value)
 {
+    switch (role) {
+    case Qt::BackgroundRole:
+        cell.back = colourOf(value);
+        return;
+    case Qt::ForegroundRole:
+        cell.fore = colourOf(value);
+        return;
+    case Qt::ToolTipRole:
+        cell.tip = value.toString();
+        return;
+    case Qt::TextAlignmentRole:
+        cell.align = Qt::Alignment(value.toInt());
+        return;
+    default:
+        break;
+    }
     for (auto& [r, v] : cell.data)
         if (r == role) {
             v = value;
@@ -104,7 +127,7 @@ public:
             return cell && !cell->tip.isEmpty() ? QVariant(cell->tip) : QVariant();
         case Qt::TextAlignmentRole: {
             const Qt::Alignment a = alignment(cell, c);
-            return a ? QVariant::fromValue(a) : QVariant();
+            return a ? QVariant(int(a)) : QVariant();
         }
         default:
             if (cell)

@@ -76,11 +76,12 @@ public:
 
     void setBackColor(const QColor& c);
     QColor BackColor() const { return m_back; }
+    // A cell's colours and settings: setting them outside the grid does
+    // nothing, reading them there gives what an empty cell has.
     void setCellBackColor(int row, int col, const QColor& c);
     QColor cellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
     QColor cellForeColor(int row, int col) const; // invalid: the grid's own
-    // Read outside the grid, these give what an empty cell has.
     QString cellToolTip(int row, int col) const;
     // The alignment the cell is shown with.
     Qt::Alignment cellAlignment(int row, int col) const;

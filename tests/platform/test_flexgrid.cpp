@@ -48,6 +48,7 @@ TEST_F(FlexGridTest, ARowWriterReplacesTheWholeRowAndIsHeardOnce)
         w.setToolTip(1, "note");
         w.setAlignment(1, Qt::AlignRight | Qt::AlignTop);
         w.setData(1, Qt::UserRole + 3, 42);
+        w.setData(0, Qt::BackgroundRole, QBrush(Qt::cyan));
         EXPECT_THROW(w.setText(3, "x"), std::out_of_range);
         EXPECT_EQ(g.TextMatrix(2, 0), "old") << "the row changes when the writer ends";
     }
@@ -59,6 +60,7 @@ TEST_F(FlexGridTest, ARowWriterReplacesTheWholeRowAndIsHeardOnce)
     EXPECT_EQ(g.cellToolTip(2, 1), "note");
     EXPECT_EQ(g.cellAlignment(2, 1), Qt::AlignRight | Qt::AlignTop);
     EXPECT_EQ(g.cellData(2, 1, Qt::UserRole + 3).toInt(), 42);
+    EXPECT_EQ(g.cellBackColor(2, 0), QColor(Qt::cyan)) << "a shown role set as data is shown";
     EXPECT_EQ(g.model()->index(2, 1).data(Qt::ToolTipRole).toString(), "note");
 
     const QString texts[] = {"a", "b"};
