@@ -200,10 +200,12 @@ CREATE INDEX CUSTOMER_TEL1 ON CUSTOMER (CUSTEL1);
 CREATE INDEX CUSTOMER_TEL2 ON CUSTOMER (CUSTEL2);
 CREATE INDEX CUSTOMER_KANA ON CUSTOMER (CUSNAK);
 -- The start-up's birthday pass finds the day's birthdays by the month and
--- the day of CUSBIR as numbers (the same expressions as its query).
+-- the day of CUSBIR as numbers (the same expressions as its query); the flag
+-- beside them passes over the customers already flagged without their rows.
 CREATE INDEX CUSTOMER_BIRTHDAY ON CUSTOMER (
     CAST(substr(CUSBIR, instr(CUSBIR, '/') + 1) AS INTEGER),
-    CAST(substr(CUSBIR, instr(CUSBIR, '/') + instr(substr(CUSBIR, instr(CUSBIR, '/') + 1), '/') + 1) AS INTEGER));
+    CAST(substr(CUSBIR, instr(CUSBIR, '/') + instr(substr(CUSBIR, instr(CUSBIR, '/') + 1), '/') + 1) AS INTEGER),
+    CUSBIRF);
 CREATE INDEX CUSTOMER_NAKFOLD ON CUSTOMER (CUSNAKFOLD);
 CREATE INDEX CUSTOMER_BILFOLD ON CUSTOMER (CUSBILFOLD);
 

@@ -97,6 +97,14 @@ FrmKeyB::FrmKeyB()
     Form_Load();
 }
 
+// Destroyed with the form that owns it (a registration closed while the
+// keyboard is up): it closes all the same, and names no field any more.
+FrmKeyB::~FrmKeyB()
+{
+    if (!mClosing)
+        Form_Unload();
+}
+
 void FrmKeyB::buildControls()
 {
     setFixedSize(ui::tw(14265), ui::tw(4935));

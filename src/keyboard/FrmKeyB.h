@@ -38,6 +38,7 @@ class FrmKeyB : public QWidget, public DefaultInstance<FrmKeyB> {
     Q_OBJECT
 public:
     FrmKeyB();
+    ~FrmKeyB() override;
 
     QLineEdit* Text1;      // the composed text
     QPushButton* Command2; // hidden door: starts the keyboard for gDoors.inputTarget

@@ -19,6 +19,7 @@
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal2.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmSetting.h"
 #include "startup/frmPath.h"
@@ -779,12 +780,24 @@ void FrmMain::t6_Click()
     forms::showOwned(FrmN3REC::instance(), this);
 }
 
+// The rankings screen, brought forward on one of its pages (0 to 3).
+static void showRankings(QWidget* owner, int tab)
+{
+    FrmTotal2* rankings = FrmTotal2::instance();
+    forms::showOwned(rankings, owner);
+    rankings->TabStrip1->setCurrentIndex(tab);
+}
+
 void FrmMain::MTot_Click()
 {
     ui::beep();
+    showRankings(this, 0);
 }
 
-void FrmMain::KTot_Click() {}
+void FrmMain::KTot_Click()
+{
+    showRankings(this, 1);
+}
 
 void FrmMain::S1_Click()
 {
@@ -804,8 +817,15 @@ void FrmMain::s2_Click()
     forms::showOwned(totals, this);
     totals->TabStrip1->setCurrentIndex(1);
 }
-void FrmMain::s3_Click() {}
-void FrmMain::s4_Click() {}
+void FrmMain::s3_Click()
+{
+    showRankings(this, 2);
+}
+
+void FrmMain::s4_Click()
+{
+    showRankings(this, 3);
+}
 void FrmMain::ka1_Click()
 {
     forms::showOwned(FrmSet::instance(), this);

@@ -1,5 +1,7 @@
 #include "platform/cashdrawer.h"
 
+#include "platform/log.h"
+
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,7 +54,10 @@ void open()
         recorder()(pulse());
         return;
     }
-    sendRaw(QPrinterInfo::defaultPrinterName(), pulse());
+    const QString printer = QPrinterInfo::defaultPrinterName();
+    if (!sendRaw(printer, pulse()))
+        logging::failure("cashdrawer.open", printer.isEmpty() ? QString("no default printer: the drawer pulse was not sent")
+                                                              : "the drawer pulse was not taken by printer " + printer);
 }
 
 } // namespace cashdrawer

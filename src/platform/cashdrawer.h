@@ -1,7 +1,7 @@
 // The cash drawer, kicked by the receipt printer it hangs on: the ESC/POS
 // drawer pulse (ESC p 0 25 250) is sent as a raw job to the system default
 // printer. Without a default printer, or when the job cannot be sent,
-// nothing happens and nothing is reported.
+// the drawer stays shut and the failure is logged.
 #pragma once
 
 #include <QByteArray>

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,6 +49,111 @@ bool alive(qint64 pid)
 
 } // namespace
 
+// The lock file: made exclusively, holding the owner's process number,
+// program name and host, one a line, and kept under the file's native lock
+// for as long as the owner runs. A file whose native lock nobody holds is
+// stale. The contents are not forced to the disk: they only have to outlast
+// the owner's run, and a copy that finds them lost after a power cut takes
+// the lock over as stale.
+class LockFile {
+public:
+    enum Error { NoError, LockFailedError, PermissionError, UnknownError };
+
+    explicit LockFile(const QString& path) : m_path(path), m_native(QFile::encodeName(path)) {}
+    ~LockFile()
+    {
+        if (m_fd < 0)
+            return;
+        // Removed while still locked, so no other start sees it ownerless.
+        ::unlink(m_native.constData());
+        ::close(m_fd);
+    }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    // Takes the lock, trying again for up to timeoutMs while another holds
+    // it; a stale file is removed and the lock taken.
+    bool tryLock(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            if (attempt())
+                return true;
+            if (m_error != LockFailedError || deadline.hasExpired())
+                return false;
+            QThread::msleep(unsigned(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
+        }
+    }
+    Error error() const { return m_error; }
+    // The owner as the file names it; false when the file cannot be read or
+    // does not name a process.
+    bool getLockInfo(qint64* pid, QString* host, QString* app) const
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = f.read(4096).split('\n');
+        if (lines.size() < 3)
+            return false;
+        bool ok = false;
+        const qint64 n = lines[0].toLongLong(&ok);
+        if (!ok || n <= 0)
+            return false;
+        *pid = n;
+        *app = QString::fromUtf8(lines[1]);
+        *host = QString::fromUtf8(lines[2]);
+        return true;
+    }
+    // Removes the file when no process holds its native lock.
+    bool removeStaleLockFile()
+    {
+        const int fd = ::open(m_native.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT;
+        // Held while the file goes, so a start that opened it meanwhile
+        // finds it held and does not remove a new owner's file.
+        const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(m_native.constData()) == 0;
+        ::close(fd);
+        return stale;
+    }
+
+private:
+    bool attempt()
+    {
+        const int fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                m_error = errno == EACCES || errno == EROFS || errno == ENOENT || errno == EPERM ? PermissionError
+                                                                                                : UnknownError;
+                return false;
+            }
+            m_error = LockFailedError;
+            // A file nobody holds is taken over at once.
+            return removeStaleLockFile() && attempt();
+        }
+        // The native lock fails only where the file system has none; the
+        // file itself still keeps other starts out.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                 + QCoreApplication::applicationName().toUtf8() + '\n'
+                                 + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::write(fd, owner.constData(), size_t(owner.size())) != owner.size()) {
+            ::unlink(m_native.constData());
+            ::close(fd);
+            m_error = UnknownError;
+            return false;
+        }
+        m_fd = fd;
+        m_error = NoError;
+        return true;
+    }
+
+    QString m_path;
+    QByteArray m_native;
+    int m_fd = -1;
+    Error m_error = NoError;
+};
+
 bool processRunsExecutable(qint64 pid, const QString& exePath)
 {
     if (pid <= 0)
@@ -59,9 +164,8 @@ bool processRunsExecutable(qint64 pid, const QString& exePath)
     return QFileInfo(link).canonicalFilePath() == QFileInfo(exePath).canonicalFilePath();
 }
 
-Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_unique<QLockFile>(lockPath))
+Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_unique<LockFile>(lockPath))
 {
-    m_lock->setStaleLockTime(0);
 }
 
 Guard::~Guard()
@@ -87,7 +191,7 @@ bool Guard::takeLock()
 {
     if (m_lock->tryLock(0))
         return true;
-    if (m_lock->error() != QLockFile::LockFailedError)
+    if (m_lock->error() != LockFile::LockFailedError)
         return false;
     // An empty or garbled lock file tells no owner; it is stale when no
     // process holds it.
@@ -178,7 +282,7 @@ Outcome Guard::acquire()
         listen();
         return Outcome::Alone;
     }
-    if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError) {
+    if (m_lock->error() == LockFile::PermissionError || m_lock->error() == LockFile::UnknownError) {
         qCWarning(lcInstance) << "cannot make the lock file" << m_lockPath;
         return Outcome::FolderNotWritable;
     }

@@ -10,10 +10,11 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
 class QLocalServer;
 
 namespace singleinstance {
+
+class LockFile;
 
 enum class Outcome {
     Alone,             // no other copy: the lock is ours
@@ -51,7 +52,7 @@ private:
     void listen();
 
     QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<LockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_previous = false;
 };

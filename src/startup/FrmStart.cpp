@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
@@ -27,13 +28,16 @@
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal2.h"
 #include "statistics/FrmTotal11.h"
 #include "statistics/SalesQueries.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 using namespace Module1;
 using msgbox::Style;
@@ -68,16 +72,20 @@ const MenuButton kMenu[] = {
     {10, "終了", 9240, 7320, 2650, 1200, "ラベル作成"},
 };
 
+// The buttons take the menu's font (bold, 14 points) from the window.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& label, const QRect& r)
 {
     auto* b = new QPushButton(label, parent);
     b->setObjectName(name);
     b->setGeometry(r);
-    QFont f = b->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    b->setFont(f);
     return b;
+}
+
+// Whether a database file of the folder has a journal beside it: only then
+// can a writer have left something to roll back.
+bool HoldsJournals(const QString& folder)
+{
+    return !QDir(folder).entryList({"*.dat-journal", "*.dat-wal"}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
 } // namespace
@@ -99,6 +107,13 @@ FrmStart::~FrmStart()
 void FrmStart::buildControls()
 {
     resize(ui::tw(14805), ui::tw(9240));
+    // Every caption of the menu is bold at 14 points. The boxes of the hidden
+    // strip take the same font: nothing shows them, and so the start-up
+    // loads only the bold face of the program's font, not the regular one too.
+    QFont menuFont = font();
+    menuFont.setPointSize(14);
+    menuFont.setBold(true);
+    setFont(menuFont);
     for (const auto& m : kMenu) {
         QString text = QString::fromUtf8(m.label);
         if (m.caption)
@@ -157,8 +172,23 @@ void FrmStart::buildControls()
     connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
+// A database file for the load's steps, opened by the first step that needs
+// it and closed when the load ends, so each file is opened once per start
+// (SETPORT.dat of the program folder is the data folder's too when the two
+// folders are one). A step whose opening fails reports it as before; the
+// next step tries again.
+db::Database& FrmStart::StartupFile(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    std::unique_ptr<db::Database>& open = mStartupFiles[real.isEmpty() ? path : real];
+    if (!open)
+        open = std::make_unique<db::Database>(path, db::Mode::Shared);
+    return *open;
+}
+
 void FrmStart::Form_Load()
 {
+    const auto closeFiles = qScopeGuard([this] { mStartupFiles.clear(); });
     try {
         gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
@@ -185,10 +215,15 @@ void FrmStart::Form_Load()
         LoadDataPath();
         gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
         // What a crashed writer left is rolled back before any screen reads.
-        db::recoverFolder(gDataFolder);
+        if (HoldsJournals(gDataFolder))
+            db::recoverFolder(gDataFolder);
         // Older installations gain what this version reads (a failed
         // upgrade is logged; the settings then read as a new installation's).
-        schemaupgrade::UpgradeSystemFile(DataFile("SYSTEM.dat"));
+        try {
+            schemaupgrade::UpgradeSystemFile(StartupFile(DataFile("SYSTEM.dat")));
+        } catch (const std::exception& e) {
+            logging::failure("FrmStart.schema upgrade", e);
+        }
         try {
             statistics::ensureIndexes(DataFile("USE.dat"));
         } catch (const std::exception& e) {
@@ -286,8 +321,7 @@ void FrmStart::LoadDataPath()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
+        auto rs = db::Recordset::table(StartupFile(paths::programFolder() + "/SETPORT.dat"), "PATH", "WHERE ID = 1");
         while (!rs.EOF_()) {
             gDataFolder = FieldText(rs, "PATH");
             if (gDataFolder.isEmpty())
@@ -304,8 +338,7 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = OpenSettingsRow(d);
+        auto rs = OpenSettingsRow(StartupFile(DataFile("SYSTEM.dat")));
         if (!rs.EOF_()) {
             ReadSettingsRow(rs, gSettings);
             mMailAccount = salesmail::ReadAccount(rs);
@@ -330,7 +363,7 @@ void FrmStart::LoadStaffCache()
 {
     mStaffCache.clear();
     try {
-        mStaffCache = mainmenu::ReadStaff(DataFile("SYSTEM.dat"));
+        mStaffCache = mainmenu::ReadStaff(StartupFile(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -342,7 +375,7 @@ void FrmStart::LoadMenuCache()
 {
     mMenuCache.clear();
     try {
-        mMenuCache = mainmenu::ReadMenus(DataFile("SYSTEM.dat"));
+        mMenuCache = mainmenu::ReadMenus(StartupFile(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -353,8 +386,7 @@ void FrmStart::LoadMenuCache()
 void FrmStart::LoadDailyCounter()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "DID", "WHERE ID = 1");
+        auto rs = db::Recordset::table(StartupFile(DataFile("SYSTEM.dat")), "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
             mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
@@ -377,8 +409,7 @@ void FrmStart::LoadCallerIdPorts()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
+        auto rs = db::Recordset::table(StartupFile(DataFile("SETPORT.dat")), "PORTC", "WHERE CH = ?", {1});
         gStartup.portModels = QStringList{QString()};
         gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
@@ -401,9 +432,9 @@ void FrmStart::FlagTodaysBirthdays()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        db::Database& d = StartupFile(DataFile("SYSTEM.dat"));
         db::Transaction tx(d);
-        birthdays::FlagToday(d, clock_::today());
+        birthdays::FlagToday(d, DataFile("USE.dat"), clock_::today());
         tx.commit();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -486,14 +517,17 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
-    // The second edition's material totals would open here instead.
+    // The second edition opens the material totals instead.
     if (gStartup.editionMode == 0)
         forms::showOwned(FrmNIPP1::instance(), this);
+    else if (gStartup.editionMode == 1)
+        forms::showOwned(FrmNI::instance(), this);
 }
 
 void FrmStart::Command4_Click()
 {
     ui::beep();
+    forms::showOwned(FrmTotal2::instance(), this);
 }
 
 void FrmStart::Command5_Click(int index)

@@ -18,9 +18,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <memory>
 
 class CallerIdLineAssembler;
+namespace db {
+class Database;
+}
 
 class FrmStart : public QWidget, public DefaultInstance<FrmStart> {
     Q_OBJECT
@@ -97,6 +101,7 @@ protected:
 
 private:
     void buildControls();
+    db::Database& StartupFile(const QString& path);
     void TotalMailDone(const QVector<MailMdl::Failure>& failures);
     void EndTotalMailNotice();
     MailMdl::Batch* mMailBatch = nullptr;
@@ -107,4 +112,6 @@ private:
     QVector<mainmenu::StaffEntry> mStaffCache;
     QVector<mainmenu::MenuEntry> mMenuCache;
     int mSlipCounter = 0;
+    // The files the load reads, by their real path (see StartupFile).
+    std::map<QString, std::unique_ptr<db::Database>> mStartupFiles;
 };

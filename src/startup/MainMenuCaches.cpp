@@ -5,20 +5,18 @@
 
 namespace mainmenu {
 
-QVector<StaffEntry> ReadStaff(const QString& systemFile)
+QVector<StaffEntry> ReadStaff(db::Database& system)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
+    db::Recordset rs(system, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
     QVector<StaffEntry> staff;
     for (; !rs.EOF_(); rs.MoveNext())
         staff.append({Module1::FieldText(rs, "ACCNAM"), Module1::FieldText(rs, "ACCADD")});
     return staff;
 }
 
-QVector<MenuEntry> ReadMenus(const QString& systemFile)
+QVector<MenuEntry> ReadMenus(db::Database& system)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM MENU");
+    db::Recordset rs(system, "SELECT * FROM MENU");
     QVector<MenuEntry> menus;
     for (; !rs.EOF_(); rs.MoveNext())
         menus.append({Module1::FieldText(rs, "MENID"), Module1::FieldText(rs, "MENNAM"), Module1::FieldText(rs, "MENMON")});

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVector>
 
+namespace db {
+class Database;
+}
+
 namespace mainmenu {
 
 struct StaffEntry {
@@ -25,8 +29,8 @@ struct MenuEntry {
 };
 
 // The staff of SYSTEM.dat by rank (equal ranks by key). Throws db::Error.
-QVector<StaffEntry> ReadStaff(const QString& systemFile);
+QVector<StaffEntry> ReadStaff(db::Database& system);
 // The menus of SYSTEM.dat in table order. Throws db::Error.
-QVector<MenuEntry> ReadMenus(const QString& systemFile);
+QVector<MenuEntry> ReadMenus(db::Database& system);
 
 } // namespace mainmenu

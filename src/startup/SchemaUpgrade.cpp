@@ -11,7 +11,7 @@
 
 namespace schemaupgrade {
 
-void UpgradeSystemFile(const QString& systemFile)
+void UpgradeSystemFile(db::Database& system)
 {
     using Step = void (*)(db::Database&);
     // In the order they were introduced; append new ones.
@@ -21,17 +21,12 @@ void UpgradeSystemFile(const QString& systemFile)
         {"schemaupgrade: CUSTOMER folded readings", &customersearch::EnsureFoldedColumns},
         {"schemaupgrade: MDAY stock update date", &stockbook::EnsureStockDateTable},
     };
-    try {
-        db::Database d(systemFile, db::Mode::Shared);
-        for (const auto& [where, step] : steps) {
-            try {
-                step(d);
-            } catch (const std::exception& e) {
-                logging::failure(where, e);
-            }
+    for (const auto& [where, step] : steps) {
+        try {
+            step(system);
+        } catch (const std::exception& e) {
+            logging::failure(where, e);
         }
-    } catch (const std::exception& e) {
-        logging::failure("schemaupgrade::UpgradeSystemFile", e);
     }
 }
 

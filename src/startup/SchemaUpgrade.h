@@ -8,10 +8,14 @@
 
 #include <QString>
 
+namespace db {
+class Database;
+}
+
 namespace schemaupgrade {
 
-// Runs every upgrade of SYSTEM.dat in turn on one connection. A failing
-// upgrade is logged and the others still run; the file is read as it is.
-void UpgradeSystemFile(const QString& systemFile);
+// Runs every upgrade of SYSTEM.dat in turn on the connection given. A
+// failing upgrade is logged and the others still run; the file is read as it is.
+void UpgradeSystemFile(db::Database& system);
 
 } // namespace schemaupgrade

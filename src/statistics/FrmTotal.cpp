@@ -12,6 +12,8 @@
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "statistics/StatGrids.h"
+#include "statistics/StatSheets.h"
 
 #include <QChartView>
 #include <QHeaderView>
@@ -21,17 +23,12 @@
 using namespace Module1;
 using namespace controls;
 using msgbox::Style;
+using namespace statistics;
 
 namespace {
 
 const QString kSystemError = "システムエラー";
 const QString kTotalFailed = "システムエラーの為、集計作業を行う事が出来ませんでした。 T-%1";
-
-const QColor kSaturday(0, 100, 255);
-const QColor kSunday(255, 0, 255);
-const QColor kListTotal(255, 0, 200);
-const QColor kViewTotal(255, 0, 0);
-const QColor kWhite(255, 255, 255);
 
 // Widths of the totals grids in twips; the amount columns hold a month's
 // sales in full.
@@ -39,72 +36,9 @@ const QList<int> kDayWidths{0, 1300, 450, 1100, 700, 700};
 const QList<int> kWeekdayWidths{0, 1000, 1100, 800, 800};
 const QList<int> kMonthWidths{0, 1200, 1100, 800, 800};
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* d = place(new QDateEdit(parent), name, r);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("yyyy/MM/dd");
-    return d;
-}
-
-QFrame* page(QWidget* parent, const QString& name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setAutoFillBackground(true);
-    return f;
-}
-
-void colourRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& back)
-{
-    for (int c = firstCol; c <= lastCol; ++c) {
-        grid->setCellBackColor(row, c, back);
-        grid->setCellForeColor(row, c, kWhite);
-    }
-}
-
-void setHeader(FlexGrid* grid, const QStringList& texts, const QList<int>& widths)
-{
-    grid->setCols(int(texts.size()));
-    grid->setRows(1);
-    grid->setFixedRows(1);
-    for (int c = 0; c < texts.size(); ++c) {
-        grid->setTextMatrix(0, c, texts[c]);
-        grid->setColWidth(c, widths[c]);
-    }
-}
-
-// The result grids show one line per row in a compact font, so the design
-// widths hold their figures.
-void compact(FlexGrid* grid)
-{
-    QFont font = grid->font();
-    font.setPointSize(9);
-    grid->setFont(font);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(ui::tw(300));
-}
-
-void rightAlign(FlexGrid* grid, std::initializer_list<int> cols)
-{
-    for (int c : cols)
-        grid->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-}
-
 QString num(qint64 v)
 {
     return QString::number(v);
-}
-
-// The sum of a grid column's numbers over rows r1..r2, each cell read as
-// the leading number of its text and each addition rounded half to even.
-qint64 columnSum(const FlexGrid* grid, int col, int r1, int r2)
-{
-    qint64 s = 0;
-    for (int r = r1; r <= r2; ++r)
-        s = numbers::RoundHalfEven(double(s) + numbers::Val(grid->TextMatrix(r, col)));
-    return s;
 }
 
 } // namespace
@@ -171,11 +105,7 @@ void FrmTotal::buildControls()
     QChartView** pictures[] = {&Picture2, &Picture3};
     for (int k = 0; k < 2; ++k) {
         Frame2[k] = page(p1, indexed("Frame2", k));
-        QChartView* v = new QChartView(Frame2[k]);
-        v->setObjectName(k == 0 ? "Picture2" : "Picture3");
-        v->setRenderHint(QPainter::Antialiasing);
-        v->setGeometry(ui::twRect(60, 60, 7215, 4935));
-        *pictures[k] = v;
+        *pictures[k] = chartPicture(Frame2[k], k == 0 ? "Picture2" : "Picture3", ui::twRect(60, 60, 7215, 4935));
     }
     List = new FlexGrid(p1);
     List->setObjectName("List");

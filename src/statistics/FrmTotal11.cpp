@@ -12,24 +12,14 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "statistics/FrmTotal_stock.h"
+#include "statistics/StatGrids.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
 
 using namespace controls;
 using msgbox::Style;
-
-namespace {
-
-QDateEdit* datePicker(QWidget* parent, const QString& name, const QRect& r)
-{
-    auto* d = place(new QDateEdit(parent), name, r);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("yyyy/MM/dd");
-    return d;
-}
-
-} // namespace
+using statistics::datePicker;
 
 FrmTotal11::FrmTotal11()
 {

@@ -11,6 +11,8 @@
 #include "shared/Numbers.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal_stock.h"
+#include "statistics/StatGrids.h"
+#include "statistics/StatSheets.h"
 
 #include <QChartView>
 #include <QFile>
@@ -18,6 +20,7 @@
 
 using namespace Module1;
 using msgbox::Style;
+using namespace statistics;
 
 namespace {
 
@@ -46,42 +49,11 @@ private:
     QProgressDialog m_dialog;
 };
 
-// A grid cell into a sheet cell, read as if typed (numbers, dates and times
-// become values), except that a text is never taken as a formula.
-void putTyped(xl::Worksheet& ws, int row, int col, const QString& text)
-{
-    if (text.startsWith('='))
-        ws.cells(row, col).setText(text);
-    else
-        ws.cells(row, col).setTyped(text);
-}
-
-// A chart of the source area plotted by columns: the first categoryCols
-// columns label the categories, each further column is a series named by
-// its header cell. Without data rows it has no series.
-xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type)
-{
-    xl::Chart chart;
-    chart.type = type;
-    chart.geometry = QRectF(250, 210, 600, 330);
-    if (source.bottom <= source.top)
-        return chart;
-    for (int c = source.left + categoryCols; c <= source.right; ++c) {
-        xl::ChartSeries s;
-        s.nameRow = source.top;
-        s.nameColumn = c;
-        s.categories = {source.top + 1, source.left, source.bottom, source.left + categoryCols - 1};
-        s.values = {source.top + 1, c, source.bottom, c};
-        chart.series << s;
-    }
-    return chart;
-}
-
 } // namespace
 
 QString FrmTotal::ScratchFile()
 {
-    return paths::privateDataFolder() + "/Temp.xlsx";
+    return statistics::scratchFile();
 }
 
 std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
@@ -127,9 +99,7 @@ void FrmTotal::ShowTotalsChart()
         xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
         chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
         QChartView* view = line ? Picture3 : Picture2;
-        QChart* old = view->chart();
-        view->setChart(xl::toQChart(ws, chart));
-        delete old;
+        showChart(view, xl::toQChart(ws, chart));
     }
 }
 
@@ -144,10 +114,7 @@ void FrmTotal::ExportGridToExcel()
             return;
         if (mExportMode == "0") {
             ShowTotalsChart();
-            const QString scratch = ScratchFile();
-            if (QFile::exists(scratch) && !QFile::remove(scratch))
-                throw xl::Error("cannot replace " + scratch);
-            TotalsWorkbook(true)->save(scratch);
+            saveScratch(*TotalsWorkbook(true));
         } else {
             static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};
             const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);

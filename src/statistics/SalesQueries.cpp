@@ -3,6 +3,7 @@
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "statistics/StatSheets.h"
 
 #include <QVariant>
 
@@ -13,17 +14,6 @@ namespace {
 QString dateText(const QDate& d)
 {
     return d.toString("yyyy/MM/dd");
-}
-
-// A sum as the engine gives it: whole numbers exactly; a fractional value
-// (never written by the program) rounded half to even; NULL (no rows) 0.
-qint64 wholeSum(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::Double)
-        return numbers::RoundHalfEven(v.toDouble());
-    return v.toLongLong();
 }
 
 Totals readTotals(const db::Recordset& rs)

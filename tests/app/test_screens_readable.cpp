@@ -14,7 +14,10 @@
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmRH.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "statistics/FrmTotal11.h"
+#include "statistics/FrmTotal2.h"
+#include "statistics/Frmnip1.h"
 #include "customers/FrmURec.h"
 #include "staff/FrmSHT.h"
 #include "staff/FrmSHL.h"
@@ -123,7 +126,10 @@ const Screen kScreens[] = {
     {"FrmSHT", [](const QString&) -> QWidget* { return FrmSHT::instance(); }},
     {"FrmURec", [](const QString&) -> QWidget* { return FrmURec::instance(); }},
     {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+    {"FrmNI", [](const QString&) -> QWidget* { return FrmNI::instance(); }},
     {"FrmTotal11", [](const QString&) -> QWidget* { return FrmTotal11::instance(); }},
+    {"FrmTotal2", [](const QString&) -> QWidget* { return FrmTotal2::instance(); }},
+    {"Frmnip1", [](const QString&) -> QWidget* { return Frmnip1::instance(); }},
 };
 
 QString where(const QWidget* w)

@@ -16,6 +16,7 @@
 #include "shared/Module1.h"
 
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -495,6 +496,28 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
     const int beeps = ui::beepCount();
     r->Picture1_Click(10); // the postal code's face only beeps
     EXPECT_EQ(ui::beepCount(), beeps + 1);
+}
+
+TEST_F(FrmURecTest, AKeyboardClosedWithItsRegistrationLeavesNoInputTarget)
+{
+    // The registration is closed while the keyboard it opened is still up:
+    // the keyboard goes with it, and no field stays named for the next one.
+    for (auto closeRegistration : std::initializer_list<std::function<void(FrmURec*)>>{
+             [](FrmURec* r) { r->Command2->click(); },
+             [this](FrmURec* r) {
+                 typeCustomer(r);
+                 r->Command3[9]->click();
+             }}) {
+        FrmURec* r = openNew();
+        r->Picture1_Click(5); // the room's keyboard face
+        ASSERT_TRUE(FrmKeyB::loaded());
+        EXPECT_EQ(gDoors.inputTarget, "10");
+        closeRegistration(r);
+        forms::flushUnloaded();
+        EXPECT_FALSE(FrmURec::loaded());
+        EXPECT_FALSE(FrmKeyB::loaded());
+        EXPECT_EQ(gDoors.inputTarget, "0");
+    }
 }
 
 TEST_F(FrmURecTest, KeyMovesFollowTheTable)

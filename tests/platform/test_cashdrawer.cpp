@@ -1,4 +1,5 @@
 #include "platform/cashdrawer.h"
+#include "platform/log.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,15 @@ TEST_F(FakeLp, WithoutAPrinterNothingIsSent)
     EXPECT_FALSE(cashdrawer::sendRaw(QString(), cashdrawer::pulse()));
     if (!QPrinterInfo::defaultPrinterName().isEmpty())
         GTEST_SKIP() << "this machine has a default printer";
+    // The drawer stays shut, and the log says why.
+    QTemporaryDir program;
+    logging::install(program.path());
     cashdrawer::open();
+    QFile log(logging::logFile());
+    const QByteArray records = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    logging::uninstall();
     EXPECT_FALSE(QFile::exists(dir.filePath("job")));
+    EXPECT_TRUE(records.contains("cashdrawer.open")) << records.constData();
 }
 
 TEST(CashDrawer, WithoutTheCupsClientTheJobIsNotTaken)

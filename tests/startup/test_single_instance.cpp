@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -88,7 +89,10 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
 
 TEST_F(SecondStartTest, AnEmptyOrGarbledLockWithoutAProgramIsTakenOver)
 {
-    for (const QByteArray& content : {QByteArray(), QByteArray("\x01\xff garbage\n")}) {
+    // The last: a lock left by a copy that is gone, naming a process that
+    // runs but does not hold the file.
+    const QByteArray leftBehind = "1\nTarvoni\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const QByteArray& content : {QByteArray(), QByteArray("\x01\xff garbage\n"), leftBehind}) {
         QFile lock(file("Tarvoni.lock"));
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
         lock.write(content);

@@ -10,6 +10,7 @@
 #include "startup/FrmStart.h"
 
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,50 @@ TEST_F(StartupTest, TheBirthdayPassReadsTheDaysBirthdaysThroughTheIndex)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(plan().contains("USING INDEX CUSTOMER_BIRTHDAY")) << plan().toStdString();
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
+}
+
+// An installation whose birthday index holds the month and day alone gains
+// the flag in it at start-up, so flagged customers are passed over unread.
+TEST_F(StartupTest, ABirthdayIndexWithoutTheFlagIsRemadeWithIt)
+{
+    const auto indexed = [&] {
+        return q("SYSTEM.dat", "SELECT sql FROM sqlite_master WHERE name = 'CUSTOMER_BIRTHDAY'").toString();
+    };
+    ASSERT_TRUE(indexed().contains("CUSBIRF"));
+    const QString monthAndDay = QString(indexed()).replace(QRegularExpression(",\\s*CUSBIRF\\s*\\)\\s*$"), ")");
+    ASSERT_FALSE(monthAndDay.contains("CUSBIRF"));
+    exec("SYSTEM.dat", "DROP INDEX CUSTOMER_BIRTHDAY;" + monthAndDay + ";"
+                       "UPDATE KSET SET KBIR = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES"
+                       " (1, 'A', '1980/12/11', 0), (2, 'B', '1980/12/11', 1), (3, 'C', '1980/12/11', '')");
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(indexed().contains("CUSBIRF")) << indexed().toStdString();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT group_concat(CUSBIRF, ' ') FROM CUSTOMER").toString(), "1 1 1");
+}
+
+// A customer whose order of today stands has had the day's bonus (its flag
+// went down at the commit); calls, point shares, deleted orders and orders
+// of other days do not count.
+TEST_F(StartupTest, ABirthdayWithAnOrderOfTodayIsNotFlaggedAgain)
+{
+    exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES"
+                       " (1, 'A', '1980/12/11', 0), (2, 'B', '1980/12/11', 0), (3, 'C', '1980/12/11', 0),"
+                       " (4, 'D', '1980/12/11', 0), (5, 'E', '1980/12/11', 0), (6, 'F', '1980/12/11', 0)");
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEJUB, USEC2, USEC3) VALUES"
+                    " (1, '2026/12/11', 1, 0, 1, 1),"    // an order today: not flagged again
+                    " (2, '2026/12/11', 2, NULL, 1, 0)," // a call today
+                    " (3, '2026/12/11', 3, 3, 1, 0),"    // a call without an order
+                    " (4, '2026/12/11', 4, 1, 1, 1),"    // a deleted order
+                    " (5, '2026/12/11', 5, NULL, 2, 1)," // a point share received
+                    " (6, '2026/12/10', 6, 0, 1, 1)");   // an order yesterday
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    QStringList flags;
+    for (int id = 1; id <= 6; ++id)
+        flags << q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = ?", {id}).toString();
+    EXPECT_EQ(flags.join(' ').toStdString(), "0 1 1 1 1 1");
 }
 
 TEST_F(StartupTest, BirthdaysAreNotFlaggedWhenBirthdayPointsAreOff)

@@ -9,6 +9,11 @@
 #pragma once
 
 #include "fixtures/Installation.h"
+#include "platform/desktop.h"
+#include "platform/spreadsheet.h"
+
+#include <QDir>
+#include <QStringList>
 
 namespace stattest {
 
@@ -30,6 +35,32 @@ protected:
         fixture::InstallationTest::SetUp();
         exec("USE.dat", kFewDays);
     }
+};
+
+// A statistics screen's test whose exports are saved in docs/ of the
+// installation and "opened" into a list instead of the desktop's program.
+template <class Base>
+class ExportsTest : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        QDir().mkpath(this->folder() + "/docs");
+        qputenv("XDG_DATA_HOME", (this->folder() + "/xdg").toUtf8());
+        spreadsheet::setDocumentsFolder(this->folder() + "/docs");
+        desktop::setOpenHook([this](const QString& p) {
+            opened << p;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        desktop::setOpenHook({});
+        spreadsheet::setDocumentsFolder(QString());
+        qunsetenv("XDG_DATA_HOME");
+        Base::TearDown();
+    }
+    QStringList opened;
 };
 
 } // namespace stattest

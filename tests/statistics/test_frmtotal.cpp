@@ -25,27 +25,13 @@ namespace {
 
 const QColor kWhite(255, 255, 255);
 
-class StatisticsScreenTest : public stattest::FewDaysTest {
+class StatisticsScreenTest : public stattest::ExportsTest<stattest::FewDaysTest> {
 protected:
     void SetUp() override
     {
-        stattest::FewDaysTest::SetUp();
-        QDir().mkpath(folder() + "/docs");
-        qputenv("XDG_DATA_HOME", (folder() + "/xdg").toUtf8());
-        spreadsheet::setDocumentsFolder(folder() + "/docs");
-        desktop::setOpenHook([this](const QString& p) {
-            opened << p;
-            return true;
-        });
+        ExportsTest::SetUp();
         f = FrmTotal::instance();
         f->show();
-    }
-    void TearDown() override
-    {
-        desktop::setOpenHook({});
-        spreadsheet::setDocumentsFolder(QString());
-        qunsetenv("XDG_DATA_HOME");
-        stattest::FewDaysTest::TearDown();
     }
     void list(const QDate& from, const QDate& to)
     {
@@ -79,7 +65,6 @@ protected:
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
     FrmTotal* f = nullptr;
-    QStringList opened;
 };
 
 TEST_F(StatisticsScreenTest, LoadsWithTodayEmptyListsAndTheFirstPage)

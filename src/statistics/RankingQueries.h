@@ -1,0 +1,80 @@
+// The rankings and the hour and area counts of a period, read from the
+// order log of USE.dat: order lines (ORD) by menu, order-log rows (USE) by
+// customer, by hour of the day and customer kind, and by delivery area.
+// Both end days belong to the period; a "from" after the "to" gives
+// nothing. Every status counts (orders, deleted orders, calls, point
+// shares) unless a function says otherwise. Sums are whole numbers; a sum
+// over values that are all empty is 0.
+//
+// Every function opens the file read-only for its one query and throws
+// db::Error when it cannot be read.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+
+namespace statistics {
+
+// A menu text of the order lines with its quantity and amount.
+struct MenuFigures {
+    QString menu;     // ORDMEN; "" for lines without one
+    qint64 quantity;  // SUM(ORDNU)
+    qint64 amount;    // SUM(ORDMON)
+    bool operator==(const MenuFigures&) const = default;
+};
+
+// Every order line of the period by menu, most sold first; menus sold
+// alike in menu order.
+QVector<MenuFigures> menuRanking(const QString& useFile, const QDate& from, const QDate& to);
+
+// The lines of order type 0 of the period by menu, in menu order.
+QVector<MenuFigures> periodMenuTotals(const QString& useFile, const QDate& from, const QDate& to);
+
+struct CustomerFigures {
+    QString customerNo; // USENO as text ("0" no customer)
+    QString name;       // USENAM
+    qint64 visits;      // SUM(USEC3): orders and point shares
+    qint64 amount;      // SUM(USETAX)
+    qint64 pointsAdded; // SUM(USEPOI)
+    qint64 pointsUsed;  // SUM(USEPOI2)
+    qint64 guests;      // SUM(USEPEP)
+    bool operator==(const CustomerFigures&) const = default;
+};
+
+// The rows of the period by customer number and name together, most
+// visits first; equal visits in number and name order.
+QVector<CustomerFigures> customerRanking(const QString& useFile, const QDate& from, const QDate& to);
+
+// A count in one hour of the day for one group (a customer kind, a menu).
+struct HourFigure {
+    QString key; // USEC2 or ORDMEN as text; "" when missing
+    qint64 value;
+    bool operator==(const HourFigure&) const = default;
+};
+// Indexed by the hour of the day, 0 to 23; each hour's groups in key order.
+using ByHour = std::array<QVector<HourFigure>, 24>;
+
+// The guests (SUM(USEPEP)) of the period's rows by hour of their time and
+// customer kind. An hour covers h:00:00 to h:59:59 of every day of the
+// period; rows without a time belong to no hour.
+ByHour guestsByHour(const QString& useFile, const QDate& from, const QDate& to);
+
+// The menu texts of the period's order lines, in menu order.
+QVector<QString> periodMenus(const QString& useFile, const QDate& from, const QDate& to);
+// The number of order lines (COUNT(ORDMEN)) of the period by hour of their
+// time and menu; every order type counts.
+ByHour menuLinesByHour(const QString& useFile, const QDate& from, const QDate& to);
+
+struct AreaFigures {
+    QString area;   // USEC1 as stored
+    qint64 rows;    // COUNT(USEC2): rows with a customer kind
+    qint64 kindSum; // SUM(USEC2)
+    qint64 sales;   // SUM(USETAX)
+    bool operator==(const AreaFigures&) const = default;
+};
+// The period's rows by delivery area, in area order.
+QVector<AreaFigures> areaTotals(const QString& useFile, const QDate& from, const QDate& to);
+
+} // namespace statistics
