@@ -885,7 +885,7 @@ QString FrmMatCk::SelectedMenuText() const
 
 void FrmMatCk::SetRecipeListHeader()
 {
-    MenuMatList->clearContents();
+    MenuMatList->clear();
     MenuMatList->setCols(4);
     MenuMatList->setRows(1);
     const QStringList heads = {"ID", "材料名", "量", "単位"};
@@ -1151,7 +1151,7 @@ void FrmMatCk::DeleteRecipeRow()
 
 void FrmMatCk::SetUsedInListHeader()
 {
-    MatList->clearContents();
+    MatList->clear();
     MatList->setCols(4);
     MatList->setRows(1);
     const QStringList heads = {"ID", "メニュー名", "量", "単位"};

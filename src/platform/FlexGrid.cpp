@@ -480,6 +480,12 @@ void FlexGrid::clearContents()
     m_model->clearAll();
 }
 
+void FlexGrid::clear()
+{
+    selectionModel()->clear();
+    m_model->clearAll();
+}
+
 void FlexGrid::AddItem(const QString& tabbed)
 {
     const int r = Rows();

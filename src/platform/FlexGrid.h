@@ -67,6 +67,8 @@ public:
     void Clear();
     // Empties every cell: texts, colours, notes and settings; keeps the size.
     void clearContents();
+    // The same, and nothing stays selected.
+    void clear();
     // Appends a row from tab-separated texts.
     void AddItem(const QString& tabbed);
     void RemoveItem(int row);

@@ -184,7 +184,7 @@ void FrmTotal::Form_Load()
     Frame2[0]->show();
     Frame2[0]->raise();
 
-    TList1->clearContents();
+    TList1->clear();
     setHeader(TList1,
               {"", "日付", "曜", "伝票", "時間", "ID", "客名", "新･R", "追Pt", "利Pt", "受付者", "金額", "人数",
                "オーダー内容", "エリア"},
