@@ -126,7 +126,7 @@ void FrmMain::Command38_Click()
             if (answer == msgbox::Yes) {
                 if (existing) {
                     for (int r = existing; r <= mNextLineRow - 2; ++r)
-                        MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
+                        MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
                     mLines.remove(existing, mEditLineRow);
                     ShowOrderLines();
                 }

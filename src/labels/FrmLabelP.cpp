@@ -122,8 +122,7 @@ void FrmLabelP::Form_Load()
         List->setColWidth(c, widths[c]);
         List->setColumnHidden(c, widths[c] == 0);
         List->setTextMatrix(0, c, headers[c]);
-        QTableWidgetItem* heading = List->item(0, c);
-        heading->setFlags(heading->flags() & ~Qt::ItemIsEditable);
+        List->setCellEditable(0, c, false);
     }
     // A whole postal code stays readable in the screen's font.
     const int postalWidth = List->fontMetrics().horizontalAdvance("000-0000") + ui::tw(150);

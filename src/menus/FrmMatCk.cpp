@@ -84,13 +84,6 @@ void commitOpenEditor(FlexGrid* grid)
         f->clearFocus();
 }
 
-void setEditable(FlexGrid* grid, int row, int col, bool editable)
-{
-    grid->setTextMatrix(row, col, grid->TextMatrix(row, col)); // makes the cell when it has none
-    if (QTableWidgetItem* it = grid->item(row, col))
-        it->setFlags(editable ? it->flags() | Qt::ItemIsEditable : it->flags() & ~Qt::ItemIsEditable);
-}
-
 QString nodeKey(const QTreeWidgetItem* node)
 {
     return node ? node->data(0, Qt::UserRole).toString() : QString();
@@ -438,11 +431,11 @@ void FrmMatCk::ResetPurchaseGrid()
         Grid->setRowHeight(r, 350);
         Grid->setTextMatrix(r, 0, kPurchaseLabels[r - 1]);
         Grid->setTextMatrix(r, 1, QString());
-        setEditable(Grid, r, 0, false);
-        setEditable(Grid, r, 1, true);
+        Grid->setCellEditable(r, 0, false);
+        Grid->setCellEditable(r, 1, true);
     }
-    setEditable(Grid, 0, 0, false);
-    setEditable(Grid, 0, 1, false);
+    Grid->setCellEditable(0, 0, false);
+    Grid->setCellEditable(0, 1, false);
 }
 
 void FrmMatCk::EmptyPurchaseValues()
@@ -1166,7 +1159,7 @@ void FrmMatCk::SetUsedInListHeader()
     for (int c = 0; c < 4; ++c) {
         MatList->setTextMatrix(0, c, heads[c]);
         MatList->setColWidth(c, widths[c]);
-        setEditable(MatList, 0, c, false);
+        MatList->setCellEditable(0, c, false);
     }
     SetUsedInEditing(false);
 }
@@ -1191,7 +1184,7 @@ void FrmMatCk::LoadMenusUsingMaterial()
             MatList->setTextMatrix(UsedInRowCount, 2, amount);
             MatList->setTextMatrix(UsedInRowCount, 3, FieldText(rs, "MMUN"));
             for (int c = 0; c < 4; ++c)
-                setEditable(MatList, UsedInRowCount, c, c == 2);
+                MatList->setCellEditable(UsedInRowCount, c, c == 2);
             UsedInQuantitySnapshot << amount;
         }
     } catch (const std::exception& e) {

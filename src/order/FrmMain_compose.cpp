@@ -374,7 +374,7 @@ void FrmMain::Command29_Click()
         ShowOrderLines();
         MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
     }
-    MList1->scrollToItem(MList1->item(row, ColName));
+    MList1->scrollToCell(row, ColName);
 
     RecomputeTotals();
     // A commit waiting for the staff dialog keeps 確定 disabled.
@@ -541,7 +541,7 @@ void FrmMain::Command5_Click()
         // The rows below move up, each with its height; a line under
         // re-edit keeps its place in the list.
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
-            MList1->QTableWidget::setRowHeight(r, MList1->rowHeight(r + 1));
+            MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
         mLines.remove(deleted, mEditLineRow);
         ShowOrderLines();
 

@@ -3,11 +3,79 @@
 #include "platform/Workbook.h"
 #include "platform/ui.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <stdexcept>
+
+// What a cell has besides its text; kept only for the cells that have any.
+struct FlexGridCell {
+    int col = 0;
+    QColor back; // invalid: none of its own
+    QColor fore;
+    QString tip;
+    Qt::Alignment align; // empty: the column's
+    bool readOnly = false;
+    QVarLengthArray<std::pair<int, QVariant>, 1> data; // other roles
+};
 
 namespace {
+
+using RowCells = std::vector<FlexGridCell>;
+
+const FlexGridCell* findCell(const RowCells* cells, int col)
+{
+    if (cells)
+        for (const FlexGridCell& c : *cells)
+            if (c.col == col)
+                return &c;
+    return nullptr;
+}
+
+FlexGridCell& cellIn(RowCells& cells, int col)
+{
+    for (FlexGridCell& c : cells)
+        if (c.col == col)
+            return c;
+    cells.push_back(FlexGridCell{});
+    cells.back().col = col;
+    return cells.back();
+}
+
+QColor colourOf(const QVariant& value)
+{
+    return value.canConvert<QBrush>() && value.userType() != QMetaType::QColor ? value.value<QBrush>().color()
+                                                                               : value.value<QColor>();
+}
+
+// The roles the grid shows go to their own fields; any other is kept as given.
+void setRole(FlexGridCell& cell, int role, const QVariant& value)
+{
+    switch (role) {
+    case Qt::BackgroundRole:
+        cell.back = colourOf(value);
+        return;
+    case Qt::ForegroundRole:
+        cell.fore = colourOf(value);
+        return;
+    case Qt::ToolTipRole:
+        cell.tip = value.toString();
+        return;
+    case Qt::TextAlignmentRole:
+        cell.align = Qt::Alignment(value.toInt());
+        return;
+    default:
+        break;
+    }
+    for (auto& [r, v] : cell.data)
+        if (r == role) {
+            v = value;
+            return;
+        }
+    cell.data.append({role, value});
+}
 
 // Shows the numeric cells of a column through a number format.
 class FormatDelegate : public QStyledItemDelegate {
@@ -29,102 +97,325 @@ private:
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent)
+// The cells of a FlexGrid: one text per cell in one block, row by row, and
+// per row the few cells that have more than a text.
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(QObject* parent) : QAbstractTableModel(parent), m_fixedBack(ui::buttonFace()) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_cols; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int r = index.row(), c = index.column();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text(r, c);
+        const FlexGridCell* cell = findCell(m_cells[r].get(), c);
+        switch (role) {
+        case Qt::BackgroundRole:
+            if (cell && cell->back.isValid())
+                return QBrush(cell->back);
+            if (r < m_fixedRows)
+                return QBrush(m_fixedBack);
+            return {};
+        case Qt::ForegroundRole:
+            return cell && cell->fore.isValid() ? QVariant(QBrush(cell->fore)) : QVariant();
+        case Qt::ToolTipRole:
+            return cell && !cell->tip.isEmpty() ? QVariant(cell->tip) : QVariant();
+        case Qt::TextAlignmentRole: {
+            const Qt::Alignment a = alignment(cell, c);
+            return a ? QVariant(int(a)) : QVariant();
+        }
+        default:
+            if (cell)
+                for (const auto& [k, v] : cell->data)
+                    if (k == role)
+                        return v;
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid())
+            return false;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            setText(index.row(), index.column(), value.toString());
+        else {
+            setRole(cellAt(index.row(), index.column()), role, value);
+            changed(index.row(), index.column(), index.row(), index.column());
+        }
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const FlexGridCell* cell = findCell(m_cells[index.row()].get(), index.column());
+        const Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        return cell && cell->readOnly ? f : f | Qt::ItemIsEditable;
+    }
+
+    // ---- texts
+
+    const QString& text(int r, int c) const { return m_text[size_t(r) * m_cols + c]; }
+    void setText(int r, int c, const QString& t)
+    {
+        QString& s = m_text[size_t(r) * m_cols + c];
+        if (s == t)
+            return;
+        s = t;
+        changed(r, c, r, c);
+    }
+    // Moves texts and cells into row r, replacing all it had.
+    void replaceRow(int r, std::span<QString> texts, std::unique_ptr<RowCells> cells)
+    {
+        QString* row = &m_text[size_t(r) * m_cols];
+        const int n = std::min<int>(int(texts.size()), m_cols);
+        for (int c = 0; c < n; ++c)
+            row[c] = std::move(texts[c]);
+        for (int c = n; c < m_cols; ++c)
+            row[c] = QString();
+        if (cells)
+            std::erase_if(*cells, [this](const FlexGridCell& cell) { return cell.col >= m_cols; });
+        m_cells[r] = cells && !cells->empty() ? std::move(cells) : nullptr;
+        changed(r, 0, r, m_cols - 1);
+    }
+    void clearTexts()
+    {
+        for (QString& s : m_text)
+            s = QString();
+        changedAll();
+    }
+    void clearAll()
+    {
+        for (QString& s : m_text)
+            s = QString();
+        for (auto& c : m_cells)
+            c.reset();
+        changedAll();
+    }
+
+    // ---- cells beyond their text
+
+    const FlexGridCell* cell(int r, int c) const { return findCell(m_cells[r].get(), c); }
+    FlexGridCell& cellAt(int r, int c)
+    {
+        auto& cells = m_cells[r];
+        if (!cells)
+            cells = std::make_unique<RowCells>();
+        return cellIn(*cells, c);
+    }
+    Qt::Alignment alignment(const FlexGridCell* cell, int c) const
+    {
+        if (cell && cell->align)
+            return cell->align;
+        return c < int(m_colAlign.size()) ? m_colAlign[c] : Qt::Alignment();
+    }
+    void setColAlignment(int c, Qt::Alignment a)
+    {
+        if (int(m_colAlign.size()) <= c)
+            m_colAlign.resize(c + 1);
+        m_colAlign[c] = a;
+        for (auto& cells : m_cells)
+            if (cells)
+                for (FlexGridCell& cell : *cells)
+                    if (cell.col == c)
+                        cell.align = {};
+        if (m_rows > 0 && c < m_cols)
+            changed(0, c, m_rows - 1, c);
+    }
+    void setFixedRows(int n)
+    {
+        const int before = m_fixedRows;
+        m_fixedRows = n;
+        const int last = std::min(std::max(before, n), m_rows) - 1;
+        if (last >= 0 && m_cols > 0)
+            changed(0, 0, last, m_cols - 1);
+    }
+    void cellChanged(int r, int c) { changed(r, c, r, c); }
+
+    // ---- shape
+
+    void setRowCount(int n)
+    {
+        if (n > m_rows) {
+            beginInsertRows({}, m_rows, n - 1);
+            m_text.resize(size_t(n) * m_cols);
+            m_cells.resize(n);
+            m_rows = n;
+            endInsertRows();
+        } else if (n < m_rows) {
+            beginRemoveRows({}, n, m_rows - 1);
+            m_text.resize(size_t(n) * m_cols);
+            m_cells.resize(n);
+            m_rows = n;
+            endRemoveRows();
+        }
+    }
+    void setColCount(int n)
+    {
+        if (n == m_cols)
+            return;
+        if (n > m_cols)
+            beginInsertColumns({}, m_cols, n - 1);
+        else
+            beginRemoveColumns({}, n, m_cols - 1);
+        std::vector<QString> texts(size_t(m_rows) * n);
+        const int kept = std::min(n, m_cols);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < kept; ++c)
+                texts[size_t(r) * n + c] = std::move(m_text[size_t(r) * m_cols + c]);
+        m_text = std::move(texts);
+        if (n < m_cols)
+            for (auto& cells : m_cells)
+                if (cells) {
+                    std::erase_if(*cells, [n](const FlexGridCell& cell) { return cell.col >= n; });
+                    if (cells->empty())
+                        cells.reset();
+                }
+        const bool grew = n > m_cols;
+        m_cols = n;
+        if (grew)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+    void insertRowsAt(int row, int count)
+    {
+        beginInsertRows({}, row, row + count - 1);
+        m_text.insert(m_text.begin() + ptrdiff_t(row) * m_cols, size_t(count) * m_cols, QString());
+        m_cells.resize(m_cells.size() + count);
+        std::rotate(m_cells.begin() + row, m_cells.end() - count, m_cells.end());
+        m_rows += count;
+        endInsertRows();
+    }
+    void removeRowAt(int row)
+    {
+        beginRemoveRows({}, row, row);
+        const auto first = m_text.begin() + ptrdiff_t(row) * m_cols;
+        m_text.erase(first, first + m_cols);
+        m_cells.erase(m_cells.begin() + row);
+        --m_rows;
+        endRemoveRows();
+    }
+
+    // ---- telling the view
+
+    void beginBulk() { ++m_bulk; }
+    void endBulk()
+    {
+        if (--m_bulk == 0)
+            changedAll();
+    }
+
+private:
+    void changed(int r1, int c1, int r2, int c2)
+    {
+        if (!m_bulk && r2 >= r1 && c2 >= c1)
+            emit dataChanged(index(r1, c1), index(r2, c2));
+    }
+    void changedAll()
+    {
+        if (m_rows > 0 && m_cols > 0)
+            changed(0, 0, m_rows - 1, m_cols - 1);
+    }
+
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<QString> m_text;
+    std::vector<std::unique_ptr<RowCells>> m_cells;
+    std::vector<Qt::Alignment> m_colAlign;
+    int m_fixedRows = 1;
+    QColor m_fixedBack;
+    int m_bulk = 0;
+};
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel(this))
 {
+    setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_back = ui::windowBackground();
-    setRowCount(2);
-    setColumnCount(2);
-    connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        m_row = r;
-        m_col = c;
+    m_model->setRowCount(2);
+    m_model->setColCount(2);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        m_row = i.row();
+        m_col = i.column();
         emit Click();
     });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
-        m_row = r;
-        m_col = c;
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        m_row = i.row();
+        m_col = i.column();
         emit DblClick();
     });
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
-        if (r >= 0)
-            m_row = r;
-        if (c >= 0)
-            m_col = c;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.row() >= 0)
+            m_row = i.row();
+        if (i.column() >= 0)
+            m_col = i.column();
     });
 }
 
-QTableWidgetItem* FlexGrid::makeItem(int row, int col, const QString& text) const
+FlexGrid::~FlexGrid() = default;
+
+void FlexGrid::checkCell(int row, int col) const
 {
-    // Everything is set before the item joins the grid, so the grid hears
-    // of it once.
-    auto* it = new QTableWidgetItem(text);
-    // The view shows a cell without an alignment of its own at the grid's
-    // default; only other alignments are stored.
-    const Qt::Alignment a = col < m_colAlign.size() && m_colAlign[col] ? m_colAlign[col] : m_defaultAlign;
-    if (a != m_defaultAlign)
-        it->setTextAlignment(a);
-    if (row < m_fixedRows)
-        it->setBackground(ui::buttonFace());
-    return it;
+    if (row < 0 || row >= m_model->rowCount() || col < 0 || col >= m_model->columnCount())
+        throw std::out_of_range("Subscript out of range");
 }
 
-QTableWidgetItem* FlexGrid::cell(int row, int col)
+int FlexGrid::Rows() const
 {
-    QTableWidgetItem* it = item(row, col);
-    if (!it) {
-        it = makeItem(row, col, QString());
-        setItem(row, col, it);
-    }
-    return it;
+    return m_model->rowCount();
 }
 
 void FlexGrid::setRows(int n)
 {
-    setRowCount(n < 0 ? 0 : n);
-    styleFixedRows();
+    m_model->setRowCount(n < 0 ? 0 : n);
+}
+
+int FlexGrid::Cols() const
+{
+    return m_model->columnCount();
 }
 
 void FlexGrid::setCols(int n)
 {
-    setColumnCount(n < 0 ? 0 : n);
-    styleFixedRows();
+    m_model->setColCount(n < 0 ? 0 : n);
 }
 
 void FlexGrid::setFixedRows(int n)
 {
     m_fixedRows = n;
-    styleFixedRows();
-}
-
-void FlexGrid::styleFixedRows()
-{
-    for (int r = 0; r < m_fixedRows && r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            cell(r, c)->setBackground(ui::buttonFace());
+    m_model->setFixedRows(n);
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("Subscript out of range");
-    const QTableWidgetItem* it = item(row, col);
-    return it ? it->text() : QString();
+    checkCell(row, col);
+    return m_model->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+    checkCell(row, col);
+    m_model->setText(row, col, text);
+}
+
+void FlexGrid::setRowTexts(int row, std::span<const QString> texts)
+{
+    if (row < 0 || row >= Rows())
         throw std::out_of_range("Subscript out of range");
-    if (QTableWidgetItem* it = item(row, col)) {
-        if (it->text() != text)
-            it->setText(text);
-        return;
-    }
-    setItem(row, col, makeItem(row, col, text));
+    QVarLengthArray<QString, 16> copy(texts.begin(), texts.end());
+    m_model->replaceRow(row, copy, nullptr);
 }
 
 void FlexGrid::setRow(int r)
@@ -135,6 +426,16 @@ void FlexGrid::setRow(int r)
 void FlexGrid::setCol(int c)
 {
     m_col = c;
+}
+
+void FlexGrid::setCurrentCell(int row, int col)
+{
+    setCurrentIndex(m_model->index(row, col));
+}
+
+void FlexGrid::scrollToCell(int row, int col)
+{
+    scrollTo(m_model->index(row, col));
 }
 
 int FlexGrid::ColWidth(int col) const
@@ -159,45 +460,51 @@ void FlexGrid::setColWidth(int col, int twips)
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
-    QTableWidget::setRowHeight(row, ui::tw(twips));
+    QTableView::setRowHeight(row, ui::tw(twips));
 }
 
 void FlexGrid::setColAlignment(int col, Qt::Alignment a)
 {
-    if (m_colAlign.size() <= col)
-        m_colAlign.resize(col + 1);
-    m_colAlign[col] = a;
-    for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem* it = item(r, col))
-            it->setTextAlignment(a);
+    if (col < 0)
+        return;
+    m_model->setColAlignment(col, a);
 }
 
 void FlexGrid::Clear()
 {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(r, c))
-                it->setText(QString());
+    m_model->clearTexts();
+}
+
+void FlexGrid::clearContents()
+{
+    m_model->clearAll();
+}
+
+void FlexGrid::clear()
+{
+    selectionModel()->clear();
+    m_model->clearAll();
 }
 
 void FlexGrid::AddItem(const QString& tabbed)
 {
-    const int r = rowCount();
-    setRowCount(r + 1);
+    const int r = Rows();
+    setRows(r + 1);
     const QStringList parts = tabbed.split('\t');
-    for (int c = 0; c < parts.size() && c < columnCount(); ++c)
-        cell(r, c)->setText(parts[c]);
+    for (int c = 0; c < parts.size() && c < Cols(); ++c)
+        m_model->setText(r, c, parts[c]);
 }
 
 void FlexGrid::RemoveItem(int row)
 {
-    removeRow(row);
+    if (row >= 0 && row < Rows())
+        m_model->removeRowAt(row);
 }
 
 double FlexGrid::Sum(int col, int r1, int r2) const
 {
     double s = 0;
-    for (int r = r1; r <= r2 && r < rowCount(); ++r) {
+    for (int r = r1; r <= r2 && r < Rows(); ++r) {
         QString t = TextMatrix(r, col);
         t.remove(',');
         bool ok = false;
@@ -216,30 +523,71 @@ void FlexGrid::setBackColor(const QColor& c)
     setPalette(p);
 }
 
+bool FlexGrid::inGrid(int row, int col) const
+{
+    return row >= 0 && row < m_model->rowCount() && col >= 0 && col < m_model->columnCount();
+}
+
+// Colours and settings of a cell outside the grid are set on nothing and
+// read as the grid's own.
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c)
 {
-    cell(row, col)->setBackground(c);
+    if (!inGrid(row, col))
+        return;
+    m_model->cellAt(row, col).back = c;
+    m_model->cellChanged(row, col);
 }
 
 QColor FlexGrid::cellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    if (!it || it->background().style() == Qt::NoBrush)
-        return m_back;
-    return it->background().color();
+    const FlexGridCell* cell = inGrid(row, col) ? m_model->cell(row, col) : nullptr;
+    if (cell && cell->back.isValid())
+        return cell->back;
+    return row < m_fixedRows ? ui::buttonFace() : m_back;
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c)
 {
-    cell(row, col)->setForeground(c);
+    if (!inGrid(row, col))
+        return;
+    m_model->cellAt(row, col).fore = c;
+    m_model->cellChanged(row, col);
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
-    const QTableWidgetItem* it = item(row, col);
-    if (!it || it->foreground().style() == Qt::NoBrush)
-        return QColor();
-    return it->foreground().color();
+    const FlexGridCell* cell = inGrid(row, col) ? m_model->cell(row, col) : nullptr;
+    return cell ? cell->fore : QColor();
+}
+
+QString FlexGrid::cellToolTip(int row, int col) const
+{
+    const FlexGridCell* cell = inGrid(row, col) ? m_model->cell(row, col) : nullptr;
+    return cell ? cell->tip : QString();
+}
+
+Qt::Alignment FlexGrid::cellAlignment(int row, int col) const
+{
+    const Qt::Alignment a = inGrid(row, col) ? m_model->alignment(m_model->cell(row, col), col) : Qt::Alignment();
+    return a ? a : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QVariant FlexGrid::cellData(int row, int col, int role) const
+{
+    return inGrid(row, col) ? m_model->data(m_model->index(row, col), role) : QVariant();
+}
+
+bool FlexGrid::cellEditable(int row, int col) const
+{
+    const FlexGridCell* cell = inGrid(row, col) ? m_model->cell(row, col) : nullptr;
+    return inGrid(row, col) && !(cell && cell->readOnly);
+}
+
+void FlexGrid::setCellEditable(int row, int col, bool editable)
+{
+    if (!inGrid(row, col))
+        return;
+    m_model->cellAt(row, col).readOnly = !editable;
 }
 
 void FlexGrid::setColFormat(int col, const QString& format)
@@ -253,7 +601,7 @@ void FlexGrid::clickCell(int row, int col)
 {
     m_row = row;
     m_col = col;
-    if (row >= 0 && row < rowCount())
+    if (row >= 0 && row < Rows())
         selectRow(row);
     emit Click();
 }
@@ -268,90 +616,84 @@ void FlexGrid::doubleClickCell(int row, int col)
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     emit KeyDown(e->key(), e->modifiers());
-    QTableWidget::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
 }
 
-FlexGrid::BulkFill::BulkFill(FlexGrid* grid)
-    : m_grid(grid), m_updates(grid->updatesEnabled()), m_blocked(grid->model()->signalsBlocked())
+void FlexGrid::InsertRows(int row, int count)
+{
+    if (row < 0 || row > Rows())
+        throw std::out_of_range("Subscript out of range");
+    if (count <= 0)
+        return;
+    m_model->insertRowsAt(row, count);
+}
+
+FlexGrid::BulkFill::BulkFill(FlexGrid* grid) : m_grid(grid), m_updates(grid->updatesEnabled())
 {
     m_grid->setUpdatesEnabled(false);
-    m_grid->model()->blockSignals(true);
+    m_grid->m_model->beginBulk();
 }
 
 FlexGrid::BulkFill::~BulkFill()
 {
-    m_grid->model()->blockSignals(m_blocked);
-    if (!m_blocked)
-        emit m_grid->model()->layoutChanged();
+    m_grid->m_model->endBulk();
     m_grid->setUpdatesEnabled(m_updates);
 }
 
-FlexGrid::RowWriter::RowWriter(FlexGrid* grid, int row) : m_grid(grid), m_row(row), m_cells(grid->columnCount(), nullptr)
+FlexGrid::RowWriter::RowWriter(FlexGrid* grid, int row) : m_grid(grid), m_row(row), m_texts(grid->Cols())
 {
-    if (row < 0 || row >= grid->rowCount())
+    if (row < 0 || row >= grid->Rows())
         throw std::out_of_range("Subscript out of range");
 }
 
 FlexGrid::RowWriter::~RowWriter()
 {
-    for (int c = 0; c < m_cells.size(); ++c) {
-        if (m_cells[c])
-            m_grid->setItem(m_row, c, m_cells[c]);
-        else if (m_grid->item(m_row, c))
-            delete m_grid->takeItem(m_row, c);
-    }
+    // The grid may have changed shape while the row was written.
+    if (m_row < m_grid->Rows())
+        m_grid->m_model->replaceRow(m_row, m_texts, std::move(m_cells));
 }
 
-QTableWidgetItem* FlexGrid::RowWriter::cell(int col)
+int FlexGrid::RowWriter::checked(int col) const
 {
-    if (col < 0 || col >= m_cells.size())
+    if (col < 0 || col >= m_texts.size())
         throw std::out_of_range("Subscript out of range");
-    if (!m_cells[col])
-        m_cells[col] = m_grid->makeItem(m_row, col, QString());
-    return m_cells[col];
+    return col;
+}
+
+FlexGridCell& FlexGrid::RowWriter::cell(int col)
+{
+    checked(col);
+    if (!m_cells)
+        m_cells = std::make_unique<std::vector<FlexGridCell>>();
+    return cellIn(*m_cells, col);
 }
 
 void FlexGrid::RowWriter::setText(int col, const QString& text)
 {
-    if (col >= 0 && col < m_cells.size() && !m_cells[col]) {
-        // A new cell takes its text as it is made; an empty one is none.
-        if (!text.isEmpty())
-            m_cells[col] = m_grid->makeItem(m_row, col, text);
-        return;
-    }
-    cell(col)->setText(text);
+    m_texts[checked(col)] = text;
 }
 
 void FlexGrid::RowWriter::setBackColor(int col, const QColor& c)
 {
-    cell(col)->setBackground(c);
+    cell(col).back = c;
 }
 
 void FlexGrid::RowWriter::setForeColor(int col, const QColor& c)
 {
-    cell(col)->setForeground(c);
+    cell(col).fore = c;
 }
 
 void FlexGrid::RowWriter::setToolTip(int col, const QString& tip)
 {
-    cell(col)->setToolTip(tip);
+    cell(col).tip = tip;
 }
 
 void FlexGrid::RowWriter::setAlignment(int col, Qt::Alignment a)
 {
-    cell(col)->setTextAlignment(a);
+    cell(col).align = a;
 }
 
 void FlexGrid::RowWriter::setData(int col, int role, const QVariant& value)
 {
-    cell(col)->setData(role, value);
-}
-
-void FlexGrid::InsertRows(int row, int count)
-{
-    if (row < 0 || row > rowCount())
-        throw std::out_of_range("Subscript out of range");
-    if (count <= 0)
-        return;
-    model()->insertRows(row, count);
+    setRole(cell(col), role, value);
 }

@@ -1,31 +1,49 @@
 // The grid the forms use for lists, order lines and hidden caches: cells
 // addressed by row and column, row 0 usually the heading row (FixedRows).
+// A view over a table of our own that keeps one text per cell and the rest
+// (colours, notes, alignment, other data, read-only cells) only for the
+// cells that have them, so a list of thousands of rows costs little more
+// than its texts and only the cells in view are ever drawn.
 #pragma once
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QVarLengthArray>
+#include <memory>
 #include <span>
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+struct FlexGridCell;
+
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
 
-    int Rows() const { return rowCount(); }
+    int Rows() const;
     void setRows(int n);
-    int Cols() const { return columnCount(); }
+    int Cols() const;
     void setCols(int n);
     int FixedRows() const { return m_fixedRows; }
     void setFixedRows(int n);
 
+    // Both throw std::out_of_range outside the grid.
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // A whole row's texts at once, column 0 first; the cells past the texts
+    // are emptied and the row's colours, notes and other cell settings go,
+    // as after a RowWriter that wrote only texts. The row must exist.
+    void setRowTexts(int row, std::span<const QString> texts);
 
     // Current cell.
     int Row() const { return m_row; }
     void setRow(int r);
     int Col() const { return m_col; }
     void setCol(int c);
+    // Makes (row, col) the view's current cell, as the keyboard would.
+    void setCurrentCell(int row, int col);
+    // Scrolls the view until the cell shows.
+    void scrollToCell(int row, int col);
 
     // One column of a grid's layout: its heading in row 0 and its width in
     // twips; a column of width 0 is hidden.
@@ -39,11 +57,18 @@ public:
 
     int ColWidth(int col) const; // twips
     void setColWidth(int col, int twips);
+    // In twips; QTableView::setRowHeight takes pixels.
     void setRowHeight(int row, int twips);
+    // Every cell of the column, those written later too; a cell's own
+    // alignment (RowWriter::setAlignment) set before is replaced.
     void setColAlignment(int col, Qt::Alignment a);
 
-    // Empties every cell, keeps the size.
+    // Empties every cell's text; colours and notes stay, and the size.
     void Clear();
+    // Empties every cell: texts, colours, notes and settings; keeps the size.
+    void clearContents();
+    // The same, and nothing stays selected.
+    void clear();
     // Appends a row from tab-separated texts.
     void AddItem(const QString& tabbed);
     void RemoveItem(int row);
@@ -53,16 +78,29 @@ public:
 
     void setBackColor(const QColor& c);
     QColor BackColor() const { return m_back; }
+    // A cell's colours and settings: setting them outside the grid does
+    // nothing, reading them there gives what an empty cell has.
     void setCellBackColor(int row, int col, const QColor& c);
     QColor cellBackColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor& c);
     QColor cellForeColor(int row, int col) const; // invalid: the grid's own
+    QString cellToolTip(int row, int col) const;
+    // The alignment the cell is shown with.
+    Qt::Alignment cellAlignment(int row, int col) const;
+    // What RowWriter::setData stored for the role (invalid when nothing).
+    QVariant cellData(int row, int col, int role) const;
+    // Whether the cell takes typing when the grid's edit triggers allow
+    // editing at all; every cell does until it is made read-only.
+    bool cellEditable(int row, int col) const;
+    void setCellEditable(int row, int col, bool editable);
+
     // A number format ("#,####") a column shows its numeric cells through;
     // the cells keep their text. "" shows the text as it is.
     void setColFormat(int col, const QString& format);
 
     // While a BulkFill lives the grid neither repaints nor tells its view
-    // about each cell; it is redrawn once at the end. For refilling a whole
+    // about each cell; it hears of them all at once at the end. Rows added
+    // or removed meanwhile are told as they happen. For refilling a whole
     // list (the grid's size set first).
     class BulkFill {
     public:
@@ -74,14 +112,13 @@ public:
     private:
         FlexGrid* m_grid;
         bool m_updates;
-        bool m_blocked;
     };
 
-    // One whole row written at once, for lists of many rows: every cell is
-    // made complete (text, colours, note, data) before it joins the grid,
-    // so the grid hears of it once, and a cell left empty gets no item.
-    // The cells replace the row's earlier ones when the writer ends: nothing
-    // of what the row showed before stays. The row must exist.
+    // One whole row written at once, for lists of many rows: the row is
+    // made complete (texts, colours, notes, data) before it joins the grid,
+    // so the grid hears of it once. The cells replace the row's earlier ones
+    // when the writer ends: nothing of what the row showed before stays.
+    // The row must exist; a column outside the grid throws std::out_of_range.
     class RowWriter {
     public:
         RowWriter(FlexGrid* grid, int row);
@@ -97,10 +134,12 @@ public:
         void setData(int col, int role, const QVariant& value);
 
     private:
-        QTableWidgetItem* cell(int col);
+        int checked(int col) const;
+        FlexGridCell& cell(int col);
         FlexGrid* m_grid;
         int m_row;
-        QVarLengthArray<QTableWidgetItem*, 16> m_cells;
+        QVarLengthArray<QString, 16> m_texts;
+        std::unique_ptr<std::vector<FlexGridCell>> m_cells;
     };
 
     // Inserts count empty rows before row (row == Rows() appends them).
@@ -119,13 +158,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QTableWidgetItem* cell(int row, int col);
-    QTableWidgetItem* makeItem(int row, int col, const QString& text) const;
-    void styleFixedRows();
+    bool inGrid(int row, int col) const;
+    void checkCell(int row, int col) const;
+    FlexGridModel* m_model;
     int m_fixedRows = 1;
     int m_row = 0;
     int m_col = 0;
     QColor m_back;
-    Qt::Alignment m_defaultAlign = Qt::AlignLeft | Qt::AlignVCenter;
-    QVector<Qt::Alignment> m_colAlign;
 };

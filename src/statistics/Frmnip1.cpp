@@ -307,8 +307,7 @@ bool Frmnip1::TotalMenusForPeriod()
     TList2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     for (int c = 0; c < TList2->Cols(); ++c)
-        if (QTableWidgetItem* it = TList2->item(0, c))
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        TList2->setCellEditable(0, c, false);
     mLastRow = r;
     mTotalsLastRow = r;
     return true;

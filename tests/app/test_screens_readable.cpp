@@ -2,6 +2,7 @@
 // data: no label, button, frame title or grid cell text is cut, elided or
 // wider than its control. A new screen joins by one line in kScreens.
 #include "fixtures/Installation.h"
+#include "platform/FlexGrid.h"
 #include "platform/appfont.h"
 #include "platform/db.h"
 #include "platform/fitstyle.h"
@@ -55,7 +56,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -211,28 +211,29 @@ QStringList cutTexts(QWidget* form)
             const int need = fm.horizontalAdvance(g->title()) + 12; // the frame line on both sides
             if (need > g->width())
                 report(g, g->title(), {need, fm.height()}, g->size());
-        } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
+        } else if (auto* t = qobject_cast<FlexGrid*>(w)) {
             // Cells that cannot wrap must fit their column; the first rows
             // hold the headers and the first rows of data.
-            for (int r = 0; r < qMin(t->rowCount(), 40); ++r) {
+            for (int r = 0; r < qMin(t->Rows(), 40); ++r) {
                 if (t->isRowHidden(r) || t->rowHeight(r) <= 1)
                     continue;
-                for (int c = 0; c < t->columnCount(); ++c) {
-                    const QTableWidgetItem* it = t->item(r, c);
-                    if (!it || it->text().isEmpty() || t->isColumnHidden(c) || t->columnWidth(c) <= 1)
+                for (int c = 0; c < t->Cols(); ++c) {
+                    const QString text = t->TextMatrix(r, c);
+                    if (text.isEmpty() || t->isColumnHidden(c) || t->columnWidth(c) <= 1)
                         continue;
-                    if (t->wordWrap() && it->text().contains(QRegularExpression("\\s")))
+                    if (t->wordWrap() && text.contains(QRegularExpression("\\s")))
                         continue;
-                    const QFontMetrics cfm(it->data(Qt::FontRole).isValid() ? it->font() : t->font());
-                    const QSize need(cfm.horizontalAdvance(it->text()) + 8, inkHeight(cfm, {it->text()}));
+                    const QVariant font = t->cellData(r, c, Qt::FontRole);
+                    const QFontMetrics cfm(font.isValid() ? font.value<QFont>() : t->font());
+                    const QSize need(cfm.horizontalAdvance(text) + 8, inkHeight(cfm, {text}));
                     // A merged cell has the room of every column and row it spans.
                     QSize room(0, 0);
-                    for (int k = c; k < c + t->columnSpan(r, c) && k < t->columnCount(); ++k)
+                    for (int k = c; k < c + t->columnSpan(r, c) && k < t->Cols(); ++k)
                         room.rwidth() += t->columnWidth(k);
-                    for (int k = r; k < r + t->rowSpan(r, c) && k < t->rowCount(); ++k)
+                    for (int k = r; k < r + t->rowSpan(r, c) && k < t->Rows(); ++k)
                         room.rheight() += t->rowHeight(k);
                     if (need.width() > room.width() || need.height() > room.height())
-                        report(t, QString("[%1,%2] %3").arg(r).arg(c).arg(it->text()), need, room);
+                        report(t, QString("[%1,%2] %3").arg(r).arg(c).arg(text), need, room);
                 }
             }
         }

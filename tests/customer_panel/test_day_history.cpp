@@ -105,7 +105,7 @@ TEST_F(DayHistoryTest, OrdinaryDayListsEveryRowNewestFirstWithTheDaysCounts)
     // Notes: a memo grey, a deleted order magenta.
     EXPECT_EQ(m->List2->cellBackColor(rowOf(2), 3), QColor(200, 200, 200));
     EXPECT_EQ(m->List2->cellBackColor(rowOf(4), 3), QColor(255, 0, 255));
-    EXPECT_EQ(m->List2->item(rowOf(4), 3)->toolTip(), ":このデータは削除されています。");
+    EXPECT_EQ(m->List2->cellToolTip(rowOf(4), 3), ":このデータは削除されています。");
 }
 
 TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
@@ -140,7 +140,7 @@ TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
     const int r = rowOf(20);
     EXPECT_EQ(m->List2->TextMatrix(r, 7), "-1,200");
     EXPECT_EQ(m->List2->cellBackColor(r, 3), QColor(255, 0, 0));
-    EXPECT_EQ(m->List2->item(r, 3)->toolTip(), "返金済:返品処理されたデータになります。");
+    EXPECT_EQ(m->List2->cellToolTip(r, 3), "返金済:返品処理されたデータになります。");
     EXPECT_EQ(m->Label28->text(), "売上合計： -500円");
     EXPECT_EQ(m->Label27->text(), "注文： 1 件");
 }
@@ -310,9 +310,8 @@ QStringList listShot(const FrmMain* m)
     for (int r = 0; r < g->Rows(); ++r) {
         QStringList row;
         for (int c = 0; c < g->Cols(); ++c) {
-            const QTableWidgetItem* it = g->item(r, c);
             row << g->TextMatrix(r, c) + " bg=" + g->cellBackColor(r, c).name() + " fg="
-                       + g->cellForeColor(r, c).name() + " tip=" + (it ? it->toolTip() : QString());
+                       + g->cellForeColor(r, c).name() + " tip=" + g->cellToolTip(r, c);
         }
         if (const FrmMain::HistoryEntry* e = m->HistoryRow(r))
             row << "status=" + e->status << "kind=" + e->kind;

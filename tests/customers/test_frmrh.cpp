@@ -150,14 +150,15 @@ TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsGuestsAndPoints)
     FrmRH* f = open(7);
     ASSERT_EQ(f->mHistoryRows, 4);
 
-    const auto slip = [f](int r) { return f->List->item(r, FrmRH::hSlip); };
-    EXPECT_EQ(slip(1)->foreground().color(), QColor(255, 0, 255));
-    EXPECT_EQ(slip(1)->toolTip(), "このデータは削除されています。");
-    EXPECT_EQ(slip(2)->foreground().color(), QColor(255, 0, 0));
-    EXPECT_EQ(slip(2)->toolTip(), "返品処理されたデータになります。");
+    const auto colour = [f](int r) { return f->List->cellForeColor(r, FrmRH::hSlip); };
+    const auto tip = [f](int r) { return f->List->cellToolTip(r, FrmRH::hSlip); };
+    EXPECT_EQ(colour(1), QColor(255, 0, 255));
+    EXPECT_EQ(tip(1), "このデータは削除されています。");
+    EXPECT_EQ(colour(2), QColor(255, 0, 0));
+    EXPECT_EQ(tip(2), "返品処理されたデータになります。");
     for (int r : {3, 4}) {
-        EXPECT_EQ(slip(r)->foreground().style(), Qt::NoBrush) << r;
-        EXPECT_EQ(slip(r)->toolTip(), "") << r;
+        EXPECT_FALSE(colour(r).isValid()) << r;
+        EXPECT_EQ(tip(r), "") << r;
     }
 
     // The amount takes every row; visits, guests and points only the kept orders.

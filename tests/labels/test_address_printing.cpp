@@ -186,8 +186,8 @@ TEST_F(FrmLabelPTest, LoadListsEveryCustomerByKanaDescending)
     EXPECT_EQ(f->Label1->text(), "3人");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_NE(f->List->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(f->List->item(0, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(f->List->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(f->List->cellEditable(0, 1));
+    EXPECT_TRUE(f->List->cellEditable(1, 1));
 
     // A new load replaces the rows, flags and colours.
     f->List->setTextMatrix(1, labels::colFlag, "1");
@@ -343,7 +343,7 @@ TEST_F(FrmLabelPTest, LabelSheetPrintsWaitingRowsOnceAndFlagsThem)
     for (int r : {1, 2, 4, 15})
         for (int c = labels::colName; c <= labels::colBarcode; ++c) {
             EXPECT_EQ(f->List->cellBackColor(r, c), QColor(255, 0, 100)) << r << "," << c;
-            EXPECT_EQ(f->List->item(r, c)->foreground().color(), QColor(Qt::white)) << r << "," << c;
+            EXPECT_EQ(f->List->cellForeColor(r, c), QColor(Qt::white)) << r << "," << c;
         }
     EXPECT_NE(f->List->cellBackColor(3, 1), QColor(255, 0, 100));
 

@@ -158,8 +158,8 @@ TEST_F(MaterialTotalsScreenTest, ADayRunFillsTheThreeListsAndLetsThemBeTypedOver
     EXPECT_EQ(rows(f->List6, 1, 4, 1, 3),
               (QStringList{"中華麺|2|玉", "スープ|850|ml", "うどん|1|玉", "餃子皮|18|枚"}));
     EXPECT_FALSE(f->Label2->isVisible());
-    EXPECT_TRUE(f->List6->item(1, 2)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(f->List6->item(0, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(f->List6->cellEditable(1, 2));
+    EXPECT_FALSE(f->List6->cellEditable(0, 2));
     EXPECT_NE(f->List1->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(opened.isEmpty());
 }

@@ -6,10 +6,13 @@
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
+#include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
+#include "labels/FrmLabelP.h"
 #include "order/OrderScreen.h"
 #include "shared/Module1.h"
+#include "staff/FrmSHL.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +123,64 @@ TEST_F(OrderScreen, Picture)
     modifier(3);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
+}
+
+// The lists: the order screen's search result and day history, a
+// customer's usage history, the address printing list, the time cards.
+class ListScreens : public fixture::SampleShopTest {};
+
+TEST_F(ListScreens, Pictures)
+{
+    const QString dir = shotsFolder();
+    QFont font("Noto Sans CJK JP");
+    font.setPointSize(11);
+    QApplication::setFont(font);
+    // The day of the test: an order with a memo, a deleted and a returned
+    // one beside the ordinary ones.
+    exec("USE.dat",
+         "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL, USETAX, USECLA, USEJUB,"
+         " USEORD, USEPEP, USEPOI, USEPOI2, USEC2, USEC3, USEMEM) VALUES"
+         " (101, '2026/12/11', '09:05:30', '高橋　健一', '佐藤　花子', 1, 1, '仙台市青葉区一番町3丁目1-5', '0222111234',"
+         "  1500, '店頭', 0, '醤油ラーメン×2', 2, 15, 0, 1, 1, ''),"
+         " (102, '2026/12/11', '10:00:00', '', '佐藤　花子', NULL, 1, '東京都港区', '0222111234', 0, '', 3,"
+         "  '', 1, 0, 0, 1, 0, '折返し'),"
+         " (103, '2026/12/11', '11:15:00', '高橋　健一', '鈴木　一郎', 2, 2, '仙台市青葉区国分町2丁目7-3', '0222225678',"
+         "  800, '', 0, '餃子×1', 3, 8, 0, 1, 1, ''),"
+         " (104, '2026/12/11', '11:30:00', '高橋　健一', '鈴木　一郎', 3, 2, '仙台市青葉区国分町2丁目7-3', '0222225678',"
+         "  900, '', 1, '味噌ラーメン×1', 1, 0, 0, 1, 1, ''),"
+         " (105, '2026/12/11', '11:40:00', '佐々木　翔', '佐藤　花子', 4, 1, '仙台市青葉区一番町3丁目1-5', '0222111234',"
+         "  -750, '', 1, '醤油ラーメン×1', 1, 0, 0, 1, 1, '')");
+
+    FrmMain* m = FrmMain::instance();
+    m->show();
+    m->Text20->setText("ｻ");
+    m->Command19->click(); // the kana search
+    m->List1->clickCell(2, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(m->grab().save(dir + "/FrmMain_search.png"));
+    m->Command10->click(); // the history panels
+    m->Command6->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(m->grab().save(dir + "/FrmMain_lists.png"));
+
+    gOrder.historyCustomerNo = 1;
+    FrmRH* rh = FrmRH::instance();
+    rh->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(rh->grab().save(dir + "/FrmRH.png"));
+
+    FrmLabelP* labels = FrmLabelP::instance();
+    labels->show();
+    labels->Command4->click(); // every customer
+    labels->List->clickCell(2, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(labels->grab().save(dir + "/FrmLabelP.png"));
+
+    gSettings.openHour = "9";
+    FrmSHL* cards = FrmSHL::instance();
+    cards->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(cards->grab().save(dir + "/FrmSHL.png"));
 }
 
 } // namespace

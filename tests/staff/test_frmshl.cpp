@@ -103,7 +103,7 @@ TEST_F(TimeCardAdminTest, MonthLayoutFollowsTheMonth)
         EXPECT_EQ(cell(sat, 2), "土");
         EXPECT_EQ(grid()->cellBackColor(sat, 1), QColor(0, 0, 255));
         EXPECT_EQ(grid()->cellBackColor(sat, kChiba + 2), QColor(0, 0, 255));
-        EXPECT_EQ(grid()->item(sat, 1)->foreground().color(), QColor(Qt::white));
+        EXPECT_EQ(grid()->cellForeColor(sat, 1), QColor(Qt::white));
         EXPECT_EQ(grid()->cellBackColor(sun, 1), QColor(255, 100, 100));
         EXPECT_EQ(grid()->cellBackColor(sat, kChiba + 5), QColor(150, 150, 150)); // spacer stays grey
         EXPECT_EQ(grid()->cellBackColor(34, 1), QColor(255, 70, 70));

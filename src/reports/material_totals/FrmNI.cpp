@@ -64,8 +64,7 @@ void makeEditable(FlexGrid* g)
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                        | QAbstractItemView::AnyKeyPressed);
     for (int c = 0; c < g->Cols(); ++c)
-        if (QTableWidgetItem* it = g->item(0, c))
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        g->setCellEditable(0, c, false);
 }
 
 QString num(qint64 v)
