@@ -12,24 +12,6 @@ namespace customerpanel {
 
 namespace {
 
-// The fields of Customer by column name.
-struct CustomerColumn {
-    const char* name;
-    QString Customer::*field;
-};
-constexpr CustomerColumn kCustomerColumns[] = {
-    {"CUSID", &Customer::id},         {"CUSNAM", &Customer::name},
-    {"CUSNAK", &Customer::kana},      {"CUSMAI", &Customer::postalCode},
-    {"CUSBIL", &Customer::building},  {"CUSROO", &Customer::room},
-    {"CUSTEL1", &Customer::tel1},     {"CUSTEL2", &Customer::tel2},
-    {"CUSMEM", &Customer::memo},      {"CUSMAD", &Customer::mail},
-    {"CUSMAP", &Customer::map},       {"CUSADD", &Customer::address},
-    {"CUSC1", &Customer::area},       {"CUSMEM2", &Customer::deliveryMemo},
-    {"CUSTI", &Customer::referrer},   {"CUSTI2", &Customer::sex},
-    {"CUSTI3", &Customer::ageBand},   {"CUSBIR", &Customer::birthday},
-};
-constexpr const char* kBirthdayFlagColumn = "CUSBIRF";
-
 // Resets the statement when the look-up leaves, on failure too: the read
 // transaction ends and no lock stays on the file.
 struct ResetOnExit {
@@ -111,7 +93,7 @@ std::optional<Customer> CallerLookup::query(const QString& number)
                 c.birthdayFlag = Module1::FieldText(db::columnValue(m_stmt, i), type);
                 continue;
             }
-            for (const CustomerColumn& column : kCustomerColumns)
+            for (const CustomerColumn& column : CustomerColumns())
                 if (qstrcmp(name, column.name) == 0) {
                     c.*column.field = Module1::FieldText(db::columnValue(m_stmt, i), type);
                     break;

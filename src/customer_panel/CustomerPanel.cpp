@@ -7,28 +7,28 @@ using namespace Module1;
 
 namespace customerpanel {
 
+std::span<const CustomerColumn> CustomerColumns()
+{
+    static constexpr CustomerColumn kColumns[] = {
+        {"CUSID", &Customer::id},         {"CUSNAM", &Customer::name},
+        {"CUSNAK", &Customer::kana},      {"CUSMAI", &Customer::postalCode},
+        {"CUSBIL", &Customer::building},  {"CUSROO", &Customer::room},
+        {"CUSTEL1", &Customer::tel1},     {"CUSTEL2", &Customer::tel2},
+        {"CUSMEM", &Customer::memo},      {"CUSMAD", &Customer::mail},
+        {"CUSMAP", &Customer::map},       {"CUSADD", &Customer::address},
+        {"CUSC1", &Customer::area},       {"CUSMEM2", &Customer::deliveryMemo},
+        {"CUSTI", &Customer::referrer},   {"CUSTI2", &Customer::sex},
+        {"CUSTI3", &Customer::ageBand},   {"CUSBIR", &Customer::birthday},
+    };
+    return kColumns;
+}
+
 Customer ReadCustomer(const db::Recordset& rs)
 {
     Customer c;
-    c.id = FieldText(rs, "CUSID");
-    c.name = FieldText(rs, "CUSNAM");
-    c.kana = FieldText(rs, "CUSNAK");
-    c.postalCode = FieldText(rs, "CUSMAI");
-    c.building = FieldText(rs, "CUSBIL");
-    c.room = FieldText(rs, "CUSROO");
-    c.tel1 = FieldText(rs, "CUSTEL1");
-    c.tel2 = FieldText(rs, "CUSTEL2");
-    c.memo = FieldText(rs, "CUSMEM");
-    c.mail = FieldText(rs, "CUSMAD");
-    c.map = FieldText(rs, "CUSMAP");
-    c.address = FieldText(rs, "CUSADD");
-    c.area = FieldText(rs, "CUSC1");
-    c.deliveryMemo = FieldText(rs, "CUSMEM2");
-    c.referrer = FieldText(rs, "CUSTI");
-    c.sex = FieldText(rs, "CUSTI2");
-    c.ageBand = FieldText(rs, "CUSTI3");
-    c.birthday = FieldText(rs, "CUSBIR");
-    c.birthdayFlag = FieldText(rs, "CUSBIRF");
+    for (const CustomerColumn& column : CustomerColumns())
+        c.*column.field = FieldText(rs, column.name);
+    c.birthdayFlag = FieldText(rs, kBirthdayFlagColumn);
     return c;
 }
 

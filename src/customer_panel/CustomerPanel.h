@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 namespace db {
 class Recordset;
@@ -41,6 +42,15 @@ struct Customer {
     // the customer over does not know it (a caller without a customer row).
     std::optional<QString> birthdayFlag;
 };
+
+// The CUSTOMER column behind each text field of Customer (the birthday
+// flag, CUSBIRF, is not among them: it may be unknown).
+struct CustomerColumn {
+    const char* name;
+    QString Customer::*field;
+};
+std::span<const CustomerColumn> CustomerColumns();
+inline constexpr const char* kBirthdayFlagColumn = "CUSBIRF";
 
 // The customer of the current row of a CUSTOMER query.
 Customer ReadCustomer(const db::Recordset& rs);
