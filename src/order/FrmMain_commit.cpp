@@ -258,20 +258,24 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
 void FrmMain::BuildMenuDetailList()
 {
     using namespace ordergrid;
+    // Written whole, row by row: the grid hears of it once.
+    FlexGrid::BulkFill fill(OList);
     OList->Clear();
     const QVector<order::DetailRow> rows = mLines.detailRows();
     mDetailRows = int(rows.size()) + 1;
     OList->setRows(mDetailRows);
     OList->setColumns(kDetailColumns);
     const QString now = clock_::time().toString("H:mm:ss");
+    QString texts[dCols];
     for (int r = 1; r < mDetailRows; ++r) {
         const order::DetailRow& d = rows[r - 1];
-        OList->setTextMatrix(r, dMenuNumber, d.menuNumber ? QString::number(*d.menuNumber) : QString());
-        OList->setTextMatrix(r, dMenu, d.menu);
-        OList->setTextMatrix(r, dQuantity, QString::number(d.quantity));
-        OList->setTextMatrix(r, dTime, now);
-        OList->setTextMatrix(r, dMenhan, d.menhan ? QString::number(d.quantity) : QString());
-        OList->setTextMatrix(r, dPrice, QString::number(d.price));
+        texts[dMenuNumber] = d.menuNumber ? QString::number(*d.menuNumber) : QString();
+        texts[dMenu] = d.menu;
+        texts[dQuantity] = QString::number(d.quantity);
+        texts[dTime] = now;
+        texts[dMenhan] = d.menhan ? QString::number(d.quantity) : QString();
+        texts[dPrice] = QString::number(d.price);
+        OList->setRowTexts(r, texts);
     }
 }
 

@@ -123,11 +123,11 @@ Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QStr
 void writeLines(db::Database& d, const OrderRecord& o, qint64 useId, const QDate& today, const QTime& now)
 {
     qint64 key = Module1::NextTableId(d, "ORD", "ORDID");
-    for (const DetailRow& row : o.lines.detailRows()) {
-        d.exec("INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               {key++, today, useId, row.menu, row.quantity, row.price, now, o.orderType});
-    }
+    // One statement for all the lines: the engine reads its SQL once.
+    db::Prepared insert(d, "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const DetailRow& row : o.lines.detailRows())
+        insert.run({key++, today, useId, row.menu, row.quantity, row.price, now, o.orderType});
 }
 
 void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate& today, const QTime& now)

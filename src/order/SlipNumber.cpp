@@ -7,18 +7,20 @@ qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)
 {
     db::requireWriteTransaction(systemDb, "the slip number");
 
-    auto rs = db::Recordset::table(systemDb, "DID", "WHERE ID = ?", {1});
-    if (rs.EOF_())
-        throw db::Error("the slip counter row is missing");
-
-    const bool sameDay = Module1::FieldText(rs, "DDAY") == today.toString("yyyy/MM/dd");
-    const qint64 last = sameDay ? numbers::ValWhole(Module1::FieldText(rs, "DID")) : 0;
+    bool sameDay = false;
+    qint64 last = 0;
+    {
+        db::Reader rs(systemDb, "SELECT DDAY, DID FROM DID WHERE ID = ?", {1});
+        if (!rs.next())
+            throw db::Error("the slip counter row is missing");
+        sameDay = Module1::FieldText(rs, 0) == today.toString("yyyy/MM/dd");
+        last = sameDay ? numbers::ValWhole(Module1::FieldText(rs, 1)) : 0;
+    }
     const qint64 next = last + 1;
-
-    rs.Edit();
-    if (!sameDay)
-        rs.setValue("DDAY", today);
-    rs.setValue("DID", next);
-    rs.Update();
+    // The day is written only when it moves on.
+    if (sameDay)
+        systemDb.exec("UPDATE DID SET DID = ? WHERE ID = ?", {next, 1});
+    else
+        systemDb.exec("UPDATE DID SET DDAY = ?, DID = ? WHERE ID = ?", {today, next, 1});
     return next;
 }

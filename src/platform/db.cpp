@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QTime>
+#include <array>
+#include <cstdio>
 #include <sqlite3.h>
 #include <utility>
 
@@ -92,9 +94,14 @@ void readColumns(sqlite3_stmt* stmt, int first, QStringList& fields, QStringList
 
 bool isWrite(const QString& sql)
 {
-    const QString head = sql.trimmed().left(8).toUpper();
-    return !(head.startsWith("SELECT") || head.startsWith("PRAGMA") || head.startsWith("WITH")
-             || head.startsWith("EXPLAIN"));
+    qsizetype from = 0;
+    while (from < sql.size() && sql[from].isSpace())
+        ++from;
+    const QStringView head = QStringView(sql).mid(from);
+    for (const char* reading : {"SELECT", "PRAGMA", "WITH", "EXPLAIN"})
+        if (head.startsWith(QLatin1StringView(reading), Qt::CaseInsensitive))
+            return false;
+    return true;
 }
 
 void runHook(const QString& sql)
@@ -113,6 +120,29 @@ void kanaFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
                                          sqlite3_value_bytes(argv[0]));
     const QByteArray out = kana::fold(in).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// Room for a date or time as stored.
+using StoredText = std::array<char, 32>;
+
+// A date as stored, yyyy/MM/dd; an invalid date as an empty text.
+const char* dateText(const QDate& date, StoredText& out)
+{
+    if (date.isValid() && date.year() >= 0 && date.year() <= 9999)
+        std::snprintf(out.data(), out.size(), "%04d/%02d/%02d", date.year(), date.month(), date.day());
+    else
+        std::snprintf(out.data(), out.size(), "%s", date.toString("yyyy/MM/dd").toUtf8().constData());
+    return out.data();
+}
+
+// A time as stored, HH:mm:ss; an invalid time as an empty text.
+const char* timeText(const QTime& time, StoredText& out)
+{
+    if (time.isValid())
+        std::snprintf(out.data(), out.size(), "%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+    else
+        out[0] = '\0';
+    return out.data();
 }
 
 } // namespace
@@ -153,14 +183,16 @@ void bindAll(sqlite3* db, void* stmtPtr, const Params& params)
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt, idx, v.toDouble());
                 break;
-            case QMetaType::QDate:
-                rc = sqlite3_bind_text(stmt, idx, v.toDate().toString("yyyy/MM/dd").toUtf8().constData(), -1,
-                                       SQLITE_TRANSIENT);
+            case QMetaType::QDate: {
+                StoredText text;
+                rc = sqlite3_bind_text(stmt, idx, dateText(v.toDate(), text), -1, SQLITE_TRANSIENT);
                 break;
-            case QMetaType::QTime:
-                rc = sqlite3_bind_text(stmt, idx, v.toTime().toString("HH:mm:ss").toUtf8().constData(), -1,
-                                       SQLITE_TRANSIENT);
+            }
+            case QMetaType::QTime: {
+                StoredText text;
+                rc = sqlite3_bind_text(stmt, idx, timeText(v.toTime(), text), -1, SQLITE_TRANSIENT);
                 break;
+            }
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -292,6 +324,39 @@ QVariant Database::scalar(const QString& sql, const Params& params)
     if (rc != SQLITE_DONE)
         throw Error(lastError(m_db) + " : " + sql);
     return QVariant();
+}
+
+// ---------------------------------------------------------------- Prepared
+
+Prepared::Prepared(Database& database, const QString& sql) : m_db(database), m_sql(sql), m_writes(isWrite(sql))
+{
+    Statement st(m_db.handle(), sql);
+    m_stmt = std::exchange(st.stmt, nullptr);
+}
+
+Prepared::~Prepared()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Prepared::run(const Params& params)
+{
+    if (m_writes)
+        runHook(m_sql);
+    sqlite3_clear_bindings(m_stmt);
+    bindAll(m_db.handle(), m_stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString message = lastError(m_db.handle());
+        sqlite3_reset(m_stmt);
+        throw Error(message + " : " + m_sql);
+    }
+    const int changed = sqlite3_changes(m_db.handle());
+    // Done with: the statement holds nothing of the file between runs.
+    sqlite3_reset(m_stmt);
+    return changed;
 }
 
 // ------------------------------------------------------------- Transaction

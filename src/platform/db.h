@@ -54,6 +54,27 @@ private:
     Mode m_mode;
 };
 
+// One writing statement prepared once and run many times, each run with
+// parameters of its own (the lines of an order): the engine reads the SQL
+// once instead of once a row. Each run is as Database::exec with the same
+// SQL: the write hook is called first, a failure throws Error, and it gives
+// the rows changed. Lives no longer than its database.
+class Prepared {
+public:
+    Prepared(Database& database, const QString& sql);
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    int run(const Params& params);
+
+private:
+    Database& m_db;
+    QString m_sql;
+    bool m_writes;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 // A write transaction. BEGIN IMMEDIATE takes the file's write lock at once,
 // so a key read inside it cannot be taken by another program before commit.
 // Rolls back when it leaves scope without commit().

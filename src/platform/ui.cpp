@@ -96,11 +96,16 @@ void centreOnScreen(QWidget* w)
 
 BusyCursor::BusyCursor()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Setting the pointer goes through every window: a nested one skips it.
+    const QCursor* shown = QApplication::overrideCursor();
+    m_set = !shown || shown->shape() != Qt::WaitCursor;
+    if (m_set)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 BusyCursor::~BusyCursor()
 {
-    QApplication::restoreOverrideCursor();
+    if (m_set)
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace ui

@@ -42,13 +42,17 @@ int beepCount();
 
 void centreOnScreen(QWidget* w);
 
-// Hourglass pointer for the life of the object.
+// Hourglass pointer for the life of the object. One made while the
+// hourglass already shows leaves it as it is.
 class BusyCursor {
 public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_set;
 };
 
 } // namespace ui

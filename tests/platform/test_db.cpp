@@ -160,6 +160,59 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 0);
 }
 
+// ---------------------------------------------------------------- Prepared
+
+TEST_F(DbTest, APreparedStatementRunsAsExecEachTime)
+{
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    db::Transaction tx(d);
+    db::Prepared insert(d, "INSERT INTO ORD (ORDID, ORDNO, ORDMEN) VALUES (?, ?, ?)");
+    QStringList hooked;
+    db::setWriteHook([&hooked](const QString& sql) {
+        hooked << sql;
+        if (hooked.size() == 2)
+            throw db::Error("injected");
+    });
+    EXPECT_EQ(insert.run({1, 41, "餃子"}), 1);
+    EXPECT_THROW(insert.run({2, 41, "春巻"}), db::Error); // refused by the hook: nothing written
+    db::setWriteHook({});
+    EXPECT_THROW(insert.run({1, 41, "枝豆"}), db::Error); // the key is taken
+    EXPECT_EQ(insert.run({3, 41}), 1);                   // a parameter left out is NULL, not the last one's
+    tx.commit();
+
+    EXPECT_EQ(hooked.size(), 2);
+    EXPECT_TRUE(hooked.front().startsWith("INSERT INTO ORD"));
+    EXPECT_EQ(q("USE.dat", "SELECT GROUP_CONCAT(ORDID || ':' || IFNULL(ORDMEN, '-'), ' ') FROM ORD").toString(),
+              "1:餃子 3:-");
+}
+
+// Dates and times are written in their stored shapes, whatever the year or hour.
+TEST_F(DbTest, DatesAndTimesAreWrittenInTheirStoredShapes)
+{
+    const QDate days[] = {QDate(2026, 1, 5), QDate(2026, 12, 31), QDate(12, 3, 4), QDate(9999, 12, 31),
+                          QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()};
+    const QTime times[] = {QTime(0, 0, 0), QTime(9, 5, 7), QTime(23, 59, 59, 999), QTime()};
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    d.exec("CREATE TEMP TABLE W (V)");
+    db::Prepared insert(d, "INSERT INTO W (V) VALUES (?)");
+    QStringList expected;
+    for (const QDate& day : days) {
+        d.exec("INSERT INTO W (V) VALUES (?)", {day});
+        insert.run({day});
+        expected << day.toString("yyyy/MM/dd") << day.toString("yyyy/MM/dd");
+    }
+    for (const QTime& time : times) {
+        d.exec("INSERT INTO W (V) VALUES (?)", {time});
+        insert.run({time});
+        expected << time.toString("HH:mm:ss") << time.toString("HH:mm:ss");
+    }
+    QStringList stored;
+    db::Reader rd(d, "SELECT V FROM W ORDER BY rowid");
+    while (rd.next())
+        stored << rd.text(0);
+    EXPECT_EQ(stored, expected);
+}
+
 // ---------------------------------------------------------------- Reader
 
 // A temporary table (nothing of the file changes) whose columns carry every
