@@ -197,14 +197,16 @@ bool FrmMain::UpdateOrderRow()
 
 bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failure)
 {
-    BuildMenuDetailList();
+    // The clock is read once: a date and a time read apart could fall on
+    // either side of midnight.
+    const QDateTime at = clock_::now();
+    BuildMenuDetailList(at.time());
     ui::BusyCursor busy;
     order::OrderRecord record = OrderOnScreen();
     record.target = target;
     order::StoredOrder stored;
     try {
-        stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, clock_::today(),
-                                   clock_::time());
+        stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, at.date(), at.time());
     } catch (const std::exception& e) {
         logging::failure(target.servesCall() ? "FrmMain.UpdateOrderRow" : "FrmMain.AddOrderRow", e);
         msgbox::show(failure, Style::OkOnly, "システムエラー", this);
@@ -255,7 +257,7 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
 
 // ---------------------------------------------------------------- detail list
 
-void FrmMain::BuildMenuDetailList()
+void FrmMain::BuildMenuDetailList(const QTime& storedAt)
 {
     using namespace ordergrid;
     // Written whole, row by row: the grid hears of it once.
@@ -265,7 +267,7 @@ void FrmMain::BuildMenuDetailList()
     mDetailRows = int(rows.size()) + 1;
     OList->setRows(mDetailRows);
     OList->setColumns(kDetailColumns);
-    const QString now = clock_::time().toString("H:mm:ss");
+    const QString now = storedAt.toString("H:mm:ss");
     QString texts[dCols];
     for (int r = 1; r < mDetailRows; ++r) {
         const order::DetailRow& d = rows[r - 1];
