@@ -419,6 +419,7 @@ bool FrmTotal::TotalByDay()
     List->setTextMatrix(t, 4, num(sum.orders));
     List->setTextMatrix(t, 5, num(sum.guests));
     colourRow(List, t, 1, 5, kListTotal);
+    editableFigures(List);
     return true;
 }
 
@@ -451,6 +452,7 @@ bool FrmTotal::TotalByWeekday()
     colourRow(List2, 6, 1, 4, kSaturday);
     colourRow(List2, 7, 1, 4, kSunday);
     colourRow(List2, 8, 1, 4, kViewTotal);
+    editableFigures(List2);
     return true;
 }
 
@@ -483,6 +485,7 @@ bool FrmTotal::TotalByMonth()
     List3->setTextMatrix(mMonthRow, 3, num(sum.orders));
     List3->setTextMatrix(mMonthRow, 4, num(sum.guests));
     colourRow(List3, mMonthRow, 1, 4, kViewTotal);
+    editableFigures(List3);
     return true;
 }
 

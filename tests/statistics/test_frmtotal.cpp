@@ -18,7 +18,9 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,6 +341,44 @@ TEST_F(StatisticsScreenTest, TotalsExportCopiesTheShownGridsOwnRows)
     EXPECT_EQ(x.text("A4"), "合計");
     EXPECT_EQ(x.text("B4"), "1239067");
     EXPECT_TRUE(x.member("xl/charts/chart1.xml").contains("$B$2:$B$3"));
+}
+
+TEST_F(StatisticsScreenTest, TotalsFiguresTakeTypingBeforeAnExportButNotTheirCaptions)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    // A figure corrected in place goes into the export as typed.
+    auto type = [](FlexGrid* g, int r, int c, const QString& text) -> bool {
+        g->setFocus();
+        g->setCurrentCell(r, c);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* editor = g->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return false;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+    ASSERT_TRUE(type(f->List, 2, 3, "2100"));
+    EXPECT_EQ(f->List->TextMatrix(2, 3), "2100");
+    EXPECT_FALSE(type(f->List, 0, 3, "x"));
+    EXPECT_EQ(f->List->TextMatrix(0, 3), "金額");
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("C3"), "2100");
+    }
+
+    for (FlexGrid* g : {f->List2, f->List3}) {
+        f->List->hide();
+        g->show();
+        EXPECT_TRUE(type(g, 1, 2, "5")) << g->objectName().toStdString();
+        EXPECT_FALSE(type(g, 0, 2, "x")) << g->objectName().toStdString();
+        g->hide();
+    }
 }
 
 TEST_F(StatisticsScreenTest, PagesKeepTheirContentsAcrossSwitchesAndShowings)
