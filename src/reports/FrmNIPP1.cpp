@@ -80,7 +80,7 @@ void FrmNIPP1::buildControls()
     const char* const boxTexts[] = {"売上集計を印字", "配達伝票照会", "売上集計（期間）"};
     for (int i = 0; i < 3; ++i) {
         Check1[i] = controls::checkBox(Frame1, indexed("Check1", i), boxTexts[i], ui::twRect(240, boxTops[i], 3300, 615));
-        Check1[i]->setFont(boldFont(font(), 16));
+        Check1[i]->setFont(boldFont(font(), 18));
         // The rules run on every change of a box, by a click or by another rule.
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
     }

@@ -185,10 +185,11 @@ void FrmTotal::Form_Load()
     Frame2[0]->raise();
 
     TList1->clear();
+    // The amount column holds the period's total in full (tens of millions).
     setHeader(TList1,
               {"", "日付", "曜", "伝票", "時間", "ID", "客名", "新･R", "追Pt", "利Pt", "受付者", "金額", "人数",
                "オーダー内容", "エリア"},
-              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1000, 650, 9000, 1500});
+              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1300, 650, 9000, 1500});
     TList1->setColFormat(4, "##:##");
     TList1->setColFormat(11, "#,####");
     TList1->setColAlignment(1, Qt::AlignCenter);

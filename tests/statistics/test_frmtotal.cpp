@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,20 @@ TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
     list(d(2026, 11, 28), d(2026, 12, 5)); // again: the same grid, one total row
     EXPECT_EQ(g->Rows(), 8);
     EXPECT_EQ(g->TextMatrix(7, 7), "合計");
+}
+
+TEST_F(StatisticsScreenTest, TheSalesTotalShowsWholeInItsColumn)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEC3) VALUES (8, '2026/12/06', '12:00:00', 98760932, 1)");
+    list(d(2026, 11, 28), d(2026, 12, 6));
+    FlexGrid* g = f->TList1;
+    const int t = g->Rows() - 1;
+    ASSERT_EQ(g->TextMatrix(t, 11), "99999999"); // 1,239,067 + 98,760,932
+    auto* format = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(11));
+    ASSERT_TRUE(format);
+    const QString shown = format->displayText(g->TextMatrix(t, 11), QLocale());
+    EXPECT_EQ(shown, "99,999,999");
+    EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(shown) + 8, g->columnWidth(11));
 }
 
 TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsListNothingWithAZeroTotalRow)
