@@ -12,6 +12,7 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/StatisticsFixture.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -394,6 +395,25 @@ TEST_F(StatisticsScreenTest, TotalsFiguresTakeTypingBeforeAnExportButNotTheirCap
         EXPECT_FALSE(type(g, 0, 2, "x")) << g->objectName().toStdString();
         g->hide();
     }
+}
+
+TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    // Labels typed over: one emptied, two made alike.
+    f->List2->setTextMatrix(1, 1, "");
+    f->List2->setTextMatrix(3, 1, "平日");
+    f->List2->setTextMatrix(4, 1, "平日");
+    f->Command14->click();
+    for (QChartView* v : {f->Picture2, f->Picture3}) {
+        auto* axis = qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->count(), 7);
+        EXPECT_EQ(axis->at(5), "土曜日");
+    }
+    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->barSets()[0]->at(1), 1234567); // 火曜日 still stands beside its own label
 }
 
 TEST_F(StatisticsScreenTest, PagesKeepTheirContentsAcrossSwitchesAndShowings)
