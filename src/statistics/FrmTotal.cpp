@@ -1,6 +1,7 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal_stock.h"
 
+#include "platform/fitstyle.h"
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
 #include "platform/controls.h"
@@ -76,7 +77,10 @@ void FrmTotal::buildControls()
     Check1 = checkBox(p0, "Check1", "金額0円のデータをエクセルに出力しない", ui::twRect(6960, 720, 3735, 375));
     Text1 = textBox(p0, "Text1", ui::twRect(12840, 300, 705, 360));
     Label1 = label(p0, "Label1", "件", ui::twRect(13620, 420, 300, 300));
-    Label4 = label(p0, "Label4", "売上合計", ui::twRect(11040, 840, 850, 300));
+    // The caption has the room up to the total's box, a little less than
+    // it takes at the screen font.
+    Label4 = label(p0, "Label4", "売上合計", ui::twRect(11040, 840, 870, 300));
+    fitstyle::shrinkToFit(Label4);
     Text3 = textBox(p0, "Text3", ui::twRect(11910, 780, 1665, 360));
     Label5 = label(p0, "Label5", "円", ui::twRect(13620, 900, 300, 300));
     for (QLineEdit* t : {Text1, Text3}) {
