@@ -201,7 +201,7 @@ void FrmRH::LoadUsageHistory()
             const FlexGrid::BulkFill fill(List);
             for (int r = 1; r <= rows.size(); ++r) {
                 const UsageRow& u = rows[r - 1];
-                UsageCells& c = cells[r - 1];
+                const UsageCells& c = cells[r - 1];
                 FlexGrid::RowWriter row(List, r);
                 row.setText(hNo, QString::number(r));
                 row.setText(hDay, u.day);
