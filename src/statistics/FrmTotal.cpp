@@ -189,10 +189,11 @@ void FrmTotal::Form_Load()
     Frame2[0]->raise();
 
     TList1->clear();
+    // The amount column holds the period's total in full (tens of millions).
     setHeader(TList1,
               {"", "日付", "曜", "伝票", "時間", "ID", "客名", "新･R", "追Pt", "利Pt", "受付者", "金額", "人数",
                "オーダー内容", "エリア"},
-              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1000, 650, 9000, 1500});
+              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1300, 650, 9000, 1500});
     TList1->setColFormat(4, "##:##");
     TList1->setColFormat(11, "#,####");
     TList1->setColAlignment(1, Qt::AlignCenter);
@@ -423,6 +424,7 @@ bool FrmTotal::TotalByDay()
     List->setTextMatrix(t, 4, num(sum.orders));
     List->setTextMatrix(t, 5, num(sum.guests));
     colourRow(List, t, 1, 5, kListTotal);
+    editableFigures(List);
     return true;
 }
 
@@ -455,6 +457,7 @@ bool FrmTotal::TotalByWeekday()
     colourRow(List2, 6, 1, 4, kSaturday);
     colourRow(List2, 7, 1, 4, kSunday);
     colourRow(List2, 8, 1, 4, kViewTotal);
+    editableFigures(List2);
     return true;
 }
 
@@ -487,6 +490,7 @@ bool FrmTotal::TotalByMonth()
     List3->setTextMatrix(mMonthRow, 3, num(sum.orders));
     List3->setTextMatrix(mMonthRow, 4, num(sum.guests));
     colourRow(List3, mMonthRow, 1, 4, kViewTotal);
+    editableFigures(List3);
     return true;
 }
 
