@@ -162,10 +162,10 @@ public:
 
     // ---- texts
 
-    const QString& text(int r, int c) const { return m_text[size_t(r) * m_cols + c]; }
+    const QString& text(int r, int c) const { return m_text[at(r, c)]; }
     void setText(int r, int c, const QString& t)
     {
-        QString& s = m_text[size_t(r) * m_cols + c];
+        QString& s = m_text[at(r, c)];
         if (s == t)
             return;
         s = t;
@@ -174,7 +174,7 @@ public:
     // Moves texts and cells into row r, replacing all it had.
     void replaceRow(int r, std::span<QString> texts, std::unique_ptr<RowCells> cells)
     {
-        QString* row = &m_text[size_t(r) * m_cols];
+        QString* row = m_text.data() + at(r, 0);
         const int n = std::min<int>(int(texts.size()), m_cols);
         for (int c = 0; c < n; ++c)
             row[c] = std::move(texts[c]);
@@ -245,13 +245,13 @@ public:
     {
         if (n > m_rows) {
             beginInsertRows({}, m_rows, n - 1);
-            m_text.resize(size_t(n) * m_cols);
+            m_text.resize(at(n, 0));
             m_cells.resize(n);
             m_rows = n;
             endInsertRows();
         } else if (n < m_rows) {
             beginRemoveRows({}, n, m_rows - 1);
-            m_text.resize(size_t(n) * m_cols);
+            m_text.resize(at(n, 0));
             m_cells.resize(n);
             m_rows = n;
             endRemoveRows();
@@ -269,8 +269,9 @@ public:
         const int kept = std::min(n, m_cols);
         for (int r = 0; r < m_rows; ++r)
             for (int c = 0; c < kept; ++c)
-                texts[size_t(r) * n + c] = std::move(m_text[size_t(r) * m_cols + c]);
+                texts[size_t(r) * n + c] = std::move(m_text[at(r, c)]);
         m_text = std::move(texts);
+        m_first = 0;
         if (n < m_cols)
             for (auto& cells : m_cells)
                 if (cells) {
@@ -288,7 +289,24 @@ public:
     void insertRowsAt(int row, int count)
     {
         beginInsertRows({}, row, row + count - 1);
-        m_text.insert(m_text.begin() + ptrdiff_t(row) * m_cols, size_t(count) * m_cols, QString());
+        const size_t cells = size_t(count) * m_cols;
+        if (row < m_rows && 2 * row <= m_rows) {
+            // Rows put in near the top (the newest first, as the day's
+            // history has them) move only the rows above them, into the
+            // room kept before the first row.
+            if (m_first < cells) {
+                const size_t room = std::max<size_t>(cells, size_t(std::min(m_rows, kTopRoomRows)) * m_cols);
+                m_text.insert(m_text.begin(), room, QString());
+                m_first += room;
+            }
+            const auto top = m_text.begin() + ptrdiff_t(m_first);
+            std::move(top, top + ptrdiff_t(row) * m_cols, top - ptrdiff_t(cells));
+            m_first -= cells;
+            std::fill(m_text.begin() + ptrdiff_t(at(row, 0)), m_text.begin() + ptrdiff_t(at(row + count, 0)),
+                      QString());
+        } else {
+            m_text.insert(m_text.begin() + ptrdiff_t(at(row, 0)), cells, QString());
+        }
         m_cells.resize(m_cells.size() + count);
         std::rotate(m_cells.begin() + row, m_cells.end() - count, m_cells.end());
         m_rows += count;
@@ -297,7 +315,7 @@ public:
     void removeRowAt(int row)
     {
         beginRemoveRows({}, row, row);
-        const auto first = m_text.begin() + ptrdiff_t(row) * m_cols;
+        const auto first = m_text.begin() + ptrdiff_t(at(row, 0));
         m_text.erase(first, first + m_cols);
         m_cells.erase(m_cells.begin() + row);
         --m_rows;
@@ -325,9 +343,18 @@ private:
             changed(0, 0, m_rows - 1, m_cols - 1);
     }
 
+    // Where the text of a cell is kept.
+    size_t at(int r, int c) const { return m_first + size_t(r) * m_cols + c; }
+    // The most rows of room made at once before the first row when a row is
+    // put in near the top (as many as the grid has, up to this).
+    static constexpr int kTopRoomRows = 256;
+
     int m_rows = 0;
     int m_cols = 0;
+    // The texts, row by row, from m_first on; the cells before it are empty
+    // room for rows put in near the top.
     std::vector<QString> m_text;
+    size_t m_first = 0;
     std::vector<std::unique_ptr<RowCells>> m_cells;
     std::vector<Qt::Alignment> m_colAlign;
     int m_fixedRows = 1;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,49 @@ TEST_F(FlexGridTest, CellSettingsMoveWithTheirRowsAndColumnsGoWithTheirCells)
     g.setRows(2);
     g.setRows(4);
     EXPECT_EQ(g.cellBackColor(3, 0), g.BackColor()) << "rows cut away lose their settings";
+}
+
+// Rows put in near the top, as the day's history adds its newest, many
+// times over: every row keeps its texts and settings, beside removals,
+// appends, a change of columns and a cut, as a plain list of rows would.
+TEST_F(FlexGridTest, RowsPutInNearTheTopKeepEveryRowAsAListWould)
+{
+    QList<QStringList> expected;
+    const auto put = [&](int r, const QString& text) {
+        g.InsertRows(r, 1);
+        g.setRowTexts(r, std::vector<QString>{text, text + "b"});
+        expected.insert(r, {text, text + "b", ""});
+    };
+    g.setRows(0);
+    for (int i = 0; i < 4; ++i)
+        put(g.Rows(), QString("a%1").arg(i));
+    for (int i = 0; i < 700; ++i) {
+        put(i % 3, QString("n%1").arg(i));
+        if (i % 50 == 0) {
+            g.RemoveItem(1);
+            expected.removeAt(1);
+        }
+        if (i % 97 == 0)
+            put(g.Rows() - 1, QString("m%1").arg(i));
+    }
+    g.setCellBackColor(5, 1, Qt::green);
+    put(2, "last");
+    ASSERT_EQ(g.Rows(), expected.size());
+    for (int r = 0; r < g.Rows(); ++r)
+        ASSERT_EQ(rowTexts(g, r), expected[r]) << r;
+    EXPECT_EQ(g.cellBackColor(6, 1), QColor(Qt::green));
+
+    g.setCols(2);
+    g.setCols(3);
+    put(0, "after");
+    g.setRows(300);
+    expected = expected.mid(0, 300);
+    for (QStringList& row : expected)
+        row[2].clear();
+    for (int r = 0; r < g.Rows(); ++r)
+        ASSERT_EQ(rowTexts(g, r), expected[r]) << r;
+    g.Clear();
+    EXPECT_EQ(rowTexts(g, 0), (QStringList{"", "", ""}));
 }
 
 TEST_F(FlexGridTest, OutsideTheGridTextsThrowAndColoursAreNone)
