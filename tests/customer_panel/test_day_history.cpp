@@ -130,6 +130,29 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
     EXPECT_EQ(ui::beepCount() - beeps, 4);
 }
 
+// A list read whole again, of as many rows or of another count, shows no
+// data row chosen (the current cell goes up to the heading row): the
+// highlight of the row clicked before would lie on whatever row took its
+// place.
+TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
+{
+    const struct {
+        const char* what;
+        QPushButton* FrmMain::*door;
+    } cases[] = {{"the same day again", &FrmMain::Command6}, {"the day before", &FrmMain::Command20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->Command21->click();
+        m->List2->clickCell(rowOf(3), 5);
+        ASSERT_EQ(m->List2->selectionModel()->selectedRows().size(), 1);
+        (m->*c.door)->click();
+        for (const QModelIndex& i : m->List2->selectionModel()->selectedIndexes())
+            EXPECT_EQ(i.row(), 0);
+        EXPECT_EQ(m->List2->Row(), 0);
+        EXPECT_EQ(m->List2->currentIndex().row(), 0);
+    }
+}
+
 TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEMEM) VALUES"
