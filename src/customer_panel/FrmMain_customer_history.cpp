@@ -224,11 +224,11 @@ FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const Histor
     return line;
 }
 
-void FrmMain::WriteHistoryRow(int r, const HistoryLine& line)
+void FrmMain::WriteHistoryRow(int r, HistoryLine&& line)
 {
     FlexGrid::RowWriter row(List2, r);
     for (int c = 0; c < hCols; ++c)
-        row.setText(c, line.cells[c]);
+        row.setText(c, std::move(line.cells[c]));
     if (line.colour) {
         row.setBackColor(hType, *line.colour);
         row.setData(hType, kNoteRole, line.note);
@@ -299,10 +299,10 @@ void FrmMain::ShowDayHistory()
         {
             const FlexGrid::BulkFill fill(List2);
             for (int r = 1; r <= int(lines.size()); ++r) {
-                const HistoryLine& line = lines[r - 1];
-                WriteHistoryRow(r, line);
+                HistoryLine& line = lines[r - 1];
                 mHistoryEntries.append(line.entry);
                 CountHistoryEntry(line.entry, 1);
+                WriteHistoryRow(r, std::move(line));
             }
         }
         mHistoryTopKey = top;
@@ -315,7 +315,7 @@ void FrmMain::ShowDayHistory()
     }
 }
 
-void FrmMain::PutHistoryRow(const HistoryLine& line)
+void FrmMain::PutHistoryRow(HistoryLine&& line)
 {
     const qint64 key = line.entry.key;
     // The list runs from the highest key down.
@@ -333,7 +333,7 @@ void FrmMain::PutHistoryRow(const HistoryLine& line)
             ++mHistoryListRow;
         mHistoryEntries.insert(index, line.entry);
     }
-    WriteHistoryRow(r, line);
+    WriteHistoryRow(r, std::move(line));
     CountHistoryEntry(mHistoryEntries[index], 1);
 }
 

@@ -676,6 +676,11 @@ void FlexGrid::RowWriter::setText(int col, const QString& text)
     m_texts[checked(col)] = text;
 }
 
+void FlexGrid::RowWriter::setText(int col, QString&& text)
+{
+    m_texts[checked(col)] = std::move(text);
+}
+
 void FlexGrid::RowWriter::setBackColor(int col, const QColor& c)
 {
     cell(col).back = c;
