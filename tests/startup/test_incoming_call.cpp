@@ -102,8 +102,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->Tx[4], "1");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 1);
-    EXPECT_EQ(f->Tx5[0]->text(), "NMB 1211 0312345678;0001");
-    EXPECT_EQ(f->Tx5[1]->text(), "0312345678");
+    EXPECT_EQ(f->Tx5[0], "NMB 1211 0312345678;0001");
+    EXPECT_EQ(f->Tx5[1], "0312345678");
     EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(gCall.callerNumber.isEmpty());
@@ -183,7 +183,7 @@ TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
         }
         EXPECT_EQ(FrmCall::inSlot(0), nullptr);
         EXPECT_EQ(gCall.windowCount, 0);
-        EXPECT_TRUE(f->Tx5[1]->text().isEmpty());
+        EXPECT_TRUE(f->Tx5[1].isEmpty());
         fixture::closeAllForms();
     }
 }
