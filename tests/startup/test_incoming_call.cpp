@@ -288,14 +288,17 @@ TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
 }
 
 // Whether a window is painted in its slot's colour (the frame between the
-// time and the customer-number caption, and a corner of the caption's box)
-// and shows the caller's name.
+// time and the customer-number caption, which the style tints a little, and
+// a corner of the caption's box) and shows the caller's name.
 void expectPaintedInSlot(FrmCall* w, const QColor& back)
 {
     const QImage shot = w->grab().toImage();
     const QPoint gap((w->Label4->geometry().right() + w->Label6->geometry().left()) / 2,
                      w->Label6->geometry().center().y());
-    EXPECT_EQ(shot.pixelColor(w->Frame1->mapTo(w, gap)), back);
+    const QColor frame = shot.pixelColor(w->Frame1->mapTo(w, gap));
+    for (auto [painted, slot] : {std::pair{frame.red(), back.red()}, std::pair{frame.green(), back.green()},
+                                 std::pair{frame.blue(), back.blue()}})
+        EXPECT_LE(std::abs(painted - slot), 8) << "frame " << frame.name().toStdString();
     const QRect caption(w->Label6->mapTo(w, QPoint(0, 0)), w->Label6->size());
     EXPECT_EQ(shot.pixelColor(caption.topLeft() + QPoint(2, 2)), back);
     const QRect name(w->Label2->mapTo(w, QPoint(0, 0)), w->Label2->size());
