@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QLineSeries>
+#include <QSet>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -48,6 +49,17 @@ QChart* toQChart(const Worksheet& sheet, const Chart& chart)
             for (int c = cat.left; c <= cat.right; ++c)
                 parts << sheet.shownText(cat.top + i, c);
         categories << (parts.isEmpty() ? QString::number(i + 1) : parts.join(' '));
+    }
+    // The axis drops an empty or repeated label, which would set the bars
+    // against the wrong labels: such a label gets zero-width spaces until
+    // it is one of its own.
+    QSet<QString> seen;
+    for (QString& label : categories) {
+        if (label.isEmpty())
+            label = QChar(0x200B);
+        while (seen.contains(label))
+            label += QChar(0x200B);
+        seen.insert(label);
     }
 
     auto* xAxis = new QBarCategoryAxis;

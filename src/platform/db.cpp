@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QTime>
 #include <sqlite3.h>
 #include <utility>
@@ -181,8 +180,14 @@ void bindAll(sqlite3* db, void* stmtPtr, const Params& params)
 
 QString identifier(const QString& name)
 {
-    static const QRegularExpression ok("^[A-Za-z_][A-Za-z0-9_]*$");
-    if (!ok.match(name).hasMatch())
+    // ASCII letters, digits and underscores, not starting with a digit.
+    const auto letter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    bool ok = !name.isEmpty() && letter(name.front());
+    for (qsizetype i = 1; ok && i < name.size(); ++i)
+        ok = letter(name[i]) || (name[i] >= u'0' && name[i] <= u'9');
+    if (!ok)
         throw Error("invalid identifier: " + name);
     return name;
 }

@@ -80,7 +80,7 @@ void FrmNIPP1::buildControls()
     const char* const boxTexts[] = {"売上集計を印字", "配達伝票照会", "売上集計（期間）"};
     for (int i = 0; i < 3; ++i) {
         Check1[i] = controls::checkBox(Frame1, indexed("Check1", i), boxTexts[i], ui::twRect(240, boxTops[i], 3300, 615));
-        Check1[i]->setFont(boldFont(font(), 16));
+        Check1[i]->setFont(boldFont(font(), 18));
         // The rules run on every change of a box, by a click or by another rule.
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
     }
@@ -179,15 +179,25 @@ void FrmNIPP1::Command1_Click()
         Label1->setText(Label2->text() + " の集計と出力を行っています。しばらくお待ちください･･･");
 
         mHourGrid.clear();
+        bool read = true;
         if (k != ReportKind::Persons)
-            SetupReportList();
+            read = SetupReportList() && read;
         if (k == ReportKind::Day || k == ReportKind::DayAndPersons)
-            TotalDayByHour();
+            read = TotalDayByHour() && read;
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
-            TotalByDeliveryPerson();
+            read = TotalByDeliveryPerson() && read;
         if (k == ReportKind::Period) {
-            TotalPeriodByKind();
-            TotalPeriodByDay();
+            read = TotalPeriodByKind() && read;
+            TotalPeriodByDay(); // the breakdown by day is neither stored nor printed
+        }
+        // Figures that could not be read are never stored or printed as if
+        // they were the day's: the work tables keep the last good run's rows,
+        // and closing the screen writes nothing.
+        if (!read) {
+            mReportKind = ReportKind::None;
+            mHourTexts.clear();
+            runFailed();
+            return;
         }
         // Reports are printed only from tables that hold this run's figures.
         if (SaveReportTables())
@@ -199,45 +209,56 @@ void FrmNIPP1::Command1_Click()
         mHourTexts.clear();
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.Command1_Click", e);
-        Label1->setText("システムエラーの為出力作業を完了させる事が出来ませんでした。");
-        if (Dialog1::loaded())
-            Dialog1::instance()->Command1->click();
+        runFailed();
     }
 }
 
-void FrmNIPP1::SetupReportList()
+void FrmNIPP1::runFailed()
+{
+    Label1->setText("システムエラーの為出力作業を完了させる事が出来ませんでした。");
+    if (Dialog1::loaded())
+        Dialog1::instance()->Command1->click();
+}
+
+bool FrmNIPP1::SetupReportList()
 {
     try {
         mHourTexts = HourTexts(gSettings.openHour);
         mHourGrid = HourColumns(mHourTexts);
+        return true;
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.SetupReportList", e);
+        return false;
     }
 }
 
-void FrmNIPP1::TotalDayByHour()
+bool FrmNIPP1::TotalDayByHour()
 {
     try {
         const QDate d = subjectDay();
         FillHours(mHourGrid, TotalByHour(d, d));
         mHourGrid += TotalByClass(d, d);
+        return true;
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.TotalDayByHour", e);
+        return false;
     }
 }
 
-void FrmNIPP1::TotalByDeliveryPerson()
+bool FrmNIPP1::TotalByDeliveryPerson()
 {
     mPersonGrid.clear();
     try {
         mPersonGrid = dailyreport::TotalByDeliveryPerson(subjectDay());
+        return true;
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.TotalByDeliveryPerson", e);
         msgbox::show("システムエラーの為、配達者集計を正常に行う事が出来ませんでした。", Style::OkOnly, QString(), this);
+        return false;
     }
 }
 
-void FrmNIPP1::TotalPeriodByKind()
+bool FrmNIPP1::TotalPeriodByKind()
 {
     try {
         const QDate f = DTP[0]->date();
@@ -245,19 +266,23 @@ void FrmNIPP1::TotalPeriodByKind()
         Label2->setText(f.toString(kDateFormat) + "～" + t.toString(kDateFormat));
         FillHours(mHourGrid, TotalByHour(f, t));
         mHourGrid += TotalByClass(f, t);
+        return true;
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.TotalPeriodByKind", e);
+        return false;
     }
 }
 
-void FrmNIPP1::TotalPeriodByDay()
+bool FrmNIPP1::TotalPeriodByDay()
 {
     mPersonGrid.clear();
     try {
         mPersonGrid = TotalByDayAndClass(DTP[0]->date(), DTP[1]->date());
+        return true;
     } catch (const std::exception& e) {
         logging::failure("FrmNIPP1.TotalPeriodByDay", e);
         msgbox::show("システムエラーの為、日別集計を正常に行う事が出来ませんでした。", Style::OkOnly, QString(), this);
+        return false;
     }
 }
 

@@ -41,12 +41,13 @@ public:
     void MonthView1_DateClick(const QDate& day);
     void Command1_Click();
 
-    // The steps of a run.
-    void SetupReportList();
-    void TotalDayByHour();
-    void TotalByDeliveryPerson();
-    void TotalPeriodByKind();
-    void TotalPeriodByDay();
+    // The steps of a run; each totalling step tells whether it could read
+    // its figures.
+    bool SetupReportList();
+    bool TotalDayByHour();
+    bool TotalByDeliveryPerson();
+    bool TotalPeriodByKind();
+    bool TotalPeriodByDay();
     bool SaveReportTables();
     void OpenDailyReports();
 
@@ -64,6 +65,8 @@ protected:
 private:
     void buildControls();
     QDate subjectDay() const;
+    // The status line's failure, the busy notice closed.
+    void runFailed();
 
     ReportKind mReportKind = ReportKind::None;
     QStringList mHourTexts;

@@ -218,7 +218,7 @@ void FrmStart::Form_Load()
             logging::failure("FrmStart.schema upgrade", e);
         }
         try {
-            statistics::ensureIndexes(DataFile("USE.dat"));
+            statistics::ensureIndexes(StartupFile(DataFile("USE.dat")));
         } catch (const std::exception& e) {
             logging::failure("FrmStart.statistics indexes", e);
         }

@@ -1,6 +1,7 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal_stock.h"
 
+#include "platform/fitstyle.h"
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
 #include "platform/controls.h"
@@ -76,7 +77,10 @@ void FrmTotal::buildControls()
     Check1 = checkBox(p0, "Check1", "金額0円のデータをエクセルに出力しない", ui::twRect(6960, 720, 3735, 375));
     Text1 = textBox(p0, "Text1", ui::twRect(12840, 300, 705, 360));
     Label1 = label(p0, "Label1", "件", ui::twRect(13620, 420, 300, 300));
-    Label4 = label(p0, "Label4", "売上合計", ui::twRect(11040, 840, 850, 300));
+    // The caption has the room up to the total's box, a little less than
+    // it takes at the screen font.
+    Label4 = label(p0, "Label4", "売上合計", ui::twRect(11040, 840, 870, 300));
+    fitstyle::shrinkToFit(Label4);
     Text3 = textBox(p0, "Text3", ui::twRect(11910, 780, 1665, 360));
     Label5 = label(p0, "Label5", "円", ui::twRect(13620, 900, 300, 300));
     for (QLineEdit* t : {Text1, Text3}) {
@@ -185,10 +189,11 @@ void FrmTotal::Form_Load()
     Frame2[0]->raise();
 
     TList1->clear();
+    // The amount column holds the period's total in full (tens of millions).
     setHeader(TList1,
               {"", "日付", "曜", "伝票", "時間", "ID", "客名", "新･R", "追Pt", "利Pt", "受付者", "金額", "人数",
                "オーダー内容", "エリア"},
-              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1000, 650, 9000, 1500});
+              {0, 1600, 450, 700, 750, 750, 2200, 650, 650, 650, 900, 1300, 650, 9000, 1500});
     TList1->setColFormat(4, "##:##");
     TList1->setColFormat(11, "#,####");
     TList1->setColAlignment(1, Qt::AlignCenter);
@@ -419,6 +424,7 @@ bool FrmTotal::TotalByDay()
     List->setTextMatrix(t, 4, num(sum.orders));
     List->setTextMatrix(t, 5, num(sum.guests));
     colourRow(List, t, 1, 5, kListTotal);
+    editableFigures(List);
     return true;
 }
 
@@ -451,6 +457,7 @@ bool FrmTotal::TotalByWeekday()
     colourRow(List2, 6, 1, 4, kSaturday);
     colourRow(List2, 7, 1, 4, kSunday);
     colourRow(List2, 8, 1, 4, kViewTotal);
+    editableFigures(List2);
     return true;
 }
 
@@ -483,6 +490,7 @@ bool FrmTotal::TotalByMonth()
     List3->setTextMatrix(mMonthRow, 3, num(sum.orders));
     List3->setTextMatrix(mMonthRow, 4, num(sum.guests));
     colourRow(List3, mMonthRow, 1, 4, kViewTotal);
+    editableFigures(List3);
     return true;
 }
 

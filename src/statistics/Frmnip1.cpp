@@ -302,12 +302,7 @@ bool Frmnip1::TotalMenusForPeriod()
     for (int c : {2, 3})
         TList2->setTextMatrix(r, c, num(columnSum(TList2, c, 1, r - 1)));
     colourRow(TList2, r, 1, 3, kListTotal);
-    // The figures may be corrected in place before an export; the header
-    // row stays as it is.
-    TList2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
-    for (int c = 0; c < TList2->Cols(); ++c)
-        TList2->setCellEditable(0, c, false);
+    editableFigures(TList2);
     mLastRow = r;
     mTotalsLastRow = r;
     return true;

@@ -105,11 +105,16 @@ QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, con
     return months;
 }
 
+void ensureIndexes(db::Database& use)
+{
+    use.exec("CREATE INDEX IF NOT EXISTS USE_DAY_TOTALS ON USE (USEDAY, USEJUB, USETAX, USEPEP)");
+    use.exec("CREATE INDEX IF NOT EXISTS ORD_DAY ON ORD (ORDDAY)");
+}
+
 void ensureIndexes(const QString& useFile)
 {
     db::Database d(useFile, db::Mode::Shared);
-    d.exec("CREATE INDEX IF NOT EXISTS USE_DAY_TOTALS ON USE (USEDAY, USEJUB, USETAX, USEPEP)");
-    d.exec("CREATE INDEX IF NOT EXISTS ORD_DAY ON ORD (ORDDAY)");
+    ensureIndexes(d);
 }
 
 } // namespace statistics

@@ -72,7 +72,9 @@ std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from,
 QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
 
 // The indexes the period totals read, added to an older USE.dat when
-// missing. Throws db::Error.
+// missing: into the order log open in `use`, or into the file at useFile.
+// Throws db::Error.
+void ensureIndexes(db::Database& use);
 void ensureIndexes(const QString& useFile);
 
 } // namespace statistics

@@ -140,6 +140,14 @@ void rightAlign(FlexGrid* grid, std::initializer_list<int> cols)
         grid->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+void editableFigures(FlexGrid* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->setCellEditable(0, c, false);
+}
+
 qint64 columnSum(const FlexGrid* grid, int col, int r1, int r2)
 {
     qint64 s = 0;

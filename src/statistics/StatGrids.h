@@ -70,6 +70,9 @@ void setHeader(FlexGrid* grid, const QStringList& texts, const QList<int>& width
 // One line per row in a compact font, so the design widths hold the figures.
 void compact(FlexGrid* grid);
 void rightAlign(FlexGrid* grid, std::initializer_list<int> cols);
+// Lets the staff type over the data cells of a filled grid (a figure
+// corrected before an export); the caption row stays as it is.
+void editableFigures(FlexGrid* grid);
 
 // The sum of a grid column's numbers over rows r1..r2, each cell read as
 // the leading number of its text and each addition rounded half to even.

@@ -12,9 +12,18 @@
 #include "customer_panel/FrmCheck.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customers/FrmADD2.h"
+#include "customers/FrmAria.h"
+#include "customers/FrmN3.h"
+#include "customers/FrmN3REC.h"
 #include "customers/FrmRH.h"
+#include "customers/frmRireki.h"
+#include "labels/FrmLabelP.h"
+#include "labels/product/FrmLP.h"
+#include "labels/product/FrmLPSet.h"
 #include "reports/FrmNIPP1.h"
 #include "reports/material_totals/FrmNI.h"
+#include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal11.h"
 #include "statistics/FrmTotal2.h"
 #include "statistics/Frmnip1.h"
@@ -130,6 +139,15 @@ const Screen kScreens[] = {
     {"FrmTotal11", [](const QString&) -> QWidget* { return FrmTotal11::instance(); }},
     {"FrmTotal2", [](const QString&) -> QWidget* { return FrmTotal2::instance(); }},
     {"Frmnip1", [](const QString&) -> QWidget* { return Frmnip1::instance(); }},
+    {"FrmTotal", [](const QString&) -> QWidget* { return FrmTotal::instance(); }},
+    {"FrmADD2", [](const QString&) -> QWidget* { return FrmADD2::instance(); }},
+    {"FrmAria", [](const QString&) -> QWidget* { return FrmAria::instance(); }},
+    {"FrmN3", [](const QString&) -> QWidget* { return FrmN3::instance(); }},
+    {"FrmN3REC", [](const QString&) -> QWidget* { return FrmN3REC::instance(); }},
+    {"frmRireki", [](const QString&) -> QWidget* { return frmRireki::instance(); }},
+    {"FrmLabelP", [](const QString&) -> QWidget* { return FrmLabelP::instance(); }},
+    {"FrmLP", [](const QString&) -> QWidget* { return FrmLP::instance(); }},
+    {"FrmLPSet", [](const QString&) -> QWidget* { return FrmLPSet::instance(); }},
 };
 
 QString where(const QWidget* w)

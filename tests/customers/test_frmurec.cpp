@@ -520,6 +520,45 @@ TEST_F(FrmURecTest, AKeyboardClosedWithItsRegistrationLeavesNoInputTarget)
     }
 }
 
+TEST_F(FrmURecTest, APadClosedWithItsRegistrationSendsNoLaterInputToItsField)
+{
+    // The pad goes with the registration and leaves the target and mode
+    // as they were; every later opener names its own, so what is typed
+    // afterwards reaches the field it was typed for.
+    FrmURec* r = openNew();
+    r->Label30_Click(1); // telephone 1: the pad
+    ASSERT_TRUE(FrmKK::loaded());
+    r->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmKK::loaded());
+    EXPECT_EQ(gDoors.inputTarget, "6");
+    EXPECT_EQ(gDoors.padMode, 2);
+
+    keyboard::OpenForOrderSearch(m, 2); // the order screen's telephone key
+    FrmKeyB* k = FrmKeyB::instance();
+    k->Text1->setText("0222");
+    k->PressKey(keyboard::KeySend);
+    forms::flushUnloaded();
+    EXPECT_EQ(m->Text22->text(), "0222");
+
+    m->Command43[0]->click(); // member number on the pad
+    FrmKK* pad = FrmKK::instance();
+    EXPECT_EQ(pad->Command1->text(), "検索開始");
+    EXPECT_EQ(pad->inputMode(), 5);
+    pad->close();
+    forms::flushUnloaded();
+
+    r = openNew();
+    r->Label30_Click(0); // the name, on a pad opened afresh
+    pad = FrmKK::instance();
+    EXPECT_EQ(pad->Label1[1]->text(), "");
+    pad->Label1[1]->setText("ヤマダ");
+    pad->Command1->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(r->Text17->text(), "ヤマダ");
+    EXPECT_EQ(r->Text15->text(), "");
+}
+
 TEST_F(FrmURecTest, KeyMovesFollowTheTable)
 {
     FrmURec* r = openNew();

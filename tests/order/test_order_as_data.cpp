@@ -4,6 +4,7 @@
 // the prices stored with the lines. Driven through the real screens; the
 // stored rows are checked.
 #include "customer_panel/FrmCallBack.h"
+#include "customer_panel/FrmKK.h"
 #include "order/FrmACCT.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
@@ -294,6 +295,54 @@ TEST_F(OrderAsDataTest, LinesAreStoredAtThePriceCharged)
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USETAX").toInt(), 1200);
     EXPECT_EQ(q("USE.dat", "SELECT ORDMON FROM ORD WHERE ORDNO = ?", {id}).toInt(), 1200);
+}
+
+// 11. Lines added, raised, deleted and discounted, and the customer changed
+// after them: the stored lines are the detail list built at the commit, and
+// the stored points are those the screen shows for the final lines.
+TEST_F(OrderAsDataTest, StoredLinesAndPointsFollowEveryChangeBeforeTheCommit)
+{
+    f->Text22->setText("0222225678");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "2");
+    addItem(Sides, 0); // 餃子 350
+    addItem(Sides, 1); // ライス 150
+    addItem(Sides, 2); // チャーハン 600
+    f->MList1->clickCell(2, 1);
+    f->Command31->click(); // ライス × 2
+    f->MList1->clickCell(3, 1);
+    f->Command5->click(); // チャーハン deleted
+    f->Text22->setText("0222111234");
+    f->Command19->click(); // another customer, after the lines
+    ASSERT_EQ(f->Text24->text(), "1");
+    f->Command36->click(); // 50 of the 110 points used
+    ASSERT_TRUE(FrmKK::loaded());
+    FrmKK::instance()->Label1[1]->setText("50");
+    FrmKK::instance()->Command1->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(f->Label15->text(), "50");
+    ASSERT_EQ(f->Text19->text(), "600");
+    ASSERT_EQ(f->Label2[1]->text(), "30");
+    ASSERT_EQ(f->Point_List->TextMatrix(1, 0), "1");
+    commitAs("高橋　健一");
+    ASSERT_TRUE(msgbox::shown().isEmpty());
+
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toInt(), 1);
+    EXPECT_EQ(use(id, "USETAX").toInt(), 600);
+    EXPECT_EQ(use(id, "USEPOI").toInt(), 30);
+    EXPECT_EQ(use(id, "USEPOI2").toInt(), 50);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEID > ?", {id}).toInt(), 0); // no share rows
+    QStringList detail;
+    for (int r = 1; r < f->OList->Rows(); ++r)
+        detail << f->OList->TextMatrix(r, 1) + "|" + f->OList->TextMatrix(r, 2);
+    QStringList stored;
+    db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT ORDMEN, ORDNU FROM ORD WHERE ORDNO = ? ORDER BY ORDID", {id});
+    for (; !rs.EOF_(); rs.MoveNext())
+        stored << FieldText(rs, "ORDMEN") + "|" + FieldText(rs, "ORDNU");
+    EXPECT_EQ(stored, detail);
+    EXPECT_EQ(stored, (QStringList{"餃子|1", "ライス|2", "ポイント割引|1"}));
 }
 
 } // namespace

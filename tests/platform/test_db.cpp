@@ -264,4 +264,31 @@ TEST_F(DbTest, ReaderFailuresAreDatabaseErrors)
     EXPECT_THROW(bad.next(), db::Error);
 }
 
+TEST(DbIdentifier, OnlyPlainAsciiNamesPass)
+{
+    const auto passes = [](const QString& name) {
+        try {
+            return db::identifier(name) == name;
+        } catch (const db::Error&) {
+            return false;
+        }
+    };
+    // Names the program puts into SQL text: letters, digits and
+    // underscores, not starting with a digit; anything else is refused.
+    const std::pair<const char*, bool> cases[] = {
+        {"USE", true},      {"ORDID", true},   {"usenam", true},  {"_x", true},       {"K1", true},
+        {"a_1_B", true},    {"", false},       {"1ST", false},    {"USE ID", false},  {"USE;", false},
+        {"USE--", false},   {"USE\n", false}, {"\nUSE", false}, {"[USE]", false},   {"\"USE\"", false},
+        {"USE.ID", false},  {"USE'", false},   {"名前", false},   {"ＵＳＥ", false},  {"-1", false},
+    };
+    for (const auto& [name, ok] : cases)
+        EXPECT_EQ(passes(QString::fromUtf8(name)), ok) << name;
+    // Every other character after a letter: only digits, letters and the
+    // underscore pass.
+    for (char16_t u = 1; u < 0x3100; ++u) {
+        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        EXPECT_EQ(passes(QString("A") + QChar(u)), plain) << int(u);
+    }
+}
+
 } // namespace

@@ -392,22 +392,65 @@ TEST_F(DailyReportTest, FailedSaveKeepsThePreviousRowsWholeAndPrintsNothingStale
     EXPECT_EQ(f->Label1->text(), "出力完了");
 }
 
-TEST_F(DailyReportTest, FailedPersonTotalsShowTheirMessageAndTheRunGoesOn)
+TEST_F(DailyReportTest, UnreadableOrdersPrintNothingAndTheTablesKeepTheLastGoodRun)
 {
     addOrders();
+    fixture::execSql(file("print.dat"), "INSERT INTO DELI (DNA, DMA, DTO) VALUES ('前回', '1', '100');"
+                                        "INSERT INTO NIP (PID, P1, P2, P3) VALUES ('前回', 1, 100, 0);");
     // USE.dat that cannot be read: every total fails.
+    QFile::copy(file("USE.dat"), file("USE.good"));
     QFile::remove(file("USE.dat"));
     fixture::execSql(file("USE.dat"), "CREATE TABLE OTHER (X INTEGER);");
+    const QString persons = "システムエラーの為、配達者集計を正常に行う事が出来ませんでした。";
+    struct Case {
+        bool day, persons, period;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {true, false, false, {}},
+        {true, true, false, {persons}},
+        {false, true, false, {persons}},
+        {false, false, true, {"システムエラーの為、日別集計を正常に行う事が出来ませんでした。"}},
+    };
     FrmNIPP1* f = open();
+    for (const Case& c : cases) {
+        msgbox::clearShown();
+        tick(f, c.day, c.persons, c.period);
+        f->Command1->click();
+        EXPECT_EQ(msgbox::shownTexts(), c.messages);
+        EXPECT_EQ(f->Label1->text(), "システムエラーの為出力作業を完了させる事が出来ませんでした。");
+        EXPECT_FALSE(Dialog1::loaded());
+        EXPECT_EQ(nip(), QStringList{"前回|1|100|0"});
+        EXPECT_EQ(deli(), QStringList{"前回|1|100"});
+        EXPECT_TRUE(printed().isEmpty());
+    }
+    // Closing writes nothing of a run that could not read its figures.
+    f->close();
+    forms::flushUnloaded();
+    EXPECT_EQ(nip(), QStringList{"前回|1|100|0"});
+    EXPECT_EQ(deli(), QStringList{"前回|1|100"});
+
+    // Once the orders can be read again, the same run prints.
+    QFile::remove(file("USE.dat"));
+    QFile::rename(file("USE.good"), file("USE.dat"));
+    f = open();
     tick(f, true, true, false);
     f->Command1->click();
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、配達者集計を正常に行う事が出来ませんでした。");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::OkOnly);
-    EXPECT_EQ(nip(), QStringList{"2026/12/11  合計|0|0|0"});
-    EXPECT_TRUE(deli().isEmpty());
-    EXPECT_EQ(printed().size(), 2);
     EXPECT_EQ(f->Label1->text(), "出力完了");
+    EXPECT_EQ(nip(), kDayNip);
+    EXPECT_EQ(deli(), kDayDeli);
+    EXPECT_EQ(printed().size(), 2);
+}
+
+TEST_F(DailyReportTest, AnOpeningHourThatIsNoHourPrintsNothing)
+{
+    addOrders();
+    gSettings.openHour = "abc";
+    FrmNIPP1* f = open();
+    f->Command1->click();
+    EXPECT_EQ(f->Label1->text(), "システムエラーの為出力作業を完了させる事が出来ませんでした。");
+    EXPECT_TRUE(nip().isEmpty());
+    EXPECT_TRUE(printed().isEmpty());
 }
 
 TEST_F(DailyReportTest, OpenersShowOneScreenThatLoadsOnce)

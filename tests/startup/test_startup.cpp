@@ -218,6 +218,34 @@ TEST_F(StartupTest, ABirthdayWithAnOrderOfTodayIsNotFlaggedAgain)
     EXPECT_EQ(flags.join(' ').toStdString(), "0 1 1 1 1 1");
 }
 
+// An order log made before the totals indexes gains them at start-up, and
+// the birthday pass then reads it as before; an order log that cannot be
+// opened stops neither.
+TEST_F(StartupTest, AnOlderOrderLogGainsTheTotalsIndexesAtStartUp)
+{
+    const auto indexes = [&] {
+        return q("USE.dat", "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('USE_DAY_TOTALS', 'ORD_DAY')").toInt();
+    };
+    exec("USE.dat", "DROP INDEX USE_DAY_TOTALS; DROP INDEX ORD_DAY;"
+                    "INSERT INTO USE (USEID, USEDAY, USENO, USEJUB, USEC3) VALUES (1, '2026/12/11', 1, 0, 1)");
+    exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 1;"
+                       "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIR, CUSBIRF) VALUES"
+                       " (1, 'A', '1980/12/11', 0), (2, 'B', '1980/12/11', 0)");
+    ASSERT_EQ(indexes(), 0);
+    start();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(indexes(), 2);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT GROUP_CONCAT(CUSBIRF, ' ') FROM CUSTOMER ORDER BY CUSID").toString(), "0 1");
+
+    FrmStart::unload();
+    forms::flushUnloaded();
+    ASSERT_TRUE(QFile::remove(file("USE.dat")));
+    exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 0; UPDATE DID SET DDAY = '2026/12/11', DID = 57 WHERE ID = 1");
+    EXPECT_EQ(start()->slipCounter(), 57);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(QFile::exists(file("USE.dat")));
+}
+
 TEST_F(StartupTest, BirthdaysAreNotFlaggedWhenBirthdayPointsAreOff)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 0;"

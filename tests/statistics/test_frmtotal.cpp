@@ -12,13 +12,17 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/StatisticsFixture.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QStyledItemDelegate>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +116,20 @@ TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
     list(d(2026, 11, 28), d(2026, 12, 5)); // again: the same grid, one total row
     EXPECT_EQ(g->Rows(), 8);
     EXPECT_EQ(g->TextMatrix(7, 7), "合計");
+}
+
+TEST_F(StatisticsScreenTest, TheSalesTotalShowsWholeInItsColumn)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEC3) VALUES (8, '2026/12/06', '12:00:00', 98760932, 1)");
+    list(d(2026, 11, 28), d(2026, 12, 6));
+    FlexGrid* g = f->TList1;
+    const int t = g->Rows() - 1;
+    ASSERT_EQ(g->TextMatrix(t, 11), "99999999"); // 1,239,067 + 98,760,932
+    auto* format = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(11));
+    ASSERT_TRUE(format);
+    const QString shown = format->displayText(g->TextMatrix(t, 11), QLocale());
+    EXPECT_EQ(shown, "99,999,999");
+    EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(shown) + 8, g->columnWidth(11));
 }
 
 TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsListNothingWithAZeroTotalRow)
@@ -339,6 +357,63 @@ TEST_F(StatisticsScreenTest, TotalsExportCopiesTheShownGridsOwnRows)
     EXPECT_EQ(x.text("A4"), "合計");
     EXPECT_EQ(x.text("B4"), "1239067");
     EXPECT_TRUE(x.member("xl/charts/chart1.xml").contains("$B$2:$B$3"));
+}
+
+TEST_F(StatisticsScreenTest, TotalsFiguresTakeTypingBeforeAnExportButNotTheirCaptions)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    // A figure corrected in place goes into the export as typed.
+    auto type = [](FlexGrid* g, int r, int c, const QString& text) -> bool {
+        g->setFocus();
+        g->setCurrentCell(r, c);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* editor = g->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return false;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+    ASSERT_TRUE(type(f->List, 2, 3, "2100"));
+    EXPECT_EQ(f->List->TextMatrix(2, 3), "2100");
+    EXPECT_FALSE(type(f->List, 0, 3, "x"));
+    EXPECT_EQ(f->List->TextMatrix(0, 3), "金額");
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("C3"), "2100");
+    }
+
+    for (FlexGrid* g : {f->List2, f->List3}) {
+        f->List->hide();
+        g->show();
+        EXPECT_TRUE(type(g, 1, 2, "5")) << g->objectName().toStdString();
+        EXPECT_FALSE(type(g, 0, 2, "x")) << g->objectName().toStdString();
+        g->hide();
+    }
+}
+
+TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    // Labels typed over: one emptied, two made alike.
+    f->List2->setTextMatrix(1, 1, "");
+    f->List2->setTextMatrix(3, 1, "平日");
+    f->List2->setTextMatrix(4, 1, "平日");
+    f->Command14->click();
+    for (QChartView* v : {f->Picture2, f->Picture3}) {
+        auto* axis = qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->count(), 7);
+        EXPECT_EQ(axis->at(5), "土曜日");
+    }
+    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->barSets()[0]->at(1), 1234567); // 火曜日 still stands beside its own label
 }
 
 TEST_F(StatisticsScreenTest, PagesKeepTheirContentsAcrossSwitchesAndShowings)

@@ -58,15 +58,6 @@ void rightAlign(FlexGrid* g, std::initializer_list<int> cols)
         g->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-// Lets the staff type over the data cells of a list; the caption row stays.
-void makeEditable(FlexGrid* g)
-{
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                       | QAbstractItemView::AnyKeyPressed);
-    for (int c = 0; c < g->Cols(); ++c)
-        g->setCellEditable(0, c, false);
-}
-
 QString num(qint64 v)
 {
     return QString::number(v);
@@ -498,8 +489,8 @@ void FrmNI::SumMaterialUsage()
     }
     mMaterialRowCount = long(mUse.totals.size());
     mMaterialListCount = mMaterialRowCount;
-    makeEditable(List6);
-    makeEditable(List1);
+    statistics::editableFigures(List6);
+    statistics::editableFigures(List1);
 }
 
 void FrmNI::ShowDayTotals()
