@@ -34,6 +34,14 @@ std::array<QPointer<FrmCall>, FrmCall::kSlots>& slotWindows()
     return windows;
 }
 
+bool anyCallShown()
+{
+    for (const QPointer<FrmCall>& w : slotWindows())
+        if (w)
+            return true;
+    return false;
+}
+
 struct SlotLook {
     int top;     // twips
     int left;    // twips
@@ -247,7 +255,13 @@ FrmCall::FrmCall(Prepared)
 
 void FrmCall::PrepareLater()
 {
-    QTimer::singleShot(kPrepareDelayMs, qApp, &FrmCall::PrepareNext);
+    // Not while a call is on the screen: a call takes the prepared window,
+    // and building the next one would hold up its painting; the window that
+    // goes away prepares the next.
+    QTimer::singleShot(kPrepareDelayMs, qApp, [] {
+        if (!anyCallShown())
+            PrepareNext();
+    });
 }
 
 void FrmCall::PrepareNext()
