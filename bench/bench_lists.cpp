@@ -5,7 +5,8 @@
 //   holds beside the size of its rows);
 // - the order screen's kana search;
 // - the day's history list on a day of 3,000 orders;
-// - one regular customer's usage history (about 500 rows).
+// - one regular customer's usage history (about 500 rows); its bare side
+//   also shows and paints an empty window of the history window's size.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
 #include "order/FrmMain.h"
@@ -249,6 +250,14 @@ void BM_UsageHistory(benchmark::State& state)
         FrmMain* screen = program.order;
         screen->Text24->setText(QString::number(customer));
         int rows = 0, bareRows = 0;
+        // The bare side paints an empty window of the history window's size,
+        // as one opening shows it.
+        screen->Command37->click();
+        settle();
+        const QSize windowSize = FrmRH::instance()->size();
+        FrmRH::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         const Pairs p = runPairs(
             options().pairs,
             [&] {
@@ -257,6 +266,8 @@ void BM_UsageHistory(benchmark::State& state)
                 settle();
                 const double ms = msSince(t0);
                 rows = int(FrmRH::instance()->mHistoryRows);
+                if (FrmRH::instance()->size() != windowSize)
+                    throw std::runtime_error("the history window changed its size");
                 FrmRH::unload();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 settle();
@@ -270,7 +281,7 @@ void BM_UsageHistory(benchmark::State& state)
                                " USEJUB FROM USE WHERE USENO = ? ORDER BY USEDAY DESC");
                     bareRows = st.bind(1, customer).all();
                 }
-                return msSince(t0);
+                return msSince(t0) + bareWindow(windowSize);
             });
         if (rows != bareRows)
             throw std::runtime_error(QString("the history shows %1 rows, the customer has %2").arg(rows).arg(bareRows).toStdString());

@@ -52,4 +52,46 @@ PointTotals ReadPointTotals(db::Database& d, qint64 customerNo, const QString& f
     return totals;
 }
 
+void PointTally::add(const db::Reader& row, int statusColumn, int earnedColumn, int usedColumn, int visitColumn)
+{
+    using Kind = db::Reader::Kind;
+    if (!m_exact)
+        return;
+    // IFNULL(USEJUB, 0) <> 1 on a whole number or an empty status only.
+    const Kind status = row.kind(statusColumn);
+    if (status == Kind::Integer) {
+        if (row.integer(statusColumn) == 1)
+            return;
+    } else if (status != Kind::Null) {
+        m_exact = false;
+        return;
+    }
+    m_found = true;
+    for (const auto& [column, sum] : {std::pair{earnedColumn, &m_earned}, std::pair{usedColumn, &m_used},
+                                      std::pair{visitColumn, &m_visits}}) {
+        const Kind k = row.kind(column);
+        if (k == Kind::Null)
+            continue; // SUM passes over an empty value
+        if (k != Kind::Integer || __builtin_add_overflow(*sum, row.integer(column), sum)) {
+            m_exact = false;
+            return;
+        }
+    }
+}
+
+PointTotals PointTally::totals() const
+{
+    // The sums written as the engine writes them, read back as
+    // ReadPointTotals reads its query's.
+    PointTotals totals;
+    if (!m_found)
+        return totals;
+    totals.found = true;
+    totals.earned = numbers::DecimalUnits(QString::number(m_earned));
+    totals.used = numbers::DecimalUnits(QString::number(m_used));
+    totals.visits = RoundScaled(numbers::DecimalUnits(QString::number(m_visits)));
+    totals.balance = RoundScaled(totals.earned - totals.used);
+    return totals;
+}
+
 } // namespace points

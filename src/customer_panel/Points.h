@@ -39,4 +39,21 @@ PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay = QString(
 PointTotals ReadPointTotals(db::Database& use, qint64 customerNo, const QString& fromDay = QString(),
                             const QString& toDay = QString());
 
+// The same totals summed row by row while a screen reads the customer's rows
+// (USEJUB, USEPOI, USEPOI2 and USEC3 among its columns) instead of by a query
+// of their own. The sums are the query's own while every counted value is a
+// whole number or empty; a row holding anything else makes exact() false,
+// and the totals are then to be read by ReadPointTotals.
+class PointTally {
+public:
+    void add(const db::Reader& row, int statusColumn, int earnedColumn, int usedColumn, int visitColumn);
+    bool exact() const { return m_exact; }
+    PointTotals totals() const;
+
+private:
+    bool m_exact = true;
+    bool m_found = false;
+    qint64 m_earned = 0, m_used = 0, m_visits = 0; // whole, as stored
+};
+
 } // namespace points

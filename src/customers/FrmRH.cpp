@@ -39,6 +39,19 @@ struct UsageCells {
     QString time, slip, guests, amount, earned, used, visit, order;
 };
 
+// The text of a numeric field and the number it reads as: FieldText and
+// FieldNumber from one look at the value.
+double numberCell(const db::Reader& rs, int field, QString& text)
+{
+    if (rs.kind(field) == db::Reader::Kind::Integer && rs.declaredType(field) == u"INTEGER") {
+        const qint64 v = rs.integer(field);
+        text = QString::number(v);
+        return double(v);
+    }
+    text = FieldText(rs, field);
+    return numbers::Val(text);
+}
+
 // The weekday of a stored date "yyyy/MM/dd"; "" for no date.
 QString weekdayOf(const QString& day)
 {
@@ -153,43 +166,33 @@ void FrmRH::LoadUsageHistory()
     try {
         QString titleName;
         mRows.clear();
-        // The rows are read whole before the list changes.
+        // The rows are read whole, in one pass that also sums the points,
+        // before the list changes.
         QVector<UsageRow> rows;
         QVector<UsageCells> cells;
-        // Open until the point totals are read: they sum the same rows.
+        points::PointTally tally;
         db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
         {
             db::Reader rs(d,
                           "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
                           " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
                           {gOrder.historyCustomerNo});
-            const int dayField = rs.column("USEDAY"), timeField = rs.column("USETI"), slipField = rs.column("DID"),
-                      guestsField = rs.column("USEPEP"), amountField = rs.column("USETAX"),
-                      earnedField = rs.column("USEPOI"), usedField = rs.column("USEPOI2"),
-                      orderField = rs.column("USEORD"), visitField = rs.column("USEC3"),
-                      nameField = rs.column("USENAM"), statusField = rs.column("USEJUB");
+            enum { fDay, fTime, fSlip, fGuests, fAmount, fEarned, fUsed, fOrder, fVisit, fName, fStatus };
             while (rs.next()) {
-                UsageRow u;
-                UsageCells c;
-                u.day = FieldText(rs, dayField);
-                c.time = FieldText(rs, timeField);
-                c.slip = FieldText(rs, slipField);
-                c.guests = FieldText(rs, guestsField);
-                c.amount = FieldText(rs, amountField);
-                c.earned = FieldText(rs, earnedField);
-                c.used = FieldText(rs, usedField);
-                c.visit = FieldText(rs, visitField);
-                c.order = FieldText(rs, orderField);
-                u.slip = FieldNumber(rs, slipField);
-                u.guests = FieldNumber(rs, guestsField);
-                u.amount = FieldNumber(rs, amountField);
-                u.earned = FieldNumber(rs, earnedField);
-                u.used = FieldNumber(rs, usedField);
-                u.visit = FieldNumber(rs, visitField);
-                u.deleted = FieldNumber(rs, statusField) == 1;
-                titleName = FieldText(rs, nameField);
-                rows.append(u);
-                cells.append(c);
+                UsageRow& u = rows.emplace_back();
+                UsageCells& c = cells.emplace_back();
+                u.day = FieldText(rs, fDay);
+                c.time = FieldText(rs, fTime);
+                u.slip = numberCell(rs, fSlip, c.slip);
+                u.guests = numberCell(rs, fGuests, c.guests);
+                u.amount = numberCell(rs, fAmount, c.amount);
+                u.earned = numberCell(rs, fEarned, c.earned);
+                u.used = numberCell(rs, fUsed, c.used);
+                u.visit = numberCell(rs, fVisit, c.visit);
+                c.order = FieldText(rs, fOrder);
+                u.deleted = FieldNumber(rs, fStatus) == 1;
+                titleName = FieldText(rs, fName);
+                tally.add(rs, fStatus, fEarned, fUsed, fVisit);
             }
         }
         // The grid is sized once and repainted once.
@@ -227,7 +230,8 @@ void FrmRH::LoadUsageHistory()
         qint64 amount = 0;
         for (const UsageRow& u : mRows)
             amount += numbers::RoundHalfEven(u.amount);
-        const points::PointTotals totals = points::ReadPointTotals(d, gOrder.historyCustomerNo);
+        const points::PointTotals totals =
+            tally.exact() ? tally.totals() : points::ReadPointTotals(d, gOrder.historyCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");
@@ -244,45 +248,60 @@ void FrmRH::LoadUsageHistory()
 
 void FrmRH::BuildMonthlySummary()
 {
-    setupSummaryGrid();
-    int current = 0; // summary row of the month in progress, 0 for none
-    QString monthKey;
-    qint64 visits = 0, amount = 0, earned = 0, used = 0, guests = 0;
-    const auto writeSums = [&] {
-        S_List->setTextMatrix(current, sVisits, QString::number(visits));
-        S_List->setTextMatrix(current, sAmount, QString::number(amount));
-        S_List->setTextMatrix(current, sEarned, QString::number(earned));
-        S_List->setTextMatrix(current, sUsed, QString::number(used));
-        S_List->setTextMatrix(current, sGuests, QString::number(guests));
+    struct Month {
+        QString key;
+        qint64 visits = 0, amount = 0, earned = 0, used = 0, guests = 0;
     };
-    for (const UsageRow& u : mRows) {
+    // The months are summed first and written at once; a date without a
+    // month ends the summary with the month it had begun, without its sums.
+    std::vector<Month> months;
+    QString badDate;
+    QString monthKey;
+    for (const UsageRow& u : std::as_const(mRows)) {
         if (!u.day.isEmpty()) {
-            const QStringList parts = u.day.split('/');
-            if (parts.size() < 2)
-                throw db::Error("date without a month: " + u.day);
-            monthKey = parts[0] + "/" + parts[1];
+            const qsizetype first = u.day.indexOf(u'/');
+            if (first < 0) {
+                badDate = u.day;
+                break;
+            }
+            // The first two parts of the date split at "/", joined again.
+            const qsizetype second = u.day.indexOf(u'/', first + 1);
+            monthKey = second < 0 ? u.day : u.day.left(second);
         }
-        if (current == 0 || monthKey != S_List->TextMatrix(current, sMonth)) {
-            if (current != 0)
-                writeSums();
-            visits = amount = earned = used = guests = 0;
-            current = S_List->Rows();
-            S_List->setRows(current + 1);
-            S_List->setTextMatrix(current, sMonth, monthKey);
-        }
+        if (months.empty() || monthKey != months.back().key)
+            months.push_back(Month{monthKey});
         if (u.slip != 0) {
-            amount += numbers::RoundHalfEven(u.amount);
+            Month& m = months.back();
+            m.amount += numbers::RoundHalfEven(u.amount);
             // Deleted orders count for neither the visits, the guests nor the points.
             if (!u.deleted) {
-                guests += numbers::RoundHalfEven(u.guests);
-                visits += numbers::RoundHalfEven(u.visit);
-                earned += numbers::RoundHalfEven(u.earned);
-                used += numbers::RoundHalfEven(u.used);
+                m.guests += numbers::RoundHalfEven(u.guests);
+                m.visits += numbers::RoundHalfEven(u.visit);
+                m.earned += numbers::RoundHalfEven(u.earned);
+                m.used += numbers::RoundHalfEven(u.used);
             }
         }
     }
-    if (current != 0)
-        writeSums();
+
+    setupSummaryGrid();
+    S_List->setRows(1 + int(months.size()));
+    {
+        const FlexGrid::BulkFill fill(S_List);
+        for (size_t k = 0; k < months.size(); ++k) {
+            const Month& m = months[k];
+            FlexGrid::RowWriter row(S_List, int(k) + 1);
+            row.setText(sMonth, m.key);
+            if (!badDate.isEmpty() && k + 1 == months.size())
+                break;
+            row.setText(sVisits, QString::number(m.visits));
+            row.setText(sAmount, QString::number(m.amount));
+            row.setText(sEarned, QString::number(m.earned));
+            row.setText(sUsed, QString::number(m.used));
+            row.setText(sGuests, QString::number(m.guests));
+        }
+    }
+    if (!badDate.isEmpty())
+        throw db::Error("date without a month: " + badDate);
 }
 
 void FrmRH::Form_Resize()

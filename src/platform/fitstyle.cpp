@@ -1,11 +1,15 @@
 #include "platform/fitstyle.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyleOptionButton>
 
 namespace fitstyle {
@@ -40,6 +44,90 @@ QRect captionRoom(const QAbstractButton* b)
 }
 
 class Style : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        QString key;
+        if (control != CC_ScrollBar || !bar || bar->rect.isEmpty() || !(bar->subControls & SC_ScrollBarGroove)
+            || styleHint(SH_ScrollBar_Transient, option, widget) || (key = looksKey(*bar, widget)).isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        // A scroll bar's outlines are half-transparent lines, which the
+        // painter blends a few pixels at a time on its worker threads: a
+        // long bar costs as much as a window of cells. A bar is drawn once
+        // for each look (size, slider, state, colours) and kept. Its groove
+        // covers it with opaque colour, so it is kept as an opaque pixmap,
+        // which the painter copies.
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QRect slider =
+            subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget).translated(-bar->rect.topLeft());
+        const QString barKey = QString::asprintf("fitstyle-bar-%x-%x-%x-%d,%d,%d,%d-", uint(bar->state),
+                                                 uint(bar->subControls), uint(bar->activeSubControls), slider.x(),
+                                                 slider.y(), slider.width(), slider.height())
+                               + key + '-' + QString::number(ratio);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(barKey, &pixmap)) {
+            QStyleOptionSlider at = *bar;
+            at.rect = QRect(QPoint(0, 0), bar->rect.size());
+            pixmap = QPixmap(at.rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            QPainter p(&pixmap);
+            // The groove, the same for every bar of its size and colours,
+            // is kept on its own: a bar of another slider draws the rest on it.
+            p.drawPixmap(0, 0, groove(at, widget, key, ratio));
+            at.subControls &= ~SC_ScrollBarGroove;
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &at, &p, widget);
+            p.end();
+            QPixmapCache::insert(barKey, pixmap);
+        }
+        painter->drawPixmap(bar->rect.topLeft(), pixmap);
+    }
+
+private:
+    // What a scroll bar's groove looks like: its size, orientation and
+    // colours (those of the bar's colour group, and the background the base
+    // style tells dark from light by). Empty where the groove may not be
+    // opaque: colours that are patterns or a button colour that shows through.
+    static QString looksKey(const QStyleOptionSlider& bar, const QWidget* widget)
+    {
+        const QPalette& pal = bar.palette;
+        if (pal.button().color().alpha() != 255)
+            return QString();
+        QString key = QString::asprintf("%dx%d-%d-%d-%d", bar.rect.width(), bar.rect.height(), int(bar.orientation),
+                                        int(bar.direction), int(pal.currentColorGroup()));
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& b = pal.brush(QPalette::ColorRole(role));
+            if (b.style() != Qt::SolidPattern && b.style() != Qt::NoBrush)
+                return QString();
+            key += '-' + QString::number(b.color().rgba(), 16);
+        }
+        const QWidget* area = widget && widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr;
+        if (area && qobject_cast<const QScrollBar*>(widget) && qobject_cast<const QAbstractScrollArea*>(area))
+            key += '-' + QString::number(area->palette().color(QPalette::Base).rgba(), 16);
+        return key;
+    }
+
+    QPixmap groove(const QStyleOptionSlider& bar, const QWidget* widget, const QString& key, qreal ratio) const
+    {
+        const QString grooveKey = "fitstyle-groove-" + key + '-' + QString::number(ratio);
+        QPixmap pixmap;
+        if (QPixmapCache::find(grooveKey, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(bar.rect.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        QStyleOptionSlider only = bar;
+        only.subControls = SC_ScrollBarGroove;
+        {
+            QPainter p(&pixmap);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &p, widget);
+        }
+        QPixmapCache::insert(grooveKey, pixmap);
+        return pixmap;
+    }
+
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override

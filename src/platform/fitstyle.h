@@ -1,6 +1,8 @@
 // Push-button captions that show whole: a caption wider than its button is
 // drawn over several lines, and where even that does not fit, in a smaller
 // font (not below kMinPointSize). Captions that fit are drawn as usual.
+// Scroll bars look as the base style draws them, from pixmaps kept for each
+// look of a bar (the base style's half-transparent outlines are slow to draw).
 #pragma once
 
 #include <QFont>

@@ -2,11 +2,13 @@
 // points, the monthly summary, the deleted-order marks, the layout and the
 // openers of the order screen.
 #include "customers/FrmRH.h"
+#include "customer_panel/Points.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -167,6 +169,43 @@ TEST_F(FrmRHTest, DeletedOrdersAreMarkedAndLeftOutOfVisitsGuestsAndPoints)
     EXPECT_EQ(points(f), QStringList({"12", "2", "10"}));
     ASSERT_EQ(f->S_List->Rows(), 2);
     EXPECT_EQ(row(f->S_List, 1), QStringList({"", "2026/12", "2", "900", "12", "2", "4"}));
+}
+
+// The points and visits are summed while the rows are read; they are the
+// customer's point totals, also where the log holds more than whole numbers.
+TEST_F(FrmRHTest, PointsAndVisitsAreThoseOfThePointTotals)
+{
+    struct Case {
+        const char* what;
+        QVariantList rows; // per row: status, earned, used, visit
+    };
+    const QList<Case> cases{
+        {"whole numbers, a deleted order and empty fields",
+         {0, 12, 2, 1, 1, 50, 5, 1, QVariant(), 7, QVariant(), 1, 3, QVariant(), 0, 0}},
+        {"only deleted orders", {1, 12, 0, 1, 1, 3, 1, 1}},
+        {"a fraction of a point", {0, 2.5, 0, 1, 0, 1.25, 0.5, 1}},
+        {"a number stored as text", {0, "12", 0, 1, 0, "7pt", 0, 1}},
+        {"a status stored as text", {"1x", 10, 0, 1, 0, 5, 1, 1}},
+        {"a status with a fraction", {1.5, 10, 0, 1, 0, 5, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        {
+            db::Database d(file("USE.dat"), db::Mode::Shared);
+            d.exec("DELETE FROM USE");
+            for (qsizetype k = 0; k + 3 < c.rows.size(); k += 4)
+                d.exec("INSERT INTO USE (USENO, USEDAY, USETI, DID, USEPEP, USETAX, USEJUB, USEPOI, USEPOI2, USEC3,"
+                       " USENAM) VALUES (7, '2026/12/05', '12:00:00', 1, 1, 100, ?, ?, ?, ?, '山田')",
+                       {c.rows[k], c.rows[k + 1], c.rows[k + 2], c.rows[k + 3]});
+        }
+        const points::PointTotals totals = points::ReadPointTotals(7);
+        FrmRH* f = open(7);
+        EXPECT_EQ(points(f), QStringList({numbers::DecimalText(totals.earned), numbers::DecimalText(totals.used),
+                                          numbers::DecimalText(totals.earned - totals.used)}))
+            << c.what;
+        EXPECT_EQ(f->Label1[1]->text(), "利用回数  " + QString::number(totals.visits) + "回") << c.what;
+        FrmRH::unload();
+        forms::flushUnloaded();
+    }
 }
 
 // ---------------------------------------------------------------- monthly summary

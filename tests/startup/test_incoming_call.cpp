@@ -11,10 +11,12 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "startup/CallerIdLine.h"
 #include "startup/FrmCall.h"
 #include "startup/FrmStart.h"
 #include "startup/FrmUp.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
@@ -141,10 +143,25 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
                           {"FS-A01", "[CID:0312345678", ":1]", "0312345678"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        startOn(c.model);
-        pty.write(c.first);
-        QTest::qWait(40);
-        pty.write(c.second);
+        // The two pieces must reach the port within the quiet interval; on a
+        // machine so busy that the pause between them outlasts it, the case
+        // proves nothing and is tried again.
+        bool withinQuietInterval = false;
+        for (int attempt = 0; attempt < 5 && !withinQuietInterval; ++attempt) {
+            if (attempt > 0) {
+                forms::flushUnloaded();
+                fixture::closeAllForms();
+            }
+            startOn(c.model);
+            QElapsedTimer gap;
+            pty.write(c.first);
+            gap.start();
+            QTest::qWait(40);
+            pty.write(c.second);
+            withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
+            (void)waitForWindow(0);
+        }
+        ASSERT_TRUE(withinQuietInterval) << "the machine never let two pieces follow each other closely";
         FrmCall* w = waitForWindow(0);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->Label1->text(), c.number);
