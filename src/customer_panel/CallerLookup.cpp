@@ -106,10 +106,26 @@ std::optional<Customer> CallerLookup::query(const QString& number)
     return caller;
 }
 
+bool CallerLookup::openOn(const QString& path) const
+{
+    return m_db && path == m_path && sameFile();
+}
+
+void CallerLookup::prepare(const QString& path)
+{
+    try {
+        if (!openOn(path))
+            open(path);
+    } catch (const std::exception& e) {
+        logging::failure("CallerLookup.prepare", e);
+        release();
+    }
+}
+
 std::optional<Customer> CallerLookup::find(const QString& path, const QString& number)
 {
     try {
-        if (!m_db || path != m_path || !sameFile())
+        if (!openOn(path))
             open(path);
         return query(number);
     } catch (const std::exception& e) {

@@ -39,6 +39,10 @@ public:
     // one whose reading sorts first; none when no customer has the number.
     // Throws db::Error when the file cannot be read on a new connection either.
     std::optional<Customer> find(const QString& path, const QString& number);
+    // Opens the connection and prepares the statement for the file at path
+    // ahead of the first call (nothing when they are open on that file); a
+    // failure is logged and left to the look-up, which tries again.
+    void prepare(const QString& path);
     // Closes the kept connection; the next look-up opens a new one.
     void release();
     // Whether a connection is kept (for tests).
@@ -49,6 +53,8 @@ private:
     std::optional<Customer> query(const QString& number);
     // Whether the file at m_path is still the one the connection opened.
     bool sameFile() const;
+    // Whether the connection is open on the file at path as it is now.
+    bool openOn(const QString& path) const;
 
     std::unique_ptr<db::Database> m_db;
     sqlite3_stmt* m_stmt = nullptr;

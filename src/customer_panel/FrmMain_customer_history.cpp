@@ -8,8 +8,10 @@
 #include "platform/log.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "customer_panel/CustomerPanel.h"
@@ -64,6 +66,20 @@ int dataRowKey(const FlexGrid* list, int r)
     return ok ? key : 0;
 }
 
+// Nothing of the list stays chosen, as in a list made anew: no data row
+// is selected, and a current cell on one moves up to the heading row (as
+// the view moves it when its row goes).
+void unchooseDataRows(FlexGrid* list)
+{
+    const QAbstractItemModel* model = list->model();
+    if (const QModelIndex current = list->currentIndex(); current.isValid() && current.row() > 0)
+        list->setCurrentIndex(model->index(0, current.column()));
+    else if (list->Rows() > 1 && list->Cols() > 0)
+        list->selectionModel()->select(
+            QItemSelection(model->index(1, 0), model->index(list->Rows() - 1, list->Cols() - 1)),
+            QItemSelectionModel::Deselect);
+}
+
 void showListError(QWidget* parent)
 {
     msgbox::show("履歴表示エラ－", Style::Critical, "表示エラー", parent);
@@ -81,14 +97,69 @@ void FrmMain::RefreshDayHistory()
 
 struct FrmMain::HistoryFields {
     explicit HistoryFields(const db::Reader& rs)
-        : key(rs.column("USEID")), status(rs.column("USEJUB")), kind(rs.column("USEC2")), slip(rs.column("DID")),
-          staff(rs.column("USEACC")), phone(rs.column("USETEL")), type(rs.column("USECLA")),
-          name(rs.column("USENAM")), amount(rs.column("USETAX")), delivery(rs.column("USEACC2")),
-          guests(rs.column("USEPEP")), address(rs.column("USEADD")), memo(rs.column("USEMEM")),
-          customer(rs.column("USENO")), time(rs.column("USETI"))
+        : key(rs, "USEID"), status(rs, "USEJUB"), kind(rs, "USEC2"), slip(rs, "DID"), staff(rs, "USEACC"),
+          phone(rs, "USETEL"), type(rs, "USECLA"), name(rs, "USENAM"), amount(rs, "USETAX"),
+          delivery(rs, "USEACC2"), guests(rs, "USEPEP"), address(rs, "USEADD"), memo(rs, "USEMEM"),
+          customer(rs, "USENO"), time(rs, "USETI")
     {
     }
-    int key, status, kind, slip, staff, phone, type, name, amount, delivery, guests, address, memo, customer, time;
+    // A field's position, and whether its declared type shows what is
+    // stored as it is (no date, time or yes/no): both looked up once per
+    // query, not once per row.
+    struct Field {
+        Field(const db::Reader& rs, const char* name)
+            : column(rs.column(QLatin1String(name))), plain(IsPlainType(rs.declaredType(column))),
+              time(rs.declaredType(column) == u"TIME")
+        {
+        }
+        // The field of the current row, asked of the engine once: its
+        // FieldText, and its FieldNumber when asked for.
+        struct Value {
+            QString text;
+            bool whole = false; // a whole number stored as one, in a plain field
+            qint64 integer = 0;
+            double number() const { return whole ? double(integer) : numbers::Val(text); }
+        };
+        Value read(const db::Reader& rs) const
+        {
+            if (plain) {
+                db::Reader::Cell c = rs.cell(column);
+                switch (c.kind) {
+                case db::Reader::Kind::Null:
+                    return {};
+                case db::Reader::Kind::Integer:
+                    return {QString::number(c.integer), true, c.integer};
+                case db::Reader::Kind::Text:
+                    return {std::move(c.text)};
+                default:
+                    break;
+                }
+            }
+            return {FieldText(rs, column)};
+        }
+        QString text(const db::Reader& rs) const { return read(rs).text; }
+        // The list's "H:mm" of the field: a time stored "HH:mm:ss" straight
+        // from its bytes, anything else from its FieldText.
+        QString historyTime(const db::Reader& rs) const
+        {
+            if (time)
+                if (const std::optional<QByteArrayView> stored = rs.plainText(column); stored && stored->size() == 8) {
+                    const QByteArrayView t = *stored;
+                    const auto digit = [&t](int i) { return t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -100; };
+                    const int h = digit(0) * 10 + digit(1), m = digit(3) * 10 + digit(4);
+                    const int sec = digit(6) * 10 + digit(7);
+                    if (t[2] == ':' && t[5] == ':' && h >= 0 && h <= 23 && m >= 0 && m <= 59 && sec >= 0 && sec <= 59) {
+                        const QChar hm[] = {QChar(t[0]), QChar(t[1]), u':', QChar(t[3]), QChar(t[4])};
+                        return t[0] == '0' ? QString(hm + 1, 4) : QString(hm, 5);
+                    }
+                }
+            return customerpanel::HistoryTime(text(rs));
+        }
+        int column;
+        bool plain;
+        bool time;
+    };
+    Field key, status, kind, slip, staff, phone, type, name, amount, delivery, guests, address, memo, customer, time;
 };
 
 struct FrmMain::HistoryLine {
@@ -109,32 +180,36 @@ FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const Histor
     HistoryLine line;
     HistoryEntry& e = line.entry;
     auto& cell = line.cells;
-    e.key = rs.kind(f.key) == db::Reader::Kind::Integer ? rs.integer(f.key) : FieldText(rs, f.key).toLongLong();
-    cell[hKey] = FieldText(rs, f.key);
-    e.status = FieldText(rs, f.status);
-    e.kind = FieldText(rs, f.kind);
-    cell[hSlip] = FieldText(rs, f.slip);
-    cell[hStaff] = FieldText(rs, f.staff);
-    cell[hPhone] = FieldText(rs, f.phone);
-    cell[hType] = FieldText(rs, f.type);
-    cell[hName] = FieldText(rs, f.name);
-    e.amount = FieldNumber(rs, f.amount);
-    cell[hAmount] = amountText(FieldText(rs, f.amount), e.amount);
-    cell[hDelivery] = FieldText(rs, f.delivery);
-    cell[hGuests] = FieldText(rs, f.guests);
+    HistoryFields::Field::Value key = f.key.read(rs);
+    e.key = key.whole ? key.integer : key.text.toLongLong();
+    cell[hKey] = std::move(key.text);
+    HistoryFields::Field::Value status = f.status.read(rs);
+    e.status = status.text;
+    e.kind = f.kind.text(rs);
+    cell[hSlip] = f.slip.text(rs);
+    cell[hStaff] = f.staff.text(rs);
+    cell[hPhone] = f.phone.text(rs);
+    cell[hType] = f.type.text(rs);
+    cell[hName] = f.name.text(rs);
+    const HistoryFields::Field::Value amount = f.amount.read(rs);
+    e.amount = amount.number();
+    cell[hAmount] = amountText(amount.text, e.amount);
+    cell[hDelivery] = f.delivery.text(rs);
+    HistoryFields::Field::Value guests = f.guests.read(rs);
     // The day's counts take valid orders (status 0) and their guests.
     if (e.status == u"0") {
         e.order = true;
-        if (!cell[hGuests].isEmpty()) {
+        if (!guests.text.isEmpty()) {
             e.hasGuests = true;
-            e.guests = FieldNumber(rs, f.guests);
+            e.guests = guests.number();
         }
     }
-    cell[hAddress] = customerpanel::ShortAddress(FieldText(rs, f.address));
-    const QString memo = FieldText(rs, f.memo);
+    cell[hGuests] = std::move(guests.text);
+    cell[hAddress] = customerpanel::ShortAddress(f.address.text(rs));
+    const QString memo = f.memo.text(rs);
     cell[hMemo] = memo;
-    cell[hCustomer] = FieldText(rs, f.customer);
-    cell[hTime] = customerpanel::HistoryTime(FieldText(rs, f.time));
+    cell[hCustomer] = f.customer.text(rs);
+    cell[hTime] = f.time.historyTime(rs);
 
     // The type cell carries the row's note: the memo on grey, a deleted
     // order's on magenta, a returned one's on red.
@@ -142,18 +217,18 @@ FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const Histor
         line.colour = &kMemoNote;
         line.note = memo;
     }
-    if (FieldNumber(rs, f.status) == 1) {
+    if (status.number() == 1) {
         line.colour = e.amount < 0 ? &kReturnedNote : &kDeletedNote;
         line.note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
     }
     return line;
 }
 
-void FrmMain::WriteHistoryRow(int r, const HistoryLine& line)
+void FrmMain::WriteHistoryRow(int r, HistoryLine&& line)
 {
     FlexGrid::RowWriter row(List2, r);
     for (int c = 0; c < hCols; ++c)
-        row.setText(c, line.cells[c]);
+        row.setText(c, std::move(line.cells[c]));
     if (line.colour) {
         row.setBackColor(hType, *line.colour);
         row.setData(hType, kNoteRole, line.note);
@@ -200,30 +275,34 @@ void FrmMain::ShowDayHistory()
             // The top key first: a row logged between the two reads is listed
             // and read once more by the next update, never missed.
             top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
-            db::Reader rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEDAY = ? ORDER BY USEID DESC",
+            // The day's keys from the day's index, then the rows by key from
+            // the highest down: no sort of the whole rows.
+            db::Reader rs(d,
+                          "SELECT " + kHistoryFields
+                              + " FROM USE WHERE USEID IN (SELECT USEID FROM USE WHERE USEDAY = ?) ORDER BY USEID DESC",
                           {mHistoryDay});
             const HistoryFields f(rs);
             while (rs.next())
                 lines.push_back(ReadHistoryLine(rs, f));
         }
-        for (QLabel* l : {Label26, Label27, Label28, Label9})
-            l->clear();
         mHistoryEntries.clear();
         mHistoryOrders = mHistoryGuestRows = 0;
         mHistoryGuests = mHistoryTotal = 0;
         // The grid is sized once and repainted once: a busy day has
-        // thousands of rows.
-        List2->setRows(1);
+        // thousands of rows. Rows it had keep their place (a day listed
+        // again mostly has the rows it had); the lines below replace all
+        // they showed, and nothing stays chosen, as in a list made anew.
         List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
         List2->setRows(1 + int(lines.size()));
+        unchooseDataRows(List2);
         mHistoryEntries.reserve(lines.size());
         {
             const FlexGrid::BulkFill fill(List2);
             for (int r = 1; r <= int(lines.size()); ++r) {
-                const HistoryLine& line = lines[r - 1];
-                WriteHistoryRow(r, line);
+                HistoryLine& line = lines[r - 1];
                 mHistoryEntries.append(line.entry);
                 CountHistoryEntry(line.entry, 1);
+                WriteHistoryRow(r, std::move(line));
             }
         }
         mHistoryTopKey = top;
@@ -236,7 +315,7 @@ void FrmMain::ShowDayHistory()
     }
 }
 
-void FrmMain::PutHistoryRow(const HistoryLine& line)
+void FrmMain::PutHistoryRow(HistoryLine&& line)
 {
     const qint64 key = line.entry.key;
     // The list runs from the highest key down.
@@ -254,7 +333,7 @@ void FrmMain::PutHistoryRow(const HistoryLine& line)
             ++mHistoryListRow;
         mHistoryEntries.insert(index, line.entry);
     }
-    WriteHistoryRow(r, line);
+    WriteHistoryRow(r, std::move(line));
     CountHistoryEntry(mHistoryEntries[index], 1);
 }
 

@@ -655,16 +655,19 @@ void FlexGrid::InsertRows(int row, int count)
     m_model->insertRowsAt(row, count);
 }
 
-FlexGrid::BulkFill::BulkFill(FlexGrid* grid) : m_grid(grid), m_updates(grid->updatesEnabled())
+// Only the cells' area stops repainting: turning the whole grid's updates
+// back on would repaint its frame, its scroll bars and, through the frame,
+// the widget behind it as well.
+FlexGrid::BulkFill::BulkFill(FlexGrid* grid) : m_grid(grid), m_updates(grid->viewport()->updatesEnabled())
 {
-    m_grid->setUpdatesEnabled(false);
+    m_grid->viewport()->setUpdatesEnabled(false);
     m_grid->m_model->beginBulk();
 }
 
 FlexGrid::BulkFill::~BulkFill()
 {
     m_grid->m_model->endBulk();
-    m_grid->setUpdatesEnabled(m_updates);
+    m_grid->viewport()->setUpdatesEnabled(m_updates);
 }
 
 FlexGrid::RowWriter::RowWriter(FlexGrid* grid, int row) : m_grid(grid), m_row(row), m_texts(grid->Cols())
@@ -698,6 +701,11 @@ FlexGridCell& FlexGrid::RowWriter::cell(int col)
 void FlexGrid::RowWriter::setText(int col, const QString& text)
 {
     m_texts[checked(col)] = text;
+}
+
+void FlexGrid::RowWriter::setText(int col, QString&& text)
+{
+    m_texts[checked(col)] = std::move(text);
 }
 
 void FlexGrid::RowWriter::setBackColor(int col, const QColor& c)

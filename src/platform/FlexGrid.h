@@ -127,6 +127,7 @@ public:
         RowWriter& operator=(const RowWriter&) = delete;
 
         void setText(int col, const QString& text);
+        void setText(int col, QString&& text);
         void setBackColor(int col, const QColor& c);
         void setForeColor(int col, const QColor& c);
         void setToolTip(int col, const QString& tip);

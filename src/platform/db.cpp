@@ -608,25 +608,35 @@ Reader::Kind kindOf(int type)
 
 // A text, or a blob read as one; its length is asked for after the bytes,
 // as the engine requires.
-QString textOf(sqlite3_stmt* stmt, int column)
+QString textOf(sqlite3_value* v)
 {
-    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column));
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QString::fromUtf8(bytes, sqlite3_value_bytes(v));
 }
 
 } // namespace
 
-std::optional<QByteArrayView> Reader::plainText(int column) const
+// The value at a position of the current row. Every sqlite3_column_*
+// call takes the connection's lock; the value is taken under it once and
+// read without it, which is sound because a Reader, like its Database, is
+// used by one thread only. Valid until the next step.
+sqlite3_value* Reader::valueAt(int column) const
 {
     check(column);
-    sqlite3_stmt* stmt = m_stmt;
-    switch (sqlite3_column_type(stmt, column)) {
+    return sqlite3_column_value(m_stmt, column);
+}
+
+std::optional<QByteArrayView> Reader::plainText(int column) const
+{
+    sqlite3_value* v = valueAt(column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return QByteArrayView();
     case SQLITE_INTEGER:
     case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+        // The length after the bytes, as the engine requires.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(text, sqlite3_value_bytes(v));
     }
     default:
         return std::nullopt;
@@ -635,27 +645,24 @@ std::optional<QByteArrayView> Reader::plainText(int column) const
 
 Reader::Kind Reader::kind(int column) const
 {
-    check(column);
-    return kindOf(sqlite3_column_type(m_stmt, column));
+    return kindOf(sqlite3_value_type(valueAt(column)));
 }
 
 Reader::Cell Reader::cell(int column) const
 {
-    check(column);
-    // Each call into the engine takes the connection's lock: the value is
-    // asked for once, in the form it is stored in.
+    sqlite3_value* v = valueAt(column);
     Cell c;
-    c.kind = kindOf(sqlite3_column_type(m_stmt, column));
+    c.kind = kindOf(sqlite3_value_type(v));
     switch (c.kind) {
     case Kind::Integer:
-        c.integer = sqlite3_column_int64(m_stmt, column);
+        c.integer = sqlite3_value_int64(v);
         break;
     case Kind::Real:
-        c.real = sqlite3_column_double(m_stmt, column);
+        c.real = sqlite3_value_double(v);
         break;
     case Kind::Text:
     case Kind::Blob:
-        c.text = textOf(m_stmt, column);
+        c.text = textOf(v);
         break;
     case Kind::Null:
         break;
@@ -665,28 +672,26 @@ Reader::Cell Reader::cell(int column) const
 
 qint64 Reader::integer(int column) const
 {
-    check(column);
-    return sqlite3_column_int64(m_stmt, column);
+    return sqlite3_value_int64(valueAt(column));
 }
 
 double Reader::real(int column) const
 {
-    check(column);
-    return sqlite3_column_double(m_stmt, column);
+    return sqlite3_value_double(valueAt(column));
 }
 
 QString Reader::text(int column) const
 {
-    check(column);
-    switch (sqlite3_column_type(m_stmt, column)) {
+    sqlite3_value* v = valueAt(column);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return QString();
     case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(m_stmt, column));
+        return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
         return columnValue(m_stmt, column).toString();
     default:
-        return textOf(m_stmt, column);
+        return textOf(v);
     }
 }
 

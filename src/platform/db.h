@@ -18,6 +18,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -219,6 +220,7 @@ public:
 
 private:
     void check(int column) const;
+    sqlite3_value* valueAt(int column) const;
 
     Database* m_db;
     QString m_sql;

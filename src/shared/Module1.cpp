@@ -64,11 +64,6 @@ QString timeText(const QString& stored)
     return t ? dates::TimeText(*t) : s;
 }
 
-bool isPlainType(const QString& type)
-{
-    return type != u"DATE" && type != u"TIME" && type != u"YESNO";
-}
-
 QString fieldText(const QVariant& v, const QString& type)
 {
     if (!v.isValid() || v.isNull())
@@ -99,6 +94,11 @@ QString fieldText(const QVariant& v, const QString& type)
 
 } // namespace
 
+bool IsPlainType(const QString& declaredType)
+{
+    return declaredType != u"DATE" && declaredType != u"TIME" && declaredType != u"YESNO";
+}
+
 QString FieldText(const db::Recordset& rs, const QString& field)
 {
     return FieldText(rs, rs.column(field));
@@ -117,7 +117,7 @@ QString FieldText(const QVariant& value, const QString& declaredType)
 QByteArrayView FieldUtf8(const db::Reader& rs, int column, QByteArray& spare)
 {
     const QString& type = rs.declaredType(column);
-    if (isPlainType(type))
+    if (IsPlainType(type))
         if (const std::optional<QByteArrayView> plain = rs.plainText(column))
             return *plain;
     spare = fieldText(rs.value(column), type).toUtf8();
@@ -128,7 +128,7 @@ double FieldNumber(const db::Recordset& rs, int column)
 {
     const QVariant v = rs.value(column);
     const QString& type = rs.declaredType(column);
-    if (v.typeId() == QMetaType::LongLong && isPlainType(type))
+    if (v.typeId() == QMetaType::LongLong && IsPlainType(type))
         return double(v.toLongLong());
     return numbers::Val(fieldText(v, type));
 }
@@ -148,7 +148,7 @@ QString FieldText(const db::Reader& rs, int column)
         if (type != u"YESNO")
             return c.text;
     }
-    if (c.kind == Kind::Integer && isPlainType(type))
+    if (c.kind == Kind::Integer && IsPlainType(type))
         return QString::number(c.integer);
     // Anything else as a recordset's value reads.
     return fieldText(rs.value(column), type);
@@ -156,7 +156,7 @@ QString FieldText(const db::Reader& rs, int column)
 
 double FieldNumber(const db::Reader& rs, int column)
 {
-    if (rs.kind(column) == db::Reader::Kind::Integer && isPlainType(rs.declaredType(column)))
+    if (rs.kind(column) == db::Reader::Kind::Integer && IsPlainType(rs.declaredType(column)))
         return double(rs.integer(column));
     return numbers::Val(FieldText(rs, column));
 }

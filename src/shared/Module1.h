@@ -106,6 +106,9 @@ inline DoorVariables gDoors;
 // Returns every variable to its empty start value.
 void Reset();
 
+// Whether FieldText shows a field of this declared type as it is stored:
+// a text as it is, a whole number in plain decimal (no DATE, TIME, YESNO).
+bool IsPlainType(const QString& declaredType);
 // A field of the current row as text: "" for Null, whole numbers in plain
 // decimal, DATE columns "yyyy/MM/dd", TIME columns "H:mm:ss", YESNO columns
 // "True"/"False". Throws db::Error for an unknown field or no current row.

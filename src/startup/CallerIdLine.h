@@ -41,8 +41,8 @@ struct LineResult {
     // What the order screen's number box shows: the number, or the word
     // for a code ("非通知", "通知拒否", "公衆電話").
     QString displayText;
-    // The V30Slim reader keeps the trimmed line in the main menu's hidden
-    // box Tx5(0); other models leave that box alone.
+    // The V30Slim reader keeps the trimmed line in the main menu's Tx5(0);
+    // other models leave it alone.
     bool writesLine = false;
     QString line;
     // For a failure: the message boxes to show, in order.

@@ -20,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QPointer>
+#include <vector>
 
 using namespace Module1;
 using msgbox::Style;
@@ -31,6 +32,14 @@ std::array<QPointer<FrmCall>, FrmCall::kSlots>& slotWindows()
 {
     static std::array<QPointer<FrmCall>, FrmCall::kSlots> windows;
     return windows;
+}
+
+bool anyCallShown()
+{
+    for (const QPointer<FrmCall>& w : slotWindows())
+        if (w)
+            return true;
+    return false;
 }
 
 struct SlotLook {
@@ -53,11 +62,31 @@ SlotLook slotLook(int slot)
     }
 }
 
+// Whether the widget's own palette already sets a role to the colour.
+bool hasOwnColor(const QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    const QPalette& p = w->palette();
+    return p.isBrushSet(QPalette::Active, role) && p.color(role) == c;
+}
+
+// The colours are set only where they change: a window that comes back in
+// the colours it has keeps its palettes, and nothing is propagated, polished
+// or drawn anew for them.
 void setForeColor(QWidget* w, const QColor& c)
 {
+    if (hasOwnColor(w, QPalette::WindowText, c))
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     w->setPalette(p);
+}
+
+void setBackColor(QWidget* w, const QColor& c)
+{
+    if (w->autoFillBackground() && hasOwnColor(w, QPalette::Window, c) && hasOwnColor(w, QPalette::Base, c)
+        && hasOwnColor(w, QPalette::Button, c))
+        return;
+    ui::setBackColor(w, c);
 }
 
 QFont sized(const QWidget* w, int points, bool bold)
@@ -138,33 +167,66 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture({})); }
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QPixmap& look = picture({});
+        const qreal ratio = look.devicePixelRatio();
+        QPainter p(this);
+        // Piece by piece, as the region asks: each piece is one plain copy,
+        // where the whole picture under a clip of several pieces would be
+        // blended row by row (and, this tall, handed to other threads).
+        for (const QRect& r : e->region())
+            p.drawPixmap(QRectF(r), look, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    }
 
 private:
-    QPixmap picture(QStyle::State extra) const
+    // A look this control has shown, compared by value: the window's looks
+    // (each slot's colours, with and without focus) are drawn once and
+    // found again without building their key.
+    struct Look {
+        QPalette palette;
+        QFont font;
+        QSize size;
+        qreal ratio;
+        QString detail;
+        QPixmap picture;
+    };
+
+    const QPixmap& picture(QStyle::State extra) const
     {
         Option o;
         this->initStyleOption(&o);
         o.state |= extra;
-        const QString key = lookKey(this, lookDetail(o));
-        QPixmap picture;
-        if (QPixmapCache::find(key, &picture))
-            return picture;
+        const QString detail = lookDetail(o);
         const qreal ratio = this->devicePixelRatioF();
-        picture = QPixmap(this->size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        // Opaque: the widget's background (the window's colour, which the
-        // buttons take from the window and the frame fills itself with) is
-        // part of the picture, so it is copied, not blended, and nothing
-        // under it is painted first (see Looked's constructor).
-        picture.fill(this->palette().color(QPalette::Window));
-        QPainter p(&picture);
-        p.setFont(this->font());
-        drawLook(this, o, p);
-        p.end();
-        QPixmapCache::insert(key, picture);
-        return picture;
+        for (const Look& look : m_looks)
+            if (look.detail == detail && look.size == this->size() && look.ratio == ratio
+                && look.font == this->font() && look.palette == this->palette())
+                return look.picture;
+        const QString key = lookKey(this, detail);
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap(this->size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            // Opaque: the widget's background (the window's colour, which
+            // the buttons take from the window and the frame fills itself
+            // with) is part of the picture, so it is copied, not blended,
+            // and nothing under it is painted first (see the constructor).
+            picture.fill(this->palette().color(QPalette::Window));
+            QPainter p(&picture);
+            p.setFont(this->font());
+            drawLook(this, o, p);
+            p.end();
+            QPixmapCache::insert(key, picture);
+        }
+        // The three slots' colours in both states, and a pressed button.
+        if (m_looks.size() >= 8)
+            m_looks.erase(m_looks.begin());
+        m_looks.push_back({this->palette(), this->font(), this->size(), ratio, detail, picture});
+        return m_looks.back().picture;
     }
+
+    mutable std::vector<Look> m_looks;
 };
 
 using LookButton = Looked<QPushButton, QStyleOptionButton>;
@@ -193,7 +255,13 @@ FrmCall::FrmCall(Prepared)
 
 void FrmCall::PrepareLater()
 {
-    QTimer::singleShot(kPrepareDelayMs, qApp, &FrmCall::PrepareNext);
+    // Not while a call is on the screen: a call takes the prepared window,
+    // and building the next one would hold up its painting; the window that
+    // goes away prepares the next.
+    QTimer::singleShot(kPrepareDelayMs, qApp, [] {
+        if (!anyCallShown())
+            PrepareNext();
+    });
 }
 
 void FrmCall::PrepareNext()
@@ -301,8 +369,8 @@ void FrmCall::Form_Load()
 
 void FrmCall::ApplyLoadColours()
 {
-    ui::setBackColor(this, QColor(255, 0, 0));
-    ui::setBackColor(Frame1, QColor(255, 0, 0));
+    setBackColor(this, QColor(255, 0, 0));
+    setBackColor(Frame1, QColor(255, 0, 0));
     const QColor darkGrey(64, 64, 64);
     for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label7})
         setForeColor(l, darkGrey);
@@ -377,9 +445,9 @@ void FrmCall::PlaceInSlot(int slot)
 void FrmCall::ApplySlotColours(int slot)
 {
     const SlotLook look = slotLook(slot);
-    ui::setBackColor(this, look.back);
-    ui::setBackColor(Frame1, look.back);
-    ui::setBackColor(Label6, look.back);
+    setBackColor(this, look.back);
+    setBackColor(Frame1, look.back);
+    setBackColor(Label6, look.back);
     setForeColor(Frame1, look.frameText);
 }
 

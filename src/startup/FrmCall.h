@@ -68,7 +68,8 @@ public:
     // nothing when one is ready.
     static void PrepareNext();
     // Runs PrepareNext shortly, once what is being shown is on the screen
-    // (the start-up asks for it when it has loaded the main menu).
+    // (the start-up asks for it when it has loaded the main menu), unless a
+    // call window is open by then.
     static void PrepareLater();
     // The window that holds a slot (0 to 2), or nullptr.
     static FrmCall* inSlot(int slot);

@@ -27,8 +27,10 @@ void FrmMain::ConnectIncomingCall()
         connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { Command43_Click(i); });
     ConnectSearchKeys();
     // The calls' windows open from this screen: the first is ready once it
-    // is loaded, whether or not the start-up has prepared it yet.
+    // is loaded, whether or not the start-up has prepared it yet, and so is
+    // the look-up's connection.
     FrmCall::PrepareNext();
+    mCallerLookup.prepare(DataFile("SYSTEM.dat"));
 }
 
 void FrmMain::Command24_Click()

@@ -153,11 +153,6 @@ void FrmStart::buildControls()
     Text3 = new QPlainTextEdit(this);
     Text3->setObjectName("Text3");
     Text3->setGeometry(ui::twRect(9200, 8400, 2000, 360));
-    for (int i = 0; i < 2; ++i) {
-        Tx5[i] = new QLineEdit(this);
-        Tx5[i]->setObjectName(QString("Tx5(%1)").arg(i));
-        Tx5[i]->setGeometry(ui::twRect(12400 + i * 1100, 8400, 1000, 360));
-    }
 
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
@@ -204,8 +199,6 @@ void FrmStart::Form_Load()
         Command1[6]->hide();
         gStartup.reportOutput = 1;
         resize(width(), ui::tw(7050));
-        Tx5[0]->hide();
-        Tx5[1]->hide();
         Text1->clear();
         Text2[0]->hide();
         Text2[1]->hide();
@@ -545,17 +538,17 @@ void FrmStart::MSComm1_OnComm()
 
 void FrmStart::HandOverCallerLine(const QString& line)
 {
-    Tx5[0]->clear();
-    Tx5[1]->clear();
+    Tx5[0].clear();
+    Tx5[1].clear();
     gCall.callerNumber.clear();
 
     QVector<callerid::Message> failure;
     try {
         const callerid::LineResult r = callerid::parseLine(mPortModel, line);
         if (r.writesLine)
-            Tx5[0]->setText(r.line);
+            Tx5[0] = r.line;
         if (r.ok()) {
-            Tx5[1]->setText(r.number);
+            Tx5[1] = r.number;
             FrmMain* orderScreen = FrmMain::instance();
             orderScreen->Text1[0]->setText(r.displayText);
             gCall.callerNumber = r.number;

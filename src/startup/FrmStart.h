@@ -41,7 +41,9 @@ public:
     QLineEdit* Text1;
     std::array<QLineEdit*, 3> Text2{};
     QPlainTextEdit* Text3;
-    std::array<QLineEdit*, 2> Tx5{};
+    // The last caller-ID line and its number: what the menu's two hidden
+    // boxes held, kept as plain texts.
+    std::array<QString, 2> Tx5;
     serial::SerialPort* MSComm1;
     QTimer* Timer1;
 

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
@@ -353,6 +354,25 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
     sqlite3_busy_timeout(writer.handle(), 0);
     EXPECT_NO_THROW(writer.exec("BEGIN EXCLUSIVE"));
     writer.exec("COMMIT");
+}
+
+// The connection is open once the order screen has loaded, before the first
+// call; a data folder changed before a call is read from that call on.
+TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheDataFolder)
+{
+    EXPECT_TRUE(m->mCallerLookup.connected());
+
+    const QString other = folder() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::copy(file("SYSTEM.dat"), other + "/SYSTEM.dat"));
+    fixture::execSql(other + "/SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '別店 太郎' WHERE CUSID = 3");
+    const QString before = gDataFolder;
+    gDataFolder = other + "/";
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "別店 太郎");
+    gDataFolder = before;
+    lookup("0823330000");
+    EXPECT_EQ(m->mCallerName, "山田 太郎");
 }
 
 // A file replaced under the kept connection (a backup put back) is read on

@@ -1,6 +1,7 @@
 // The order screen's day history: the list and its labels, day steps,
 // F1 delete, F8 guests, the confirmation, the delivery person and the
 // double click.
+#include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
@@ -10,7 +11,9 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Amounts.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmCall.h"
 
 #include <QTest>
@@ -128,6 +131,64 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
     EXPECT_EQ(m->mHistoryDayOffset, 0);
     EXPECT_EQ(m->Label28->text(), "売上合計： 2300円");
     EXPECT_EQ(ui::beepCount() - beeps, 4);
+}
+
+// A list read whole again, of as many rows or of another count, shows no
+// data row chosen (the current cell goes up to the heading row): the
+// highlight of the row clicked before would lie on whatever row took its
+// place.
+TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
+{
+    const struct {
+        const char* what;
+        QPushButton* FrmMain::*door;
+    } cases[] = {{"the same day again", &FrmMain::Command6}, {"the day before", &FrmMain::Command20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->Command21->click();
+        m->List2->clickCell(rowOf(3), 5);
+        ASSERT_EQ(m->List2->selectionModel()->selectedRows().size(), 1);
+        (m->*c.door)->click();
+        for (const QModelIndex& i : m->List2->selectionModel()->selectedIndexes())
+            EXPECT_EQ(i.row(), 0);
+        EXPECT_EQ(m->List2->Row(), 0);
+        EXPECT_EQ(m->List2->currentIndex().row(), 0);
+    }
+}
+
+// The list reads its cells straight from the engine; they show what
+// FieldText shows of the stored values, odd ones too.
+TEST_F(DayHistoryTest, CellsShowWhatFieldTextShowsOfOddStoredValues)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEPEP) VALUES"
+                    " (30, '2026/12/08', '09:05:30', 1, 1, 1500, 0, 2),"
+                    " (31, '2026/12/08', '23:59:59', 2.5, 1, 1500.5, 0, '3'),"
+                    " (32, '2026/12/08', '24:00:00', 'x', 1, '', 0, 'x'),"
+                    " (33, '2026/12/08', '9:05', NULL, 1, NULL, NULL, NULL),"
+                    " (34, '2026/12/08', NULL, 4, 1, -2.5, 1, 1.5),"
+                    " (35, '2026/12/08', ' 08:00:00', 5, 1, 7, '0', ''),"
+                    " (36, '2026/12/08', 'ab:cd:ef', 6, 1, 7, 0, 0),"
+                    " (37, '2026/12/08', 93000, 7, 1, 7, 0, 0)");
+    m->mHistoryDayOffset = 3;
+    m->Command6->click();
+    ASSERT_EQ(m->List2->Rows(), 9);
+    db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT USEID, USETI, DID, USEPEP, USETAX FROM USE WHERE USEDAY = '2026/12/08'");
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int r = rowOf(FieldText(rs, "USEID").toInt());
+        SCOPED_TRACE(FieldText(rs, "USEID").toStdString());
+        EXPECT_EQ(m->List2->TextMatrix(r, 2), customerpanel::HistoryTime(FieldText(rs, "USETI")));
+        EXPECT_EQ(m->List2->TextMatrix(r, 1), FieldText(rs, "DID"));
+        EXPECT_EQ(m->List2->TextMatrix(r, 12), FieldText(rs, "USEPEP"));
+        const QString amount = FieldText(rs, "USETAX");
+        EXPECT_EQ(m->List2->TextMatrix(r, 7),
+                  amount.isEmpty() ? QString() : amounts::Grouped(numbers::RoundHalfEven(numbers::Val(amount))));
+    }
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(30), 2), "9:05");
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(31), 2), "23:59");
+    // Orders of status 0 (stored as a number or as text) with their guests.
+    EXPECT_EQ(m->Label27->text(), "注文： 6 件");
+    EXPECT_EQ(m->Label9->text(), "人数： 5 人");
 }
 
 TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)

@@ -87,11 +87,14 @@ TEST_F(FlexGridTest, ABulkFillIsHeardOnceAtItsEndAndKeepsTheRowsItAddsAndTheirHe
             w.setText(1, QString::number(r));
         }
         EXPECT_EQ(spy.count(), 0);
-        EXPECT_FALSE(g.updatesEnabled());
+        // Only the cells' area holds its paint: the frame and scroll bars
+        // are not repainted when it ends.
+        EXPECT_FALSE(g.viewport()->updatesEnabled());
+        EXPECT_TRUE(g.updatesEnabled());
     }
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(inserted.count(), 1);
-    EXPECT_TRUE(g.updatesEnabled());
+    EXPECT_TRUE(g.viewport()->updatesEnabled());
     EXPECT_EQ(g.Rows(), 11);
     EXPECT_EQ(rowTexts(g, 10), (QStringList{"k10", "10", ""}));
     EXPECT_EQ(g.rowHeight(10), ui::tw(500));

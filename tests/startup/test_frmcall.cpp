@@ -177,6 +177,24 @@ TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
     EXPECT_EQ(FrmCall::inSlot(1), second);
 }
 
+// The start-up's preparation comes after the menu is up; a call already on
+// the screen by then is left to paint, and the window that goes away
+// prepares the next.
+TEST_F(CallWindowTest, TheStartUpPreparesNoWindowWhileACallIsShown)
+{
+    FrmCall::PrepareLater();
+    FrmCall* w = open(registeredCaller());
+    QTest::qWait(300);
+    EXPECT_TRUE(preparedWindows().isEmpty());
+    w->Form_KeyDown(Qt::Key_F1, {});
+    EXPECT_EQ(preparedWindows().size(), 1);
+
+    forms::flushUnloaded();
+    FrmCall::PrepareLater();
+    QTest::qWait(300);
+    EXPECT_EQ(preparedWindows().size(), 1); // one ready is enough
+}
+
 // ---------------------------------------------------------------- slots
 
 TEST_F(CallWindowTest, EachSlotHasItsPlaceAndColours)

@@ -17,6 +17,8 @@
 #include "startup/FrmUp.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,8 +106,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->Tx[4], "1");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 1);
-    EXPECT_EQ(f->Tx5[0]->text(), "NMB 1211 0312345678;0001");
-    EXPECT_EQ(f->Tx5[1]->text(), "0312345678");
+    EXPECT_EQ(f->Tx5[0], "NMB 1211 0312345678;0001");
+    EXPECT_EQ(f->Tx5[1], "0312345678");
     EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(gCall.callerNumber.isEmpty());
@@ -200,7 +202,7 @@ TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
         }
         EXPECT_EQ(FrmCall::inSlot(0), nullptr);
         EXPECT_EQ(gCall.windowCount, 0);
-        EXPECT_TRUE(f->Tx5[1]->text().isEmpty());
+        EXPECT_TRUE(f->Tx5[1].isEmpty());
         fixture::closeAllForms();
     }
 }
@@ -300,6 +302,66 @@ TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
     EXPECT_EQ(useRows(), 0);
     EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+}
+
+// Whether a window is painted in its slot's colour (the frame between the
+// time and the customer-number caption, which the style tints a little, and
+// a corner of the caption's box) and shows the caller's name.
+void expectPaintedInSlot(FrmCall* w, const QColor& back)
+{
+    const QImage shot = w->grab().toImage();
+    const QPoint gap((w->Label4->geometry().right() + w->Label6->geometry().left()) / 2,
+                     w->Label6->geometry().center().y());
+    const QColor frame = shot.pixelColor(w->Frame1->mapTo(w, gap));
+    for (auto [painted, slot] : {std::pair{frame.red(), back.red()}, std::pair{frame.green(), back.green()},
+                                 std::pair{frame.blue(), back.blue()}})
+        EXPECT_LE(std::abs(painted - slot), 8) << "frame " << frame.name().toStdString();
+    const QRect caption(w->Label6->mapTo(w, QPoint(0, 0)), w->Label6->size());
+    EXPECT_EQ(shot.pixelColor(caption.topLeft() + QPoint(2, 2)), back);
+    const QRect name(w->Label2->mapTo(w, QPoint(0, 0)), w->Label2->size());
+    int inked = 0;
+    for (int y = name.top(); y <= name.bottom(); ++y)
+        for (int x = name.left(); x <= name.right(); ++x)
+            inked += shot.pixelColor(x, y) != back;
+    EXPECT_GT(inked, 20) << "the name is not painted";
+}
+
+// Two calls at once, and a call that comes while the first window is going
+// away: each caller gets a window of its own in the first free slot, in
+// that slot's colours, painted with its caller.
+TEST_F(IncomingCallTest, CallsInQuickSuccessionEachShowTheirCallerInTheirSlot)
+{
+    type("0312345678");
+    type("0398765432");
+    FrmCall* first = FrmCall::inSlot(0);
+    FrmCall* second = FrmCall::inSlot(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Label2->text(), "山田 太郎");
+    EXPECT_EQ(second->Label2->text(), "佐藤花子");
+    expectPaintedInSlot(first, QColor(255, 0, 0));
+    expectPaintedInSlot(second, QColor(255, 255, 128));
+
+    QPointer<FrmCall> closing(first);
+    QTest::keyClick(first, Qt::Key_F1);
+    type("0399998888");
+    FrmCall* third = FrmCall::inSlot(0);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, closing.data());
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_EQ(third->Label2->text(), "登録がありません");
+    EXPECT_EQ(third->Label5->text(), "");
+    expectPaintedInSlot(third, QColor(255, 0, 0));
+    EXPECT_EQ(gCall.windowCount, 2);
+
+    forms::flushUnloaded();
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_EQ(FrmCall::inSlot(0), third);
+    EXPECT_EQ(FrmCall::inSlot(1), second);
+    second->Command1->click();
+    third->Command1->click();
+    EXPECT_EQ(useRows(), 2);
+    EXPECT_EQ(gCall.windowCount, 0);
 }
 
 TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
