@@ -114,29 +114,7 @@ struct FrmMain::HistoryFields {
         }
         // The field of the current row, asked of the engine once: its
         // FieldText, and its FieldNumber when asked for.
-        struct Value {
-            QString text;
-            bool whole = false; // a whole number stored as one, in a plain field
-            qint64 integer = 0;
-            double number() const { return whole ? double(integer) : numbers::Val(text); }
-        };
-        Value read(const db::Reader& rs) const
-        {
-            if (plain) {
-                db::Reader::Cell c = rs.cell(column);
-                switch (c.kind) {
-                case db::Reader::Kind::Null:
-                    return {};
-                case db::Reader::Kind::Integer:
-                    return {QString::number(c.integer), true, c.integer};
-                case db::Reader::Kind::Text:
-                    return {std::move(c.text)};
-                default:
-                    break;
-                }
-            }
-            return {FieldText(rs, column)};
-        }
+        FieldValue read(const db::Reader& rs) const { return ReadField(rs, column, plain); }
         QString text(const db::Reader& rs) const { return read(rs).text; }
         // The list's "H:mm" of the field: a time stored "HH:mm:ss" straight
         // from its bytes, anything else from its FieldText.
@@ -180,10 +158,10 @@ FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const Histor
     HistoryLine line;
     HistoryEntry& e = line.entry;
     auto& cell = line.cells;
-    HistoryFields::Field::Value key = f.key.read(rs);
+    FieldValue key = f.key.read(rs);
     e.key = key.whole ? key.integer : key.text.toLongLong();
     cell[hKey] = std::move(key.text);
-    HistoryFields::Field::Value status = f.status.read(rs);
+    FieldValue status = f.status.read(rs);
     e.status = status.text;
     e.kind = f.kind.text(rs);
     cell[hSlip] = f.slip.text(rs);
@@ -191,11 +169,11 @@ FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const Histor
     cell[hPhone] = f.phone.text(rs);
     cell[hType] = f.type.text(rs);
     cell[hName] = f.name.text(rs);
-    const HistoryFields::Field::Value amount = f.amount.read(rs);
+    const FieldValue amount = f.amount.read(rs);
     e.amount = amount.number();
     cell[hAmount] = amountText(amount.text, e.amount);
     cell[hDelivery] = f.delivery.text(rs);
-    HistoryFields::Field::Value guests = f.guests.read(rs);
+    FieldValue guests = f.guests.read(rs);
     // The day's counts take valid orders (status 0) and their guests.
     if (e.status == u"0") {
         e.order = true;

@@ -39,17 +39,13 @@ struct UsageCells {
     QString time, slip, guests, amount, earned, used, visit, order;
 };
 
-// The text of a numeric field and the number it reads as: FieldText and
-// FieldNumber from one look at the value.
+// The text of a numeric field into its cell, and the number it reads as.
 double numberCell(const db::Reader& rs, int field, QString& text)
 {
-    if (rs.kind(field) == db::Reader::Kind::Integer && rs.declaredType(field) == u"INTEGER") {
-        const qint64 v = rs.integer(field);
-        text = QString::number(v);
-        return double(v);
-    }
-    text = FieldText(rs, field);
-    return numbers::Val(text);
+    FieldValue v = ReadField(rs, field);
+    const double number = v.number();
+    text = std::move(v.text);
+    return number;
 }
 
 // The weekday of a stored date "yyyy/MM/dd"; "" for no date.

@@ -302,16 +302,7 @@ Database::~Database()
 
 int Database::exec(const QString& sql, const Params& params)
 {
-    if (isWrite(sql))
-        runHook(sql);
-    Statement st(m_db, sql);
-    bindAll(m_db, st.stmt, params);
-    int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        throw Error(lastError(m_db) + " : " + sql);
-    return sqlite3_changes(m_db);
+    return Prepared(*this, sql).run(params);
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params)

@@ -57,9 +57,8 @@ private:
 
 // One writing statement prepared once and run many times, each run with
 // parameters of its own (the lines of an order): the engine reads the SQL
-// once instead of once a row. Each run is as Database::exec with the same
-// SQL: the write hook is called first, a failure throws Error, and it gives
-// the rows changed. Lives no longer than its database.
+// once instead of once a row; Database::exec is one such run. Each run calls
+// the write hook first, throws Error on a failure and gives the rows changed. Lives no longer than its database.
 class Prepared {
 public:
     Prepared(Database& database, const QString& sql);

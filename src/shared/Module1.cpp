@@ -154,6 +154,34 @@ QString FieldText(const db::Reader& rs, int column)
     return fieldText(rs.value(column), type);
 }
 
+double FieldValue::number() const
+{
+    return whole ? double(integer) : numbers::Val(text);
+}
+
+FieldValue ReadField(const db::Reader& rs, int column)
+{
+    return ReadField(rs, column, IsPlainType(rs.declaredType(column)));
+}
+
+FieldValue ReadField(const db::Reader& rs, int column, bool plainType)
+{
+    if (plainType) {
+        db::Reader::Cell c = rs.cell(column);
+        switch (c.kind) {
+        case db::Reader::Kind::Null:
+            return {};
+        case db::Reader::Kind::Integer:
+            return {QString::number(c.integer), true, c.integer};
+        case db::Reader::Kind::Text:
+            return {std::move(c.text)};
+        default:
+            break;
+        }
+    }
+    return {FieldText(rs, column)};
+}
+
 double FieldNumber(const db::Reader& rs, int column)
 {
     if (rs.kind(column) == db::Reader::Kind::Integer && IsPlainType(rs.declaredType(column)))

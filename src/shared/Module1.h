@@ -124,6 +124,19 @@ double FieldNumber(const db::Recordset& rs, int column);
 // The same for the current row of a Reader.
 QString FieldText(const db::Reader& rs, int column);
 double FieldNumber(const db::Reader& rs, int column);
+// FieldText and FieldNumber of a field of the reader's current row, from one
+// look at the value, for lists that show a figure and also count with it.
+struct FieldValue {
+    QString text;
+    bool whole = false; // a whole number stored as one, in a plain field
+    qint64 integer = 0;
+    // FieldNumber of the field.
+    double number() const;
+};
+FieldValue ReadField(const db::Reader& rs, int column);
+// The same where the caller has looked up IsPlainType of the field's
+// declared type once per query.
+FieldValue ReadField(const db::Reader& rs, int column, bool plainType);
 // FieldText of a field of the reader's current row, as UTF-8: the stored
 // bytes themselves where they are the text already (valid until the next
 // step), else the text made in spare.
