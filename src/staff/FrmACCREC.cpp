@@ -69,7 +69,8 @@ void FrmACCREC::buildControls()
 
     for (int i = 0; i < kRows; ++i) {
         const int top = 480 + i * 420;
-        Label3[i] = label(this, indexed("Label3", i), QString::number(i + 1), ui::twRect(120, top + 30, 420, 300));
+        // The employee code of the row loaded here.
+        Label3[i] = label(this, indexed("Label3", i), QString(), ui::twRect(120, top + 30, 420, 300));
         Combo2[i] = new QComboBox(this);
         Combo2[i]->setObjectName(indexed("Combo2", i));
         Combo2[i]->setGeometry(ui::twRect(600, top, 800, 360));
@@ -199,6 +200,7 @@ void FrmACCREC::LoadStaffRows()
             Text5[k]->setText(values[6]);
             mSnapshot[k] = values;
             mKeys[k] = rs.value("ACCID").toLongLong();
+            Label3[k]->setText(QString::number(mKeys[k]));
         }
     } catch (const std::exception& e) {
         logging::failure("FrmACCREC.LoadStaffRows", e);

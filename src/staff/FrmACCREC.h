@@ -31,7 +31,7 @@ public:
     std::array<QLineEdit*, kRows> Text4{};    // mail address
     std::array<QLineEdit*, kRows> Text5{};    // memo
     std::array<QPushButton*, kRows> Command1{}; // クリア
-    std::array<QLabel*, kRows> Label3{};      // the fixed numbers 1 to 15
+    std::array<QLabel*, kRows> Label3{};      // ID: the employee code (ACCID) of each row
     std::array<QLabel*, 8> Label2{};          // column headers
     QLabel* Label1;                           // note
     QPushButton* Command3;                    // save (保存)

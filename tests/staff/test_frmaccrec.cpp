@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
+#include "staff/FrmSHT.h"
 #include "startup/FrmStart.h"
 
 #include <QTest>
@@ -55,6 +56,10 @@ TEST_F(StaffRegistrationTest, OpensWithTheRowsInRankOrder)
     EXPECT_EQ(f->Combo2[4]->count(), 15);
     EXPECT_EQ(f->Combo1[0]->count(), 4);
     EXPECT_EQ(f->Combo1[0]->itemText(3), "パート");
+    // The ID column: each row's own employee code.
+    EXPECT_EQ(f->Label3[0]->text(), "10");
+    EXPECT_EQ(f->Label3[1]->text(), "2");
+    EXPECT_EQ(f->Label3[9]->text(), "1");
     EXPECT_EQ(f->Label3[14]->text(), "15");
     EXPECT_EQ(f->Label1->text(), "順位の上位が10以内の登録者のみメニュー入力の画面に表示する事が可能です。\n"
                                  "従業員人数が10人を超える場合は任意で順位を入れ替えて下さい。");
@@ -106,7 +111,17 @@ TEST_F(StaffRegistrationTest, RankChangesKeepEveryEmployeeCodeAndItsTimeCards)
     // The screen lists by the new ranks ...
     EXPECT_EQ(f->Text1[0]->text(), "小野寺　美咲");
     EXPECT_EQ(f->Text1[2]->text(), "高橋　健一");
-    // ... while each entry stays under its own key.
+    // ... while each entry stays under its own key, which the ID column shows
+    // and the time clock knows by.
+    EXPECT_EQ(f->Label3[0]->text(), "3");
+    EXPECT_EQ(f->Label3[1]->text(), "2");
+    EXPECT_EQ(f->Label3[2]->text(), "1");
+    for (int row : {0, 2}) {
+        FrmSHT* clock = FrmSHT::instance();
+        clock->Text1[0]->setText(f->Label3[row]->text());
+        QTest::keyClick(clock->Text1[0], Qt::Key_Return);
+        EXPECT_EQ(clock->Text1[1]->text(), f->Text1[row]->text()) << row;
+    }
     EXPECT_EQ(acc(1, "ACCNAM").toString(), "高橋　健一");
     EXPECT_EQ(acc(1, "ACCORD").toLongLong(), 3);
     EXPECT_EQ(acc(3, "ACCNAM").toString(), "小野寺　美咲");
@@ -202,6 +217,8 @@ TEST_F(StaffRegistrationTest, TablesWithOtherThanFifteenRows)
     ASSERT_EQ(texts(), QStringList{"システムエラーの為、登録作業を全て完了する事が出来ませんでした。"});
     EXPECT_EQ(msgbox::shown()[0].title, "Velmaro System");
     EXPECT_EQ(acc(1, "ACCMEM").toString(), "店長"); // the rows before were written
+    EXPECT_EQ(f->Label3[13]->text(), "14");
+    EXPECT_EQ(f->Label3[14]->text(), ""); // no staff row there
 
     exec("SYSTEM.dat", "INSERT INTO ACC (ACCID, ACCORD, ACCNAM) VALUES (15, 15, 'a'), (16, 16, 'b')");
     msgbox::clearShown();
