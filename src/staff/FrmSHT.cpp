@@ -8,10 +8,12 @@
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "staff/WorkTime.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <limits>
 
 using namespace Module1;
 using namespace controls;
@@ -89,8 +91,8 @@ void FrmSHT::buildControls()
     Text1[1] = textBox(Frame1, indexed("Text1", 1), ui::twRect(240, 1860, 3720, 540));
     for (QLineEdit* t : Text1) {
         t->setFont(big);
-        // Digits only, typed or pasted.
-        t->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), t));
+        // Digits only, typed or pasted, ASCII or full-width.
+        t->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9０-９]*"), t));
         t->setAttribute(Qt::WA_InputMethodEnabled, false);
         t->installEventFilter(this);
     }
@@ -250,21 +252,25 @@ void FrmSHT::Command2_Click()
     showReady();
 }
 
+std::optional<qint64> FrmSHT::typedCode() const
+{
+    return numbers::TypedWhole(Text1[0]->text(), 0, std::numeric_limits<qint64>::max());
+}
+
 std::optional<FrmSHT::Employee> FrmSHT::lookUpEmployee() const
 {
-    bool ok = false;
-    const qint64 code = Trim(Text1[0]->text()).toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> code = typedCode();
+    if (!code)
         return std::nullopt;
     db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID = ?", {code});
+    db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID = ?", {*code});
     if (rs.EOF_())
         return std::nullopt;
     const QString name = FieldText(rs, "ACCNAM");
     // An empty slot is nobody: the month view lists no cards for it.
     if (Trim(name).isEmpty())
         return std::nullopt;
-    return Employee{code, name};
+    return Employee{*code, name};
 }
 
 bool FrmSHT::LoadEmployeeName()
@@ -291,12 +297,29 @@ bool FrmSHT::LoadEmployeeName()
     return true;
 }
 
+QString FrmSHT::stampDay(db::Database& d, qint64 code) const
+{
+    const QDateTime now = clock_::now();
+    const QString today = dayText(now.date());
+    if (d.scalar("SELECT TID FROM Data WHERE TDAY = ? AND TNO = ? LIMIT 1", {today, code}).isValid())
+        return today;
+    if (now.time().hour() >= worktime::BusinessDayHour(gSettings.openHour))
+        return today;
+    const QString previous = dayText(now.date().addDays(-1));
+    db::Recordset rs(d, "SELECT TIN, TOUT FROM Data WHERE TDAY = ? AND TNO = ? ORDER BY TID LIMIT 1",
+                     {previous, code});
+    if (!rs.EOF_() && !FieldText(rs, "TIN").isEmpty() && FieldText(rs, "TOUT").isEmpty())
+        return previous;
+    return today;
+}
+
 void FrmSHT::LoadTodayCard()
 {
     try {
         db::Database d(DataFile("TC.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM Data WHERE TNO = ? AND TDAY = ? ORDER BY TID",
-                         {Trim(Text1[0]->text()).toLongLong(), dayText(clock_::today())});
+        const qint64 code = typedCode().value_or(0);
+        // The card the next break or clock-out goes to.
+        db::Recordset rs(d, "SELECT * FROM Data WHERE TNO = ? AND TDAY = ? ORDER BY TID", {code, stampDay(d, code)});
         const std::pair<const char*, int> fields[] = {{"TIN", 0}, {"TTIN", 3}, {"TTOUT", 2}, {"TOUT", 1}};
         for (; !rs.EOF_(); rs.MoveNext()) {
             for (const auto& [field, box] : fields) {
@@ -422,7 +445,7 @@ bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
         db::Database d(DataFile("TC.dat"), db::Mode::Shared);
         db::Transaction tx(d);
         auto rs = db::Recordset::table(d, "Data", "WHERE TDAY = ? AND TNO = ? ORDER BY TID",
-                                       {dayText(clock_::today()), who.code});
+                                       {stampDay(d, who.code), who.code});
         if (rs.EOF_()) {
             out = {"出勤データが存在しない為、処理が行われませんでした。", Style::Information, refused};
         } else {

@@ -1,10 +1,12 @@
 // The time clock: an employee types the employee code, sees today's stamps,
 // chooses clock-in, break start, break end or clock-out and confirms with
 // 確定. Each confirmation checks the order of the stamps on today's card in
-// TC.dat and stores the current time.
+// TC.dat and stores the current time; a night shift stamps its break and
+// clock-out after midnight on the card of the day it clocked in.
 #pragma once
 
 #include "platform/Form.h"
+#include "platform/db.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -70,9 +72,15 @@ private:
     // number, or names no employee (no row, or a slot without a name).
     // Throws on a database failure.
     std::optional<Employee> lookUpEmployee() const;
+    // The code box as a number (full-width digits read as ASCII ones).
+    std::optional<qint64> typedCode() const;
     // Checks the code box before a stamp; shows the refusal and gives
     // nothing when it names no employee.
     std::optional<Employee> employeeToStamp();
+    // The day of the card that a break or clock-out made now goes to: today's
+    // card; with none, before the business-day hour, the previous day's card
+    // while it is clocked in and not clocked out (the night shift).
+    QString stampDay(db::Database& d, qint64 code) const;
 
     int mAction = ClockInAction;
     bool mUnconfirmed = false;

@@ -27,14 +27,10 @@ HourMinuteParts parse(const QString& shown)
 
 enum class Rounding { Up, Down };
 
-// One stamp in hours on the shop's day: moved past midnight when its hour
-// is below nightLimit, the minutes in half-hour steps.
-double hours(const QString& shown, int nightLimit, Rounding rounding)
+// One stamp in hours on the shop's day, the minutes in half-hour steps.
+double hours(const HourMinuteParts& t, bool nextDay, Rounding rounding)
 {
-    const HourMinuteParts t = parse(shown);
-    double h = t.hour;
-    if (t.hour < nightLimit)
-        h += 24;
+    double h = t.hour + (nextDay ? 24 : 0);
     if (rounding == Rounding::Up) {
         if (t.minute >= 30)
             h += 1;
@@ -70,12 +66,33 @@ std::optional<double> WorkHours(const QString& clockIn, const QString& breakStar
 {
     if (clockIn.isEmpty() || clockOut.isEmpty())
         return std::nullopt;
-    // Below 0 no hour is moved: the limits simply stay out of reach.
-    const int inLimit = openHour - 2;
-    const int stampLimit = openHour;
-    double worked = hours(clockOut, stampLimit, Rounding::Down) - hours(clockIn, inLimit, Rounding::Up);
+    // The stamps in the order they are made; a missing break time is skipped.
+    struct Stamp {
+        const QString& shown;
+        Rounding rounding;
+        HourMinuteParts time{};
+        bool nextDay = false;
+    };
+    Stamp stamps[] = {{clockIn, Rounding::Up}, {breakStart, Rounding::Up}, {breakEnd, Rounding::Down},
+                      {clockOut, Rounding::Down}};
+    const Stamp* previous = nullptr;
+    for (Stamp& s : stamps) {
+        if (s.shown.isEmpty())
+            continue;
+        s.time = parse(s.shown);
+        s.nextDay = previous && previous->nextDay;
+        // A stamp earlier on the clock than the one before it was made after
+        // midnight, when it still falls in the night before the next shop's
+        // day opens.
+        if (previous && !s.nextDay && s.time.hour < openHour
+            && s.time.hour * 60 + s.time.minute < previous->time.hour * 60 + previous->time.minute)
+            s.nextDay = true;
+        previous = &s;
+    }
+    const auto at = [](const Stamp& s) { return hours(s.time, s.nextDay, s.rounding); };
+    double worked = at(stamps[3]) - at(stamps[0]);
     if (!breakStart.isEmpty() && !breakEnd.isEmpty())
-        worked -= hours(breakEnd, stampLimit, Rounding::Down) - hours(breakStart, stampLimit, Rounding::Up);
+        worked -= at(stamps[2]) - at(stamps[1]);
     return worked;
 }
 

@@ -18,8 +18,11 @@ QString HourMinute(const QString& stored);
 
 // Work hours of one day from its four shown times (hours ":" minutes, or
 // empty), in half-hour steps, with openHour the business-day hour B:
-// - a clock-in at hour 0 to B-3, and any other stamp at 0 to B-1, belongs to
-//   the night after the shop's day and counts 24 hours later;
+// - the stamps count in their order (clock-in, break start, break end,
+//   clock-out); a stamp counts 24 hours later, on the night after the shop's
+//   day, when it is earlier on the clock than the stamp before it and its
+//   hour is before B (17:00 to 2:10 is 9 hours; 8:30 to 17:00 with B 11 is
+//   8; 18:00 to 17:00 with B 9 is below zero);
 // - clock-in and break start round up (minute 0: +0, 1-29: +0.5, 30-59: +1),
 //   break end and clock-out round down (30-59: +0.5, else +0);
 // - the break counts only when both its times are there; a lone break time

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
+#include "platform/FlexGrid.h"
+#include "staff/FrmSHL.h"
 #include "staff/FrmSHT.h"
 #include "startup/FrmStart.h"
 
@@ -279,16 +281,68 @@ TEST_F(TimeClockTest, LoadAndCloseAskFirstWhileAnActionIsPending)
     EXPECT_EQ(cards(), 0);
 }
 
-TEST_F(TimeClockTest, AClockOutAfterMidnightFindsNoCard)
+TEST_F(TimeClockTest, ANightShiftStampsAfterMidnightOnTheCardOfTheDayItBegan)
 {
-    at(17, 0);
-    load("4");
+    struct Stamp {
+        int day, h, m;
+        Button button;
+    };
+    struct Case {
+        const char* openHour;
+        std::vector<Stamp> stamps;
+        QString lastMessage;
+        const char* hours11; // the 勤務 cell of the 11th in the month view
+        const char* hours12; // and of the 12th
+        const char* why;
+    };
+    const QString bye = "高橋　健一さんお疲れ様でした。";
+    const std::vector<Stamp> nightWithBreak = {
+        {11, 17, 0, In}, {11, 23, 0, BreakStart}, {12, 0, 30, BreakEnd}, {12, 2, 10, Out}};
+    const std::vector<Stamp> intoTheMorning = {{11, 17, 0, In}, {12, 11, 30, Out}};
+    const std::vector<Stamp> dayShiftDone = {{11, 9, 0, In}, {11, 18, 0, Out}, {12, 1, 0, Out}};
+    const std::vector<Stamp> newCardAtNight = {{11, 17, 0, In}, {12, 1, 0, In}, {12, 2, 0, Out}};
+    const Case cases[] = {
+        {"11", nightWithBreak, bye, "7.5", "", "the night shift of the sample shop"},
+        {"17", nightWithBreak, bye, "7.5", "", "a shop opening at 17"},
+        {"9", nightWithBreak, bye, "7.5", "", "a shop opening at 9"},
+        {"0", nightWithBreak, kNoCard, "", "", "a shop whose day starts at midnight"},
+        {"11", intoTheMorning, kNoCard, "", "", "11:30 is the next shop's day"},
+        {"17", intoTheMorning, bye, "18.5", "", "11:30 is still the night of a shop opening at 17"},
+        {"11", dayShiftDone, kNoCard, "9", "", "yesterday's card is clocked out"},
+        {"11", newCardAtNight, bye, "", "1", "a card of today takes the stamps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + ", opening hour " + c.openHour);
+        exec("TC.dat", "DELETE FROM Data");
+        gSettings.openHour = c.openHour;
+        for (const Stamp& st : c.stamps) {
+            at(st.h, st.m, 0, st.day);
+            load("1");
+            msgbox::clearShown();
+            stamp(st.button);
+        }
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.lastMessage});
+        clock_::set(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        FrmSHL::unload();
+        forms::flushUnloaded();
+        FlexGrid* grid = FrmSHL::instance()->List3;
+        constexpr int kTakahashi = 21;
+        EXPECT_EQ(grid->TextMatrix(13, kTakahashi + 4), c.hours11);
+        EXPECT_EQ(grid->TextMatrix(14, kTakahashi + 4), c.hours12);
+    }
+    // The card the screen shows at night is the one the stamps go to.
+    exec("TC.dat", "DELETE FROM Data");
+    gSettings.openHour = "11";
+    at(17, 0, 0, 11);
+    load("1");
     stamp(In);
-    at(0, 30, 0, 12);
-    msgbox::clearShown();
-    stamp(Out);
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kNoCard});
-    EXPECT_EQ(card("TOUT", 4), "");
+    at(1, 0, 0, 12);
+    load("1");
+    EXPECT_EQ(screen()->Text4[0]->text(), "17:00");
+    stamp(BreakStart);
+    EXPECT_EQ(card("TTOUT", 1, "2026/12/11"), "01:00:00");
+    EXPECT_EQ(screen()->Text4[2]->text(), "1:00");
+    EXPECT_EQ(cards(), 1);
 }
 
 TEST_F(TimeClockTest, KeysFollowTheHighestAndAFailedStampStoresNothing)

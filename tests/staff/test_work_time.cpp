@@ -7,51 +7,54 @@
 
 namespace {
 
-struct Day {
+// The opening hours each card is worked out under.
+constexpr int kOpenHours[] = {0, 9, 11, 17};
+
+struct Card {
     const char* in;
     const char* breakStart;
     const char* breakEnd;
     const char* out;
-    int openHour;
-    double hours;
+    const char* hours[4]; // the 勤務 text under each of kOpenHours
     const char* why;
 };
 
-const Day kDays[] = {
-    {"9:00", "", "", "17:00", 9, 8, "a plain day shift"},
-    {"9:05", "12:10", "12:50", "18:20", 9, 8.5, "9.5 to 18 less 12.5 to 12.5"},
-    {"9:30", "", "", "18:00", 9, 8, "clock-in at minute 30 counts the next hour"},
-    {"9:01", "", "", "18:00", 9, 8.5, "minute 1 counts half an hour"},
-    {"9:29", "", "", "18:00", 9, 8.5, "minute 29 counts half an hour"},
-    {"9:00", "", "", "17:29", 9, 8, "clock-out before minute 30 drops the minutes"},
-    {"9:00", "", "", "17:30", 9, 8.5, "clock-out at minute 30 counts half an hour"},
-    {"9:00", "12:00", "13:00", "18:00", 9, 8, "a one-hour break"},
-    {"9:00", "12:29", "13:29", "18:00", 9, 8.5, "the break start rounds up, its end down"},
-    {"22:00", "", "", "2:10", 9, 4, "clock-out past midnight counts 24 hours on"},
-    {"7:00", "", "", "8:59", 9, 25.5, "with B 9 a stamp at 8:59 belongs to the night (32.5)"},
-    {"6:59", "", "", "23:00", 9, 0, "with B 9 a clock-in at 6:59 belongs to the night (31)"},
-    {"17:00", "", "", "2:10", 17, 9, "opening hour 17: 17 to 26"},
-    {"17:00", "23:00", "0:30", "2:10", 17, 7.5, "a break across midnight"},
-    {"15:00", "", "", "1:00", 17, 10, "with B 17 a clock-in at 15 stays on the day"},
-    {"14:00", "", "", "2:00", 17, 0, "with B 17 a clock-in at 14 belongs to the night"},
-    {"0:30", "", "", "8:00", 0, 7, "opening hour 0 moves no hour"},
-    {"18:00", "", "", "17:00", 9, 0, "clock-out before clock-in"},
-    {"9:00", "12:00", "", "18:00", 9, 9, "a lone break start is ignored"},
-    {"9:00", "", "13:00", "18:00", 9, 9, "a lone break end is ignored"},
-    {"9:00", "13:00", "12:00", "18:00", 9, 10, "a break stamped backwards counts as given"},
+const Card kCards[] = {
+    {"9:00", "", "", "17:00", {"8", "8", "8", "8"}, "a plain day shift"},
+    {"9:05", "12:10", "12:50", "18:20", {"8.5", "8.5", "8.5", "8.5"}, "9.5 to 18 less 12.5 to 12.5"},
+    {"9:30", "", "", "18:00", {"8", "8", "8", "8"}, "clock-in at minute 30 counts the next hour"},
+    {"9:01", "", "", "18:00", {"8.5", "8.5", "8.5", "8.5"}, "minute 1 counts half an hour"},
+    {"9:29", "", "", "18:00", {"8.5", "8.5", "8.5", "8.5"}, "minute 29 counts half an hour"},
+    {"9:00", "", "", "17:29", {"8", "8", "8", "8"}, "clock-out before minute 30 drops the minutes"},
+    {"9:00", "", "", "17:30", {"8.5", "8.5", "8.5", "8.5"}, "clock-out at minute 30 counts half an hour"},
+    {"9:00", "12:00", "13:00", "18:00", {"8", "8", "8", "8"}, "a one-hour break"},
+    {"9:00", "12:29", "13:29", "18:00", {"8.5", "8.5", "8.5", "8.5"}, "the break start rounds up, its end down"},
+    {"8:30", "", "", "17:00", {"8", "8", "8", "8"}, "a clock-in before the opening hour is on the day"},
+    {"10:00", "14:00", "15:00", "22:00", {"11", "11", "11", "11"}, "a long day with a break"},
+    {"6:59", "", "", "23:00", {"16", "16", "16", "16"}, "an early start"},
+    {"7:00", "", "", "8:59", {"1.5", "1.5", "1.5", "1.5"}, "two hours before any opening"},
+    {"0:30", "", "", "8:00", {"7", "7", "7", "7"}, "a card that starts after midnight"},
+    {"17:00", "", "", "2:10", {"0", "9", "9", "9"}, "the night shift: 17 to 26"},
+    {"22:00", "", "", "2:10", {"0", "4", "4", "4"}, "clock-out past midnight counts 24 hours on"},
+    {"17:00", "23:00", "0:30", "2:10", {"7.5", "7.5", "7.5", "7.5"}, "a break across midnight"},
+    {"15:00", "", "", "1:00", {"0", "10", "10", "10"}, "a clock-out at one in the night"},
+    {"20:00", "", "", "8:00", {"0", "12", "12", "12"}, "a night ending before every opening hour"},
+    {"20:00", "", "", "10:00", {"0", "0", "14", "14"}, "10:00 is the next shop's day with B 9"},
+    {"18:00", "", "", "17:00", {"0", "0", "0", "0"}, "a clock-out before the clock-in on the shop's day"},
+    {"9:00", "12:00", "", "18:00", {"9", "9", "9", "9"}, "a lone break start is ignored"},
+    {"9:00", "", "13:00", "18:00", {"9", "9", "9", "9"}, "a lone break end is ignored"},
+    {"9:00", "13:00", "12:00", "18:00", {"10", "10", "10", "10"}, "a break stamped backwards counts as given"},
 };
 
-TEST(WorkTime, HoursOfADay)
+TEST(WorkTime, HoursOfACardUnderEachOpeningHour)
 {
-    for (const Day& d : kDays) {
-        SCOPED_TRACE(d.why);
-        const auto h = worktime::WorkHours(d.in, d.breakStart, d.breakEnd, d.out, d.openHour);
-        ASSERT_TRUE(h.has_value());
-        EXPECT_EQ(worktime::HoursText(*h).toStdString(), worktime::HoursText(d.hours).toStdString());
-        if (d.hours > 0)
-            EXPECT_DOUBLE_EQ(*h, d.hours);
-        else
-            EXPECT_LE(*h, 0);
+    for (const Card& c : kCards) {
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(c.why) + ", opening hour " + std::to_string(kOpenHours[i]));
+            const auto h = worktime::WorkHours(c.in, c.breakStart, c.breakEnd, c.out, kOpenHours[i]);
+            ASSERT_TRUE(h.has_value());
+            EXPECT_EQ(worktime::HoursText(*h).toStdString(), c.hours[i]);
+        }
     }
 }
 
