@@ -41,6 +41,16 @@ const QString kDeleteMaterialFailed = "システムエラーの為、システ�
 const QString kDeleteGroupFailed = "システムエラーの為、削除を完了する事が出来ませんでした。";
 const QString kAlreadyDeleted = "削除するデータは既に削除されています。";
 const QString kDeleteCancelled = "削除を中止しました。";
+const QString kPurchaseNotNumbers = "仕入単位と仕入金額は数値で入力して下さい。";
+
+// A purchase unit quantity or price as typed in the purchase grid: a number
+// from 0, 0 for an empty cell; nothing for anything else.
+std::optional<double> purchaseValue(const QString& typed)
+{
+    if (Trim(typed).isEmpty())
+        return 0.0;
+    return numbers::TypedDecimal(typed, 0, 1e15);
+}
 
 // Recipes
 const QString kRecipeSaved = "材料の登録が完了しました。";
@@ -599,6 +609,10 @@ void FrmMatCk::RegisterMaterialOrGroup()
         msgbox::show(kNoMaterialName, Style::Exclamation, kTitle, this);
         return;
     }
+    if (MaterialEntered() && (!purchaseValue(Grid->TextMatrix(1, 1)) || !purchaseValue(Grid->TextMatrix(2, 1)))) {
+        msgbox::show(kPurchaseNotNumbers, Style::Exclamation, "入力エラー", this);
+        return;
+    }
     if (SelectedGroupId >= 1 && SelectedMaterialId >= 1)
         UpdateMaterialOrGroup();
     else
@@ -629,8 +643,8 @@ void FrmMatCk::InsertMaterialOrGroup()
                 rs.AddNew();
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
                 rs.setValue("STGN", groupId);
-                rs.setValue("STAM", numbers::Val(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", numbers::Val(Grid->TextMatrix(2, 1)));
+                rs.setValue("STAM", *purchaseValue(Grid->TextMatrix(1, 1)));
+                rs.setValue("STMON", *purchaseValue(Grid->TextMatrix(2, 1)));
                 rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
                 rs.Update();
             }
@@ -675,8 +689,8 @@ void FrmMatCk::UpdateMaterialOrGroup()
                 rs.Edit();
                 rs.setValue("STGN", groupId);
                 rs.setValue("STNAM", Trim(Text1[2]->text()));
-                rs.setValue("STAM", numbers::Val(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", numbers::Val(Grid->TextMatrix(2, 1)));
+                rs.setValue("STAM", *purchaseValue(Grid->TextMatrix(1, 1)));
+                rs.setValue("STMON", *purchaseValue(Grid->TextMatrix(2, 1)));
                 rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
                 rs.Update();
             }

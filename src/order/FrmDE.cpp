@@ -8,6 +8,8 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
+#include <limits>
+
 using namespace Module1;
 using msgbox::Style;
 
@@ -74,14 +76,13 @@ void FrmDE::LookupSlipAmount()
 {
     // Only today's stored orders count: deleted orders and the point-share
     // rows that carry the same slip number are passed over.
-    bool ok = false;
-    const qint64 slip = Text1->text().trimmed().toLongLong(&ok);
+    const std::optional<qint64> slip = numbers::TypedWhole(Text1->text(), 0, std::numeric_limits<qint64>::max());
     bool found = false;
     try {
-        if (ok) {
+        if (slip) {
             db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
             db::Recordset rs(d, "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
-                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {slip, clock_::today()});
+                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {*slip, clock_::today()});
             if (!rs.EOF_()) {
                 mSlipAmount = numbers::ValWhole(FieldText(rs, "USETAX"));
                 found = true;

@@ -23,6 +23,27 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// The full-width forms of the characters of a number (digits, comma,
+// decimal point, signs, the ideographic space) as their ASCII ones:
+// "１，２００" reads as "1,200".
+QString asciiForm(const QString& text)
+{
+    const auto wide = [](char16_t u) {
+        return (u >= u'０' && u <= u'９') || u == u'，' || u == u'．' || u == u'＋' || u == u'－' || u == u'\u3000';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return wide(c.unicode()); }))
+        return text; // shared, not copied
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u == u'\u3000')
+            c = u' ';
+        else if (wide(u))
+            c = QChar(char16_t(u - 0xFEE0));
+    }
+    return out;
+}
+
 // A number found in a text by the number syntax: the sign, the whole part as
 // written (digits and commas) and the digits after the decimal point.
 struct Scanned {
@@ -159,9 +180,9 @@ Range toWhole(const Scanned& s, qint64& out)
 
 // A whole text (blanks around it ignored) scanned strictly; nothing when it
 // is not one number.
-std::optional<Scanned> scanWhole(const QString& text, QStringView& trimmed)
+std::optional<Scanned> scanWhole(const QString& ascii, QStringView& trimmed)
 {
-    trimmed = QStringView(text).trimmed();
+    trimmed = QStringView(ascii).trimmed();
     const Scanned s = scan(trimmed, false);
     if (s.end != trimmed.size() || !s.hasDigits() || !groupedByThrees(s.whole))
         return std::nullopt;
@@ -169,10 +190,10 @@ std::optional<Scanned> scanWhole(const QString& text, QStringView& trimmed)
 }
 
 // Typed by staff: no sign, digits before any point and after it.
-std::optional<Scanned> scanTyped(const QString& text)
+std::optional<Scanned> scanTyped(const QString& ascii)
 {
     QStringView trimmed;
-    const auto s = scanWhole(text, trimmed);
+    const auto s = scanWhole(ascii, trimmed);
     if (!s || trimmed.front() == u'+' || trimmed.front() == u'-' || s->whole.isEmpty()
         || (s->point && s->fraction.isEmpty()))
         return std::nullopt;
@@ -185,13 +206,15 @@ std::optional<Scanned> scanTyped(const QString& text)
 
 double Val(const QString& text)
 {
-    const Scanned s = scan(text, true);
+    const QString ascii = asciiForm(text);
+    const Scanned s = scan(ascii, true);
     return s.hasDigits() ? toDouble(s) : 0.0;
 }
 
 qint64 ValWhole(const QString& text)
 {
-    const Scanned s = scan(text, true);
+    const QString ascii = asciiForm(text);
+    const Scanned s = scan(ascii, true);
     if (!s.hasDigits())
         return 0;
     qint64 v = 0;
@@ -209,7 +232,8 @@ int ValInt(const QString& text)
 
 qint64 DecimalUnits(const QString& text)
 {
-    const Scanned s = scan(text, true);
+    const QString ascii = asciiForm(text);
+    const Scanned s = scan(ascii, true);
     if (!s.hasDigits())
         return 0;
     const std::string digits = significantDigits(s.whole);
@@ -264,8 +288,9 @@ qint64 DivideHalfEven(__int128 n, __int128 d)
 
 double StrictNumber(const QString& text)
 {
+    const QString ascii = asciiForm(text);
     QStringView trimmed;
-    const auto s = scanWhole(text, trimmed);
+    const auto s = scanWhole(ascii, trimmed);
     if (!s)
         throw db::Error("Type mismatch: " + text);
     bool overflow = false;
@@ -277,8 +302,9 @@ double StrictNumber(const QString& text)
 
 qint64 StrictWhole(const QString& text, qint64 min, qint64 max)
 {
+    const QString ascii = asciiForm(text);
     QStringView trimmed;
-    const auto s = scanWhole(text, trimmed);
+    const auto s = scanWhole(ascii, trimmed);
     if (!s)
         throw db::Error("Type mismatch: " + text);
     qint64 v = 0;
@@ -296,7 +322,8 @@ int StrictInt(const QString& text)
 
 std::optional<qint64> TypedWhole(const QString& text, qint64 min, qint64 max)
 {
-    const auto s = scanTyped(text);
+    const QString ascii = asciiForm(text);
+    const auto s = scanTyped(ascii);
     qint64 v = 0;
     if (!s || s->point || toWhole(*s, v) == Range::TooLarge || v < min || v > max)
         return std::nullopt;
@@ -305,7 +332,8 @@ std::optional<qint64> TypedWhole(const QString& text, qint64 min, qint64 max)
 
 std::optional<double> TypedDecimal(const QString& text, double min, double max)
 {
-    const auto s = scanTyped(text);
+    const QString ascii = asciiForm(text);
+    const auto s = scanTyped(ascii);
     if (!s)
         return std::nullopt;
     bool overflow = false;

@@ -9,8 +9,10 @@
 //     whole text, nothing for anything else (TypedWhole, TypedDecimal).
 //
 // The number syntax: an optional sign, digits with optional grouping commas,
-// an optional decimal point and digits. Only ASCII digits count; full-width
-// digits, exponents and currency signs are no number.
+// an optional decimal point and digits. Full-width digits, commas, points,
+// signs and blanks read as their ASCII forms ("１，２００" is 1,200, as staff
+// type it with the input method on); exponents, currency signs and other
+// digits are no number.
 // No reader wraps on overflow: the lenient ones clamp, the strict ones refuse.
 #pragma once
 

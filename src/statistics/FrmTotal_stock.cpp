@@ -316,9 +316,11 @@ void StockBookPanel::Command11_Click()
         msgbox::show(kSelectMaterial, Style::Exclamation, kOperationError, this);
         return;
     }
-    if (Module1::Trim(Text7->text()).isEmpty()) {
+    // The list holds only what a confirmation stores: a quantity from 0.
+    if (!stockbook::replenishment(Text7->text())) {
         msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, kOperationError, this);
         Text7->setFocus();
+        Text7->selectAll();
         return;
     }
     const int i = SelectedIndex();
@@ -347,9 +349,14 @@ void StockBookPanel::Command8_Click()
         return;
     }
     QVector<stockbook::NewStock> stocks;
-    for (const Row& row : mRows)
-        stocks.append({Module1::Trim(row.material.id).toLongLong(),
-                       stockbook::newStock(num(row.remaining), row.replenishment)});
+    for (const Row& row : mRows) {
+        const std::optional<double> stock = stockbook::newStock(num(row.remaining), row.replenishment);
+        if (!stock) {
+            msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, kOperationError, this);
+            return;
+        }
+        stocks.append({Module1::Trim(row.material.id).toLongLong(), *stock});
+    }
     try {
         if (!stockbook::confirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks,
                                              mLastUpdate.value_or(stockbook::LastUpdate{}), mLoadMoment)) {

@@ -124,9 +124,17 @@ std::optional<qint64> cost(qint64 used, const QString& purchasePrice, const QStr
     return numbers::RoundHalfEven(significant15(double(used) * (*price / *quantity)));
 }
 
-double newStock(const QString& remainingText, const QString& replenishmentText)
+std::optional<double> replenishment(const QString& typed)
 {
-    return numbers::Val(Module1::Trim(remainingText)) + numbers::Val(Module1::Trim(replenishmentText));
+    return numbers::TypedDecimal(typed, 0, 1e15);
+}
+
+std::optional<double> newStock(const QString& remainingText, const QString& replenishmentText)
+{
+    const std::optional<double> added = replenishment(replenishmentText);
+    if (!added)
+        return std::nullopt;
+    return numbers::Val(Module1::Trim(remainingText)) + *added;
 }
 
 bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,

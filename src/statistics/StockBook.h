@@ -87,9 +87,14 @@ double remaining(double stock, qint64 used);
 // quantity is 0.
 std::optional<qint64> cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity);
 
-// A stock figure to store: the leading numbers of the remaining stock and
-// of the replenishment as typed ("10kg" is 10, letters alone 0), added.
-double newStock(const QString& remainingText, const QString& replenishmentText);
+// A replenishment as staff type it: a number from 0 ("10", "1,200", "１０",
+// "2.5"); nothing for a text that is no number ("abc", "10kg", "1e309"), a
+// negative number or one beyond any stock.
+std::optional<double> replenishment(const QString& typed);
+// A stock figure to store: the leading number of the remaining stock and
+// the replenishment as typed, added; nothing when the replenishment is no
+// replenishment.
+std::optional<double> newStock(const QString& remainingText, const QString& replenishmentText);
 
 // Stores the new stock of each material (by STID; a material deleted
 // meanwhile is skipped) and moves the last update on to the load moment, in

@@ -178,7 +178,7 @@ TEST_F(MenuRegistrationTest, PricesOtherThanWholeYenAreRefusedAndStoreNothingOfT
     colourEverySlot();
     FrmMENRec* f = open();
     choose(f, 0);
-    for (const QString typed : {"-5", "1e4", "12.5", "1,20", "+3", "0x10", "1e300", "１２"}) {
+    for (const QString typed : {"-5", "1e4", "12.5", "1,20", "+3", "0x10", "1e300", "１２ｘ"}) {
         msgbox::clearShown();
         f->Text3[3]->setText("豚骨" + typed);
         f->Text1[3]->setText(typed);

@@ -1,7 +1,7 @@
 // Every number reader on the same texts, side by side: the leading-number
 // rule (Val, ValWhole, DecimalUnits), the strict reading (StrictNumber,
 // StrictWhole) and the typed administration values (TypedWhole,
-// TypedDecimal).
+// TypedDecimal); full-width forms read as their ASCII ones.
 #include "platform/db.h"
 #include "shared/Numbers.h"
 
@@ -57,7 +57,15 @@ const Case kCases[] = {
     {"1e3",                    1,        1,        "1",          no,       no,         no,        no},
     {"¥1,000",                 0,        0,        "0",          no,       no,         no,        no},
     {"1,000円",                1000,     1000,     "1000",       no,       no,         no,        no},
-    {"１２３",                 0,        0,        "0",          no,       no,         no,        no},
+    {"１２３",                 123,      123,      "123",        123,      123,        123,       123},
+    {"１，２００",             1200,     1200,     "1200",       1200,     1200,       1200,      1200},
+    {"１,２００",              1200,     1200,     "1200",       1200,     1200,       1200,      1200},
+    {"\u3000１０\u3000",        10,       10,       "10",         10,       10,         10,        10},
+    {"０．０７",               0.07,     0,        "0.07",       0.07,     0,          no,        0.07},
+    {"－３．５",               -3.5,     -4,       "-3.5",       -3.5,     -4,         no,        no},
+    {"１０ｋｇ",               10,       10,       "10",         no,       no,         no,        no},
+    {"１ｅ３０９",             1,        1,        "1",          no,       no,         no,        no},
+    {"١٢",                     0,        0,        "0",          no,       no,         no,        no},
     {"inf",                    0,        0,        "0",          no,       no,         no,        no},
     {"nan",                    0,        0,        "0",          no,       no,         no,        no},
     {"1234567890.5",           1234567890.5, 1234567890, "999999999.5", 1234567890.5, 1234567890, no, 1234567890.5},

@@ -12,6 +12,7 @@
 #include "labels/FrmLabelP.h"
 #include "order/OrderScreen.h"
 #include "shared/Module1.h"
+#include "staff/FrmACCREC.h"
 #include "staff/FrmSHL.h"
 
 #include <QApplication>
@@ -69,6 +70,34 @@ TEST_F(CustomerScreens, Pictures)
 }
 
 // The touch pad opened for a search by name, listing every customer.
+class StaffScreens : public fixture::SampleShopTest {};
+
+TEST_F(StaffScreens, Pictures)
+{
+    const QString dir = shotsFolder();
+    // Ranks changed: the ID column keeps each entry's own code.
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCORD = 3 WHERE ACCID = 1; UPDATE ACC SET ACCORD = 1 WHERE ACCID = 3");
+    FrmACCREC* staff = FrmACCREC::instance();
+    staff->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(staff->grab().save(dir + "/FrmACCREC.png"));
+
+    // The sample's opening hour 11: a day card that starts before it, a
+    // night card past midnight with a break across it.
+    gSettings.openHour = "11";
+    exec("TC.dat", "DELETE FROM Data;"
+                   "INSERT INTO Data (TID, TNO, TNAME, TDAY, TIN, TTOUT, TTIN, TOUT) VALUES"
+                   " (1, 1, '高橋　健一', '2026/12/09', '08:30:00', '', '', '17:00:00'),"
+                   " (2, 2, '佐々木　翔', '2026/12/09', '17:00:00', '23:00:00', '00:30:00', '02:10:00'),"
+                   " (3, 2, '佐々木　翔', '2026/12/10', '17:00:00', '', '', '02:10:00'),"
+                   " (4, 1, '高橋　健一', '2026/12/10', '09:05:00', '12:10:00', '12:50:00', '18:20:00')");
+    FrmSHL* cards = FrmSHL::instance();
+    cards->show();
+    cards->resize(1400, 800);
+    QApplication::processEvents();
+    ASSERT_TRUE(cards->grab().save(dir + "/FrmSHL_hours.png"));
+}
+
 class TouchPad : public fixture::SampleShopTest {};
 
 TEST_F(TouchPad, Picture)

@@ -79,11 +79,14 @@ TEST(StockBookRules, CostOfAUse)
         EXPECT_EQ(stockbook::cost(c.used, c.price, c.quantity), c.cost) << c.used << " " << c.price << " " << c.quantity;
 }
 
-TEST(StockBookRules, NewStockReadsTheLeadingNumbers)
+TEST(StockBookRules, NewStockAddsATypedReplenishmentOnly)
 {
-    EXPECT_EQ(stockbook::newStock("12.5", "10kg"), 22.5);
-    EXPECT_EQ(stockbook::newStock("-4", " -3 "), -7);
-    EXPECT_EQ(stockbook::newStock("5", "たくさん"), 5);
+    EXPECT_EQ(stockbook::newStock("12.5", "10"), 22.5);
+    EXPECT_EQ(stockbook::newStock("-4", " 2.5 "), -1.5);
+    EXPECT_EQ(stockbook::newStock("5", "１，２００"), 1205);
+    EXPECT_EQ(stockbook::newStock("5", "0"), 5);
+    for (const char* notOne : {"", "10kg", "たくさん", "-3", "1e309", "1" "000000000000000000"})
+        EXPECT_EQ(stockbook::newStock("5", QString::fromUtf8(notOne)), std::nullopt) << notOne;
     EXPECT_EQ(stockbook::remaining(10, 4), 6);
     EXPECT_EQ(stockbook::remaining(0.3, 0), 0.3);
 }

@@ -172,10 +172,10 @@ TEST_F(StockScreensTest, ReplenishmentIsStoredAndTheNextPeriodStartsAtTheLoad)
 
     s->Text7->setText("5");
     s->Command11->click();
-    move(1, "10玉"); // replaces the first quantity, kept as typed
-    move(2, "-3");
-    EXPECT_EQ(s->TList6->TextMatrix(1, 7), "10玉");
-    EXPECT_EQ(s->TList6->TextMatrix(2, 7), "-3");
+    move(1, "１０"); // replaces the first quantity, kept as typed
+    move(2, "3");
+    EXPECT_EQ(s->TList6->TextMatrix(1, 7), "１０");
+    EXPECT_EQ(s->TList6->TextMatrix(2, 7), "3");
     EXPECT_EQ(s->mSelectedStockId, 0);
     EXPECT_EQ(s->Text7->text(), "");
     EXPECT_EQ(s->Label16->text(), "醤油ダレ"); // the label keeps the last name
@@ -193,14 +193,14 @@ TEST_F(StockScreensTest, ReplenishmentIsStoredAndTheNextPeriodStartsAtTheLoad)
     EXPECT_EQ(msgbox::shown()[1].title, "更新完了");
     EXPECT_EQ(msgbox::shown()[1].style, Style::Information);
     EXPECT_EQ(stock(1), 107);
-    EXPECT_EQ(stock(2), -7);
+    EXPECT_EQ(stock(2), -1);
     EXPECT_EQ(stock(3), 10);
     EXPECT_EQ(lastUpdate(), "2026/12/11 12:00:00");
 
     // The list is loaded again: the stored stock, the later order's use.
     FlexGrid* g = s->TList6;
     EXPECT_EQ(row(g, 1, 3, 7), QStringList({"107", "2", "105", "玉", "0"}));
-    EXPECT_EQ(row(g, 2, 3, 7), QStringList({"-7", "1", "-8", "ml", "0"}));
+    EXPECT_EQ(row(g, 2, 3, 7), QStringList({"-1", "1", "-2", "ml", "0"}));
     EXPECT_EQ(s->Label17->text(), "前回の在庫更新日　2026/12/11");
 }
 
@@ -470,7 +470,7 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
     }
 
     s->Command7->click();
-    move(1, "10kg");
+    move(1, "2.5");
     s->Command9->click();
     FrmTotal* t = FrmTotal::instance();
     t->StockPanel->Command7->click();
@@ -484,7 +484,7 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
         EXPECT_EQ(x.text("B3"), "醤油ダレ");
         EXPECT_EQ(x.text("E3"), "-4");
         EXPECT_EQ(x.cell("E3")->type, "n");
-        EXPECT_EQ(x.text("G2"), i == 2 ? "10kg" : "0");
+        EXPECT_EQ(x.text("G2"), i == 2 ? "2.5" : "0");
         EXPECT_EQ(x.text("B5"), "");
     }
     EXPECT_EQ(t->mLastDataRow, 0); // the sales list's count is its own
