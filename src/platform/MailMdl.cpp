@@ -16,7 +16,7 @@ enum class Step { Pop3, Smtp };
 
 Failure critical(const QString& text)
 {
-    return Failure{text, msgbox::Style::Critical, "エラー"};
+    return Failure{text, msgbox::Style::Critical, "エラー", QString()};
 }
 
 // An address as it may be shown: control characters become "?".
@@ -29,24 +29,33 @@ QString shown(const QString& address)
     return s;
 }
 
+// libcurl's words for what went wrong: its error buffer, else the code's text.
+QString libcurlWords(const mail::Result& r)
+{
+    const QString text = CutAtNull(QString::fromUtf8(r.errorBuffer.constData(), r.errorBuffer.size()));
+    return text.isEmpty() ? r.codeText : text;
+}
+
 std::optional<Failure> failureOf(const mail::Result& r, Step step)
 {
     if (r.stage == mail::Stage::Cancelled)
         return std::nullopt;
+    const auto withCause = [&r](Failure f) {
+        f.cause = "Code " + QString::number(r.code) + ": " + libcurlWords(r);
+        return f;
+    };
     if (r.code == mail::kCannotStart)
-        return critical("Socket:生成ができませんでした。");
+        return withCause(critical("Socket:生成ができませんでした。"));
     if (step == Step::Pop3 && r.stage == mail::Stage::Connect)
-        return critical("ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。");
+        return withCause(critical("ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。"));
     if (step == Step::Pop3 && r.stage == mail::Stage::Login)
-        return critical("ＰＯＰサーバーに認証できません。\nユーザー名またはパスワードを確認してください。");
+        return withCause(critical("ＰＯＰサーバーに認証できません。\nユーザー名またはパスワードを確認してください。"));
     if (step == Step::Smtp && r.stage == mail::Stage::Connect)
-        return critical("ＳＭＴＰサーバーに接続できません。\nサーバー名等を確認してください。");
-    QString text = CutAtNull(QString::fromUtf8(r.errorBuffer.constData(), r.errorBuffer.size()));
-    if (text.isEmpty())
-        text = r.codeText;
+        return withCause(critical("ＳＭＴＰサーバーに接続できません。\nサーバー名等を確認してください。"));
+    QString text = libcurlWords(r);
     if (!r.serverLine.isEmpty())
         text += "\n" + r.serverLine;
-    return Failure{"Code : " + QString::number(r.code) + "\n\n" + text, msgbox::Style::OkOnly, QString()};
+    return Failure{"Code : " + QString::number(r.code) + "\n\n" + text, msgbox::Style::OkOnly, QString(), QString()};
 }
 
 } // namespace

@@ -37,6 +37,7 @@ struct Failure {
     QString text;
     msgbox::Style style = msgbox::Style::OkOnly;
     QString title;  // empty: the program's default title
+    QString cause;  // for the log: libcurl's own words when the text does not give them
 };
 
 // Sends body to one address: checks the addresses, logs in to the POP3

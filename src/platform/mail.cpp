@@ -96,7 +96,6 @@ void commonOptions(Easy& e, const Server& server, const std::atomic<bool>* cance
         curl_easy_setopt(e.h, CURLOPT_CAINFO, e.caFile.constData());
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
-    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     curl_easy_setopt(e.h, CURLOPT_TIMEOUT_MS, long(server.timeoutMs));
     curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
     curl_easy_setopt(e.h, CURLOPT_DEBUGFUNCTION, debugCallback);
@@ -126,7 +125,7 @@ Result finish(const Easy& e, CURLcode rc, bool login)
     r.serverLine = QString::fromUtf8(e.trace.lastRefusal);
     if (rc == CURLE_ABORTED_BY_CALLBACK)
         r.stage = Stage::Cancelled;
-    else if (!e.trace.answered)
+    else if (!e.trace.answered || rc == CURLE_USE_SSL_FAILED)
         r.stage = Stage::Connect;
     else if (login && rc == CURLE_LOGIN_DENIED)
         r.stage = Stage::Login;
@@ -217,6 +216,8 @@ Result pop3Login(const Server& server, const QString& user, const QString& passw
     const int port = server.pop3Port;
     curl_easy_setopt(e.h, CURLOPT_URL, url("pop3", server, port).constData());
     curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "pop3");
+    // The password goes only over TLS: without STLS the login stops here.
+    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
     curl_easy_setopt(e.h, CURLOPT_USERNAME, u.constData());
@@ -245,6 +246,7 @@ Result smtpSend(const Server& server, const QString& from, const QString& to, co
     commonOptions(e, server, cancel);
     curl_easy_setopt(e.h, CURLOPT_URL, url("smtp", server, server.smtpPort, server.host).constData());
     curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     const QByteArray fromAddr = "<" + from.toLatin1() + ">";
     curl_easy_setopt(e.h, CURLOPT_MAIL_FROM, fromAddr.constData());
     const QByteArray toAddr = "<" + to.toLatin1() + ">";

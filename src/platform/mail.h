@@ -3,8 +3,12 @@
 // libcurl. Each call opens and closes its own connection, blocks until it is
 // done and may run on any thread; neither logs nor shows anything.
 //
-// Connections switch to TLS when the server offers it (STLS, STARTTLS) and
-// give up after the timeout, connecting included.
+// The POP3 login, which carries the password, goes only over TLS: a server
+// that does not offer STLS (or whose offer someone on the way strips) is
+// left before the user name or password is sent. SMTP switches to TLS when
+// the server offers it (STARTTLS). The server's certificate must be valid
+// for the host named; connections give up after the timeout, connecting
+// included.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +30,7 @@ struct Server {
 // Where a call stopped.
 enum class Stage {
     Done,        // it worked
-    Connect,     // the server was not reached or never answered
+    Connect,     // the server was not reached, never answered, or (POP3) offered no TLS
     Login,       // the server refused the user name or password
     Protocol,    // the server answered, then something else failed
     Cancelled,   // the cancel flag was raised

@@ -1,6 +1,28 @@
 #include "startup/CallerIdLine.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcCallerId, "tarvoni.callerid")
+
+namespace {
+
+// Received text as it may be logged: at most 40 characters, control
+// characters as \xNN.
+QString printable(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.left(40)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return text.size() > 40 ? out + QStringLiteral("...") : out;
+}
+
+} // namespace
 
 namespace callerid {
 
@@ -84,6 +106,11 @@ LineResult parseLine(const QString& model, const QString& received)
     if (slash >= 0)
         number = Module1::Trim(number.left(slash));
 
+    // A line without a number (blanks only, an empty number field) is
+    // noise, not a call.
+    if (number.isEmpty() && (model == kModelV30Slim || model == kModelFsA01))
+        return failed(model, r);
+
     const QString word = codeWord(number);
     if (word.isEmpty()) {
         for (const QChar c : number)
@@ -103,6 +130,12 @@ LineResult parseLine(const QString& model, const QString& received)
     return r;
 }
 
+int readingScore(const QString& model, const QString& line)
+{
+    const LineResult r = parseLine(model, line);
+    return r.ok() ? int(r.number.size()) : -1;
+}
+
 } // namespace callerid
 
 CallerIdLineAssembler::CallerIdLineAssembler(QObject* parent, int quietMs)
@@ -117,43 +150,113 @@ void CallerIdLineAssembler::addPiece(const QString& text)
 {
     if (text.isEmpty())
         return;
-    m_buffer += text;
-    // Each line leaves the buffer before it is delivered, so a receiver
-    // that waits in a message box while more characters arrive sees them
-    // handled in order, each line once.
-    for (;;) {
-        qsizetype end = -1;
-        for (qsizetype i = 0; i < m_buffer.size(); ++i) {
-            const QChar c = m_buffer.at(i);
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                end = i;
-                break;
-            }
-        }
-        if (end < 0)
-            break;
-        const QString line = m_buffer.left(end);
-        m_buffer.remove(0, end + 1);
-        if (!line.isEmpty())
-            emit lineReady(line);
+    m_queue.append(text);
+    if (m_feeding)
+        return; // the call below takes it in turn
+    m_feeding = true;
+    // Each line leaves the pending text before it is delivered, so a
+    // receiver that waits in a message box while more characters arrive
+    // sees them handled in order, each line once.
+    while (!m_queue.isEmpty()) {
+        m_clearedWhileFeeding = false;
+        feed(m_queue.takeFirst());
     }
+    m_feeding = false;
     if (m_buffer.isEmpty())
         m_timer->stop();
     else
         m_timer->start();
 }
 
+void CallerIdLineAssembler::feed(const QString& piece)
+{
+    bool pieceStart = true;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const QChar c = piece.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        appendPending(piece.mid(from, i - from), pieceStart);
+        pieceStart = false;
+        from = i + 1;
+        endLine();
+        if (m_clearedWhileFeeding)
+            return;
+    }
+    appendPending(piece.mid(from), pieceStart);
+}
+
+void CallerIdLineAssembler::appendPending(const QString& text, bool pieceStart)
+{
+    if (text.isEmpty())
+        return;
+    if (pieceStart && !m_buffer.isEmpty())
+        m_pieceStarts.append(m_buffer.size());
+    m_buffer += text;
+    // Longer than any line an adapter sends: keep the end, where a good
+    // line after the garbage may have begun.
+    const qsizetype excess = m_buffer.size() - (callerid::kMaxLineLength + 1);
+    if (excess <= 0)
+        return;
+    m_buffer.remove(0, excess);
+    m_headLost = true;
+    QVector<qsizetype> kept;
+    for (const qsizetype start : std::as_const(m_pieceStarts))
+        if (start - excess > 0)
+            kept.append(start - excess);
+    m_pieceStarts = kept;
+}
+
+void CallerIdLineAssembler::endLine()
+{
+    const QString line = m_buffer;
+    const QVector<qsizetype> starts = m_pieceStarts;
+    const bool headLost = m_headLost;
+    m_buffer.clear();
+    m_pieceStarts.clear();
+    m_headLost = false;
+    if (!line.isEmpty())
+        deliver(line, starts, headLost);
+}
+
+void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost)
+{
+    if (!headLost && score(line) >= 0) {
+        emit lineReady(line);
+        return;
+    }
+    qsizetype best = -1;
+    int bestScore = -1;
+    for (const qsizetype start : pieceStarts) {
+        const int s = score(line.mid(start));
+        if (s > bestScore) {
+            best = start;
+            bestScore = s;
+        }
+    }
+    if (best < 0) {
+        emit lineReady(line);
+        return;
+    }
+    qCWarning(lcCallerId).noquote()
+        << QStringLiteral("Dropped %1 characters of noise%2 before a caller-ID line: %3")
+               .arg(best)
+               .arg(headLost ? QStringLiteral(" (and more before them)") : QString())
+               .arg(printable(line.left(best)));
+    emit lineReady(line.mid(best));
+}
+
 void CallerIdLineAssembler::clear()
 {
     m_buffer.clear();
+    m_pieceStarts.clear();
+    m_headLost = false;
+    m_queue.clear();
+    m_clearedWhileFeeding = m_feeding;
     m_timer->stop();
 }
 
 void CallerIdLineAssembler::quietTimeout()
 {
-    if (m_buffer.isEmpty())
-        return;
-    const QString line = m_buffer;
-    m_buffer.clear();
-    emit lineReady(line);
+    endLine();
 }

@@ -9,7 +9,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QTimer;
 
@@ -65,9 +67,14 @@ constexpr int kMaxLineLength = 128;
 
 // Reads the caller number from one received line of the given adapter model.
 // Any other model gives an empty number. A line longer than kMaxLineLength,
-// or a number with characters other than digits and "-" (the one-letter
-// codes aside), is a failure.
+// a line without a number (blanks only, an empty number field), or a number
+// with characters other than digits and "-" (the one-letter codes aside), is
+// a failure.
 LineResult parseLine(const QString& model, const QString& line);
+
+// How well a line reads, for telling a call from noise glued to it: -1 for
+// a failure, else the length of the number (or code) it hands over.
+int readingScore(const QString& model, const QString& line);
 
 } // namespace callerid
 
@@ -75,13 +82,30 @@ LineResult parseLine(const QString& model, const QString& line);
 // lines: a line ends at a CR or LF, or when no new characters have come for
 // a quiet interval (150 ms). Each complete line is delivered once, without
 // its line break; line breaks with nothing before them deliver nothing.
+//
+// A line the check refuses does not take a good line after it along: when
+// the whole line is refused but the text from the start of a later piece
+// reads, what came before (a cut-off line, a burst of noise) is dropped and
+// logged, and only that text is delivered. Of several such starts the one
+// whose reading gives the most (the longest number) wins, the earliest among
+// equals: noise glued to a call shifts its fields, and a start in the middle
+// of the call cuts its number short. A line refused from every piece start
+// is delivered whole, for its failure to be reported.
+// The pending text is bounded: a line longer than kMaxLineLength keeps only
+// its last kMaxLineLength + 1 characters (too long to read on its own, room
+// enough for a good line that follows), and each piece is scanned for line
+// breaks once.
 class CallerIdLineAssembler : public QObject {
     Q_OBJECT
 public:
     static constexpr int kQuietMs = 150;
+    // How well a line reads: negative when it cannot be read, else how much
+    // it gives (more is better). Without a check every line reads.
+    using LineCheck = std::function<int(const QString& line)>;
 
     explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs);
 
+    void setLineCheck(LineCheck check) { m_check = std::move(check); }
     // Adds received characters; delivers every line they complete.
     void addPiece(const QString& text);
     // Characters received but not yet part of a complete line.
@@ -94,6 +118,22 @@ signals:
 
 private:
     void quietTimeout();
-    QString m_buffer;
+    // Adds one piece to the pending line, delivering each line it ends.
+    void feed(const QString& piece);
+    void appendPending(const QString& text, bool pieceStart);
+    // Delivers the pending line (if any) and starts a new one.
+    void endLine();
+    void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost);
+    int score(const QString& line) const { return m_check ? m_check(line) : 0; }
+
+    QString m_buffer;                   // the pending line, at most kMaxLineLength + 1 characters
+    QVector<qsizetype> m_pieceStarts;   // where each piece after its first began in m_buffer
+    bool m_headLost = false;            // the pending line's first characters were dropped
+    // Pieces added while a line is being delivered wait here, so that lines
+    // keep their order.
+    QStringList m_queue;
+    bool m_feeding = false;
+    bool m_clearedWhileFeeding = false;
+    LineCheck m_check;
     QTimer* m_timer;
 };

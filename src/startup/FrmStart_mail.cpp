@@ -50,7 +50,7 @@ void FrmStart::TotalMailDone(const QVector<MailMdl::Failure>& failures)
 {
     EndTotalMailNotice();
     for (const MailMdl::Failure& f : failures) {
-        qCWarning(lcMail).noquote() << "notification mail not sent:" << f.text;
+        qCWarning(lcMail).noquote() << "notification mail not sent:" << f.text << f.cause;
         msgbox::show(f.text, f.style, f.title, this);
     }
 }

@@ -6,8 +6,8 @@ Listens on 127.0.0.1 with an SMTP server (aiosmtpd) and a small POP3
 responder, each on a free port, besides a port that accepts connections and
 never says a word and one that refuses them; prints
 "READY <pop3 port> <smtp port> <silent port> <closed port>".
-Every POP3 login and every mail received is appended to LOGFILE as one JSON
-line; mails are decoded with the standard library's MIME parser, so what the
+Every POP3 command, every POP3 login and every mail received is appended to
+LOGFILE as one JSON line; mails are decoded with the standard library's MIME parser, so what the
 test reads is what a mail client shows. Recipients starting with "nobody@"
 are refused with 550. Given a certificate and its key, both servers offer
 TLS (POP3 STLS, SMTP STARTTLS) and SMTP takes no mail without it.
@@ -71,7 +71,9 @@ async def pop3(reader, writer):
             raw = await reader.readline()
             if not raw:
                 break
-            words = raw.decode("utf-8", "replace").strip().split(" ", 1)
+            line = raw.decode("utf-8", "replace").strip()
+            log({"kind": "pop3_command", "line": line, "tls": tls})
+            words = line.split(" ", 1)
             cmd, arg = words[0].upper(), (words[1] if len(words) > 1 else "")
             if cmd == "CAPA":
                 say("+OK\r\nUSER\r\n" + ("STLS\r\n" if TLS and not tls else "") + ".")

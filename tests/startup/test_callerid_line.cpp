@@ -34,8 +34,11 @@ const LineCase kCases[] = {
     {"V30Slim", "RING 01  0312345678", Kind::Failure, "", ""},
     {"V30Slim", "RING 01", Kind::Failure, "", ""},
     {"V30Slim", "RING", Kind::Failure, "", ""},
-    {"V30Slim", "", Kind::Number, "", ""},
-    {"V30Slim", "    ", Kind::Number, "", ""},
+    // A line without a number is noise, not a call.
+    {"V30Slim", "", Kind::Failure, "", ""},
+    {"V30Slim", "    ", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01 ;NAME", Kind::Failure, "", ""},
+    {"V30Slim", "RING 01 /2", Kind::Failure, "", ""},
     {"V30Slim", "RING 01 O", Kind::Withheld, "O", "非通知"},
     {"V30Slim", "RING 01 P;", Kind::Refused, "P", "通知拒否"},
     {"V30Slim", "RING 01 C", Kind::PublicPhone, "C", "公衆電話"},
@@ -66,6 +69,8 @@ const LineCase kCases[] = {
     {"FS-A01", "[CID:P:", Kind::Refused, "P", "通知拒否"},
     {"FS-A01", "[CID:C:", Kind::PublicPhone, "C", "公衆電話"},
     {"FS-A01", "[CID:0312/55:", Kind::Number, "0312", "0312"},
+    {"FS-A01", "[CID::1211]", Kind::Failure, "", ""},
+    {"FS-A01", "[CID:   :1211]", Kind::Failure, "", ""},
 
     // Any other model reads no number and does not fail; models are exact.
     {"Other", "RING 01 0312345678", Kind::Number, "", ""},
@@ -277,4 +282,72 @@ TEST(CallerIdAssembler, ALineInTwoPiecesIsOneCall)
     ASSERT_EQ(results.size(), 1);
     EXPECT_TRUE(results[0].ok());
     EXPECT_EQ(results[0].number, "0312345678");
+}
+
+// A cut-off line, a burst of noise or an over-long line followed within the
+// quiet interval by a whole call: the call comes out as if the noise had not
+// been there, while a line in pieces that reads as a whole stays one line.
+TEST(CallerIdAssembler, NoiseBeforeAGoodLineDoesNotTakeItAlong)
+{
+    const QString call = "CID 01 0312345678;NAME";
+    struct {
+        const char* what;
+        QStringList pieces;
+        QStringList lines;
+    } cases[] = {
+        {"cut-off line", {"CID 01 0471", call + "\r\n"}, {call}},
+        {"NULs", {QString(200, QChar(0)), call + "\r\n"}, {call}},
+        {"long line", {QString(300, 'x'), call + "\r\n"}, {call}},
+        {"long line in pieces", {QString(100, '7'), QString(100, ' '), "9 9", call + "\r\n"}, {call}},
+        {"call in pieces", {"CID 01 0471", "CID 01 03123", "45678;NAME\r\n"}, {call}},
+        {"cut-off line in pieces", {"CID 0", "1 0471", call + "\r\n"}, {call}},
+        {"call and another", {"CID 01 0471", call + "\r\nRING 01 0398765432\r"}, {call, "RING 01 0398765432"}},
+        {"noise, line break", {"NMB", "12\r", call + "\r"}, {"NMB12", call}},
+        // A line in pieces that reads as a whole is one line.
+        {"one line in pieces", {"RING 0", "1 0312345678;NAME\r\n"}, {"RING 01 0312345678;NAME"}},
+        {"glued but readable", {"AB", call + "\r"}, {"AB" + call}},
+        // Nothing from a later piece reads: the whole line, for its failure.
+        {"no good line", {"CID 01 0471", "x\r"}, {"CID 01 0471x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallerIdLineAssembler a;
+        a.setLineCheck([](const QString& line) { return callerid::readingScore(callerid::kModelV30Slim, line); });
+        QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+        for (const QString& p : c.pieces)
+            a.addPiece(p);
+        EXPECT_EQ(linesOf(spy), c.lines);
+        EXPECT_TRUE(a.pending().isEmpty());
+    }
+}
+
+TEST(CallerIdAssembler, ACallAfterACutOffLineEndsWithTheQuietInterval)
+{
+    CallerIdLineAssembler a;
+    a.setLineCheck([](const QString& line) { return callerid::readingScore(callerid::kModelFsA01, line); });
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    a.addPiece("[CID:0471");
+    a.addPiece("[CID:03");
+    a.addPiece("12345678:1211]");
+    ASSERT_TRUE(waitForLines(spy, 1));
+    EXPECT_EQ(linesOf(spy), QStringList{"[CID:0312345678:1211]"});
+}
+
+// An endless line without a line break: the pending text stays bounded and
+// each piece costs the same, however much came before it.
+TEST(CallerIdAssembler, AnUnendingLineStaysBoundedAndCheap)
+{
+    CallerIdLineAssembler a;
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 200000; ++i)
+        a.addPiece("7");
+    a.addPiece(QString(1 << 20, '8'));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(a.pending().size(), callerid::kMaxLineLength + 1);
+    a.addPiece("\r");
+    ASSERT_EQ(spy.size(), 1);
+    // Too long to be read as a call.
+    EXPECT_FALSE(parseLine(callerid::kModelV30Slim, linesOf(spy)[0]).ok());
 }

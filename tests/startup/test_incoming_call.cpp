@@ -174,6 +174,89 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
     }
 }
 
+// Noise on the line (a cut-off line, a burst of NULs, a long line without
+// an end) followed within the quiet interval by a whole call: the call is
+// shown and logged as if the noise had not been there.
+TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
+{
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* what;
+        const char* model;
+        QByteArray noise, call;
+        const char* number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"cut-off line", "V30Slim", "CID 01 0471", "CID 01 0312345678;0001\r\n", "0312345678", "山田 太郎"},
+        {"NULs", "V30Slim", QByteArray(200, '\0'), "NMB 1211 0398765432;0002\r\n", "0398765432", "佐藤花子"},
+        {"long line", "V30Slim", QByteArray(400, '5') + " 12 ", "NMB 1211 0312345678;0003\r\n", "0312345678",
+         "山田 太郎"},
+        {"cut-off line", "FS-A01", "RING[CID:0471", "RING[CID:0398765432:1211]\r", "0398765432", "佐藤花子"},
+    };
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model);
+        bool withinQuietInterval = false;
+        for (int attempt = 0; attempt < 5 && !withinQuietInterval; ++attempt) {
+            if (attempt > 0) {
+                forms::flushUnloaded();
+                fixture::closeAllForms();
+            }
+            startOn(c.model);
+            QElapsedTimer gap;
+            pty.write(c.noise);
+            gap.start();
+            QTest::qWait(40);
+            pty.write(c.call);
+            withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
+            (void)waitForWindow(0);
+        }
+        ASSERT_TRUE(withinQuietInterval) << "the machine never let the call follow the noise closely";
+        FrmCall* w = waitForWindow(0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Label1->text(), c.number);
+        EXPECT_EQ(w->Label2->text(), c.name);
+        QTest::qWait(250);
+        EXPECT_EQ(FrmCall::inSlot(1), nullptr);
+        EXPECT_TRUE(msgbox::shown().isEmpty());
+        w->Command1->click();
+        forms::flushUnloaded();
+        ASSERT_EQ(useRows(), ++rows);
+        EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE ORDER BY USEID DESC LIMIT 1").toString(), c.number);
+        fixture::closeAllForms();
+    }
+}
+
+// A line of blanks, or one whose number field is empty, is noise: with
+// three windows open it would have been logged at once as a call.
+TEST_F(IncomingCallTest, ALineWithoutANumberIsNoCall)
+{
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* model;
+        QByteArray line;
+    };
+    const Case cases[] = {{"V30Slim", "     \r\n"}, {"V30Slim", "NMB 1211 ;0001\r\n"}, {"FS-A01", "[CID: :1211]\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        startOn(c.model);
+        for (int i = 0; i < 3; ++i)
+            type("0398765432");
+        msgbox::clearShown();
+        pty.write(c.line);
+        ASSERT_TRUE(waitForMessages(2));
+        EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+        EXPECT_FALSE(FrmUp::loaded());
+        EXPECT_EQ(useRows(), 0);
+        EXPECT_EQ(gCall.windowCount, 3);
+        for (int slot = 0; slot < 3; ++slot)
+            FrmCall::inSlot(slot)->Form_KeyDown(Qt::Key_F1, {});
+        forms::flushUnloaded();
+        fixture::closeAllForms();
+    }
+}
+
 TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
 {
     ASSERT_TRUE(pty.ok());

@@ -80,12 +80,41 @@ private:
     QProcess m_proc;
 };
 
+// A certificate for 127.0.0.1 and its key, made once for all the tests.
+class Certificate {
+public:
+    Certificate()
+    {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key(),
+                                  "-out", cert()});
+        m_ok = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    }
+    static const Certificate& get()
+    {
+        static const Certificate c;
+        return c;
+    }
+    bool ok() const { return m_ok; }
+    QString cert() const { return m_dir.filePath("cert.pem"); }
+    QString key() const { return m_dir.filePath("key.pem"); }
+    QStringList certAndKey() const { return {cert(), key()}; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
 class SalesMailTest : public fixture::InstallationTest {
 protected:
+    // The servers offer TLS and the program trusts their certificate.
     void SetUp() override
     {
         InstallationTest::SetUp();
+        ASSERT_TRUE(Certificate::get().ok()) << "openssl is needed for the mail tests";
         ASSERT_TRUE(servers.ok()) << "python3-aiosmtpd is needed for the mail tests";
+        mail::setExtraTrust(Certificate::get().cert());
         mail::setPortOverride(servers.pop3Port, servers.smtpPort);
         exec("SYSTEM.dat", "UPDATE KSET SET KTOT = 1, KMSRV = '127.0.0.1', KMUSR = 'menya', KMPAS = 'soba3ten', "
                            "KMFROM = 'counter@shop.example'");
@@ -133,7 +162,7 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
-    MailServers servers{"menya", "soba3ten"};
+    MailServers servers{"menya", "soba3ten", Certificate::get().certAndKey()};
 };
 
 // ---------------------------------------------------------------- sending
@@ -160,12 +189,13 @@ TEST_F(SalesMailTest, TheHourlyMailReachesEveryFilledBoxAndReadsInJapanese)
         EXPECT_EQ(m.value("charset").toString(), "utf-8");
         EXPECT_EQ(m.value("body").toString().trimmed(), body);
     }
-    // POP before SMTP: one login per mail, with the account of the settings row.
+    // POP before SMTP: one login per mail over TLS, with the account of the settings row.
     const QVector<QJsonObject> logins = servers.entries("pop3");
     ASSERT_EQ(logins.size(), 2);
     for (const QJsonObject& l : logins) {
         EXPECT_EQ(l.value("user").toString(), "menya");
         EXPECT_TRUE(l.value("ok").toBool());
+        EXPECT_TRUE(l.value("tls").toBool());
     }
     EXPECT_EQ(f->Text3->toPlainText(), body);
     EXPECT_EQ(FrmMain::instance()->Label28->text(), "売上合計： 2480円");
@@ -217,41 +247,62 @@ TEST_F(SalesMailTest, WithoutAnAddressTheHistoryIsRefreshedAndNothingIsSent)
     expectNoticeClosedAndPointerBack();
 }
 
-TEST_F(SalesMailTest, AServerOfferingTlsGetsTheMailOverTlsOnceItsCertificateIsTrusted)
+TEST_F(SalesMailTest, TheMailGoesOverTlsOnlyToAServerWhoseCertificateIsTrusted)
 {
-    QTemporaryDir certs;
-    const QString cert = certs.filePath("cert.pem");
-    const QString key = certs.filePath("key.pem");
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out",
-                              cert});
-    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << "openssl is needed for this test";
-    MailServers tls("menya", "soba3ten", {cert, key});
-    ASSERT_TRUE(tls.ok());
-    mail::setPortOverride(tls.pop3Port, tls.smtpPort);
     addresses("owner@shop.example", "", "");
     FrmStart* f = start();
 
     // A certificate nobody vouches for: the password is not sent.
+    mail::setExtraTrust(QString());
     tickAt(f, 12, 0, 1);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_TRUE(msgbox::shown()[0].text.startsWith("Code : 60\n\n")) << msgbox::shown()[0].text.toStdString();
-    EXPECT_TRUE(tls.entries("pop3").isEmpty());
-    EXPECT_TRUE(tls.entries("mail").isEmpty());
+    EXPECT_TRUE(servers.entries("pop3").isEmpty());
+    EXPECT_TRUE(servers.entries("mail").isEmpty());
     expectNoticeClosedAndPointerBack();
 
     msgbox::clearShown();
-    mail::setExtraTrust(cert);
+    mail::setExtraTrust(Certificate::get().cert());
     tickAt(f, 13, 0, 1);
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    const QVector<QJsonObject> logins = tls.entries("pop3");
+    const QVector<QJsonObject> logins = servers.entries("pop3");
     ASSERT_EQ(logins.size(), 1);
     EXPECT_TRUE(logins[0].value("tls").toBool());
-    const QVector<QJsonObject> mails = tls.entries("mail");
+    const QVector<QJsonObject> mails = servers.entries("mail");
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(mails[0].value("tls").toBool());
     EXPECT_EQ(mails[0].value("body").toString().trimmed(), "2026/12/11 13:00:01　売上合計： 2480円");
+}
+
+// A POP3 server that offers no TLS (or whose offer is stripped on the way)
+// never sees the user name or the password; staff get the connection message.
+TEST_F(SalesMailTest, APop3ServerWithoutTlsNeverGetsThePassword)
+{
+    MailServers plain("menya", "soba3ten");
+    ASSERT_TRUE(plain.ok());
+    mail::setPortOverride(plain.pop3Port, plain.smtpPort);
+    addresses("owner@shop.example", "manager@shop.example", "");
+    FrmStart* f = start();
+    tickAt(f, 12, 0, 1);
+
+    ASSERT_EQ(msgbox::shown().size(), 2);
+    for (const msgbox::Shown& s : msgbox::shown()) {
+        EXPECT_EQ(s.text, "ＰＯＰサーバーに接続できません。\nサーバー名または接続ポートを確認してください。");
+        EXPECT_EQ(s.style, msgbox::Style::Critical);
+        EXPECT_EQ(s.title, "エラー");
+    }
+    const QVector<QJsonObject> commands = plain.entries("pop3_command");
+    ASSERT_FALSE(commands.isEmpty()) << "the client never spoke to the server";
+    for (const QJsonObject& c : commands) {
+        const QString line = c.value("line").toString();
+        EXPECT_FALSE(line.contains("soba3ten")) << line.toStdString();
+        EXPECT_FALSE(line.startsWith("USER", Qt::CaseInsensitive) || line.startsWith("PASS", Qt::CaseInsensitive)
+                     || line.startsWith("AUTH", Qt::CaseInsensitive) || line.startsWith("APOP", Qt::CaseInsensitive))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(plain.entries("pop3").isEmpty());
+    EXPECT_TRUE(plain.entries("mail").isEmpty());
+    expectNoticeClosedAndPointerBack();
 }
 
 // ---------------------------------------------------------------- failures
