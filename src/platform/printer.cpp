@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/PdfTextMap.h"
 #include "platform/Workbook.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <atomic>
 #include <mutex>
 
@@ -65,6 +67,23 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
         throw Error("cannot write " + file->fileName() + ": " + file->errorString());
     }
     throw Error("no free file name in " + folder);
+}
+
+// Rewrites the PDF so that its text reads back as the characters typed (see
+// PdfTextMap.h); the file is replaced whole or left as it was.
+void nameGlyphsByTypedText(const QString& fileName)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error("cannot read " + fileName + ": " + in.errorString());
+    const QByteArray pdf = in.readAll();
+    in.close();
+    const QByteArray typed = pdftext::withTypedText(pdf);
+    if (typed == pdf)
+        return;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
+        throw Error("cannot write " + fileName + ": " + out.errorString());
 }
 
 } // namespace
@@ -212,6 +231,7 @@ void Job::finish()
         d->file->close();
         if (!ok)
             throw Error("cannot write " + d->file->fileName());
+        nameGlyphsByTypedText(d->file->fileName());
     }
     d->finished = true;
 }
