@@ -26,6 +26,7 @@ std::atomic<bool> gFailing{false};
 std::mutex gChosenMutex;
 QString gChosen;
 std::optional<QStringList> gInstalled; // set by tests only
+QHash<QString, QString> gDescriptions; // set by tests only
 
 QPageSize pageSizeOf(const QSizeF& points)
 {
@@ -123,6 +124,20 @@ QString systemDefaultPrinter()
 void setInstalledPrinters(const std::optional<QStringList>& names)
 {
     gInstalled = names;
+    if (!names)
+        gDescriptions.clear();
+}
+
+QString printerDescription(const QString& name)
+{
+    if (gInstalled)
+        return gDescriptions.value(name);
+    return QPrinterInfo::printerInfo(name).description();
+}
+
+void setPrinterDescriptions(const QHash<QString, QString>& descriptions)
+{
+    gDescriptions = descriptions;
 }
 
 QString pdfFolder()

@@ -226,15 +226,41 @@ TEST_F(ProductLabelTest, EmptyBoxesPrintTheFixedTextsAndDates)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
+TEST(LabelPrinterQueue, IsKnownByItsQueueNameOrItsDescription)
+{
+    const struct {
+        const char* queue;
+        const char* description;
+        bool label;
+    } cases[] = {
+        {"CITIZEN_CBM1000II", "", true},          {"citizen_cbm1000ii", "", true},
+        {"CITIZEN CBM1000II", "", true},          {"Label", "CITIZEN CBM1000II", true},
+        {"Label", " CITIZEN CBM1000II ", true},   {"CITIZEN_CBM1000", "", false},
+        {"CITIZEN_CBM1000II_2", "", false},       {"Office", "CITIZEN CBM1000", false},
+        {"Office", "CITIZEN_CBM1000II", false},   {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(productlabel::isLabelPrinter(c.queue, c.description), c.label) << c.queue << " / " << c.description;
+}
+
 TEST_F(ProductLabelTest, TheLabelPrinterTakesEveryLabelWhenInstalled)
 {
-    printer::setInstalledPrinters(QStringList{"Office", kCitizen, "Counter"});
-    FrmLP* f = open();
-    printOn(f, "Counter");
-    EXPECT_EQ(printed().size(), 1);
-    EXPECT_EQ(productlabel::currentPrinter(), kCitizen);
-    f->Bt[1]->click();
-    EXPECT_EQ(f->List1->currentItem()->text(), kCitizen);
+    // A queue named after the printer, and one that only describes itself so.
+    for (const auto& [queues, description] :
+         {std::pair{QStringList{"Office", "CITIZEN_CBM1000II", "Counter"}, QString()},
+          std::pair{QStringList{"Office", "Label", "Counter"}, kCitizen}}) {
+        const QString label = queues[1];
+        printer::setInstalledPrinters(queues);
+        printer::setPrinterDescriptions({{"Office", "Laser"}, {label, description}});
+        productlabel::setCurrentPrinter(QString());
+        FrmLP* f = open();
+        printOn(f, "Counter");
+        EXPECT_EQ(productlabel::currentPrinter(), label);
+        f->Bt[1]->click();
+        EXPECT_EQ(f->List1->currentItem()->text(), label);
+        f->Command1_Click();
+    }
+    EXPECT_EQ(printed().size(), 2);
 }
 
 TEST_F(ProductLabelTest, AVanishedPrinterPrintsNothing)
