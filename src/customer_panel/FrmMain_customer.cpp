@@ -304,8 +304,10 @@ void FrmMain::Command12_Click()
     OpenRegistration(0, 0);
 }
 
+// The whole opener is the error trap: what was written before a failure
+// stays written.
 void FrmMain::Command23_Click()
-{
+try {
     ui::beep();
     if (Text24->text().isEmpty()) {
         msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
@@ -334,6 +336,9 @@ void FrmMain::Command23_Click()
     reg->Option1[1]->setChecked(Label11[0]->text() == customercodes::sexCaption(2));
     reg->Combo1->setEditText(Label11[1]->text());
     reg->Check1->setChecked(Text32->text().trimmed() == "1");
+} catch (const std::exception& e) {
+    logging::failure("FrmMain.Command23_Click", e);
+    msgbox::show("システムエラーの為編集作業を開始出来ません。", Style::Critical, "システムエラー", this);
 }
 
 void FrmMain::K1_Click()

@@ -19,6 +19,8 @@ using msgbox::Style;
 namespace {
 
 const QString kDeleteFirstShow = "削除したいデータを表示してから、削除を行って下さい。";
+// The title of a box the screen gives no title of its own.
+const QString kApplicationTitle = "Velmaro System";
 
 } // namespace
 
@@ -359,6 +361,7 @@ void FrmADD2::RegisterAddress()
             DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.RegisterAddress", e);
+        msgbox::show("システムエラーの為、住所を登録する事が出来ませんでした。", Style::Exclamation, "操作エラー", this);
         return;
     }
     ShowAddressLevel();
@@ -429,7 +432,7 @@ void FrmADD2::List_Click(int)
 bool FrmADD2::RegisterBuilding()
 {
     if (CurrentLevel < addressbook::BanchiLevel) {
-        msgbox::show("番地データを表示させた上で登録を行って下さい。", Style::OkOnly, QString(), this);
+        msgbox::show("番地データを表示させた上で登録を行って下さい。", Style::OkOnly, kApplicationTitle, this);
         return false;
     }
     try {
@@ -437,6 +440,8 @@ bool FrmADD2::RegisterBuilding()
         addressbook::AddBuilding(DataFile("BILL.dat"), Text1->text(), Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.RegisterBuilding", e);
+        msgbox::show("システムエラーの為、建物名を登録する事が出来ませんでした。", Style::Exclamation, "操作エラー",
+                     this);
         return false;
     }
     ShowAddressLevel();
@@ -486,7 +491,7 @@ bool FrmADD2::DeleteBuilding()
 
 void FrmADD2::askAndDelete(const QString& question, const std::function<bool()>& remove)
 {
-    if (msgbox::show(question, Style::YesNoQuestion, QString(), this) != msgbox::Yes) {
+    if (msgbox::show(question, Style::YesNoQuestion, kApplicationTitle, this) != msgbox::Yes) {
         msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
         return;
     }

@@ -21,6 +21,7 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal2.h"
 #include "startup/FrmSet.h"
+#include "startup/FrmStart.h"
 #include "startup/FrmSetting.h"
 #include "startup/frmPath.h"
 
@@ -738,7 +739,8 @@ void FrmMain::Command16_Click()
 
 void FrmMain::Command17_Click()
 {
-    // The manual is named on the main menu's help button.
+    ui::beep();
+    FrmStart::ShowManual(this);
 }
 
 void FrmMain::Command42_Click()
@@ -808,7 +810,9 @@ void FrmMain::S1_Click()
 void FrmMain::S0_Click(int)
 {
     ui::beep();
-    forms::showOwned(FrmTotal::instance(), this);
+    FrmTotal* totals = FrmTotal::instance();
+    forms::showOwned(totals, this);
+    totals->Frame2[1]->setEnabled(true);
 }
 
 void FrmMain::s2_Click()

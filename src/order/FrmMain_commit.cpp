@@ -32,7 +32,11 @@ void FrmMain::ConnectCommit()
 
 void FrmMain::Command41_Click()
 {
-    cashdrawer::open();
+    // The drawer answers later; the screen goes on meanwhile.
+    cashdrawer::open([](const QString&) {
+        msgbox::post("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!");
+    });
 }
 
 void FrmMain::Command26_Click()

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/PdfTextMap.h"
 #include "platform/Workbook.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <atomic>
 #include <mutex>
 
@@ -24,6 +26,7 @@ std::atomic<bool> gFailing{false};
 std::mutex gChosenMutex;
 QString gChosen;
 std::optional<QStringList> gInstalled; // set by tests only
+QHash<QString, QString> gDescriptions; // set by tests only
 
 QPageSize pageSizeOf(const QSizeF& points)
 {
@@ -67,6 +70,23 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
     throw Error("no free file name in " + folder);
 }
 
+// Rewrites the PDF so that its text reads back as the characters typed (see
+// PdfTextMap.h); the file is replaced whole or left as it was.
+void nameGlyphsByTypedText(const QString& fileName)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error("cannot read " + fileName + ": " + in.errorString());
+    const QByteArray pdf = in.readAll();
+    in.close();
+    const QByteArray typed = pdftext::withTypedText(pdf);
+    if (typed == pdf)
+        return;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
+        throw Error("cannot write " + fileName + ": " + out.errorString());
+}
+
 } // namespace
 
 QString defaultPrinter()
@@ -104,6 +124,20 @@ QString systemDefaultPrinter()
 void setInstalledPrinters(const std::optional<QStringList>& names)
 {
     gInstalled = names;
+    if (!names)
+        gDescriptions.clear();
+}
+
+QString printerDescription(const QString& name)
+{
+    if (gInstalled)
+        return gDescriptions.value(name);
+    return QPrinterInfo::printerInfo(name).description();
+}
+
+void setPrinterDescriptions(const QHash<QString, QString>& descriptions)
+{
+    gDescriptions = descriptions;
 }
 
 QString pdfFolder()
@@ -212,6 +246,7 @@ void Job::finish()
         d->file->close();
         if (!ok)
             throw Error("cannot write " + d->file->fileName());
+        nameGlyphsByTypedText(d->file->fileName());
     }
     d->finished = true;
 }

@@ -6,6 +6,7 @@
 // Failures are reported as printer::Error.
 #pragma once
 
+#include <QHash>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ QString chosenPrinter();
 // system's default among them ("" when none is installed).
 QStringList installedPrinters();
 QString systemDefaultPrinter();
+// The description the print system keeps for an installed printer (CUPS:
+// the queue's printer-info); "" when it has none.
+QString printerDescription(const QString& name);
 
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
 class Job {
@@ -77,5 +81,7 @@ void setFailing(bool on);
 // nothing gives back the system's list. Jobs still go to PDF files while
 // setPdfOnly is on.
 void setInstalledPrinters(const std::optional<QStringList>& names);
+// Test seam: with setInstalledPrinters, the printers' descriptions by name.
+void setPrinterDescriptions(const QHash<QString, QString>& descriptions);
 
 } // namespace printer

@@ -7,6 +7,7 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -439,6 +440,19 @@ void FrmStart::FlagTodaysBirthdays()
     }
 }
 
+void FrmStart::ShowManual(QWidget* owner)
+{
+    const QString manual = QDir(paths::programFolder()).filePath("Manual.pdf");
+    if (!QFileInfo(manual).isFile()) {
+        msgbox::show("マニュアルはインストールされていません。", Style::Information, "Tarvoni!", owner);
+        return;
+    }
+    if (!desktop::openFile(manual)) {
+        logging::failure("FrmStart.ShowManual", "the desktop did not open " + manual);
+        msgbox::show("マニュアルを開く事が出来ませんでした。", Style::Exclamation, "Tarvoni!", owner);
+    }
+}
+
 void FrmStart::Command1_Click(int index)
 {
     try {
@@ -470,8 +484,7 @@ void FrmStart::Command1_Click(int index)
             forms::showOwned(FrmVersion::instance(), this);
             break;
         case 7:
-            msgbox::show("C:/Program Files/Velmaro System/Manual.pdfを参照して下さい。", Style::Information,
-                         "Tarvoni!", this);
+            ShowManual(this);
             break;
         case 8:
             forms::showOwned(FrmEnd::instance(), this);

@@ -73,6 +73,10 @@ public:
     void FlagTodaysBirthdays();
 
     void Command1_Click(int index);
+    // The help buttons: Manual.pdf of the program folder opened with the
+    // desktop's program for it; where no manual is installed, a message says
+    // so. Boxes are owned by `owner`.
+    static void ShowManual(QWidget* owner);
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();

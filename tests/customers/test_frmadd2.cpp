@@ -4,6 +4,7 @@
 #include "customers/FrmADD2.h"
 
 #include "fixtures/Installation.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -228,6 +229,44 @@ TEST_F(AddressRegistrationTest, AnAddressWithAQuoteIsRegisteredTrimmedAndOffered
     EXPECT_EQ(captions(f), QStringList{"緑町'); DROP TABLE MAILNO; --"});
 }
 
+TEST_F(AddressRegistrationTest, ARegistrationThatCannotBeStoredSaysSo)
+{
+    // MAIL.dat or BILL.dat held by another counter: the write fails.
+    const struct {
+        int button;
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {1, "MAILNO", "システムエラーの為、住所を登録する事が出来ませんでした。"},
+        {7, "BILLMENU", "システムエラーの為、建物名を登録する事が出来ませんでした。"},
+    };
+    sampleTown();
+    for (const auto& c : cases) {
+        FrmADD2* f = FrmADD2::instance();
+        choose(f, "北区");
+        choose(f, "本町");
+        choose(f, "3");
+        f->Text2[4]->setText("9");
+        f->Text4[0]->setText("新しい館");
+        const int addresses = addressCount();
+        const int buildings = q("BILL.dat", "SELECT COUNT(*) FROM BILLMENU").toInt();
+        msgbox::clearShown();
+        db::setWriteHook([&](const QString& sql) {
+            if (sql.contains(c.table))
+                throw db::Error("database is locked");
+        });
+        f->Command2[c.button]->click();
+        db::setWriteHook({});
+        ASSERT_EQ(texts(), QStringList{c.message}) << c.table;
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+        EXPECT_EQ(addressCount(), addresses);
+        EXPECT_EQ(q("BILL.dat", "SELECT COUNT(*) FROM BILLMENU").toInt(), buildings);
+        f->close();
+        FrmADD2::unload();
+    }
+}
+
 TEST_F(AddressRegistrationTest, DeletingRemovesExactlyTheAddressesOfTheBoxes)
 {
     sampleTown();
@@ -301,7 +340,7 @@ TEST_F(AddressRegistrationTest, BuildingsAreRegisteredOnlyOnceAChomeIsChosen)
     f->Text4[0]->setText("早すぎる館");
     f->Command2[7]->click();
     EXPECT_EQ(texts(), QStringList{"番地データを表示させた上で登録を行って下さい。"});
-    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+    EXPECT_EQ(msgbox::shown()[0].title, "Velmaro System");
     EXPECT_EQ(q("BILL.dat", "SELECT COUNT(*) FROM BILLMENU").toInt(), 5);
     EXPECT_EQ(gridNames(f), (QStringList{"グランコート本町", "テンビル", "本町ハイツ"}));
 
@@ -341,6 +380,7 @@ TEST_F(AddressRegistrationTest, APickedBuildingIsOverwrittenUntilClearedAndThenD
     msgbox::scriptAnswer(msgbox::No);
     f->Command2[6]->click();
     EXPECT_EQ(msgbox::shown()[0].text, "本町ハイツ東の建物名データを削除してもいいですか？");
+    EXPECT_EQ(msgbox::shown()[0].title, "Velmaro System");
     EXPECT_EQ(texts().last(), "削除できませんでした。");
     f->Command2[6]->click();
     EXPECT_EQ(texts().last(), "削除が完了しました。");

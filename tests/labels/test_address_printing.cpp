@@ -99,7 +99,7 @@ protected:
         QProcess p;
         p.start("pdftotext", args << path << "-");
         p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
     static int pdfPages(const QString& path)
     {

@@ -80,12 +80,7 @@ protected:
         QProcess p;
         p.start("pdftotext", {printer::pdfFolder() + "/" + name, "-"});
         p.waitForFinished(20000);
-        // Qt names some ideographs by their radical's code point in the PDF's
-        // text map (⻨ for 麦, ⻘ for 青); NFKC folds the compatibility forms.
-        return QString::fromUtf8(p.readAllStandardOutput())
-            .replace(QChar(0x2EE8), QChar(0x9EA6))
-            .replace(QChar(0x2ED8), QChar(0x9752))
-            .normalized(QString::NormalizationForm_KC);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
     // Dark pixels of a printed label's page at 150 dpi within a rectangle
     // given in twips.
@@ -195,7 +190,7 @@ TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
           "要冷蔵。開封後はお早めにお召し上がり下さい。", "調理方法は裏面をご覧下さい。", "発売元：Pardune(株）",
           "製造日：2026/12/11", "東京都千代田区神田須田町2-5-1", "電話：03-5555-0187", "製造元：Tobrenna Fennimar店",
           "宮城県仙台市青葉区一番町3-2-8", "022-555-0142", "4530000000015"})
-        EXPECT_TRUE(text.contains(QString(expected).normalized(QString::NormalizationForm_KC)))
+        EXPECT_TRUE(text.contains(QString(expected)))
             << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("999"));
     // The bars stand below the digits.
@@ -228,18 +223,44 @@ TEST_F(ProductLabelTest, EmptyBoxesPrintTheFixedTextsAndDates)
     const QString text = pdfText(printed()[0]);
     for (const QString expected : {"名称：", "消費期限", "2026/12/11 22時", "保存温度", "製造日：2026/12/11",
                                     "電話：03-5555-0187", "022-555-0142"})
-        EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC))) << expected.toStdString();
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST(LabelPrinterQueue, IsKnownByItsQueueNameOrItsDescription)
+{
+    const struct {
+        const char* queue;
+        const char* description;
+        bool label;
+    } cases[] = {
+        {"CITIZEN_CBM1000II", "", true},          {"citizen_cbm1000ii", "", true},
+        {"CITIZEN CBM1000II", "", true},          {"Label", "CITIZEN CBM1000II", true},
+        {"Label", " CITIZEN CBM1000II ", true},   {"CITIZEN_CBM1000", "", false},
+        {"CITIZEN_CBM1000II_2", "", false},       {"Office", "CITIZEN CBM1000", false},
+        {"Office", "CITIZEN_CBM1000II", false},   {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(productlabel::isLabelPrinter(c.queue, c.description), c.label) << c.queue << " / " << c.description;
 }
 
 TEST_F(ProductLabelTest, TheLabelPrinterTakesEveryLabelWhenInstalled)
 {
-    printer::setInstalledPrinters(QStringList{"Office", kCitizen, "Counter"});
-    FrmLP* f = open();
-    printOn(f, "Counter");
-    EXPECT_EQ(printed().size(), 1);
-    EXPECT_EQ(productlabel::currentPrinter(), kCitizen);
-    f->Bt[1]->click();
-    EXPECT_EQ(f->List1->currentItem()->text(), kCitizen);
+    // A queue named after the printer, and one that only describes itself so.
+    for (const auto& [queues, description] :
+         {std::pair{QStringList{"Office", "CITIZEN_CBM1000II", "Counter"}, QString()},
+          std::pair{QStringList{"Office", "Label", "Counter"}, kCitizen}}) {
+        const QString label = queues[1];
+        printer::setInstalledPrinters(queues);
+        printer::setPrinterDescriptions({{"Office", "Laser"}, {label, description}});
+        productlabel::setCurrentPrinter(QString());
+        FrmLP* f = open();
+        printOn(f, "Counter");
+        EXPECT_EQ(productlabel::currentPrinter(), label);
+        f->Bt[1]->click();
+        EXPECT_EQ(f->List1->currentItem()->text(), label);
+        f->Command1_Click();
+    }
+    EXPECT_EQ(printed().size(), 2);
 }
 
 TEST_F(ProductLabelTest, AVanishedPrinterPrintsNothing)
@@ -348,7 +369,7 @@ TEST_F(ProductLabelTest, TheLabelReportPrintsTheStoredExpiryAsManyTimesAsAsked)
          {"名称：", "生ラーメン（醤油）", "豚骨エキス、鶏ガラエキス、食塩、砂糖）、", "内容量", "450", "g", "780",
           "消費期限", "税込価格 円", "2026/12/13", "20時", "保存温度", "10℃以下", "Pardune（株）",
           "東京都千代田区神田須田町2-5-1", "電話：03-5555-0187", "1234567895222"})
-        EXPECT_TRUE(text.contains(QString(expected).normalized(QString::NormalizationForm_KC)))
+        EXPECT_TRUE(text.contains(QString(expected)))
             << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -370,7 +391,7 @@ TEST_F(ProductLabelTest, TheLabelReportReadsTheProgramFolder)
     EXPECT_FALSE(QFile::exists(file("printR.ldb")));
     ASSERT_EQ(printed().size(), 1);
     const QString text = pdfText(printed()[0]);
-    EXPECT_TRUE(text.contains(QString("生ラーメン（醤油）").normalized(QString::NormalizationForm_KC)));
+    EXPECT_TRUE(text.contains(QString("生ラーメン（醤油）")));
     EXPECT_FALSE(text.contains("データ側の商品"));
 }
 

@@ -1,11 +1,14 @@
 #include "platform/cashdrawer.h"
 #include "platform/log.h"
+#include "platform/printer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -19,26 +22,56 @@ TEST(CashDrawer, OpenSendsTheEscPosDrawerPulse)
     EXPECT_EQ(sent[0], QByteArray::fromHex("1b700019fa"));
 }
 
-// A stand-in for the CUPS client on PATH, which keeps its arguments and the
-// job it was given.
+// Stand-ins for the CUPS client on PATH: lp keeps its arguments and the job
+// it was given, and then does what a test tells it (by default: takes the
+// job); the queue (lpstat) holds nothing.
 class FakeLp : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QFile script(dir.filePath("lp"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QString("#!/bin/sh\necho \"$@\" > '%1/args'\ncat > '%1/job'\n").arg(dir.path()).toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        lp("");
+        tool("lpstat", "exit 0");
+        tool("cancel", "exit 0");
         oldPath = qgetenv("PATH");
         qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
+        cashdrawer::setAnswerTime(400);
     }
-    void TearDown() override { qputenv("PATH", oldPath); }
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath);
+        cashdrawer::setAnswerTime(0);
+        printer::setInstalledPrinters(std::nullopt);
+    }
+    void lp(const QString& then)
+    {
+        tool("lp", QString("echo \"$@\" > '%1/args'\ncat > '%1/job'\n%2").arg(dir.path(), then));
+    }
+    // A program of the print system on PATH, as a shell script.
+    void tool(const QString& name, const QString& body)
+    {
+        QFile script(dir.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QByteArray read(const QString& name) const
     {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Sends the pulse and waits for the answer; the call itself returns at once.
+    std::optional<QString> send(const QString& printerName)
+    {
+        std::optional<QString> answer;
+        QElapsedTimer t;
+        t.start();
+        cashdrawer::sendRaw(printerName, cashdrawer::pulse(), [&](const QString& failure) { answer = failure; });
+        EXPECT_LT(t.elapsed(), 300);
+        EXPECT_FALSE(answer.has_value()) << "answered inside the call";
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 5000);
+        return answer;
     }
 
     QTemporaryDir dir;
@@ -47,23 +80,65 @@ protected:
 
 TEST_F(FakeLp, SendsTheBytesAsARawJobToTheNamedPrinter)
 {
-    EXPECT_TRUE(cashdrawer::sendRaw("RECEIPT", cashdrawer::pulse()));
+    EXPECT_EQ(send("RECEIPT"), QString());
     EXPECT_EQ(read("args"), "-d RECEIPT -o raw\n");
     EXPECT_EQ(read("job"), cashdrawer::pulse());
 }
 
-TEST_F(FakeLp, WithoutAPrinterNothingIsSent)
+TEST_F(FakeLp, APrinterThatCannotBeReachedIsReportedWithoutHoldingTheCaller)
 {
-    EXPECT_FALSE(cashdrawer::sendRaw(QString(), cashdrawer::pulse()));
-    if (!QPrinterInfo::defaultPrinterName().isEmpty())
-        GTEST_SKIP() << "this machine has a default printer";
-    // The drawer stays shut, and the log says why.
+    // Refused by the print system, never answered, no printer at all.
+    lp("echo 'lp: The printer or class does not exist.'; exit 1");
+    const auto refused = send("RECEIPT");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->contains("does not exist")) << refused->toStdString();
+
+    lp("exec sleep 30");
+    const auto silent = send("RECEIPT");
+    ASSERT_TRUE(silent.has_value());
+    EXPECT_TRUE(silent->contains("did not answer")) << silent->toStdString();
+
+    const auto none = send(QString());
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(none->isEmpty());
+}
+
+// The print system takes a job for a printer it cannot reach and keeps it in
+// the queue; the job is cancelled when the time is up.
+TEST_F(FakeLp, AJobLeftInTheQueueIsCancelledAndReported)
+{
+    lp("echo 'request id is RECEIPT-7 (1 file(s))'");
+    tool("lpstat", "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'");
+    tool("cancel", QString("echo \"$@\" > '%1/cancelled'").arg(dir.path()));
+    const auto queued = send("RECEIPT");
+    ASSERT_TRUE(queued.has_value());
+    EXPECT_TRUE(queued->contains("RECEIPT-7")) << queued->toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !read("cancelled").isEmpty(); }, 2000));
+    EXPECT_EQ(read("cancelled"), "RECEIPT-7\n");
+
+    // A job that leaves the queue was printed.
+    tool("lpstat", QString("test -e '%1/printed' && exit 0; touch '%1/printed'; "
+                           "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'")
+                       .arg(dir.path()));
+    QFile::remove(dir.filePath("cancelled"));
+    cashdrawer::setAnswerTime(4000);
+    EXPECT_EQ(send("RECEIPT"), QString());
+    EXPECT_TRUE(QFile::exists(dir.filePath("printed")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("cancelled")));
+}
+
+TEST_F(FakeLp, ADrawerThatStaysShutIsLoggedAndToldToTheCaller)
+{
+    printer::setInstalledPrinters(QStringList{});
     QTemporaryDir program;
     logging::install(program.path());
-    cashdrawer::open();
+    std::optional<QString> told;
+    cashdrawer::open([&](const QString& reason) { told = reason; });
+    (void)QTest::qWaitFor([&] { return told.has_value(); }, 5000);
     QFile log(logging::logFile());
     const QByteArray records = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     logging::uninstall();
+    EXPECT_TRUE(told.has_value());
     EXPECT_FALSE(QFile::exists(dir.filePath("job")));
     EXPECT_TRUE(records.contains("cashdrawer.open")) << records.constData();
 }
@@ -73,8 +148,12 @@ TEST(CashDrawer, WithoutTheCupsClientTheJobIsNotTaken)
     const QByteArray oldPath = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
-    EXPECT_FALSE(cashdrawer::sendRaw("RECEIPT", cashdrawer::pulse()));
+    std::optional<QString> answer;
+    cashdrawer::sendRaw("RECEIPT", cashdrawer::pulse(), [&](const QString& failure) { answer = failure; });
+    (void)QTest::qWaitFor([&] { return answer.has_value(); }, 5000);
     qputenv("PATH", oldPath);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->contains("lp")) << answer->toStdString();
 }
 
 } // namespace

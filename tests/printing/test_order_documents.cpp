@@ -426,10 +426,11 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
-    const QStringList expectedInOrder = {"領収証", "麺処あおば", "2026年12月11日(金曜日)", "12:00:00",
+    const QStringList expectedInOrder = {"領収証", "麺処あおば 一番町店", "仙台市青葉区一番町２丁目４－１０",
+                                         "2026年12月11日(金曜日)", "12:00:00",
                                          "醤油ラーメン>太麺/ネギ抜き*味玉*の", "¥900", "餃子", "¥700",
                                          "生ビール", "¥550", "合計", "¥2,150", "(内消費税", "¥195)",
-                                         "またのご来店をお待ちしております", "伝票No:", "1", "担当:", "高橋",
+                                         "またのご来店をお待ちしております", "伝票No：", "1", "担当：", "高橋",
                                          "今回の所得ポイント", "16", "今回の使用ポイント", "累計ポイント", "136",
                                          "上記ポイントには誕生日ポイントが含まれ", "ております。", "¥3,000=¥850",
                                          "¥10,000=¥7,850", "¥5,000=¥2,850"};
@@ -443,7 +444,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     const QString slip = pdfText(QDir(printer::pdfFolder()).filePath(files[0]));
     const QStringList slipInOrder = {"2026年12月11日(金曜日)", "花子様", "12 : 00", "醤油ラーメン>太麺/ネギ",
                                      "900", "味玉", "のり", "餃子", "700", "生ビール", "550", "合計", "2,150",
-                                     "内消費税", "195", "伝票No:", "1", "担当:", "高橋", "¥3,000=¥850"};
+                                     "内消費税", "195", "伝票No：", "1", "担当：", "高橋", "¥3,000=¥850"};
     at = 0;
     for (const QString& piece : slipInOrder) {
         const qsizetype found = slip.indexOf(piece, at);

@@ -108,17 +108,14 @@ protected:
         QProcess p;
         p.start("pdftotext", {"-layout", printer::pdfFolder() + "/" + name, "-"});
         p.waitForFinished(20000);
-        // Qt names some ideographs by their radical's code point in the PDF's
-        // text map; NFKC folds them back.
-        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
-    // The non-empty lines of a printed roll, blanks folded. The font's
-    // text map names ～ as the wave dash 〜.
+    // The non-empty lines of a printed roll, blanks folded.
     static QStringList lines(const QString& text)
     {
         QStringList out;
         for (QString l : text.split('\n')) {
-            l = l.simplified().replace(QChar(0x301C), QChar(0xFF5E));
+            l = l.simplified();
             if (!l.isEmpty())
                 out << l;
         }

@@ -312,14 +312,14 @@ TEST_F(StartupTest, HiddenButtonsAndMenuCaption)
     EXPECT_EQ(f->Command1[12]->text(), "シフト表作成\n管理者用タイムカード編集");
 }
 
-TEST_F(StartupTest, HelpButtonBeepsAndNamesTheManual)
+TEST_F(StartupTest, HelpButtonBeepsAndSaysNoManualIsInstalled)
 {
     FrmStart* f = start();
     const int beeps = ui::beepCount();
     f->Command1[7]->click();
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "C:/Program Files/Velmaro System/Manual.pdfを参照して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].text, "マニュアルはインストールされていません。");
 }
 
 TEST_F(StartupTest, QuitScreenPressesTheExitDoorAfterItsDelay)

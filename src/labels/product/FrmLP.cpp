@@ -177,8 +177,8 @@ void FrmLP::Command1_Click()
 void FrmLP::PrintProductLabel()
 {
     // The label printer, when installed, takes every label.
-    if (printer::installedPrinters().contains(productlabel::kLabelPrinter))
-        productlabel::setCurrentPrinter(productlabel::kLabelPrinter);
+    if (const QString label = productlabel::installedLabelPrinter(); !label.isEmpty())
+        productlabel::setCurrentPrinter(label);
     productlabel::Texts t;
     t.name = S1[0]->text();
     for (int i = 0; i < 5; ++i)

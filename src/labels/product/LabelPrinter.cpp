@@ -16,6 +16,21 @@ bool gCurrentSet = false;
 
 } // namespace
 
+bool isLabelPrinter(const QString& queueName, const QString& description)
+{
+    const QString queued = QString(kLabelPrinter).replace(' ', '_');
+    return queueName.compare(kLabelPrinter, Qt::CaseInsensitive) == 0
+        || queueName.compare(queued, Qt::CaseInsensitive) == 0 || description.trimmed() == kLabelPrinter;
+}
+
+QString installedLabelPrinter()
+{
+    for (const QString& name : printer::installedPrinters())
+        if (isLabelPrinter(name, printer::printerDescription(name)))
+            return name;
+    return QString();
+}
+
 void print(const QVector<Line>& lines, const QString& printerName)
 {
     printer::Job job("商品ラベル", paperPoints(), printerName);

@@ -11,6 +11,14 @@ namespace productlabel {
 // The label printer that takes every label when it is installed.
 inline const QString kLabelPrinter = QStringLiteral("CITIZEN CBM1000II");
 
+// Whether a print queue is the label printer. A CUPS queue name holds no
+// blank: the queue is named "CITIZEN_CBM1000II" (any case, as CUPS compares
+// names), or its description is the printer's name.
+bool isLabelPrinter(const QString& queueName, const QString& description);
+// The installed queue of the label printer, the first the system lists;
+// "" when none is installed.
+QString installedLabelPrinter();
+
 // Prints one label on a printer (its name), one print job. Throws
 // printer::Error.
 void print(const QVector<Line>& lines, const QString& printerName);

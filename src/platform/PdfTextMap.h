@@ -1,0 +1,27 @@
+// The text a printed PDF carries for its glyphs.
+//
+// Qt's PDF writer names each glyph in a font's text map (ToUnicode) by the
+// lowest code point that the font maps to that glyph. Noto CJK draws many
+// ideographs with the glyph of the matching radical (日 and ⽇ U+2F47, 西 and
+// ⻄ U+2EC4), the ideographic space with the em space's and ・ with U+2027's,
+// so a printed 日曜日 reads back as ⽇曜⽇. withTypedText rewrites the text
+// maps so that each glyph is named by the character a text uses for it.
+#pragma once
+
+#include <QByteArray>
+#include <QRawFont>
+
+namespace pdftext {
+
+// Of the characters `font` draws with the glyph it draws for `lowest` (the
+// lowest one of them), the one a text uses: the lowest in ASCII, the
+// ideographs and the full-width forms (～ rather than the wave dash 〜);
+// else the lowest CJK punctuation or kana; else `lowest` itself.
+char16_t typedCharacter(const QRawFont& font, char16_t lowest);
+
+// The PDF as Qt's writer made it, with the text map of every font found among
+// the installed fonts (by its PostScript name, Family-Style) rewritten by
+// typedCharacter. A PDF not laid out as Qt writes it comes back unchanged.
+QByteArray withTypedText(const QByteArray& pdf);
+
+} // namespace pdftext

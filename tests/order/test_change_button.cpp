@@ -1,0 +1,101 @@
+// The order screen's 両替 button: the drawer pulse goes to the default
+// printer without holding the screen, and a printer that cannot be reached
+// is told in a notice.
+#include "order/FrmMain.h"
+#include "fixtures/Installation.h"
+#include "platform/cashdrawer.h"
+#include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNotReached = "レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。";
+
+class ChangeButtonTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        cashdrawer::setAnswerTime(500);
+        printer::setInstalledPrinters(QStringList{"RECEIPT"});
+        FrmStart::instance();
+        f = FrmMain::instance();
+        f->show();
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath);
+        cashdrawer::setAnswerTime(0);
+        printer::setInstalledPrinters(std::nullopt);
+        SampleShopTest::TearDown();
+    }
+    // The CUPS client on PATH: keeps the job, then runs `then`.
+    void lp(const QString& then)
+    {
+        QFile script(bin.filePath("lp"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QString("#!/bin/sh\ncat > '%1/job'\n%2\n").arg(bin.path(), then).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Presses 両替; the press returns at once, whatever the printer does.
+    void press()
+    {
+        QElapsedTimer t;
+        t.start();
+        f->Command41->click();
+        EXPECT_LT(t.elapsed(), 300);
+    }
+
+    QTemporaryDir bin;
+    QByteArray oldPath;
+    FrmMain* f = nullptr;
+};
+
+TEST_F(ChangeButtonTest, ThePulseGoesToTheDefaultPrinterAndNothingIsShown)
+{
+    lp("exit 0");
+    press();
+    QTest::qWait(800);
+    QFile job(bin.filePath("job"));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(job.readAll(), cashdrawer::pulse());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+TEST_F(ChangeButtonTest, APrinterThatCannotBeReachedIsToldWithoutHoldingTheScreen)
+{
+    const struct {
+        const char* lp;
+        QStringList printers;
+    } cases[] = {
+        {"echo 'lp: Unable to connect to server'; exit 1", {"RECEIPT"}}, // refused
+        {"exec sleep 30", {"RECEIPT"}},                                      // never answers
+        {"exit 0", {}},                                                   // no printer installed
+    };
+    for (const auto& c : cases) {
+        lp(c.lp);
+        printer::setInstalledPrinters(c.printers);
+        msgbox::clearShown();
+        press();
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << c.lp;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 5000)) << c.lp;
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{kNotReached}) << c.lp;
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+        EXPECT_TRUE(f->isVisible());
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// The order screen's menu entry 売上詳細, the customer edit opener's error
+// trap, and the help buttons of the order screen and the main menu.
+#include "customers/FrmURec.h"
+#include "order/OrderScreen.h"
+#include "platform/desktop.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "startup/FrmStart.h"
+#include "statistics/FrmTotal.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace ordertest;
+
+namespace {
+
+class OrderScreenMenusTest : public OrderScreenTest {
+protected:
+    void SetUp() override
+    {
+        OrderScreenTest::SetUp();
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        desktop::setOpenHook({});
+        OrderScreenTest::TearDown();
+    }
+};
+
+TEST_F(OrderScreenMenusTest, SalesDetailEnablesTheSecondSalesPage)
+{
+    f->S0[1]->trigger();
+    ASSERT_TRUE(FrmTotal::loaded());
+    EXPECT_TRUE(FrmTotal::instance()->isVisible());
+    // Enabled itself; its page shows it once 売上集計 is chosen.
+    QWidget* frame = FrmTotal::instance()->Frame2[1];
+    EXPECT_TRUE(frame->isEnabledTo(frame->parentWidget()));
+}
+
+TEST_F(OrderScreenMenusTest, AFailureWhileTheEditOpenerWritesIsReported)
+{
+    f->Text24->setText("1");
+    f->Text17->setText("山田");
+    // A box of the registration that fails as it is written.
+    FrmURec* reg = FrmURec::instance();
+    QObject::connect(reg->Text17, &QLineEdit::textChanged, reg,
+                     [](const QString&) { throw std::runtime_error("the box cannot be written"); });
+    EXPECT_NO_THROW(f->Command23->click());
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為編集作業を開始出来ません。"});
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(reg->Text24->text(), "1"); // written before the failure, stays written
+}
+
+TEST_F(OrderScreenMenusTest, HelpOpensTheInstalledManualOrSaysThereIsNone)
+{
+    const QString manual = QDir(paths::programFolder()).filePath("Manual.pdf");
+    const struct {
+        bool installed;
+        bool opens;
+        QStringList said;
+    } cases[] = {
+        {false, true, {"マニュアルはインストールされていません。"}},
+        {true, true, {}},
+        {true, false, {"マニュアルを開く事が出来ませんでした。"}},
+    };
+    FrmStart* start = FrmStart::instance();
+    for (const auto& c : cases) {
+        QFile::remove(manual);
+        if (c.installed) {
+            QFile pdf(manual);
+            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+            pdf.write("%PDF-1.4\n");
+        }
+        for (QPushButton* help : {start->Command1[7], f->Command17}) {
+            QStringList opened;
+            desktop::setOpenHook([&](const QString& path) {
+                opened << path;
+                return c.opens;
+            });
+            msgbox::clearShown();
+            help->click();
+            EXPECT_EQ(msgbox::shownTexts(), c.said) << help->objectName().toStdString();
+            EXPECT_EQ(opened, c.installed ? QStringList{manual} : QStringList{}) << help->objectName().toStdString();
+        }
+    }
+    QFile::remove(manual);
+}
+
+} // namespace
