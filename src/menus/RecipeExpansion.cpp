@@ -48,6 +48,8 @@ Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& 
 
     Expansion e;
     QHash<QString, int> totalOf;
+    // Each material's exact sum, rounded once when every use is in.
+    QVector<double> sums;
     for (const OrderedMenu& o : orders) {
         const auto it = linesOfMenu.constFind(o.menu);
         if (it == linesOfMenu.cend())
@@ -62,13 +64,15 @@ Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& 
                 k = int(e.totals.size());
                 totalOf.insert(r.material, k);
                 e.totals.append({r.material, 0, r.unit});
+                sums.append(0);
             } else {
                 k = *t;
             }
-            MaterialTotal& total = e.totals[k];
-            total.used = numbers::RoundHalfEven(significant15(double(total.used) + used));
+            sums[k] = significant15(sums[k] + used);
         }
     }
+    for (int k = 0; k < e.totals.size(); ++k)
+        e.totals[k].used = numbers::RoundHalfEven(sums[k]);
     return e;
 }
 

@@ -70,10 +70,12 @@ struct Expansion {
     qint64 usedOf(const QString& material) const;
 };
 
-// Expands orders into material use. Each material's total is built in the
-// order of its uses and rounded to a whole number after every addition,
-// half to the even neighbour (0.5 + 0.5 gives 0; 1.5 + 2.5 gives 2, then 4).
-// Materials are told apart by name alone.
+// Expands orders into material use. Each material's total is the sum of
+// its uses, added as decimal figures (to 15 significant digits, so no
+// binary noise builds up), and rounded once to a whole number at the end,
+// half to the even neighbour: 0.5 + 0.5 gives 1, ten uses of 0.5 give 5,
+// 1.5 + 2.5 gives 4, a single 2.5 gives 2. Materials are told apart by name
+// alone.
 Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe);
 
 // Every recipe line of SYSTEM.dat (MENUMAT), in key order. An empty amount

@@ -1039,6 +1039,22 @@ uint8_t lxwChartType(Chart::Type t)
     return LXW_CHART_COLUMN;
 }
 
+// The number format of a chart's categories: that of the first category
+// cell when it holds a number with a format of its own; "" otherwise.
+QString categoryNumberFormat(const Worksheet& ws, const Chart& chart)
+{
+    for (const ChartSeries& cs : chart.series) {
+        if (cs.categories.top <= 0)
+            continue;
+        const Cell* first = ws.cell(cs.categories.top, cs.categories.left);
+        if (!first || first->kind != Cell::Kind::Number)
+            return QString();
+        const QString f = first->style.numberFormat;
+        return f.compare("General", Qt::CaseInsensitive) == 0 ? QString() : f;
+    }
+    return QString();
+}
+
 } // namespace
 
 void Workbook::save(const QString& path) const
@@ -1178,6 +1194,14 @@ void Workbook::save(const QString& path) const
                 chart_axis_set_name(chart->x_axis, bytes(c.categoryAxisTitle));
             if (!c.valueAxisTitle.isEmpty() && chart->y_axis)
                 chart_axis_set_name(chart->y_axis, bytes(c.valueAxisTitle));
+            // Categories that are formatted numbers (dates above all) are
+            // labelled as their cells show them: a spreadsheet program that
+            // does not take the format from the cells would otherwise label
+            // a date by its serial number.
+            const QString categoryFormat = categoryNumberFormat(s, c);
+            lxw_chart_axis* categoryAxis = c.type == Chart::Type::Bar ? chart->y_axis : chart->x_axis;
+            if (!categoryFormat.isEmpty() && categoryAxis && c.type != Chart::Type::Pie)
+                chart_axis_set_num_format(categoryAxis, bytes(categoryFormat));
             if (!c.legend)
                 chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
             int row = 1, col = 1, dx = 0, dy = 0;

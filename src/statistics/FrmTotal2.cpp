@@ -422,17 +422,17 @@ bool FrmTotal2::AreaTotals()
     auto addRow = [this](int k, const AreaFigures& a) {
         AList->setRows(k + 1);
         AList->setTextMatrix(k, 1, a.area);
-        AList->setTextMatrix(k, 2, num(a.rows));
-        AList->setTextMatrix(k, 3, num(a.rows - a.kindSum));
-        AList->setTextMatrix(k, 4, num(a.kindSum));
+        AList->setTextMatrix(k, 2, num(a.rows()));
+        AList->setTextMatrix(k, 3, num(a.newRows));
+        AList->setTextMatrix(k, 4, num(a.repeatRows));
         AList->setTextMatrix(k, 5, num(a.sales));
     };
     int k = 1;
     for (const AreaFigures& a : areas) {
         const QString name = Trim(a.area);
         if (name.isEmpty() || name == "不明") {
-            unknown.rows += a.rows;
-            unknown.kindSum += a.kindSum;
+            unknown.newRows += a.newRows;
+            unknown.repeatRows += a.repeatRows;
             unknown.sales += a.sales;
         } else {
             addRow(k++, a);

@@ -48,16 +48,18 @@ ByHour byHour(const QString& useFile, const QString& sql, const QDate& from, con
 QVector<MenuFigures> menuRanking(const QString& useFile, const QDate& from, const QDate& to)
 {
     return menuFigures(useFile,
-                       "SELECT ORDMEN, SUM(ORDMON) AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
-                       " GROUP BY ORDMEN ORDER BY SUM(ORDNU) DESC, ORDMEN",
+                       QString("SELECT ORDMEN, %1 AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
+                               " GROUP BY ORDMEN ORDER BY SUM(ORDNU) DESC, ORDMEN")
+                           .arg(kMenuSales),
                        from, to);
 }
 
 QVector<MenuFigures> periodMenuTotals(const QString& useFile, const QDate& from, const QDate& to)
 {
     return menuFigures(useFile,
-                       "SELECT ORDMEN, SUM(ORDMON) AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
-                       " AND ORDJUB = 0 GROUP BY ORDMEN ORDER BY ORDMEN",
+                       QString("SELECT ORDMEN, %1 AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
+                               " AND ORDJUB = 0 GROUP BY ORDMEN ORDER BY ORDMEN")
+                           .arg(kMenuSales),
                        from, to);
 }
 
@@ -112,8 +114,9 @@ QVector<AreaFigures> areaTotals(const QString& useFile, const QDate& from, const
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d,
-                     "SELECT USEC1, COUNT(USEC2) AS AI, SUM(USEC2) AS BI, SUM(USETAX) AS CI FROM USE"
-                     " WHERE USEDAY BETWEEN ? AND ? GROUP BY USEC1 ORDER BY USEC1",
+                     "SELECT USEC1, COUNT(CASE WHEN USEC2 = 0 THEN 1 END) AS AI,"
+                     " COUNT(CASE WHEN USEC2 = 1 THEN 1 END) AS BI, SUM(USETAX) AS CI FROM USE"
+                     " WHERE USEDAY BETWEEN ? AND ? AND USEC2 IS NOT 2 GROUP BY USEC1 ORDER BY USEC1",
                      {from, to});
     QVector<AreaFigures> areas;
     areas.reserve(rs.RecordCount());

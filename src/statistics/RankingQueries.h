@@ -17,11 +17,16 @@
 
 namespace statistics {
 
+// The sales of a group of order lines, as an SQL sum: a line stores its
+// quantity (ORDNU) and its unit price (ORDMON), so three bowls at 900 yen
+// on one line are 2 700 yen.
+inline constexpr const char* kMenuSales = "SUM(ORDNU * ORDMON)";
+
 // A menu text of the order lines with its quantity and amount.
 struct MenuFigures {
     QString menu;     // ORDMEN; "" for lines without one
     qint64 quantity;  // SUM(ORDNU)
-    qint64 amount;    // SUM(ORDMON)
+    qint64 amount;    // kMenuSales
     bool operator==(const MenuFigures&) const = default;
 };
 
@@ -68,13 +73,16 @@ QVector<QString> periodMenus(const QString& useFile, const QDate& from, const QD
 ByHour menuLinesByHour(const QString& useFile, const QDate& from, const QDate& to);
 
 struct AreaFigures {
-    QString area;   // USEC1 as stored
-    qint64 rows;    // COUNT(USEC2): rows with a customer kind
-    qint64 kindSum; // SUM(USEC2)
-    qint64 sales;   // SUM(USETAX)
+    QString area;      // USEC1 as stored
+    qint64 newRows;    // rows of customer kind 0 (a new caller)
+    qint64 repeatRows; // rows of kind 1 (a registered customer)
+    qint64 sales;      // SUM(USETAX)
+    qint64 rows() const { return newRows + repeatRows; }
     bool operator==(const AreaFigures&) const = default;
 };
-// The period's rows by delivery area, in area order.
+// The period's rows by delivery area, in area order. Point-share rows
+// (kind 2) are no orders and count nowhere, not even in the sales; an area
+// that has nothing else gives no group.
 QVector<AreaFigures> areaTotals(const QString& useFile, const QDate& from, const QDate& to);
 
 } // namespace statistics

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "statistics/RankingQueries.h"
 
 #include <QVariant>
 
@@ -18,6 +19,9 @@ double significant15(double v)
 {
     return QString::number(v, 'g', 15).toDouble();
 }
+
+// A menu's text, amount (a) and quantity (b).
+const QString kMenuColumns = QString("SELECT ORDMEN, %1 AS a, SUM(ORDNU) AS b").arg(statistics::kMenuSales);
 
 // The time of an order line as "HH:mm:ss", also for a time stored without
 // the leading zero of its hour ("9:05:33"); a line without a time counts
@@ -54,9 +58,7 @@ std::optional<LastUpdate> readLastUpdate(const QString& systemFile)
 QVector<MenuCount> menuTotals(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
-    db::Recordset rs(d,
-                     "SELECT ORDMEN, SUM(ORDMON) AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
-                     " GROUP BY ORDMEN",
+    db::Recordset rs(d, kMenuColumns + " FROM ORD WHERE ORDDAY BETWEEN ? AND ? GROUP BY ORDMEN",
                      {from.toString(kDay), to.toString(kDay)});
     return readCounts(rs);
 }
@@ -71,7 +73,7 @@ QVector<MenuCount> menuTotalsSince(const QString& useFile, const StockPeriod& pe
     // Lines of the update day count from after the update's load moment
     // (the whole day when the update kept no time); lines of the load day
     // up to the load moment.
-    QString sql = "SELECT ORDMEN, SUM(ORDMON) AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
+    QString sql = kMenuColumns + " FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
                   " AND NOT (ORDDAY = ? AND " + kLineTime + " > ?)";
     db::Params params{fromDay.toString(kDay), toDay, toDay, toTime};
     if (!period.since.time.isEmpty()) {

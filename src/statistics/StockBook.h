@@ -46,7 +46,8 @@ struct StockPeriod {
     QDateTime until;
 };
 
-// One menu text ordered in a period: SUM(ORDNU) and SUM(ORDMON) of its lines.
+// One menu text ordered in a period: the quantity of its lines and their
+// amount, each line's quantity times its unit price (ORDNU x ORDMON).
 struct MenuCount {
     QString menu;
     double quantity = 0;

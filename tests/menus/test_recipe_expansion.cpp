@@ -1,6 +1,6 @@
 // Recipe expansion: ordered menus matched to recipe lines by exact menu text,
-// the use of each line, and the per-material totals with the rounding after
-// every addition.
+// the use of each line, and the per-material totals summed exactly and
+// rounded once.
 #include "fixtures/Installation.h"
 #include "menus/RecipeExpansion.h"
 #include "shared/Module1.h"
@@ -66,11 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Matching is by exact text: blanks or a different variant spelling
         // do not match.
         Case{"exact text", {{"醤油ラーメン ", 1}, {"醤油ラーメン>めん無し", 1}}, {}, 0},
-        // 0.5 x 3 = 1.5 rounds to 2 (to even); adding 0.5 x 5 = 2.5 gives 4.5,
-        // which rounds to 4.
-        Case{"rounding after every addition", {{"チャーシュー", 3}, {"チャーシュー", 5}}, {{"豚肩ロース", 4, "kg"}}, 2},
-        // 0.5 + 0.5: 0 after the first addition, 0 after the second.
-        Case{"halves to even", {{"チャーシュー", 1}, {"チャーシュー", 1}}, {{"豚肩ロース", 0, "kg"}}, 2},
+        // 0.5 x 3 = 1.5 and 0.5 x 5 = 2.5 make 4.
+        Case{"one rounding of the sum", {{"チャーシュー", 3}, {"チャーシュー", 5}}, {{"豚肩ロース", 4, "kg"}}, 2},
+        // Halves are kept until the end: 0.5 + 0.5 is 1, ten halves are 5.
+        Case{"halves add up", {{"チャーシュー", 1}, {"チャーシュー", 1}}, {{"豚肩ロース", 1, "kg"}}, 2},
+        Case{"ten halves",
+             QVector<OrderedMenu>(10, OrderedMenu{"チャーシュー", 1}),
+             {{"豚肩ロース", 5, "kg"}},
+             10},
+        // A sum ending in a half goes to the even neighbour.
+        Case{"half to even at the end", {{"チャーシュー", 1}, {"チャーシュー", 4}}, {{"豚肩ロース", 2, "kg"}}, 2},
         Case{"nothing ordered", {}, {}, 0}),
     [](const ::testing::TestParamInfo<Case>& info) {
         QString n = QString::fromUtf8(info.param.name);

@@ -1,6 +1,7 @@
 // The statistics screen: its load, the sales list with its total row and
 // colours, the day, weekday and month totals, charts, the exports opened
 // back, failures and the openers.
+#include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
 #include "platform/FlexGrid.h"
@@ -19,6 +20,10 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QStyledItemDelegate>
@@ -357,6 +362,59 @@ TEST_F(StatisticsScreenTest, TotalsExportCopiesTheShownGridsOwnRows)
     EXPECT_EQ(x.text("A4"), "合計");
     EXPECT_EQ(x.text("B4"), "1239067");
     EXPECT_TRUE(x.member("xl/charts/chart1.xml").contains("$B$2:$B$3"));
+}
+
+// The day totals' chart labels its categories with the dates as the cells
+// show them, not with their serial numbers.
+TEST_F(StatisticsScreenTest, DayTotalsChartLabelsItsAxisWithDates)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+    fixture::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.style("A2").numberFormat, "yyyy/mm/dd");
+    const QString chart = x.member("xl/charts/chart1.xml");
+    const qsizetype axis = chart.indexOf("<c:catAx>");
+    ASSERT_GE(axis, 0);
+    const QString categoryAxis = chart.mid(axis, chart.indexOf("</c:catAx>") - axis);
+    EXPECT_TRUE(categoryAxis.contains(R"(<c:numFmt formatCode="yyyy/mm/dd" sourceLinked="0"/>)"))
+        << categoryAxis.toStdString();
+
+    // The weekday and month views have text categories and keep the cells'
+    // own labels.
+    f->Command15->click();
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 2);
+    fixture::XlsxReader month(opened[1]);
+    EXPECT_FALSE(month.member("xl/charts/chart1.xml").contains("yyyy/mm/dd"));
+}
+
+// The same file as LibreOffice Calc draws it: the axis shows the dates.
+TEST_F(StatisticsScreenTest, DayTotalsChartShowsDatesInLibreOffice)
+{
+    const QString office = QStandardPaths::findExecutable("soffice").isEmpty()
+                               ? QStandardPaths::findExecutable("libreoffice")
+                               : QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+
+    const QString out = folder() + "/pdf";
+    QProcess lo;
+    lo.start(office, {"-env:UserInstallation=" + QUrl::fromLocalFile(folder() + "/lo-profile").toString(),
+                      "--headless", "--convert-to", "pdf", "--outdir", out, opened[0]});
+    ASSERT_TRUE(lo.waitForFinished(240000)) << "LibreOffice did not finish";
+    const QString pdf = out + "/" + QFileInfo(opened[0]).completeBaseName() + ".pdf";
+    ASSERT_TRUE(QFile::exists(pdf)) << lo.readAllStandardError().toStdString();
+    const QString text = fixture::pdfText(pdf);
+    // Each date is in the list once and on the axis once; 46354 is
+    // 2026/11/28's serial number.
+    EXPECT_GE(text.count("2026/11/28"), 2) << text.toStdString();
+    EXPECT_GE(text.count("2026/12/05"), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains("4635")) << text.toStdString();
 }
 
 TEST_F(StatisticsScreenTest, TotalsFiguresTakeTypingBeforeAnExportButNotTheirCaptions)

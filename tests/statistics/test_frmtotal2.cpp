@@ -258,10 +258,9 @@ TEST_F(RankingsScreenTest, AreaTotalsMergeBlankAndUnknownAreas)
     EXPECT_EQ(row(g, 1), QStringList({" 本町", "1", "0", "1", "70"}));
     EXPECT_EQ(row(g, 2), QStringList({"一番町", "1", "1", "0", "1000"}));
     EXPECT_EQ(row(g, 3), QStringList({"本町", "2", "0", "2", "1234567"}));
-    // Blank, missing and "不明" areas; the point share's kind 2 makes the
-    // new count smaller than the new callers.
-    EXPECT_EQ(row(g, 4), QStringList({"不明/その他", "7", "3", "4", "3650"}));
-    EXPECT_EQ(row(g, 5), QStringList({"合計", "11", "4", "7", "1239287"}));
+    // Blank, missing and "不明" areas; the point share counts nowhere.
+    EXPECT_EQ(row(g, 4), QStringList({"不明/その他", "6", "4", "2", "3650"}));
+    EXPECT_EQ(row(g, 5), QStringList({"合計", "10", "5", "5", "1239287"}));
     expectColours(g, 5, 1, 5, kPink);
     EXPECT_EQ(f->mAreaExtent.lastRow, 5);
 
@@ -270,6 +269,65 @@ TEST_F(RankingsScreenTest, AreaTotalsMergeBlankAndUnknownAreas)
     EXPECT_EQ(row(g, 1), QStringList({"不明/その他", "0", "0", "0", "0"}));
     EXPECT_EQ(row(g, 2), QStringList({"合計", "0", "0", "0", "0"}));
 }
+
+// The area tab counts orders only: a point-share row (kind 2) counts in no
+// column, 合計 is 新規 (kind 0) plus リピート (kind 1), and 新規 is never
+// negative.
+struct AreaCase {
+    const char* name;
+    const char* rows; // (USEID, USEC1, USEC2, USETAX), all on 2026/12/02
+    QVector<QStringList> grid; // rows 1.. of the area grid, columns 1 to 5
+};
+
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
+class AreaKindsTest : public fixture::InstallationTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(AreaKindsTest, PointSharesCountNowhere)
+{
+    const AreaCase& c = GetParam();
+    exec("USE.dat", QString("INSERT INTO USE (USEID, USEC1, USEC2, USETAX, USEDAY, USETI, USEJUB, USEC3)"
+                            " SELECT column1, column2, column3, column4, '2026/12/02', '12:00:00', 0, 1"
+                            " FROM (VALUES %1)")
+                        .arg(c.rows));
+    FrmTotal2* f = FrmTotal2::instance();
+    f->show();
+    f->TabStrip1->setCurrentIndex(3);
+    f->DTP5->setDate(QDate(2026, 12, 1));
+    f->DTP6->setDate(QDate(2026, 12, 5));
+    f->Command1->click();
+    QStringList grid, expected;
+    for (int r = 1; r < f->AList->Rows(); ++r) {
+        QStringList cells;
+        for (int col = 1; col <= 5; ++col)
+            cells << f->AList->TextMatrix(r, col);
+        grid << cells.join('|');
+    }
+    for (const QStringList& cells : c.grid)
+        expected << cells.join('|');
+    EXPECT_EQ(grid.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AreaKindsTest,
+    ::testing::Values(
+        AreaCase{"new_repeat_and_a_point_share",
+                 "(1, '本町', 0, 900), (2, '本町', 1, 1200), (3, '本町', 2, 0)",
+                 {{"本町", "2", "1", "1", "2100"}, {"不明/その他", "0", "0", "0", "0"}, {"合計", "2", "1", "1", "2100"}}},
+        // Two point shares and one new caller: 新規 1, not −3.
+        AreaCase{"point_shares_never_make_new_negative",
+                 "(1, '本町', 0, 900), (2, '本町', 2, 0), (3, '本町', 2, 0)",
+                 {{"本町", "1", "1", "0", "900"}, {"不明/その他", "0", "0", "0", "0"}, {"合計", "1", "1", "0", "900"}}},
+        // An area with point shares only has no orders: no row of its own.
+        AreaCase{"an_area_of_point_shares_only",
+                 "(1, '一番町', 2, 0), (2, '本町', 1, 700)",
+                 {{"本町", "1", "0", "1", "700"}, {"不明/その他", "0", "0", "0", "0"}, {"合計", "1", "0", "1", "700"}}},
+        // A point share with an amount adds no sales.
+        AreaCase{"a_point_share_adds_no_sales",
+                 "(1, '', 2, 500), (2, '', 0, 800), (3, '不明', 1, 600)",
+                 {{"不明/その他", "2", "1", "1", "1400"}, {"合計", "2", "1", "1", "1400"}}}),
+    [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RankingsScreenTest, EachExportCopiesItsOwnGridsLastRun)
 {

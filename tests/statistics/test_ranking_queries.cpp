@@ -41,11 +41,11 @@ TEST_F(RankingQueriesTest, EmptySumsAreZeroAndThePeriodHoldsBothEnds)
                     " (3, '2026/12/03', '10:00:00', 5, '林', '本町', 1, 500, 1);"
                     "INSERT INTO ORD (ORDID, ORDDAY, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB) VALUES"
                     " (1, '2026/11/30', NULL, NULL, NULL, '10:00:00', 0),"
-                    " (2, '2026/12/02', '炒飯', 2, 1400, '10:00:00', 1)");
+                    " (2, '2026/12/02', '炒飯', 2, 700, '10:00:00', 1)");
     const QDate from(2026, 11, 30), to(2026, 12, 2);
     EXPECT_EQ(customerRanking(use(), from, to),
               QVector<CustomerFigures>({{"5", "林", 1, 500, 0, 0, 0}, {"", "", 0, 0, 0, 0, 0}}));
-    EXPECT_EQ(areaTotals(use(), from, to), QVector<AreaFigures>({{"", 0, 0, 0}, {"本町", 1, 1, 500}}));
+    EXPECT_EQ(areaTotals(use(), from, to), QVector<AreaFigures>({{"", 0, 0, 0}, {"本町", 0, 1, 500}}));
     EXPECT_EQ(menuRanking(use(), from, to), QVector<MenuFigures>({{"炒飯", 2, 1400}, {"", 0, 0}}));
     EXPECT_EQ(periodMenuTotals(use(), from, to), QVector<MenuFigures>({{"", 0, 0}}));
     EXPECT_EQ(periodMenus(use(), from, to), QVector<QString>({"", "炒飯"}));

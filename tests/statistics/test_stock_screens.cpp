@@ -29,7 +29,7 @@ using msgbox::Style;
 // 10:00, and order lines around it (the test clock is 2026/12/11 12:00):
 //   12/01 09:00 醤油ラーメン ×5   before the update: not in the stock period
 //   12/02       醤油ラーメン ×3   中華麺 3, 醤油ダレ 1.5
-//   12/05       餃子 ×5           醤油ダレ 2.5 (1.5 → 2, then 4.5 → 4)
+//   12/05       餃子 ×5           醤油ダレ 2.5 (with the 1.5 above, 4)
 //   12/11 11:00 ねぎ ×1           a material no longer listed
 const char* kStock =
     "INSERT INTO MENUSTOCK (STID, STGR, STNAM, STST, STUN, STAM, STMON) VALUES"
@@ -145,7 +145,7 @@ TEST_F(StockScreensTest, DataLoadShowsTheUseSinceTheLastUpdate)
 
     ASSERT_EQ(f->TList3->Rows(), 4);
     EXPECT_EQ(row(f->TList3, 1), QStringList({"ねぎ", "1", "100"}));
-    EXPECT_EQ(row(f->TList3, 2), QStringList({"醤油ラーメン", "3", "750"}));
+    EXPECT_EQ(row(f->TList3, 2), QStringList({"醤油ラーメン", "3", "2250"}));
     ASSERT_EQ(f->TList4->Rows(), 5);
     EXPECT_EQ(row(f->TList4, 1), QStringList({"消えた材料", "3"}));
     EXPECT_EQ(row(f->TList4, 3), QStringList({"醤油ダレ", "1.5"}));
