@@ -212,7 +212,12 @@ TEST_F(TimeClockTest, AStampGoesToTheCodeShownWithThatCodesOwnName)
     EXPECT_EQ(screen()->Text1[1]->text(), "小野寺　美咲");
     EXPECT_EQ(card("TNAME", 3), "小野寺　美咲");
     EXPECT_EQ(card("TNAME", 1), "");
-    // 3 and 003 are the same employee and the same card.
+    // 3, 003 and a full-width ３ are the same employee and the same card.
+    load("３");
+    EXPECT_EQ(screen()->Text1[1]->text(), "小野寺　美咲");
+    msgbox::clearShown();
+    stamp(In);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kAlreadyIn});
     load("3");
     msgbox::clearShown();
     stamp(In);
@@ -380,7 +385,9 @@ TEST_F(TimeClockTest, OnlyDigitsCanBeTyped)
         QTest::keyClicks(box, "1a-2 x");
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, "4");
-        EXPECT_EQ(box->text(), "14");
+        // A full-width digit, as the input method gives it.
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString("５"), Qt::NoModifier);
+        EXPECT_EQ(box->text(), "14５");
     }
 }
 
