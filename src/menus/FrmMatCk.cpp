@@ -42,6 +42,7 @@ const QString kDeleteGroupFailed = "システムエラーの為、削除を完�
 const QString kAlreadyDeleted = "削除するデータは既に削除されています。";
 const QString kDeleteCancelled = "削除を中止しました。";
 const QString kPurchaseNotNumbers = "仕入単位と仕入金額は数値で入力して下さい。";
+const QString kQuantityNotNumber = "量は数値で入力して下さい。";
 
 // A purchase unit quantity or price as typed in the purchase grid: a number
 // from 0, 0 for an empty cell; nothing for anything else.
@@ -1284,17 +1285,23 @@ void FrmMatCk::Bt_Click(int index)
 void FrmMatCk::SaveUsedInQuantities()
 {
     commitOpenEditor(MatList);
+    // The changed quantities as typed: numbers from 0, or nothing is stored.
     QVector<QPair<qint64, double>> changes;
+    for (int i = 1; i <= UsedInRowCount && i < MatList->Rows(); ++i) {
+        const QString quantity = MatList->TextMatrix(i, 2);
+        if (quantity == UsedInQuantitySnapshot.value(i))
+            continue;
+        const std::optional<double> typed = numbers::TypedDecimal(quantity, 0, 1e15);
+        if (!typed) {
+            msgbox::show(kQuantityNotNumber, Style::Exclamation, "入力エラー", this);
+            return;
+        }
+        changes.append({numbers::ValWhole(MatList->TextMatrix(i, 0)), *typed});
+    }
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            for (int i = 1; i <= UsedInRowCount && i < MatList->Rows(); ++i) {
-                const QString quantity = MatList->TextMatrix(i, 2);
-                if (quantity == UsedInQuantitySnapshot.value(i))
-                    continue;
-                changes.append({numbers::ValWhole(MatList->TextMatrix(i, 0)), numbers::StrictNumber(quantity)});
-            }
             if (!changes.isEmpty()) {
                 db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
                 db::Transaction t(d);

@@ -583,13 +583,23 @@ TEST_F(MaterialsTest, UsedInListEditsQuantitiesOnly)
     EXPECT_EQ(storedRecipe("つけ麺").filter("チャーシュー"), QStringList{"チャーシュー=35g"});
     EXPECT_EQ(f->MatList->TextMatrix(1, 2), "35");
 
-    // A quantity that is no number stores nothing of the save.
-    msgbox::clearShown();
+    // A quantity that is no number, or negative, gets the input message and
+    // stores nothing of the save; full-width digits are the same number.
     f->MatList->setTextMatrix(2, 2, "70");
-    f->MatList->setTextMatrix(3, 2, "四十");
+    for (const QString typed : {"四十", "-40", "1e309", "40g"}) {
+        msgbox::clearShown();
+        f->MatList->setTextMatrix(3, 2, typed);
+        f->Bt[0]->click();
+        EXPECT_EQ(shown(), QStringList{"量は数値で入力して下さい。"}) << typed.toStdString();
+        EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+        EXPECT_EQ(storedRecipe("チャーシュー"), QStringList{"チャーシュー=60g"});
+    }
+    msgbox::clearShown();
+    f->MatList->setTextMatrix(3, 2, "４０");
     f->Bt[0]->click();
-    EXPECT_EQ(shown(), QStringList{"システムエラーの為、上書き保存を行う事が出来ませんでした。"});
-    EXPECT_EQ(storedRecipe("チャーシュー"), QStringList{"チャーシュー=60g"});
+    EXPECT_EQ(shown(), QStringList{"上書き保存をしました。"});
+    EXPECT_EQ(storedRecipe("チャーシュー"), QStringList{"チャーシュー=70g"});
+    EXPECT_EQ(storedRecipe("醤油ラーメン").filter("チャーシュー"), QStringList{"チャーシュー=40g"});
 }
 
 TEST_F(MaterialsTest, UsedInListDeletesTheClickedLine)
