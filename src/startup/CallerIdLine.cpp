@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcCallerId, "tarvoni.callerid")
@@ -225,9 +226,21 @@ void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype
         emit lineReady(line);
         return;
     }
+    // Where a good line may begin: where a piece began, and after a run of
+    // control characters (no adapter sends one), which finds it behind a
+    // burst of noise that came in the same piece.
+    const auto control = [&line](qsizetype i) {
+        const char16_t c = line.at(i).unicode();
+        return c < 0x20 || c == 0x7F;
+    };
+    QVector<qsizetype> starts = pieceStarts;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        if (control(i) && !control(i + 1))
+            starts.append(i + 1);
+    std::sort(starts.begin(), starts.end());
     qsizetype best = -1;
     int bestScore = -1;
-    for (const qsizetype start : pieceStarts) {
+    for (const qsizetype start : std::as_const(starts)) {
         const int s = score(line.mid(start));
         if (s > bestScore) {
             best = start;

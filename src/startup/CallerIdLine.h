@@ -84,13 +84,14 @@ int readingScore(const QString& model, const QString& line);
 // its line break; line breaks with nothing before them deliver nothing.
 //
 // A line the check refuses does not take a good line after it along: when
-// the whole line is refused but the text from the start of a later piece
-// reads, what came before (a cut-off line, a burst of noise) is dropped and
-// logged, and only that text is delivered. Of several such starts the one
-// whose reading gives the most (the longest number) wins, the earliest among
-// equals: noise glued to a call shifts its fields, and a start in the middle
-// of the call cuts its number short. A line refused from every piece start
-// is delivered whole, for its failure to be reported.
+// the whole line is refused but the text from the start of a later piece,
+// or from after a control character, reads, what came before (a cut-off
+// line, a burst of noise) is dropped and logged, and only that text is
+// delivered. Of several such starts the one whose reading gives the most
+// (the longest number) wins, the earliest among equals: noise glued to a
+// call shifts its fields, and a start in the middle of the call cuts its
+// number short. A line refused from every such start is delivered whole,
+// for its failure to be reported.
 // The pending text is bounded: a line longer than kMaxLineLength keeps only
 // its last kMaxLineLength + 1 characters (too long to read on its own, room
 // enough for a good line that follows), and each piece is scanned for line

@@ -297,6 +297,8 @@ TEST(CallerIdAssembler, NoiseBeforeAGoodLineDoesNotTakeItAlong)
     } cases[] = {
         {"cut-off line", {"CID 01 0471", call + "\r\n"}, {call}},
         {"NULs", {QString(200, QChar(0)), call + "\r\n"}, {call}},
+        {"NULs in the same piece", {QString(200, QChar(0)) + call + "\r\n"}, {call}},
+        {"control characters", {"CID 01 04\x03\x7f" + call + "\r"}, {call}},
         {"long line", {QString(300, 'x'), call + "\r\n"}, {call}},
         {"long line in pieces", {QString(100, '7'), QString(100, ' '), "9 9", call + "\r\n"}, {call}},
         {"call in pieces", {"CID 01 0471", "CID 01 03123", "45678;NAME\r\n"}, {call}},
