@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "staff/StaffList.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -22,16 +23,6 @@ void setCategoryText(QComboBox* c, const QString& text)
 {
     c->setCurrentIndex(-1);
     c->setEditText(text);
-}
-
-// The rank as it is stored: a whole number, nothing for an empty box.
-QVariant storedRank(const QString& text)
-{
-    if (text.isEmpty())
-        return QVariant();
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(text);
 }
 
 } // namespace
@@ -140,10 +131,7 @@ void FrmACCREC::Form_Load()
                     "従業員人数が10人を超える場合は任意で順位を入れ替えて下さい。");
     QStringList categories;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM ACCGROUP");
-        for (; !rs.EOF_(); rs.MoveNext())
-            categories << FieldText(rs, "ACGNAM");
+        categories = staff::StaffCategories(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure("FrmACCREC.Form_Load", e);
         // The screen stays open with what it has, without staff rows.
@@ -178,15 +166,14 @@ void FrmACCREC::ClearStaffRows()
 void FrmACCREC::LoadStaffRows()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
         // Equal ranks keep their key order.
-        db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID >= 1 ORDER BY ACCORD, ACCID");
-        for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
+        const QVector<staff::StaffRow> rows = staff::StaffRows(DataFile("SYSTEM.dat"));
+        for (int k = 0; k < rows.size(); ++k) {
             if (k >= kRows)
                 throw std::out_of_range("more staff rows than the screen has");
-            const QStringList values = {FieldText(rs, "ACCORD"), FieldText(rs, "ACCCLA"), FieldText(rs, "ACCNAM"),
-                                        FieldText(rs, "ACCTE1"), FieldText(rs, "ACCTE2"), FieldText(rs, "ACCADD"),
-                                        FieldText(rs, "ACCMEM")};
+            const staff::StaffRow& row = rows[k];
+            const QStringList values = {row.rank,   row.category, row.name, row.phone1,
+                                        row.phone2, row.mail,     row.memo};
             if (mSnapshot.size() < k + 1) {
                 mSnapshot.resize(k + 1);
                 mKeys.resize(k + 1);
@@ -199,7 +186,7 @@ void FrmACCREC::LoadStaffRows()
             Text4[k]->setText(values[5]);
             Text5[k]->setText(values[6]);
             mSnapshot[k] = values;
-            mKeys[k] = rs.value("ACCID").toLongLong();
+            mKeys[k] = row.code;
             Label3[k]->setText(QString::number(mKeys[k]));
         }
     } catch (const std::exception& e) {
@@ -252,27 +239,15 @@ bool FrmACCREC::WriteStaffRows()
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            // All rows or none.
-            db::Transaction tx(d);
+            // Screen row k goes back to the key it was read from, whichever
+            // row changed; all rows or none.
+            QVector<staff::StaffRow> rows;
             for (int k = 0; k < mKeys.size(); ++k) {
-                // Screen row k goes back to the key it was read from,
-                // whichever row changed.
-                auto rs = db::Recordset::table(d, "ACC", "WHERE ACCID = ?", {mKeys[k]});
-                if (rs.EOF_())
-                    throw db::Error(QString("staff row %1 is gone").arg(mKeys[k]));
                 const QStringList values = RowTexts(k);
-                rs.Edit();
-                rs.setValue("ACCCLA", values[1]);
-                rs.setValue("ACCNAM", values[2]);
-                rs.setValue("ACCTE1", values[3]);
-                rs.setValue("ACCTE2", values[4]);
-                rs.setValue("ACCADD", values[5]);
-                rs.setValue("ACCMEM", values[6]);
-                rs.setValue("ACCORD", storedRank(values[0]));
-                rs.Update();
+                rows << staff::StaffRow{mKeys[k], values[0], values[1], values[2],
+                                        values[3], values[4], values[5], values[6]};
             }
-            tx.commit();
+            staff::SaveStaffRows(DataFile("SYSTEM.dat"), rows);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure("FrmACCREC.WriteStaffRows", e);

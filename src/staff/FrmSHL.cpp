@@ -6,13 +6,14 @@
 #include "platform/paths.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "staff/StaffList.h"
+#include "staff/TimeCards.h"
 #include "staff/WorkTime.h"
 
 #include <QDir>
@@ -251,18 +252,14 @@ void FrmSHL::LoadEmployeeRows()
     ui::BusyCursor busy;
     mEmployees = 0;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM ACC ORDER BY ACCNAM");
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            const QString name = FieldText(rs, "ACCNAM");
-            if (Trim(name).isEmpty())
-                continue;
+        // Employees with a name, by name.
+        for (const staff::Employee& e : staff::NamedEmployees(DataFile("SYSTEM.dat"))) {
             const int c = kFirstEmployeeCol + kColsPerEmployee * mEmployees;
             List3->setCols(c + kColsPerEmployee);
-            List3->setTextMatrix(kNameRow, c, name);
+            List3->setTextMatrix(kNameRow, c, e.name);
             // The name reads across the employee's five columns.
             List3->setSpan(kNameRow, c, 1, 5);
-            List3->setTextMatrix(kCodeRow, c, FieldText(rs, "ACCID"));
+            List3->setTextMatrix(kCodeRow, c, QString::number(e.code));
             for (int i = 0; i < 5; ++i)
                 List3->setTextMatrix(kCaptionRow, c + i, kCaptions[i]);
             ++mEmployees;
@@ -338,19 +335,18 @@ void FrmSHL::LoadMonthCards()
     int cards = 0;
     try {
         FlexGrid::BulkFill bulk(List3);
-        db::Database d(DataFile("TC.dat"), db::Mode::ReadOnly);
         // Later cards of a day are applied over earlier ones.
-        db::Recordset rs(d, "SELECT * FROM Data WHERE TDAY BETWEEN ? AND ? ORDER BY TID",
-                         {mShownMonth + "/01", mShownMonth + "/" + QString::number(mDayCount)});
-        for (; !rs.EOF_(); rs.MoveNext()) {
+        const QVector<staff::TimeCard> month = staff::CardsBetween(
+            DataFile("TC.dat"), mShownMonth + "/01", mShownMonth + "/" + QString::number(mDayCount));
+        for (const staff::TimeCard& card : month) {
             ++cards;
-            const int c = colOfCode.value(FieldText(rs, "TNO"), -1);
-            const int r = rowOfDay.value(FieldText(rs, "TDAY"), -1);
+            const int c = colOfCode.value(QString::number(card.code), -1);
+            const int r = rowOfDay.value(card.day, -1);
             if (c < 0 || r < 0)
                 continue;
-            const char* const fields[] = {"TIN", "TTOUT", "TTIN", "TOUT"};
+            const QString* const times[] = {&card.clockIn, &card.breakStart, &card.breakEnd, &card.clockOut};
             for (int i = 0; i < 4; ++i) {
-                const QString t = FieldText(rs, fields[i]);
+                const QString& t = *times[i];
                 if (!t.isEmpty())
                     List3->setTextMatrix(r, c + i, worktime::HourMinute(t));
             }
@@ -454,30 +450,16 @@ bool FrmSHL::SaveCorrection()
     {
         ui::BusyCursor busy;
         try {
-            QVariant times[4];
+            std::optional<QTime> times[4];
             for (int k = 0; k < 4; ++k) {
                 const QString h = Combo1[2 * k]->currentText(), m = Combo1[2 * k + 1]->currentText();
-                times[k] = Trim(h).isEmpty() ? QVariant(QString()) : QVariant(*correctionTime(h, m));
+                if (!Trim(h).isEmpty())
+                    times[k] = *correctionTime(h, m);
             }
-            const char* const fields[] = {"TIN", "TTOUT", "TTIN", "TOUT"};
-            db::Database d(DataFile("TC.dat"), db::Mode::Shared);
-            db::Transaction tx(d);
-            auto rs = db::Recordset::table(d, "Data", "WHERE TDAY = ? AND TNO = ? ORDER BY TID",
-                                           {mChosenDate, mChosenCode});
-            const bool overwrite = !rs.EOF_();
-            if (overwrite) {
-                rs.Edit();
-            } else {
-                rs.AddNew();
-                rs.setValue("TID", NextTableId(d, "Data", "TID"));
-                rs.setValue("TNAME", List3->TextMatrix(kNameRow, mChosenCol));
-                rs.setValue("TNO", mChosenCode);
-                rs.setValue("TDAY", mChosenDate);
-            }
-            for (int k = 0; k < 4; ++k)
-                rs.setValue(fields[k], times[k]);
-            rs.Update();
-            tx.commit();
+            const bool overwrite =
+                staff::SaveCorrection(DataFile("TC.dat"), mChosenCode, List3->TextMatrix(kNameRow, mChosenCol),
+                                      mChosenDate, {times[0], times[1], times[2], times[3]})
+                == staff::CorrectionResult::Overwritten;
             stored = true;
             text = overwrite ? "タイムカードの上書き保存が完了しました。" : "タイムカードの新規保存が完了しました。";
             title = overwrite ? "上書き保存" : "新規保存";

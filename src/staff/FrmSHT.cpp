@@ -2,13 +2,13 @@
 
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "staff/TimeCards.h"
 #include "staff/WorkTime.h"
 
 #include <QKeyEvent>
@@ -198,14 +198,9 @@ void FrmSHT::LoadSchedule()
 {
     // Reads the month's schedule of the schedule code; nothing shows it.
     try {
-        db::Database d(DataFile("TC.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM YO WHERE YNO = ?", {Trim(mScheduleCode).toLongLong()});
         // The month's entries are read, so an unreadable row fails the
         // load, but nothing keeps them.
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            if (FieldText(rs, "YDATE") == mMonthKey)
-                FieldText(rs, "YTIME");
-        }
+        staff::ScheduleTimes(DataFile("TC.dat"), Trim(mScheduleCode).toLongLong(), mMonthKey);
     } catch (const std::exception& e) {
         logging::failure("FrmSHT.LoadSchedule", e);
         msgbox::show("システムエラーの為、出勤情報の読み込みが行われませんでした。", Style::Critical, "システムエラー",
@@ -262,15 +257,8 @@ std::optional<FrmSHT::Employee> FrmSHT::lookUpEmployee() const
     const std::optional<qint64> code = typedCode();
     if (!code)
         return std::nullopt;
-    db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM ACC WHERE ACCID = ?", {*code});
-    if (rs.EOF_())
-        return std::nullopt;
-    const QString name = FieldText(rs, "ACCNAM");
     // An empty slot is nobody: the month view lists no cards for it.
-    if (Trim(name).isEmpty())
-        return std::nullopt;
-    return Employee{*code, name};
+    return staff::FindEmployee(DataFile("SYSTEM.dat"), *code);
 }
 
 bool FrmSHT::LoadEmployeeName()
@@ -297,35 +285,19 @@ bool FrmSHT::LoadEmployeeName()
     return true;
 }
 
-QString FrmSHT::stampDay(db::Database& d, qint64 code) const
-{
-    const QDateTime now = clock_::now();
-    const QString today = dayText(now.date());
-    if (d.scalar("SELECT TID FROM Data WHERE TDAY = ? AND TNO = ? LIMIT 1", {today, code}).isValid())
-        return today;
-    if (now.time().hour() >= worktime::BusinessDayHour(gSettings.openHour))
-        return today;
-    const QString previous = dayText(now.date().addDays(-1));
-    db::Recordset rs(d, "SELECT TIN, TOUT FROM Data WHERE TDAY = ? AND TNO = ? ORDER BY TID LIMIT 1",
-                     {previous, code});
-    if (!rs.EOF_() && !FieldText(rs, "TIN").isEmpty() && FieldText(rs, "TOUT").isEmpty())
-        return previous;
-    return today;
-}
-
 void FrmSHT::LoadTodayCard()
 {
     try {
-        db::Database d(DataFile("TC.dat"), db::Mode::ReadOnly);
         const qint64 code = typedCode().value_or(0);
         // The card the next break or clock-out goes to.
-        db::Recordset rs(d, "SELECT * FROM Data WHERE TNO = ? AND TDAY = ? ORDER BY TID", {code, stampDay(d, code)});
-        const std::pair<const char*, int> fields[] = {{"TIN", 0}, {"TTIN", 3}, {"TTOUT", 2}, {"TOUT", 1}};
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            for (const auto& [field, box] : fields) {
-                const QString t = FieldText(rs, field);
-                if (!t.isEmpty())
-                    Text4[box]->setText(worktime::HourMinute(t));
+        const QVector<staff::TimeCard> cards = staff::CardsToStamp(
+            DataFile("TC.dat"), code, clock_::now(), worktime::BusinessDayHour(gSettings.openHour));
+        for (const staff::TimeCard& card : cards) {
+            const std::pair<const QString*, int> fields[] = {
+                {&card.clockIn, 0}, {&card.breakEnd, 3}, {&card.breakStart, 2}, {&card.clockOut, 1}};
+            for (const auto& [t, box] : fields) {
+                if (!t->isEmpty())
+                    Text4[box]->setText(worktime::HourMinute(*t));
             }
         }
     } catch (const std::exception& e) {
@@ -403,31 +375,14 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
 {
     Outcome out;
     try {
-        db::Database d(DataFile("TC.dat"), db::Mode::Shared);
         // The check for today's card, the key and the new card are one step:
         // two stations clocking in together make one card with one key.
-        db::Transaction tx(d);
-        const QString today = dayText(clock_::today());
-        const QVariant found = d.scalar("SELECT TID FROM Data WHERE TDAY = ? AND TNO = ? LIMIT 1", {today, who.code});
-        if (found.isValid()) {
+        if (staff::ClockIn(DataFile("TC.dat"), who.code, who.name, QDateTime(clock_::today(), now))
+            == staff::ClockInResult::AlreadyClockedIn)
             out = {"すでにタイムカードが出勤扱いにてチェックされています。", Style::Critical, "操作エラー"};
-        } else {
-            const qint64 key = NextTableId(d, "Data", "TID");
-            auto rs = db::Recordset::table(d, "Data", "WHERE 0");
-            rs.AddNew();
-            rs.setValue("TID", key);
-            rs.setValue("TNAME", Trim(who.name));
-            rs.setValue("TNO", who.code);
-            rs.setValue("TDAY", today);
-            rs.setValue("TIN", now);
-            rs.setValue("TTOUT", QString());
-            rs.setValue("TTIN", QString());
-            rs.setValue("TOUT", QString());
-            rs.Update();
-            tx.commit();
+        else
             out = {who.name + "さん　おはようございます。今日も一日気合を入れて業務に励んで下さい。", Style::Information,
                    "出勤確認", true};
-        }
     } catch (const std::exception& e) {
         logging::failure("FrmSHT.ClockIn", e);
         out = {"システムエラーの為、出勤情報の記録が行われませんでした。", Style::Critical, "システムエラー"};
@@ -439,59 +394,44 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
 
 bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
 {
+    using staff::StampResult;
     const QString refused = "操作エラー";
+    const staff::Stamp stamp = mAction == BreakStartAction ? staff::Stamp::BreakStart
+                               : mAction == BreakEndAction ? staff::Stamp::BreakEnd
+                                                           : staff::Stamp::ClockOut;
     Outcome out;
     try {
-        db::Database d(DataFile("TC.dat"), db::Mode::Shared);
-        db::Transaction tx(d);
-        auto rs = db::Recordset::table(d, "Data", "WHERE TDAY = ? AND TNO = ? ORDER BY TID",
-                                       {stampDay(d, who.code), who.code});
-        if (rs.EOF_()) {
+        const StampResult result = staff::StampCard(DataFile("TC.dat"), who.code, stamp,
+                                                    QDateTime(clock_::today(), now),
+                                                    worktime::BusinessDayHour(gSettings.openHour));
+        switch (result) {
+        case StampResult::NoCard:
             out = {"出勤データが存在しない為、処理が行われませんでした。", Style::Information, refused};
-        } else {
-            const bool out_ = !FieldText(rs, "TTOUT").isEmpty();
-            const bool back = !FieldText(rs, "TTIN").isEmpty();
-            const bool left = !FieldText(rs, "TOUT").isEmpty();
-            QString field;
-            switch (mAction) {
-            case BreakStartAction:
-                if (!out_ && !left) {
-                    field = "TTOUT";
-                    out = {who.name + "さんの外出手配が完了しました.。", Style::Information, "外出確認", true};
-                } else {
-                    out = {"退社扱い又はすでに外出処理が行われている為、外出手配は実行されませんでした。",
-                           Style::Exclamation, refused};
-                }
-                break;
-            case BreakEndAction:
-                if (!left && out_) {
-                    field = "TTIN";
-                    out = {who.name + "さんの復帰作業が完了しました。", Style::Information, "復帰確認", true};
-                } else if (left) {
-                    out = {"退社扱いされている為、復帰手配は実行されませんでした。", Style::Exclamation, refused};
-                } else {
-                    out = {"外出手配がされていない為、復帰手配は実行されませんでした。", Style::Exclamation, refused};
-                }
-                break;
-            default: // clock-out
-                if (left) {
-                    out = {"すでに退社処理が完了しています。", Style::Exclamation, refused};
-                } else if (out_ && !back) {
-                    out = {"復帰処理途中のデータが存在します。\n"
-                           "外出処理を行った場合は必ず復帰処理を行った上で退社をして下さい。",
-                           Style::Exclamation, refused, false, false};
-                } else {
-                    field = "TOUT";
-                    out = {who.name + "さんお疲れ様でした。", Style::Information, "退社確認", true};
-                }
-                break;
-            }
-            if (!field.isEmpty()) {
-                rs.Edit();
-                rs.setValue(field, now);
-                rs.Update();
-                tx.commit();
-            }
+            break;
+        case StampResult::BreakRefused:
+            out = {"退社扱い又はすでに外出処理が行われている為、外出手配は実行されませんでした。", Style::Exclamation,
+                   refused};
+            break;
+        case StampResult::AlreadyClockedOut:
+            out = stamp == staff::Stamp::BreakEnd
+                      ? Outcome{"退社扱いされている為、復帰手配は実行されませんでした。", Style::Exclamation, refused}
+                      : Outcome{"すでに退社処理が完了しています。", Style::Exclamation, refused};
+            break;
+        case StampResult::NoBreakStarted:
+            out = {"外出手配がされていない為、復帰手配は実行されませんでした。", Style::Exclamation, refused};
+            break;
+        case StampResult::BreakNotEnded:
+            out = {"復帰処理途中のデータが存在します。\n"
+                   "外出処理を行った場合は必ず復帰処理を行った上で退社をして下さい。",
+                   Style::Exclamation, refused, false, false};
+            break;
+        case StampResult::Stored:
+            out = stamp == staff::Stamp::BreakStart
+                      ? Outcome{who.name + "さんの外出手配が完了しました.。", Style::Information, "外出確認", true}
+                  : stamp == staff::Stamp::BreakEnd
+                      ? Outcome{who.name + "さんの復帰作業が完了しました。", Style::Information, "復帰確認", true}
+                      : Outcome{who.name + "さんお疲れ様でした。", Style::Information, "退社確認", true};
+            break;
         }
     } catch (const std::exception& e) {
         logging::failure("FrmSHT.StampBreakOrLeave", e);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/Form.h"
-#include "platform/db.h"
+#include "staff/StaffList.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,10 +42,7 @@ public:
     void Command3_Click();
     void Command4_Click();
     // The staff row a stamp is made for.
-    struct Employee {
-        qint64 code = 0;
-        QString name;
-    };
+    using Employee = staff::Employee;
     // Each gives whether a stamp was stored.
     bool ClockIn(const Employee& who, const QTime& now);
     bool StampBreakOrLeave(const Employee& who, const QTime& now);
@@ -77,10 +74,6 @@ private:
     // Checks the code box before a stamp; shows the refusal and gives
     // nothing when it names no employee.
     std::optional<Employee> employeeToStamp();
-    // The day of the card that a break or clock-out made now goes to: today's
-    // card; with none, before the business-day hour, the previous day's card
-    // while it is clocked in and not clocked out (the night shift).
-    QString stampDay(db::Database& d, qint64 code) const;
 
     int mAction = ClockInAction;
     bool mUnconfirmed = false;
