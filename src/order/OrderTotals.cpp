@@ -17,16 +17,6 @@ __int128 floorDiv(__int128 a, __int128 b)
 
 } // namespace
 
-Totals computeTotals(const QStringList& amounts, const QStringList& quantities)
-{
-    Totals t;
-    for (const QString& a : amounts)
-        t.amount += numbers::ValWhole(a);
-    for (const QString& q : quantities)
-        t.count += numbers::ValWhole(q);
-    return t;
-}
-
 qint64 includedTax(const QString& totalText, const QString& rateText)
 {
     // Both in exact units of 10^-9: total = T / 10^9, rate = R / 10^9.

@@ -1,5 +1,5 @@
-// The arithmetic of the order screen, kept apart from its widgets: order
-// totals, the consumption tax included in a total, the line name built from
+// The arithmetic of the order screen, kept apart from its widgets: the
+// consumption tax included in a total, the line name built from
 // a composition, and the toggling of toppings and modifiers.
 #pragma once
 
@@ -8,16 +8,8 @@
 
 namespace order {
 
-struct Totals {
-    qint64 amount = 0; // sum of the line amounts, yen
-    qint64 count = 0;  // sum of the quantities
-};
-
-// Sums the amount and quantity cells of the order lines. Each cell is read
-// as a number (grouping commas allowed); a cell that is no number counts 0.
-Totals computeTotals(const QStringList& amounts, const QStringList& quantities);
-
-// Consumption tax included in a tax-inclusive total:
+// Consumption tax included in a tax-inclusive total, the one formula for it
+// (order totals, receipts and the settings screen's sample):
 // floor(total / (rate + 100) * rate), computed exactly in decimal arithmetic.
 // Both texts are read as exact decimals (numbers::DecimalUnits: commas
 // allowed, an empty rate is 0); a total below 1 gives 0.

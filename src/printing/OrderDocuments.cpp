@@ -1,5 +1,6 @@
 #include "printing/OrderDocuments.h"
 
+#include "order/OrderTotals.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -393,9 +394,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
 
 qint64 sampleTax(const QString& taxRate)
 {
-    const double rate = settingNumber(taxRate);
-    const double tax = 3000 / (rate + 100) * rate;
-    return std::isfinite(tax) ? qint64(std::floor(tax)) : 0;
+    return order::includedTax(QStringLiteral("3000"), taxRate);
 }
 
 namespace {

@@ -107,6 +107,18 @@ TEST(OrderLines, TotalsAndIncludedTaxForEachRate)
     EXPECT_EQ(negative.totals("10").includedTax, 0);
 }
 
+TEST(OrderLines, TotalsSumAmountsAndQuantities)
+{
+    OrderLines lines;
+    lines.add(line("A", 900));
+    lines.add(line("B", 600));
+    lines.increment(2);
+    lines.add(line(OrderLines::kPointDiscountName, -100));
+    const order::LineTotals t = lines.totals("10");
+    EXPECT_EQ(t.amount, 2000);
+    EXPECT_EQ(t.count, 4);
+}
+
 TEST(OrderLines, SummaryJoinsNameAndQuantity)
 {
     OrderLines lines;

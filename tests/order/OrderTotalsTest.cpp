@@ -23,13 +23,6 @@ TEST(OrderTotals, IncludedTaxIsExactForEachRate)
         EXPECT_EQ(order::includedTax(c.total, c.rate), c.tax) << c.total << " at " << c.rate;
 }
 
-TEST(OrderTotals, TotalsSumAmountsAndQuantities)
-{
-    const order::Totals t = order::computeTotals({"900", "1,200", "-100", ""}, {"1", "2", "1", "x"});
-    EXPECT_EQ(t.amount, 2000);
-    EXPECT_EQ(t.count, 4);
-}
-
 // Only the ASCII blank counts when a single topping or modifier is compared
 // without blanks; an ideographic space is part of the name.
 TEST(OrderTotals, TogglingTrimsAsciiBlanksOnly)

@@ -134,8 +134,9 @@ TEST_F(TimeCardsTest, ANightShiftStampsItsCardOfTheDayBefore)
         const QVector<staff::TimeCard> shown = staff::CardsToStamp(tcFile(), 3, c.now, kBusinessHour);
         const bool previous = QString(c.day) == "2026/12/10";
         ASSERT_EQ(shown.size(), previous || c.todayCard ? 1 : 0);
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
             EXPECT_EQ(shown[0].day, c.day);
+        }
     }
     // The night shift's clock-out lands on the card it clocked in on.
     exec("TC.dat", "DELETE FROM Data");
