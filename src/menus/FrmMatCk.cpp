@@ -372,10 +372,7 @@ void FrmMatCk::LCl()
 void FrmMatCk::LoadMaterialGroups()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MATGROUP ORDER BY MATNAM, MATID");
-        for (; !rs.EOF_(); rs.MoveNext())
-            mGroups.append({FieldText(rs, "MATID"), FieldText(rs, "MATNAM")});
+        mGroups = menus::ReadMaterialGroups(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadGroupsFailed, Style::Exclamation, kTitle, this);
@@ -385,11 +382,7 @@ void FrmMatCk::LoadMaterialGroups()
 void FrmMatCk::LoadMaterials()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUSTOCK ORDER BY STID");
-        for (; !rs.EOF_(); rs.MoveNext())
-            mMaterials.append({FieldText(rs, "STID"), FieldText(rs, "STNAM"), FieldText(rs, "STGN"),
-                               FieldText(rs, "STAM"), FieldText(rs, "STMON"), FieldText(rs, "STUN")});
+        mMaterials = menus::ReadMaterials(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadMaterialsFailed, Style::Exclamation, kTitle, this);
@@ -614,42 +607,30 @@ void FrmMatCk::RegisterMaterialOrGroup()
         msgbox::show(kPurchaseNotNumbers, Style::Exclamation, "入力エラー", this);
         return;
     }
-    if (SelectedGroupId >= 1 && SelectedMaterialId >= 1)
-        UpdateMaterialOrGroup();
-    else
-        InsertMaterialOrGroup();
+    SaveMaterialOrGroup();
 }
 
-void FrmMatCk::InsertMaterialOrGroup()
+void FrmMatCk::SaveMaterialOrGroup()
 {
-    const QString groupName = Trim(Text1[1]->text());
-    const bool groupPass = Text1[1]->text() != SelectedGroupName;
-    const bool materialPass = MaterialEntered();
-    qint64 groupId = SelectedGroupId;
+    menus::MaterialEntry entry;
+    entry.groupId = SelectedGroupId;
+    entry.materialId = SelectedMaterialId;
+    entry.writeGroup = Text1[1]->text() != SelectedGroupName;
+    entry.groupName = Trim(Text1[1]->text());
+    entry.writeMaterial = MaterialEntered();
+    if (entry.writeMaterial) {
+        entry.materialName = Trim(Text1[2]->text());
+        entry.purchaseUnit = *purchaseValue(Grid->TextMatrix(1, 1));
+        entry.purchasePrice = *purchaseValue(Grid->TextMatrix(2, 1));
+        entry.displayUnit = Trim(Grid->TextMatrix(3, 1));
+    }
+    const bool over = menus::StoresOver(entry);
+    qint64 groupId = 0;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            db::Transaction t(d);
-            if (groupPass) {
-                auto rs = db::Recordset::table(d, "MATGROUP", "WHERE 0");
-                rs.AddNew();
-                rs.setValue("MATNAM", groupName);
-                rs.Update();
-                groupId = rs.lastInsertRowId();
-            }
-            if (materialPass) {
-                auto rs = db::Recordset::table(d, "MENUSTOCK", "WHERE 0");
-                rs.AddNew();
-                rs.setValue("STNAM", Trim(Text1[2]->text()));
-                rs.setValue("STGN", groupId);
-                rs.setValue("STAM", *purchaseValue(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", *purchaseValue(Grid->TextMatrix(2, 1)));
-                rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
-                rs.Update();
-            }
-            t.commit();
+            groupId = menus::SaveMaterial(DataFile("SYSTEM.dat"), entry);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
@@ -657,7 +638,13 @@ void FrmMatCk::InsertMaterialOrGroup()
     }
     if (!stored) {
         // What was typed stays in the boxes for another try.
-        msgbox::show(kInsertFailed, Style::Exclamation, kTitle, this);
+        msgbox::show(over ? kUpdateFailed : kInsertFailed, Style::Exclamation, kTitle, this);
+        return;
+    }
+    if (over) {
+        // The same material stays selected with what is now stored, so a
+        // second 登録 writes the same values again.
+        ReloadAndReselect(groupId, entry.materialId);
         return;
     }
     // The group the material went into stays selected, as stored; the
@@ -665,49 +652,6 @@ void FrmMatCk::InsertMaterialOrGroup()
     ReloadAndReselect(groupId, 0);
     Text1[2]->clear();
     Text1[2]->setFocus();
-}
-
-void FrmMatCk::UpdateMaterialOrGroup()
-{
-    const qint64 groupId = SelectedGroupId;
-    const qint64 materialId = SelectedMaterialId;
-    const bool groupPass = Text1[1]->text() != SelectedGroupName;
-    const bool materialPass = MaterialEntered();
-    bool stored = false;
-    {
-        ui::BusyCursor busy;
-        try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            db::Transaction t(d);
-            if (groupPass) {
-                auto rs = db::Recordset::table(d, "MATGROUP", "WHERE MATID = ?", {groupId});
-                rs.Edit();
-                rs.setValue("MATNAM", Trim(Text1[1]->text()));
-                rs.Update();
-            }
-            if (materialPass) {
-                auto rs = db::Recordset::table(d, "MENUSTOCK", "WHERE STID = ?", {materialId});
-                rs.Edit();
-                rs.setValue("STGN", groupId);
-                rs.setValue("STNAM", Trim(Text1[2]->text()));
-                rs.setValue("STAM", *purchaseValue(Grid->TextMatrix(1, 1)));
-                rs.setValue("STMON", *purchaseValue(Grid->TextMatrix(2, 1)));
-                rs.setValue("STUN", Trim(Grid->TextMatrix(3, 1)));
-                rs.Update();
-            }
-            t.commit();
-            stored = true;
-        } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
-        }
-    }
-    if (!stored) {
-        msgbox::show(kUpdateFailed, Style::Exclamation, kTitle, this);
-        return;
-    }
-    // The same material stays selected with what is now stored, so a second
-    // 登録 writes the same values again.
-    ReloadAndReselect(groupId, materialId);
 }
 
 void FrmMatCk::DeleteMaterialOrGroup()
@@ -740,17 +684,16 @@ void FrmMatCk::DeleteMaterialOrGroup()
         msgbox::show(kDeleteCancelled, Style::Exclamation, "操作中断", this);
         return;
     }
-    int deleted = 0;
+    bool deleted = false;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        deleted = d.exec("DELETE FROM MENUSTOCK WHERE STID = ?", {materialId});
+        deleted = menus::DeleteMaterial(DataFile("SYSTEM.dat"), materialId);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kDeleteMaterialFailed, Style::Exclamation, kTitle, this);
         return;
     }
     ReloadAndReselect(groupId, 0);
-    if (deleted > 0)
+    if (deleted)
         msgbox::show("削除しました。", Style::Information, kTitle, this);
     else
         msgbox::show(kAlreadyDeleted, Style::Exclamation, "操作エラー", this);
@@ -759,11 +702,7 @@ void FrmMatCk::DeleteMaterialOrGroup()
 bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        db::Transaction t(d);
-        groupFound = d.exec("DELETE FROM MATGROUP WHERE MATID = ?", {SelectedGroupId}) > 0;
-        d.exec("DELETE FROM MENUSTOCK WHERE STGN = ?", {SelectedGroupId});
-        t.commit();
+        groupFound = menus::DeleteGroup(DataFile("SYSTEM.dat"), SelectedGroupId);
         return true;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -801,11 +740,7 @@ void FrmMatCk::LoadMenuGroupCache()
 {
     mMenuGroups.clear();
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUGROUP ORDER BY MEGID");
-        for (; !rs.EOF_(); rs.MoveNext())
-            mMenuGroups.append({FieldText(rs, "MEGID"), FieldText(rs, "MEGNAM"), FieldText(rs, "MEGORD"),
-                                FieldText(rs, "MEGCH")});
+        mMenuGroups = menus::ReadMenuCategories(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadMenuGroupsFailed, Style::Exclamation, kTitle, this);
@@ -816,11 +751,7 @@ void FrmMatCk::LoadMenuCache()
 {
     mMenus.clear();
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENU ORDER BY MENID");
-        for (; !rs.EOF_(); rs.MoveNext())
-            mMenus.append({FieldText(rs, "MENID"), FieldText(rs, "MENNAM"), FieldText(rs, "MENGRO"),
-                           FieldText(rs, "MENMON"), FieldText(rs, "MENGN")});
+        mMenus = menus::ReadMenus(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show(kLoadMenusFailed, Style::Exclamation, kTitle, this);
@@ -922,18 +853,16 @@ void FrmMatCk::LoadMenuRecipe()
         return;
     }
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUMAT WHERE MMMENU = ? ORDER BY MMNAM, MMID", {menu});
-        MenuMatList->setRows(rs.RecordCount() + 1);
+        const QVector<menus::RecipeRow> rows = menus::ReadRecipe(DataFile("SYSTEM.dat"), menu);
+        MenuMatList->setRows(int(rows.size()) + 1);
         FlexGrid::BulkFill bulk(MenuMatList);
-        for (; !rs.EOF_(); rs.MoveNext()) {
+        for (const menus::RecipeRow& r : rows) {
             ++RecipeRowCount;
-            const QString amount = FieldText(rs, "MMAM");
-            MenuMatList->setTextMatrix(RecipeRowCount, 0, FieldText(rs, "MMID"));
-            MenuMatList->setTextMatrix(RecipeRowCount, 1, FieldText(rs, "MMNAM"));
-            MenuMatList->setTextMatrix(RecipeRowCount, 2, amount);
-            MenuMatList->setTextMatrix(RecipeRowCount, 3, FieldText(rs, "MMUN"));
-            RecipeQuantitySnapshot << amount;
+            MenuMatList->setTextMatrix(RecipeRowCount, 0, r.id);
+            MenuMatList->setTextMatrix(RecipeRowCount, 1, r.material);
+            MenuMatList->setTextMatrix(RecipeRowCount, 2, r.amount);
+            MenuMatList->setTextMatrix(RecipeRowCount, 3, r.unit);
+            RecipeQuantitySnapshot << r.amount;
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -1071,14 +1000,8 @@ bool FrmMatCk::SaveRecipeRows()
     if (MenuSelected != 1 || menu.isEmpty())
         return false;
 
-    struct Write {
-        QString id;
-        QString material;
-        double quantity;
-        QString unit;
-    };
-    QVector<Write> inserts;
-    QVector<Write> updates;
+    QVector<menus::NewRecipeLine> inserts;
+    QVector<menus::QuantityChange> updates;
     bool valid = true;
     for (int r = 1; r <= RecipeRowCount && r < MenuMatList->Rows(); ++r) {
         const QString id = Trim(MenuMatList->TextMatrix(r, 0));
@@ -1087,8 +1010,11 @@ bool FrmMatCk::SaveRecipeRows()
         if (!isNew && quantity == RecipeQuantitySnapshot.value(r))
             continue;
         try {
-            const Write w{id, MenuMatList->TextMatrix(r, 1), numbers::StrictNumber(quantity), MenuMatList->TextMatrix(r, 3)};
-            (isNew ? inserts : updates).append(w);
+            const double q = numbers::StrictNumber(quantity);
+            if (isNew)
+                inserts.append({MenuMatList->TextMatrix(r, 1), q, MenuMatList->TextMatrix(r, 3)});
+            else
+                updates.append({numbers::ValWhole(id), q});
         } catch (const std::exception&) {
             valid = false;
         }
@@ -1097,15 +1023,7 @@ bool FrmMatCk::SaveRecipeRows()
     bool stored = false;
     if (valid) {
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            db::Transaction t(d);
-            for (const Write& w : inserts)
-                d.exec("INSERT INTO MENUMAT (MMUN, MMMENU, MMNAM, MMAM) VALUES (?, ?, ?, ?)",
-                       {w.unit, menu, w.material, w.quantity});
-            for (const Write& w : updates)
-                if (d.exec("UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {w.quantity, numbers::ValWhole(w.id)}) != 1)
-                    throw db::Error("recipe line " + w.id + " is no longer stored");
-            t.commit();
+            menus::SaveRecipe(DataFile("SYSTEM.dat"), menu, inserts, updates);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
@@ -1133,22 +1051,12 @@ void FrmMatCk::DeleteRecipeRow()
         return;
     const QString material = MenuMatList->TextMatrix(RecipeMarkedRow, 1);
     try {
-        bool found = false;
-        {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-            found = d.scalar("SELECT MMID FROM MENUMAT WHERE MMID = ?", {id}).isValid();
-        }
-        if (!found)
+        if (!menus::RecipeLineExists(DataFile("SYSTEM.dat"), id))
             throw db::Error("recipe line " + QString::number(id) + " is no longer stored");
         const int a = msgbox::show(menu + "に登録されている" + material + "のデータを削除してもよろしいですか？",
                                    Style::YesNo, kApplicationTitle, this);
         if (a == msgbox::Yes) {
-            int deleted = 0;
-            {
-                db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-                deleted = d.exec("DELETE FROM MENUMAT WHERE MMID = ?", {id});
-            }
-            if (deleted == 0)
+            if (!menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id))
                 throw db::Error("recipe line " + QString::number(id) + " is no longer stored");
             msgbox::show("削除完了", Style::Information, kTitle, this);
         } else {
@@ -1188,19 +1096,17 @@ void FrmMatCk::LoadMenusUsingMaterial()
         return;
     const QString material = Trim(mMaterials[mNodeMaterialRow - 1].name);
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUMAT WHERE MMNAM = ? ORDER BY MMMENU, MMID", {material});
-        MatList->setRows(rs.RecordCount() + 1);
-        for (; !rs.EOF_(); rs.MoveNext()) {
+        const QVector<menus::RecipeRow> rows = menus::ReadRecipesUsing(DataFile("SYSTEM.dat"), material);
+        MatList->setRows(int(rows.size()) + 1);
+        for (const menus::RecipeRow& r : rows) {
             ++UsedInRowCount;
-            const QString amount = FieldText(rs, "MMAM");
-            MatList->setTextMatrix(UsedInRowCount, 0, FieldText(rs, "MMID"));
-            MatList->setTextMatrix(UsedInRowCount, 1, FieldText(rs, "MMMENU"));
-            MatList->setTextMatrix(UsedInRowCount, 2, amount);
-            MatList->setTextMatrix(UsedInRowCount, 3, FieldText(rs, "MMUN"));
+            MatList->setTextMatrix(UsedInRowCount, 0, r.id);
+            MatList->setTextMatrix(UsedInRowCount, 1, r.menu);
+            MatList->setTextMatrix(UsedInRowCount, 2, r.amount);
+            MatList->setTextMatrix(UsedInRowCount, 3, r.unit);
             for (int c = 0; c < 4; ++c)
                 MatList->setCellEditable(UsedInRowCount, c, c == 2);
-            UsedInQuantitySnapshot << amount;
+            UsedInQuantitySnapshot << r.amount;
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -1286,7 +1192,7 @@ void FrmMatCk::SaveUsedInQuantities()
 {
     commitOpenEditor(MatList);
     // The changed quantities as typed: numbers from 0, or nothing is stored.
-    QVector<QPair<qint64, double>> changes;
+    QVector<menus::QuantityChange> changes;
     for (int i = 1; i <= UsedInRowCount && i < MatList->Rows(); ++i) {
         const QString quantity = MatList->TextMatrix(i, 2);
         if (quantity == UsedInQuantitySnapshot.value(i))
@@ -1302,14 +1208,8 @@ void FrmMatCk::SaveUsedInQuantities()
     {
         ui::BusyCursor busy;
         try {
-            if (!changes.isEmpty()) {
-                db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-                db::Transaction t(d);
-                for (const auto& c : changes)
-                    if (d.exec("UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {c.second, c.first}) != 1)
-                        throw db::Error("recipe line " + QString::number(c.first) + " is no longer stored");
-                t.commit();
-            }
+            if (!changes.isEmpty())
+                menus::SaveRecipe(DataFile("SYSTEM.dat"), QString(), {}, changes);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
@@ -1343,8 +1243,7 @@ void FrmMatCk::DeleteUsedInRow()
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            deleted = d.exec("DELETE FROM MENUMAT WHERE MMID = ?", {id});
+            deleted = menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id) ? 1 : 0;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
             deleted = -1;

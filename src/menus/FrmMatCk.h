@@ -13,6 +13,7 @@
 // materials of the same name in different groups stay apart.
 #pragma once
 
+#include "menus/MaterialBook.h"
 #include "platform/Form.h"
 
 #include <QGroupBox>
@@ -34,31 +35,10 @@ public:
 
     // ---- caches, rebuilt from the tables; tree keys are "R"/"K" + row
     // number counted from 1
-    struct GroupRow {
-        QString id;   // MATID
-        QString name; // MATNAM
-    };
-    struct MaterialRow {
-        QString id;      // STID
-        QString name;    // STNAM
-        QString groupId; // STGN
-        QString amount;  // STAM
-        QString price;   // STMON
-        QString unit;    // STUN
-    };
-    struct MenuGroupRow {
-        QString id;    // MEGID
-        QString name;  // MEGNAM
-        QString order; // MEGORD
-        QString kind;  // MEGCH
-    };
-    struct MenuRow {
-        QString id;      // MENID
-        QString name;    // MENNAM
-        QString group;   // MENGRO
-        QString price;   // MENMON
-        QString groupNo; // MENGN
-    };
+    using GroupRow = menus::MaterialGroup;
+    using MaterialRow = menus::Material;
+    using MenuGroupRow = menus::MenuCategory;
+    using MenuRow = menus::MenuItem;
     const QVector<GroupRow>& GList() const { return mGroups; }
     const QVector<MaterialRow>& MList() const { return mMaterials; }
     const QVector<MenuGroupRow>& MGList() const { return mMenuGroups; }
@@ -124,8 +104,7 @@ public:
     void Text1_Change(int index);
     void Command1_Click(int index);
     void RegisterMaterialOrGroup();
-    void InsertMaterialOrGroup();
-    void UpdateMaterialOrGroup();
+    void SaveMaterialOrGroup();
     void DeleteMaterialOrGroup();
     bool DeleteGroupWithMaterials(bool& groupFound);
     void ClearEntryFields();
