@@ -6,17 +6,26 @@
 // - the order screen's kana search;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
-//   also shows and paints an empty window of the history window's size.
+//   also shows and paints an empty window of the history window's size;
+// - the address list of every customer (全データ所得); bare: one query of
+//   the columns the list shows;
+// - the sales list over three years (売上表示), its time and the memory it
+//   holds; bare: the same rows read by one query into a plain vector.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
+#include "labels/FrmLabelP.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
+#include "shared/Module1.h"
+#include "statistics/FrmTotal.h"
 
 #include "BenchSupport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QDate>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace bench;
 
@@ -39,6 +48,23 @@ qint64 statusBytes(const char* field)
 double mb(qint64 bytes)
 {
     return double(bytes) / (1024.0 * 1024.0);
+}
+
+// The row of the memory a list holds (median of the runs) beside the size
+// of its rows, with a goal of twice that.
+void addMemoryRow(const QString& path, const std::vector<double>& held, qint64 rowBytes, const QString& note)
+{
+    Row m;
+    m.path = path;
+    m.unit = "MB";
+    m.program = median(held);
+    m.bare = mb(rowBytes);
+    m.ratio = m.bare > 0 ? m.program / m.bare : 0;
+    m.pairs = int(held.size());
+    m.note = note;
+    m.goal = Goal::Ratio;
+    m.goalRatio = 2;
+    addRow(m);
 }
 
 // ---------------------------------------------------------------- touch pad
@@ -102,18 +128,9 @@ void BM_TouchPadListsEveryCustomer(benchmark::State& state)
         r.goalRatio = 2;
         addRow(r);
 
-        Row m;
-        m.path = "touch pad list: memory it holds";
-        m.unit = "MB";
-        m.program = median(held);
-        m.bare = mb(rowBytes);
-        m.ratio = m.bare > 0 ? m.program / m.bare : 0;
-        m.pairs = int(held.size());
-        m.note = QString("heap held by the list; bare: the size of its rows; the first list grew the process by %1 MB")
-                     .arg(QString::number(firstGrowth, 'f', 1));
-        m.goal = Goal::Ratio;
-        m.goalRatio = 2;
-        addRow(m);
+        addMemoryRow("touch pad list: memory it holds", held, rowBytes,
+                     QString("heap held by the list; bare: the size of its rows; the first list grew the process by %1 MB")
+                         .arg(QString::number(firstGrowth, 'f', 1)));
     });
 }
 BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
@@ -293,5 +310,138 @@ void BM_UsageHistory(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UsageHistory)->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- address list
+
+void BM_AddressListEveryCustomer(benchmark::State& state)
+{
+    const QString path = "address list 全データ所得, every customer";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        Program program(s, false);
+        FrmLabelP* f = FrmLabelP::instance();
+        f->show();
+        settle();
+        int rows = 0, bareRows = 0;
+        const Pairs p = runPairs(
+            std::max(5, options().pairs / 3),
+            [&] {
+                const qint64 t0 = nowNs();
+                f->Command4->click();
+                settle();
+                const double ms = msSince(t0);
+                rows = Module1::gDoors.labelCount - 1;
+                if (!msgbox::shown().isEmpty())
+                    throw std::runtime_error("the address list failed");
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("SYSTEM.dat"), false);
+                    Stmt st(d, "SELECT CUSNAM, CUSMAI, CUSADD, CUSBIL, CUSROO FROM CUSTOMER WHERE CUSID >= 1"
+                               " ORDER BY CUSNAK DESC");
+                    bareRows = st.all();
+                }
+                return msSince(t0);
+            });
+        if (rows != bareRows)
+            throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 rows; bare: the five columns the list shows").arg(rows);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.5;
+        addRow(r);
+        FrmLabelP::unload();
+    });
+}
+BENCHMARK(BM_AddressListEveryCustomer)->Iterations(1);
+
+// ---------------------------------------------------------------- sales list
+
+void BM_SalesListThreeYears(benchmark::State& state)
+{
+    const QString path = "sales list 売上表示 over three years";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        Program program(s, false);
+        FrmTotal* f = FrmTotal::instance();
+        const QDate to = QDate::currentDate();
+        const QDate from = to.addYears(-3);
+        f->DTP1->setDate(from);
+        f->DTP2->setDate(to);
+        f->show();
+        settle();
+        std::vector<double> held;
+        qint64 rowBytes = 0;
+        int rows = 0, bareRows = 0;
+        const Pairs p = runPairs(
+            5,
+            [&] {
+                // The list emptied first, untimed, so it holds only what this
+                // run gives it.
+                f->TList1->setRows(1);
+                settle();
+                const qint64 heap0 = heapInUse();
+                const qint64 t0 = nowNs();
+                f->Command1->click();
+                settle();
+                const double ms = msSince(t0);
+                held.push_back(mb(heapInUse() - heap0));
+                rows = f->mLastDataRow;
+                if (!msgbox::shown().isEmpty())
+                    throw std::runtime_error("the sales list failed");
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                qint64 bytes = 0;
+                {
+                    // Every row as texts in a plain vector.
+                    std::vector<std::vector<QString>> vec;
+                    Bare d(s.file("USE.dat"), false);
+                    Stmt st(d, "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC,"
+                               " USETAX, USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1"
+                               " ORDER BY USEID");
+                    st.bind(1, from.toString("yyyy/MM/dd")).bind(2, to.toString("yyyy/MM/dd"));
+                    sqlite3_stmt* h = st.handle();
+                    const int cols = sqlite3_column_count(h);
+                    int rc;
+                    while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
+                        std::vector<QString> row;
+                        row.reserve(size_t(cols));
+                        for (int c = 0; c < cols; ++c) {
+                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
+                            const int n = sqlite3_column_bytes(h, c);
+                            bytes += n;
+                            row.push_back(QString::fromUtf8(t, n));
+                        }
+                        vec.push_back(std::move(row));
+                    }
+                    if (rc != SQLITE_DONE)
+                        throw std::runtime_error("the bare sales query failed");
+                    bareRows = int(vec.size());
+                }
+                rowBytes = bytes;
+                return msSince(t0);
+            });
+        if (rows != bareRows)
+            throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 rows; bare: the same rows into a plain vector").arg(rows);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 2;
+        addRow(r);
+
+        addMemoryRow("sales list over three years: memory it holds", held, rowBytes,
+                     "heap held by the list after the click; bare: the rows' own text (UTF-8 bytes)");
+        FrmTotal::unload();
+    });
+}
+BENCHMARK(BM_SalesListThreeYears)->Iterations(1);
 
 } // namespace

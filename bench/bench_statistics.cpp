@@ -1,7 +1,8 @@
-// The statistics screen's period totals over the three years of the
-// installation: the day, weekday and month totals each filled into their
-// grid by the screen, beside the day totals as one bare query on a
-// connection opened for it. No goal: rows for reference.
+// The statistics screen's 集計 on the installation: the day, weekday and
+// month grids, both charts and the scratch workbook, as the staff's click
+// gives them, over three years and over the last month. Its bare side is
+// the least the screen needs: one query grouped by day over the period on a
+// connection opened for it, every row read.
 #include "platform/msgbox.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/SalesQueries.h"
@@ -15,9 +16,7 @@ using namespace bench;
 
 namespace {
 
-enum class View { Day, Weekday, Month };
-
-void PeriodTotals(benchmark::State& state, View view, const QString& path)
+void PeriodTotals(benchmark::State& state, const QString& path, const QDate& from, double goal)
 {
     runPath(state, path, [&] {
         Scratch& s = scratch(Place::Data);
@@ -26,33 +25,22 @@ void PeriodTotals(benchmark::State& state, View view, const QString& path)
         Program program(s, false);
         FrmTotal* f = FrmTotal::instance();
         const QDate to = QDate::currentDate();
-        const QDate from = to.addYears(-3);
         f->DTP7->setDate(from);
         f->DTP8->setDate(to);
         f->TabStrip1->setCurrentIndex(1);
+        settle();
 
-        // Every view folds the day totals: the floor is the day-grouped query
-        // that the order log's totals index answers alone.
         const char* bare = "SELECT USEDAY, SUM(USETAX), COUNT(*), SUM(USEPEP) FROM USE"
                            " WHERE USEDAY BETWEEN ? AND ? AND USEJUB = 0 GROUP BY USEDAY";
+        int days = 0;
         const Pairs p = runPairs(
             std::max(5, options().pairs / 3),
             [&] {
                 const qint64 t0 = nowNs();
-                bool ok = false;
-                switch (view) {
-                case View::Day:
-                    ok = f->TotalByDay();
-                    break;
-                case View::Weekday:
-                    ok = f->TotalByWeekday();
-                    break;
-                case View::Month:
-                    ok = f->TotalByMonth();
-                    break;
-                }
+                f->Command12->click();
+                settle();
                 const double ms = msSince(t0);
-                if (!ok || !msgbox::shown().isEmpty())
+                if (!f->mTotalsReady || !msgbox::shown().isEmpty())
                     throw std::runtime_error("the totals failed");
                 return ms;
             },
@@ -61,33 +49,30 @@ void PeriodTotals(benchmark::State& state, View view, const QString& path)
                 {
                     Bare d(s.file("USE.dat"), false);
                     Stmt st(d, bare);
-                    if (st.bind(1, from.toString("yyyy/MM/dd")).bind(2, to.toString("yyyy/MM/dd")).all() == 0)
+                    days = st.bind(1, from.toString("yyyy/MM/dd")).bind(2, to.toString("yyyy/MM/dd")).all();
+                    if (days == 0)
                         throw std::runtime_error("no sales in the period");
                 }
                 return msSince(t0);
             });
         Row r = rowOf(path, p);
-        r.note = "bare: the day totals, indexed";
+        r.note = QString("%1 days; grids, charts, scratch workbook; bare: one query grouped by day").arg(days);
+        r.goal = Goal::Ratio;
+        r.goalRatio = goal;
         addRow(r);
     });
 }
 
-void BM_Statistics_DayTotals_ThreeYears(benchmark::State& state)
+void BM_Statistics_Totals_ThreeYears(benchmark::State& state)
 {
-    PeriodTotals(state, View::Day, "statistics: day totals over three years");
+    PeriodTotals(state, "statistics: 集計 over three years", QDate::currentDate().addYears(-3), 2);
 }
-BENCHMARK(BM_Statistics_DayTotals_ThreeYears)->Iterations(1);
+BENCHMARK(BM_Statistics_Totals_ThreeYears)->Iterations(1);
 
-void BM_Statistics_WeekdayTotals_ThreeYears(benchmark::State& state)
+void BM_Statistics_Totals_Month(benchmark::State& state)
 {
-    PeriodTotals(state, View::Weekday, "statistics: weekday totals over three years");
+    PeriodTotals(state, "statistics: 集計 over a month", QDate::currentDate().addMonths(-1), 3);
 }
-BENCHMARK(BM_Statistics_WeekdayTotals_ThreeYears)->Iterations(1);
-
-void BM_Statistics_MonthTotals_ThreeYears(benchmark::State& state)
-{
-    PeriodTotals(state, View::Month, "statistics: month totals over three years");
-}
-BENCHMARK(BM_Statistics_MonthTotals_ThreeYears)->Iterations(1);
+BENCHMARK(BM_Statistics_Totals_Month)->Iterations(1);
 
 } // namespace

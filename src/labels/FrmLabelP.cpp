@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <exception>
+#include <vector>
 
 using namespace Module1;
 using namespace labels;
@@ -147,42 +148,55 @@ void FrmLabelP::setCount()
 
 void FrmLabelP::Command4_Click()
 {
-    int r = 1;
-    bool refilling = false;
+    // The fields the list shows, read forward once.
+    struct Line {
+        QString name, postal, address1, address2;
+    };
+    std::vector<Line> lines;
+    bool reading = false;
+    // The list shows what was read: on a failure partway, the customers read
+    // before it, with no rows standing for the others.
+    const auto fill = [&] {
+        List->setRows(1);
+        List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
+        FlexGrid::BulkFill bulk(List);
+        List->setRows(1 + int(lines.size()));
+        int r = 1;
+        for (const Line& l : lines) {
+            List->setTextMatrix(r, colFlag, "0");
+            List->setTextMatrix(r, colName, l.name);
+            List->setTextMatrix(r, colPostal, l.postal);
+            List->setTextMatrix(r, colAddress1, l.address1);
+            List->setTextMatrix(r, colAddress2, l.address2);
+            ++r;
+        }
+    };
     try {
         ui::BusyCursor busy;
         db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID >= ? ORDER BY CUSNAK DESC", {1});
-        List->setRows(1);
-        refilling = true;
-        List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::AnyKeyPressed);
-        {
-            FlexGrid::BulkFill fill(List);
-            List->setRows(1 + rs.RecordCount());
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                List->setTextMatrix(r, colFlag, "0");
-                List->setTextMatrix(r, colName, FieldText(rs, "CUSNAM"));
-                List->setTextMatrix(r, colPostal, PostalCell(FieldText(rs, "CUSMAI")));
-                const auto [line1, line2] =
-                    AddressCells(FieldText(rs, "CUSADD"), FieldText(rs, "CUSBIL"), FieldText(rs, "CUSROO"));
-                List->setTextMatrix(r, colAddress1, line1);
-                List->setTextMatrix(r, colAddress2, line2);
-                ++r;
-            }
+        db::Reader rs(d,
+                      "SELECT CUSNAM, CUSMAI, CUSADD, CUSBIL, CUSROO FROM CUSTOMER WHERE CUSID >= ?"
+                      " ORDER BY CUSNAK DESC",
+                      {1});
+        reading = true;
+        while (rs.next()) {
+            const auto [line1, line2] = AddressCells(FieldText(rs, 2), FieldText(rs, 3), FieldText(rs, 4));
+            lines.push_back({FieldText(rs, 0), PostalCell(FieldText(rs, 1)), line1, line2});
         }
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command4_Click", e);
-        // What was listed stays, and the count follows the list: the rows
-        // made ready for customers not read go again.
-        if (refilling && List->Rows() > r)
-            List->setRows(r);
+        // What was listed stays unless reading had begun; the count follows
+        // the list.
+        if (reading)
+            fill();
         gDoors.labelCount = List->Rows();
         setCount();
         msgbox::show("システムエラー（SL)", msgbox::Style::Critical, "システムエラー", this);
         return;
     }
-    gDoors.labelCount = r;
+    fill();
+    gDoors.labelCount = List->Rows();
     setCount();
     if (gDoors.labelCount == 1)
         msgbox::show("該当がありません。", msgbox::Style::Exclamation, "検索結果", this);

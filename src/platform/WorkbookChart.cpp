@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
 #include <QSet>
@@ -26,6 +27,41 @@ double numberAt(const Worksheet& sheet, int r, int c)
 {
     const Cell* cell = sheet.cell(r, c);
     return cell && (cell->kind == Cell::Kind::Number || cell->kind == Cell::Kind::Formula) ? cell->number : 0;
+}
+
+// At most this many labels under a chart; a longer run of categories (the
+// days of a year) labels every n-th point, so the labels stay readable and
+// the chart is drawn quickly.
+constexpr int kMostLabels = 40;
+
+// The horizontal axis over the categories, each point at its index.
+QAbstractAxis* categoryAxis(const QStringList& categories)
+{
+    QFont small;
+    small.setPointSize(7);
+    // Many or long labels stand upright so each shows in full.
+    const auto longest = std::max_element(categories.begin(), categories.end(),
+                                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    const bool upright = categories.size() > 6 || (longest != categories.end() && longest->size() > 8);
+    const qsizetype n = categories.size();
+    if (n <= kMostLabels) {
+        auto* axis = new QBarCategoryAxis;
+        axis->append(categories);
+        axis->setLabelsFont(small);
+        if (upright)
+            axis->setLabelsAngle(-90);
+        return axis;
+    }
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qsizetype step = (n + kMostLabels - 1) / kMostLabels;
+    for (qsizetype i = 0; i < n; i += step)
+        axis->append(categories[i], double(i));
+    axis->setRange(-0.5, double(n) - 0.5);
+    axis->setLabelsFont(small);
+    axis->setLabelsAngle(-90);
+    axis->setGridLineVisible(false);
+    return axis;
 }
 
 } // namespace
@@ -62,16 +98,7 @@ QChart* toQChart(const Worksheet& sheet, const Chart& chart)
         seen.insert(label);
     }
 
-    auto* xAxis = new QBarCategoryAxis;
-    xAxis->append(categories);
-    QFont small = xAxis->labelsFont();
-    small.setPointSize(7);
-    xAxis->setLabelsFont(small);
-    // Many or long labels stand upright so each shows in full.
-    const auto longest = std::max_element(categories.begin(), categories.end(),
-                                          [](const QString& a, const QString& b) { return a.size() < b.size(); });
-    if (categories.size() > 6 || (longest != categories.end() && longest->size() > 8))
-        xAxis->setLabelsAngle(-90);
+    QAbstractAxis* xAxis = categoryAxis(categories);
     auto* yAxis = new QValueAxis;
     yAxis->setLabelFormat("%.0f");
     q->addAxis(xAxis, Qt::AlignBottom);

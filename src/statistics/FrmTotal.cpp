@@ -315,14 +315,17 @@ void FrmTotal::LoadOrderList()
         FlexGrid::BulkFill bulk(TList1);
         TList1->setRows(1);
         TList1->setRows(n + 2);
+        // The texts move into the grid: the list holds one copy of them.
         for (int i = 0; i < n; ++i) {
-            const statistics::SaleRow& s = rows[i];
-            const int r = i + 1;
-            const QString cells[] = {s.id,    s.day,   s.weekday, s.slip,   s.time,   s.customerNo, s.name, s.kind,
-                                     s.pointsAdded, s.pointsUsed, s.staff, s.amount, s.guests, s.order, s.area};
+            statistics::SaleRow& s = rows[i];
+            QString* cells[] = {&s.id,          &s.day,        &s.weekday, &s.slip,   &s.time,
+                                &s.customerNo,  &s.name,       &s.kind,    &s.pointsAdded,
+                                &s.pointsUsed,  &s.staff,      &s.amount,  &s.guests, &s.order, &s.area};
+            FlexGrid::RowWriter row(TList1, i + 1);
             for (int c = 0; c < 15; ++c)
-                TList1->setTextMatrix(r, c, cells[c]);
+                row.setText(c, std::move(*cells[c]));
         }
+        rows = {};
         Text1->setText(QString::number(n));
         Text3->setText(amounts::Grouped(columnSum(TList1, 11, 1, n)));
         const int t = n + 1;
@@ -376,24 +379,29 @@ void FrmTotal::Command12_Click()
     mExportMode = "0";
     mDayRowCount = 0;
     mDayChartCols = 0;
-    mTotalsReady = TotalByDay() && TotalByWeekday() && TotalByMonth();
-    if (mTotalsReady)
-        ExportGridToExcel();
-    else
-        ClearTotals();
-    Label27->hide();
-}
-
-bool FrmTotal::TotalByDay()
-{
+    mTotalsReady = false;
+    // One read of the day totals; the weekday and month grids are folded
+    // from it, so the three always agree.
     QVector<statistics::DayTotal> days;
     try {
         days = statistics::totalsByDay(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal.TotalByDay", e);
+        logging::failure("FrmTotal.Command12_Click", e);
         msgbox::show(kTotalFailed.arg(2), Style::Exclamation, kSystemError, this);
-        return false;
+        ClearTotals();
+        Label27->hide();
+        return;
     }
+    TotalByDay(days);
+    TotalByWeekday(statistics::weekdayTotals(days));
+    TotalByMonth(statistics::monthTotals(days));
+    mTotalsReady = true;
+    ExportGridToExcel();
+    Label27->hide();
+}
+
+void FrmTotal::TotalByDay(const QVector<statistics::DayTotal>& days)
+{
     const int n = int(days.size());
     FlexGrid::BulkFill bulk(List);
     List->setRows(1);
@@ -425,19 +433,10 @@ bool FrmTotal::TotalByDay()
     List->setTextMatrix(t, 5, num(sum.guests));
     colourRow(List, t, 1, 5, kListTotal);
     editableFigures(List);
-    return true;
 }
 
-bool FrmTotal::TotalByWeekday()
+void FrmTotal::TotalByWeekday(const std::array<statistics::Totals, 7>& week)
 {
-    std::array<statistics::Totals, 7> week{};
-    try {
-        week = statistics::totalsByWeekday(DataFile("USE.dat"), DTP7->date(), DTP8->date());
-    } catch (const std::exception& e) {
-        logging::failure("FrmTotal.TotalByWeekday", e);
-        msgbox::show(kTotalFailed.arg(3), Style::Exclamation, kSystemError, this);
-        return false;
-    }
     FlexGrid::BulkFill bulk(List2);
     setHeader(List2, {"", "曜", "金額", "来店", "人数"}, kWeekdayWidths);
     List2->setRows(9);
@@ -458,19 +457,10 @@ bool FrmTotal::TotalByWeekday()
     colourRow(List2, 7, 1, 4, kSunday);
     colourRow(List2, 8, 1, 4, kViewTotal);
     editableFigures(List2);
-    return true;
 }
 
-bool FrmTotal::TotalByMonth()
+void FrmTotal::TotalByMonth(const QVector<statistics::MonthTotal>& months)
 {
-    QVector<statistics::MonthTotal> months;
-    try {
-        months = statistics::totalsByMonth(DataFile("USE.dat"), DTP7->date(), DTP8->date());
-    } catch (const std::exception& e) {
-        logging::failure("FrmTotal.TotalByMonth", e);
-        msgbox::show(kTotalFailed.arg(4), Style::Exclamation, kSystemError, this);
-        return false;
-    }
     const int n = int(months.size());
     FlexGrid::BulkFill bulk(List3);
     setHeader(List3, {"", "月", "金額", "来店", "人数"}, kMonthWidths);
@@ -491,7 +481,6 @@ bool FrmTotal::TotalByMonth()
     List3->setTextMatrix(mMonthRow, 4, num(sum.guests));
     colourRow(List3, mMonthRow, 1, 4, kViewTotal);
     editableFigures(List3);
-    return true;
 }
 
 void FrmTotal::Command14_Click()

@@ -87,9 +87,10 @@ public:
     void Command12_Click();
     void Command14_Click();
     void Command15_Click();
-    bool TotalByDay();
-    bool TotalByWeekday();
-    bool TotalByMonth();
+    // The three grids filled from the day totals read once by 集計.
+    void TotalByDay(const QVector<statistics::DayTotal>& days);
+    void TotalByWeekday(const std::array<statistics::Totals, 7>& week);
+    void TotalByMonth(const QVector<statistics::MonthTotal>& months);
 
     void Command4_Click();
     void Command13_Click();
@@ -117,7 +118,7 @@ private:
     void ResetTotalsGrids();
     FlexGrid* ShownTotalsGrid() const;
     void ClearTotals();
-    void ShowTotalsChart();
+    void ShowTotalsChart(const xl::Workbook& book);
     void SaveAndOpen(const xl::Workbook& book, const QString& stem);
 
     QString mLastExportFile;

@@ -91,11 +91,12 @@ std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
     return book;
 }
 
-void FrmTotal::ShowTotalsChart()
+// Both pictures draw the chart of the workbook's sheet, as bars and as
+// lines.
+void FrmTotal::ShowTotalsChart(const xl::Workbook& book)
 {
+    const xl::Worksheet& ws = book.sheet(0);
     for (bool line : {false, true}) {
-        const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(line);
-        const xl::Worksheet& ws = book->sheet(0);
         xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
         chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
         QChartView* view = line ? Picture3 : Picture2;
@@ -113,8 +114,10 @@ void FrmTotal::ExportGridToExcel()
         if (mExportSource != "0")
             return;
         if (mExportMode == "0") {
-            ShowTotalsChart();
-            saveScratch(*TotalsWorkbook(true));
+            // One workbook per run: it draws both charts and is kept.
+            const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
+            ShowTotalsChart(*book);
+            saveScratch(*book);
         } else {
             static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};
             const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);

@@ -39,37 +39,37 @@ QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDat
 {
     using Module1::FieldText;
     db::Database d(useFile, db::Mode::ReadOnly);
-    db::Recordset rs(d,
-                     "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
-                     " USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1 ORDER BY USEID",
-                     {dateText(from), dateText(to)});
+    // Only the fields the list shows, read forward once.
+    db::Reader rs(d,
+                  "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
+                  " USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1 ORDER BY USEID",
+                  {dateText(from), dateText(to)});
+    enum { ID, DAY, SLIP, TIME, NO, NAME, KIND, POINTS, POINTS2, STAFF, AMOUNT, GUESTS, ORDER, AREA };
     QVector<SaleRow> rows;
-    rows.reserve(rs.RecordCount());
-    for (; !rs.EOF_(); rs.MoveNext()) {
+    while (rs.next()) {
         SaleRow r;
-        r.id = FieldText(rs, "USEID");
-        r.day = FieldText(rs, "USEDAY");
+        r.id = FieldText(rs, ID);
+        r.day = FieldText(rs, DAY);
         r.weekday = dates::WeekdayChar(dates::ParseDate(r.day).value_or(QDate()));
-        r.slip = FieldText(rs, "DID");
-        r.customerNo = FieldText(rs, "USENO");
-        r.name = FieldText(rs, "USENAM");
-        r.kind = numbers::Val(FieldText(rs, "USEC2")) == 1 ? "RP" : "新規";
-        r.pointsAdded = FieldText(rs, "USEPOI");
-        r.pointsUsed = FieldText(rs, "USEPOI2");
-        r.staff = FieldText(rs, "USEACC");
-        r.amount = FieldText(rs, "USETAX");
-        r.guests = FieldText(rs, "USEPEP");
-        r.order = FieldText(rs, "USEORD");
-        r.area = FieldText(rs, "USEC1");
-        r.time = hoursMinutes(FieldText(rs, "USETI"));
-        rows << r;
+        r.slip = FieldText(rs, SLIP);
+        r.customerNo = FieldText(rs, NO);
+        r.name = FieldText(rs, NAME);
+        r.kind = numbers::Val(FieldText(rs, KIND)) == 1 ? "RP" : "新規";
+        r.pointsAdded = FieldText(rs, POINTS);
+        r.pointsUsed = FieldText(rs, POINTS2);
+        r.staff = FieldText(rs, STAFF);
+        r.amount = FieldText(rs, AMOUNT);
+        r.guests = FieldText(rs, GUESTS);
+        r.order = FieldText(rs, ORDER);
+        r.area = FieldText(rs, AREA);
+        r.time = hoursMinutes(FieldText(rs, TIME));
+        rows.push_back(std::move(r));
     }
     return rows;
 }
 
-// Each view is one query grouped by day on the totals index; the weekday
-// and month views fold its day rows, which is cheaper than grouping on a
-// computed date part.
+// One query grouped by day on the totals index; the weekday and month views
+// fold its day rows, which is cheaper than grouping on a computed date part.
 QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
@@ -82,19 +82,19 @@ QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const Q
     return days;
 }
 
-std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
+std::array<Totals, 7> weekdayTotals(const QVector<DayTotal>& days)
 {
     std::array<Totals, 7> week{};
-    for (const DayTotal& t : totalsByDay(useFile, from, to))
-        if (t.day.isValid()) // a day text that is no date belongs to no weekday
+    for (const DayTotal& t : days)
+        if (t.day.isValid())
             week[size_t(t.day.dayOfWeek() - 1)] += t.totals;
     return week;
 }
 
-QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
+QVector<MonthTotal> monthTotals(const QVector<DayTotal>& days)
 {
     QVector<MonthTotal> months;
-    for (const DayTotal& t : totalsByDay(useFile, from, to)) {
+    for (const DayTotal& t : days) {
         if (!t.day.isValid())
             continue;
         const QString month = t.day.toString("yyyy/MM");
@@ -103,6 +103,16 @@ QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, con
         months.last().totals += t.totals;
     }
     return months;
+}
+
+std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
+{
+    return weekdayTotals(totalsByDay(useFile, from, to));
+}
+
+QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
+{
+    return monthTotals(totalsByDay(useFile, from, to));
 }
 
 void ensureIndexes(db::Database& use)

@@ -1,7 +1,7 @@
 // The sales statistics of a period, read from the order log (USE of
 // USE.dat): the orders one by one, and the valid orders totalled per day,
-// per weekday and per calendar month, each view by one grouped query on the
-// USEDAY index. Both end days belong to the period; a "from" after the "to"
+// per weekday and per calendar month. The day totals are one grouped query
+// on the USEDAY index; the weekday and month totals are folded from them. Both end days belong to the period; a "from" after the "to"
 // gives nothing. Sums of yen and guests are exact 64-bit integers.
 //
 // Every function opens the file read-only for its one query and throws
@@ -70,6 +70,11 @@ QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const Q
 std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to);
 // Months with valid orders, in date order.
 QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
+
+// The same two views folded from day totals already read (in date order);
+// a day that is no date belongs to no weekday and no month.
+std::array<Totals, 7> weekdayTotals(const QVector<DayTotal>& days);
+QVector<MonthTotal> monthTotals(const QVector<DayTotal>& days);
 
 // The indexes the period totals read, added to an older USE.dat when
 // missing: into the order log open in `use`, or into the file at useFile.

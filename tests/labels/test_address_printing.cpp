@@ -515,7 +515,9 @@ TEST_F(FrmLabelPTest, LoadFailingAtItsFirstCustomerLeavesNoEmptyRows)
     FrmLabelP* f = openLoaded();
     // The old list goes once the customers are being read; a customer the
     // load cannot read leaves no blank rows standing for it.
+    // The room field of every customer now fails as it is read.
     exec("SYSTEM.dat", "ALTER TABLE CUSTOMER RENAME COLUMN CUSROO TO CUSROO_OLD");
+    exec("SYSTEM.dat", "ALTER TABLE CUSTOMER ADD COLUMN CUSROO TEXT AS (json('not json'))");
     f->Command4->click();
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（SL)");

@@ -16,6 +16,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -472,6 +473,44 @@ TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
     auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
     ASSERT_TRUE(bars);
     EXPECT_EQ(bars->barSets()[0]->at(1), 1234567); // 火曜日 still stands beside its own label
+}
+
+// A year of days: each day keeps its bar and point, beside a few labels
+// that still name the days they stand under.
+TEST_F(StatisticsScreenTest, ChartsOfAYearKeepEveryDayWithThinnedLabels)
+{
+    exec("USE.dat", "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 364)"
+                    " INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEPEP, USEJUB, USEC3)"
+                    " SELECT 1000 + k, strftime('%Y/%m/%d', '2025-01-01', '+' || k || ' days'), '12:00:00',"
+                    " 100 + k, 1, 0, 1 FROM n");
+    total(d(2025, 1, 1), d(2025, 12, 31));
+    ASSERT_TRUE(msgbox::shown().isEmpty());
+    ASSERT_EQ(f->List->Rows(), 367);
+    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->barSets()[0]->count(), 365);
+    EXPECT_EQ(bars->barSets()[0]->at(364), 464);
+    auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0]);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->count(), 365);
+    for (QChartView* v : {f->Picture2, f->Picture3}) {
+        auto* axis = qobject_cast<QCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(axis);
+        EXPECT_LE(axis->count(), 40);
+        EXPECT_GE(axis->count(), 10);
+        const QStringList labels = axis->categoriesLabels();
+        EXPECT_TRUE(labels.first().startsWith("2025/01/01"));
+        // Each label stands at the point of its own day.
+        for (const QString& label : labels) {
+            const int k = int(axis->endValue(label));
+            EXPECT_TRUE(label.startsWith(d(2025, 1, 1).addDays(k).toString("yyyy/MM/dd"))) << label.toStdString();
+        }
+    }
+    // The weekday and month grids are the day grid summed.
+    EXPECT_EQ(f->List2->TextMatrix(8, 2), f->List->TextMatrix(366, 3));
+    EXPECT_EQ(f->List3->Rows(), 14);
+    EXPECT_EQ(f->List3->TextMatrix(13, 2), f->List->TextMatrix(366, 3));
+    EXPECT_EQ(f->List3->TextMatrix(1, 2), QString::number(31 * 100 + 30 * 31 / 2));
 }
 
 TEST_F(StatisticsScreenTest, PagesKeepTheirContentsAcrossSwitchesAndShowings)
