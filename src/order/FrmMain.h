@@ -279,6 +279,8 @@ private:
     void ShowOrderPanels();
     void ShowHistoryPanels();
     void ShowHomePad();
+    // The search pad and the customer list (検索メニュー, second edition).
+    void ShowSearchPanels();
     void ClearPendingLine();
     void UnloadScreen();
     bool m_closing = false;

@@ -110,4 +110,6 @@ void FrmMain::Command9_Click()
     ui::beep();
     if (gStartup.editionMode == 0)
         forms::showOwned(FrmCallBack::instance(), this);
+    else if (gStartup.editionMode == 1)
+        ShowSearchPanels();
 }
