@@ -156,49 +156,25 @@ void FrmMain::ShowCustomerByPhone()
 
 void FrmMain::LookupCallerByPhone()
 {
-    auto emptyCaller = [this] {
-        for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
-                           &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
-            s->clear();
-        mCallerRecord = {};
-        gCall.callerArea.clear();
-        gCall.callerRegistered = 0;
-    };
-    auto notRegistered = [&] {
-        emptyCaller();
-        mCallerName = "登録がありません";
-    };
-
-    emptyCaller();
-    const QString number = gCall.callerNumber.trimmed();
+    mCaller = {};
+    mCaller.number = Text1[0]->text();
+    mCaller.kind = customerpanel::CallerKind(gCall.callerNumber);
+    gCall.callerArea.clear();
+    gCall.callerRegistered = 0;
     // A withheld, refused or public-telephone call, or no number at all,
     // names no customer.
-    if (number.isEmpty() || number == "O" || number == "P" || number == "C") {
-        notRegistered();
+    if (mCaller.kind != customerpanel::Caller::Kind::Number)
         return;
-    }
     ui::BusyCursor busy;
     try {
-        const std::optional<customerpanel::Customer> caller = mCallerLookup.find(DataFile("SYSTEM.dat"), number);
-        if (!caller)
-            return;
-        mCallerId = caller->id;
-        mCallerName = caller->name;
-        mCallerKana = caller->kana;
-        mCallerStreet = caller->address;
-        mCallerBuilding = caller->building;
-        mCallerRoom = caller->room;
-        mCallerAddress = mCallerStreet + mCallerBuilding + mCallerRoom;
-        mCallerTel1 = caller->tel1;
-        mCallerTel2 = caller->tel2;
-        mCallerMemo = caller->memo;
-        mCallerMemo2 = caller->deliveryMemo;
-        gCall.callerArea = caller->area;
-        gCall.callerRegistered = 1;
-        mCallerRecord = *caller;
+        mCaller.customer = mCallerLookup.find(DataFile("SYSTEM.dat"), gCall.callerNumber.trimmed());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        notRegistered();
+        mCaller.customer.reset();
+    }
+    if (mCaller.customer) {
+        gCall.callerArea = mCaller.customer->area;
+        gCall.callerRegistered = 1;
     }
 }
 
@@ -227,10 +203,7 @@ void FrmMain::ClearCustomerPanel()
     Text11->clear();
     ResetBalanceBox();
     mPointDiscountLine = 0;
-    mCallerId.clear();
-    mCallerName.clear();
-    mCallerAddress.clear();
-    mCallerMemo.clear();
+    mCaller = {};
 }
 
 void FrmMain::ResetCustomerPanel()
