@@ -30,6 +30,20 @@ QString engineError(sqlite3_stmt* stmt)
 
 } // namespace
 
+Caller::Kind CallerKind(const QString& number)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty())
+        return Caller::Kind::None;
+    if (n == "O")
+        return Caller::Kind::Withheld;
+    if (n == "P")
+        return Caller::Kind::Refused;
+    if (n == "C")
+        return Caller::Kind::PublicPhone;
+    return Caller::Kind::Number;
+}
+
 CallerLookup::CallerLookup() = default;
 
 CallerLookup::~CallerLookup()

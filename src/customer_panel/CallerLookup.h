@@ -27,6 +27,24 @@ class Database;
 
 namespace customerpanel {
 
+// An incoming call's caller: the number as the screens show it, what kind
+// of number the line gave, and the customer whose telephone it is, when one
+// is (a registered caller).
+struct Caller {
+    enum class Kind {
+        None,        // no number
+        Number,      // an ordinary number, looked up among the customers
+        Withheld,    // "O"
+        Refused,     // "P"
+        PublicPhone, // "C"
+    };
+    QString number;
+    Kind kind = Kind::None;
+    std::optional<Customer> customer;
+};
+// The kind of a number the line gave (blanks around it ignored).
+Caller::Kind CallerKind(const QString& number);
+
 class CallerLookup {
 public:
     CallerLookup();

@@ -41,6 +41,8 @@ struct Customer {
     // CUSBIRF, 1 when the birthday bonus is due; none when the one handing
     // the customer over does not know it (a caller without a customer row).
     std::optional<QString> birthdayFlag;
+
+    bool operator==(const Customer&) const = default;
 };
 
 // The CUSTOMER column behind each text field of Customer (the birthday

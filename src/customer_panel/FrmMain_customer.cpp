@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customers/CustomerStore.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
 #include "order/OrderGrids.h"
@@ -155,49 +156,25 @@ void FrmMain::ShowCustomerByPhone()
 
 void FrmMain::LookupCallerByPhone()
 {
-    auto emptyCaller = [this] {
-        for (QString* s : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
-                           &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
-            s->clear();
-        mCallerRecord = {};
-        gCall.callerArea.clear();
-        gCall.callerRegistered = 0;
-    };
-    auto notRegistered = [&] {
-        emptyCaller();
-        mCallerName = "登録がありません";
-    };
-
-    emptyCaller();
-    const QString number = gCall.callerNumber.trimmed();
+    mCaller = {};
+    mCaller.number = Text1[0]->text();
+    mCaller.kind = customerpanel::CallerKind(gCall.callerNumber);
+    gCall.callerArea.clear();
+    gCall.callerRegistered = 0;
     // A withheld, refused or public-telephone call, or no number at all,
     // names no customer.
-    if (number.isEmpty() || number == "O" || number == "P" || number == "C") {
-        notRegistered();
+    if (mCaller.kind != customerpanel::Caller::Kind::Number)
         return;
-    }
     ui::BusyCursor busy;
     try {
-        const std::optional<customerpanel::Customer> caller = mCallerLookup.find(DataFile("SYSTEM.dat"), number);
-        if (!caller)
-            return;
-        mCallerId = caller->id;
-        mCallerName = caller->name;
-        mCallerKana = caller->kana;
-        mCallerStreet = caller->address;
-        mCallerBuilding = caller->building;
-        mCallerRoom = caller->room;
-        mCallerAddress = mCallerStreet + mCallerBuilding + mCallerRoom;
-        mCallerTel1 = caller->tel1;
-        mCallerTel2 = caller->tel2;
-        mCallerMemo = caller->memo;
-        mCallerMemo2 = caller->deliveryMemo;
-        gCall.callerArea = caller->area;
-        gCall.callerRegistered = 1;
-        mCallerRecord = *caller;
+        mCaller.customer = mCallerLookup.find(DataFile("SYSTEM.dat"), gCall.callerNumber.trimmed());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        notRegistered();
+        mCaller.customer.reset();
+    }
+    if (mCaller.customer) {
+        gCall.callerArea = mCaller.customer->area;
+        gCall.callerRegistered = 1;
     }
 }
 
@@ -226,10 +203,7 @@ void FrmMain::ClearCustomerPanel()
     Text11->clear();
     ResetBalanceBox();
     mPointDiscountLine = 0;
-    mCallerId.clear();
-    mCallerName.clear();
-    mCallerAddress.clear();
-    mCallerMemo.clear();
+    mCaller = {};
 }
 
 void FrmMain::ResetCustomerPanel()
@@ -277,6 +251,27 @@ void FrmMain::Command25_Click()
     ShowPointTotals();
 }
 
+void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, const QString& kind)
+{
+    {
+        ui::BusyCursor busy;
+        try {
+            if (!customers::AttachToOrderLogRow(DataFile("USE.dat"), row, c, kind, gSettings.pointRate))
+                logging::failure(Q_FUNC_INFO, QString("order-log row %1 takes no customer").arg(row));
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
+            msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
+            return;
+        }
+        try {
+            UpdateDayHistory({row});
+        } catch (const std::exception& e) {
+            logging::failure(Q_FUNC_INFO, e);
+        }
+    }
+    ShowPointTotals();
+}
+
 void FrmMain::Command30_Click()
 {
     ClearCustomerPanel();
@@ -284,8 +279,14 @@ void FrmMain::Command30_Click()
 
 // ---------------------------------------------------------------- customer forms
 
-void FrmMain::OpenRegistration(int mode, int followUp)
+bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
 {
+    // A new registration never starts on a stored customer shown there for
+    // editing; a new customer being typed stays.
+    if (mode == 0 && FrmURec::loaded() && !FrmURec::instance()->StartNewCustomer()) {
+        forms::showOwned(FrmURec::instance(), this);
+        return false;
+    }
     gDoors.customerFormMode = mode;
     gDoors.customerFormFollowUp = followUp;
     // An open registration keeps what was typed; only the delete button
@@ -294,8 +295,10 @@ void FrmMain::OpenRegistration(int mode, int followUp)
     FrmURec* reg = FrmURec::instance();
     if (open)
         reg->Command1->setEnabled(mode != 0);
+    reg->mCallerRow = callerRow;
     forms::showOwned(reg, this);
     reg->Text2->setText(mode == 1 ? "1" : "0");
+    return true;
 }
 
 void FrmMain::Command12_Click()
@@ -313,32 +316,41 @@ try {
         msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
         return;
     }
+    // The form shows the customer as stored, so a save without edits leaves
+    // the row as it is; a customer no longer stored is shown as the panel
+    // has it (its save then says it is gone).
+    std::optional<customerpanel::Customer> stored =
+        customers::ReadCustomer(DataFile("SYSTEM.dat"), numbers::ValWhole(Text24->text()));
     OpenRegistration(1, 0);
-    FrmURec* reg = FrmURec::instance();
-    // Every box but Text13 from the panel, with the lists, options and check.
-    reg->Text24->setText(Text24->text());
-    reg->Text17->setText(Text17->text());
-    reg->Text16->setText(Text16->text());
-    reg->Text15->setText(Text15->text());
-    reg->Text34->setText(Text34->text());
-    reg->Text33->setText(Text33->text());
-    reg->Text18->setText(Text18->text());
-    reg->Text21->setText(Text21->text());
-    reg->Text11->setText(Text11->text());
-    reg->Text12->setPlainText(Text12->text());
-    reg->Text1->setText(Text10->text());
-    reg->Text5->setText(Text27->text());
-    reg->Text7->setText(Text30->text());
-    reg->Text6->setText(Text29->text());
-    for (int k = 0; k < 3; ++k)
-        reg->Combo2[k]->setEditText(Text28[k]->text());
-    reg->Option1[0]->setChecked(Label11[0]->text() == customercodes::sexCaption(1));
-    reg->Option1[1]->setChecked(Label11[0]->text() == customercodes::sexCaption(2));
-    reg->Combo1->setEditText(Label11[1]->text());
-    reg->Check1->setChecked(Text32->text().trimmed() == "1");
+    FrmURec::instance()->ShowStoredCustomer(stored ? *stored : ShownCustomer());
 } catch (const std::exception& e) {
     logging::failure("FrmMain.Command23_Click", e);
     msgbox::show("システムエラーの為編集作業を開始出来ません。", Style::Critical, "システムエラー", this);
+}
+
+customerpanel::Customer FrmMain::ShownCustomer() const
+{
+    customerpanel::Customer c;
+    c.id = Text24->text();
+    c.name = Text17->text();
+    c.kana = Text16->text();
+    c.tel1 = Text15->text();
+    c.tel2 = Text34->text();
+    c.address = Text33->text();
+    c.building = Text18->text();
+    c.room = Text21->text();
+    c.mail = Text11->text();
+    c.memo = Text12->text();
+    c.area = Text10->text();
+    c.deliveryMemo = Text27->text();
+    c.referrer = Text29->text();
+    c.postalCode = Text30->text();
+    c.birthday = customers::BirthdayText(Text28[0]->text(), Text28[1]->text(), Text28[2]->text());
+    const QString sex = Label11[0]->text();
+    c.sex = sex == customercodes::sexCaption(1) ? "1" : sex == customercodes::sexCaption(2) ? "2" : "0";
+    c.ageBand = QString::number(customers::AgeBandCode(Label11[1]->text()));
+    c.birthdayFlag = Text32->text().trimmed();
+    return c;
 }
 
 void FrmMain::K1_Click()

@@ -575,14 +575,14 @@ void FrmMain::List2_DblClick()
 
         if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
             // An unregistered caller: registration of the caller, whose
-            // save attaches the new customer to this call row. The call is
-            // taken over; a stored order is never served (its customer
-            // stays).
+            // save attaches the new customer to this row (a stored order
+            // with the points it earned). A call row is taken over; a
+            // stored order is never served.
             const QString number = List2->TextMatrix(r, hPhone);
+            const qint64 key = numbers::StrictWhole(List2->TextMatrix(r, hKey));
             if (amount == 0 && callRow)
-                ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), number);
-            OpenRegistration(0, 2);
-            if (!number.isEmpty())
+                ServeCallRow(key, number);
+            if (OpenRegistration(0, 2, key) && !number.isEmpty())
                 FrmURec::instance()->Text15->setText(number);
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();

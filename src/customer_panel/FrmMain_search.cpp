@@ -6,6 +6,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmKK.h"
+#include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
 #include "platform/db.h"
@@ -258,6 +259,21 @@ void FrmMain::SearchCustomers()
         msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
                      "システムエラー", this);
     }
+}
+
+void FrmMain::Label30_Click()
+{
+    keyboard::OpenForOrderSearch(this, 1);
+}
+
+void FrmMain::Label31_Click()
+{
+    keyboard::OpenForOrderSearch(this, 2);
+}
+
+void FrmMain::Label32_Click()
+{
+    keyboard::OpenForOrderSearch(this, 3);
 }
 
 void FrmMain::Command43_Click(int index)

@@ -2,8 +2,10 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/CustomerSearch.h"
+#include "customer_panel/Points.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace Module1;
 
@@ -39,36 +41,61 @@ qint64 NextCustomerId(db::Database& systemDb)
 
 namespace {
 
-// The fields every writer sets, in the order the add writes them.
-void writeFields(db::Recordset& rs, const CustomerRecord& c)
+using customerpanel::Customer;
+
+// The stored value of a customer text in its column: the address, area and
+// delivery memo without surrounding blanks, the codes as numbers.
+QVariant storedValue(const char* column, const QString& text)
 {
-    rs.setValue("CUSBIRF", c.birthdayFlag);
-    rs.setValue("CUSNAM", c.name);
-    rs.setValue("CUSNAK", c.kana);
-    rs.setValue("CUSNAKFOLD", customersearch::Folded(c.kana));
-    rs.setValue("CUSMAI", c.postalCode);
-    rs.setValue("CUSBIL", c.building);
-    rs.setValue("CUSBILFOLD", customersearch::Folded(c.building));
-    rs.setValue("CUSROO", c.room);
-    rs.setValue("CUSTEL1", c.tel1);
-    rs.setValue("CUSTEL2", c.tel2);
-    rs.setValue("CUSMEM", c.memo);
-    rs.setValue("CUSMAD", c.mail);
-    rs.setValue("CUSMAP", QString(""));
-    rs.setValue("CUSADD", Trim(c.address));
-    rs.setValue("CUSC1", Trim(c.area));
-    rs.setValue("CUSMEM2", Trim(c.deliveryMemo));
-    rs.setValue("CUSTI", c.referrer);
-    rs.setValue("CUSTI2", c.sex);
-    rs.setValue("CUSTI3", c.ageBand);
-    // An incomplete birthday keeps what is stored (nothing, for a new row).
-    if (!c.birthday.isEmpty())
-        rs.setValue("CUSBIR", c.birthday);
+    const QByteArray c(column);
+    if (c == "CUSADD" || c == "CUSC1" || c == "CUSMEM2")
+        return Trim(text);
+    if (c == "CUSTI")
+        return numbers::ValWhole(text); // the referrer box's leading number
+    if (c == "CUSTI2" || c == "CUSTI3" || c == customerpanel::kBirthdayFlagColumn)
+        return numbers::ValInt(text);
+    return text;
+}
+
+// Writes one field with the folded column that follows it.
+void writeField(db::Recordset& rs, const char* column, const QString& text)
+{
+    rs.setValue(column, storedValue(column, text));
+    if (qstrcmp(column, "CUSNAK") == 0)
+        rs.setValue("CUSNAKFOLD", customersearch::Folded(text));
+    else if (qstrcmp(column, "CUSBIL") == 0)
+        rs.setValue("CUSBILFOLD", customersearch::Folded(text));
+}
+
+// Writes the fields of c whose text differs from before (every field when
+// before is none); an empty birthday is never written.
+void writeFields(db::Recordset& rs, const Customer& c, const Customer* before)
+{
+    const QString flag = c.birthdayFlag.value_or(QString());
+    if (!before || flag != before->birthdayFlag.value_or(QString()))
+        writeField(rs, customerpanel::kBirthdayFlagColumn, flag);
+    for (const customerpanel::CustomerColumn& column : customerpanel::CustomerColumns()) {
+        const QString& text = c.*column.field;
+        if (column.field == &Customer::id || (before && text == before->*column.field))
+            continue;
+        if (column.field == &Customer::birthday && text.isEmpty())
+            continue; // an incomplete birthday keeps what is stored
+        writeField(rs, column.name, text);
+    }
 }
 
 } // namespace
 
-qint64 AddCustomer(const QString& systemFile, const CustomerRecord& c)
+std::optional<Customer> ReadCustomer(const QString& systemFile, qint64 id)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
+    if (rs.EOF_())
+        return std::nullopt;
+    return customerpanel::ReadCustomer(rs);
+}
+
+qint64 AddCustomer(const QString& systemFile, const Customer& c)
 {
     db::Database d(systemFile, db::Mode::Shared);
     db::Transaction t(d);
@@ -76,22 +103,31 @@ qint64 AddCustomer(const QString& systemFile, const CustomerRecord& c)
     db::Recordset rs = db::Recordset::table(d, "CUSTOMER", "WHERE 0");
     rs.AddNew();
     rs.setValue("CUSID", id);
-    writeFields(rs, c);
+    writeFields(rs, c, nullptr);
     rs.Update();
     t.commit();
     return id;
 }
 
-bool SaveCustomer(const QString& systemFile, const CustomerRecord& c)
+SaveOutcome SaveCustomer(const QString& systemFile, const Customer& loaded, const Customer& edited, bool overwrite)
 {
+    bool ok = false;
+    const qint64 id = Trim(loaded.id).toLongLong(&ok);
+    if (!ok)
+        return SaveOutcome::Missing;
     db::Database d(systemFile, db::Mode::Shared);
-    db::Recordset rs = db::Recordset::table(d, "CUSTOMER", "WHERE CUSID = ?", {c.id});
+    db::Transaction t(d);
+    db::Recordset rs = db::Recordset::table(d, "CUSTOMER", "WHERE CUSID = ?", {id});
     if (rs.EOF_())
-        return false;
+        return SaveOutcome::Missing;
+    const Customer stored = customerpanel::ReadCustomer(rs);
+    if (!overwrite && stored != loaded)
+        return SaveOutcome::ChangedElsewhere;
     rs.Edit();
-    writeFields(rs, c);
+    writeFields(rs, edited, &stored);
     rs.Update();
-    return true;
+    t.commit();
+    return SaveOutcome::Saved;
 }
 
 bool CustomerExists(const QString& systemFile, qint64 id)
@@ -104,6 +140,34 @@ bool DeleteCustomer(const QString& systemFile, qint64 id)
 {
     db::Database d(systemFile, db::Mode::Shared);
     return d.exec("DELETE FROM CUSTOMER WHERE CUSID = ?", {id}) > 0;
+}
+
+bool AttachToOrderLogRow(const QString& useFile, qint64 key, const Customer& c, const QString& kind,
+                         const QString& pointRate)
+{
+    db::Database d(useFile, db::Mode::Shared);
+    db::Transaction t(d);
+    db::Recordset rs(d, "SELECT USEJUB, USEC2, USENO, USETAX FROM USE WHERE USEID = ?", {key});
+    if (rs.EOF_())
+        return false;
+    const QString status = FieldText(rs, "USEJUB");
+    const bool share = numbers::ValInt(FieldText(rs, "USEC2")) == 2;
+    const bool callRow = !share && (status.isEmpty() || numbers::ValInt(status) == 3);
+    const bool orderWithoutCustomer = !share && !status.isEmpty() && numbers::ValInt(status) == 0
+                                      && numbers::ValWhole(FieldText(rs, "USENO")) == 0;
+    if (!callRow && !orderWithoutCustomer)
+        return false;
+    QString sql = "UPDATE USE SET USENO = ?, USENAM = ?, USEADD = ?, USEC1 = ?, USEC2 = ?";
+    db::Params params{numbers::ValWhole(c.id), c.name, c.address + c.building + c.room, Trim(c.area),
+                      numbers::ValWhole(kind)};
+    if (orderWithoutCustomer) {
+        sql += ", USEPOI = ?";
+        params << points::EarnedPoints(numbers::ValWhole(FieldText(rs, "USETAX")), pointRate);
+    }
+    params << key;
+    d.exec(sql + " WHERE USEID = ?", params);
+    t.commit();
+    return true;
 }
 
 QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys)

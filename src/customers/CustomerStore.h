@@ -1,38 +1,17 @@
-// The customer table CUSTOMER of SYSTEM.dat as the registration screen
-// writes it: one record of the screen's boxes, the codes it stores for the
-// sex, age band, referrer and birthday, and the add, save, delete and
-// search operations. Every outside value is a bound parameter.
+// The customer table CUSTOMER of SYSTEM.dat: a customer read, added, saved,
+// deleted and searched as one Customer (customer_panel/CustomerPanel.h),
+// converted to and from the stored values here only. Every outside value is
+// a bound parameter.
 #pragma once
 
 #include "customer_panel/CustomerPanel.h"
 #include "platform/db.h"
 
 #include <QString>
+#include <optional>
 #include <QVector>
 
 namespace customers {
-
-// One customer as the registration screen's boxes hold it.
-struct CustomerRecord {
-    qint64 id = 0;            // CUSID; the add gives it
-    int birthdayFlag = 0;     // CUSBIRF: 1 when the birthday bonus is due
-    QString name;             // CUSNAM
-    QString kana;             // CUSNAK
-    QString postalCode;       // CUSMAI
-    QString building;         // CUSBIL
-    QString room;             // CUSROO
-    QString tel1;             // CUSTEL1
-    QString tel2;             // CUSTEL2
-    QString memo;             // CUSMEM
-    QString mail;             // CUSMAD
-    QString address;          // CUSADD, stored without surrounding blanks
-    QString area;             // CUSC1, stored without surrounding blanks
-    QString deliveryMemo;     // CUSMEM2, stored without surrounding blanks
-    qint64 referrer = 0;      // CUSTI
-    int sex = 0;              // CUSTI2: 0 not given, 1 男性, 2 女性
-    int ageBand = 0;          // CUSTI3: 0 not given, 1..18
-    QString birthday;         // CUSBIR "yyyy/MM/dd"; empty: not written
-};
 
 // The AgeBand code of a caption ("10代前半" 1 … "90代後半" 18), 0 for any
 // other text.
@@ -44,17 +23,44 @@ QString BirthdayText(const QString& year, const QString& month, const QString& d
 // across deletions. Runs inside the write transaction that inserts the row.
 qint64 NextCustomerId(db::Database& systemDb);
 
+// The stored row of the customer number; none when there is no such row.
+// Throws db::Error when the file cannot be read.
+std::optional<customerpanel::Customer> ReadCustomer(const QString& systemFile, qint64 id);
+
 // Adds the customer with a new number, computed and inserted in one write
-// transaction; returns the number. Throws db::Error and stores nothing on
-// any failure.
-qint64 AddCustomer(const QString& systemFile, const CustomerRecord& c);
-// Writes every field but the number into the row of c.id. False (nothing
-// written) when there is no such row. Throws db::Error on failure.
-bool SaveCustomer(const QString& systemFile, const CustomerRecord& c);
+// transaction; returns the number. The texts become the stored values:
+// address, area and delivery memo without surrounding blanks, the birthday
+// flag, referrer, sex and age band as numbers (the referrer's leading
+// number), an empty birthday not written. Throws db::Error and stores
+// nothing on any failure.
+qint64 AddCustomer(const QString& systemFile, const customerpanel::Customer& c);
+
+enum class SaveOutcome {
+    Saved,
+    Missing,          // no row of that number: nothing written
+    ChangedElsewhere, // the row is no longer as loaded: nothing written
+};
+// Saves the edits of the customer loaded.id, in one write transaction:
+// writes, converted as the add does, every field in which edited differs
+// from the row as it is stored now; a field equal to the stored one is not
+// written, so a save without edits leaves the row exactly as it was. Unless
+// overwrite, a row that differs from loaded (changed since the form read
+// it) is left alone and reported. Throws db::Error on failure.
+SaveOutcome SaveCustomer(const QString& systemFile, const customerpanel::Customer& loaded,
+                         const customerpanel::Customer& edited, bool overwrite);
 // Whether a customer of that number exists. Throws db::Error on failure.
 bool CustomerExists(const QString& systemFile, qint64 id);
 // Removes the row of that number; false when there was none.
 bool DeleteCustomer(const QString& systemFile, qint64 id);
+
+// Writes the customer registered for the caller of the order-log row key
+// (USE.dat at useFile) into that row, with kind as its CustomerKind, in one
+// write transaction: a call row (status 3 or empty, no point share) takes
+// the customer; an order stored without a customer (valid, customer number
+// 0) takes the customer and the points its amount earns at pointRate.
+// False, nothing written, for any other row. Throws db::Error on failure.
+bool AttachToOrderLogRow(const QString& useFile, qint64 key, const customerpanel::Customer& c, const QString& kind,
+                         const QString& pointRate);
 
 // Search keys of the registration screen; an empty (after trimming) key
 // takes no part. Name, kana, address and building match anywhere in the

@@ -1,5 +1,6 @@
 #include "customers/FrmURec.h"
 
+#include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmADD.h"
@@ -9,6 +10,7 @@
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
 #include "platform/fitstyle.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
@@ -319,6 +321,8 @@ void FrmURec::FillCustomerCombos()
     Option1[1]->setChecked(false);
     Combo1->setEditText(QString());
     mLoadedSnapshot.clear();
+    mLoaded.reset();
+    mShown = {};
 
     Combo1->clear();
     for (int code = 1; code <= 18; ++code)
@@ -356,11 +360,10 @@ void FrmURec::Command2_Click()
 
 // ---------------------------------------------------------------- storage
 
-customers::CustomerRecord FrmURec::record() const
+customerpanel::Customer FrmURec::boxes() const
 {
-    customers::CustomerRecord c;
-    c.id = Trim(Text24->text()).toLongLong();
-    c.birthdayFlag = Check1->isChecked() ? 1 : 0;
+    customerpanel::Customer c;
+    c.id = Trim(Text24->text());
     c.name = Text17->text();
     c.kana = Text16->text();
     c.postalCode = Text7->text();
@@ -373,12 +376,74 @@ customers::CustomerRecord FrmURec::record() const
     c.address = Text33->text();
     c.area = Text1->text();
     c.deliveryMemo = Text5->text();
-    // The referrer box's leading number, 0 when it has none.
-    c.referrer = numbers::ValWhole(Text6->text());
-    c.sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
-    c.ageBand = customers::AgeBandCode(Combo1->currentText());
+    c.referrer = Text6->text();
+    c.sex = QString::number(Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0);
+    c.ageBand = QString::number(customers::AgeBandCode(Combo1->currentText()));
     c.birthday = customers::BirthdayText(Combo2[0]->currentText(), Combo2[1]->currentText(), Combo2[2]->currentText());
+    c.birthdayFlag = Check1->isChecked() ? "1" : "0";
     return c;
+}
+
+void FrmURec::ShowStoredCustomer(const customerpanel::Customer& stored)
+{
+    FillCustomerCombos();
+    Text24->setText(stored.id);
+    Text17->setText(stored.name);
+    Text16->setText(stored.kana);
+    Text15->setText(stored.tel1);
+    Text34->setText(stored.tel2);
+    Text33->setText(stored.address);
+    Text18->setText(stored.building);
+    Text21->setText(stored.room);
+    Text11->setText(stored.mail);
+    Text12->setPlainText(stored.memo);
+    Text1->setText(stored.area);
+    Text5->setText(stored.deliveryMemo);
+    Text6->setText(stored.referrer);
+    Text7->setText(stored.postalCode);
+    const QStringList birthday = customerpanel::BirthdayParts(stored.birthday);
+    for (int k = 0; k < 3; ++k)
+        Combo2[k]->setEditText(birthday[k]);
+    const int sex = numbers::ValInt(stored.sex);
+    Option1[0]->setChecked(sex == 1);
+    Option1[1]->setChecked(sex == 2);
+    Combo1->setEditText(customercodes::ageBandCaption(numbers::ValInt(stored.ageBand)));
+    Check1->setChecked(numbers::ValInt(stored.birthdayFlag.value_or(QString())) == 1);
+    Text2->setText("1"); // a registered customer
+    mLoaded = stored;
+    mShown = boxes();
+}
+
+customerpanel::Customer FrmURec::edited() const
+{
+    if (!mLoaded)
+        return boxes();
+    const customerpanel::Customer now = boxes();
+    customerpanel::Customer c = *mLoaded;
+    for (const customerpanel::CustomerColumn& column : customerpanel::CustomerColumns())
+        if (now.*column.field != mShown.*column.field)
+            c.*column.field = now.*column.field;
+    if (now.birthdayFlag != mShown.birthdayFlag)
+        c.birthdayFlag = now.birthdayFlag;
+    return c;
+}
+
+bool FrmURec::IsEdited() const
+{
+    return mLoaded && boxes() != mShown;
+}
+
+bool FrmURec::StartNewCustomer()
+{
+    if (!mLoaded)
+        return true;
+    if (IsEdited()
+        && msgbox::show("編集中の顧客データを破棄して新規登録を行いますか？", Style::YesNoQuestion, QString(), this)
+               != msgbox::Yes)
+        return false;
+    FillCustomerCombos();
+    Command3[9]->setEnabled(true);
+    return true;
 }
 
 QString FrmURec::snapshot() const
@@ -405,7 +470,7 @@ bool FrmURec::AddCustomer()
         ui::BusyCursor busy;
         try {
             // The number is found and used in one write transaction.
-            mNewKey = QString::number(customers::AddCustomer(DataFile(mKeyFile), record()));
+            mNewKey = QString::number(customers::AddCustomer(DataFile(mKeyFile), boxes()));
             Text24->setText(Trim(mNewKey));
             Command3[9]->setEnabled(false);
             stored = true;
@@ -429,23 +494,43 @@ bool FrmURec::SaveCustomerEdits()
         msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, "操作エラー", this);
         return false;
     }
-    bool found = false;
+    using customers::SaveOutcome;
+    const QString file = DataFile(kSystemFile);
+    SaveOutcome outcome = SaveOutcome::Missing;
+    const customerpanel::Customer changed = edited();
     try {
-        bool ok = false;
-        Trim(Text24->text()).toLongLong(&ok);
-        found = ok && customers::SaveCustomer(DataFile(kSystemFile), record());
+        const customerpanel::Customer loaded = mLoaded.value_or(boxes());
+        outcome = customers::SaveCustomer(file, loaded, changed, false);
+        if (outcome == SaveOutcome::ChangedElsewhere) {
+            // Another counter saved this customer after the form read it.
+            if (msgbox::show("他の端末でこの顧客データが変更されています。上書きしますか？", Style::YesNoQuestion,
+                             QString(), this)
+                == msgbox::Yes) {
+                outcome = customers::SaveCustomer(file, loaded, changed, true);
+            } else {
+                const std::optional<customerpanel::Customer> stored =
+                    customers::ReadCustomer(file, Trim(loaded.id).toLongLong());
+                if (stored) {
+                    ShowStoredCustomer(*stored);
+                    return false; // the form shows the stored customer
+                }
+                outcome = SaveOutcome::Missing;
+            }
+        }
     } catch (const std::exception& e) {
-        qCWarning(lcCustomers) << "FrmURec.SaveCustomerEdits:" << e.what();
+        logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、上書き保存作業を完了する事が出来ませんでした。 (S_Save)", Style::Critical,
                      "システムエラー", this);
         return false;
     }
-    if (!found) {
+    if (outcome == SaveOutcome::Missing) {
         // The row was deleted meanwhile (or the number is no number).
         msgbox::show("表示されている顧客データが見当たらない為、上書き保存を行う事が出来ませんでした。",
                      Style::Critical, "操作エラー", this);
         return false;
     }
+    mLoaded = changed;
+    mShown = boxes();
     return true;
 }
 
@@ -509,20 +594,14 @@ void FrmURec::SetCustomerGridHeader()
 void FrmURec::LookupCustomerByPhone()
 {
     try {
-        const QString number = Trim(Text24->text());
-        db::Database d(DataFile(kSystemFile), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
-        if (rs.EOF_())
-            return;
-        FrmMain* m = FrmMain::instance();
-        const std::pair<const char*, QLineEdit*> copies[] = {
-            {"CUSID", m->Text24},   {"CUSNAM", m->Text17}, {"CUSNAK", m->Text16}, {"CUSTEL1", m->Text15},
-            {"CUSTEL2", m->Text34}, {"CUSBIL", m->Text18}, {"CUSROO", m->Text21}, {"CUSMEM", m->Text12},
-            {"CUSADD", m->Text33},  {"CUSC1", m->Text10},  {"CUSMEM2", m->Text27}, {"CUSMAI", m->Text30}};
-        for (const auto& [field, box] : copies)
-            box->setText(FieldText(rs, field));
+        // The incoming call's own look-up: the customer with the number as
+        // either telephone, handed to the order screen's panel whole.
+        customerpanel::CallerLookup lookup;
+        const std::optional<customerpanel::Customer> found = lookup.find(DataFile(kSystemFile), Trim(Text24->text()));
+        if (found)
+            FrmMain::instance()->ShowHandedOverCustomer(*found, "1");
     } catch (const std::exception& e) {
-        qCWarning(lcCustomers) << "FrmURec.LookupCustomerByPhone:" << e.what();
+        logging::failure(Q_FUNC_INFO, e);
     }
 }
 
@@ -540,7 +619,9 @@ void FrmURec::Command4_Click()
         keys.tel = Text15->text();
         keys.address = Text33->text();
         keys.building = Text18->text();
+        mResults.clear();
         const auto rows = customers::SearchCustomers(DataFile(kSystemFile), keys);
+        mResults = rows;
         using C = customerpanel::Customer;
         // The list's columns 1 to 17.
         static QString C::* const cols[] = {
@@ -564,34 +645,17 @@ void FrmURec::Command4_Click()
 void FrmURec::List_Click()
 {
     const int r = List->Row();
-    if (r < 1 || r >= List->Rows())
+    if (r < 1 || r >= List->Rows() || r > mResults.size())
         return;
-    FillCustomerCombos();
-    const std::pair<QLineEdit*, int> boxes[] = {{Text24, 1}, {Text17, 2}, {Text16, 3}, {Text15, 4}, {Text34, 5},
-                                                {Text33, 6}, {Text18, 7}, {Text21, 8}, {Text1, 10}, {Text5, 11},
-                                                {Text11, 13}, {Text6, 16}, {Text7, 17}};
-    for (const auto& [box, col] : boxes)
-        box->setText(List->TextMatrix(r, col));
-    Text12->setPlainText(List->TextMatrix(r, 9));
-    const QString birthday = List->TextMatrix(r, 12);
-    if (!birthday.isEmpty()) {
-        const QStringList parts = birthday.split('/');
-        if (parts.size() < 3) {
-            msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
-                         Style::Exclamation, "Tarvoni!", this);
-            return;
-        }
-        for (int k = 0; k < 3; ++k)
-            Combo2[k]->setEditText(parts[k]);
+    const customerpanel::Customer& c = mResults[r - 1];
+    if (!c.birthday.isEmpty() && c.birthday.split('/').size() < 3) {
+        FillCustomerCombos();
+        msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
+                     Style::Exclamation, "Tarvoni!", this);
+        return;
     }
-    const int sex = numbers::ValInt(List->TextMatrix(r, 14));
-    if (sex == 1)
-        Option1[0]->setChecked(true);
-    else if (sex == 2)
-        Option1[1]->setChecked(true);
-    Combo1->setEditText(customercodes::ageBandCaption(numbers::ValInt(List->TextMatrix(r, 15))));
+    ShowStoredCustomer(c);
     mLoadedSnapshot = snapshot();
-    Text2->setText("1");
     mLoadedFromList = 1;
 }
 
@@ -659,8 +723,8 @@ void FrmURec::handOver(bool editPath)
         if (gOrder.state == 0)
             m->GrantBirthdayBonus(Text24->text(), Text17->text(), this);
     } else if (gDoors.customerFormFollowUp == 2) {
-        m->Command25->click();
         gDoors.customerFormFollowUp = 0;
+        m->AttachRegisteredCaller(mCallerRow, boxes(), Text2->text());
     } else if (gDoors.customerFormFollowUp == 1) {
         m->Command7->click();
         gDoors.customerFormFollowUp = 0;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 
 class FrmURec : public QWidget, public DefaultInstance<FrmURec> {
     Q_OBJECT
@@ -63,6 +64,14 @@ public:
     int mResultsShown = 0;
     int mLoadedFromList = 0;
     QString mLoadedSnapshot;
+    // The stored customer the boxes were filled from (none for a new one),
+    // and the boxes as they showed it.
+    std::optional<customerpanel::Customer> mLoaded;
+    customerpanel::Customer mShown;
+    // The order-log row whose caller a new customer is (follow-up 2).
+    qint64 mCallerRow = 0;
+    // The customers the search listed, in list order.
+    QVector<customerpanel::Customer> mResults;
 
     // ---- storage
     void FillCustomerCombos();
@@ -91,8 +100,21 @@ public:
     // the focus.
     bool Text_KeyDown(QWidget* box, int key);
 
-    // The boxes as one customer record (the number from Text24).
-    customers::CustomerRecord record() const;
+    // The boxes as one customer, the codes as the store reads them.
+    customerpanel::Customer boxes() const;
+    // Shows a stored customer in the boxes; a save writes what was edited
+    // since (edited()), checked against this row.
+    void ShowStoredCustomer(const customerpanel::Customer& stored);
+    // The stored customer with the boxes changed since it was shown: a box
+    // left alone keeps the stored text exactly.
+    customerpanel::Customer edited() const;
+    // Whether the boxes hold a stored customer changed since it was shown.
+    bool IsEdited() const;
+    // Empties the form for a new customer. A stored customer that was
+    // edited is given up only when the operator agrees; false when the
+    // operator keeps it (the form is left as it was). A new customer being
+    // typed is kept as it is.
+    bool StartNewCustomer();
     // The snapshot text of the boxes that decide whether a customer loaded
     // from the result grid is written back.
     QString snapshot() const;

@@ -445,7 +445,12 @@ void OpenForOrderSearch(FrmMain* form, int code)
 void AttachOrderScreenOpeners(FrmMain* form)
 {
     auto* clicks = new TouchClicks(form, [form](QObject* label) {
-        OpenForOrderSearch(form, label->property("inputTarget").toInt());
+        switch (label->property("inputTarget").toInt()) {
+        case 1: form->Label30_Click(); break;
+        case 2: form->Label31_Click(); break;
+        case 3: form->Label32_Click(); break;
+        default: break;
+        }
     });
     QLabel* labels[] = {form->Label30, form->Label31, form->Label32};
     for (int i = 0; i < 3; ++i) {

@@ -671,6 +671,17 @@ void FrmMain::ShowHistoryPanels()
     Frame3[1]->hide();
 }
 
+void FrmMain::ShowSearchPanels()
+{
+    Frame4[0]->hide();
+    Frame4[1]->hide();
+    Frame4[2]->show();
+    Frame4[3]->hide();
+    Frame3[2]->hide();
+    Frame3[0]->hide();
+    Frame3[1]->show();
+}
+
 void FrmMain::ShowHomePad()
 {
     Frame4[0]->hide();

@@ -241,8 +241,8 @@ public:
     void MList1_DblClick();
 
     // ---- caller fields: the caller found by the phone lookup
-    QString mCallerName, mCallerAddress, mCallerId, mCallerMemo, mCallerStreet, mCallerBuilding, mCallerRoom,
-        mCallerKana, mCallerTel1, mCallerTel2, mCallerMemo2;
+    // The caller LookupCallerByPhone found, for the call window.
+    customerpanel::Caller mCaller;
 
     // Each part of the program that adds to the order screen connects its
     // own controls here; called by the constructor before the load.
@@ -279,6 +279,8 @@ private:
     void ShowOrderPanels();
     void ShowHistoryPanels();
     void ShowHomePad();
+    // The search pad and the customer list (検索メニュー, second edition).
+    void ShowSearchPanels();
     void ClearPendingLine();
     void UnloadScreen();
     bool m_closing = false;

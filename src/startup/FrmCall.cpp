@@ -376,7 +376,7 @@ void FrmCall::ApplyLoadColours()
         setForeColor(l, darkGrey);
 }
 
-FrmCall* FrmCall::OpenCall(const CallerInfo& caller, QWidget* owner)
+FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner)
 {
     // A window of its own, not a child of the order screen: closing the
     // order screen leaves the calls on screen until they are answered.
@@ -416,16 +416,17 @@ int FrmCall::firstFreeSlot()
     return -1;
 }
 
-void FrmCall::Fill(const CallerInfo& caller)
+void FrmCall::Fill(const customerpanel::Caller& caller)
 {
     mCaller = caller;
+    const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
     Label1->setText(Trim(caller.number));
-    Label3->setText(caller.address);
-    Label5->setText(caller.id);
-    Label7->setText(caller.memo);
-    Tx = {caller.kana,   caller.tel1,     caller.tel2, caller.area,  QString::number(caller.registered),
-          caller.street, caller.building, caller.room, caller.memo2};
-    Label2->setText(Trim(caller.name).isEmpty() ? QString(kUnknownCaller) : caller.name);
+    Label3->setText(c.address + c.building + c.room);
+    Label5->setText(c.id);
+    Label7->setText(c.memo);
+    Tx = {c.kana,    c.tel1,     c.tel2, c.area,        caller.customer ? QString("1") : QString("0"),
+          c.address, c.building, c.room, c.deliveryMemo};
+    Label2->setText(Trim(c.name).isEmpty() ? QString(kUnknownCaller) : c.name);
 }
 
 void FrmCall::PlaceInSlot(int slot)
@@ -564,7 +565,7 @@ void FrmCall::WriteCustomerPanel()
     // public-phone call, leaves only the number (or the word).
     customerpanel::Customer row;
     if (registered) {
-        row = mCaller.record;
+        row = mCaller.customer.value_or(customerpanel::Customer{});
         // What the window shows of the caller, trimmed.
         row.name = Trim(Label2->text());
         row.kana = Trim(Tx[0]);

@@ -18,7 +18,7 @@
 // (several at once) has one built for it.
 #pragma once
 
-#include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CallerLookup.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,27 +27,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-
-// The caller of one call, as the order screen's phone lookup found it.
-struct CallerInfo {
-    QString number;    // the order screen's Text1(0): the number, or 非通知 / 通知拒否 / 公衆電話
-    QString name;      // CUSNAM; empty when no customer has the number
-    QString address;   // CUSADD & CUSBIL & CUSROO, joined without separators
-    QString id;        // CUSID; empty when no customer has the number
-    QString memo;      // CUSMEM
-    QString street;    // CUSADD
-    QString building;  // CUSBIL
-    QString room;      // CUSROO
-    QString kana;      // CUSNAK
-    QString tel1;      // CUSTEL1
-    QString tel2;      // CUSTEL2
-    QString memo2;     // CUSMEM2 (delivery memo)
-    QString area;      // gCall.callerArea after the lookup (CUSC1)
-    int registered = 0; // gCall.callerRegistered after the lookup: 1 found, 0 not
-    // A registered caller's whole CUSTOMER row, so that order entry fills
-    // the whole customer panel from the caller; empty when none.
-    customerpanel::Customer record;
-};
 
 class FrmCall : public QWidget {
     Q_OBJECT
@@ -63,7 +42,7 @@ public:
     // is not its parent), fills it with the caller, places it in the
     // first free slot with that slot's colours and raises gCall.windowCount.
     // For the handler to call while gCall.windowCount is below 3.
-    static FrmCall* OpenCall(const CallerInfo& caller, QWidget* owner);
+    static FrmCall* OpenCall(const customerpanel::Caller& caller, QWidget* owner);
     // Builds the window the next call takes and paints it once off screen;
     // nothing when one is ready.
     static void PrepareNext();
@@ -93,7 +72,7 @@ public:
 
     void Form_Load();
     // Writes the caller into the labels and the hidden fields.
-    void Fill(const CallerInfo& caller);
+    void Fill(const customerpanel::Caller& caller);
     // Puts the window at a slot's place in the slot's colours.
     void PlaceInSlot(int slot);
     int slot() const { return mSlot; }
@@ -124,7 +103,7 @@ private:
     void WriteCustomerPanel();
 
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
-    CallerInfo mCaller;     // the caller as the window was filled
+    customerpanel::Caller mCaller;     // the caller as the window was filled
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;

@@ -46,23 +46,7 @@ void FrmMain::HandleIncomingCall()
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
 
         if (gCall.windowCount >= 0 && gCall.windowCount <= 2) {
-            CallerInfo c;
-            c.number = Text1[0]->text();
-            c.name = mCallerName;
-            c.address = mCallerAddress;
-            c.id = mCallerId;
-            c.memo = mCallerMemo;
-            c.street = mCallerStreet;
-            c.building = mCallerBuilding;
-            c.room = mCallerRoom;
-            c.kana = mCallerKana;
-            c.tel1 = mCallerTel1;
-            c.tel2 = mCallerTel2;
-            c.memo2 = mCallerMemo2;
-            c.area = gCall.callerArea;
-            c.registered = gCall.callerRegistered;
-            c.record = mCallerRecord;
-            FrmCall::OpenCall(c, this);
+            FrmCall::OpenCall(mCaller, this);
         } else if (gCall.windowCount == 3) {
             if (gCall.noticeShown == 0) {
                 forms::showOwned(FrmUp::instance(), this);
@@ -73,10 +57,7 @@ void FrmMain::HandleIncomingCall()
         }
 
         gCall.callerNumber.clear();
-        for (QString* f : {&mCallerName, &mCallerAddress, &mCallerId, &mCallerMemo, &mCallerStreet, &mCallerBuilding,
-                           &mCallerRoom, &mCallerKana, &mCallerTel1, &mCallerTel2, &mCallerMemo2})
-            f->clear();
-        mCallerRecord = {};
+        mCaller = {};
         gCall.callerArea.clear();
         gCall.callerRegistered = 0;
     } catch (const std::exception& e) {
@@ -89,15 +70,16 @@ void FrmMain::AddCallRow()
 {
     try {
         const QString word = callerid::codeWord(gCall.callerNumber);
+        const customerpanel::Customer c = mCaller.customer.value_or(customerpanel::Customer{});
         orderlog::Fields row{
-            qMakePair(QString("USENAM"), QVariant(mCallerName == FrmCall::kUnknownCaller ? QString() : mCallerName)),
+            qMakePair(QString("USENAM"), QVariant(c.name)),
             qMakePair(QString("USEDAY"), QVariant(clock_::today())),
             qMakePair(QString("USETI"), QVariant(clock_::time())),
             qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? gCall.callerNumber : word)),
-            qMakePair(QString("USEADD"), QVariant(mCallerAddress)),
+            qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
         };
-        if (!mCallerId.isEmpty())
-            row << qMakePair(QString("USENO"), QVariant(mCallerId));
+        if (!c.id.isEmpty())
+            row << qMakePair(QString("USENO"), QVariant(c.id));
         orderlog::AppendRow(DataFile("USE.dat"), row);
     } catch (const std::exception& e) {
         logging::failure("FrmMain.AddCallRow", e);
@@ -110,4 +92,6 @@ void FrmMain::Command9_Click()
     ui::beep();
     if (gStartup.editionMode == 0)
         forms::showOwned(FrmCallBack::instance(), this);
+    else if (gStartup.editionMode == 1)
+        ShowSearchPanels();
 }

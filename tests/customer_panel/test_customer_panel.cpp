@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Module1;
+using customerpanel::Customer;
 
 namespace {
 
@@ -227,35 +228,40 @@ protected:
         gCall.callerNumber = number;
         m->LookupCallerByPhone();
     }
+    // A field of the customer the look-up found; empty when none.
+    QString caller(QString Customer::*field) const
+    {
+        return m->mCaller.customer ? m->mCaller.customer.value().*field : QString();
+    }
 };
 
 TEST_F(CallerLookupTest, NumberOfEitherPhoneFieldFillsTheCallerFields)
 {
     lookup("0823330000");
     EXPECT_EQ(gCall.callerRegistered, 1);
-    EXPECT_EQ(m->mCallerId, "3");
-    EXPECT_EQ(m->mCallerName, "山田 太郎");
-    EXPECT_EQ(m->mCallerKana, "ﾔﾏﾀﾞ ﾀﾛｳ");
-    EXPECT_EQ(m->mCallerStreet, "西区3");
-    EXPECT_EQ(m->mCallerTel1, "0823330000");
+    EXPECT_EQ(caller(&Customer::id), "3");
+    EXPECT_EQ(caller(&Customer::name), "山田 太郎");
+    EXPECT_EQ(caller(&Customer::kana), "ﾔﾏﾀﾞ ﾀﾛｳ");
+    EXPECT_EQ(caller(&Customer::address), "西区3");
+    EXPECT_EQ(caller(&Customer::tel1), "0823330000");
     EXPECT_EQ(gCall.callerArea, "西区");
 
     lookup("09011112222"); // second phone
-    EXPECT_EQ(m->mCallerId, "1");
-    EXPECT_EQ(m->mCallerAddress, "中区1-1ﾒｿﾞﾝ101");
-    EXPECT_EQ(m->mCallerBuilding, "ﾒｿﾞﾝ");
-    EXPECT_EQ(m->mCallerRoom, "101");
-    EXPECT_EQ(m->mCallerMemo, "メモ");
-    EXPECT_EQ(m->mCallerMemo2, "裏口");
-    EXPECT_EQ(m->mCallerTel2, "09011112222");
+    EXPECT_EQ(caller(&Customer::id), "1");
+    EXPECT_EQ(caller(&Customer::address), "中区1-1");
+    EXPECT_EQ(caller(&Customer::building), "ﾒｿﾞﾝ");
+    EXPECT_EQ(caller(&Customer::room), "101");
+    EXPECT_EQ(caller(&Customer::memo), "メモ");
+    EXPECT_EQ(caller(&Customer::deliveryMemo), "裏口");
+    EXPECT_EQ(caller(&Customer::tel2), "09011112222");
 }
 
 TEST_F(CallerLookupTest, SharedNumberGivesTheCustomerWhoseReadingSortsFirst)
 {
     // 0821110000 is phone 1 of ｻﾄｳ and phone 2 of ｱｵｷ.
     lookup("0821110000");
-    EXPECT_EQ(m->mCallerId, "2");
-    EXPECT_EQ(m->mCallerName, "青木 一郎");
+    EXPECT_EQ(caller(&Customer::id), "2");
+    EXPECT_EQ(caller(&Customer::name), "青木 一郎");
 }
 
 TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
@@ -263,8 +269,7 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
     lookup("0821110000");
     lookup("0999999999");
     EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_EQ(m->mCallerName, "");
-    EXPECT_EQ(m->mCallerId, "");
+    EXPECT_FALSE(m->mCaller.customer);
     EXPECT_EQ(gCall.callerArea, "");
 }
 
@@ -278,9 +283,7 @@ TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
         SCOPED_TRACE(number);
         lookup("0823330000");
         lookup(number);
-        EXPECT_EQ(m->mCallerName, "登録がありません");
-        EXPECT_EQ(m->mCallerId, "");
-        EXPECT_EQ(m->mCallerAddress, "");
+        EXPECT_FALSE(m->mCaller.customer);
         EXPECT_EQ(gCall.callerArea, "");
         EXPECT_EQ(gCall.callerRegistered, 0);
     }
@@ -291,7 +294,7 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
 {
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "登録がありません");
+    EXPECT_FALSE(m->mCaller.customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -305,9 +308,9 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
     ASSERT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toInt(), 30003);
 
     lookup("0800020000");
-    EXPECT_EQ(m->mCallerId, "20000");
+    EXPECT_EQ(caller(&Customer::id), "20000");
     lookup("09000030000");
-    EXPECT_EQ(m->mCallerId, "30000");
+    EXPECT_EQ(caller(&Customer::id), "30000");
 
     // The plan of the very query the look-up ran.
     db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
@@ -330,7 +333,7 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
 TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenCalls)
 {
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "山田 太郎");
+    EXPECT_EQ(caller(&Customer::name), "山田 太郎");
 
     QProcess shell;
     shell.start("sqlite3", {file("SYSTEM.dat"),
@@ -340,9 +343,9 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
     ASSERT_TRUE(shell.waitForFinished(10000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "山田 次郎");
+    EXPECT_EQ(caller(&Customer::name), "山田 次郎");
     lookup("0824440000");
-    EXPECT_EQ(m->mCallerId, "4");
+    EXPECT_EQ(caller(&Customer::id), "4");
 
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
     lookup("0824440000");
@@ -369,10 +372,10 @@ TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheData
     const QString before = gDataFolder;
     gDataFolder = other + "/";
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "別店 太郎");
+    EXPECT_EQ(caller(&Customer::name), "別店 太郎");
     gDataFolder = before;
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "山田 太郎");
+    EXPECT_EQ(caller(&Customer::name), "山田 太郎");
 }
 
 // A file replaced under the kept connection (a backup put back) is read on
@@ -381,7 +384,7 @@ TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheData
 TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
 {
     lookup("0823330000");
-    ASSERT_EQ(m->mCallerName, "山田 太郎");
+    ASSERT_EQ(caller(&Customer::name), "山田 太郎");
 
     ASSERT_TRUE(QFile::copy(file("SYSTEM.dat"), file("restored.dat")));
     fixture::execSql(file("restored.dat"), "UPDATE CUSTOMER SET CUSNAM = '山田 三郎' WHERE CUSID = 3");
@@ -389,7 +392,7 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
                           QFile::encodeName(file("SYSTEM.dat")).constData()),
               0);
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "山田 三郎");
+    EXPECT_EQ(caller(&Customer::name), "山田 三郎");
 
     QFile f(file("SYSTEM.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -400,7 +403,7 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     f.flush();
     lookup("0823330000");
     logging::uninstall();
-    EXPECT_EQ(m->mCallerName, "登録がありません");
+    EXPECT_FALSE(m->mCaller.customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_FALSE(m->mCallerLookup.connected());
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -412,7 +415,7 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     f.write(good);
     f.close();
     lookup("0823330000");
-    EXPECT_EQ(m->mCallerName, "山田 三郎");
+    EXPECT_EQ(caller(&Customer::name), "山田 三郎");
 }
 
 } // namespace

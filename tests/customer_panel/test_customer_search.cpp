@@ -38,7 +38,7 @@ protected:
     void addCustomers()
     {
         for (const Stored& s : kStored) {
-            customers::CustomerRecord c;
+            customerpanel::Customer c;
             c.name = QString::fromUtf8(s.kana);
             c.kana = QString::fromUtf8(s.kana);
             c.building = QString::fromUtf8(s.building);
@@ -116,11 +116,12 @@ TEST_F(CustomerSearchTest, FoldedColumnsFindWhatFoldingEveryRowFound)
 TEST_F(CustomerSearchTest, AnEditKeepsTheFoldedColumnsCurrent)
 {
     addCustomers();
-    customers::CustomerRecord c;
-    c.id = 1;
+    const std::optional<customerpanel::Customer> loaded = customers::ReadCustomer(systemFile(), 1);
+    ASSERT_TRUE(loaded);
+    customerpanel::Customer c = *loaded;
     c.kana = "ﾀﾅｶ";
     c.building = "ぱれす";
-    ASSERT_TRUE(customers::SaveCustomer(systemFile(), c));
+    ASSERT_EQ(customers::SaveCustomer(systemFile(), *loaded, c, false), customers::SaveOutcome::Saved);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSNAKFOLD || '/' || CUSBILFOLD FROM CUSTOMER WHERE CUSID = 1").toString(),
               "タナカ/パレス");
     EXPECT_EQ(ids(ReadingStartsWith("たなか")), QStringList{"1"});

@@ -265,7 +265,9 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         int followUp;
         QStringList doors;
     };
-    const Case cases[] = {{0, {}}, {1, {"Command7"}}, {2, {"Command25"}}};
+    // Follow-up 2 attaches the customer to its caller's row through the
+    // order screen's method, pressing no button.
+    const Case cases[] = {{0, {}}, {1, {"Command7"}}, {2, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.followUp);
         doors.clear();
@@ -323,7 +325,6 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     r->Text17->setText("電話のお客様");
     save(r);
 
-    EXPECT_EQ(doors, QStringList{"Command25"});
     EXPECT_EQ(customer(7, "CUSTEL1").toString(), "0225557777");
     EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = 90").toInt(), 7);
     EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 90").toString(), "電話のお客様");

@@ -16,29 +16,30 @@ using namespace Module1;
 
 namespace {
 
-CallerInfo registeredCaller()
+customerpanel::Caller registeredCaller()
 {
-    CallerInfo c;
+    customerpanel::Caller c;
     c.number = " 0312345678 ";
-    c.name = "山田 太郎";
-    c.address = "中央1-2-3メゾン青葉203";
-    c.id = "12";
-    c.memo = " 犬がいます ";
-    c.street = "中央1-2-3 ";
-    c.building = "メゾン青葉";
-    c.room = "203";
-    c.kana = "ﾔﾏﾀﾞ ﾀﾛｳ";
-    c.tel1 = " 0312345678";
-    c.tel2 = "09011112222";
-    c.memo2 = "裏口へ";
-    c.area = "北区";
-    c.registered = 1;
+    c.kind = customerpanel::Caller::Kind::Number;
+    customerpanel::Customer k;
+    k.name = "山田 太郎";
+    k.id = "12";
+    k.memo = " 犬がいます ";
+    k.address = "中央1-2-3";
+    k.building = "メゾン青葉";
+    k.room = "203";
+    k.kana = "ﾔﾏﾀﾞ ﾀﾛｳ";
+    k.tel1 = " 0312345678";
+    k.tel2 = "09011112222";
+    k.deliveryMemo = "裏口へ";
+    k.area = "北区";
+    c.customer = k;
     return c;
 }
 
-CallerInfo unknownCaller(const QString& number)
+customerpanel::Caller unknownCaller(const QString& number)
 {
-    CallerInfo c;
+    customerpanel::Caller c;
     c.number = number;
     return c;
 }
@@ -63,7 +64,7 @@ protected:
         watch(main->Command28, "Command28");
     }
 
-    FrmCall* open(const CallerInfo& c) { return FrmCall::OpenCall(c, main); }
+    FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, main); }
 
     int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
     QVariant use(const QString& field, int id = 1) const
@@ -89,7 +90,7 @@ TEST_F(CallWindowTest, ShowsARegisteredCaller)
     EXPECT_EQ(w->Label5->text(), "12");
     EXPECT_EQ(w->Label6->text(), "顧客番号");
     EXPECT_EQ(w->Label7->text(), " 犬がいます ");
-    const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "1", "中央1-2-3 ", "メゾン青葉", "203", "裏口へ"};
+    const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "1", "中央1-2-3", "メゾン青葉", "203", "裏口へ"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(w->Tx[i], tx[i]) << "Tx(" << i << ")";
 
@@ -107,9 +108,7 @@ TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
 {
     for (const QString& number : {QString("0399998888"), QString("非通知"), QString("")}) {
         SCOPED_TRACE(number.toStdString());
-        CallerInfo c = unknownCaller(number);
-        c.name = "  "; // blanks only count as no name
-        FrmCall* w = open(c);
+        FrmCall* w = open(unknownCaller(number));
         EXPECT_EQ(w->Label1->text(), number);
         EXPECT_EQ(w->Label2->text(), "登録がありません");
         EXPECT_EQ(w->Label3->text(), "");
@@ -298,8 +297,8 @@ TEST_F(CallWindowTest, CloseLogsAnUnknownCallerWithoutNameOrCustomerFields)
 
 TEST_F(CallWindowTest, AWholeNameWithoutBlanksIsStored)
 {
-    CallerInfo c = registeredCaller();
-    c.name = "田中";
+    customerpanel::Caller c = registeredCaller();
+    c.customer->name = "田中";
     open(c)->Command1->click();
     EXPECT_EQ(use("USENAM").toString(), "田中");
 }

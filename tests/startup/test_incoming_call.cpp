@@ -111,7 +111,7 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(gCall.callerNumber.isEmpty());
-    EXPECT_TRUE(FrmMain::instance()->mCallerName.isEmpty());
+    EXPECT_FALSE(FrmMain::instance()->mCaller.customer);
     EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }

@@ -1,0 +1,77 @@
+// The order screen's search openers: the captions of the three search keys
+// open the screen keyboard for their key, and 検索メニュー opens the search
+// dialog, or in the second edition the search pad with the customer list.
+#include "customer_panel/FrmCallBack.h"
+#include "fixtures/Installation.h"
+#include "keyboard/FrmKeyB.h"
+#include "order/FrmMain.h"
+#include "shared/Module1.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Module1;
+
+namespace {
+
+class SearchOpenersTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        m = FrmMain::instance();
+        m->show();
+    }
+    void TearDown() override
+    {
+        gStartup.editionMode = 0;
+        SampleShopTest::TearDown();
+    }
+    FrmMain* m = nullptr;
+};
+
+TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
+{
+    struct Case {
+        QLabel* caption;
+        const char* code;
+        QLineEdit* key;
+    };
+    const Case cases[] = {{m->Label30, "1", m->Text20}, {m->Label31, "2", m->Text22}, {m->Label32, "3", m->Text23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
+            key->setText("ｱ");
+        QTest::mouseClick(c.caption, Qt::LeftButton);
+        ASSERT_TRUE(FrmKeyB::loaded());
+        EXPECT_TRUE(FrmKeyB::instance()->isVisible());
+        EXPECT_EQ(gDoors.inputTarget, c.code);
+        for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
+            EXPECT_EQ(key->text(), "");
+
+        FrmKeyB::instance()->Text1->setText("0222");
+        FrmKeyB::instance()->PressKey(keyboard::KeySend);
+        EXPECT_EQ(c.key->text(), "0222");
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(SearchOpenersTest, TheSearchMenuOpensTheDialogOrInTheSecondEditionTheSearchPad)
+{
+    m->Command9->click();
+    EXPECT_TRUE(FrmCallBack::loaded());
+    FrmCallBack::unload();
+    forms::flushUnloaded();
+
+    gStartup.editionMode = 1;
+    m->Command10->click(); // the history view first
+    m->Command9->click();
+    EXPECT_FALSE(FrmCallBack::loaded());
+    EXPECT_TRUE(m->Frame4[2]->isVisible());
+    EXPECT_TRUE(m->Frame3[1]->isVisible());
+    EXPECT_TRUE(m->List1->isVisible());
+    for (QGroupBox* other : {m->Frame4[0], m->Frame4[1], m->Frame4[3], m->Frame3[0], m->Frame3[2]})
+        EXPECT_FALSE(other->isVisible()) << other->objectName().toStdString();
+}
+
+} // namespace
