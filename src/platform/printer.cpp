@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <mutex>
+
+Q_LOGGING_CATEGORY(lcPrinter, "tarvoni.printer")
 
 namespace printer {
 
@@ -40,8 +44,12 @@ QString safeTitle(const QString& title)
     return t.isEmpty() ? QString("job") : t;
 }
 
-// A new file in print/, named after the time and one above the highest
-// number already given for that time.
+// A PDF is written under its name with this ending and renamed when whole,
+// so that print/ never shows a PDF cut short by a crash.
+const QString kUnfinished = ".part";
+
+// A new unfinished file in print/, for a PDF named after the time and one
+// above the highest number already given for that time.
 std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
@@ -50,14 +58,18 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
     int next = 1;
     static const QRegularExpression numbered("^\\d{8}-\\d{6}-\\d{3}-(\\d{4,})-");
-    for (const QString& name : QDir(folder).entryList({stamp + "-*.pdf"}, QDir::Files)) {
+    for (const QString& name :
+         QDir(folder).entryList({stamp + "-*.pdf", stamp + "-*.pdf" + kUnfinished}, QDir::Files)) {
         const auto m = numbered.match(name);
         if (m.hasMatch())
             next = std::max(next, m.captured(1).toInt() + 1);
     }
     for (int tries = 0; tries < 1000; ++tries, ++next) {
-        auto file = std::make_unique<QFile>(QDir(folder).filePath(
-            QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title))));
+        const QString pdf = QDir(folder).filePath(
+            QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title)));
+        if (QFileInfo::exists(pdf))
+            continue;
+        auto file = std::make_unique<QFile>(pdf + kUnfinished);
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file;
         if (file->exists())
@@ -65,6 +77,12 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
         throw Error("cannot write " + file->fileName() + ": " + file->errorString());
     }
     throw Error("no free file name in " + folder);
+}
+
+// The name the PDF of an unfinished file gets when it is whole.
+QString finishedName(const QFile& file)
+{
+    return file.fileName().chopped(kUnfinished.size());
 }
 
 } // namespace
@@ -109,6 +127,14 @@ void setInstalledPrinters(const std::optional<QStringList>& names)
 QString pdfFolder()
 {
     return paths::programFolder() + "/print";
+}
+
+void removeUnfinishedFiles()
+{
+    const QDir dir(pdfFolder());
+    for (const QString& name : dir.entryList({"*.pdf" + kUnfinished}, QDir::Files | QDir::Hidden))
+        if (!QFile::remove(dir.filePath(name)))
+            qCWarning(lcPrinter).noquote() << "cannot remove the unfinished print" << dir.filePath(name);
 }
 
 void setPdfOnly(bool on)
@@ -212,6 +238,8 @@ void Job::finish()
         d->file->close();
         if (!ok)
             throw Error("cannot write " + d->file->fileName());
+        if (!d->file->rename(finishedName(*d->file)))
+            throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString());
     }
     d->finished = true;
 }
