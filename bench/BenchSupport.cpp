@@ -77,8 +77,6 @@ QString today()
     return clock_::today().toString("yyyy/MM/dd");
 }
 
-namespace {
-
 void flushFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -87,6 +85,8 @@ void flushFile(const QString& path)
         ::close(fd);
     }
 }
+
+namespace {
 
 int countToday(const QString& useFile)
 {

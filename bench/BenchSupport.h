@@ -68,6 +68,8 @@ private:
 Scratch& scratch(Place place, int dayOrders = 0, bool exact = false);
 // Today as the program reads it.
 QString today();
+// A file's (or a folder's) contents and names written to the disk.
+void flushFile(const QString& path);
 
 // ---------------------------------------------------------------- bare side
 

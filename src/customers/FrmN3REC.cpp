@@ -279,31 +279,27 @@ void FrmN3REC::Text3_LostFocus(int index)
 
 void FrmN3REC::Command3_Click()
 {
-    bool changed = false;
-    bool failed = false;
-    for (int c = 0; c < kCategories; ++c) {
-        const QString name = Text2[c]->text();
-        if (mGroupSnapshot[c] == name)
-            continue;
-        changed = true;
-        // A row that could not be written keeps its old snapshot, so that
-        // the next save tries it again.
-        if (SaveCategoryRow(c))
-            mGroupSnapshot[c] = name;
-        else
-            failed = true;
-    }
-    reportSave(this, changed, failed, kSaveCategoryFailed, "登録作業が完了しました。", "登録完了");
+    QVector<MemoTemplates::CategoryName> edits;
+    for (int c = 0; c < kCategories; ++c)
+        if (mGroupSnapshot[c] != Text2[c]->text())
+            edits.append({c, Text2[c]->text()});
+    // All the changed names are stored together or none is; after a
+    // failure the snapshots stay, so the next save tries every one again.
+    const bool saved = edits.isEmpty() || SaveCategoryRows(edits);
+    if (saved)
+        for (const MemoTemplates::CategoryName& e : edits)
+            mGroupSnapshot[e.slot] = e.name;
+    reportSave(this, !edits.isEmpty(), !saved, kSaveCategoryFailed, "登録作業が完了しました。", "登録完了");
 }
 
-bool FrmN3REC::SaveCategoryRow(int slot)
+bool FrmN3REC::SaveCategoryRows(const QVector<MemoTemplates::CategoryName>& names)
 {
     try {
         ui::BusyCursor busy;
-        MemoTemplates::SaveCategoryName(slot, Text2[slot]->text());
+        MemoTemplates::SaveCategoryNames(names);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.SaveCategoryRow", e);
+        logging::failure("FrmN3REC.SaveCategoryRows", e);
         return false;
     }
 }
@@ -317,39 +313,39 @@ void FrmN3REC::Command5_Click()
         msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
         return;
     }
-    bool changed = false;
-    bool failed = false;
+    QVector<MemoTemplates::TemplateSlot> edits;
     for (int s = 0; s < kSlots; ++s) {
         const QString name = Text3[s]->text();
-        const QString colour = QString::number(mSlotColour[s]);
-        // A slot without a stored row cannot be written; left empty it is
-        // no change.
+        // A slot without a stored row left empty is no change; given a text
+        // it fails the save, as the row cannot be written.
         if (s >= mNameSnapshot.size() || s >= mColourSnapshot.size()) {
             if (!name.isEmpty())
-                changed = failed = true;
+                edits.append({s, name, mSlotColour[s]});
             continue;
         }
-        if (mNameSnapshot[s] == name && mColourSnapshot[s] == colour)
-            continue;
-        changed = true;
-        if (SaveMemoRow(s)) {
-            mNameSnapshot[s] = name;
-            mColourSnapshot[s] = colour;
-        } else {
-            failed = true;
-        }
+        if (mNameSnapshot[s] != name || mColourSnapshot[s] != QString::number(mSlotColour[s]))
+            edits.append({s, name, mSlotColour[s]});
     }
-    reportSave(this, changed, failed, kSaveTemplateFailed, "上書き保存が完了しました。", "上書き保存完了");
+    // All the changed slots are stored together or none is; after a
+    // failure the snapshots stay, so the next save tries every one again.
+    const bool saved = edits.isEmpty() || SaveMemoRows(edits);
+    if (saved)
+        for (const MemoTemplates::TemplateSlot& e : edits)
+            if (e.slot < mNameSnapshot.size() && e.slot < mColourSnapshot.size()) {
+                mNameSnapshot[e.slot] = e.name;
+                mColourSnapshot[e.slot] = QString::number(e.colourNumber);
+            }
+    reportSave(this, !edits.isEmpty(), !saved, kSaveTemplateFailed, "上書き保存が完了しました。", "上書き保存完了");
 }
 
-bool FrmN3REC::SaveMemoRow(int slot)
+bool FrmN3REC::SaveMemoRows(const QVector<MemoTemplates::TemplateSlot>& edits)
 {
     try {
         ui::BusyCursor busy;
-        MemoTemplates::SaveTemplate(mGroupIndex, slot, Text3[slot]->text(), mGroupName, mSlotColour[slot]);
+        MemoTemplates::SaveTemplates(mGroupIndex, mGroupName, edits);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.SaveMemoRow", e);
+        logging::failure("FrmN3REC.SaveMemoRows", e);
         return false;
     }
 }

@@ -1,7 +1,8 @@
 // Memo template registration: the ten memo categories and, per category,
 // the text and button colour of its ten templates (Touch.dat). The rows are
 // fixed slots; each save writes back just the slots that differ from what
-// was last read or written, and the two saves are independent.
+// was last read or written, all in one transaction, and the two saves are
+// independent.
 #pragma once
 
 #include "customers/MemoTemplates.h"
@@ -49,8 +50,9 @@ public:
     void ClearMemoSlots();
     void LoadCategories();
     void LoadMemoSlots();
-    bool SaveCategoryRow(int slot);
-    bool SaveMemoRow(int slot);
+    // Store the changed rows in one transaction; false (logged) on failure.
+    bool SaveCategoryRows(const QVector<MemoTemplates::CategoryName>& names);
+    bool SaveMemoRows(const QVector<MemoTemplates::TemplateSlot>& edits);
 
     void Command1_MouseDown(int index);
     void Command1_Click(int index);

@@ -3,10 +3,12 @@
 #include "platform/db.h"
 #include "shared/Module1.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QVector>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Module1;
 
@@ -17,6 +19,134 @@ namespace {
 // Fields of a row, in column order; the phone number is written after "TEL ".
 const char* const kFields[] = {"USEDAY", "USETI",  "USEACC", "USECLA", "USENO",  "USENAM", "USEORD",
                                "USETIC", "USEDIM", "USETAX", "USEMEM", "USEJUB", "USETEL", "USEADD"};
+constexpr int kPhoneField = 12;
+
+const char* const kRowsOfCutoff = "FROM USE WHERE USEDAY <> '' AND USEDAY <= ?";
+
+// Bytes are handed to the file in pieces of about this size.
+constexpr qsizetype kChunk = 1 << 20;
+
+// "R2612110.CSV.7.part": the backup's name and the number of its run.
+const QRegularExpression& unfinishedName()
+{
+    static const QRegularExpression re("^(R\\d{7}\\.CSV)\\.(\\d{1,9})\\.part$");
+    return re;
+}
+
+QStringList unfinishedFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"R*.CSV.*.part"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Makes the names and contents written so far in a folder survive a power
+// cut: the rename or the new file is on the disk once this returns.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw FileError("cannot sync the folder " + folder);
+}
+
+// The run number USE.dat keeps: the last run whose delete committed.
+qint64 committedRun(db::Database& d)
+{
+    return d.scalar("PRAGMA user_version").toLongLong();
+}
+
+// Renames an unfinished file whose run committed to its backup name, or
+// removes one whose run did not. Runs inside the log's write transaction.
+void finishUnfinished(db::Database& d, const QString& folder)
+{
+    db::requireWriteTransaction(d, "the decision on an unfinished backup");
+    const QStringList names = unfinishedFiles(folder);
+    if (names.isEmpty())
+        return;
+    const qint64 committed = committedRun(d);
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        const auto m = unfinishedName().match(name);
+        if (!m.hasMatch())
+            continue; // not one of ours
+        const QString path = dir.filePath(name);
+        if (m.captured(2).toLongLong() > committed) {
+            if (!QFile::remove(path))
+                throw FileError("cannot remove the unfinished backup " + path);
+        } else if (!QFile::rename(path, dir.filePath(m.captured(1)))) {
+            throw FileError("cannot finish the backup " + path + " as " + m.captured(1));
+        }
+    }
+    syncFolder(folder);
+}
+
+// Writes the CSV of the rows to file, a piece at a time; gives the number
+// of rows and adds every byte written to hash.
+int writeRows(db::Database& d, const QString& cutoff, QFile& file, QCryptographicHash& hash)
+{
+    QByteArray buffer;
+    buffer.reserve(kChunk + 4096);
+    const auto flush = [&] {
+        if (file.write(buffer) != buffer.size())
+            throw FileError("cannot write " + file.fileName() + ": " + file.errorString());
+        hash.addData(buffer);
+        buffer.clear();
+    };
+    buffer += "\xEF\xBB\xBF" + CsvLine(HeaderTexts()).toUtf8() + "\r\n";
+
+    QStringList columns;
+    for (const char* field : kFields)
+        columns << field;
+    db::Reader rs(d, "SELECT " + columns.join(", ") + " " + kRowsOfCutoff + " ORDER BY USEDAY, USEID", {cutoff});
+    QByteArray spare;
+    int rows = 0;
+    while (rs.next()) {
+        for (int c = 0; c < int(std::size(kFields)); ++c) {
+            buffer += c == 0 ? "\"" : ",\"";
+            if (c == kPhoneField)
+                buffer += "TEL ";
+            const QByteArrayView v = FieldUtf8(rs, c, spare);
+            for (qsizetype from = 0;;) {
+                const qsizetype quote = v.indexOf('"', from);
+                if (quote < 0) {
+                    buffer += v.sliced(from);
+                    break;
+                }
+                buffer += v.sliced(from, quote + 1 - from);
+                buffer += '"';
+                from = quote + 1;
+            }
+            buffer += '"';
+        }
+        buffer += "\r\n";
+        ++rows;
+        if (buffer.size() >= kChunk)
+            flush();
+    }
+    flush();
+    return rows;
+}
+
+// Reads the file back and compares it with what was written.
+void checkReadBack(const QString& path, const QByteArray& written)
+{
+    QFile check(path);
+    if (!check.open(QIODevice::ReadOnly))
+        throw FileError("cannot read back " + path + ": " + check.errorString());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray piece(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = check.read(piece.data(), piece.size());
+        if (n < 0)
+            throw FileError("cannot read back " + path + ": " + check.errorString());
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(piece.constData(), n));
+    }
+    if (hash.result() != written)
+        throw FileError("the backup read back differs: " + path);
+}
 
 } // namespace
 
@@ -35,7 +165,8 @@ QString NextBackupName(const QString& folder, const QDate& today)
     const QDir dir(folder);
     for (int n = 0; n <= 9; ++n) {
         const QString name = "R" + today.toString("yyMMdd") + QString::number(n) + ".CSV";
-        if (!QFileInfo::exists(dir.filePath(name)))
+        if (!QFileInfo::exists(dir.filePath(name))
+            && dir.entryList({name + ".*.part"}, QDir::Files | QDir::Hidden).isEmpty())
             return name;
     }
     return QString();
@@ -55,57 +186,67 @@ QString CsvLine(const QStringList& values)
     return quoted.join(",");
 }
 
+void FinishInterrupted()
+{
+    const QString folder = BackupFolder();
+    if (unfinishedFiles(folder).isEmpty())
+        return;
+    db::Database d(DataFile("USE.dat"), db::Mode::Shared);
+    db::Transaction t(d);
+    finishUnfinished(d, folder);
+    t.commit();
+}
+
 int MoveOldRows(const QString& filePath, const QDate& cutoff)
 {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    const QString name = QFileInfo(filePath).fileName();
     db::Database d(DataFile("USE.dat"), db::Mode::Shared);
     // The write lock is held from the read to the delete, so the rows
     // deleted are the rows written to the file.
     db::Transaction t(d);
+    finishUnfinished(d, folder);
     // Another station may have taken the name while this one waited for
     // the lock; its backup is never overwritten.
     if (QFileInfo::exists(filePath))
         throw FileError("the backup exists already: " + filePath);
-    db::Recordset rs(d, "SELECT * FROM USE WHERE USEDAY <> '' AND USEDAY <= ? ORDER BY USEDAY, USEID",
-                     {cutoff.toString("yyyy/MM/dd")});
-    QString text = CsvLine(HeaderTexts()) + "\r\n";
-    QVector<qint64> ids;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        QStringList values;
-        for (const char* field : kFields) {
-            const QString v = FieldText(rs, field);
-            values << (QLatin1String(field) == QLatin1String("USETEL") ? "TEL " + v : v);
-        }
-        text += CsvLine(values) + "\r\n";
-        ids << rs.value("USEID").toLongLong();
-    }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+    if (!QDir().mkpath(folder))
         throw FileError("cannot make the folder of " + filePath);
-    {
-        QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw FileError("cannot write " + filePath + ": " + file.errorString());
-    }
-    QFile check(filePath);
-    if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes) {
-        check.close();
-        QFile::remove(filePath);
-        throw FileError("the backup read back differs: " + filePath);
-    }
-    check.close();
 
+    // The run number goes into the header by a statement of its own: a
+    // pragma takes no parameter, and it is a number the program made.
+    const qint64 run = committedRun(d) + 1;
+    const QString unfinished = filePath + "." + QString::number(run) + ".part";
+    QFile file(unfinished);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw FileError("cannot write " + unfinished + ": " + file.errorString());
+    int rows = 0;
     try {
-        for (qint64 id : ids)
-            if (d.exec("DELETE FROM USE WHERE USEID = ?", {id}) != 1)
-                throw db::Error("a backed-up row was not deleted");
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        rows = writeRows(d, cutoff.toString("yyyy/MM/dd"), file, hash);
+        if (!file.flush() || ::fsync(file.handle()) != 0)
+            throw FileError("cannot write " + unfinished + ": " + file.errorString());
+        file.close();
+        syncFolder(folder);
+        checkReadBack(unfinished, hash.result());
+
+        if (d.exec(QString("DELETE ") + kRowsOfCutoff, {cutoff.toString("yyyy/MM/dd")}) != rows)
+            throw db::Error("the rows deleted are not the rows backed up");
+        d.exec(QString("PRAGMA user_version = %1").arg(run));
         t.commit();
     } catch (...) {
-        // The rows stay in the log, so the backup would only repeat them.
-        QFile::remove(filePath);
+        // Removed while the lock is still held: the rows stay in the log,
+        // and no other run can have taken this file's name meanwhile.
+        file.close();
+        QFile::remove(unfinished);
         throw;
     }
-    return int(ids.size());
+    // A station that finished interrupted runs in between may have renamed
+    // it already.
+    if (!QFile::rename(unfinished, filePath) && !(QFileInfo::exists(filePath) && !QFileInfo::exists(unfinished)))
+        throw FileError("cannot finish the backup " + unfinished + " as " + name);
+    syncFolder(folder);
+    return rows;
 }
 
 } // namespace HistoryCleanup

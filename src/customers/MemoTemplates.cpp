@@ -37,26 +37,28 @@ QVector<Template> TemplatesOf(int categorySlot)
     return templates;
 }
 
-void SaveCategoryName(int categorySlot, const QString& name)
+void SaveCategoryNames(const QVector<CategoryName>& names)
 {
     db::Database d(DataFile("Touch.dat"), db::Mode::Shared);
-    auto rs = db::Recordset::table(d, "MEMOGROUP", "WHERE MEGID = ?", {categorySlot + 1});
-    rs.Edit();
-    rs.setValue("MEGNAM", name);
-    rs.Update();
+    db::Transaction t(d);
+    db::Prepared rename(d, "UPDATE MEMOGROUP SET MEGNAM = ? WHERE MEGID = ?");
+    for (const CategoryName& c : names)
+        if (rename.run({c.name, c.slot + 1}) != 1)
+            throw db::Error(QString("no memo category row for slot %1").arg(c.slot));
+    t.commit();
 }
 
-void SaveTemplate(int categorySlot, int templateSlot, const QString& name, const QString& categoryCaption,
-                  qint64 colourNumber)
+void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVector<TemplateSlot>& edits)
 {
     db::Database d(DataFile("Touch.dat"), db::Mode::Shared);
-    auto rs = db::Recordset::table(d, "MEMO", "WHERE MEMOID = ?", {kTemplates * categorySlot + templateSlot});
-    rs.Edit();
-    rs.setValue("MEMONAM", name);
-    rs.setValue("MEMOGRO", categoryCaption);
-    rs.setValue("MEMOORD", templateSlot);
-    rs.setValue("MEMOCOL", colourNumber);
-    rs.Update();
+    db::Transaction t(d);
+    db::Prepared rewrite(d, "UPDATE MEMO SET MEMONAM = ?, MEMOGRO = ?, MEMOORD = ?, MEMOCOL = ? WHERE MEMOID = ?");
+    for (const TemplateSlot& s : edits) {
+        const int id = kTemplates * categorySlot + s.slot;
+        if (rewrite.run({s.name, categoryCaption, s.slot, s.colourNumber, id}) != 1)
+            throw db::Error(QString("no memo template row %1").arg(id));
+    }
+    t.commit();
 }
 
 } // namespace MemoTemplates

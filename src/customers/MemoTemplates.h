@@ -27,13 +27,27 @@ QStringList CategoryNames(bool byDisplayOrder);
 // rows is an error.
 QVector<Template> TemplatesOf(int categorySlot);
 
-// Renames category slot c. Throws when its row is missing.
-void SaveCategoryName(int categorySlot, const QString& name);
+// A category slot and its new name.
+struct CategoryName {
+    int slot = 0;
+    QString name;
+};
 
-// Rewrites template slot s of category slot c: its text, the category
-// caption it was saved under, its slot number and its colour number. Throws
-// when the row is missing.
-void SaveTemplate(int categorySlot, int templateSlot, const QString& name, const QString& categoryCaption,
-                  qint64 colourNumber);
+// Renames the category slots given, all in one transaction: either every
+// name is stored or none is. Throws when a slot's row is missing.
+void SaveCategoryNames(const QVector<CategoryName>& names);
+
+// A template slot and what is written into it.
+struct TemplateSlot {
+    int slot = 0;
+    QString name;
+    qint64 colourNumber = 0;
+};
+
+// Rewrites the template slots given of category slot c, all in one
+// transaction (either every slot is stored or none is): each slot's text,
+// the category caption it was saved under, its slot number and its colour
+// number. Throws when a slot's row is missing.
+void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVector<TemplateSlot>& edits);
 
 } // namespace MemoTemplates

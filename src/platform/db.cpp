@@ -4,12 +4,16 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTime>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDb, "tarvoni.db")
 
@@ -263,18 +267,57 @@ void recoverFile(const QString& path)
         throw Error("recovery failed: " + msg + " : " + path);
 }
 
+// Journals that no transaction owns and nothing will roll back: a journal
+// whose header was not yet made valid when its writer died (the engine
+// writes it valid only once the pages it saves are on the disk, before it
+// changes the database, so such a journal is not hot and is left lying),
+// and the super-journal of a transaction over attached files killed after
+// it was written but before any journal named it. Every database file of
+// the folder is locked for writing here, and taking the lock rolls back
+// what is hot: while the locks are held no transaction is under way on
+// these files, so every journal and super-journal still there is dead and
+// is removed. When a file cannot be locked, nothing is removed.
+void removeDeadJournals(const QString& folder, const QStringList& files)
+{
+    const QDir dir(folder);
+    QStringList dead;
+    for (const QString& name : files)
+        dead << dir.entryList({name + "-journal", name + "-mj*"}, QDir::Files | QDir::Hidden);
+    if (dead.isEmpty())
+        return;
+    std::vector<std::unique_ptr<Database>> locked;
+    std::vector<std::unique_ptr<Transaction>> locks;
+    try {
+        for (const QString& name : files) { // in name order, as every start takes them
+            locked.push_back(std::make_unique<Database>(dir.filePath(name), Mode::Shared));
+            locks.push_back(std::make_unique<Transaction>(*locked.back()));
+        }
+        for (const QString& name : dead) {
+            // Taking the locks may have rolled it back and removed it.
+            if (QFileInfo::exists(dir.filePath(name)) && !QFile::remove(dir.filePath(name)))
+                qCWarning(lcDb).noquote() << "cannot remove the dead journal" << dir.filePath(name);
+        }
+    } catch (const std::exception&) {
+        // Logged by Error; the journals stay for the next start.
+    }
+    locks.clear();
+    locked.clear();
+}
+
 } // namespace
 
 void recoverFolder(const QString& folder)
 {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({"*.dat"}, QDir::Files)) {
+    const QStringList files = dir.entryList({"*.dat"}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
         try {
             recoverFile(dir.filePath(name));
         } catch (const std::exception&) {
             // Logged by Error; the screens report what they cannot read.
         }
     }
+    removeDeadJournals(folder, files);
 }
 
 Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)

@@ -231,7 +231,8 @@ private:
 
 // Opens every database file (*.dat) of a folder for writing once, so that
 // the engine rolls back what a crashed writer left (a hot journal) before
-// anything reads the file read-only. Failures are logged, never thrown.
+// anything reads the file read-only; then removes the journals a crash left
+// that no transaction owns (see db.cpp). Failures are logged, never thrown.
 void recoverFolder(const QString& folder);
 
 // The value of column i of a statement's current row, as a Recordset keeps it.

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,6 +18,8 @@
 #include <QSaveFile>
 #include <atomic>
 #include <mutex>
+
+Q_LOGGING_CATEGORY(lcPrinter, "tarvoni.printer")
 
 namespace printer {
 
@@ -43,8 +47,12 @@ QString safeTitle(const QString& title)
     return t.isEmpty() ? QString("job") : t;
 }
 
-// A new file in print/, named after the time and one above the highest
-// number already given for that time.
+// A PDF is written under its name with this ending and renamed when whole,
+// so that print/ never shows a PDF cut short by a crash.
+const QString kUnfinished = ".part";
+
+// A new unfinished file in print/, for a PDF named after the time and one
+// above the highest number already given for that time.
 std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
@@ -53,14 +61,18 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
     int next = 1;
     static const QRegularExpression numbered("^\\d{8}-\\d{6}-\\d{3}-(\\d{4,})-");
-    for (const QString& name : QDir(folder).entryList({stamp + "-*.pdf"}, QDir::Files)) {
+    for (const QString& name :
+         QDir(folder).entryList({stamp + "-*.pdf", stamp + "-*.pdf" + kUnfinished}, QDir::Files)) {
         const auto m = numbered.match(name);
         if (m.hasMatch())
             next = std::max(next, m.captured(1).toInt() + 1);
     }
     for (int tries = 0; tries < 1000; ++tries, ++next) {
-        auto file = std::make_unique<QFile>(QDir(folder).filePath(
-            QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title))));
+        const QString pdf = QDir(folder).filePath(
+            QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title)));
+        if (QFileInfo::exists(pdf))
+            continue;
+        auto file = std::make_unique<QFile>(pdf + kUnfinished);
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file;
         if (file->exists())
@@ -85,6 +97,12 @@ void nameGlyphsByTypedText(const QString& fileName)
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
         throw Error("cannot write " + fileName + ": " + out.errorString());
+}
+
+// The name the PDF of an unfinished file gets when it is whole.
+QString finishedName(const QFile& file)
+{
+    return file.fileName().chopped(kUnfinished.size());
 }
 
 } // namespace
@@ -143,6 +161,17 @@ void setPrinterDescriptions(const QHash<QString, QString>& descriptions)
 QString pdfFolder()
 {
     return paths::programFolder() + "/print";
+}
+
+void removeUnfinishedFiles()
+{
+    const QDir dir(pdfFolder());
+    // An unfinished print, and the scratch copy its text map was being
+    // rewritten in (named after it with a suffix of its own).
+    for (const QString& name :
+         dir.entryList({"*.pdf" + kUnfinished, "*.pdf" + kUnfinished + ".*"}, QDir::Files | QDir::Hidden))
+        if (!QFile::remove(dir.filePath(name)))
+            qCWarning(lcPrinter).noquote() << "cannot remove the unfinished print" << dir.filePath(name);
 }
 
 void setPdfOnly(bool on)
@@ -247,6 +276,8 @@ void Job::finish()
         if (!ok)
             throw Error("cannot write " + d->file->fileName());
         nameGlyphsByTypedText(d->file->fileName());
+        if (!d->file->rename(finishedName(*d->file)))
+            throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString());
     }
     d->finished = true;
 }

@@ -2,7 +2,8 @@
 // CUPS). Where no printer is installed, each job becomes one PDF file in
 // print/ of the program folder, named by the time it was made
 // ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
-// order the jobs were printed and no job overwrites another.
+// order the jobs were printed and no job overwrites another. A PDF is
+// written as "<name>.pdf.part" and renamed when whole.
 // Failures are reported as printer::Error.
 #pragma once
 
@@ -33,6 +34,9 @@ public:
 QString defaultPrinter();
 // Where the PDF files of jobs go.
 QString pdfFolder();
+// Removes the unfinished PDFs a crash left in the PDF folder. Called at
+// start-up, before any job of this copy; failures are logged.
+void removeUnfinishedFiles();
 // The printer chosen in the printer set-up dialog: every job of this run
 // prints there instead of on the system's default; "" the system's default.
 void setChosenPrinter(const QString& name);

@@ -2,6 +2,7 @@
 #include "platform/log.h"
 
 #include "customers/FrmADD2.h"
+#include "customers/HistoryCleanup.h"
 #include "customers/FrmN3REC.h"
 #include "labels/product/FrmLP.h"
 #include "menus/FrmMENRec.h"
@@ -10,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
 #include "reports/material_totals/FrmNI.h"
@@ -86,7 +88,22 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& lab
 // can a writer have left something to roll back.
 bool HoldsJournals(const QString& folder)
 {
-    return !QDir(folder).entryList({"*.dat-journal", "*.dat-wal"}, QDir::Files | QDir::Hidden).isEmpty();
+    return !QDir(folder)
+                .entryList({"*.dat-journal", "*.dat-wal", "*.dat-mj*"}, QDir::Files | QDir::Hidden)
+                .isEmpty();
+}
+
+// What a crash left unfinished beside the databases: PDFs cut short are
+// removed (this copy alone prints into its program folder), and an
+// interrupted history clean-up is finished or undone.
+void FinishInterruptedFiles()
+{
+    printer::removeUnfinishedFiles();
+    try {
+        HistoryCleanup::FinishInterrupted();
+    } catch (const std::exception& e) {
+        logging::failure("FrmStart.interrupted history clean-up", e);
+    }
 }
 
 } // namespace
@@ -214,6 +231,7 @@ void FrmStart::Form_Load()
         // What a crashed writer left is rolled back before any screen reads.
         if (HoldsJournals(gDataFolder))
             db::recoverFolder(gDataFolder);
+        FinishInterruptedFiles();
         // Older installations gain what this version reads (a failed
         // upgrade is logged; the settings then read as a new installation's).
         try {

@@ -4,6 +4,9 @@
 #include "customers/HistoryCleanup.h"
 #include "customers/frmRireki.h"
 
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
@@ -11,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
+#include <vector>
 
 using namespace Module1;
 
@@ -68,16 +74,20 @@ protected:
     {
         return q("USE.dat", "SELECT COUNT(*) FROM USE WHERE " + where).toInt();
     }
-    // One row a day through 2025, alternating statuses, with an order line each.
-    void aYearOfRows()
+    // Rows a day through 2025 (one unless told), alternating statuses, with
+    // an order line each.
+    void aYearOfRows(int perDay = 1)
     {
-        exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 364) "
-                        "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, USENO, USETAX, USEJUB, USETEL, "
-                        "USEORD, USECLA) "
-                        "SELECT n + 1, strftime('%Y/%m/%d', '2025-01-01', '+' || n || ' days'), '12:05:00', "
-                        "'山田', '客' || n, n, 1000 + n, CASE n % 4 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 3 "
-                        "ELSE NULL END, '022-000-' || n, 'ラーメン×1', '出前' FROM d;"
-                        "INSERT INTO ORD (ORDID, ORDNO, ORDMEN) SELECT USEID, USEID, 'ラーメン' FROM USE;");
+        exec("USE.dat", QString("WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < %1) "
+                                "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, USENO, USETAX, USEJUB, "
+                                "USETEL, USEORD, USECLA) "
+                                "SELECT n + 1, strftime('%Y/%m/%d', '2025-01-01', '+' || (n / %2) || ' days'), "
+                                "'12:05:00', '山田', '客' || n, n, 1000 + n, "
+                                "CASE n % 4 WHEN 0 THEN 0 WHEN 1 THEN 1 WHEN 2 THEN 3 ELSE NULL END, "
+                                "'022-000-' || n, 'ラーメン×1', '出前' FROM d;"
+                                "INSERT INTO ORD (ORDID, ORDNO, ORDMEN) SELECT USEID, USEID, 'ラーメン' FROM USE;")
+                            .arg(365 * perDay - 1)
+                            .arg(perDay));
     }
 };
 
@@ -138,19 +148,21 @@ TEST_F(HistoryCleanupTest, ABackupThatCannotBeWrittenDeletesNothing)
     EXPECT_EQ(useCount(), 365);
 }
 
-TEST_F(HistoryCleanupTest, AFailingDeleteKeepsEveryRowAndLeavesNoBackup)
+TEST_F(HistoryCleanupTest, AFailingDeleteOrCommitKeepsEveryRowAndLeavesNoFile)
 {
     aYearOfRows();
-    int deletes = 0;
-    db::setWriteHook([&deletes](const QString& sql) {
-        if (sql.startsWith("DELETE") && ++deletes == 100)
-            throw db::Error("disk I/O error");
-    });
-    frmRireki* f = frmRireki::instance();
-    f->CmdOk->click();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR1:USE.DAT"});
-    EXPECT_EQ(useCount(), 365);
-    EXPECT_FALSE(QFile::exists(backup("R2612110.CSV")));
+    for (const QString failing : {"DELETE", "COMMIT"}) {
+        SCOPED_TRACE(failing.toStdString());
+        db::setWriteHook([failing](const QString& sql) {
+            if (sql.startsWith(failing))
+                throw db::Error("disk I/O error");
+        });
+        msgbox::clearShown();
+        frmRireki::instance()->CmdOk->click();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR1:USE.DAT"});
+        EXPECT_EQ(useCount(), 365);
+        EXPECT_EQ(QDir(HistoryCleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(HistoryCleanupTest, TheEleventhRunOfADayIsRefused)
@@ -168,6 +180,94 @@ TEST_F(HistoryCleanupTest, TheEleventhRunOfADayIsRefused)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴の整理は完了しています。"});
     EXPECT_EQ(msgbox::shown()[0].title, "確認");
     EXPECT_EQ(useCount(), 365);
+}
+
+TEST_F(HistoryCleanupTest, AnInterruptedRunIsFinishedWhenItsDeleteCommittedAndUndoneWhenNot)
+{
+    aYearOfRows();
+    frmRireki::instance()->CmdOk->click();
+    ASSERT_TRUE(msgbox::shown().isEmpty());
+    QFile whole(backup("R2612110.CSV"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray written = whole.readAll();
+    whole.close();
+    // What two crashes leave: run 1 killed after its commit, before its
+    // rename; run 2 killed before its commit, its rows still in the log.
+    ASSERT_TRUE(whole.rename(backup("R2612110.CSV.1.part")));
+    QFile uncommitted(backup("R2612111.CSV.2.part"));
+    ASSERT_TRUE(uncommitted.open(QIODevice::WriteOnly));
+    uncommitted.write("\xEF\xBB\xBF\"受付日\"");
+    uncommitted.close();
+    // Their names are taken meanwhile.
+    EXPECT_EQ(HistoryCleanup::NextBackupName(HistoryCleanup::BackupFolder(), QDate(2026, 12, 11)), "R2612112.CSV");
+
+    fixture::startAgain();
+    EXPECT_EQ(QDir(HistoryCleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"R2612110.CSV"});
+    QFile finished(backup("R2612110.CSV"));
+    ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
+    EXPECT_EQ(finished.readAll(), written);
+    EXPECT_EQ(useCount(), 20);
+}
+
+// The child: runs the clean-up once through its screen.
+TARVONI_CHILD(RunHistoryCleanup)
+{
+    fixture::adoptParentInstallation();
+    frmRireki* f = frmRireki::instance();
+    fixture::writerStarts();
+    f->CmdOk->click();
+    return msgbox::shown().isEmpty() ? 0 : 1;
+}
+
+TEST_F(HistoryCleanupTest, ARunKilledAtAnyMomentMovesTheRowsIntoOneBackupOrNone)
+{
+    constexpr int perDay = 24;
+    constexpr int oldRows = 345 * perDay;
+    const QDir history(HistoryCleanup::BackupFolder());
+    const auto freshLog = [&] {
+        exec("USE.dat", "DELETE FROM USE; DELETE FROM ORD;");
+        aYearOfRows(perDay);
+        QDir(history).removeRecursively();
+    };
+    freshLog();
+    const int runMs = fixture::timeChildWriter("RunHistoryCleanup", folder());
+    ASSERT_GT(runMs, 0);
+    ASSERT_EQ(useCount(), 20 * perDay);
+    freshLog();
+
+    // Kills spread evenly over the run and a little beyond, in random order.
+    constexpr int kills = 16;
+    std::vector<int> delays;
+    for (int k = 0; k < kills; ++k)
+        delays.push_back(runMs * 13 * k / (10 * (kills - 1)));
+    std::shuffle(delays.begin(), delays.end(), std::mt19937(1211));
+    int kept = 0;
+    int moved = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE(kill);
+        fixture::killChildDuringWriter("RunHistoryCleanup", folder(), delays[kill]);
+        fixture::startAgain();
+        EXPECT_EQ(fixture::crashLeftovers(folder()), QStringList());
+        const QStringList files = history.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(useCount("USEDAY > '2025/12/11'"), 20 * perDay);
+        const int left = useCount("USEDAY <= '2025/12/11'");
+        if (left == oldRows) {
+            EXPECT_EQ(files, QStringList());
+            ++kept;
+            continue;
+        }
+        EXPECT_EQ(left, 0);
+        ASSERT_EQ(files, QStringList{"R2612110.CSV"});
+        QFile csv(backup("R2612110.CSV"));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        EXPECT_EQ(csv.readAll().count("\r\n"), 1 + oldRows);
+        ++moved;
+        freshLog();
+    }
+    // The kills fell before and after the commit.
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(moved, 0);
 }
 
 TEST(HistoryCleanupRules, CutoffAndFieldQuoting)

@@ -5,6 +5,9 @@
 #include "customers/FrmN3REC.h"
 #include "customers/FrmURec.h"
 
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
@@ -14,8 +17,10 @@
 #include "shared/Module1.h"
 
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Module1;
 
@@ -163,30 +168,73 @@ TEST_F(MemoTemplateTest, ATemplateSaveBeforeAnyCategoryWritesNothing)
     EXPECT_EQ(snapshotOfTable(), before);
 }
 
-TEST_F(MemoTemplateTest, AFailedRowEndsWithTheFailureAndIsTriedAgain)
+TEST_F(MemoTemplateTest, AFailedRowStoresNoSlotOfTheSaveAndAllAreTriedAgain)
 {
     colourEverySlot();
     FrmN3REC* f = FrmN3REC::instance();
     f->Command1[0]->click();
     f->Text3[0]->setText("A");
     f->Text3[1]->setText("B");
-    // The first row written fails; the second goes through.
+    f->Text2[1]->setText("支払");
+    f->Text2[2]->setText("麺");
+    // The second row written fails: the first, written before it, goes too.
     int updates = 0;
     db::setWriteHook([&updates](const QString& sql) {
-        if (sql.startsWith("UPDATE") && ++updates == 1)
+        if (sql.startsWith("UPDATE") && ++updates == 2)
             throw db::Error("disk I/O error");
     });
     f->Command5->click();
-    ASSERT_EQ(texts(), QStringList{kTemplateFailed});
+    updates = 0;
+    f->Command3->click();
+    ASSERT_EQ(texts(), (QStringList{kTemplateFailed, "システムエラーの為、グループを登録する事が出来ませんでした。"}));
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(memo(0, "MEMONAM").toString(), "インターホン故障");
-    EXPECT_EQ(memo(1, "MEMONAM").toString(), "B");
+    EXPECT_EQ(memo(1, "MEMONAM").toString(), "裏口から");
+    EXPECT_EQ(group(2).toString(), "お支払い");
+    EXPECT_EQ(group(3).toString(), "お好み");
 
     db::setWriteHook({});
     msgbox::clearShown();
     f->Command5->click();
-    EXPECT_EQ(texts(), QStringList{kTemplatesSaved});
+    f->Command3->click();
+    EXPECT_EQ(texts(), (QStringList{kTemplatesSaved, kCategoriesSaved}));
     EXPECT_EQ(memo(0, "MEMONAM").toString(), "A");
+    EXPECT_EQ(memo(1, "MEMONAM").toString(), "B");
+    EXPECT_EQ(group(2).toString(), "支払");
+    EXPECT_EQ(group(3).toString(), "麺");
+}
+
+// The child: saves the ten templates of the first category again and
+// again, each round with texts of its own, until it is killed.
+TARVONI_CHILD(SaveMemoTemplatesUntilKilled)
+{
+    fixture::adoptParentInstallation();
+    FrmN3REC* f = FrmN3REC::instance();
+    f->Command1[0]->click();
+    fixture::writerStarts();
+    for (int round = 1; round < 1000000; ++round) {
+        for (int s = 0; s < FrmN3REC::kSlots; ++s)
+            f->Text3[s]->setText(QString("第%1回%2").arg(round).arg(s));
+        f->Command5->click();
+    }
+    return 0;
+}
+
+TEST_F(MemoTemplateTest, ASaveKilledAtAnyMomentLeavesTheTemplatesOfOneRound)
+{
+    std::mt19937 random(1211);
+    std::uniform_int_distribution<int> delayMs(0, 40);
+    for (int kill = 0; kill < 20; ++kill) {
+        ASSERT_TRUE(fixture::killChildDuringWriter("SaveMemoTemplatesUntilKilled", folder(), delayMs(random)));
+        fixture::startAgain();
+        EXPECT_EQ(fixture::crashLeftovers(folder()), QStringList()) << "kill " << kill;
+        QSet<QString> rounds;
+        for (int s = 0; s < FrmN3REC::kSlots; ++s) {
+            const QString name = memo(s, "MEMONAM").toString();
+            rounds << (name.startsWith("第") ? name.section("回", 0, 0) : "as shipped");
+        }
+        EXPECT_EQ(rounds.size(), 1) << "kill " << kill << ": " << QStringList(rounds.values()).join(" ").toStdString();
+    }
 }
 
 TEST_F(MemoTemplateTest, CategorySaveRenamesOnlyAndTheNewCaptionStampsLaterTemplates)
