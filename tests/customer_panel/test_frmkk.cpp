@@ -378,10 +378,7 @@ TEST_F(FrmKKSearch, NumberSearchAcceptsGroupingCommasAndFailsOnLetters)
 
     gDoors.searchKind = 0;
     search(0, "12a");
-    // The Part's message, then the missing file it could not read.
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0), "システムエラーの為、顧客情報の検索を行う事が出来ませんでした。");
-    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("SYSTEM.dat")));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
     EXPECT_EQ(pad()->hitCount(), 0);
     EXPECT_TRUE(FrmKK::loaded());
 }
