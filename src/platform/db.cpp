@@ -24,6 +24,12 @@ Error::Error(const QString& what) : std::runtime_error(what.toStdString())
     qCWarning(lcDb).noquote() << what;
 }
 
+Error::Error(const QString& what, const QString& file, int code)
+    : std::runtime_error(what.toStdString()), m_file(file), m_code(code)
+{
+    qCWarning(lcDb).noquote() << what;
+}
+
 namespace {
 
 std::function<void(const QString&)>& writeHook()
@@ -37,13 +43,20 @@ QString lastError(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The engine's last error on a connection, with the file it is about.
+Error engineError(sqlite3* db, const QString& tail)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return Error(lastError(db) + tail, file ? QString::fromUtf8(file) : QString(), sqlite3_extended_errcode(db));
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const QString& sql)
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-            throw Error(lastError(db) + " : " + sql);
+            throw engineError(db, " : " + sql);
     }
     ~Statement() { sqlite3_finalize(stmt); }
 };
@@ -210,7 +223,7 @@ void bindAll(sqlite3* db, void* stmtPtr, const Params& params)
             }
         }
         if (rc != SQLITE_OK)
-            throw Error(lastError(db));
+            throw engineError(db, QString());
     }
 }
 
@@ -241,7 +254,7 @@ sqlite3* openFile(const QString& path, Mode mode)
     if (rc != SQLITE_OK) {
         const QString msg = handle ? lastError(handle) : QString("cannot open");
         sqlite3_close(handle);
-        throw Error(msg + " : " + path);
+        throw Error(msg + " : " + path, path, rc);
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
@@ -262,9 +275,10 @@ void recoverFile(const QString& path)
     sqlite3* handle = openFile(path, Mode::Shared);
     const int rc = probe(handle);
     const QString msg = lastError(handle);
+    const int code = sqlite3_extended_errcode(handle);
     sqlite3_close_v2(handle);
     if (rc != SQLITE_OK)
-        throw Error("recovery failed: " + msg + " : " + path);
+        throw Error("recovery failed: " + msg + " : " + path, path, code);
 }
 
 // Journals that no transaction owns and nothing will roll back: a journal
@@ -356,7 +370,7 @@ QVariant Database::scalar(const QString& sql, const Params& params)
     if (rc == SQLITE_ROW)
         return columnValue(st.stmt, 0);
     if (rc != SQLITE_DONE)
-        throw Error(lastError(m_db) + " : " + sql);
+        throw engineError(m_db, " : " + sql);
     return QVariant();
 }
 
@@ -383,9 +397,9 @@ int Prepared::run(const Params& params)
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const QString message = lastError(m_db.handle());
+        const Error error = engineError(m_db.handle(), " : " + m_sql);
         sqlite3_reset(m_stmt);
-        throw Error(message + " : " + m_sql);
+        throw error;
     }
     const int changed = sqlite3_changes(m_db.handle());
     // Done with: the statement holds nothing of the file between runs.
@@ -415,7 +429,7 @@ void Transaction::commit()
 ReadTransaction::ReadTransaction(Database& database) : m_db(database)
 {
     if (sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Error(lastError(m_db.handle()) + " : BEGIN");
+        throw engineError(m_db.handle(), " : BEGIN");
 }
 
 ReadTransaction::~ReadTransaction()
@@ -467,7 +481,7 @@ void Recordset::load(const QString& sql, const Params& params)
         m_rowids << (first ? sqlite3_column_int64(st.stmt, 0) : 0);
     }
     if (rc != SQLITE_DONE)
-        throw Error(lastError(m_db->handle()) + " : " + sql);
+        throw engineError(m_db->handle(), " : " + sql);
     m_pos = m_rows.isEmpty() ? -1 : 0;
     if (m_rows.isEmpty())
         m_pos = 0; // EOF and BOF both true
@@ -590,7 +604,7 @@ bool Reader::next()
     }
     m_state = State::Done;
     if (rc != SQLITE_DONE)
-        throw Error(lastError(m_db->handle()) + " : " + m_sql);
+        throw engineError(m_db->handle(), " : " + m_sql);
     return false;
 }
 
@@ -801,7 +815,7 @@ void Recordset::Update()
         Statement st(m_db->handle(), sql);
         bindAll(m_db->handle(), st.stmt, params);
         if (sqlite3_step(st.stmt) != SQLITE_DONE)
-            throw Error(lastError(m_db->handle()) + " : " + sql);
+            throw engineError(m_db->handle(), " : " + sql);
     }
     // Re-read the stored row so the recordset shows what the file holds.
     const qint64 rowid = m_edit == EditMode::Edit ? m_rowids[m_pos] : sqlite3_last_insert_rowid(m_db->handle());
@@ -833,7 +847,7 @@ void Recordset::Delete()
     Statement st(m_db->handle(), sql);
     bindAll(m_db->handle(), st.stmt, {m_rowids[m_pos]});
     if (sqlite3_step(st.stmt) != SQLITE_DONE)
-        throw Error(lastError(m_db->handle()) + " : " + sql);
+        throw engineError(m_db->handle(), " : " + sql);
     m_rows.removeAt(m_pos);
     m_rowids.removeAt(m_pos);
     m_deletedCurrent = true;

@@ -27,6 +27,16 @@ namespace db {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& what);
+    // An error the engine gave on a file: the file's path and the engine's
+    // extended result code go with it (see platform/dbfile.h).
+    Error(const QString& what, const QString& file, int code);
+    // Empty for an error that no file caused.
+    const QString& file() const { return m_file; }
+    int code() const { return m_code; }
+
+private:
+    QString m_file;
+    int m_code = 0;
 };
 
 enum class Mode { ReadOnly, Shared };

@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include "platform/dbfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -104,6 +106,7 @@ void failure(const char* where, const QString& text)
 void failure(const char* where, const std::exception& e)
 {
     failure(where, QString::fromUtf8(e.what()));
+    dbfile::noteFailure(e);
 }
 
 } // namespace logging

@@ -1,5 +1,7 @@
 #include "platform/msgbox.h"
 
+#include "platform/dbfile.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -59,6 +61,14 @@ QMessageBox::Icon iconOf(Style style)
 
 void showNextNotice();
 
+// A message that follows a failure on a missing or damaged database file
+// names the file and its fault under the message's own text.
+QString withFileNote(const QString& message)
+{
+    const QString note = dbfile::takeNote();
+    return note.isEmpty() ? message : message + "\n\n" + note;
+}
+
 void noticeClosed()
 {
     Notices& n = notices();
@@ -95,8 +105,9 @@ void showNextNotice()
 
 } // namespace
 
-void post(const QString& text, Style style, const QString& title, QWidget* parent)
+void post(const QString& message, Style style, const QString& title, QWidget* parent)
 {
+    const QString text = withFileNote(message);
     Notice notice{text, title.isEmpty() ? defaultTitle() : title, style, parent};
     Notices& n = notices();
     for (const Notice& waiting : n.queue)
@@ -127,8 +138,9 @@ QString defaultTitle()
     return QStringLiteral("Tarvoni!");
 }
 
-int show(const QString& text, Style style, const QString& title, QWidget* parent)
+int show(const QString& message, Style style, const QString& title, QWidget* parent)
 {
+    const QString text = withFileNote(message);
     const QString t = title.isEmpty() ? defaultTitle() : title;
     Script& s = script();
     if (s.on) {

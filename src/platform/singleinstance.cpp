@@ -154,6 +154,53 @@ private:
     Error m_error = NoError;
 };
 
+// Answers other starts on a thread of its own: the screens' thread may be
+// held for seconds (a commit waiting for a file another counter holds, a long
+// report, a modal box), and a second start must not take that for a hung copy.
+// The request to come to the front is handed to the guard's thread.
+class Answerer : public QObject {
+public:
+    explicit Answerer(Guard* guard) : m_guard(guard) {}
+
+    // Runs on the answering thread.
+    bool listen(const QString& name)
+    {
+        auto* server = new QLocalServer(this);
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        // Only the holder of the lock listens, so a name left by a crashed copy is ours to remove.
+        QLocalServer::removeServer(name);
+        if (!server->listen(name)) {
+            qCWarning(lcInstance) << "cannot listen for other starts:" << server->errorString();
+            return false;
+        }
+        connect(server, &QLocalServer::newConnection, this, [this, server] {
+            while (QLocalSocket* s = server->nextPendingConnection()) {
+                connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QLocalSocket::readyRead, this, [this, s] { answer(s); });
+                if (s->canReadLine())
+                    answer(s);
+            }
+        });
+        return true;
+    }
+
+private:
+    void answer(QLocalSocket* s)
+    {
+        if (!s->canReadLine())
+            return;
+        if (s->readLine() == kRaise) {
+            s->write(kRaised);
+            s->flush();
+            Guard* guard = m_guard;
+            QMetaObject::invokeMethod(guard, [guard] { emit guard->raiseRequested(); }, Qt::QueuedConnection);
+        }
+        s->disconnectFromServer();
+    }
+
+    Guard* m_guard;
+};
+
 bool processRunsExecutable(qint64 pid, const QString& exePath)
 {
     if (pid <= 0)
@@ -170,8 +217,10 @@ Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_u
 
 Guard::~Guard()
 {
-    if (m_server)
-        m_server->close();
+    if (m_answerThread) {
+        m_answerThread->quit();
+        m_answerThread->wait();
+    }
 }
 
 QString Guard::folder() const
@@ -208,29 +257,21 @@ bool Guard::takeLock()
 
 void Guard::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Only the holder of the lock listens, so a name left by a crashed copy is ours to remove.
-    QLocalServer::removeServer(serverName());
-    if (!m_server->listen(serverName())) {
-        qCWarning(lcInstance) << "cannot listen for other starts:" << m_server->errorString();
-        return;
-    }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = m_server->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (!s->canReadLine())
-                    return;
-                if (s->readLine() == kRaise) {
-                    s->write(kRaised);
-                    s->flush();
-                    emit raiseRequested();
-                }
-                s->disconnectFromServer();
-            });
-        }
-    });
+    m_answerThread = new QThread(this);
+    m_answerThread->setObjectName("single instance");
+    m_answerer = new Answerer(this);
+    m_answerer->moveToThread(m_answerThread);
+    connect(m_answerThread, &QThread::finished, m_answerer, &QObject::deleteLater);
+    m_answerThread->start();
+    // Listening before the start goes on, so a start that comes right after
+    // is answered.
+    const QString name = serverName();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_answerer, [this, &name, &listening] { listening = m_answerer->listen(name); },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        qCWarning(lcInstance) << "cannot listen for other starts:" << name;
 }
 
 bool Guard::askToRaise()
@@ -278,6 +319,13 @@ bool Guard::endProcess(qint64 pid)
 
 Outcome Guard::acquire()
 {
+    // A folder (or any other non-file) at the lock's path can be neither
+    // locked nor taken over: only the operator can move it away.
+    const QFileInfo at(m_lockPath);
+    if (at.exists() && !at.isFile()) {
+        qCWarning(lcInstance) << "the lock file's path is taken by something that is no file:" << m_lockPath;
+        return Outcome::LockNotAFile;
+    }
     if (takeLock()) {
         listen();
         return Outcome::Alone;

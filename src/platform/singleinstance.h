@@ -1,16 +1,18 @@
 // One running copy per program folder, kept with a lock file. A second start
 // first asks the running copy, over a local socket named after the program
-// folder, to come to the front; only a copy that does not answer in time
-// (hung) is ended, and only when the lock file proves that it is this
-// program (same host, and the process runs this very executable). A lock not
-// held by a live copy is stale and taken over.
+// folder, to come to the front. The running copy answers from a thread of its
+// own, so it answers whatever its screens are doing (a commit waiting for a
+// busy file, a long report, a modal box). Only a copy that does not answer in
+// time (hung or stopped) is ended, and only when the lock file proves that it
+// is this program (same host, and the process runs this very executable). A
+// lock not held by a live copy is stale and taken over.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QThread;
 
 namespace singleinstance {
 
@@ -21,14 +23,17 @@ enum class Outcome {
     Raised,            // a running copy answered and comes to the front; this copy must not run
     EndedEarlier,      // a hung earlier copy was ended and the lock is ours
     Failed,            // another copy holds the lock and could not be ended
-    FolderNotWritable  // the lock file cannot be made in the program folder
+    FolderNotWritable, // the lock file cannot be made in the program folder
+    LockNotAFile       // something other than a file (a folder) stands at the lock file's path
 };
+
+class Answerer;
 
 class Guard : public QObject {
     Q_OBJECT
 public:
     // How long a running copy has to answer before it counts as hung.
-    static constexpr int kAnswerMs = 3000;
+    static constexpr int kAnswerMs = 10000;
 
     explicit Guard(const QString& lockPath);
     ~Guard() override;
@@ -38,6 +43,7 @@ public:
     bool previousInstance() const { return m_previous; }
     // The folder the lock file lives in.
     QString folder() const;
+    QString lockPath() const { return m_lockPath; }
     // The local socket a running copy of this folder listens on.
     QString serverName() const;
 
@@ -53,7 +59,9 @@ private:
 
     QString m_lockPath;
     std::unique_ptr<LockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    // The thread that answers other starts, and what answers on it.
+    QThread* m_answerThread = nullptr;
+    Answerer* m_answerer = nullptr;
     bool m_previous = false;
 };
 

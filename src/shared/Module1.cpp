@@ -1,5 +1,6 @@
 #include "shared/Module1.h"
 
+#include "platform/paths.h"
 #include "shared/Dates.h"
 #include "shared/Numbers.h"
 
@@ -217,6 +218,11 @@ QString Trim(const QString& text)
 QString DataFile(const QString& fileName)
 {
     return gDataFolder + fileName;
+}
+
+QString CounterSettingsFile()
+{
+    return paths::programFolder() + "/SETPORT.dat";
 }
 
 } // namespace Module1

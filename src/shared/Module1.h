@@ -154,5 +154,9 @@ QString Trim(const QString& text);
 
 // Opens a file of the data folder.
 QString DataFile(const QString& fileName);
+// SETPORT.dat of the program folder: the stored data folder (PATH) and the
+// caller-ID port (PORTC) belong to this counter, wherever its data folder is,
+// so counters sharing a data folder keep a port each.
+QString CounterSettingsFile();
 
 } // namespace Module1

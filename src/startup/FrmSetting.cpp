@@ -62,7 +62,7 @@ void FrmSetting::LoadPortSettings()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
+        db::Database d(CounterSettingsFile(), db::Mode::Shared);
         auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
         for (; !rs.EOF_(); rs.MoveNext()) {
             const int n = numbers::StrictInt(FieldText(rs, "ID"));
@@ -98,7 +98,7 @@ void FrmSetting::Command1_Click()
         ui::BusyCursor busy;
         try {
             // All sixteen rows in one transaction: a failure leaves the stored choice whole.
-            db::Database d(DataFile("SETPORT.dat"), db::Mode::Shared);
+            db::Database d(CounterSettingsFile(), db::Mode::Shared);
             db::Transaction tx(d);
             for (int i = 0; i < 16; ++i) {
                 auto rs = db::Recordset::table(d, "PORTC", "WHERE ID = ?", {i + 1});

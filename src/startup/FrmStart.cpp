@@ -8,6 +8,7 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
+#include "platform/dbfile.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -37,9 +38,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QScopeGuard>
 
 using namespace Module1;
@@ -96,9 +99,11 @@ bool HoldsJournals(const QString& folder)
 // What a crash left unfinished beside the databases: PDFs cut short are
 // removed (this copy alone prints into its program folder), and an
 // interrupted history clean-up is finished or undone.
-void FinishInterruptedFiles()
+void FinishInterruptedFiles(bool orderLogUsable)
 {
     printer::removeUnfinishedFiles();
+    if (!orderLogUsable)
+        return;
     try {
         HistoryCleanup::FinishInterrupted();
     } catch (const std::exception& e) {
@@ -113,6 +118,11 @@ FrmStart::FrmStart()
     setObjectName("FrmStart");
     setWindowTitle("メインメニュー");
     buildControls();
+    // A screen that answered a failure on a missing or damaged file without
+    // a message (an empty list) still has the file named.
+    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& note) {
+        msgbox::post("データファイルを読み込めませんでした。\n\n" + note, Style::Critical, "システムエラー", this);
+    });
     Form_Load();
 }
 
@@ -226,23 +236,33 @@ void FrmStart::Form_Load()
         Text2[2]->hide();
         Text3->hide();
         gCall.windowCount = 0;
-        LoadDataPath();
-        gDataFolder = Module6::DataFolderFromStored(gDataFolder, paths::programFolder());
+        if (!SettleDataFolder()) {
+            m_mustExit = true;
+            return;
+        }
         // What a crashed writer left is rolled back before any screen reads.
         if (HoldsJournals(gDataFolder))
             db::recoverFolder(gDataFolder);
-        FinishInterruptedFiles();
+        const QStringList unusable = CheckDataFiles();
+        // A history clean-up cut off midway is finished or undone, unless
+        // the order log itself is missing or damaged.
+        FinishInterruptedFiles(!unusable.contains(DataFile("USE.dat")));
         // Older installations gain what this version reads (a failed
         // upgrade is logged; the settings then read as a new installation's).
-        try {
-            schemaupgrade::UpgradeSystemFile(StartupFile(DataFile("SYSTEM.dat")));
-        } catch (const std::exception& e) {
-            logging::failure("FrmStart.schema upgrade", e);
+        // Nothing is added to a file that is missing or damaged.
+        if (!unusable.contains(DataFile("SYSTEM.dat"))) {
+            try {
+                schemaupgrade::UpgradeSystemFile(StartupFile(DataFile("SYSTEM.dat")));
+            } catch (const std::exception& e) {
+                logging::failure("FrmStart.schema upgrade", e);
+            }
         }
-        try {
-            statistics::ensureIndexes(StartupFile(DataFile("USE.dat")));
-        } catch (const std::exception& e) {
-            logging::failure("FrmStart.statistics indexes", e);
+        if (!unusable.contains(DataFile("USE.dat"))) {
+            try {
+                statistics::ensureIndexes(StartupFile(DataFile("USE.dat")));
+            } catch (const std::exception& e) {
+                logging::failure("FrmStart.statistics indexes", e);
+            }
         }
         LoadSettings();
         gDoors.inputTarget = "0";
@@ -329,24 +349,121 @@ void FrmStart::KillPreviousInstance()
                      Style::Critical, QString(), this);
         m_mustExit = true;
         return;
+    case singleinstance::Outcome::LockNotAFile: {
+        const QString lock = m_instanceGuard->lockPath();
+        const QString what = QFileInfo(lock).isDir() ? "フォルダ" : "ファイル以外のもの";
+        msgbox::show("ロックファイルの場所に" + what + "がある為、起動出来ません。\n" + QDir::toNativeSeparators(lock)
+                         + "\nこれを移動するか削除して下さい。",
+                     Style::Critical, QString(), this);
+        m_mustExit = true;
+        return;
+    }
     }
 }
 
 void FrmStart::LoadDataPath()
 {
     ui::BusyCursor busy;
-    try {
-        auto rs = db::Recordset::table(StartupFile(paths::programFolder() + "/SETPORT.dat"), "PATH", "WHERE ID = 1");
-        while (!rs.EOF_()) {
-            gDataFolder = FieldText(rs, "PATH");
-            if (gDataFolder.isEmpty())
-                gDataFolder = paths::programFolder() + "/";
-            rs.MoveNext();
-        }
-    } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        // The folder is set from the program folder right after; nothing to report.
+    auto rs = db::Recordset::table(StartupFile(CounterSettingsFile()), "PATH", "WHERE ID = 1");
+    QString folder = paths::programFolder() + "/";
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        folder = FieldText(rs, "PATH");
+        if (folder.isEmpty())
+            folder = paths::programFolder() + "/";
     }
+    gDataFolder = folder;
+}
+
+bool FrmStart::SettleDataFolder()
+{
+    QString browsed;
+    for (;;) {
+        QString problem;
+        gDataFolder.clear();
+        if (!browsed.isEmpty()) {
+            gDataFolder = browsed;
+        } else {
+            try {
+                LoadDataPath();
+            } catch (const std::exception& e) {
+                logging::failure(Q_FUNC_INFO, e);
+                // The stored folder is unknown: none is taken in its place.
+                const QString file = dbfile::takeNote();
+                problem = "データフォルダの設定を読み込めません。\n"
+                          + (file.isEmpty() ? QDir::toNativeSeparators(CounterSettingsFile()) : file);
+            }
+        }
+        if (problem.isEmpty()) {
+            gDataFolder = Module6::WithFinalSeparator(gDataFolder);
+            // The program folder's own files are checked with the others.
+            if (gDataFolder == Module6::WithFinalSeparator(paths::programFolder()))
+                return true;
+            const QString why = Module6::DataFolderProblem(gDataFolder);
+            if (why.isEmpty())
+                return true;
+            logging::failure(Q_FUNC_INFO, "data folder " + gDataFolder + ": " + why);
+            problem = "データフォルダに接続出来ません。\n" + QDir::toNativeSeparators(gDataFolder) + "\n" + why;
+        }
+        const int answer = msgbox::show(problem
+                                            + "\n\n「はい」: もう一度接続します。"
+                                              "\n「いいえ」: ネットワークドライブの設定を開きます。"
+                                              "\n「キャンセル」: 起動を中止します。",
+                                        Style::YesNoCancelQuestion, "データフォルダ", this);
+        if (answer == msgbox::Cancel) {
+            gDataFolder.clear();
+            return false;
+        }
+        if (answer == msgbox::No) {
+            const QString before = gDataFolder;
+            OpenDataFolderScreen();
+            // A folder chosen with the screen's browse button serves this run
+            // even where it could not be stored.
+            if (gDataFolder != before)
+                browsed = gDataFolder;
+        }
+    }
+}
+
+void FrmStart::OpenDataFolderScreen()
+{
+    QPointer<frmPath> screen = frmPath::instance();
+    screen->setWindowModality(Qt::ApplicationModal);
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    QEventLoop wait;
+    QTimer closed;
+    connect(&closed, &QTimer::timeout, &wait, [&] {
+        if (!screen || !screen->isVisible())
+            wait.quit();
+    });
+    closed.start(50);
+    wait.exec();
+    if (screen)
+        screen->setWindowModality(Qt::NonModal);
+}
+
+QStringList FrmStart::CheckDataFiles()
+{
+    QStringList files;
+    for (const char* name : {"SYSTEM.dat", "USE.dat", "MAIL.dat", "BILL.dat", "TC.dat", "Touch.dat", "printR.dat"})
+        files << DataFile(QString::fromLatin1(name));
+    files << CounterSettingsFile() << paths::programFolder() + "/print.dat";
+    files.removeDuplicates();
+    QStringList unusable, described;
+    for (const QString& file : files) {
+        const QString what = dbfile::describe(file);
+        if (what.isEmpty())
+            continue;
+        logging::failure(Q_FUNC_INFO, what);
+        unusable << file;
+        described << what;
+    }
+    if (!described.isEmpty())
+        msgbox::show("次のデータファイルが使えません。\n\n" + described.join("\n\n")
+                         + "\n\nこのファイルを使う画面ではデータの読み書きが出来ません。",
+                     Style::Critical, "システムエラー", this);
+    return unusable;
 }
 
 void FrmStart::LoadSettings()
@@ -424,7 +541,7 @@ void FrmStart::LoadCallerIdPorts()
 {
     ui::BusyCursor busy;
     try {
-        auto rs = db::Recordset::table(StartupFile(DataFile("SETPORT.dat")), "PORTC", "WHERE CH = ?", {1});
+        auto rs = db::Recordset::table(StartupFile(CounterSettingsFile()), "PORTC", "WHERE CH = ?", {1});
         gStartup.portModels = QStringList{QString()};
         gStartup.portModelCount = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {

@@ -64,7 +64,21 @@ public:
 
     void Form_Load();
     void KillPreviousInstance();
+    // Reads the stored data folder (PATH of this counter's SETPORT.dat)
+    // into gDataFolder, the program folder when none is stored; throws
+    // db::Error when the file cannot be read.
     void LoadDataPath();
+    // Sets the data folder of the run: the stored folder when one is set,
+    // else the program folder. A folder that cannot be reached (a network
+    // share not mounted), or a stored setting that cannot be read, is named
+    // and the operator retries, opens the data-folder screen or stops the
+    // start (false); no other folder is ever taken in its place.
+    bool SettleDataFolder();
+    // Shows the data-folder screen and waits until it is closed.
+    void OpenDataFolderScreen();
+    // Names, in one message, every database file of the data and program
+    // folders that is missing or damaged; gives their paths.
+    QStringList CheckDataFiles();
     void LoadSettings();
     void LoadStaffCache();
     void LoadMenuCache();

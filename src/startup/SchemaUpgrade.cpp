@@ -13,6 +13,10 @@ namespace schemaupgrade {
 
 void UpgradeSystemFile(db::Database& system)
 {
+    // A file without the settings table is no SYSTEM.dat of this program
+    // (empty, or another file under its name): nothing is added to it.
+    if (system.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'KSET'").toInt() == 0)
+        throw db::Error("no KSET table: nothing is added to " + system.path());
     using Step = void (*)(db::Database&);
     // In the order they were introduced; append new ones.
     const std::pair<const char*, Step> steps[] = {

@@ -16,6 +16,8 @@ namespace schemaupgrade {
 
 // Runs every upgrade of SYSTEM.dat in turn on the connection given. A
 // failing upgrade is logged and the others still run; the file is read as it is.
+// Throws db::Error, changing nothing, on a file without the settings table
+// KSET (an empty file or another database).
 void UpgradeSystemFile(db::Database& system);
 
 } // namespace schemaupgrade

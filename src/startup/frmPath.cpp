@@ -2,11 +2,10 @@
 #include "platform/log.h"
 
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 
 using namespace Module1;
@@ -44,12 +43,21 @@ QString WithFinalSeparator(const QString& folder)
     return f + "/";
 }
 
-QString DataFolderFromStored(const QString& stored, const QString& programFolder)
+QString DataFolderProblem(const QString& folder)
 {
-    const QString folder = WithFinalSeparator(stored.trimmed());
-    if (!folder.isEmpty() && QFile::exists(folder + "SYSTEM.dat"))
-        return folder;
-    return WithFinalSeparator(programFolder);
+    QString bare = folder;
+    while (bare.size() > 1 && (bare.endsWith('/') || bare.endsWith('\\')))
+        bare.chop(1);
+    const QFileInfo info(bare);
+    if (!info.exists())
+        return "フォルダが見つかりません。";
+    if (!info.isDir())
+        return "フォルダではありません。";
+    if (!info.isReadable() || !info.isExecutable())
+        return "フォルダを読む権限がありません。";
+    if (!QFileInfo::exists(WithFinalSeparator(folder) + "SYSTEM.dat"))
+        return "フォルダにSYSTEM.datがありません。ネットワークドライブが接続されているか確かめて下さい。";
+    return QString();
 }
 
 } // namespace Module6
@@ -88,7 +96,7 @@ void frmPath::LoadPath()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
+        db::Database d(CounterSettingsFile(), db::Mode::Shared);
         auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         for (; !rs.EOF_(); rs.MoveNext())
             Text1->setText(FieldText(rs, "PATH"));
@@ -121,7 +129,7 @@ void frmPath::SavePath()
     if (Text1->text() == mLoadedPath)
         return;
     try {
-        db::Database d(paths::programFolder() + "/SETPORT.dat", db::Mode::Shared);
+        db::Database d(CounterSettingsFile(), db::Mode::Shared);
         auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
         rs.Edit();
         if (!Text1->text().isEmpty())

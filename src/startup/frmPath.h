@@ -17,9 +17,10 @@ QString BrowseFolder(QWidget* owner);
 void setBrowseFolderScript(std::function<QString()> script);
 // A folder path with exactly one final "/" ("" stays "").
 QString WithFinalSeparator(const QString& folder);
-// The data folder of a run: the stored PATH when it is set and holds the
-// database files (SYSTEM.dat), else the program folder; with a final "/".
-QString DataFolderFromStored(const QString& stored, const QString& programFolder);
+// Why a folder cannot serve as the data folder, in words for the staff: it
+// is missing, no folder, cannot be read, or holds no SYSTEM.dat (a network
+// share that is not mounted leaves its empty mount point). Empty when it can.
+QString DataFolderProblem(const QString& folder);
 } // namespace Module6
 
 class frmPath : public QWidget, public DefaultInstance<frmPath> {

@@ -170,17 +170,33 @@ bool correctPurchaseInfo(const QString& systemFile, qint64 id, const QString& qu
 
 void EnsureStockDateTable(db::Database& system)
 {
+    enum class Has { Nothing, DayOnly, DayAndTime };
     auto present = [&system] {
-        return system.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'MDAY'").toInt() > 0;
+        bool table = false, time = false;
+        db::Recordset info(system, "PRAGMA table_info(MDAY)");
+        for (; !info.EOF_(); info.MoveNext()) {
+            table = true;
+            time = time || info.value("name").toString().compare("MTIME", Qt::CaseInsensitive) == 0;
+        }
+        return !table ? Has::Nothing : time ? Has::DayAndTime : Has::DayOnly;
     };
-    if (present())
+    if (present() == Has::DayAndTime)
         return;
     // Looked at again inside the write lock, so two counters starting
     // together add it once.
     db::Transaction tx(system);
-    if (!present()) {
+    switch (present()) {
+    case Has::Nothing:
         system.exec("CREATE TABLE MDAY (ID INTEGER PRIMARY KEY, MDAY DATE, MTIME TIME)");
         system.exec("INSERT INTO MDAY (ID, MDAY, MTIME) VALUES (1, NULL, NULL)");
+        break;
+    case Has::DayOnly:
+        // A file made before the time of the load was kept: its day stays,
+        // its time is empty until the next confirmation.
+        system.exec("ALTER TABLE MDAY ADD COLUMN MTIME TIME");
+        break;
+    case Has::DayAndTime:
+        break;
     }
     tx.commit();
 }

@@ -119,7 +119,8 @@ bool correctPurchaseInfo(const QString& systemFile, qint64 id, const QString& qu
                          const QString& unit);
 
 // Adds the MDAY table with its one row to a SYSTEM.dat made before it
-// existed; does nothing when the table is there.
+// existed, and its time column MTIME to one made before that was kept;
+// does nothing when both are there.
 void EnsureStockDateTable(db::Database& system);
 
 } // namespace stockbook

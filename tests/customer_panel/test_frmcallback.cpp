@@ -401,7 +401,9 @@ TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
     gDataFolder = QDir(folder()).filePath("missing") + "/";
     d->Command2[0]->click();
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、顧客情報の検索を行う事が出来ませんでした。");
+    // The Part's message, then the missing file it could not read.
+    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0), "システムエラーの為、顧客情報の検索を行う事が出来ませんでした。");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(gDataFolder + "SYSTEM.dat"));
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_EQ(d->mRowCount, 0);
 

@@ -431,7 +431,10 @@ TEST_F(FrmKKSearch, FailureLeavesThePadOpenWithAMessage)
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     msgbox::clearShown();
     k->Command1->click();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
+    // The Part's message, then the missing file it could not read.
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0), "システムエラーの為、顧客情報の検索を行う事が出来ませんでした。");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("SYSTEM.dat")));
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
     EXPECT_EQ(k->hitCount(), 0);
     EXPECT_TRUE(FrmKK::loaded());

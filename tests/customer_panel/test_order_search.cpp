@@ -181,7 +181,10 @@ TEST_F(OrderSearchTest, DatabaseFailureShowsADatabaseMessageAndKeepsTheList)
     QFile::remove(file("SYSTEM.dat"));
     search("ｱｵｷ", "", "");
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。");
+    // The Part's message, then the missing file it could not read.
+    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0),
+              "データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("SYSTEM.dat")));
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(listedIds(), QStringList({"2"}));

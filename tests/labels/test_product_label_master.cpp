@@ -236,7 +236,10 @@ TEST_F(LabelMasterTest, AMissingFileShowsTheListMessage)
 {
     QFile::remove(file("printR.dat"));
     open();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、登録内容のロードを行う事が出来ませんでした。"});
+    // The Part's message, then the missing file it could not read.
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0), "システムエラーの為、登録内容のロードを行う事が出来ませんでした。");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("printR.dat")));
 }
 
 TEST_F(LabelMasterTest, BoxesTakeTheirLengths)

@@ -2,6 +2,7 @@
 #include "fixtures/Installation.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "startup/Dialog1.h"
@@ -163,25 +164,41 @@ TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)
     FrmStart::instance();
     EXPECT_EQ(gDataFolder, other.path() + "/");
     EXPECT_EQ(gSettings.taxRate, "10");
-    FrmStart::unload();
-    forms::flushUnloaded();
-
-    // A stored folder without the database files falls back to the program folder.
-    exec("SETPORT.dat", "UPDATE PATH SET PATH = '" + folder() + "/empty/'");
-    QDir().mkpath(folder() + "/empty");
-    FrmStart::instance();
-    EXPECT_EQ(gDataFolder, folder() + "/");
-    EXPECT_EQ(gSettings.taxRate, "8");
 }
 
-TEST_F(DataFolderScreenTest, PortScreenFollowsABrowsedFolder)
+TEST_F(DataFolderScreenTest, ThePortStaysWithTheCounterWhenTheDataFolderIsShared)
 {
-    QTemporaryDir other;
-    fixture::createInstallation(other.path(), false);
-    fixture::execSql(other.path() + "/SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 5");
-    Module6::setBrowseFolderScript([&] { return other.path(); });
+    // Another counter's port in the shared data folder; this counter's own
+    // in its program folder.
+    QTemporaryDir shared;
+    fixture::createInstallation(shared.path(), false);
+    fixture::execSql(shared.path() + "/SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 5");
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'FS-A01' WHERE ID = 2");
+    Module6::setBrowseFolderScript([&] { return shared.path(); });
     frmPath::instance()->CmdOk->click();
-    EXPECT_EQ(FrmSetting::instance()->Combo1[4]->currentText(), "V30Slim");
+    frmPath::instance()->CmdCan->click();
+    ASSERT_EQ(gDataFolder, shared.path() + "/");
+
+    // The port screen shows and stores this counter's port.
+    FrmSetting* ports = FrmSetting::instance();
+    EXPECT_EQ(ports->Combo1[1]->currentText(), "FS-A01");
+    EXPECT_EQ(ports->Combo1[4]->currentText(), "未設定");
+    ports->Combo1[1]->setCurrentText("未設定");
+    ports->Combo1[6]->setCurrentText("V30Slim");
+    ports->Command1->click();
+    EXPECT_EQ(q("SETPORT.dat", "SELECT ID FROM PORTC WHERE CH = 1").toInt(), 7);
+    EXPECT_EQ(fixture::query(shared.path() + "/SETPORT.dat", "SELECT ID FROM PORTC WHERE CH = 1").toInt(), 5);
+    FrmSetting::unload();
+    forms::flushUnloaded();
+
+    // The next start opens this counter's port, reading the shared data.
+    gDataFolder.clear();
+    serial::setDeviceOverride(7, folder() + "/no-such-device");
+    FrmStart::instance();
+    serial::setDeviceOverride(7, QString());
+    EXPECT_EQ(gDataFolder, shared.path() + "/");
+    EXPECT_EQ(gStartup.portModelCount, 1);
+    EXPECT_EQ(gStartup.portModels.value(1), "7/V30Slim");
 }
 
 class SmallFormsTest : public fixture::InstallationTest {};

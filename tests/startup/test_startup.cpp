@@ -220,7 +220,7 @@ TEST_F(StartupTest, ABirthdayWithAnOrderOfTodayIsNotFlaggedAgain)
 
 // An order log made before the totals indexes gains them at start-up, and
 // the birthday pass then reads it as before; an order log that cannot be
-// opened stops neither.
+// opened is named and stops neither.
 TEST_F(StartupTest, AnOlderOrderLogGainsTheTotalsIndexesAtStartUp)
 {
     const auto indexes = [&] {
@@ -242,7 +242,9 @@ TEST_F(StartupTest, AnOlderOrderLogGainsTheTotalsIndexesAtStartUp)
     ASSERT_TRUE(QFile::remove(file("USE.dat")));
     exec("SYSTEM.dat", "UPDATE KSET SET KBIR = 0; UPDATE DID SET DDAY = '2026/12/11', DID = 57 WHERE ID = 1");
     EXPECT_EQ(start()->slipCounter(), 57);
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    // The missing file is named, and not made.
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("USE.dat"))) << msgbox::shown()[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(file("USE.dat")));
 }
 

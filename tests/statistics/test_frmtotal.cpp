@@ -157,7 +157,9 @@ TEST_F(StatisticsScreenTest, AFailedSalesListLeavesThePreviousListWhole)
     QFile::remove(file("USE.dat"));
     list(d(2026, 11, 28), d(2026, 12, 5));
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "システムエラー　（T-01)");
+    // The Part's message, then the missing file it could not read.
+    EXPECT_EQ(msgbox::shown()[0].text.section("\n\n", 0, 0), "システムエラー　（T-01)");
+    EXPECT_TRUE(msgbox::shown()[0].text.contains(file("USE.dat")));
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(f->TList1->Rows(), 5);

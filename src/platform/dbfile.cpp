@@ -1,0 +1,173 @@
+#include "platform/dbfile.h"
+
+#include "platform/db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcDbFile, "tarvoni.db.file")
+
+namespace dbfile {
+
+namespace {
+
+quint32 bigEndian32(const QByteArray& b, int at)
+{
+    return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 | quint32(uchar(b[at + 2])) << 8
+           | quint32(uchar(b[at + 3]));
+}
+
+bool writable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// What the engine says when it reads the file's table list read-only (it
+// writes nothing, and it does not wait for a file in use).
+QString engineFault(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    int tables = 0;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        rc = sqlite3_exec(
+            handle, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
+            [](void* count, int, char** values, char**) {
+                *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+                return 0;
+            },
+            &tables, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        qCWarning(lcDbFile).noquote() << "reading the table list of" << path << "failed:"
+                                      << (handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::number(rc));
+    sqlite3_close_v2(handle);
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+        return tables == 0 ? QStringLiteral("データベースに表が一つもありません（空のファイルです）。") : QString();
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        // In use by another counter: not damaged.
+        return QString();
+    case SQLITE_NOTADB:
+        return QStringLiteral("データベースのファイルではありません。");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("ファイルが壊れています。");
+    case SQLITE_READONLY:
+        if (rc == SQLITE_READONLY_ROLLBACK) {
+            // A write open undoes it, where the file and its folder can be written.
+            if (writable(path) && writable(QFileInfo(path).absolutePath()))
+                return QString();
+            return QStringLiteral("異常終了で書きかけになった変更が残っていますが、ファイルかフォルダに書き込めない為、"
+                                  "元に戻せません。");
+        }
+        return QStringLiteral("ファイルを読み込めません。");
+    default:
+        return QStringLiteral("ファイルを読み込めません。");
+    }
+}
+
+struct Note {
+    QString text;
+    bool pending = false;
+};
+Note& note()
+{
+    static Note n;
+    return n;
+}
+
+} // namespace
+
+Notes* notes()
+{
+    static Notes* n = new Notes;
+    return n;
+}
+
+QString fault(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("ファイルがありません。");
+    if (!info.isFile())
+        return info.isDir() ? QStringLiteral("ファイルではなくフォルダです。") : QStringLiteral("ファイルではありません。");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("ファイルを読む権限がありません。");
+    const QByteArray header = file.read(100);
+    if (header.isEmpty())
+        return QStringLiteral("ファイルが空です（0バイト）。");
+    if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("データベースのファイルではありません。");
+    if (header.size() < 100)
+        return QStringLiteral("ファイルが途中で切れています。");
+    // The header's page count is valid when its change counter matches.
+    quint32 pageSize = quint32(uchar(header[16])) << 8 | uchar(header[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = bigEndian32(header, 28);
+    if (pages > 0 && bigEndian32(header, 24) == bigEndian32(header, 92) && info.size() < qint64(pages) * pageSize)
+        return QStringLiteral("ファイルが途中で切れています。");
+    return engineFault(path);
+}
+
+QString describe(const QString& path)
+{
+    const QString what = fault(path);
+    return what.isEmpty() ? QString() : QDir::toNativeSeparators(path) + "\n" + what;
+}
+
+void noteFailure(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const db::Error*>(&e);
+    if (!error || error->file().isEmpty())
+        return;
+    // A file in use, a broken rule or a full disk is no fault of the file.
+    switch (error->code() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT:
+        return;
+    default:
+        break;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    const QString text = describe(error->file());
+    if (text.isEmpty())
+        return;
+    Note& n = note();
+    n.text = text;
+    if (!n.pending) {
+        n.pending = true;
+        QTimer::singleShot(0, app, [] {
+            const QString left = std::exchange(note(), {}).text;
+            if (!left.isEmpty())
+                emit notes()->untaken(left);
+        });
+    }
+}
+
+QString takeNote()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return QString();
+    return std::exchange(note().text, QString());
+}
+
+} // namespace dbfile
