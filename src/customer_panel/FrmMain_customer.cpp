@@ -210,11 +210,9 @@ void FrmMain::EmptyCustomerBoxes()
                          Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
     Text31->setText(QString::number(gSettings.defaultGuests));
-    Label15->clear();
-    gOrder.birthdayPending = 0;
-    gOrder.birthdayGiven = 0;
+    // No points, none used, no birthday bonus.
+    SetOrderPoints({});
     mBirthdayCustomerNo.clear();
-    Label2[1]->setText("0");
     for (QLabel* l : Label11)
         l->clear();
     ui::setBackColor(Label11[0], customercodes::sexColour(0));

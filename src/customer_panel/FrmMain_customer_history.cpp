@@ -587,7 +587,6 @@ void FrmMain::List2_DblClick()
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);
-            gOrder.type = 5;
             // The logged call is taken over: the order fills its row.
             ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();

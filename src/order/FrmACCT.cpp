@@ -41,7 +41,9 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        gOrder.staffName.clear();
+        // The order's staff member is chosen anew.
+        if (FrmMain::loaded())
+            FrmMain::instance()->session().setStaff(QString());
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -74,10 +76,9 @@ void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
     if (gOrder.staffEditUseId == 0) {
-        gOrder.staffName = caption;
         unloadForm();
         if (FrmMain::loaded())
-            FrmMain::instance()->StaffChosen();
+            FrmMain::instance()->StaffChosen(caption);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();

@@ -46,7 +46,7 @@ void FrmJUB::Command1_Click(int index)
 {
     ui::beep();
     if (index >= 0 && index <= 3)
-        gOrder.type = index;
+        FrmMain::instance()->session().setOrderType(index);
     if (gOrder.historyEditUseId != 0)
         FrmMain::instance()->Command32->click();
     else

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
     gSettings.defaultGuests = 2;
     show(1);
-    m->Label15->setText("30");
+    m->SetPointsUsed(30 * numbers::kDecimalScale);
     m->Text26->setText("120");
     m->ClearCustomerPanel();
     for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,

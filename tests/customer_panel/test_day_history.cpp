@@ -392,16 +392,16 @@ protected:
         line.unitPrice = price;
         line.quantity = quantity;
         line.menuNumber = 1;
-        m->mLines.add(line);
+        m->session().addLine(line);
         m->ShowOrderLines();
         m->Text31->setText("2");
-        gOrder.staffName = "田中";
+        FrmMain::instance()->session().setStaff("田中");
         // As adding a line on the screen leaves it.
         m->Command7->setEnabled(true);
         m->Command7->click();
         forms::flushUnloaded();
-        ASSERT_EQ(gOrder.state, 1);
-        gOrder.state = 0;
+        ASSERT_TRUE(FrmMain::instance()->session().isStored());
+        m->StartNewOrder();
     }
     void incomingCall(const QString& number)
     {

@@ -29,7 +29,7 @@ protected:
         FrmMain* m = FrmMain::instance();
         QObject::disconnect(m->Command7, &QPushButton::clicked, m, nullptr);
         QObject::connect(m->Command7, &QPushButton::clicked, [this] {
-            commitPresses << gOrder.staffName;
+            commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
         });
         QObject::connect(m->Command6, &QPushButton::clicked, [this] { ++historyRefreshes; });
@@ -53,9 +53,9 @@ protected:
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 {
-    gOrder.staffName = "前の担当";
+    FrmMain::instance()->session().setStaff("前の担当");
     FrmACCT* f = openDialog();
-    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
     const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};
@@ -88,7 +88,7 @@ TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 
     EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
     EXPECT_FALSE(dialogLoadedAtCommit);
-    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "佐々木　翔");
     EXPECT_EQ(historyRefreshes, 0);
     EXPECT_TRUE(deliveryPerson(7).isNull());
 }
@@ -104,7 +104,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
     EXPECT_EQ(q("USE.dat", "SELECT USEACC FROM USE WHERE USEID = 7").toString(), "高橋　健一");
     EXPECT_EQ(historyRefreshes, 1);
     EXPECT_TRUE(commitPresses.isEmpty());
-    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -134,7 +134,7 @@ TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
 
     EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(historyRefreshes, 0);
@@ -146,7 +146,6 @@ TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)
     forms::flushUnloaded();
     gOrder.staffEditUseId = 0;
     openDialog()->Command1[1]->click();
-    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
     EXPECT_FALSE(FrmACCT::loaded());
 
     gOrder.staffEditUseId = 7;
