@@ -342,9 +342,12 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gOrder.historyCustomerNo = numbers::ValInt(Text24->text());
     // An open history only comes to the front; it keeps the rows it loaded.
-    forms::showOwned(FrmRH::instance(), this);
+    const bool open = FrmRH::loaded();
+    FrmRH* history = FrmRH::instance();
+    if (!open)
+        history->ShowCustomerHistory(numbers::ValInt(Text24->text()));
+    forms::showOwned(history, this);
 }
 
 void FrmMain::k2_Click()

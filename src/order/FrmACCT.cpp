@@ -75,14 +75,14 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
-    if (gOrder.staffEditUseId == 0) {
+    if (mDeliveryRowId == 0) {
         unloadForm();
         if (FrmMain::loaded())
             FrmMain::instance()->StaffChosen(caption);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
-        gOrder.staffEditUseId = 0;
+        mDeliveryRowId = 0;
         if (FrmMain::loaded())
             FrmMain::instance()->Command6->click();
         unloadForm();
@@ -94,7 +94,7 @@ void FrmACCT::SaveDeliveryPerson()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.staffEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {mDeliveryRowId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));
@@ -109,7 +109,7 @@ void FrmACCT::SaveDeliveryPerson()
 
 void FrmACCT::Form_QueryUnload()
 {
-    gOrder.staffEditUseId = 0;
+    mDeliveryRowId = 0;
 }
 
 void FrmACCT::unloadForm()

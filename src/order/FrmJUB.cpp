@@ -47,7 +47,7 @@ void FrmJUB::Command1_Click(int index)
     ui::beep();
     if (index >= 0 && index <= 3)
         FrmMain::instance()->session().setOrderType(index);
-    if (gOrder.historyEditUseId != 0)
+    if (FrmMain::instance()->mHistoryEditUseId != 0)
         FrmMain::instance()->Command32->click();
     else
         FrmMain::instance()->Command7->click();

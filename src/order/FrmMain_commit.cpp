@@ -51,6 +51,7 @@ void FrmMain::AwaitStaffChoice()
 {
     mAwaitingStaff = true;
     FrmACCT* dialog = FrmACCT::instance();
+    dialog->setDeliveryRow(0);
     QObject::disconnect(mStaffDialogClosed);
     // Closed without a choice: the commit is abandoned and 確定 can be
     // pressed again (it then stores without staff).

@@ -13,7 +13,6 @@ void Reset()
     gStartup = {};
     gSettings = {};
     gCall = {};
-    gOrder = {};
     gDoors = {};
 }
 

@@ -67,16 +67,6 @@ struct CallInProgress {
 };
 inline CallInProgress gCall;
 
-// ---- the order in progress
-struct OrderInProgress {
-    int staffEditUseId = 0;
-    int historyEditUseId = 0;
-    int historyCustomerNo = 0;
-
-    bool operator==(const OrderInProgress&) const = default;
-};
-inline OrderInProgress gOrder;
-
 // ---- hand-over (door) variables between forms
 struct DoorVariables {
     QString inputTarget;

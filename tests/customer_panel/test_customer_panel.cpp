@@ -1,5 +1,6 @@
 // The order screen's customer panel: showing a customer row, the clear, and
 // the caller look-up of an incoming number.
+#include "customers/FrmRH.h"
 #include "fixtures/Installation.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
@@ -212,10 +213,12 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
     m->Command37->click();
-    EXPECT_EQ(gOrder.historyCustomerNo, 3);
+    EXPECT_EQ(FrmRH::instance()->mCustomerNo, 3);
+    FrmRH::unload();
+    forms::flushUnloaded();
     m->ClearCustomerPanel();
     m->k2->trigger();
-    EXPECT_EQ(gOrder.historyCustomerNo, 0);
+    EXPECT_EQ(FrmRH::instance()->mCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
 }
 

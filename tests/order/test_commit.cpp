@@ -467,7 +467,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 {
     int refreshes = 0;
     QObject::connect(f->Command6, &QPushButton::clicked, [&] { ++refreshes; });
-    gOrder.staffEditUseId = 3;
+    FrmACCT::instance()->setDeliveryRow(3);
     forms::showOwned(FrmACCT::instance(), f);
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -476,7 +476,6 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     EXPECT_EQ(use(3, "USEACC").toString(), "小野寺　美咲");
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_EQ(count("USE"), usedBefore);
 }

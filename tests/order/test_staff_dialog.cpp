@@ -35,9 +35,11 @@ protected:
         QObject::connect(m->Command6, &QPushButton::clicked, [this] { ++historyRefreshes; });
         msgbox::clearShown();
     }
-    FrmACCT* openDialog()
+    // The dialog for the commit (row 0) or for the delivery person of a row.
+    FrmACCT* openDialog(qint64 deliveryRow = 0)
     {
         FrmACCT* f = FrmACCT::instance();
+        f->setDeliveryRow(deliveryRow);
         f->show();
         return f;
     }
@@ -82,8 +84,7 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 
 TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 {
-    gOrder.staffEditUseId = 0;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(0);
     f->Command1[1]->click();
 
     EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
@@ -95,8 +96,7 @@ TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 
 TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 {
-    gOrder.staffEditUseId = 7;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(7);
     f->Command1[4]->click();
 
     EXPECT_EQ(deliveryPerson(7).toString(), "千葉　大輔");
@@ -105,7 +105,6 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
     EXPECT_EQ(historyRefreshes, 1);
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -113,8 +112,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
 {
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
-    gOrder.staffEditUseId = 7;
-    openDialog()->Command1[0]->click();
+    openDialog(7)->Command1[0]->click();
     db::setWriteHook({});
 
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -122,17 +120,13 @@ TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
     EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_EQ(historyRefreshes, 1);
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
 }
 
 TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
 {
-    gOrder.staffEditUseId = 7;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(7);
     f->close();
-
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_TRUE(deliveryPerson(7).isNull());
@@ -144,12 +138,10 @@ TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)
 {
     FrmMain::unload();
     forms::flushUnloaded();
-    gOrder.staffEditUseId = 0;
-    openDialog()->Command1[1]->click();
+    openDialog(0)->Command1[1]->click();
     EXPECT_FALSE(FrmACCT::loaded());
 
-    gOrder.staffEditUseId = 7;
-    openDialog()->Command1[0]->click();
+    openDialog(7)->Command1[0]->click();
     EXPECT_EQ(deliveryPerson(7).toString(), "高橋　健一");
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_FALSE(FrmMain::loaded());

@@ -33,7 +33,7 @@ protected:
         countPresses(main->Command32, [this] { guestStores.push_back(FrmMain::instance()->session().orderType()); });
         countPresses(main->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
         FrmMain::instance()->session().setOrderType(5);
-        gOrder.historyEditUseId = 0;
+        FrmMain::instance()->mHistoryEditUseId = 0;
         FrmMain::instance()->mLineNo = -1;
     }
 
@@ -90,7 +90,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
 
 TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
 {
-    gOrder.historyEditUseId = 17;
+    FrmMain::instance()->mHistoryEditUseId = 17;
     FrmJUB::instance()->Command1[2]->click();
     EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
     EXPECT_EQ(guestStores, std::vector<int>{2});
