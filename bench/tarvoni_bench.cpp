@@ -53,7 +53,7 @@ void composeTenLines(FrmMain* screen)
     screen->Text24->setText("1");
     screen->Text17->setText("佐藤　花子");
     screen->Text14->setText("1");
-    Module1::gOrder.staffName = "高橋　健一";
+    screen->session().setStaff("高橋　健一");
     if (screen->mNextLineRow != 11)
         throw std::runtime_error("the order has no ten lines");
 }
@@ -125,7 +125,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
             const qint64 t1 = nowNs();
             settle();
             repaint.push_back(msSince(t1));
-            if (Module1::gOrder.state != 1 || !msgbox::shown().isEmpty())
+            if (!screen->session().isStored() || !msgbox::shown().isEmpty())
                 throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
             return ms;
         },

@@ -254,14 +254,13 @@ void FrmKK::Command1_Click()
         const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        const qint64 used = numbers::DecimalUnits(m->Label15->text()) + typed * points::kScale;
-        if (used > numbers::DecimalUnits(m->Text26->text())) {
+        const qint64 used = m->session().points().usedUnits.value_or(0) + typed * points::kScale;
+        if (used > numbers::DecimalUnits(m->session().customer().pointBalance)) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;
         }
-        m->Label15->setText(numbers::DecimalText(used));
-        m->Command38->click();
+        m->applyPointDiscount(used);
         closePad();
         return;
     }
@@ -314,7 +313,7 @@ void FrmKK::handOverToOrderScreen()
     const QString name = row.name;
 
     FrmMain* m = FrmMain::instance();
-    gOrder.birthdayPending = numbers::ValInt(row.birthdayFlag.value_or(QString()));
+    m->session().setBirthdayPending(numbers::ValInt(row.birthdayFlag.value_or(QString())) == 1);
     // The whole panel comes from the chosen customer, so nothing of the one
     // shown before stays (a birthday bonus granted to them goes back); the
     // second telephone is the customer's own.
@@ -323,15 +322,16 @@ void FrmKK::handOverToOrderScreen()
     LoadPointTotals();
     m->ShowBalance(PointBalance, VisitCount);
 
-    if (gOrder.state != 0) {
+    if (!m->session().isOpenForBonus()) {
         closePad();
         return;
     }
 
-    FlexGrid* points = m->Point_List;
-    if (!m->GrantBirthdayBonus(customerNo, name, this) && points->Rows() >= 2) {
-        points->setTextMatrix(1, 0, customerNo);
-        points->setTextMatrix(1, 1, name);
+    if (!m->GrantBirthdayBonus(customerNo, name, this) && !m->session().points().recipients.isEmpty()) {
+        order::OrderPoints p = m->session().points();
+        p.recipients[0].customerNo = numbers::ValWhole(customerNo);
+        p.recipients[0].name = name;
+        m->SetOrderPoints(p);
     }
     closePad();
 }
@@ -351,12 +351,16 @@ void FrmKK::handOverToPointSharing()
         share->Label3[gDoors.shareRow]->setText(picked.name);
     }
     const QString total = share ? share->Label4->text() : QString();
-    const QString each = QString::number(points::EvenShare(total, gOrder.shareCount + 1));
-    for (int i = 0; share && i <= gOrder.shareCount && i <= 9; ++i)
+    if (!share) {
+        closePad();
+        return;
+    }
+    const QString each = QString::number(points::EvenShare(total, share->mShareCount + 1));
+    for (int i = 0; i <= share->mShareCount && i <= 9; ++i)
         share->Text1[i]->setText(each);
-    gOrder.shareCount = gDoors.shareRow + 1;
-    if (share) {
-        share->setHeightForRows(gOrder.shareCount);
+    share->mShareCount = gDoors.shareRow + 1;
+    {
+        share->setHeightForRows(share->mShareCount);
         share->Command3->click();
     }
     closePad();

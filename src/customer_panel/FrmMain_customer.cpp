@@ -187,11 +187,9 @@ void FrmMain::EmptyCustomerBoxes()
                          Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
     Text31->setText(QString::number(gSettings.defaultGuests));
-    Label15->clear();
-    gOrder.birthdayPending = 0;
-    gOrder.birthdayGiven = 0;
+    // No points, none used, no birthday bonus.
+    SetOrderPoints({});
     mBirthdayCustomerNo.clear();
-    Label2[1]->setText("0");
     for (QLabel* l : Label11)
         l->clear();
     ui::setBackColor(Label11[0], customercodes::sexColour(0));
@@ -361,9 +359,12 @@ void FrmMain::K1_Click()
 // The usage history button does not beep.
 void FrmMain::Command37_Click()
 {
-    gOrder.historyCustomerNo = numbers::ValInt(Text24->text());
     // An open history only comes to the front; it keeps the rows it loaded.
-    forms::showOwned(FrmRH::instance(), this);
+    const bool open = FrmRH::loaded();
+    FrmRH* history = FrmRH::instance();
+    if (!open)
+        history->ShowCustomerHistory(numbers::ValInt(Text24->text()));
+    forms::showOwned(history, this);
 }
 
 void FrmMain::k2_Click()

@@ -400,7 +400,7 @@ void FrmMain::Command6_Click()
 void FrmMain::Command32_Click()
 {
     // Only the row whose guests a confirmed edit stores changes.
-    const qint64 edited = mGuestEditOpen && mGuestEditConfirmed ? gOrder.historyEditUseId : 0;
+    const qint64 edited = mGuestEditOpen && mGuestEditConfirmed ? mHistoryEditUseId : 0;
     SetRowGuests();
     UpdateDayHistory(edited != 0 ? QList<qint64>{edited} : QList<qint64>{});
 }
@@ -411,7 +411,7 @@ void FrmMain::SetRowGuests()
 {
     // Only a number the operator confirmed on the pad opened by F8 is
     // stored; other presses of the door (the call window's) write nothing.
-    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && gOrder.historyEditUseId != 0;
+    const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && mHistoryEditUseId != 0;
     mGuestEditOpen = false;
     mGuestEditConfirmed = false;
     QObject::disconnect(mGuestPadConfirm);
@@ -422,17 +422,17 @@ void FrmMain::SetRowGuests()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.historyEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {mHistoryEditUseId});
         if (rs.EOF_())
             throw db::Error("no such order row");
         rs.Edit();
         rs.setValue("USEPEP", gDoors.tenKeyValue);
         rs.Update();
-        gOrder.historyEditUseId = 0;
+        mHistoryEditUseId = 0;
         gDoors.tenKeyValue = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gOrder.historyEditUseId = 0;
+        mHistoryEditUseId = 0;
         msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -445,11 +445,11 @@ void FrmMain::EditHistoryGuests(int row)
         throw db::Error("no amount");
     if (numbers::Val(amount) == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
-        gOrder.historyEditUseId = 0;
+        mHistoryEditUseId = 0;
         return;
     }
     gDoors.tenKeyMode = 2;
-    gOrder.historyEditUseId = numbers::StrictInt(List2->TextMatrix(row, hKey));
+    mHistoryEditUseId = numbers::StrictInt(List2->TextMatrix(row, hKey));
 
     FrmTen* pad = FrmTen::instance();
     QObject::disconnect(mGuestPadConfirm);
@@ -463,7 +463,7 @@ void FrmMain::EditHistoryGuests(int row)
         if (mGuestEditOpen) {
             mGuestEditOpen = false;
             mGuestEditConfirmed = false;
-            gOrder.historyEditUseId = 0;
+            mHistoryEditUseId = 0;
         }
     });
     forms::showOwned(pad, this);
@@ -551,8 +551,9 @@ void FrmMain::Command39_Click()
     const int key = dataRowKey(List2, mHistoryListRow);
     if (key == 0)
         return;
-    gOrder.staffEditUseId = key;
-    forms::showOwned(FrmACCT::instance(), this);
+    FrmACCT* dialog = FrmACCT::instance();
+    dialog->setDeliveryRow(key);
+    forms::showOwned(dialog, this);
 }
 
 void FrmMain::List2_DblClick()
@@ -587,7 +588,6 @@ void FrmMain::List2_DblClick()
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);
-            gOrder.type = 5;
             // The logged call is taken over: the order fills its row.
             ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
             ShowOrderPanels();

@@ -40,16 +40,54 @@ void FrmMain::InitPointList()
 
 void FrmMain::ComputeOrderPoints()
 {
-    const qint64 amount = mLines.totals(gSettings.taxRate).amount;
-    const qint64 earned = points::EarnedPoints(amount, gSettings.pointRate);
-    const qint64 shown = earned + (gSettings.birthdayPointsOn == 1 && gOrder.birthdayGiven == 1 ? gSettings.birthdayPoints : 0);
-    Label2[1]->setText(QString::number(shown));
+    order::OrderPoints p = mSession.points();
+    const qint64 earned = points::EarnedPoints(mSession.lines().amount(), gSettings.pointRate);
+    p.earned = earned + (gSettings.birthdayPointsOn == 1 && p.birthdayGiven ? gSettings.birthdayPoints : 0);
+    // The points go to the customer shown alone; a sharing is made again.
+    const order::OrderCustomer& c = mSession.customer();
+    p.recipients = {{c.number, c.name.trimmed(), p.earned * points::kScale}};
+    SetOrderPoints(p);
+}
 
-    const int row = qMax(1, gOrder.shareCount);
-    Point_List->setRows(row + 1);
-    Point_List->setTextMatrix(row, 0, Text24->text().trimmed());
-    Point_List->setTextMatrix(row, 1, Text17->text().trimmed());
-    Point_List->setTextMatrix(row, 2, QString::number(shown));
+void FrmMain::SetOrderPoints(const order::OrderPoints& p)
+{
+    mSession.setPoints(p);
+    ShowPoints();
+}
+
+void FrmMain::ShowPoints()
+{
+    const order::OrderPoints& p = mSession.points();
+    Label2[1]->setText(QString::number(p.earned));
+    const int n = int(p.recipients.size());
+    Point_List->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const order::PointRecipient& who = p.recipients[r - 1];
+        Point_List->setTextMatrix(r, 0, who.customerNo != 0 ? QString::number(who.customerNo) : QString());
+        Point_List->setTextMatrix(r, 1, who.name);
+        Point_List->setTextMatrix(r, 2, numbers::DecimalText(who.units));
+    }
+    Label15->setText(p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString());
+}
+
+void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients)
+{
+    order::OrderPoints p = mSession.points();
+    p.recipients = recipients;
+    SetOrderPoints(p);
+}
+
+void FrmMain::SetPointsUsed(std::optional<qint64> units)
+{
+    order::OrderPoints p = mSession.points();
+    p.usedUnits = units;
+    SetOrderPoints(p);
+}
+
+void FrmMain::applyPointDiscount(qint64 usedUnits)
+{
+    SetPointsUsed(usedUnits);
+    Command38->click();
 }
 
 // ---------------------------------------------------------------- balance
@@ -97,8 +135,7 @@ void FrmMain::CustomerShown()
 {
     ShowPointTotals();
     // The points of the lines entered so far are the new customer's.
-    if (!mLines.isEmpty() && gOrder.state != 1) {
-        gOrder.shareCount = 1;
+    if (!mSession.lines().isEmpty() && !mSession.isStored()) {
         ComputeOrderPoints();
     }
 }
@@ -117,7 +154,7 @@ void FrmMain::Command36_Click()
 void FrmMain::Command38_Click()
 {
     try {
-        const int existing = mLines.pointDiscountRow();
+        const int existing = mSession.lines().pointDiscountRow();
         if (mPointDiscountLine == 0 && existing == 0) {
             AddPointDiscountLine();
         } else {
@@ -127,7 +164,7 @@ void FrmMain::Command38_Click()
                 if (existing) {
                     for (int r = existing; r <= mNextLineRow - 2; ++r)
                         MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
-                    mLines.remove(existing, mEditLineRow);
+                    mSession.removeLine(existing, mEditLineRow);
                     ShowOrderLines();
                 }
                 if (mNextLineRow >= 2) {
@@ -144,14 +181,13 @@ void FrmMain::Command38_Click()
                 // back out of the running total, which again equals the
                 // discount lines.
                 qint64 discount = 0;
-                for (const order::OrderLine& l : mLines.lines())
+                for (const order::OrderLine& l : mSession.lines().lines())
                     if (l.name == kDiscountName)
                         discount -= l.amount();
-                Label15->setText(discount > 0 ? QString::number(discount) : QString());
+                SetPointsUsed(discount > 0 ? std::optional<qint64>(discount * points::kScale) : std::nullopt);
             }
         }
         // The discount is a line of the order: the points it earns follow.
-        gOrder.shareCount = 1;
         ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -167,13 +203,14 @@ void FrmMain::AddPointDiscountLine()
     try {
         // The discount never takes the order below 0; the points used are
         // what the discount takes off.
-        const qint64 others = mLines.totals(gSettings.taxRate).amount;
-        const qint64 used = qMin(numbers::ValWhole(Label15->text()), qMax<qint64>(0, others));
+        const qint64 others = mSession.lines().totals(gSettings.taxRate).amount;
+        const qint64 typed = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
+        const qint64 used = qMin(typed, qMax<qint64>(0, others));
         if (used <= 0) {
-            Label15->clear();
+            SetPointsUsed(std::nullopt);
             return;
         }
-        Label15->setText(QString::number(used));
+        SetPointsUsed(used * points::kScale);
 
         mPointDiscountLine = 1;
         // The discount is no menu item: it has no menu number.
@@ -181,7 +218,7 @@ void FrmMain::AddPointDiscountLine()
         discount.name = kDiscountName;
         discount.unitPrice = -used;
         discount.quantity = 1;
-        mLines.add(discount);
+        mSession.addLine(discount);
         ShowOrderLines();
         RecomputeTotals();
     } catch (const std::exception& e) {
@@ -195,37 +232,41 @@ void FrmMain::AddPointDiscountLine()
 bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
 {
     TakeBackBirthdayBonusOfAnother(customerNo);
-    if (!(gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 0 && gSettings.birthdayPointsOn == 1))
+    if (!(mSession.points().birthdayPending && !mSession.points().birthdayGiven && gSettings.birthdayPointsOn == 1))
         return false;
 
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
                      + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
                  Style::Information, "Tarvoni!", noticeParent);
-    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) + gSettings.birthdayPoints));
-    gOrder.birthdayGiven = 1;
+    order::OrderPoints p = mSession.points();
+    p.earned += gSettings.birthdayPoints;
+    p.birthdayGiven = true;
     mBirthdayCustomerNo = customerNo.trimmed();
-    if (Point_List->Rows() >= 2) {
-        Point_List->setTextMatrix(1, 0, customerNo);
-        Point_List->setTextMatrix(1, 1, name);
-        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) + gSettings.birthdayPoints));
+    if (!p.recipients.isEmpty()) {
+        p.recipients[0].customerNo = numbers::ValWhole(customerNo);
+        p.recipients[0].name = name;
+        p.recipients[0].units += gSettings.birthdayPoints * points::kScale;
     }
+    SetOrderPoints(p);
     return true;
 }
 
 void FrmMain::TakeBackBirthdayBonus()
 {
-    if (gOrder.birthdayGiven != 1)
+    order::OrderPoints p = mSession.points();
+    if (!p.birthdayGiven)
         return;
-    Label2[1]->setText(QString::number(numbers::ValWhole(Label2[1]->text()) - gSettings.birthdayPoints));
-    if (Point_List->Rows() >= 2)
-        Point_List->setTextMatrix(1, 2, QString::number(numbers::ValWhole(Point_List->TextMatrix(1, 2)) - gSettings.birthdayPoints));
-    gOrder.birthdayGiven = 0;
+    p.earned -= gSettings.birthdayPoints;
+    if (!p.recipients.isEmpty())
+        p.recipients[0].units -= gSettings.birthdayPoints * points::kScale;
+    p.birthdayGiven = false;
+    SetOrderPoints(p);
     mBirthdayCustomerNo.clear();
 }
 
 void FrmMain::TakeBackBirthdayBonusOfAnother(const QString& customerNo)
 {
-    if (gOrder.birthdayGiven == 1 && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
+    if (mSession.points().birthdayGiven && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
         TakeBackBirthdayBonus();
 }
 
@@ -233,9 +274,8 @@ void FrmMain::MarkBirthdayPointsUsed()
 {
     ui::BusyCursor busy;
     try {
-        bool ok = false;
-        const qint64 customer = Text24->text().trimmed().toLongLong(&ok);
-        if (ok) {
+        const qint64 customer = mSession.customer().number;
+        if (customer != 0) {
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
             d.exec("UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {customer});
         }
@@ -251,28 +291,32 @@ void FrmMain::MarkBirthdayPointsUsed()
 void FrmMain::Command34_Click()
 {
     try {
-        if (Point_List->Rows() < 2)
+        const order::OrderPoints& p = mSession.points();
+        if (p.recipients.isEmpty())
             return;
-        if (Point_List->TextMatrix(1, 0).isEmpty()) {
+        if (p.recipients[0].customerNo == 0) {
             msgbox::show("メインになる顧客情報が表示されていません。\r\n顧客情報を表示した上でポイントの分配作業を行って下さい。",
                          Style::Exclamation, QString(), this);
             return;
         }
         FrmPointAD* share = FrmPointAD::instance();
         share->Command1->click();
-        share->Label4->setText(Label2[1]->text());
+        share->Label4->setText(QString::number(p.earned));
         forms::showOwned(share, this);
-        if (gOrder.shareCount == 1) {
+        const int shares = p.shareCount();
+        share->mShareCount = shares;
+        if (shares == 1) {
             share->Label2[0]->setText(Text24->text());
-            share->Label3[0]->setText(Text17->text());
-            share->Text1[0]->setText(Label2[1]->text());
+            share->Label3[0]->setText(mSession.customer().name);
+            share->Text1[0]->setText(QString::number(p.earned));
         }
-        share->setHeightForRows(gOrder.shareCount);
-        if (gOrder.shareCount >= 2) {
-            for (int k = 1; k <= gOrder.shareCount && k <= FrmPointAD::kRows && k < Point_List->Rows(); ++k) {
-                share->Label2[k - 1]->setText(Point_List->TextMatrix(k, 0));
-                share->Label3[k - 1]->setText(Point_List->TextMatrix(k, 1));
-                share->Text1[k - 1]->setText(Point_List->TextMatrix(k, 2));
+        share->setHeightForRows(shares);
+        if (shares >= 2) {
+            for (int k = 1; k <= shares && k <= FrmPointAD::kRows; ++k) {
+                const order::PointRecipient& who = p.recipients[k - 1];
+                share->Label2[k - 1]->setText(who.customerNo != 0 ? QString::number(who.customerNo) : QString());
+                share->Label3[k - 1]->setText(who.name);
+                share->Text1[k - 1]->setText(numbers::DecimalText(who.units));
             }
         }
         share->Command3->click();

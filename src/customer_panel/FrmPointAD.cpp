@@ -199,33 +199,22 @@ bool FrmPointAD::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPointAD::Command2_Click()
 {
-    FlexGrid* list = FrmMain::instance()->Point_List;
-    list->setRows(1);
-    gOrder.shareCount = 1;
+    // The complete rows, in order, become the recipients of the order's points.
+    QVector<order::PointRecipient> recipients;
     for (int i = 0; i < kRows; ++i) {
         if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
             continue;
-        list->setRows(gOrder.shareCount + 1);
-        list->setTextMatrix(gOrder.shareCount, 0, Label2[i]->text());
-        list->setTextMatrix(gOrder.shareCount, 1, Label3[i]->text());
-        list->setTextMatrix(gOrder.shareCount, 2, numbers::DecimalText(numbers::DecimalUnits(Text1[i]->text())));
-        ++gOrder.shareCount;
+        recipients.append({numbers::ValWhole(Label2[i]->text()), Label3[i]->text(), numbers::DecimalUnits(Text1[i]->text())});
     }
-    --gOrder.shareCount;
+    FrmMain::instance()->applyPointShares(recipients);
     ClearShareRows();
-    mDecided = true;
     unload();
 }
 
 void FrmPointAD::closeEvent(QCloseEvent* e)
 {
     e->accept();
-    if (!mDecided) {
-        // Picks on the touch pad may have moved gOrder.shareCount; without 決定
-        // the point list stands as it was, and the count follows it.
-        if (FrmMain::loaded())
-            gOrder.shareCount = qMax(0, FrmMain::instance()->Point_List->Rows() - 1);
-    }
+    // Without 決定 the order's points stand as they were.
     if (loaded() && instance() == this)
         unload();
 }

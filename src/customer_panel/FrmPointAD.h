@@ -1,8 +1,8 @@
 // Point sharing: the points an order earns, split over up to ten customers.
 // The order screen's 分配 fills the rows; the touch pad picks further
-// customers; 決定 copies the complete rows into the order screen's point list
-// and sets gOrder.shareCount. Closed any other way, the form leaves the point list
-// as it was and gOrder.shareCount in step with it.
+// customers; 決定 hands the complete rows to the order screen as the
+// recipients of the order's points. Closed any other way, the form leaves the
+// order's points as they were.
 #pragma once
 
 #include "customer_panel/Points.h"
@@ -52,10 +52,11 @@ public:
     void Picture4_Click(int index);
     void Text1_KeyDown(int index, int key);
 
+    // The rows in use while the form is open: the recipients when it opened,
+    // then moved by the picks of the touch pad.
+    int mShareCount = 0;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
-
-private:
-    bool mDecided = false;
 };

@@ -116,7 +116,12 @@ void FrmRH::Form_Load()
 {
     ui::centreOnScreen(this);
     SetupHistoryGrid();
-    if (gOrder.historyCustomerNo != 0)
+}
+
+void FrmRH::ShowCustomerHistory(qint64 customerNo)
+{
+    mCustomerNo = customerNo;
+    if (mCustomerNo != 0)
         LoadUsageHistory();
 }
 
@@ -172,7 +177,7 @@ void FrmRH::LoadUsageHistory()
             db::Reader rs(d,
                           "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
                           " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
-                          {gOrder.historyCustomerNo});
+                          {mCustomerNo});
             enum { fDay, fTime, fSlip, fGuests, fAmount, fEarned, fUsed, fOrder, fVisit, fName, fStatus };
             while (rs.next()) {
                 UsageRow& u = rows.emplace_back();
@@ -227,7 +232,7 @@ void FrmRH::LoadUsageHistory()
         for (const UsageRow& u : mRows)
             amount += numbers::RoundHalfEven(u.amount);
         const points::PointTotals totals =
-            tally.exact() ? tally.totals() : points::ReadPointTotals(d, gOrder.historyCustomerNo);
+            tally.exact() ? tally.totals() : points::ReadPointTotals(d, mCustomerNo);
         Label1[0]->setText(titleName + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");

@@ -29,6 +29,9 @@ public:
     long mHistoryRows = 0;
 
     void Form_Load();
+    // Loads the usage history of the customer (0: none, the list stays empty).
+    void ShowCustomerHistory(qint64 customerNo);
+    qint64 mCustomerNo = 0;
     void SetupHistoryGrid();
     void LoadUsageHistory();
     void BuildMonthlySummary();

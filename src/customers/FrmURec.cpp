@@ -551,6 +551,8 @@ void FrmURec::Command1_Click()
             == msgbox::Yes) {
             if (!customers::DeleteCustomer(file, id))
                 throw db::Error("CUSTOMER row gone before delete " + Text24->text());
+            if (FrmMain::loaded())
+                FrmMain::instance()->customerDeleted(id);
             msgbox::show("削除が完了しました。", Style::Information, "操作完了", this);
         } else {
             msgbox::show("削除で中止しました。", Style::Exclamation, "操作中断", this);
@@ -704,7 +706,7 @@ void FrmURec::handOver(bool editPath)
     if (editPath) {
         if (Check1->isChecked()) {
             m->Text32->setText("1");
-            gOrder.birthdayPending = 1;
+            m->session().setBirthdayPending(true);
         } else {
             m->Text32->setText("0");
         }
@@ -720,7 +722,7 @@ void FrmURec::handOver(bool editPath)
 
     if (editPath) {
         // The bonus goes to the handed-over customer's share row.
-        if (gOrder.state == 0)
+        if (m->session().isOpenForBonus())
             m->GrantBirthdayBonus(Text24->text(), Text17->text(), this);
     } else if (gDoors.customerFormFollowUp == 2) {
         gDoors.customerFormFollowUp = 0;

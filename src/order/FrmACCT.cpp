@@ -41,7 +41,9 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        gOrder.staffName.clear();
+        // The order's staff member is chosen anew.
+        if (FrmMain::loaded())
+            FrmMain::instance()->session().setStaff(QString());
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -73,15 +75,14 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
-    if (gOrder.staffEditUseId == 0) {
-        gOrder.staffName = caption;
+    if (mDeliveryRowId == 0) {
         unloadForm();
         if (FrmMain::loaded())
-            FrmMain::instance()->StaffChosen();
+            FrmMain::instance()->StaffChosen(caption);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
-        gOrder.staffEditUseId = 0;
+        mDeliveryRowId = 0;
         if (FrmMain::loaded())
             FrmMain::instance()->Command6->click();
         unloadForm();
@@ -93,7 +94,7 @@ void FrmACCT::SaveDeliveryPerson()
     ui::BusyCursor busy;
     try {
         db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {gOrder.staffEditUseId});
+        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {mDeliveryRowId});
         if (!rs.EOF_()) {
             rs.Edit();
             rs.setValue("USEACC2", Trim(mStaffChoice));
@@ -108,7 +109,7 @@ void FrmACCT::SaveDeliveryPerson()
 
 void FrmACCT::Form_QueryUnload()
 {
-    gOrder.staffEditUseId = 0;
+    mDeliveryRowId = 0;
 }
 
 void FrmACCT::unloadForm()

@@ -1,5 +1,5 @@
 // The staff dialog: one button per staff member of the main menu's staff
-// cache. With gOrder.staffEditUseId 0 it chooses the staff member of the commit
+// cache. With no delivery row set it chooses the staff member of the commit
 // and presses the order screen's commit again; otherwise it stores the
 // chosen name as the delivery person of that order row and presses the
 // order screen's Command6 (the day's history list). With no order screen
@@ -25,6 +25,10 @@ public:
     void Command1_Click(int index);
     void Form_QueryUnload();
     void SaveDeliveryPerson();
+    // The order row whose delivery person the dialog chooses; 0: the
+    // dialog chooses the staff member of the commit.
+    void setDeliveryRow(qint64 useId) { mDeliveryRowId = useId; }
+    qint64 deliveryRow() const { return mDeliveryRowId; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -32,4 +36,6 @@ protected:
 private:
     void unloadForm();
     QString mStaffChoice;
+private:
+    qint64 mDeliveryRowId = 0;
 };

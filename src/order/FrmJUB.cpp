@@ -46,8 +46,8 @@ void FrmJUB::Command1_Click(int index)
 {
     ui::beep();
     if (index >= 0 && index <= 3)
-        gOrder.type = index;
-    if (gOrder.historyEditUseId != 0)
+        FrmMain::instance()->session().setOrderType(index);
+    if (FrmMain::instance()->mHistoryEditUseId != 0)
         FrmMain::instance()->Command32->click();
     else
         FrmMain::instance()->Command7->click();

@@ -516,7 +516,6 @@ void FrmMain::buildHidden()
     Command40 = door("Command40", 6);
     Command6 = door("Command6", 7);
 
-    OList = place(new FlexGrid(c), "OList", ui::twRect(120, 10380, 3000, 400));
     Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10380, 1000, 400));
     Image2 = label(c, "Image2", QString(), ui::twRect(4300, 10380, 1000, 400));
 
@@ -569,7 +568,6 @@ void FrmMain::Form_Load()
         Text8->clear();
         Image1->hide();
         Image2->hide();
-        OList->hide();
         Text26->setReadOnly(true);
         LayoutPanels();
         Text10->hide();

@@ -9,6 +9,7 @@
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/OrderLines.h"
+#include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
@@ -148,7 +149,6 @@ public:
     QGroupBox* Frame2;
     std::array<QLineEdit*, 1> Text1{}; // incoming number
     QPushButton *Command24, *Command25, *Command26, *Command30, *Command32, *Command38, *Command40, *Command6;
-    FlexGrid* OList;
     QLabel* Image1; // receipt logo
     QLabel* Image2;
     QGroupBox* Frame1;
@@ -162,22 +162,15 @@ public:
     QString mHistoryDay;
     int mHistoryDayOffset = 0;
 
-    // pending line and grid state
-    QString mItemName;
-    QString mDishName;
-    QString mNoodleKind;
-    QString mModifiers;
-    QString mToppings;
-    int mUnitPrice = 0;
-    int mDishPrice = 0;
-    int mToppingPrice = 0;
-    int mLineFlag = 0;
-    int mMenuNumber = 0;
-    int mGroupKind = 0;
+    // The order being taken: pending line, lines, customer, points, commit
+    // target, staff, type, guests and its state. MList1 shows its lines
+    // (ShowOrderLines); mNextLineRow is the grid row after the last line.
+    order::OrderSession mSession;
+    order::OrderSession& session() { return mSession; }
+    const order::OrderSession& session() const { return mSession; }
     int mModifiersEnabled = 0;
-    // The order's lines; MList1 shows them (ShowOrderLines). mNextLineRow
-    // is the grid row after the last line.
-    order::OrderLines mLines;
+    int mMenuGroup = 0; // the category shown, 0 to 4
+    int mLineNo = 0;    // the line chosen for 消去, 0 none
     int mNextLineRow = 1;
     int mEditLineRow = 0;
     int mSelectedLineRow = 0;
@@ -219,7 +212,13 @@ public:
     static QString ClockText(const QDateTime& t);
 
     // ---- order composition (FrmMain_compose.cpp)
+    // A new order on the panel: the menu buttons reloaded and StartNewOrder.
     void ResetOrderPanel();
+    // A new, empty session for the customer the panel shows: no lines, no
+    // staff, type 5, a new row; the order grid and totals emptied.
+    void StartNewOrder();
+    // The customer boxes and the guests box go into the session.
+    void OrderBoxesChanged();
     void LoadMenuGroups();
     void LoadAddOnGroups();
     void RecomputeTotals();

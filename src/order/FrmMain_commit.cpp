@@ -6,7 +6,6 @@
 #include "order/FrmMain.h"
 
 #include "order/FrmACCT.h"
-#include "order/OrderGrids.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -28,6 +27,10 @@ void FrmMain::ConnectCommit()
     connect(Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
     connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
+    // The customer panel's boxes show who the order is for: the session
+    // takes every change of them.
+    for (QLineEdit* box : {Text24, Text17, Text33, Text18, Text21, Text15, Text10, Text14, Text27, Text26, Text31})
+        connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
 }
 
 void FrmMain::Command41_Click()
@@ -42,11 +45,8 @@ void FrmMain::Command41_Click()
 void FrmMain::Command26_Click()
 {
     // A stored order is never stored a second time, and an order without
-    // lines is no order.
-    if (gOrder.state == 1 || mLines.isEmpty())
-        return;
-    if (AddOrderRow())
-        gOrder.state = 1;
+    // lines is no order: the row writer refuses both.
+    AddOrderRow();
 }
 
 // ---------------------------------------------------------------- commit
@@ -55,21 +55,27 @@ void FrmMain::AwaitStaffChoice()
 {
     mAwaitingStaff = true;
     FrmACCT* dialog = FrmACCT::instance();
+    dialog->setDeliveryRow(0);
     QObject::disconnect(mStaffDialogClosed);
     // Closed without a choice: the commit is abandoned and 確定 can be
     // pressed again (it then stores without staff).
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this] {
         mAwaitingStaff = false;
-        if (gOrder.state != 1 && !mLines.isEmpty())
+        if (mSession.canCommit())
             Command7->setEnabled(true);
     });
     forms::showOwned(dialog, this);
 }
 
-void FrmMain::StaffChosen()
+void FrmMain::StaffChosen(const QString& staff)
 {
     QObject::disconnect(mStaffDialogClosed);
     mAwaitingStaff = false;
+    // The order may have been stored meanwhile (the registration's door):
+    // then the choice changes and stores nothing.
+    if (!mSession.isComposing())
+        return;
+    mSession.setStaff(staff);
     Command7->setEnabled(true);
     Command7->click();
 }
@@ -81,11 +87,14 @@ void FrmMain::Command7_Click()
     if (mAwaitingStaff)
         return;
     Command7->setEnabled(false);
+    // A stored session, or one without lines, has nothing to commit.
+    if (!mSession.canCommit())
+        return;
     Dialog1* notice = nullptr;
     bool stored = false;
     try {
         // Customer question: asked until a staff member is chosen.
-        if (gOrder.staffName.isEmpty() && gSettings.askCustomerOnCommit == 1 && Trim(Text24->text()).isEmpty()) {
+        if (mSession.staff().isEmpty() && gSettings.askCustomerOnCommit == 1 && mSession.customer().number == 0) {
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
@@ -94,9 +103,9 @@ void FrmMain::Command7_Click()
             }
         }
 
-        // Staff question: the dialog sets gOrder.staffName and goes on with the commit.
-        if (gStartup.editionMode == 0 && gOrder.staffName.isEmpty() && mStaffAsked == 0) {
-            gOrder.staffEditUseId = 0;
+        // Staff question: the dialog hands the staff member back and the
+        // commit goes on.
+        if (gStartup.editionMode == 0 && mSession.staff().isEmpty() && mStaffAsked == 0) {
             mStaffAsked = 1;
             ui::beep();
             AwaitStaffChoice();
@@ -107,7 +116,7 @@ void FrmMain::Command7_Click()
 
         // The words the incoming call writes for a number it does not have
         // are no phone number.
-        if (Trim(Text24->text()).isEmpty()) {
+        if (mSession.customer().number == 0) {
             const QString phone = Trim(Text15->text());
             if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話")
                 Text15->clear();
@@ -123,8 +132,10 @@ void FrmMain::Command7_Click()
 
         if (stored) {
             mStaffAsked = 0;
-            gOrder.birthdayPending = 0;
-            gOrder.birthdayGiven = 0;
+            order::OrderPoints p = mSession.points();
+            p.birthdayPending = false;
+            p.birthdayGiven = false;
+            mSession.setPoints(p);
         }
     } catch (const std::exception& e) {
         logging::failure("FrmMain.Command7_Click", e);
@@ -136,17 +147,15 @@ void FrmMain::Command7_Click()
     if (notice && Dialog1::loaded())
         Dialog1::instance()->Command1->click();
     // An order that was not stored can be committed again.
-    if (!stored && gOrder.state != 1 && !mLines.isEmpty())
+    if (!stored && mSession.canCommit())
         Command7->setEnabled(true);
 }
 
 bool FrmMain::SaveOrder()
 {
-    const bool stored = mCommitTarget.servesCall() ? UpdateOrderRow() : AddOrderRow();
-    if (stored) {
-        gOrder.state = 1;
+    const bool stored = mSession.target().servesCall() ? UpdateOrderRow() : AddOrderRow();
+    if (stored)
         Command7->setEnabled(false);
-    }
     return stored;
 }
 
@@ -154,47 +163,54 @@ bool FrmMain::SaveOrder()
 
 void FrmMain::ServeCallRow(qint64 callRowId, const QString& callPhone)
 {
-    mCommitTarget = {callRowId, callPhone};
+    mSession.serveCall({callRowId, callPhone});
 }
 
 order::OrderRecord FrmMain::OrderOnScreen() const
 {
-    order::OrderRecord r;
-    const bool customerShown = !Trim(Text24->text()).isEmpty();
-    r.customerNo = customerShown ? numbers::ValWhole(Text24->text()) : 0;
-    r.name = Text17->text();
-    r.address = Text33->text() + Text18->text() + Text21->text();
-    r.phone = Text15->text();
-    r.area = Trim(Text10->text());
-    r.customerKind = numbers::ValWhole(Text14->text());
-    r.staff = gOrder.staffName;
-    r.orderType = gOrder.type;
-    r.guests = numbers::ValWhole(Text31->text());
-    r.total = mLines.totals(gSettings.taxRate).amount;
-    r.pointsUsed = numbers::ValWhole(Label15->text());
-    if (Point_List->Rows() >= 2 && Point_List->Cols() >= 3)
-        r.pointsEarned = numbers::ValWhole(Point_List->TextMatrix(1, 2));
-    for (int k = 2; k <= gOrder.shareCount && k < Point_List->Rows(); ++k)
-        r.shares.append({numbers::ValWhole(Point_List->TextMatrix(k, 0)), Point_List->TextMatrix(k, 1),
-                         numbers::ValWhole(Point_List->TextMatrix(k, 2))});
-    r.lines = mLines;
-    return r;
+    return mSession.record();
+}
+
+void FrmMain::customerDeleted(qint64 customerNo)
+{
+    if (customerNo == 0 || mSession.customer().number != customerNo)
+        return;
+    ClearCustomerPanel();
+    if (!mSession.lines().isEmpty() && !mSession.isStored())
+        ComputeOrderPoints();
+}
+
+void FrmMain::OrderBoxesChanged()
+{
+    order::OrderCustomer c;
+    c.number = Trim(Text24->text()).isEmpty() ? 0 : numbers::ValWhole(Text24->text());
+    c.name = Text17->text();
+    c.address = Text33->text();
+    c.building = Text18->text();
+    c.room = Text21->text();
+    c.phone = Text15->text();
+    c.area = Text10->text();
+    c.kind = numbers::ValWhole(Text14->text());
+    c.deliveryMemo = Text27->text();
+    c.pointBalance = Text26->text();
+    mSession.setCustomer(c);
+    mSession.setGuests(numbers::ValWhole(Text31->text()));
 }
 
 bool FrmMain::AddOrderRow()
 {
     if (!StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg"))
         return false;
-    if (gSettings.birthdayPointsOn == 1 && gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 1)
+    if (gSettings.birthdayPointsOn == 1 && mSession.points().birthdayPending && mSession.points().birthdayGiven)
         MarkBirthdayPointsUsed();
     return true;
 }
 
 bool FrmMain::UpdateOrderRow()
 {
-    if (!StoreOrder(mCommitTarget, "データベースにエラーが発生しました。His_reg"))
+    if (!StoreOrder(mSession.target(), "データベースにエラーが発生しました。His_reg"))
         return false;
-    if (gSettings.birthdayPointsOn == 1 && gOrder.birthdayGiven == 1)
+    if (gSettings.birthdayPointsOn == 1 && mSession.points().birthdayGiven)
         MarkBirthdayPointsUsed();
     return true;
 }
@@ -203,23 +219,26 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
 {
     // The clock is read once: a date and a time read apart could fall on
     // either side of midnight.
+    // The one gate of every store: a session is stored once, whichever
+    // screen asks; a request while it is being stored or after is refused.
+    if (!mSession.beginCommit())
+        return false;
     const QDateTime at = clock_::now();
-    BuildMenuDetailList(at.time());
     ui::BusyCursor busy;
-    order::OrderRecord record = OrderOnScreen();
+    order::OrderRecord record = mSession.record();
     record.target = target;
     order::StoredOrder stored;
     try {
         stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, at.date(), at.time());
     } catch (const std::exception& e) {
+        mSession.commitFailed();
         logging::failure(target.servesCall() ? "FrmMain.UpdateOrderRow" : "FrmMain.AddOrderRow", e);
         msgbox::show(failure, Style::OkOnly, "システムエラー", this);
         return false;
     }
-    // The call is served: the next order is a new row until another call
-    // is taken over.
-    mCommitTarget = {};
-    gOrder.staffEditUseId = 0;
+    // Stored: the session can never be stored again. The call is served:
+    // the next order is a new row until another call is taken over.
+    mSession.markStored();
     OrderStored(stored);
     return true;
 }
@@ -227,7 +246,6 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
 void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
-    mOrderSummary = stored.summary;
     FrmStart::instance()->setSlipCounter(stored.slipNumber);
     if (mNoticeWaitsForSlip && Dialog1::loaded())
         Dialog1::instance()->Label1->setText("レシートと伝票を発行しています。　伝票No = "
@@ -259,32 +277,6 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
     }
 }
 
-// ---------------------------------------------------------------- detail list
-
-void FrmMain::BuildMenuDetailList(const QTime& storedAt)
-{
-    using namespace ordergrid;
-    // Written whole, row by row: the grid hears of it once.
-    FlexGrid::BulkFill fill(OList);
-    OList->Clear();
-    const QVector<order::DetailRow> rows = mLines.detailRows();
-    mDetailRows = int(rows.size()) + 1;
-    OList->setRows(mDetailRows);
-    OList->setColumns(kDetailColumns);
-    const QString now = storedAt.toString("H:mm:ss");
-    QString texts[dCols];
-    for (int r = 1; r < mDetailRows; ++r) {
-        const order::DetailRow& d = rows[r - 1];
-        texts[dMenuNumber] = d.menuNumber ? QString::number(*d.menuNumber) : QString();
-        texts[dMenu] = d.menu;
-        texts[dQuantity] = QString::number(d.quantity);
-        texts[dTime] = now;
-        texts[dMenhan] = d.menhan ? QString::number(d.quantity) : QString();
-        texts[dPrice] = QString::number(d.price);
-        OList->setRowTexts(r, texts);
-    }
-}
-
 // ---------------------------------------------------------------- customer attach
 
 void FrmMain::AttachCustomerToRow()
@@ -294,16 +286,18 @@ void FrmMain::AttachCustomerToRow()
         // Only the call row being served takes the customer, and only while
         // it is still a call row: a stored order is never moved to another
         // customer. The row keeps the number the call was logged under.
-        if (mCommitTarget.servesCall()) {
+        const order::CommitTarget& target = mSession.target();
+        if (target.servesCall()) {
+            const order::OrderRecord c = mSession.record();
             db::Database d(DataFile("USE.dat"), db::Mode::Shared);
             db::Transaction tx(d);
-            if (orderlog::IsOpenCallRow(d, mCommitTarget.callRowId, QDate())) {
-                orderlog::FillRow(d, mCommitTarget.callRowId,
-                                  {qMakePair(QString("USENO"), QVariant(numbers::ValWhole(Text24->text()))),
-                                   qMakePair(QString("USENAM"), QVariant(Text17->text())),
-                                   qMakePair(QString("USEADD"), QVariant(Text33->text() + Text18->text() + Text21->text())),
-                                   qMakePair(QString("USEC1"), QVariant(Trim(Text10->text()))),
-                                   qMakePair(QString("USEC2"), QVariant(numbers::ValWhole(Text14->text())))});
+            if (orderlog::IsOpenCallRow(d, target.callRowId, QDate())) {
+                orderlog::FillRow(d, target.callRowId,
+                                  {qMakePair(QString("USENO"), QVariant(c.customerNo)),
+                                   qMakePair(QString("USENAM"), QVariant(c.name)),
+                                   qMakePair(QString("USEADD"), QVariant(c.address)),
+                                   qMakePair(QString("USEC1"), QVariant(c.area)),
+                                   qMakePair(QString("USEC2"), QVariant(c.customerKind))});
             }
             tx.commit();
         }
@@ -312,5 +306,5 @@ void FrmMain::AttachCustomerToRow()
         msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
         return;
     }
-    ShowHistoryAfterStore(mCommitTarget.callRowId);
+    ShowHistoryAfterStore(mSession.target().callRowId);
 }

@@ -46,13 +46,25 @@ void FrmMain::ResetOrderPanel()
         t->setReadOnly(true);
     }
 
+    StartNewOrder();
+    LoadMenuGroups();
+    LoadAddOnGroups();
+}
+
+void FrmMain::StartNewOrder()
+{
+    for (QLineEdit* t : {Text19, Text3, Text4})
+        t->clear();
     MList1->Clear();
     MList1->setRows(1);
     MList1->setBackColor(ui::windowBackground());
     MList1->setColumns(kLineColumns);
     MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
 
-    mLines.clear();
+    // A new order is a new session: no lines, no staff, type 5, a new row
+    // until a call is taken over; it is for the customer the panel shows.
+    mSession.start();
+    OrderBoxesChanged();
     mNextLineRow = 1;
     mEditLineRow = 0;
 
@@ -60,28 +72,15 @@ void FrmMain::ResetOrderPanel()
     for (QPushButton* b : Command1)
         ui::setBackColor(b, ui::buttonFace());
 
-    gOrder.staffName.clear();
     gDoors.tenKeyMode = 0;
-    gOrder.state = 0;
-    // A new order is a new row until a call is taken over.
-    mCommitTarget = {};
-
-    mNoodleKind.clear();
-    mModifiers.clear();
-    mItemName.clear();
-    mDishName.clear();
-    mToppings.clear();
-    mLineFlag = 0;
-    gOrder.type = 5;
     Label3->clear();
     Label16->clear();
 
     Command7->setEnabled(false);
     Command34->setEnabled(false);
+    ShowPoints();
 
-    LoadMenuGroups();
-    LoadAddOnGroups();
-    gOrder.lineNo = 0;
+    mLineNo = 0;
 }
 
 void FrmMain::LoadMenuGroups()
@@ -130,7 +129,7 @@ void FrmMain::LoadAddOnGroups()
 
 void FrmMain::RecomputeTotals()
 {
-    const order::LineTotals t = mLines.totals(gSettings.taxRate);
+    const order::LineTotals t = mSession.lines().totals(gSettings.taxRate);
     Text19->setText(amounts::Grouped(t.amount));
     Text4->setText(QString::number(t.count));
     Text3->setText(QString::number(t.includedTax));
@@ -138,10 +137,10 @@ void FrmMain::RecomputeTotals()
 
 void FrmMain::ShowOrderLines()
 {
-    const int n = mLines.size();
+    const int n = mSession.lines().size();
     MList1->setRows(n + 1);
     for (int r = 1; r <= n; ++r) {
-        const order::OrderLine& l = mLines.at(r);
+        const order::OrderLine& l = mSession.lines().at(r);
         const QString cells[ColCount] = {
             QString::number(r),
             l.name,
@@ -171,15 +170,15 @@ order::OrderLine FrmMain::PendingLine() const
     l.name = Label3->text();
     l.unitPrice = numbers::ValWhole(Label16->text());
     l.quantity = 1;
-    l.dish = mDishName;
-    l.noodleKind = mNoodleKind;
-    l.modifiers = mModifiers;
-    l.toppings = mToppings;
-    l.dishPrice = mDishPrice;
-    l.toppingPrice = mToppingPrice;
-    l.flag = mLineFlag;
-    l.groupKind = mGroupKind;
-    l.menuNumber = mMenuNumber;
+    l.dish = mSession.pending().dishName;
+    l.noodleKind = mSession.pending().noodleKind;
+    l.modifiers = mSession.pending().modifiers;
+    l.toppings = mSession.pending().toppings;
+    l.dishPrice = mSession.pending().dishPrice;
+    l.toppingPrice = mSession.pending().toppingPrice;
+    l.flag = mSession.pending().flag;
+    l.groupKind = mSession.pending().groupKind;
+    l.menuNumber = mSession.pending().menuNumber;
     return l;
 }
 
@@ -196,12 +195,12 @@ void FrmMain::Command1_Click(int index)
 {
     const int c = index;
     try {
-        if (gOrder.state == 1)
+        if (mSession.isStored())
             Command4->click();
         ui::beep();
         if (Command1[c]->text().isEmpty())
             return;
-        gOrder.menuGroup = c;
+        mMenuGroup = c;
         for (int k = 0; k < 25; ++k) {
             Command2[k]->setText(QString());
             ui::setBackColor(Command2[k], ui::buttonFace());
@@ -214,7 +213,7 @@ void FrmMain::Command1_Click(int index)
         {
             ui::BusyCursor busy;
             gDoors.tenKeyValue = 0;
-            mItemName.clear();
+            mSession.pending().itemName.clear();
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
             // Slot order, so that button k is menu number k + 25 * category.
             db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {c});
@@ -226,8 +225,8 @@ void FrmMain::Command1_Click(int index)
                 Text25[k]->setText(FieldText(rs, "MENMON"));
             }
         }
-        mGroupKind = numbers::StrictInt(Text9[c]->text());
-        switch (mGroupKind) {
+        mSession.pending().groupKind = numbers::StrictInt(Text9[c]->text());
+        switch (mSession.pending().groupKind) {
         case 1:
             for (QPushButton* b : Command3)
                 b->setEnabled(true);
@@ -240,7 +239,7 @@ void FrmMain::Command1_Click(int index)
             gDoors.tenKeyValue = 0;
             ClearPendingLine();
             mEditLineRow = 0;
-            mLineFlag = 0;
+            mSession.pending().flag = 0;
             Label3->clear();
             Label16->clear();
             break;
@@ -263,40 +262,40 @@ void FrmMain::Command2_Click(int index)
 
         if (gDoors.tenKeyMode == 1 && gDoors.tenKeyValue != 0) {
             // The pad hands back the price typed for this item.
-            if (mGroupKind == 1)
-                mDishPrice = gDoors.tenKeyValue;
+            if (mSession.pending().groupKind == 1)
+                mSession.pending().dishPrice = gDoors.tenKeyValue;
             else
-                mUnitPrice = gDoors.tenKeyValue;
-        } else if (mGroupKind == 2) {
+                mSession.pending().unitPrice = gDoors.tenKeyValue;
+        } else if (mSession.pending().groupKind == 2) {
             if (!name.isEmpty()) {
-                qint64 toppingPrice = mToppingPrice;
-                mToppings = order::toggleTopping(mToppings, name, numbers::StrictInt(priceText), toppingPrice);
-                mToppingPrice = int(toppingPrice);
+                qint64 toppingPrice = mSession.pending().toppingPrice;
+                mSession.pending().toppings = order::toggleTopping(mSession.pending().toppings, name, numbers::StrictInt(priceText), toppingPrice);
+                mSession.pending().toppingPrice = int(toppingPrice);
             }
         } else if (!name.isEmpty()) {
             const int p = numbers::StrictInt(priceText);
-            if (mGroupKind == 1) {
-                mDishName = name;
-                mDishPrice = p;
+            if (mSession.pending().groupKind == 1) {
+                mSession.pending().dishName = name;
+                mSession.pending().dishPrice = p;
             } else {
-                mItemName = name;
-                mUnitPrice = p;
+                mSession.pending().itemName = name;
+                mSession.pending().unitPrice = p;
             }
             if (p == 0) {
                 // Open price: the pending price is the one typed on the pad,
                 // never the price of the item chosen before.
-                if (mGroupKind == 1)
-                    mUnitPrice = mToppingPrice;
+                if (mSession.pending().groupKind == 1)
+                    mSession.pending().unitPrice = mSession.pending().toppingPrice;
                 gDoors.tenKeyMode = 1;
                 forms::showOwned(FrmTen::instance(), this);
             }
         }
 
-        if (mDishPrice != 0 || mToppingPrice != 0)
-            mUnitPrice = mDishPrice + mToppingPrice;
-        Label16->setText(QString::number(mUnitPrice));
-        mMenuNumber = k + 25 * gOrder.menuGroup;
-        Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+        if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
+            mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
+        Label16->setText(QString::number(mSession.pending().unitPrice));
+        mSession.pending().menuNumber = k + 25 * mMenuGroup;
+        Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
@@ -308,24 +307,17 @@ void FrmMain::Command3_MouseDown(int index)
     ui::beep();
     const QString caption = Command3[index]->text();
     if (index < 3)
-        mNoodleKind = caption;
+        mSession.pending().noodleKind = caption;
     else
-        mModifiers = order::toggleModifier(mModifiers, caption);
-    Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+        mSession.pending().modifiers = order::toggleModifier(mSession.pending().modifiers, caption);
+    Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
 }
 
 // ---------------------------------------------------------------- pending line
 
 void FrmMain::ClearPendingLine()
 {
-    mNoodleKind.clear();
-    mModifiers.clear();
-    mItemName.clear();
-    mDishName.clear();
-    mToppings.clear();
-    mUnitPrice = 0;
-    mDishPrice = 0;
-    mToppingPrice = 0;
+    mSession.pending().clearChoice();
 }
 
 void FrmMain::Command28_Click()
@@ -343,7 +335,7 @@ void FrmMain::Command29_Click()
     ui::beep();
     mSelectedLineRow = 0;
 
-    if ((mGroupKind == 1 || mGroupKind == 2) && Trim(mDishName).isEmpty() && mItemName.isEmpty()) {
+    if ((mSession.pending().groupKind == 1 || mSession.pending().groupKind == 2) && Trim(mSession.pending().dishName).isEmpty() && mSession.pending().itemName.isEmpty()) {
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
                      Style::Exclamation, "Tarvoni!", this);
         return;
@@ -359,18 +351,18 @@ void FrmMain::Command29_Click()
     int row;
     if (mEditLineRow >= 1) {
         row = mEditLineRow;
-        mLines.replace(row, PendingLine());
+        mSession.replaceLine(row, PendingLine());
         ShowOrderLines();
         MList1->setRowHeight(row, 400);
     } else {
-        if (gOrder.state == 1)
+        if (!mSession.isComposing())
             return;
-        if (mUnitPrice == 0 && gDoors.tenKeyMode == 0) {
+        if (mSession.pending().unitPrice == 0 && gDoors.tenKeyMode == 0) {
             gDoors.tenKeyMode = 1;
             forms::showOwned(FrmTen::instance(), this);
             return;
         }
-        row = mLines.add(PendingLine());
+        row = mSession.addLine(PendingLine());
         ShowOrderLines();
         MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
     }
@@ -383,13 +375,12 @@ void FrmMain::Command29_Click()
 
     gDoors.tenKeyValue = 0;
     ClearPendingLine();
-    mLineFlag = 0;
+    mSession.pending().flag = 0;
     mEditLineRow = 0;
-    mMenuNumber = 0;
+    mSession.pending().menuNumber = 0;
     Label3->clear();
     Label16->clear();
 
-    gOrder.shareCount = 1;
     ComputeOrderPoints();
 }
 
@@ -429,9 +420,9 @@ void FrmMain::MList1_Click()
     ui::beep();
     mSelectedLineRow = MList1->Row();
     try {
-        if (!mLines.isRow(mSelectedLineRow))
+        if (!mSession.lines().isRow(mSelectedLineRow))
             throw db::Error("no order line");
-        gOrder.lineNo = mSelectedLineRow;
+        mLineNo = mSelectedLineRow;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         ClearPendingLine();
@@ -446,39 +437,39 @@ void FrmMain::MList1_DblClick()
     ui::beep();
     // A stored order's lines stay as stored: editing one would enable the
     // commit again and store the order a second time.
-    if (gOrder.state == 1)
+    if (!mSession.isComposing())
         return;
     mSelectedLineRow = MList1->Row();
     if (mSelectedLineRow == 0)
         return;
     try {
         ClearPendingLine();
-        mMenuNumber = 0;
-        gOrder.menuGroup = 0;
+        mSession.pending().menuNumber = 0;
+        mMenuGroup = 0;
         Label3->clear();
         Label16->setText("0");
         Command7->setEnabled(false);
 
         const int r = mSelectedLineRow;
-        if (!mLines.isRow(r) || !mLines.at(r).menuNumber)
+        if (!mSession.lines().isRow(r) || !mSession.lines().at(r).menuNumber)
             throw db::Error("no menu line to re-edit"); // the point discount
-        const order::OrderLine& l = mLines.at(r);
-        mDishName = l.dish;
-        mNoodleKind = l.noodleKind;
-        mModifiers = l.modifiers;
-        mToppings = l.toppings;
-        mDishPrice = int(l.dishPrice);
-        mToppingPrice = int(l.toppingPrice);
-        mLineFlag = l.flag;
-        mUnitPrice = int(l.unitPrice);
-        mMenuNumber = *l.menuNumber;
-        if (mDishPrice != 0 || mToppingPrice != 0)
-            mUnitPrice = mDishPrice + mToppingPrice;
-        Label16->setText(QString::number(mUnitPrice));
+        const order::OrderLine& l = mSession.lines().at(r);
+        mSession.pending().dishName = l.dish;
+        mSession.pending().noodleKind = l.noodleKind;
+        mSession.pending().modifiers = l.modifiers;
+        mSession.pending().toppings = l.toppings;
+        mSession.pending().dishPrice = int(l.dishPrice);
+        mSession.pending().toppingPrice = int(l.toppingPrice);
+        mSession.pending().flag = l.flag;
+        mSession.pending().unitPrice = int(l.unitPrice);
+        mSession.pending().menuNumber = *l.menuNumber;
+        if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
+            mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
+        Label16->setText(QString::number(mSession.pending().unitPrice));
         // A plain line keeps its own name.
-        if (mDishName.isEmpty())
-            mItemName = l.name;
-        Label3->setText(order::lineDisplayName(mItemName, mDishName, mNoodleKind, mModifiers, mToppings));
+        if (mSession.pending().dishName.isEmpty())
+            mSession.pending().itemName = l.name;
+        Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
         mEditLineRow = mSelectedLineRow;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -486,8 +477,8 @@ void FrmMain::MList1_DblClick()
         Label3->clear();
         Label16->setText("0");
         mSelectedLineRow = 0;
-        gOrder.menuGroup = 0;
-        mMenuNumber = 0;
+        mMenuGroup = 0;
+        mSession.pending().menuNumber = 0;
         Command1[0]->click();
     }
 }
@@ -504,12 +495,11 @@ void FrmMain::Command31_Click()
     try {
         // The point discount takes off the points used, once: a second
         // discount of the same points would be money no points paid for.
-        if (mLines.at(row).name == order::OrderLines::kPointDiscountName)
+        if (mSession.lines().at(row).name == order::OrderLines::kPointDiscountName)
             return;
-        mLines.increment(row);
+        mSession.incrementLine(row);
         ShowOrderLines();
         RecomputeTotals();
-        gOrder.shareCount = 1;
         ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -521,20 +511,20 @@ void FrmMain::Command5_Click()
 {
     ui::beep();
     try {
-        if (gOrder.lineNo == 0) {
+        if (mLineNo == 0) {
             msgbox::show("消去する内容を選択してから、消去ボタンをクリックしてください。", Style::Exclamation,
                          QString(), this);
             return;
         }
-        if (gOrder.lineNo >= mNextLineRow || gOrder.lineNo < 0) {
-            gOrder.lineNo = 0;
+        if (mLineNo >= mNextLineRow || mLineNo < 0) {
+            mLineNo = 0;
             return;
         }
-        const int deleted = gOrder.lineNo;
+        const int deleted = mLineNo;
 
-        if (mLines.at(deleted).name == order::OrderLines::kPointDiscountName) {
-            const qint64 back = numbers::ValWhole(Label15->text()) + mLines.at(deleted).amount();
-            Label15->setText(QString::number(back));
+        if (mSession.lines().at(deleted).name == order::OrderLines::kPointDiscountName) {
+            const qint64 used = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
+            SetPointsUsed((used + mSession.lines().at(deleted).amount()) * numbers::kDecimalScale);
             mPointDiscountLine = 0;
         }
 
@@ -542,12 +532,11 @@ void FrmMain::Command5_Click()
         // re-edit keeps its place in the list.
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
             MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
-        mLines.remove(deleted, mEditLineRow);
+        mSession.removeLine(deleted, mEditLineRow);
         ShowOrderLines();
 
         if (mNextLineRow >= 2) {
             RecomputeTotals();
-            gOrder.shareCount = 1;
             ComputeOrderPoints();
         } else {
             Text3->setText("0");
@@ -558,7 +547,7 @@ void FrmMain::Command5_Click()
 
         if (mSelectedLineRow >= 2) {
             --mSelectedLineRow;
-            gOrder.lineNo = mSelectedLineRow;
+            mLineNo = mSelectedLineRow;
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
             MList1->selectRow(mSelectedLineRow);

@@ -81,8 +81,9 @@ void FrmOrd::Command1_Click(int index)
 void FrmOrd::Command2_Click()
 {
     ui::beep();
-    gOrder.lineNo = numbers::ValInt(Text1->text());
-    // The order screen's delete button removes line gOrder.lineNo.
-    FrmMain::instance()->Command5->click();
+    FrmMain* m = FrmMain::instance();
+    m->mLineNo = numbers::ValInt(Text1->text());
+    // The order screen's delete button removes that line.
+    m->Command5->click();
     unload();
 }

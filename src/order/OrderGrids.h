@@ -64,10 +64,4 @@ inline constexpr Column kResultColumns[rCols] = {
 enum PointCol { pCustomer = 0, pName, pPoints, pCols };
 inline constexpr Column kPointColumns[pCols] = {{"ID", 700}, {"名前", 1050}, {"発生Pt", 700}};
 
-// The per-menu detail OList (hidden) of the last stored order.
-enum DetailCol { dMenuNumber = 0, dMenu, dQuantity, dTime, dMenhan, dPrice, dCols };
-inline constexpr Column kDetailColumns[dCols] = {
-    {"menuID", 1500}, {"メニュー", 3000}, {"個数", 1500}, {"時間", 1500}, {"menhan", 1500}, {"金額", 1500},
-};
-
 } // namespace ordergrid

@@ -45,13 +45,20 @@ int OrderLines::pointDiscountRow() const
     return 0;
 }
 
+qint64 OrderLines::amount() const
+{
+    qint64 sum = 0;
+    for (const OrderLine& l : m_lines)
+        sum += l.amount();
+    return sum;
+}
+
 LineTotals OrderLines::totals(const QString& taxRate) const
 {
     LineTotals t;
-    for (const OrderLine& l : m_lines) {
-        t.amount += l.amount();
+    t.amount = amount();
+    for (const OrderLine& l : m_lines)
         t.count += l.quantity;
-    }
     t.includedTax = t.amount < 1 ? 0 : includedTax(QString::number(t.amount), taxRate);
     return t;
 }

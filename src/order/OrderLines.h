@@ -68,6 +68,8 @@ public:
     // The row of the point-discount line, 0 when there is none.
     int pointDiscountRow() const;
 
+    // The sum of the line amounts, in yen.
+    qint64 amount() const;
     // Totals and the tax included at taxRate (a percentage text, as set).
     LineTotals totals(const QString& taxRate) const;
 

@@ -130,6 +130,28 @@ void writeLines(db::Database& d, const OrderRecord& o, qint64 useId, const QDate
         insert.run({key++, today, useId, row.menu, row.quantity, row.price, now, o.orderType});
 }
 
+bool customerExists(db::Database& d, qint64 customerNo)
+{
+    return d.scalar("SELECT COUNT(*) FROM main.CUSTOMER WHERE CUSID = ?", {customerNo}).toLongLong() == 1;
+}
+
+// The order as it may be stored: a customer deleted since the order screen
+// showed it (on this counter or another) gets neither the order nor its
+// points, and no share goes to a deleted customer.
+OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
+{
+    OrderRecord r = o;
+    if (r.customerNo != 0 && !customerExists(d, r.customerNo)) {
+        r.customerNo = 0;
+        r.pointsEarned = 0;
+    }
+    r.shares.clear();
+    for (const PointShare& s : o.shares)
+        if (customerExists(d, s.customerNo))
+            r.shares.append(s);
+    return r;
+}
+
 void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate& today, const QTime& now)
 {
     for (const PointShare& s : o.shares) {
@@ -177,22 +199,25 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
     stored.day = today;
     stored.time = now;
     stored.summary = order.lines.summaryText();
-    stored.record = order;
 
     db::Transaction tx(d);
+    // Checked inside the transaction: another counter may delete the
+    // customer while this order is composed.
+    stored.record = withExistingCustomers(d, order);
+    const OrderRecord& o = stored.record;
     stored.slipNumber = AllocateSlipNumber(d, today);
-    const qint64 callRow = order.target.callRowId;
+    const qint64 callRow = o.target.callRowId;
     if (orderlog::IsOpenCallRow(d, callRow, today)) {
-        orderlog::FillRow(d, callRow, orderRowFields(order, false, stored.slipNumber, stored.summary, today, now));
+        orderlog::FillRow(d, callRow, orderRowFields(o, false, stored.slipNumber, stored.summary, today, now));
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {
         stored.useId = orderlog::AppendRow(
-            d, orderRowFields(order, true, stored.slipNumber, stored.summary, today, now));
+            d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
     }
-    if (!order.lines.isEmpty())
-        writeLines(d, order, stored.useId, today, now);
-    writeShares(d, order, stored.slipNumber, today, now);
+    if (!o.lines.isEmpty())
+        writeLines(d, o, stored.useId, today, now);
+    writeShares(d, o, stored.slipNumber, today, now);
     tx.commit();
     return stored;
 }

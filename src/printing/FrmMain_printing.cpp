@@ -25,7 +25,7 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
                 qint64 i = 1;
                 for (; i <= n; ++i)
                     PrintSlip();
-                if (gStartup.editionMode == 0 && gOrder.type == 2) {
+                if (gStartup.editionMode == 0 && stored.record.orderType == 2) {
                     DeliveryCopy = i == 3 ? 1 : 0;
                     PrintSlip();
                 }
@@ -70,21 +70,24 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     printing::PrintedOrder o;
     for (const order::OrderLine& line : r.lines.lines())
         o.lines.push_back({line.name, QString::number(line.quantity), amounts::Grouped(line.amount())});
-    o.itemCount = Text4->text();
+    const order::LineTotals totals = r.lines.totals(gSettings.taxRate);
+    o.itemCount = QString::number(totals.count);
     o.total = amounts::Grouped(r.total);
-    o.tax = Text3->text();
+    o.tax = QString::number(totals.includedTax);
     o.slipNumber = QString::number(stored.slipNumber);
     o.staff = r.staff;
     o.orderType = r.orderType;
     o.customerName = r.name;
-    o.address = Text33->text();
-    o.building = Text18->text();
-    o.room = Text21->text();
-    o.phone = Text15->text();
-    o.deliveryMemo = Text27->text();
-    o.pointsBalance = Text26->text();
-    o.pointsEarned = Label2[1] ? Label2[1]->text() : QString::number(r.pointsEarned);
-    o.pointsUsed = Label15->text();
-    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == 1 && gOrder.birthdayPending == 1 && gOrder.birthdayGiven == 1;
+    const order::OrderCustomer& c = mSession.customer();
+    o.address = c.address;
+    o.building = c.building;
+    o.room = c.room;
+    o.phone = c.phone;
+    o.deliveryMemo = c.deliveryMemo;
+    o.pointsBalance = c.pointBalance;
+    const order::OrderPoints& p = mSession.points();
+    o.pointsEarned = QString::number(p.earned);
+    o.pointsUsed = p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString();
+    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == 1 && p.birthdayPending && p.birthdayGiven;
     return o;
 }

@@ -14,7 +14,6 @@ void Reset()
     gStartup = {};
     gSettings = {};
     gCall = {};
-    gOrder = {};
     gDoors = {};
 }
 

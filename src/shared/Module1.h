@@ -67,24 +67,6 @@ struct CallInProgress {
 };
 inline CallInProgress gCall;
 
-// ---- the order in progress
-struct OrderInProgress {
-    int type = 0;
-    int state = 0;
-    QString staffName;
-    int staffEditUseId = 0;
-    int historyEditUseId = 0;
-    int historyCustomerNo = 0;
-    int lineNo = 0;
-    int menuGroup = 0;
-    int shareCount = 0;
-    int birthdayPending = 0;
-    int birthdayGiven = 0;
-
-    bool operator==(const OrderInProgress&) const = default;
-};
-inline OrderInProgress gOrder;
-
 // ---- hand-over (door) variables between forms
 struct DoorVariables {
     QString inputTarget;

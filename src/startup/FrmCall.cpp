@@ -529,8 +529,11 @@ void FrmCall::Command1_Click()
 void FrmCall::Command2_Click()
 {
     try {
-        gOrder.state = 2;
         FrmMain* main = FrmMain::instance();
+        // The taken-over call is a new order: nothing of the order shown
+        // before goes with it.
+        main->StartNewOrder();
+        main->session().setFromCallWindow();
         main->Command32->click();
         main->Command1[0]->click();
         if (!main->isVisible())

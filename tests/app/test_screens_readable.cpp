@@ -110,7 +110,7 @@ const Screen kScreens[] = {
     {"FrmRH",
      [](const QString& folder) -> QWidget* {
          addUsage(folder);
-         gOrder.historyCustomerNo = 7;
+         FrmRH::instance()->ShowCustomerHistory(7);
          return FrmRH::instance();
      }},
     {"FrmACCREC", [](const QString&) -> QWidget* { return FrmACCREC::instance(); }},

@@ -1,5 +1,6 @@
 // The order screen's customer panel: showing a customer row, the clear, and
 // the caller look-up of an incoming number.
+#include "customers/FrmRH.h"
 #include "fixtures/Installation.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
@@ -8,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +118,7 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
     gSettings.defaultGuests = 2;
     show(1);
-    m->Label15->setText("30");
+    m->SetPointsUsed(30 * numbers::kDecimalScale);
     m->Text26->setText("120");
     m->ClearCustomerPanel();
     for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
@@ -212,10 +214,12 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
     m->Command37->click();
-    EXPECT_EQ(gOrder.historyCustomerNo, 3);
+    EXPECT_EQ(FrmRH::instance()->mCustomerNo, 3);
+    FrmRH::unload();
+    forms::flushUnloaded();
     m->ClearCustomerPanel();
     m->k2->trigger();
-    EXPECT_EQ(gOrder.historyCustomerNo, 0);
+    EXPECT_EQ(FrmRH::instance()->mCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
 }
 

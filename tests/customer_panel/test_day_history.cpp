@@ -264,7 +264,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
     EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 12), "4");
     EXPECT_EQ(m->Label9->text(), "人数： 6 人");
-    EXPECT_EQ(gOrder.historyEditUseId, 0);
+    EXPECT_EQ(m->mHistoryEditUseId, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -273,7 +273,7 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
     key(2, Qt::Key_F8);
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
-    EXPECT_EQ(gOrder.historyEditUseId, 0);
+    EXPECT_EQ(m->mHistoryEditUseId, 0);
 }
 
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
@@ -286,7 +286,7 @@ TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gOrder.historyEditUseId, 0);
+    EXPECT_EQ(m->mHistoryEditUseId, 0);
     m->Command32->click();
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -351,7 +351,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
 
     m->Command39->click();
     ASSERT_TRUE(FrmACCT::loaded());
-    EXPECT_EQ(gOrder.staffEditUseId, 1);
+    EXPECT_EQ(FrmACCT::instance()->deliveryRow(), 1);
 
     // The chosen delivery person is stored and the list shows it at once.
     FrmACCT* staff = FrmACCT::instance();
@@ -392,16 +392,16 @@ protected:
         line.unitPrice = price;
         line.quantity = quantity;
         line.menuNumber = 1;
-        m->mLines.add(line);
+        m->session().addLine(line);
         m->ShowOrderLines();
         m->Text31->setText("2");
-        gOrder.staffName = "田中";
+        FrmMain::instance()->session().setStaff("田中");
         // As adding a line on the screen leaves it.
         m->Command7->setEnabled(true);
         m->Command7->click();
         forms::flushUnloaded();
-        ASSERT_EQ(gOrder.state, 1);
-        gOrder.state = 0;
+        ASSERT_TRUE(FrmMain::instance()->session().isStored());
+        m->StartNewOrder();
     }
     void incomingCall(const QString& number)
     {

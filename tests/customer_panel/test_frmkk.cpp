@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -473,10 +474,9 @@ protected:
     }
     void pointList(const QString& no, const QString& name, const QString& points)
     {
-        m->Point_List->setRows(2);
-        m->Point_List->setTextMatrix(1, 0, no);
-        m->Point_List->setTextMatrix(1, 1, name);
-        m->Point_List->setTextMatrix(1, 2, points);
+        order::OrderPoints p = m->session().points();
+        p.recipients = {{numbers::ValWhole(no), name, numbers::DecimalUnits(points)}};
+        m->SetOrderPoints(p);
     }
     // Birthday points on, 100 a bonus; the order earns 50 so far, in the
     // point list's row for customer no.
@@ -484,7 +484,9 @@ protected:
     {
         gSettings.birthdayPointsOn = 1;
         gSettings.birthdayPoints = 100;
-        m->Label2[1]->setText("50");
+        order::OrderPoints p = m->session().points();
+        p.earned = 50;
+        m->SetOrderPoints(p);
         pointList(no, name, "50");
     }
     QStringList pointRow() const
@@ -504,7 +506,7 @@ TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
                                     "hanako@example.com", "中区", "7300011", "5", "0", "1", "1982", "4", "18", "35",
                                     "女性", "20代前半", "2"}));
     EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(gOrder.birthdayPending, 0);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -612,8 +614,8 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
     EXPECT_EQ(m->Label2[1]->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
     EXPECT_EQ(m->Text32->text(), "1");
-    EXPECT_EQ(gOrder.birthdayPending, 1);
-    EXPECT_EQ(gOrder.birthdayGiven, 1);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
 
     // Given once: the next hand-over shows no notice and adds nothing.
     msgbox::clearShown();
@@ -642,7 +644,7 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"1", "佐藤　花子", "50"}));
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 
     // Customer 2 again: due again, announced again, given once.
     search(0, "2");
@@ -659,14 +661,16 @@ TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 }
 
 TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
     gSettings.birthdayPointsOn = 1;
     gSettings.birthdayPoints = 100;
-    m->Point_List->setRows(1);
+    order::OrderPoints p = m->session().points();
+    p.recipients.clear();
+    m->SetOrderPoints(p);
     search(0, "2");
     EXPECT_EQ(m->Point_List->Rows(), 1);
     search(0, "1");
@@ -676,7 +680,7 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
 {
     orderEarningFifty("", "");
-    gOrder.state = 2;
+    FrmMain::instance()->session().setFromCallWindow();
     search(0, "2");
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(m->Text24->text(), "2");
@@ -684,8 +688,8 @@ TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"", "", "50"}));
-    EXPECT_EQ(gOrder.birthdayPending, 1);
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 }
 
 TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToTodayWithoutDeletedOrders)
@@ -788,7 +792,7 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         const int heightBefore = share->height();
         QSignalSpy pressed(share->Command3, &QPushButton::clicked);
 
-        gOrder.shareCount = c.shareCount;
+        share->mShareCount = c.shareCount;
         gDoors.shareRow = c.shareRow;
         FrmKK* k = open(3, share);
         k->Label1[1]->setText("3");
@@ -801,7 +805,7 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         EXPECT_EQ(share->Label3[c.shareRow]->text(), "加藤　誠");
         for (int i = 0; i < FrmPointAD::kRows; ++i)
             EXPECT_EQ(share->Text1[i]->text(), i <= c.shareCount ? QString(c.share) : QString()) << i;
-        EXPECT_EQ(gOrder.shareCount, c.shareRow + 1);
+        EXPECT_EQ(share->mShareCount, c.shareRow + 1);
         EXPECT_EQ(share->height(), c.height ? ui::tw(c.height - 405) : heightBefore);
         EXPECT_EQ(pressed.count(), 1);
         EXPECT_FALSE(FrmKK::loaded());
@@ -814,14 +818,14 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 {
     FrmPointAD* share = FrmPointAD::instance();
     QSignalSpy pressed(share->Command3, &QPushButton::clicked);
-    gOrder.shareCount = 1;
+    share->mShareCount = 1;
     gDoors.shareRow = 1;
     FrmKK* k = open(3, share);
     k->Command1->click();
     k->Command3->click();
     EXPECT_EQ(pressed.count(), 0);
     EXPECT_EQ(share->Label2[1]->text(), "");
-    EXPECT_EQ(gOrder.shareCount, 1);
+    EXPECT_EQ(share->mShareCount, 1);
     EXPECT_TRUE(FrmKK::loaded());
 }
 
@@ -834,12 +838,12 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     line.name = "ラーメン";
     line.unitPrice = 2000;
     line.menuNumber = 0;
-    m->mLines.add(line);
+    m->session().addLine(line);
     m->ShowOrderLines();
     m->RecomputeTotals();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
     m->Text26->setText("150");
-    m->Label15->setText("100");
+    m->SetPointsUsed(100 * points::kScale);
 
     // 100 already used and 51 more would exceed the balance of 150.
     FrmKK* k = open(4, m);
@@ -865,7 +869,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 
     // Exactly the balance is accepted; grouping commas are read. The new
     // discount replaces the first one.
-    m->Label15->clear();
+    m->SetPointsUsed(std::nullopt);
     m->Text26->setText("1200");
     msgbox::scriptAnswer(msgbox::Yes);
     k = open(4, m);

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmCall.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ struct Screen {
     // later look-up.
     const char* balance;
     const char* visits;
+    // The call window's order entry starts a new order, without points.
+    bool newOrder = false;
 };
 
 const Screen kScreens[] = {
@@ -75,7 +78,7 @@ const Screen kScreens[] = {
          ASSERT_NE(w, nullptr);
          w->Command2->click();
      },
-     "40", "1"},
+     "40", "1", true},
 };
 
 class HandOverTest : public fixture::InstallationTest, public ::testing::WithParamInterface<Screen> {
@@ -100,10 +103,11 @@ protected:
             l->setText("old");
         gSettings.birthdayPointsOn = 1;
         gSettings.birthdayPoints = 100;
-        gOrder.birthdayPending = 1;
-        m->Label2[1]->setText("50");
-        m->Point_List->setRows(2);
-        m->Point_List->setTextMatrix(1, 2, "50");
+        FrmMain::instance()->session().setBirthdayPending(true);
+        order::OrderPoints points = m->session().points();
+        points.earned = 50;
+        points.recipients = {{0, "", 50 * numbers::kDecimalScale}};
+        m->SetOrderPoints(points);
         ASSERT_TRUE(m->GrantBirthdayBonus("9", "前の客", m));
         msgbox::clearShown();
     }
@@ -133,9 +137,14 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     EXPECT_EQ(m->Label11[2]->text(), screen.visits);
 
     // Customer 9's bonus is out of the order's points; customer 1 has none due.
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
-    EXPECT_EQ(m->Label2[1]->text(), "50");
-    EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "50");
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
+    if (screen.newOrder) {
+        EXPECT_EQ(m->Label2[1]->text(), "0");
+        EXPECT_EQ(m->Point_List->Rows(), 1);
+    } else {
+        EXPECT_EQ(m->Label2[1]->text(), "50");
+        EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "50");
+    }
     EXPECT_TRUE(msgbox::shown().isEmpty());
     // The customer's record is read, never written.
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 1").toString(), "09033334444");

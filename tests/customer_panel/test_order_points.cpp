@@ -62,12 +62,11 @@ protected:
         line.name = name;
         line.unitPrice = amount;
         line.menuNumber = 0;
-        m->mLines.add(line);
+        m->session().addLine(line);
         m->ShowOrderLines();
         m->RecomputeTotals();
         m->Command7->setEnabled(true);
         m->Command34->setEnabled(true);
-        gOrder.shareCount = 1;
         m->ComputeOrderPoints();
     }
     QStringList lineNames() const
@@ -221,7 +220,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
     FrmStart::instance();
     gSettings.pointRate = "0.1";
-    gOrder.staffName = "田中";
+    FrmMain::instance()->session().setStaff("田中");
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
 
@@ -247,7 +246,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     share->Command2->click();
     forms::flushUnloaded();
 
-    EXPECT_EQ(gOrder.shareCount, 3);
+    EXPECT_EQ(m->session().points().shareCount(), 3);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "33"}));
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
@@ -289,10 +288,10 @@ TEST_F(OrderPointsTest, SharingClosedWithoutDecidingLeavesTheCountWithThePointLi
     pad->Command1->click();
     pad->List->clickCell(1, 1);
     pad->Command3->click();
-    EXPECT_EQ(gOrder.shareCount, 2);
+    EXPECT_EQ(share->mShareCount, 2);
     share->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gOrder.shareCount, 1);
+    EXPECT_EQ(m->session().points().shareCount(), 1);
     EXPECT_EQ(m->Point_List->Rows(), 2);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "100"}));
 }
@@ -313,7 +312,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     showCustomer(1);
     addLine("ラーメン", 500); // 50 points
 
-    gOrder.birthdayPending = 1;
+    FrmMain::instance()->session().setBirthdayPending(true);
     EXPECT_TRUE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
@@ -332,7 +331,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     m->Text17->setText("青木 一郎");
     m->Command40->click();
     EXPECT_EQ(m->Label2[1]->text(), "80");
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     EXPECT_TRUE(m->GrantBirthdayBonus("2", "青木 一郎", m));
     EXPECT_EQ(m->Label2[1]->text(), "180");
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
@@ -350,13 +349,12 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
     gSettings.birthdayPoints = 100;
     showCustomer(1);
     addLine("ラーメン", 500);
-    gOrder.birthdayPending = 1;
+    FrmMain::instance()->session().setBirthdayPending(true);
     m->GrantBirthdayBonus("1", "佐藤 花子", m);
 
     m->Text1[0]->setText("0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel
-    EXPECT_EQ(gOrder.birthdayGiven, 0);
-    gOrder.shareCount = 1;
+    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     m->ComputeOrderPoints();
     EXPECT_EQ(m->Label2[1]->text(), "50");
 }

@@ -44,17 +44,10 @@ protected:
         // The order's own customer with all of the order's 100 points.
         main->Text24->setText("12");
         main->Text17->setText("山田");
-        main->Label2[1]->setText("100");
-        FlexGrid* list = main->Point_List;
-        list->setCols(3);
-        list->setRows(2);
-        list->setTextMatrix(0, 0, "ID");
-        list->setTextMatrix(0, 1, "名前");
-        list->setTextMatrix(0, 2, "発生Pt");
-        list->setTextMatrix(1, 0, "12");
-        list->setTextMatrix(1, 1, "山田");
-        list->setTextMatrix(1, 2, "100");
-        gOrder.shareCount = 1;
+        order::OrderPoints p;
+        p.earned = 100;
+        p.recipients = {{12, "山田", 100 * points::kScale}};
+        main->SetOrderPoints(p);
         msgbox::clearShown();
     }
 
@@ -68,7 +61,8 @@ protected:
         f->Label2[0]->setText(main->Text24->text());
         f->Label3[0]->setText(main->Text17->text());
         f->Text1[0]->setText(main->Label2[1]->text());
-        f->setHeightForRows(gOrder.shareCount);
+        f->mShareCount = main->session().points().shareCount();
+        f->setHeightForRows(f->mShareCount);
         f->Command3->click();
         return f;
     }
@@ -117,7 +111,7 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(f->Text1[i]->text(), "33");
     EXPECT_EQ(f->Label5->text(), "1");
-    EXPECT_EQ(gOrder.shareCount, 3);
+    EXPECT_EQ(f->mShareCount, 3);
 
     // The leftover point goes to the first row by hand.
     f->Picture1[0]->click();
@@ -125,7 +119,7 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
     EXPECT_EQ(f->Label5->text(), "0");
 
     f->Command2->click();
-    EXPECT_EQ(gOrder.shareCount, 3);
+    EXPECT_EQ(main->session().points().shareCount(), 3);
     ASSERT_EQ(main->Point_List->Rows(), 4);
     EXPECT_EQ(pointListRow(0), (QStringList{"ID", "名前", "発生Pt"}));
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "34"}));
@@ -139,10 +133,10 @@ TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
 {
     FrmPointAD* f = openForm();
     pick(1, "20", "佐藤");
-    ASSERT_EQ(gOrder.shareCount, 2);
+    ASSERT_EQ(f->mShareCount, 2);
 
     f->close();
-    EXPECT_EQ(gOrder.shareCount, 1);
+    EXPECT_EQ(main->session().points().shareCount(), 1);
     EXPECT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "100"}));
     EXPECT_FALSE(FrmPointAD::loaded());
@@ -200,14 +194,14 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Label2[2]->setText("31");    // points without a name
     f->Text1[2]->setText("7");
     f->Command2->click();
-    EXPECT_EQ(gOrder.shareCount, 1);
+    EXPECT_EQ(main->session().points().shareCount(), 1);
     ASSERT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
 
     f = openForm();
     f->Command1->click();
     f->Command2->click();
-    EXPECT_EQ(gOrder.shareCount, 0);
+    EXPECT_EQ(main->session().points().shareCount(), 0);
     EXPECT_EQ(main->Point_List->Rows(), 1);
 }
 

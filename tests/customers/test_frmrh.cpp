@@ -44,8 +44,8 @@ protected:
     }
     FrmRH* open(int customer)
     {
-        gOrder.historyCustomerNo = customer;
         FrmRH* f = FrmRH::instance();
+        f->ShowCustomerHistory(customer);
         f->show();
         return f;
     }
@@ -289,7 +289,6 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     // Open already: brought to the front with the rows it loaded.
     m->Text24->setText("3");
     m->k2->trigger();
-    EXPECT_EQ(gOrder.historyCustomerNo, 3);
     EXPECT_EQ(FrmRH::instance(), f);
     EXPECT_EQ(f->mHistoryRows, 1);
 

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 #include <QApplication>
 #include <functional>
@@ -367,28 +368,30 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     };
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE(c.orderState);
-        gOrder.birthdayGiven = 0;
-        gOrder.birthdayPending = 0;
+        FrmMain::instance()->session().setBirthdayGiven(false);
+        FrmMain::instance()->session().setBirthdayPending(false);
         msgbox::clearShown();
         FrmURec* r = openEdit(3);
         // The order's points so far, on a share row without a customer.
-        m->Label2[1]->setText("20");
-        m->Point_List->setRows(2);
-        m->Point_List->setTextMatrix(1, 0, "");
-        m->Point_List->setTextMatrix(1, 2, "20");
-        gOrder.state = c.orderState;
+        order::OrderPoints points;
+        points.earned = 20;
+        points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
+        m->session().start();
+        m->SetOrderPoints(points);
+        if (c.orderState == 1)
+            m->session().markStored();
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
         r->Check1->setChecked(true);
         save(r);
         EXPECT_EQ(m->Text32->text(), "1");
-        EXPECT_EQ(gOrder.birthdayPending, 1);
+        EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
         if (c.granted) {
             ASSERT_EQ(msgbox::shown().size(), 1);
             EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
                                                "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
             EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
             EXPECT_EQ(m->Label2[1]->text(), "120");
-            EXPECT_EQ(gOrder.birthdayGiven, 1);
+            EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
             ASSERT_GE(m->Point_List->Rows(), 2);
             EXPECT_EQ(m->Point_List->TextMatrix(1, 0), "3");
             EXPECT_EQ(m->Point_List->TextMatrix(1, 1), "高田　由美");
@@ -396,7 +399,7 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         } else {
             EXPECT_TRUE(msgbox::shown().isEmpty());
             EXPECT_EQ(m->Label2[1]->text(), "20");
-            EXPECT_EQ(gOrder.birthdayGiven, 0);
+            EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
         }
         EXPECT_TRUE(doors.isEmpty());
     }

@@ -108,7 +108,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     ordertest::tap(m->Command2[1]); // ライス
     m->Command29->click();
     ASSERT_TRUE(m->Command7->isEnabled());
-    gOrder.staffName = "佐々木";
+    FrmMain::instance()->session().setStaff("佐々木");
     press(m->Command7);
     forms::flushUnloaded();
 
@@ -127,7 +127,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     EXPECT_EQ(use("USEORD", callRow).toString(), "ライス×1");
     EXPECT_EQ(use("USETAX", callRow).toInt(), 150);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toInt(), 1);
-    EXPECT_EQ(gOrder.state, 1);
+    EXPECT_TRUE(FrmMain::instance()->session().isStored());
 }
 
 } // namespace

@@ -64,18 +64,18 @@ TEST_F(OrderComposition, PlainCategoryClearsTheDishAndToppingCategoryKeepsIt)
     item(1); // 味噌ラーメン
     modifier(2);
     category(Toppings);
-    EXPECT_EQ(f->mDishName, "味噌ラーメン");
-    EXPECT_EQ(f->mNoodleKind, "ちぢれ麺");
+    EXPECT_EQ(f->session().pending().dishName, "味噌ラーメン");
+    EXPECT_EQ(f->session().pending().noodleKind, "ちぢれ麺");
     EXPECT_TRUE(f->Command3[5]->isEnabled());
     category(Sides);
-    EXPECT_TRUE(f->mDishName.isEmpty());
-    EXPECT_TRUE(f->mNoodleKind.isEmpty());
+    EXPECT_TRUE(f->session().pending().dishName.isEmpty());
+    EXPECT_TRUE(f->session().pending().noodleKind.isEmpty());
     EXPECT_TRUE(f->Label3->text().isEmpty());
     EXPECT_FALSE(f->Command3[5]->isEnabled());
     item(0);
     EXPECT_EQ(f->Label3->text(), "餃子");
     EXPECT_EQ(f->Label16->text(), "350");
-    EXPECT_EQ(f->mMenuNumber, 75);
+    EXPECT_EQ(f->session().pending().menuNumber, 75);
 }
 
 TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
@@ -86,7 +86,7 @@ TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
     EXPECT_EQ(f->Command2[0]->text(), "生ビール");
     EXPECT_EQ(f->Text25[0]->text(), "550");
     EXPECT_TRUE(f->Command2[7]->text().isEmpty());
-    EXPECT_EQ(gOrder.menuGroup, Drinks);
+    EXPECT_EQ(FrmMain::instance()->mMenuGroup, Drinks);
 }
 
 TEST_F(OrderComposition, AddWithoutDishInNoodleOrToppingCategoryWarns)
@@ -128,7 +128,7 @@ TEST_F(OrderComposition, PriceBeyondAWholeNumberIsReportedNotWrapped)
     item(0);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、オーダーを初期化出来ませんでした。");
-    EXPECT_EQ(f->mUnitPrice, 0);
+    EXPECT_EQ(f->session().pending().unitPrice, 0);
     EXPECT_TRUE(f->Label3->text().isEmpty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(OrderComposition, ClearEmptiesThePendingLineOnly)
     f->Command28->click();
     EXPECT_TRUE(f->Label3->text().isEmpty());
     EXPECT_EQ(f->Label16->text(), "0");
-    EXPECT_TRUE(f->mNoodleKind.isEmpty());
+    EXPECT_TRUE(f->session().pending().noodleKind.isEmpty());
     EXPECT_TRUE(f->Command3[0]->isEnabled());
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(f->Text19->text(), "350");
@@ -279,27 +279,27 @@ TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
 {
     addItem(Sides, 0);
-    gOrder.state = 1; // as the commit leaves it
-    gOrder.staffName = "高橋　健一";
+    FrmMain::instance()->session().markStored(); // as the commit leaves it
+    FrmMain::instance()->session().setStaff("高橋　健一");
     category(Sides); // a category press on a saved order starts a new one
-    EXPECT_EQ(gOrder.state, 0);
+    EXPECT_TRUE(FrmMain::instance()->session().isComposing());
     EXPECT_EQ(lines(), 0);
 
     addItem(Sides, 1);
-    gOrder.state = 1;
+    FrmMain::instance()->session().markStored();
     item(0);
     add(); // nothing appended to a saved order
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(names(), QStringList{"ライス"});
 
     f->Command4->click();
-    EXPECT_EQ(gOrder.state, 0);
+    EXPECT_TRUE(FrmMain::instance()->session().isComposing());
     EXPECT_EQ(lines(), 0);
     EXPECT_TRUE(f->Text19->text().isEmpty());
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Command34->isEnabled());
-    EXPECT_EQ(gOrder.type, 5);
-    EXPECT_TRUE(gOrder.staffName.isEmpty());
+    EXPECT_EQ(FrmMain::instance()->session().orderType(), 5);
+    EXPECT_TRUE(FrmMain::instance()->session().staff().isEmpty());
     EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
     addItem(Sides, 0);
     EXPECT_EQ(names(), QStringList{"餃子"});

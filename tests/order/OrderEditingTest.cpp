@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 
 using namespace ordertest;
 using namespace Module1;
@@ -50,7 +51,7 @@ TEST_F(OrderEditing, DeletingLinesRenumbersAndKeepsTotals)
     f->Command5->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "ライス", "半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(gOrder.lineNo, 2); // the line above is chosen next
+    EXPECT_EQ(FrmMain::instance()->mLineNo, 2); // the line above is chosen next
     EXPECT_EQ(f->Text19->text(), "1,300");
     EXPECT_EQ(f->Text4->text(), "4");
     EXPECT_EQ(f->Text3->text(), "118");
@@ -84,7 +85,7 @@ TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
     f->Command31->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     f->Command5->click();
-    EXPECT_EQ(gOrder.lineNo, 0);
+    EXPECT_EQ(FrmMain::instance()->mLineNo, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -103,7 +104,7 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
     // A point discount line as the points part of the screen writes it.
     addDiscountLine(100);
     f->mPointDiscountLine = 1;
-    f->Label15->setText("100");
+    f->SetPointsUsed(100 * numbers::kDecimalScale);
     addItem(Drinks, 3); // ウーロン茶 250
 
     // Deleting a line above the discount leaves the points alone.
@@ -209,7 +210,7 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
 TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
 {
     addItem(Sides, 0);
-    gOrder.state = 1;
+    FrmMain::instance()->session().markStored();
     f->Command7->setEnabled(false);
     reedit(1);
     EXPECT_EQ(f->mEditLineRow, 0);

@@ -53,7 +53,7 @@ protected:
         order::OrderLine discount;
         discount.name = order::OrderLines::kPointDiscountName;
         discount.unitPrice = -points;
-        f->mLines.add(discount);
+        f->session().addLine(discount);
         f->ShowOrderLines();
     }
     QString cell(int r, int c) const { return f->MList1->TextMatrix(r, c); }

@@ -27,7 +27,6 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_EQ(f->Command3[0]->text(), "太麺");
     EXPECT_EQ(f->Command3[9]->text(), "麺かため");
     EXPECT_FALSE(f->Command24->isVisible());
-    EXPECT_FALSE(f->OList->isVisible());
     EXPECT_FALSE(f->Frame2->isVisible());
 
     const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
@@ -36,7 +35,7 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
     EXPECT_EQ(f->Text25[0]->text(), "750");
     EXPECT_TRUE(f->Text25[0]->isReadOnly());
-    EXPECT_EQ(f->mGroupKind, 1);
+    EXPECT_EQ(f->session().pending().groupKind, 1);
 
     EXPECT_EQ(f->MList1->Rows(), 1);
     EXPECT_EQ(f->MList1->Cols(), 14);

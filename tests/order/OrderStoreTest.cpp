@@ -26,6 +26,8 @@ protected:
              " (3, '2026/12/05', '18:00:00', 4, '0223', 0, 3, 1, NULL),"
              " (4, '2026/12/11', '11:00:00', 5, NULL, 0, NULL, 2, 2),"
              " (5, '2026/12/11', '11:40:00', 0, '0225', NULL, NULL, NULL, NULL);");
+        // The order's customer and two customers who get a share.
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM) VALUES (7, '佐藤'), (8, '高田'), (9, '鈴木')");
     }
 
     order::OrderRecord record(qint64 target) const
@@ -194,6 +196,23 @@ TEST_F(OrderStoreTest, CallRowsAndSharesUseTheOneAppendHelper)
     const qint64 key = orderlog::AppendRow(file("USE.dat"), {qMakePair(QString("USETEL"), QVariant("0220"))});
     EXPECT_EQ(key, 6);
     EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE WHERE USEID = 6").toString(), "0220");
+}
+
+// A customer deleted while the order was composed (here or on another
+// counter) is found gone inside the order's transaction: the order row names
+// no customer and gives no points, and no share goes to a deleted customer.
+TEST_F(OrderStoreTest, ADeletedCustomerGetsNeitherTheOrderNorItsPoints)
+{
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID IN (7, 9)");
+    order::OrderRecord r = record(0);
+    r.shares = {{8, "高田", 18}, {9, "鈴木", 18}};
+    const order::StoredOrder stored = store(r);
+
+    EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = ?", {stored.useId}).toString(), "佐藤");
+    EXPECT_EQ(q("USE.dat", "SELECT GROUP_CONCAT(USENO) FROM USE WHERE USEID > ?", {stored.useId}).toString(), "8");
+    EXPECT_EQ(stored.record.customerNo, 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/Dialog1.h"
 #include "startup/FrmStart.h"
 
@@ -68,7 +69,7 @@ protected:
     }
     void commitAs(const QString& staff)
     {
-        gOrder.staffName = staff;
+        FrmMain::instance()->session().setStaff(staff);
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -124,10 +125,13 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     f->Text10->setText(" 一番町 ");
     f->Text14->setText("1");
     f->Text31->setText("2");
-    f->Label15->setText("20");
-    f->Point_List->setRows(2);
-    f->Point_List->setTextMatrix(1, 2, "55");
-    gOrder.type = 2;
+    // 20 points used, 55 earned by the customer shown.
+    order::OrderPoints points;
+    points.earned = 55;
+    points.usedUnits = 20 * numbers::kDecimalScale;
+    points.recipients = {{1, "佐藤　花子", 55 * numbers::kDecimalScale}};
+    f->SetOrderPoints(points);
+    FrmMain::instance()->session().setOrderType(2);
     f->mHistoryDayOffset = 1; // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
@@ -157,7 +161,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     // The screen after the commit.
     EXPECT_EQ(slipShown(), "1");
     EXPECT_EQ(counterRow(), "2026/12/11 1");
-    EXPECT_EQ(gOrder.state, 1);
+    EXPECT_TRUE(FrmMain::instance()->session().isStored());
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Command34->isEnabled());
     EXPECT_EQ(f->MList1->BackColor(), ui::scrollBars());
@@ -165,15 +169,16 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_EQ(f->mStaffAsked, 0);
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(f->OList->TextMatrix(1, 4), "1"); // menhan on the dish's first piece
-    EXPECT_EQ(f->OList->TextMatrix(5, 0), "75");
 }
 
 TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
 {
     addItem(Drinks, 0); // 生ビール 550
-    f->Point_List->setRows(2);
-    f->Point_List->setTextMatrix(1, 2, "27");
+    // Points in the list, but no customer to earn them.
+    order::OrderPoints points;
+    points.earned = 27;
+    points.recipients = {{0, "", 27 * numbers::kDecimalScale}};
+    f->SetOrderPoints(points);
     commitAs("佐々木　翔");
 
     const qint64 id = lastUseId();
@@ -217,7 +222,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_FALSE(f->CommitTarget().servesCall());
     EXPECT_EQ(f->mLastStored.useId, 50);
     EXPECT_TRUE(f->mLastStored.filledCallRow);
-    EXPECT_EQ(gOrder.state, 1);
+    EXPECT_TRUE(FrmMain::instance()->session().isStored());
 }
 
 TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
@@ -353,13 +358,13 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.servesCall);
         newOrderOf(Sides, 0);
-        f->Point_List->setRows(3);
-        f->Point_List->setTextMatrix(2, 0, "2");
-        f->Point_List->setTextMatrix(2, 2, "10");
-        gOrder.shareCount = 2;
+        // A share of 10 points for customer 2.
+        order::OrderPoints points = f->session().points();
+        points.recipients.append({2, "", 10 * numbers::kDecimalScale});
+        f->SetOrderPoints(points);
         if (c.servesCall)
             f->ServeCallRow(50, "");
-        gOrder.birthdayGiven = 1;
+        FrmMain::instance()->session().setBirthdayGiven(true);
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
                 throw db::Error("disk I/O error");
@@ -375,10 +380,10 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_TRUE(use(50, "DID").isNull());
         EXPECT_EQ(counterRow(), "2026/12/11 0");
         EXPECT_EQ(slipShown(), "0");
-        EXPECT_EQ(gOrder.state, 0);
+        EXPECT_TRUE(FrmMain::instance()->session().isComposing());
         EXPECT_TRUE(f->Command7->isEnabled());
         EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
-        EXPECT_EQ(gOrder.birthdayGiven, 1);
+        EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
         EXPECT_FALSE(Dialog1::loaded());
         msgbox::clearShown();
     }
@@ -462,7 +467,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 {
     int refreshes = 0;
     QObject::connect(f->Command6, &QPushButton::clicked, [&] { ++refreshes; });
-    gOrder.staffEditUseId = 3;
+    FrmACCT::instance()->setDeliveryRow(3);
     forms::showOwned(FrmACCT::instance(), f);
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -470,8 +475,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
     EXPECT_EQ(use(3, "USEACC").toString(), "小野寺　美咲");
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(gOrder.staffName, "");
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_EQ(count("USE"), usedBefore);
 }

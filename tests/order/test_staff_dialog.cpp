@@ -29,15 +29,17 @@ protected:
         FrmMain* m = FrmMain::instance();
         QObject::disconnect(m->Command7, &QPushButton::clicked, m, nullptr);
         QObject::connect(m->Command7, &QPushButton::clicked, [this] {
-            commitPresses << gOrder.staffName;
+            commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
         });
         QObject::connect(m->Command6, &QPushButton::clicked, [this] { ++historyRefreshes; });
         msgbox::clearShown();
     }
-    FrmACCT* openDialog()
+    // The dialog for the commit (row 0) or for the delivery person of a row.
+    FrmACCT* openDialog(qint64 deliveryRow = 0)
     {
         FrmACCT* f = FrmACCT::instance();
+        f->setDeliveryRow(deliveryRow);
         f->show();
         return f;
     }
@@ -53,9 +55,9 @@ protected:
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 {
-    gOrder.staffName = "前の担当";
+    FrmMain::instance()->session().setStaff("前の担当");
     FrmACCT* f = openDialog();
-    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
     const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};
@@ -82,21 +84,19 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 
 TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 {
-    gOrder.staffEditUseId = 0;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(0);
     f->Command1[1]->click();
 
     EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
     EXPECT_FALSE(dialogLoadedAtCommit);
-    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "佐々木　翔");
     EXPECT_EQ(historyRefreshes, 0);
     EXPECT_TRUE(deliveryPerson(7).isNull());
 }
 
 TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 {
-    gOrder.staffEditUseId = 7;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(7);
     f->Command1[4]->click();
 
     EXPECT_EQ(deliveryPerson(7).toString(), "千葉　大輔");
@@ -104,8 +104,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
     EXPECT_EQ(q("USE.dat", "SELECT USEACC FROM USE WHERE USEID = 7").toString(), "高橋　健一");
     EXPECT_EQ(historyRefreshes, 1);
     EXPECT_TRUE(commitPresses.isEmpty());
-    EXPECT_EQ(gOrder.staffName, "");
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -113,8 +112,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
 TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
 {
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
-    gOrder.staffEditUseId = 7;
-    openDialog()->Command1[0]->click();
+    openDialog(7)->Command1[0]->click();
     db::setWriteHook({});
 
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -122,19 +120,15 @@ TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
     EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_EQ(historyRefreshes, 1);
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
 }
 
 TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
 {
-    gOrder.staffEditUseId = 7;
-    FrmACCT* f = openDialog();
+    FrmACCT* f = openDialog(7);
     f->close();
-
-    EXPECT_EQ(gOrder.staffEditUseId, 0);
     EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_EQ(gOrder.staffName, "");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(historyRefreshes, 0);
@@ -144,13 +138,10 @@ TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)
 {
     FrmMain::unload();
     forms::flushUnloaded();
-    gOrder.staffEditUseId = 0;
-    openDialog()->Command1[1]->click();
-    EXPECT_EQ(gOrder.staffName, "佐々木　翔");
+    openDialog(0)->Command1[1]->click();
     EXPECT_FALSE(FrmACCT::loaded());
 
-    gOrder.staffEditUseId = 7;
-    openDialog()->Command1[0]->click();
+    openDialog(7)->Command1[0]->click();
     EXPECT_EQ(deliveryPerson(7).toString(), "高橋　健一");
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_FALSE(FrmMain::loaded());

@@ -29,12 +29,12 @@ protected:
         InstallationTest::SetUp();
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
-        countPresses(main->Command7, [this] { commits.push_back(gOrder.type); });
-        countPresses(main->Command32, [this] { guestStores.push_back(gOrder.type); });
-        countPresses(main->Command5, [this] { deletions.push_back(gOrder.lineNo); });
-        gOrder.type = 5;
-        gOrder.historyEditUseId = 0;
-        gOrder.lineNo = -1;
+        countPresses(main->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
+        countPresses(main->Command32, [this] { guestStores.push_back(FrmMain::instance()->session().orderType()); });
+        countPresses(main->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
+        FrmMain::instance()->session().setOrderType(5);
+        FrmMain::instance()->mHistoryEditUseId = 0;
+        FrmMain::instance()->mLineNo = -1;
     }
 
     static void countPresses(QPushButton* door, std::function<void()> count)
@@ -45,9 +45,9 @@ protected:
         QObject::connect(door, &QPushButton::clicked, door, std::move(count));
     }
 
-    std::vector<int> commits;     // gOrder.type at each commit press
-    std::vector<int> guestStores; // gOrder.type at each guests-door press
-    std::vector<int> deletions;   // gOrder.lineNo at each delete press
+    std::vector<int> commits;     // FrmMain::instance()->session().orderType() at each commit press
+    std::vector<int> guestStores; // FrmMain::instance()->session().orderType() at each guests-door press
+    std::vector<int> deletions;   // FrmMain::instance()->mLineNo at each delete press
 };
 
 } // namespace
@@ -79,7 +79,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
         const int beeps = ui::beepCount();
         FrmJUB::instance()->show();
         FrmJUB::instance()->Command1[size_t(i)]->click();
-        EXPECT_EQ(gOrder.type, i);
+        EXPECT_EQ(FrmMain::instance()->session().orderType(), i);
         EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
         EXPECT_TRUE(guestStores.empty());
         EXPECT_EQ(ui::beepCount(), beeps + 1);
@@ -90,9 +90,9 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
 
 TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
 {
-    gOrder.historyEditUseId = 17;
+    FrmMain::instance()->mHistoryEditUseId = 17;
     FrmJUB::instance()->Command1[2]->click();
-    EXPECT_EQ(gOrder.type, 2);
+    EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
     EXPECT_EQ(guestStores, std::vector<int>{2});
     EXPECT_TRUE(commits.empty());
     EXPECT_FALSE(FrmJUB::loaded());
@@ -156,7 +156,7 @@ TEST_F(UnreachedFormsTest, ConfirmDeletesTheTypedLine)
     f->Command2->click();
     EXPECT_EQ(ui::beepCount(), beeps + 3);
     EXPECT_EQ(deletions, std::vector<int>{12});
-    EXPECT_EQ(gOrder.lineNo, 12);
+    EXPECT_EQ(FrmMain::instance()->mLineNo, 12);
     EXPECT_FALSE(FrmOrd::loaded());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 
@@ -392,12 +393,14 @@ protected:
         f->Text24->setText("1");
         f->Text17->setText("佐藤　花子");
         f->Text26->setText("120");
-        f->Label2[1]->setText("16");
-        f->Label15->setText("0");
+        order::OrderPoints points = f->session().points();
+        points.earned = 16;
+        points.usedUnits = 0;
+        f->SetOrderPoints(points);
     }
     void commit()
     {
-        gOrder.staffName = "高橋　健一";
+        FrmMain::instance()->session().setStaff("高橋　健一");
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -413,8 +416,8 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     composeThreeLines();
     showCustomer();
     gSettings.birthdayPointsOn = 1;
-    gOrder.birthdayPending = 1;
-    gOrder.birthdayGiven = 1;
+    FrmMain::instance()->session().setBirthdayPending(true);
+    FrmMain::instance()->session().setBirthdayGiven(true);
     commit();
 
     const QStringList files = printed();
@@ -482,7 +485,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
         addItem(ordertest::Sides, 0);
         gSettings.printOnCommit = c.print;
         gSettings.slipCopies = c.copies;
-        gOrder.type = c.orderType;
+        FrmMain::instance()->session().setOrderType(c.orderType);
         const qint64 before = orders();
         commit();
         EXPECT_EQ(orders(), before + 1);
@@ -497,7 +500,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
 TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
 {
     composeThreeLines();
-    gOrder.type = 2;
+    FrmMain::instance()->session().setOrderType(2);
     f->Text27->setText("裏口へ");
     commit();
     const QStringList files = printed();
@@ -516,7 +519,7 @@ TEST_F(PrintRunTest, AFailingPrinterLeavesTheOrderStoredWithoutAMessage)
     printer::setFailing(true);
     commit();
     EXPECT_EQ(orders(), before + 1);
-    EXPECT_EQ(gOrder.state, 1);
+    EXPECT_TRUE(FrmMain::instance()->session().isStored());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(printed().isEmpty());
     // The scratch workbook is still kept.

@@ -192,8 +192,8 @@ TEST_F(ListScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_lists.png"));
 
-    gOrder.historyCustomerNo = 1;
     FrmRH* rh = FrmRH::instance();
+    rh->ShowCustomerHistory(1);
     rh->show();
     QApplication::processEvents();
     ASSERT_TRUE(rh->grab().save(dir + "/FrmRH.png"));

@@ -63,7 +63,7 @@ protected:
         pad->Command2->click();
         pad->Label1[1]->setText("70");
         pad->Command1->click();
-        gOrder.staffName = "高橋　健一";
+        FrmMain::instance()->session().setStaff("高橋　健一");
         m->Command7->click();
         forms::flushUnloaded();
         return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();

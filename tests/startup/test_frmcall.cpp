@@ -374,7 +374,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     QStringList seen;
     QPointer<FrmCall> alive(w);
     QObject::connect(main->Command32, &QPushButton::clicked,
-                     [&] { seen << QString("32 state=%1 row=%2").arg(gOrder.state).arg(main->CommitTarget().callRowId); });
+                     [&] { seen << QString("32 state=%1 row=%2").arg(main->session().fromCallWindow() ? 2 : 0).arg(main->CommitTarget().callRowId); });
     QObject::connect(main->Command40, &QPushButton::clicked, [&] {
         seen << QString("40 no=%1 row=%2 count=%3")
                     .arg(main->Text24->text())
@@ -393,7 +393,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "listed open=0 count=0", "11 top=8",
                                  "11 top=8"}));
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(gOrder.state, 2);
+    EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
     EXPECT_EQ(main->CommitTarget().callRowId, 8);
     EXPECT_EQ(main->CommitTarget().callPhone, "0312345678");
     EXPECT_EQ(use("USEJUB", 8).toInt(), 3);

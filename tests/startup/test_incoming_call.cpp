@@ -522,7 +522,7 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     forms::flushUnloaded();
 
     EXPECT_TRUE(m->isVisible());
-    EXPECT_EQ(gOrder.state, 2);
+    EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
     EXPECT_EQ(m->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
     EXPECT_EQ(gCall.windowCount, 0);
