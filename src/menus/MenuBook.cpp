@@ -1,9 +1,6 @@
 #include "menus/MenuBook.h"
 
-#include "platform/db.h"
-#include "shared/Module1.h"
-
-using Module1::FieldText;
+#include "menus/StoredRows.h"
 
 namespace menus {
 
@@ -13,39 +10,34 @@ namespace {
 void updateRow(const QString& systemFile, const QString& sql, const db::Params& params, const QString& what)
 {
     db::Database d(systemFile, db::Mode::Shared);
-    if (d.exec(sql, params) != 1)
-        throw db::Error(what + " is no longer stored");
+    ExecOne(d, sql, params, what);
 }
 
 } // namespace
 
 QVector<Category> ReadCategories(const QString& systemFile)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
     QVector<Category> out;
-    for (; !rs.EOF_(); rs.MoveNext())
-        out.append({FieldText(rs, "MEGID"), FieldText(rs, "MEGNAM"), FieldText(rs, "MEGCH")});
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID",
+                                               {"MEGID", "MEGNAM", "MEGCH"}))
+        out.append({r[0], r[1], r[2]});
     return out;
 }
 
 QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {categoryNo});
     QVector<MenuSlot> out;
-    for (; !rs.EOF_(); rs.MoveNext())
-        out.append({FieldText(rs, "MENID"), FieldText(rs, "MENNAM"), FieldText(rs, "MENCOL"), FieldText(rs, "MENMON")});
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID",
+                                               {"MENID", "MENNAM", "MENCOL", "MENMON"}, {categoryNo}))
+        out.append({r[0], r[1], r[2], r[3]});
     return out;
 }
 
 QVector<Modifier> ReadModifiers(const QString& systemFile)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM MESGROUP ORDER BY MESID");
     QVector<Modifier> out;
-    for (; !rs.EOF_(); rs.MoveNext())
-        out.append({FieldText(rs, "MESID"), FieldText(rs, "MESNAM"), FieldText(rs, "MESCOL")});
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MESGROUP ORDER BY MESID", {"MESID", "MESNAM", "MESCOL"}))
+        out.append({r[0], r[1], r[2]});
     return out;
 }
 

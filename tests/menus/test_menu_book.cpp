@@ -37,30 +37,16 @@ protected:
     // of each number, one text a row.
     QStringList rowList() const
     {
-        QStringList out;
-        db::Database d(system(), db::Mode::ReadOnly);
-        for (const char* sql :
-             {"SELECT 'G', MEGID, MEGNAM, MEGCH, typeof(MEGCH), MEGORD FROM MENUGROUP ORDER BY MEGID",
-              "SELECT 'S', MENID, MENGN, MENNAM, MENMON, typeof(MENMON), MENCOL, typeof(MENCOL), MENGRO, MENORD,"
-              " typeof(MENORD) FROM MENU ORDER BY MENID",
-              "SELECT 'M', MESID, MESNAM, MESCOL, typeof(MESCOL), MESORD, typeof(MESORD) FROM MESGROUP ORDER BY MESID"}) {
-            db::Recordset rs(d, sql);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                QStringList f;
-                for (const QString& name : rs.fields())
-                    f << rs.value(name).toString();
-                out << f.join('|');
-            }
-        }
-        return out;
+        return fixture::rowTexts(
+            system(),
+            {"SELECT 'G', MEGID, MEGNAM, MEGCH, typeof(MEGCH), MEGORD FROM MENUGROUP ORDER BY MEGID",
+             "SELECT 'S', MENID, MENGN, MENNAM, MENMON, typeof(MENMON), MENCOL, typeof(MENCOL), MENGRO, MENORD,"
+             " typeof(MENORD) FROM MENU ORDER BY MENID",
+             "SELECT 'M', MESID, MESNAM, MESCOL, typeof(MESCOL), MESORD, typeof(MESORD) FROM MESGROUP ORDER BY MESID"});
     }
     static std::string text(const QStringList& l) { return l.join('\n').toStdString(); }
     std::string rows() const { return text(rowList()); }
-    QByteArray bytes() const
-    {
-        QFile f(system());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return fixture::fileBytes(system()); }
 };
 
 TEST_F(MenuBookTest, ReadsRowsInKeyOrderAsTheScreensShowThem)
