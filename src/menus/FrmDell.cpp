@@ -2,6 +2,7 @@
 #include "platform/log.h"
 
 #include "menus/FrmMENRec.h"
+#include "menus/MenuBook.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -123,11 +124,10 @@ void FrmDell::LoadModifiers()
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-            db::Recordset rs(d, "SELECT * FROM MESGROUP ORDER BY MESID");
-            for (int k = 0; k < kRows && !rs.EOF_(); ++k, rs.MoveNext()) {
-                const QString name = FieldText(rs, "MESNAM");
-                const QString colour = FieldText(rs, "MESCOL");
+            const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
+            for (int k = 0; k < kRows && k < modifiers.size(); ++k) {
+                const QString& name = modifiers[k].name;
+                const QString& colour = modifiers[k].colour;
                 Text1[k]->setText(name);
                 if (!colour.isEmpty())
                     SetRowColour(k, numbers::StrictWhole(colour));
@@ -187,24 +187,20 @@ void FrmDell::Command1_Click()
 
 bool FrmDell::SaveModifierRow(int row)
 {
+    const QString name = Text1[row]->text();
+    const qint64 colour = mRowColour[row];
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, "MESGROUP", "WHERE MESID = ?", {row + 1});
-            rs.Edit();
-            rs.setValue("MESNAM", Text1[row]->text());
-            rs.setValue("MESCOL", mRowColour[row]);
-            rs.setValue("MESORD", 0);
-            rs.Update();
+            menus::SaveModifier(DataFile("SYSTEM.dat"), row + 1, name, colour);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
         }
     }
     if (!stored)
-        msgbox::show("システムエラーの為 " + Text1[row]->text() + "を保存させる事が出来ませんでした。", Style::Exclamation,
+        msgbox::show("システムエラーの為 " + name + "を保存させる事が出来ませんでした。", Style::Exclamation,
                      kTitle, this);
     return stored;
 }

@@ -3,6 +3,7 @@
 
 #include "menus/FrmDell.h"
 #include "menus/FrmMatCk.h"
+#include "menus/MenuBook.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -194,13 +195,12 @@ void FrmMENRec::ClearMenuSlots()
 void FrmMENRec::LoadCategories()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
-        for (int r = 0; !rs.EOF_(); ++r, rs.MoveNext()) {
+        const QVector<menus::Category> categories = menus::ReadCategories(DataFile("SYSTEM.dat"));
+        for (int r = 0; r < categories.size(); ++r) {
             if (r >= kCategories)
                 throw std::out_of_range("more categories than columns");
-            const QString name = FieldText(rs, "MEGNAM");
-            const QString kindText = FieldText(rs, "MEGCH");
+            const QString& name = categories[r].name;
+            const QString& kindText = categories[r].kind;
             const double kind = numbers::StrictNumber(kindText);
             Command1[r]->setText(name);
             Text2[r]->setText(name);
@@ -223,16 +223,15 @@ void FrmMENRec::LoadCategoryMenus()
     mColourSnapshot.clear();
     mPriceSnapshot.clear();
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        // Slot k is the k-th row; the rows are asked for in key order, which
-        // is the order the save writes them back in.
-        db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {mGroupIndex});
-        for (int k = 0; !rs.EOF_(); ++k, rs.MoveNext()) {
+        // Slot k is the k-th row; the rows come in key order, which is the
+        // order the save writes them back in.
+        const QVector<menus::MenuSlot> rows = menus::ReadMenuSlots(DataFile("SYSTEM.dat"), mGroupIndex);
+        for (int k = 0; k < rows.size(); ++k) {
             if (k >= kSlots)
                 throw std::out_of_range("more items than slots");
-            const QString name = FieldText(rs, "MENNAM");
-            const QString colour = FieldText(rs, "MENCOL");
-            const QString price = FieldText(rs, "MENMON");
+            const QString& name = rows[k].name;
+            const QString& colour = rows[k].colour;
+            const QString& price = rows[k].price;
             Command2[k]->setText(name);
             Text3[k]->setText(name);
             Text3[k]->setCursorPosition(0); // a long name shows from its start; the button shows it whole
@@ -364,21 +363,17 @@ void FrmMENRec::Command3_Click()
 
 bool FrmMENRec::SaveCategory(int index)
 {
+    const QString name = Text2[index]->text();
+    int kind = 0;
+    if (Check1[index]->isChecked())
+        kind = 1;
+    if (Check2[index]->isChecked())
+        kind = 2;
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, "MENUGROUP", "WHERE MEGID = ?", {index + 1});
-            rs.Edit();
-            rs.setValue("MEGNAM", Text2[index]->text());
-            int kind = 0;
-            if (Check1[index]->isChecked())
-                kind = 1;
-            if (Check2[index]->isChecked())
-                kind = 2;
-            rs.setValue("MEGCH", kind);
-            rs.Update();
+            menus::SaveCategory(DataFile("SYSTEM.dat"), index + 1, name, kind);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
@@ -450,19 +445,12 @@ bool FrmMENRec::SaveMenuSlot(int slot)
         price = *typed;
     }
 
+    const menus::SlotEntry entry{slot + 25 * mGroupIndex, name, mGroupName, price, slot, mSlotColour[slot]};
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = db::Recordset::table(d, "MENU", "WHERE MENID = ?", {slot + 25 * mGroupIndex});
-            rs.Edit();
-            rs.setValue("MENNAM", Text3[slot]->text());
-            rs.setValue("MENGRO", mGroupName);
-            rs.setValue("MENMON", price);
-            rs.setValue("MENORD", slot);
-            rs.setValue("MENCOL", mSlotColour[slot]);
-            rs.Update();
+            menus::SaveMenuSlot(DataFile("SYSTEM.dat"), entry);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);

@@ -1,48 +1,19 @@
 #include "menus/MaterialBook.h"
 
-#include "platform/db.h"
-#include "shared/Module1.h"
-
-#include <QStringList>
-
-using Module1::FieldText;
+#include "menus/StoredRows.h"
 
 namespace menus {
 
 namespace {
 
-// The named fields of every row of a query, as FieldText shows them.
-QVector<QStringList> readFields(const QString& systemFile, const QString& sql, const QStringList& fields,
-                                const db::Params& params = {})
-{
-    db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, sql, params);
-    QVector<QStringList> rows;
-    rows.reserve(rs.RecordCount());
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        QStringList row;
-        for (const QString& f : fields)
-            row << FieldText(rs, f);
-        rows << row;
-    }
-    return rows;
-}
-
 QVector<RecipeRow> readRecipeRows(const QString& systemFile, const QString& where, const QString& order,
                                   const QString& key)
 {
     QVector<RecipeRow> out;
-    for (const QStringList& r : readFields(systemFile, "SELECT * FROM MENUMAT WHERE " + where + " = ? ORDER BY " + order,
-                                           {"MMID", "MMMENU", "MMNAM", "MMAM", "MMUN"}, {key}))
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUMAT WHERE " + where + " = ? ORDER BY " + order,
+                                               {"MMID", "MMMENU", "MMNAM", "MMAM", "MMUN"}, {key}))
         out.append({r[0], r[1], r[2], r[3], r[4]});
     return out;
-}
-
-// Runs a write that must change exactly one row.
-void execOne(db::Database& d, const QString& sql, const db::Params& params, const QString& what)
-{
-    if (d.exec(sql, params) != 1)
-        throw db::Error(what + " is no longer stored");
 }
 
 } // namespace
@@ -50,7 +21,7 @@ void execOne(db::Database& d, const QString& sql, const db::Params& params, cons
 QVector<MaterialGroup> ReadMaterialGroups(const QString& systemFile)
 {
     QVector<MaterialGroup> out;
-    for (const QStringList& r : readFields(systemFile, "SELECT * FROM MATGROUP ORDER BY MATNAM, MATID", {"MATID", "MATNAM"}))
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MATGROUP ORDER BY MATNAM, MATID", {"MATID", "MATNAM"}))
         out.append({r[0], r[1]});
     return out;
 }
@@ -58,8 +29,8 @@ QVector<MaterialGroup> ReadMaterialGroups(const QString& systemFile)
 QVector<Material> ReadMaterials(const QString& systemFile)
 {
     QVector<Material> out;
-    for (const QStringList& r : readFields(systemFile, "SELECT * FROM MENUSTOCK ORDER BY STID",
-                                           {"STID", "STNAM", "STGN", "STAM", "STMON", "STUN"}))
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUSTOCK ORDER BY STID",
+                                               {"STID", "STNAM", "STGN", "STAM", "STMON", "STUN"}))
         out.append({r[0], r[1], r[2], r[3], r[4], r[5]});
     return out;
 }
@@ -67,8 +38,8 @@ QVector<Material> ReadMaterials(const QString& systemFile)
 QVector<MenuCategory> ReadMenuCategories(const QString& systemFile)
 {
     QVector<MenuCategory> out;
-    for (const QStringList& r : readFields(systemFile, "SELECT * FROM MENUGROUP ORDER BY MEGID",
-                                           {"MEGID", "MEGNAM", "MEGORD", "MEGCH"}))
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUGROUP ORDER BY MEGID",
+                                               {"MEGID", "MEGNAM", "MEGORD", "MEGCH"}))
         out.append({r[0], r[1], r[2], r[3]});
     return out;
 }
@@ -76,8 +47,8 @@ QVector<MenuCategory> ReadMenuCategories(const QString& systemFile)
 QVector<MenuItem> ReadMenus(const QString& systemFile)
 {
     QVector<MenuItem> out;
-    for (const QStringList& r : readFields(systemFile, "SELECT * FROM MENU ORDER BY MENID",
-                                           {"MENID", "MENNAM", "MENGRO", "MENMON", "MENGN"}))
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENU ORDER BY MENID",
+                                               {"MENID", "MENNAM", "MENGRO", "MENMON", "MENGN"}))
         out.append({r[0], r[1], r[2], r[3], r[4]});
     return out;
 }
@@ -105,7 +76,7 @@ qint64 SaveMaterial(const QString& systemFile, const MaterialEntry& e)
     db::Transaction t(d);
     if (e.writeGroup) {
         if (over) {
-            execOne(d, "UPDATE MATGROUP SET MATNAM = ? WHERE MATID = ?", {e.groupName, groupId},
+            ExecOne(d, "UPDATE MATGROUP SET MATNAM = ? WHERE MATID = ?", {e.groupName, groupId},
                     "material group " + QString::number(groupId));
         } else {
             // The key is the engine's, given inside this transaction.
@@ -116,7 +87,7 @@ qint64 SaveMaterial(const QString& systemFile, const MaterialEntry& e)
     if (e.writeMaterial) {
         const db::Params values = {e.materialName, groupId, e.purchaseUnit, e.purchasePrice, e.displayUnit};
         if (over)
-            execOne(d, "UPDATE MENUSTOCK SET STNAM = ?, STGN = ?, STAM = ?, STMON = ?, STUN = ? WHERE STID = ?",
+            ExecOne(d, "UPDATE MENUSTOCK SET STNAM = ?, STGN = ?, STAM = ?, STMON = ?, STUN = ? WHERE STID = ?",
                     values + db::Params{e.materialId}, "material " + QString::number(e.materialId));
         else
             d.exec("INSERT INTO MENUSTOCK (STNAM, STGN, STAM, STMON, STUN) VALUES (?, ?, ?, ?, ?)", values);
@@ -150,7 +121,7 @@ void SaveRecipe(const QString& systemFile, const QString& menu, const QVector<Ne
         d.exec("INSERT INTO MENUMAT (MMUN, MMMENU, MMNAM, MMAM) VALUES (?, ?, ?, ?)",
                {l.unit, menu, l.material, l.quantity});
     for (const QuantityChange& c : changed)
-        execOne(d, "UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {c.quantity, c.id},
+        ExecOne(d, "UPDATE MENUMAT SET MMAM = ? WHERE MMID = ?", {c.quantity, c.id},
                 "recipe line " + QString::number(c.id));
     t.commit();
 }

@@ -1,0 +1,62 @@
+#include "menus/MenuBook.h"
+
+#include "menus/StoredRows.h"
+
+namespace menus {
+
+namespace {
+
+// Rewrites the one row a save names, in a write of its own.
+void updateRow(const QString& systemFile, const QString& sql, const db::Params& params, const QString& what)
+{
+    db::Database d(systemFile, db::Mode::Shared);
+    ExecOne(d, sql, params, what);
+}
+
+} // namespace
+
+QVector<Category> ReadCategories(const QString& systemFile)
+{
+    QVector<Category> out;
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID",
+                                               {"MEGID", "MEGNAM", "MEGCH"}))
+        out.append({r[0], r[1], r[2]});
+    return out;
+}
+
+QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo)
+{
+    QVector<MenuSlot> out;
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID",
+                                               {"MENID", "MENNAM", "MENCOL", "MENMON"}, {categoryNo}))
+        out.append({r[0], r[1], r[2], r[3]});
+    return out;
+}
+
+QVector<Modifier> ReadModifiers(const QString& systemFile)
+{
+    QVector<Modifier> out;
+    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MESGROUP ORDER BY MESID", {"MESID", "MESNAM", "MESCOL"}))
+        out.append({r[0], r[1], r[2]});
+    return out;
+}
+
+void SaveCategory(const QString& systemFile, qint64 id, const QString& name, int kind)
+{
+    updateRow(systemFile, "UPDATE MENUGROUP SET MEGNAM = ?, MEGCH = ? WHERE MEGID = ?", {name, kind, id},
+              "menu category " + QString::number(id));
+}
+
+void SaveMenuSlot(const QString& systemFile, const SlotEntry& e)
+{
+    updateRow(systemFile, "UPDATE MENU SET MENNAM = ?, MENGRO = ?, MENMON = ?, MENORD = ?, MENCOL = ? WHERE MENID = ?",
+              {e.name, e.categoryName, e.price, e.order, e.colour, e.id}, "menu " + QString::number(e.id));
+}
+
+void SaveModifier(const QString& systemFile, qint64 id, const QString& name, qint64 colour)
+{
+    updateRow(systemFile, "UPDATE MESGROUP SET MESNAM = ?, MESCOL = ?, MESORD = 0 WHERE MESID = ?",
+              {name, colour, id}, "modifier " + QString::number(id));
+}
+
+} // namespace menus

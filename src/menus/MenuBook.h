@@ -1,0 +1,62 @@
+// The menu and modifier registration of SYSTEM.dat as their screens read and
+// write it: the five menu categories (MENUGROUP), the 25 item slots of each
+// category (MENU), and the ten order-line modifiers (MESGROUP). The screens
+// rewrite fields of rows the installation made; nothing here adds or removes
+// a row.
+//
+// Rows are read as the screens show them (every field as FieldText gives
+// it). Every outside value is a bound parameter; every failure throws
+// db::Error (or std::exception from the engine layer), and a write that
+// fails has written nothing.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace menus {
+
+struct Category {
+    QString id;   // MEGID
+    QString name; // MEGNAM
+    QString kind; // MEGCH: 1 noodles, 2 topping, else 0
+};
+struct MenuSlot {
+    QString id;     // MENID
+    QString name;   // MENNAM
+    QString colour; // MENCOL, the button's colour number; empty when none
+    QString price;  // MENMON
+};
+struct Modifier {
+    QString id;     // MESID
+    QString name;   // MESNAM
+    QString colour; // MESCOL, the button's colour number; empty when none
+};
+
+// The categories of key 1 and up, by key.
+QVector<Category> ReadCategories(const QString& systemFile);
+// The item slots of one category number, by key: slot k is the k-th row.
+QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo);
+// Every modifier, by key.
+QVector<Modifier> ReadModifiers(const QString& systemFile);
+
+// Rewrites a category's name and kind.
+void SaveCategory(const QString& systemFile, qint64 id, const QString& name, int kind);
+
+// What one item slot is saved with.
+struct SlotEntry {
+    qint64 id = 0;        // MENID
+    QString name;         // MENNAM
+    QString categoryName; // MENGRO, the category's caption at the save
+    qint64 price = 0;     // MENMON, whole yen
+    int order = 0;        // MENORD, the slot 0-24
+    qint64 colour = 0;    // MENCOL
+};
+// Rewrites one item slot.
+void SaveMenuSlot(const QString& systemFile, const SlotEntry& e);
+
+// Rewrites a modifier's name and colour; its order is written as 0.
+void SaveModifier(const QString& systemFile, qint64 id, const QString& name, qint64 colour);
+
+// Each save throws (nothing written) when its row is no longer stored.
+
+} // namespace menus

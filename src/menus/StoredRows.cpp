@@ -1,0 +1,29 @@
+#include "menus/StoredRows.h"
+
+#include "shared/Module1.h"
+
+namespace menus {
+
+QVector<QStringList> ReadFieldTexts(const QString& file, const QString& sql, const QStringList& fields,
+                                    const db::Params& params)
+{
+    db::Database d(file, db::Mode::ReadOnly);
+    db::Recordset rs(d, sql, params);
+    QVector<QStringList> rows;
+    rows.reserve(rs.RecordCount());
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        QStringList row;
+        for (const QString& f : fields)
+            row << Module1::FieldText(rs, f);
+        rows << row;
+    }
+    return rows;
+}
+
+void ExecOne(db::Database& d, const QString& sql, const db::Params& params, const QString& what)
+{
+    if (d.exec(sql, params) != 1)
+        throw db::Error(what + " is no longer stored");
+}
+
+} // namespace menus
