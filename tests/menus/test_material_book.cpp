@@ -34,28 +34,13 @@ protected:
     // Every stored row of the tables the book writes, one text a row.
     QStringList rowList() const
     {
-        QStringList out;
-        db::Database d(system(), db::Mode::ReadOnly);
-        for (const char* sql : {"SELECT 'G', MATID, MATNAM FROM MATGROUP ORDER BY MATID",
-                                "SELECT 'M', STID, STNAM, STGN, STAM, STMON, STUN FROM MENUSTOCK ORDER BY STID",
-                                "SELECT 'R', MMID, MMMENU, MMNAM, MMAM, MMUN FROM MENUMAT ORDER BY MMID"}) {
-            db::Recordset rs(d, sql);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                QStringList f;
-                for (const QString& name : rs.fields())
-                    f << rs.value(name).toString();
-                out << f.join('|');
-            }
-        }
-        return out;
+        return fixture::rowTexts(system(), {"SELECT 'G', MATID, MATNAM FROM MATGROUP ORDER BY MATID",
+                                            "SELECT 'M', STID, STNAM, STGN, STAM, STMON, STUN FROM MENUSTOCK ORDER BY STID",
+                                            "SELECT 'R', MMID, MMMENU, MMNAM, MMAM, MMUN FROM MENUMAT ORDER BY MMID"});
     }
     static std::string text(const QStringList& l) { return l.join('\n').toStdString(); }
     std::string rows() const { return text(rowList()); }
-    QByteArray bytes() const
-    {
-        QFile f(system());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return fixture::fileBytes(system()); }
 };
 
 TEST_F(MaterialBookTest, ReadsRowsInTheScreensOrderAsTheyAreShown)
