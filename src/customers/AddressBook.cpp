@@ -7,6 +7,33 @@ using namespace Module1;
 
 namespace addressbook {
 
+namespace {
+
+// Runs one writing statement in its own write transaction; gives the number
+// of rows it touched.
+int writeOnce(const QString& file, const QString& sql, const db::Params& params)
+{
+    db::Database d(file, db::Mode::Shared);
+    db::Transaction t(d);
+    const int n = d.exec(sql, params);
+    t.commit();
+    return n;
+}
+
+// The rows of a query selecting key, name and order (in that column order),
+// in its row order.
+QVector<AreaRow> readAreaRows(const QString& file, const QString& sql, const db::Params& params = {})
+{
+    db::Database d(file, db::Mode::ReadOnly);
+    db::Recordset rs(d, sql, params);
+    QVector<AreaRow> rows;
+    for (; !rs.EOF_(); rs.MoveNext())
+        rows.push_back({FieldText(rs, 0), FieldText(rs, 1), FieldText(rs, 2)});
+    return rows;
+}
+
+} // namespace
+
 qint64 NumberPart(const QString& text)
 {
     qsizetype n = 0;
@@ -148,6 +175,44 @@ bool DeleteBuilding(const QString& billFile, qint64 id)
 {
     db::Database d(billFile, db::Mode::Shared);
     return d.exec("DELETE FROM BILLMENU WHERE BID = ?", {id}) > 0;
+}
+
+QVector<AreaRow> ListPrefectures(const QString& mailFile)
+{
+    return readAreaRows(mailFile, "SELECT KENID, KENNAM, KENORD FROM KEN WHERE KENID >= 1 ORDER BY KENORD, KENID");
+}
+
+QVector<AreaRow> ListCities(const QString& mailFile, const QString& prefecture)
+{
+    return readAreaRows(mailFile,
+                        "SELECT ID, YUUSIKU, YORD FROM SIKU WHERE YUUKEN = ? ORDER BY YORD, ID",
+                        {prefecture});
+}
+
+void AddPrefecture(const QString& mailFile, const QString& name, qint64 order)
+{
+    writeOnce(mailFile, "INSERT INTO KEN (KENNAM, KENORD) VALUES (?, ?)", {name, order});
+}
+
+bool UpdatePrefecture(const QString& mailFile, qint64 id, const QString& name, qint64 order)
+{
+    return writeOnce(mailFile, "UPDATE KEN SET KENNAM = ?, KENORD = ? WHERE KENID = ?", {name, order, id}) > 0;
+}
+
+bool PrefectureExists(const QString& mailFile, qint64 id)
+{
+    db::Database d(mailFile, db::Mode::ReadOnly);
+    return d.scalar("SELECT KENID FROM KEN WHERE KENID = ?", {id}).isValid();
+}
+
+bool DeletePrefecture(const QString& mailFile, qint64 id)
+{
+    return writeOnce(mailFile, "DELETE FROM KEN WHERE KENID = ?", {id}) > 0;
+}
+
+bool SetCityOrder(const QString& mailFile, qint64 id, qint64 order)
+{
+    return writeOnce(mailFile, "UPDATE SIKU SET YORD = ? WHERE ID = ?", {order, id}) > 0;
 }
 
 } // namespace addressbook

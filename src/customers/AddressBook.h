@@ -1,8 +1,10 @@
 // The address master MAILNO (MAIL.dat) walked level by level, the address
 // composed from the chosen parts, and the building list BILLMENU (BILL.dat)
 // filed under composed addresses: what the address picker, the building
-// picker and the address and building registration share. Every value
-// reaches SQL as a bound parameter; failures throw db::Error.
+// picker and the address and building registration share; and the
+// prefecture list KEN and the city list SIKU (MAIL.dat) the area settings
+// keep. Every value reaches SQL as a bound parameter; failures throw
+// db::Error, and a write that fails has written nothing.
 //
 // The master holds every deliverable address in five levels: 1 city or
 // ward, 2 town, 3 chome, 4 banchi, 5 go. A level lists the distinct values
@@ -80,5 +82,36 @@ bool UpdateBuilding(const QString& billFile, qint64 id, const QString& name, con
 
 // Deletes a building; false when it no longer exists.
 bool DeleteBuilding(const QString& billFile, qint64 id);
+
+// One row of the prefecture list or of a prefecture's city list, every
+// field as FieldText gives it.
+struct AreaRow {
+    QString id;    // KENID / ID
+    QString name;  // KENNAM / YUUSIKU
+    QString order; // KENORD / YORD, the display order
+};
+
+// The prefectures from key 1 on, by display order, then key.
+QVector<AreaRow> ListPrefectures(const QString& mailFile);
+
+// The cities filed under a prefecture name (compared exactly), by display
+// order, then key.
+QVector<AreaRow> ListCities(const QString& mailFile, const QString& prefecture);
+
+// Adds a prefecture with the name as given; the database numbers it.
+void AddPrefecture(const QString& mailFile, const QString& name, qint64 order);
+
+// Rewrites the name and order of a prefecture (its cities keep the name
+// they are filed under); false when it no longer exists.
+bool UpdatePrefecture(const QString& mailFile, qint64 id, const QString& name, qint64 order);
+
+// Whether a prefecture of that key is stored.
+bool PrefectureExists(const QString& mailFile, qint64 id);
+
+// Deletes a prefecture (its cities stay); false when it no longer exists.
+bool DeletePrefecture(const QString& mailFile, qint64 id);
+
+// Sets the display order of a city; false when it no longer exists.
+bool SetCityOrder(const QString& mailFile, qint64 id, qint64 order);
 
 } // namespace addressbook

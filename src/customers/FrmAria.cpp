@@ -1,8 +1,8 @@
 #include "customers/FrmAria.h"
 
+#include "customers/AddressBook.h"
 #include "platform/controls.h"
 #include "platform/log.h"
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -22,6 +22,24 @@ const QString kClickARow = "項目が表示されている部分をクリック�
 const QString kNoName = "県名が入力されていません";
 const QString kNoRow = "データが存在しません。";
 const QString kDeleteFailed = "削除したいデータをリスト上にて選択してから削除を実行して下さい。";
+
+QString mailFile()
+{
+    return DataFile("MAIL.dat");
+}
+
+// Shows the rows under the title row: key (hidden), name, order.
+void showRows(FlexGrid* grid, const QVector<addressbook::AreaRow>& rows)
+{
+    FlexGrid::BulkFill fill(grid);
+    grid->setRows(1 + int(rows.size()));
+    for (int r = 1; r <= rows.size(); ++r) {
+        const addressbook::AreaRow& row = rows[r - 1];
+        grid->setTextMatrix(r, 0, row.id);
+        grid->setTextMatrix(r, 1, row.name);
+        grid->setTextMatrix(r, 2, row.order);
+    }
+}
 
 } // namespace
 
@@ -118,15 +136,7 @@ void FrmAria::LoadPrefectures()
 {
     RList5->setRows(1);
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM KEN WHERE KENID >= 1 ORDER BY KENORD, KENID");
-        FlexGrid::BulkFill fill(RList5);
-        RList5->setRows(1 + rs.RecordCount());
-        for (int r = 1; !rs.EOF_(); ++r, rs.MoveNext()) {
-            RList5->setTextMatrix(r, 0, FieldText(rs, "KENID"));
-            RList5->setTextMatrix(r, 1, FieldText(rs, "KENNAM"));
-            RList5->setTextMatrix(r, 2, FieldText(rs, "KENORD"));
-        }
+        showRows(RList5, addressbook::ListPrefectures(mailFile()));
     } catch (const std::exception& e) {
         logging::failure("FrmAria.LoadPrefectures", e);
     }
@@ -134,16 +144,9 @@ void FrmAria::LoadPrefectures()
 
 void FrmAria::LoadCities()
 {
+    const QString prefecture = Trim(TxKen1->text());
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM SIKU WHERE YUUKEN = ? ORDER BY YORD, ID", {Trim(TxKen1->text())});
-        FlexGrid::BulkFill fill(RList6);
-        RList6->setRows(1 + rs.RecordCount());
-        for (int r = 1; !rs.EOF_(); ++r, rs.MoveNext()) {
-            RList6->setTextMatrix(r, 0, FieldText(rs, "ID"));
-            RList6->setTextMatrix(r, 1, FieldText(rs, "YUUSIKU"));
-            RList6->setTextMatrix(r, 2, FieldText(rs, "YORD"));
-        }
+        showRows(RList6, addressbook::ListCities(mailFile(), prefecture));
     } catch (const std::exception& e) {
         logging::failure("FrmAria.LoadCities", e);
     }
@@ -195,11 +198,11 @@ void FrmAria::UpdatePrefecture()
         TxKen1->setFocus();
         return;
     }
+    const QString orderText = Trim(TxKen2->text());
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        const qint64 order = numbers::StrictInt(Trim(TxKen2->text()));
-        if (d.exec("UPDATE KEN SET KENNAM = ?, KENORD = ? WHERE KENID = ?", {name, order, mPrefectureId}) == 0)
+        const qint64 order = numbers::StrictInt(orderText);
+        if (!addressbook::UpdatePrefecture(mailFile(), mPrefectureId, name, order))
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
         logging::failure("FrmAria.UpdatePrefecture", e);
@@ -226,11 +229,12 @@ void FrmAria::AddPrefecture()
         TxKen2->setFocus();
         return;
     }
+    // The name as typed; the database numbers the row.
+    const QString name = TxKen1->text();
+    const QString orderText = TxKen2->text();
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        // The name as typed; the database numbers the row.
-        d.exec("INSERT INTO KEN (KENNAM, KENORD) VALUES (?, ?)", {TxKen1->text(), numbers::StrictInt(TxKen2->text())});
+        addressbook::AddPrefecture(mailFile(), name, numbers::StrictInt(orderText));
     } catch (const std::exception& e) {
         logging::failure("FrmAria.AddPrefecture", e);
         msgbox::show("システムエラーの為県名を登録する事が出来ませんでした。（K-2)", Style::Critical, "システムエラー",
@@ -258,15 +262,14 @@ void FrmAria::Command20_Click()
         msgbox::show("削除する項目を選択して下さい。", Style::Exclamation, "操作エラー", this);
         return;
     }
+    const QString name = TxKen1->text();
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        if (!d.scalar("SELECT KENID FROM KEN WHERE KENID = ?", {mPrefectureId}).isValid()) {
+        if (!addressbook::PrefectureExists(mailFile(), mPrefectureId)) {
             msgbox::show(kDeleteFailed, Style::Exclamation, "操作エラー", this);
             return;
         }
-        if (msgbox::show(TxKen1->text() + "を削除してもいいですか？", Style::YesNoQuestion, QString(), this)
-            == msgbox::Yes) {
-            d.exec("DELETE FROM KEN WHERE KENID = ?", {mPrefectureId});
+        if (msgbox::show(name + "を削除してもいいですか？", Style::YesNoQuestion, QString(), this) == msgbox::Yes) {
+            addressbook::DeletePrefecture(mailFile(), mPrefectureId);
             msgbox::show("削除が完了しました。", Style::Information, "操作完了", this);
         } else {
             msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
@@ -297,10 +300,10 @@ void FrmAria::Command17_Click()
         Txs2->setFocus();
         return;
     }
+    const QString orderText = Trim(Txs2->text());
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("MAIL.dat"), db::Mode::Shared);
-        if (d.exec("UPDATE SIKU SET YORD = ? WHERE ID = ?", {numbers::StrictInt(Trim(Txs2->text())), mCityId}) == 0)
+        if (!addressbook::SetCityOrder(mailFile(), mCityId, numbers::StrictInt(orderText)))
             msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
     } catch (const std::exception& e) {
         logging::failure("FrmAria.Command17_Click", e);

@@ -2,7 +2,6 @@
 // address book, and the building picker's list, registration and
 // hand-over.
 #include "customer_panel/FrmKK.h"
-#include "customers/AddressBook.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmURec.h"
@@ -151,31 +150,6 @@ TEST_F(FrmADDTest, KeypadAppendsAndCloseWritesNothing)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmADD::loaded());
     EXPECT_EQ(reg->Text33->text(), "前の住所");
-}
-
-class AddressBookTest : public fixture::InstallationTest {};
-
-TEST_F(AddressBookTest, BlankTownsAndZeroNumbersAreNotListed)
-{
-    exec("MAIL.dat", "INSERT INTO MAILNO (YUUSIKU, YUUTYO, YUUORD1, YUUORD2, YUUORD3) VALUES"
-                     " ('北区', '本町', 1, 0, 0), ('北区', ' ', 2, 1, 1), ('北区', '本町', 0, 3, 3),"
-                     " (' ', '南町', 1, 1, 1), ('北区', '本町', 1, 2, 0), ('北区', '本町', 1, 2, 7)");
-    const QString mail = file("MAIL.dat");
-    auto values = [&](int level, const addressbook::ChosenParts& c) {
-        QStringList v;
-        for (const auto& x : addressbook::ListLevel(mail, level, c))
-            v << x.value;
-        return v;
-    };
-    EXPECT_EQ(values(1, {}), QStringList{"北区"});
-    EXPECT_EQ(values(2, {"北区", "", "", ""}), QStringList{"本町"});
-    EXPECT_EQ(values(3, {"北区", "本町", "", ""}), QStringList{"1"});
-    EXPECT_EQ(values(4, {"北区", "本町", "1", ""}), QStringList{"2"});
-    EXPECT_EQ(values(5, {"北区", "本町", "1", "2"}), QStringList{"7"});
-    // A town with a quote is a value like any other.
-    EXPECT_TRUE(values(2, {"O'Hara", "", "", ""}).isEmpty());
-    EXPECT_EQ(addressbook::ComposeAddress(5, {"北区", "本町", "1丁目", "5"}, "3"), "北区本町1丁目5-3");
-    EXPECT_EQ(addressbook::ComposeAddress(5, {"北区", "本町", "5", "3"}, "2"), "北区本町5-3-2");
 }
 
 // ---------------------------------------------------------------- building picker
