@@ -183,9 +183,11 @@ void FrmMain::LookupCallerByPhone()
 void FrmMain::EmptyCustomerBoxes()
 {
     InitPointList();
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text12, Text10, Text18, Text21, Text33, Text34,
-                         Text14, Text27, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
+    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text10, Text18, Text21, Text33, Text34,
+                         Text14, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
         t->clear();
+    Text12->clear();
+    Text27->clear();
     Text31->setText(QString::number(gSettings.defaultGuests));
     // No points, none used, no birthday bonus.
     SetOrderPoints({});

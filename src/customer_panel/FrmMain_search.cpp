@@ -150,13 +150,16 @@ void FrmMain::Text23_KeyDown(int key, Qt::KeyboardModifiers)
 
 void FrmMain::Text11_KeyDown(int key, Qt::KeyboardModifiers)
 {
+    if (key == Qt::Key_Down) {
+        Text12->setFocus();
+        Text12->selectAll();
+        return;
+    }
     QLineEdit* to = nullptr;
     if (key == Qt::Key_Left)
         to = Text21;
     else if (key == Qt::Key_Up)
         to = Text18;
-    else if (key == Qt::Key_Down)
-        to = Text12;
     if (!to)
         return;
     to->setFocus();

@@ -99,6 +99,13 @@ QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r, int poi
     return t;
 }
 
+controls::MemoBox* memoBox(QWidget* parent, const QString& name, const QRect& r, int points = 9)
+{
+    auto* t = place(new controls::MemoBox(parent), name, r);
+    t->setFont(sized(t, points));
+    return t;
+}
+
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, const QRect& r)
 {
     auto* g = place(new QGroupBox(title, parent), name, r);
@@ -286,9 +293,9 @@ void FrmMain::buildLeftColumn()
     Text18 = textBox(f, "Text18", ui::twRect(1000, row(5), 3800, h));
     Text18->setToolTip("後に検索で使用する為、半角ｶﾀｶﾅで入力して下さい。");
     Text21 = textBox(f, "Text21", ui::twRect(4880, row(5), 1930, h));
-    Text12 = textBox(f, "Text12", ui::twRect(1000, row(6), 2900, h));
+    Text12 = memoBox(f, "Text12", ui::twRect(1000, row(6), 2900, h));
     Text12->setToolTip("顧客に対してのメモを入力する事が出来ます。");
-    Text27 = textBox(f, "Text27", ui::twRect(3980, row(6), 2830, h));
+    Text27 = memoBox(f, "Text27", ui::twRect(3980, row(6), 2830, h));
 
     Text28[0] = textBox(f, "Text28(0)", ui::twRect(1350, row(7), 620, h));
     Text28[1] = textBox(f, "Text28(1)", ui::twRect(2000, row(7), 400, h));

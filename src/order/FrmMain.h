@@ -12,6 +12,7 @@
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
+#include "platform/controls.h"
 #include "platform/Form.h"
 #include "platform/serial.h"
 #include "printing/OrderDocuments.h"
@@ -65,8 +66,8 @@ public:
     QLineEdit* Text33; // address
     QLineEdit* Text18; // building
     QLineEdit* Text21; // room
-    QLineEdit* Text12; // memo
-    QLineEdit* Text27; // delivery memo
+    controls::MemoBox* Text12; // memo, several lines
+    controls::MemoBox* Text27; // delivery memo, several lines
     QLineEdit* Text11; // mail address
     QLineEdit* Text13;
     std::array<QLineEdit*, 3> Text28{}; // birthday year, month, day

@@ -29,8 +29,9 @@ void FrmMain::ConnectCommit()
     connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
     // The customer panel's boxes show who the order is for: the session
     // takes every change of them.
-    for (QLineEdit* box : {Text24, Text17, Text33, Text18, Text21, Text15, Text10, Text14, Text27, Text26, Text31})
+    for (QLineEdit* box : {Text24, Text17, Text33, Text18, Text21, Text15, Text10, Text14, Text26, Text31})
         connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
+    connect(Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
 }
 
 void FrmMain::Command41_Click()

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -23,6 +24,20 @@ W* place(W* w, const QString& name, const QRect& r)
     w->setGeometry(r);
     return w;
 }
+
+// A text box that holds several lines, with a vertical scroll bar when they
+// do not fit; text() and setText() as on a one-line box.
+class MemoBox : public QPlainTextEdit {
+public:
+    explicit MemoBox(QWidget* parent = nullptr) : QPlainTextEdit(parent)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text) { setPlainText(text); }
+};
 
 // The object name of element i of a control array.
 QString indexed(const char* name, int i);

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <cstdio>
 #include <sqlite3.h>
+#include "fixtures/Forms.h"
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -52,6 +54,27 @@ protected:
 
     FrmMain* m = nullptr;
 };
+
+// The two memo boxes hold a memo of several lines whole, scrolling down
+// through them, and staff can type a line break into them.
+TEST_F(CustomerPanelTest, TheMemoBoxesShowEveryLineWithAScrollBar)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSMEM = '辛め' || char(13, 10) || '麺固め' || char(13, 10) || '葱抜き',"
+                       " CUSMEM2 = '裏口' || char(13, 10) || 'チャイム不可' WHERE CUSID = 1");
+    show(1);
+    EXPECT_EQ(m->Text12->text(), "辛め\n麺固め\n葱抜き");
+    EXPECT_EQ(m->Text27->text(), "裏口\nチャイム不可");
+    for (controls::MemoBox* box : {m->Text12, m->Text27}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, "A");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, "B");
+        EXPECT_EQ(box->text(), "A\nB");
+    }
+}
 
 TEST_F(CustomerPanelTest, ShowByNumberFillsEveryBoxAsStored)
 {
@@ -121,7 +144,7 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
     m->SetPointsUsed(30 * numbers::kDecimalScale);
     m->Text26->setText("120");
     m->ClearCustomerPanel();
-    for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+    for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                          m->Text12, m->Text27, m->Text10, m->Text11, m->Text14, m->Text29, m->Text30, m->Text28[0]})
         EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
     EXPECT_EQ(m->Text31->text(), "2");

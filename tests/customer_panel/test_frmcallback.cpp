@@ -1,5 +1,6 @@
 #include "customer_panel/FrmCallBack.h"
 #include "customers/FrmURec.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -109,7 +110,7 @@ protected:
     // A previous customer filling every box of the panel.
     void fillPanelWithPreviousCustomer()
     {
-        for (QLineEdit* t : {main->Text24, main->Text17, main->Text16, main->Text15, main->Text34, main->Text33,
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{main->Text24, main->Text17, main->Text16, main->Text15, main->Text34, main->Text33,
                              main->Text18, main->Text21, main->Text12, main->Text10, main->Text27, main->Text11,
                              main->Text29, main->Text30, main->Text28[0], main->Text28[1], main->Text28[2]})
             t->setText("前の客");
@@ -480,7 +481,7 @@ TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
     choose(d, "1");
     d->Command2[1]->click();
 
-    const std::pair<QLineEdit*, QString> boxes[] = {
+    const std::pair<fixture::TextBox, QString> boxes[] = {
         {main->Text24, "1"},           {main->Text17, "青木　太郎"},        {main->Text16, "アオキ タロウ"},
         {main->Text15, "0822111111"},  {main->Text34, "09011112222"},       {main->Text33, "広島市中区大手町1-1"},
         {main->Text18, "ｶｽﾀﾑﾊｲﾂ"},    {main->Text21, "101"},               {main->Text12, "辛め"},
@@ -508,7 +509,7 @@ TEST_F(FrmCallBackTest, HandOverLeavesNothingOfThePreviousCustomer)
     choose(d, "3"); // no mail, birthday, sex or band; age code 19 names no band
     d->Command2[1]->click();
 
-    for (QLineEdit* box : {main->Text18, main->Text21, main->Text12, main->Text27, main->Text11,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->Text18, main->Text21, main->Text12, main->Text27, main->Text11,
                            main->Text30, main->Text28[0], main->Text28[1], main->Text28[2]})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(main->Text24->text(), "3");

@@ -4,6 +4,7 @@
 #include "customer_panel/FrmPointAD.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmURec.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
@@ -454,7 +455,7 @@ protected:
     // The panel as another customer left it.
     void showPreviousCustomer()
     {
-        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                              m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
                              m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
             t->setText("old");
@@ -464,7 +465,7 @@ protected:
     QStringList panel() const
     {
         QStringList p;
-        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                              m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
                              m->Text28[0], m->Text28[1], m->Text28[2], m->Text26})
             p << t->text();

@@ -5,6 +5,7 @@
 // the customer shown before goes back.
 #include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -94,7 +95,7 @@ protected:
     // Customer 9 shown, with the birthday bonus granted to them.
     void showPreviousCustomer()
     {
-        for (QLineEdit* t : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                              m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
                              m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
             t->setText("old");
@@ -121,7 +122,7 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     showPreviousCustomer();
     screen.handOver(m);
 
-    const std::pair<QLineEdit*, const char*> boxes[] = {
+    const std::pair<fixture::TextBox, const char*> boxes[] = {
         {m->Text24, "1"},         {m->Text17, "青木 花子"},      {m->Text16, "ｱｵｷ ﾊﾅｺ"},      {m->Text15, "0822001111"},
         {m->Text34, "09033334444"}, {m->Text33, "中央1-1"},      {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},     {m->Text21, "101"},
         {m->Text12, "辛め"},      {m->Text27, "裏口へ"},         {m->Text11, "aoki@example.jp"}, {m->Text10, "北区"},

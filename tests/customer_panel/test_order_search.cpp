@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include "fixtures/Forms.h"
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -103,7 +104,7 @@ TEST_F(OrderSearchTest, EachKeyFindsItsCustomersInAnyKanaWidth)
 TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 {
     // Something of another customer everywhere first.
-    for (QLineEdit* box : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                            m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
                            m->Text28[0], m->Text28[1], m->Text28[2]})
         box->setText("old");
@@ -122,7 +123,7 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
     EXPECT_EQ(m->List1->TextMatrix(1, 3), "09099990000");
     EXPECT_EQ(m->List1->TextMatrix(1, 4), "中央2-2メゾン青葉202");
 
-    const std::pair<QLineEdit*, const char*> boxes[] = {
+    const std::pair<fixture::TextBox, const char*> boxes[] = {
         {m->Text24, "1"},           {m->Text17, "青木 一郎"},     {m->Text16, "ｱｵｷ ｲﾁﾛｳ"},
         {m->Text15, "0311110000"},  {m->Text34, ""},              {m->Text33, "中央1-1"},
         {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "101"},           {m->Text12, "メモ1"},
@@ -264,7 +265,7 @@ TEST_F(OrderSearchTest, ArrowsInTheMailBoxMoveToTheNeighbouringBoxes)
     m->Text21->setText("203");
     m->Text18->setText("ﾋﾞﾙ");
     m->Text12->setText("メモ");
-    const std::pair<Qt::Key, QLineEdit*> moves[] = {
+    const std::pair<Qt::Key, fixture::TextBox> moves[] = {
         {Qt::Key_Left, m->Text21}, {Qt::Key_Up, m->Text18}, {Qt::Key_Down, m->Text12}, {Qt::Key_Right, m->Text11}};
     for (const auto& [key, target] : moves) {
         SCOPED_TRACE(target->objectName().toStdString());

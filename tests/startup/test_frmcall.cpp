@@ -1,3 +1,4 @@
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
@@ -422,7 +423,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
 
 TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
 {
-    for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
                            main->Text18, main->Text21, main->Text12, main->Text10})
         box->setText("前の客");
     open(unknownCaller(" 0399998888 "))->Command2->click();
@@ -432,7 +433,7 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     EXPECT_EQ(main->Text24->text(), "0");
     EXPECT_EQ(main->Text14->text(), "0");
     EXPECT_EQ(main->Text15->text(), "0399998888");
-    for (QLineEdit* box : {main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->Text17, main->Text16, main->Text34, main->Text11, main->Text33, main->Text27,
                            main->Text18, main->Text21, main->Text12, main->Text10})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(main->CommitTarget().callRowId, 1);

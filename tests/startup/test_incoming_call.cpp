@@ -501,7 +501,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
 // hand-over has to replace all of it.
 void fillPanelWithAnotherCustomer(FrmMain* m)
 {
-    for (QLineEdit* box : {m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                            m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
                            m->Text28[0], m->Text28[1], m->Text28[2]})
         box->setText("old");
@@ -527,7 +527,7 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
     EXPECT_EQ(gCall.windowCount, 0);
 
-    const std::pair<QLineEdit*, const char*> boxes[] = {
+    const std::pair<fixture::TextBox, const char*> boxes[] = {
         {m->Text24, "12"},          {m->Text17, "山田 太郎"},       {m->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},
         {m->Text15, "0312345678"},  {m->Text34, "09011112222"},     {m->Text33, "中央1-2-3"},
         {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "203"},             {m->Text12, "犬がいます"},
@@ -559,7 +559,7 @@ TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
     EXPECT_EQ(m->Text24->text(), "0");
     EXPECT_EQ(m->Text14->text(), "0");
     EXPECT_EQ(m->Text15->text(), "0355550000");
-    for (QLineEdit* box : {m->Text17, m->Text16, m->Text34, m->Text33, m->Text18, m->Text21, m->Text12, m->Text27,
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text17, m->Text16, m->Text34, m->Text33, m->Text18, m->Text21, m->Text12, m->Text27,
                            m->Text11, m->Text10, m->Text29, m->Text30, m->Text32, m->Text28[0], m->Text28[1],
                            m->Text28[2]})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
