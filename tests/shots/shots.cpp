@@ -150,6 +150,11 @@ TEST_F(OrderScreen, Picture)
     category(Ramen);
     item(3);
     modifier(3);
+    f->Text24->setText("1");
+    f->Text17->setText("佐藤 花子");
+    f->Text33->setText("中区1-1");
+    f->Text12->setText("辛め\n麺固め\n葱抜き");
+    f->Text27->setText("裏口");
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
 }
