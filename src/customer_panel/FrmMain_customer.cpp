@@ -47,6 +47,35 @@ private:
     FlexGrid* m_grid;
 };
 
+// Registration's hand-over: the panel shows the customer registration
+// stored, as its boxes held it.
+void TakeRegisteredCustomer(FrmMain* m, const customerpanel::Customer& c, const QString& kind)
+{
+    m->Text24->setText(c.id);
+    m->Text17->setText(c.name);
+    m->Text16->setText(c.kana);
+    m->Text15->setText(c.tel1);
+    m->Text34->setText(c.tel2);
+    m->Text33->setText(c.address);
+    m->Text13->clear();
+    m->Text18->setText(c.building);
+    m->Text21->setText(c.room);
+    m->Text11->setText(c.mail);
+    m->Text12->setText(c.memo);
+    m->Text10->setText(c.area);
+    m->Text14->setText(kind);
+    m->Text27->setText(c.deliveryMemo);
+    m->Text30->setText(c.postalCode);
+    m->Text29->setText(c.referrer);
+    const QStringList birthday = customerpanel::BirthdayParts(c.birthday);
+    for (int k = 0; k < 3; ++k)
+        m->Text28[k]->setText(birthday[k]);
+    const int sex = numbers::ValInt(c.sex);
+    m->Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
+    m->Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(c.ageBand)));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- showing a row
@@ -281,23 +310,44 @@ void FrmMain::Command30_Click()
 
 bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
 {
-    // A new registration never starts on a stored customer shown there for
-    // editing; a new customer being typed stays.
-    if (mode == 0 && FrmURec::loaded() && !FrmURec::instance()->StartNewCustomer()) {
-        forms::showOwned(FrmURec::instance(), this);
-        return false;
-    }
-    gDoors.customerFormMode = mode;
+    FrmURec* reg = FrmURec::openFor(this, mode == 1 ? FrmURec::Mode::Edit : FrmURec::Mode::New);
+    if (!reg)
+        return false; // registration keeps the edit the operator would not give up
     gDoors.customerFormFollowUp = followUp;
-    // An open registration keeps what was typed; only the delete button
-    // follows the new mode, as its load would set it.
-    const bool open = FrmURec::loaded();
-    FrmURec* reg = FrmURec::instance();
-    if (open)
-        reg->Command1->setEnabled(mode != 0);
-    reg->mCallerRow = callerRow;
-    forms::showOwned(reg, this);
-    reg->Text2->setText(mode == 1 ? "1" : "0");
+    // This opening's hand-overs replace those of an earlier opening.
+    QObject::disconnect(reg, nullptr, this, nullptr);
+    connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
+        if (isVisible())
+            Text17->setFocus();
+        TakeRegisteredCustomer(this, c, kind);
+        const bool birthday = numbers::ValInt(c.birthdayFlag.value_or(QString())) == 1;
+        Text32->setText(birthday ? "1" : "0");
+        if (birthday)
+            session().setBirthdayPending(true);
+        // The bonus goes to the handed-over customer's share row.
+        if (session().isOpenForBonus())
+            GrantBirthdayBonus(c.id, c.name, reg);
+    });
+    connect(reg, &FrmURec::customerRegistered, this,
+            [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
+                TakeRegisteredCustomer(this, c, kind);
+                if (gDoors.customerFormFollowUp == 2) {
+                    gDoors.customerFormFollowUp = 0;
+                    AttachRegisteredCaller(callerRow, c, kind);
+                } else if (gDoors.customerFormFollowUp == 1) {
+                    Command7->click();
+                    gDoors.customerFormFollowUp = 0;
+                }
+            });
+    connect(reg, &FrmURec::closed, this, [this] {
+        if (gDoors.customerFormFollowUp == 1) {
+            // Closed without the hand-over: the order is stored without a
+            // customer (the door refuses an order already stored or empty).
+            Command26->click();
+            gDoors.customerFormFollowUp = 0;
+        }
+    });
+    connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "customers/FrmADD.h"
 
-#include "customers/FrmURec.h"
 #include "customers/PictureButton.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -269,15 +268,10 @@ void FrmADD::Command2_Click(int index)
     case 0:
         StepBackLevel();
         break;
-    case 1: {
-        FrmURec* reg = FrmURec::instance();
-        reg->Text33->setText(Text1->text());
-        reg->Text1->setText(gCall.callerArea);
-        if (reg->isVisible())
-            reg->Text18->setFocus(Qt::OtherFocusReason);
+    case 1:
+        emit addressChosen(Text1->text(), gCall.callerArea);
         unload();
         break;
-    }
     case 2:
         ShowPreviousPage();
         break;

@@ -1,8 +1,8 @@
 // The address picker: composes a customer's address on the touch panel by
 // drilling down the address master in five levels (city or ward, town,
 // chome, banchi, go), ten value buttons a page, with a keypad for what the
-// master does not hold. 決定 writes the address and its delivery area into
-// the customer registration screen.
+// master does not hold. 決定 hands the address and its delivery area to the
+// opener (addressChosen) and closes the picker.
 #pragma once
 
 #include "customers/AddressBook.h"
@@ -54,6 +54,10 @@ public:
 
     static constexpr int kCollapsedHeight = 5400; // twips
     static constexpr int kExpandedHeight = 8415;
+
+signals:
+    // 決定: the composed address and the delivery area of its town.
+    void addressChosen(const QString& address, const QString& area);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -250,7 +250,7 @@ void FrmADD2::Command1_Click(int index)
         ChosenTown = v;
         Text1->setText(addressbook::ComposeAddress(2, chosenParts(), v));
         Text2[1]->setText(v);
-        gDoors.selectedAddress = Text1->text();
+        mBuildingAddress = Text1->text();
         ListAddressBuildings();
         ListChomeValues();
         break;
@@ -258,7 +258,7 @@ void FrmADD2::Command1_Click(int index)
         ChosenChome = v;
         Text1->setText(addressbook::ComposeAddress(3, chosenParts(), v));
         Text2[2]->setText(v);
-        gDoors.selectedAddress = Text1->text();
+        mBuildingAddress = Text1->text();
         ListAddressBuildings();
         ListBanchiValues();
         break;
@@ -267,13 +267,13 @@ void FrmADD2::Command1_Click(int index)
         Text1->setText(addressbook::ComposeAddress(4, chosenParts(), v));
         Text2[3]->setText(v);
         ListGoValues();
-        gDoors.selectedAddress = Text1->text();
+        mBuildingAddress = Text1->text();
         ListAddressBuildings();
         break;
     case addressbook::GoLevel:
         // The level stays, so another go can be chosen at once.
         Text1->setText(addressbook::ComposeAddress(5, chosenParts(), v));
-        gDoors.selectedAddress = Text1->text();
+        mBuildingAddress = Text1->text();
         ListAddressBuildings();
         Text2[4]->setText(v);
         break;
@@ -397,7 +397,7 @@ void FrmADD2::ListAddressBuildings()
     Text4[1]->clear();
     QVector<addressbook::Building> rows;
     try {
-        rows = addressbook::ListBuildings(DataFile("BILL.dat"), gDoors.selectedAddress);
+        rows = addressbook::ListBuildings(DataFile("BILL.dat"), mBuildingAddress);
     } catch (const std::exception& e) {
         logging::failure("FrmADD2.ListAddressBuildings", e);
         return;
@@ -464,7 +464,7 @@ void FrmADD2::OverwriteBuilding()
         return;
     }
     msgbox::show("上書き保存を行いました。", Style::Information, "Tarvoni!", this);
-    gDoors.selectedAddress = Text1->text();
+    mBuildingAddress = Text1->text();
     ListAddressBuildings();
 }
 
@@ -482,7 +482,7 @@ bool FrmADD2::DeleteBuilding()
         return false;
     }
     SelectedBuildingId = 0;
-    gDoors.selectedAddress = Text1->text();
+    mBuildingAddress = Text1->text();
     ListAddressBuildings();
     return true;
 }
@@ -535,7 +535,7 @@ void FrmADD2::Command2_Click(int index)
             OverwriteBuilding();
         } else {
             RegisterBuilding();
-            gDoors.selectedAddress = Text1->text();
+            mBuildingAddress = Text1->text();
             ListAddressBuildings();
         }
         break;

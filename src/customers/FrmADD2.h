@@ -44,6 +44,9 @@ public:
     QString ChosenCity, ChosenTown, ChosenChome, ChosenBanchi;
     qint64 SelectedBuildingId = 0;
     bool BuildingPanelOpen = false;
+    // The address whose buildings the building grid lists: the address as
+    // chosen down to the town, or further.
+    QString mBuildingAddress;
     // The values of each level (index level - 1), for paging.
     std::array<QStringList, 5> mLevelLists;
 

@@ -1,7 +1,6 @@
 #include "customers/FrmBill.h"
 
 #include "customer_panel/FrmKK.h"
-#include "customers/FrmURec.h"
 #include "customers/PictureButton.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -98,11 +97,24 @@ void FrmBill::closeEvent(QCloseEvent* e)
         unload();
 }
 
+FrmBill* FrmBill::openFor(QWidget* owner, const QString& address)
+{
+    const bool open = loaded();
+    FrmBill* picker = instance();
+    if (!open) {
+        picker->mAddress = address;
+        picker->ResetFields();
+        picker->LoadBuildingList();
+    }
+    forms::showOwned(picker, owner);
+    return picker;
+}
+
 void FrmBill::Form_Load()
 {
     ui::centreOnScreen(this);
-    if (numbers::ValInt(gDoors.inputTarget) == 9)
-        Command2[0]->hide();
+    // Registration, which opens the picker, deletes no building.
+    Command2[0]->hide();
     Text3->hide();
     mSelectedRow = 0;
     ResetFields();
@@ -120,7 +132,7 @@ void FrmBill::Form_Load()
 
 void FrmBill::ResetFields()
 {
-    Text1->setText(gDoors.selectedAddress);
+    Text1->setText(mAddress);
     Text2->clear();
     mSelectedRow = 0;
     Text4->clear();
@@ -142,7 +154,7 @@ void FrmBill::LoadBuildingList()
     ui::BusyCursor busy;
     mRowCount = 0;
     try {
-        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), gDoors.selectedAddress);
+        const auto buildings = addressbook::ListBuildings(DataFile("BILL.dat"), mAddress);
         FlexGrid::BulkFill fill(List);
         List->setRows(int(buildings.size()) + 1);
         for (const auto& b : buildings) {
@@ -177,21 +189,13 @@ void FrmBill::List_DblClick()
 
 void FrmBill::handOverListed()
 {
-    FrmURec* reg = FrmURec::instance();
-    reg->Text18->setText(List->TextMatrix(int(mSelectedRow), 1));
-    reg->Text5->setText(List->TextMatrix(int(mSelectedRow), 2) + "  " + reg->Text5->text());
-    if (reg->isVisible())
-        reg->Text21->setFocus(Qt::OtherFocusReason);
+    emit buildingChosen(List->TextMatrix(int(mSelectedRow), 1), List->TextMatrix(int(mSelectedRow), 2), true);
     unload();
 }
 
 void FrmBill::handOverTyped()
 {
-    FrmURec* reg = FrmURec::instance();
-    reg->Text18->setText(Text2->text());
-    reg->Text5->setText(Text4->text());
-    if (reg->isVisible())
-        reg->Text21->setFocus(Qt::OtherFocusReason);
+    emit buildingChosen(Text2->text(), Text4->text(), false);
     unload();
 }
 

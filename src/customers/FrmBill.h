@@ -1,8 +1,7 @@
-// The building picker: lists the buildings filed under the address the
-// customer registration screen has (gDoors.selectedAddress), lets the operator
-// pick one or type a new name (which is registered in the building list),
-// and hands the name and the building's delivery memo back to
-// registration.
+// The building picker: lists the buildings filed under the address it is
+// opened for, lets the operator pick one or type a new name (which is
+// registered in the building list), and hands the name and the building's
+// delivery memo back to its opener (buildingChosen).
 #pragma once
 
 #include "customers/AddressBook.h"
@@ -20,6 +19,10 @@ class FrmBill : public QWidget, public DefaultInstance<FrmBill> {
 public:
     FrmBill();
 
+    // Opens the picker modeless, owned by owner, on the buildings filed
+    // under address. An open picker is brought to the front as it is.
+    static FrmBill* openFor(QWidget* owner, const QString& address);
+
     QLineEdit* Text1; // the address
     QLineEdit* Text2; // the building name
     QLineEdit* Text3; // hidden, takes no part
@@ -32,6 +35,7 @@ public:
     QGroupBox* Frame1;
     std::array<QPushButton*, 10> Command1{};
 
+    QString mAddress; // the address whose buildings are listed
     long mRowCount = 0;
     long mSelectedRow = 0;
 
@@ -45,6 +49,11 @@ public:
     void FindTypedBuilding();
     void AddTypedBuilding();
     void InsertBuilding();
+
+signals:
+    // The chosen building: a listed one with its stored memo (listed), or
+    // the name and memo typed.
+    void buildingChosen(const QString& name, const QString& memo, bool listed);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

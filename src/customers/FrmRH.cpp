@@ -1,8 +1,6 @@
 #include "customers/FrmRH.h"
 #include "platform/log.h"
 
-#include "customer_panel/Points.h"
-#include "platform/db.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
@@ -12,6 +10,7 @@
 #include <QDate>
 #include <QResizeEvent>
 #include <exception>
+#include <stdexcept>
 
 using namespace Module1;
 
@@ -32,20 +31,6 @@ int orderRowHeight(qsizetype length)
     if (length < 165)
         return 750;
     return 1000;
-}
-
-// The cells of a listed row beside what UsageRow keeps.
-struct UsageCells {
-    QString time, slip, guests, amount, earned, used, visit, order;
-};
-
-// The text of a numeric field into its cell, and the number it reads as.
-double numberCell(const db::Reader& rs, int field, QString& text)
-{
-    FieldValue v = ReadField(rs, field);
-    const double number = v.number();
-    text = std::move(v.text);
-    return number;
 }
 
 // The weekday of a stored date "yyyy/MM/dd"; "" for no date.
@@ -165,57 +150,28 @@ void FrmRH::LoadUsageHistory()
 {
     ui::BusyCursor busy;
     try {
-        QString titleName;
         mRows.clear();
-        // The rows are read whole, in one pass that also sums the points,
-        // before the list changes.
-        QVector<UsageRow> rows;
-        QVector<UsageCells> cells;
-        points::PointTally tally;
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        {
-            db::Reader rs(d,
-                          "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM, USEJUB"
-                          " FROM USE WHERE USENO = ? ORDER BY USEDAY DESC",
-                          {mCustomerNo});
-            enum { fDay, fTime, fSlip, fGuests, fAmount, fEarned, fUsed, fOrder, fVisit, fName, fStatus };
-            while (rs.next()) {
-                UsageRow& u = rows.emplace_back();
-                UsageCells& c = cells.emplace_back();
-                u.day = FieldText(rs, fDay);
-                c.time = FieldText(rs, fTime);
-                u.slip = numberCell(rs, fSlip, c.slip);
-                u.guests = numberCell(rs, fGuests, c.guests);
-                u.amount = numberCell(rs, fAmount, c.amount);
-                u.earned = numberCell(rs, fEarned, c.earned);
-                u.used = numberCell(rs, fUsed, c.used);
-                u.visit = numberCell(rs, fVisit, c.visit);
-                c.order = FieldText(rs, fOrder);
-                u.deleted = FieldNumber(rs, fStatus) == 1;
-                titleName = FieldText(rs, fName);
-                tally.add(rs, fStatus, fEarned, fUsed, fVisit);
-            }
-        }
+        const customers::UsageHistory history = customers::ReadUsageHistory(DataFile("USE.dat"), mCustomerNo);
+        const QVector<customers::UsageEntry>& rows = history.rows;
         // The grid is sized once and repainted once.
         List->setRows(1 + int(rows.size()));
         {
             const FlexGrid::BulkFill fill(List);
             for (int r = 1; r <= rows.size(); ++r) {
-                const UsageRow& u = rows[r - 1];
-                const UsageCells& c = cells[r - 1];
+                const customers::UsageEntry& u = rows[r - 1];
                 FlexGrid::RowWriter row(List, r);
                 row.setText(hNo, QString::number(r));
                 row.setText(hDay, u.day);
                 row.setText(hWeekday, weekdayOf(u.day));
-                row.setText(hTime, c.time);
-                row.setText(hSlip, c.slip);
-                row.setText(hGuests, c.guests);
-                row.setText(hAmount, c.amount);
-                row.setText(hEarned, c.earned);
-                row.setText(hUsed, c.used);
-                row.setText(hOrder, c.order);
-                row.setText(hVisit, c.visit);
-                List->setRowHeight(r, orderRowHeight(c.order.length()));
+                row.setText(hTime, u.time);
+                row.setText(hSlip, u.slipText);
+                row.setText(hGuests, u.guestsText);
+                row.setText(hAmount, u.amountText);
+                row.setText(hEarned, u.earnedText);
+                row.setText(hUsed, u.usedText);
+                row.setText(hOrder, u.order);
+                row.setText(hVisit, u.visitText);
+                List->setRowHeight(r, orderRowHeight(u.order.length()));
                 if (u.deleted) {
                     const bool returned = u.amount < 0;
                     row.setForeColor(hSlip, returned ? kReturnedColour : kDeletedColour);
@@ -223,17 +179,16 @@ void FrmRH::LoadUsageHistory()
                 }
             }
         }
-        mRows = std::move(rows);
+        mRows = rows;
         mHistoryRows = long(mRows.size());
 
         // The amount takes every listed row; the visits and the points are
         // the customer's point totals, which leave deleted orders out.
         qint64 amount = 0;
-        for (const UsageRow& u : mRows)
+        for (const customers::UsageEntry& u : mRows)
             amount += numbers::RoundHalfEven(u.amount);
-        const points::PointTotals totals =
-            tally.exact() ? tally.totals() : points::ReadPointTotals(d, mCustomerNo);
-        Label1[0]->setText(titleName + "様の利用履歴");
+        const points::PointTotals& totals = history.totals;
+        Label1[0]->setText(history.name + "様の利用履歴");
         Label1[1]->setText("利用回数  " + QString::number(totals.visits) + "回");
         Label1[2]->setText("合計　" + QString::number(amount) + "円の利用");
         Label2[0]->setText(numbers::DecimalText(totals.earned));
@@ -258,7 +213,7 @@ void FrmRH::BuildMonthlySummary()
     std::vector<Month> months;
     QString badDate;
     QString monthKey;
-    for (const UsageRow& u : std::as_const(mRows)) {
+    for (const customers::UsageEntry& u : std::as_const(mRows)) {
         if (!u.day.isEmpty()) {
             const qsizetype first = u.day.indexOf(u'/');
             if (first < 0) {
@@ -302,7 +257,7 @@ void FrmRH::BuildMonthlySummary()
         }
     }
     if (!badDate.isEmpty())
-        throw db::Error("date without a month: " + badDate);
+        throw std::runtime_error("date without a month: " + badDate.toStdString());
 }
 
 void FrmRH::Form_Resize()

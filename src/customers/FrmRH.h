@@ -3,6 +3,7 @@
 // month. Reads USE.dat only; the rows are read once, when the form loads.
 #pragma once
 
+#include "customers/UsageHistory.h"
 #include "platform/FlexGrid.h"
 #include "platform/Form.h"
 
@@ -45,13 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What the totals and the monthly summary take from a listed row.
-    struct UsageRow {
-        QString day;
-        double slip = 0, guests = 0, amount = 0, earned = 0, used = 0, visit = 0;
-        bool deleted = false;
-    };
-    QVector<UsageRow> mRows; // list row r is mRows[r - 1]
+    QVector<customers::UsageEntry> mRows; // list row r is mRows[r - 1]
 
     void buildControls();
     void setupSummaryGrid();

@@ -8,7 +8,6 @@
 #include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
-#include "order/FrmMain.h"
 #include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -274,7 +273,7 @@ void FrmURec::Form_Load()
     mResultsShown = 0;
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
-    Command1->setEnabled(gDoors.customerFormMode != 0);
+    Command1->setEnabled(mMode != Mode::New);
     if (gSettings.birthdayPointsOn == 1)
         Frame2->show();
     else if (gSettings.birthdayPointsOn == 0)
@@ -283,13 +282,24 @@ void FrmURec::Form_Load()
 
 void FrmURec::Form_QueryUnload()
 {
-    gDoors.customerFormMode = 0;
-    if (gDoors.customerFormFollowUp == 1) {
-        // Closed without the hand-over: the order is stored without a
-        // customer (the door refuses an order already stored or empty).
-        FrmMain::instance()->Command26->click();
-        gDoors.customerFormFollowUp = 0;
+    mMode = Mode::New;
+    emit closed();
+}
+
+FrmURec* FrmURec::openFor(QWidget* owner, Mode mode)
+{
+    if (mode == Mode::New && loaded() && !instance()->StartNewCustomer()) {
+        forms::showOwned(instance(), owner);
+        return nullptr;
     }
+    FrmURec* reg = instance();
+    reg->mMode = mode;
+    // An open form keeps what was typed; only the delete button follows
+    // the mode, as the load sets it.
+    reg->Command1->setEnabled(mode != Mode::New);
+    forms::showOwned(reg, owner);
+    reg->Text2->setText(mode == Mode::Edit ? "1" : "0");
+    return reg;
 }
 
 void FrmURec::closeEvent(QCloseEvent* e)
@@ -354,7 +364,7 @@ void FrmURec::Command16_Click(int)
 void FrmURec::Command2_Click()
 {
     ui::beep();
-    gDoors.customerFormMode = 0;
+    mMode = Mode::New;
     close();
 }
 
@@ -551,8 +561,7 @@ void FrmURec::Command1_Click()
             == msgbox::Yes) {
             if (!customers::DeleteCustomer(file, id))
                 throw db::Error("CUSTOMER row gone before delete " + Text24->text());
-            if (FrmMain::loaded())
-                FrmMain::instance()->customerDeleted(id);
+            emit customerDeleted(id);
             msgbox::show("削除が完了しました。", Style::Information, "操作完了", this);
         } else {
             msgbox::show("削除で中止しました。", Style::Exclamation, "操作中断", this);
@@ -593,18 +602,16 @@ void FrmURec::SetCustomerGridHeader()
     }
 }
 
-void FrmURec::LookupCustomerByPhone()
+std::optional<customerpanel::Customer> FrmURec::LookupCustomerByPhone() const
 {
     try {
-        // The incoming call's own look-up: the customer with the number as
-        // either telephone, handed to the order screen's panel whole.
+        // The incoming call's own look-up.
         customerpanel::CallerLookup lookup;
-        const std::optional<customerpanel::Customer> found = lookup.find(DataFile(kSystemFile), Trim(Text24->text()));
-        if (found)
-            FrmMain::instance()->ShowHandedOverCustomer(*found, "1");
+        return lookup.find(DataFile(kSystemFile), Trim(Text24->text()));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- search
@@ -666,12 +673,12 @@ void FrmURec::List_Click()
 void FrmURec::Command3_Click(int)
 {
     ui::beep();
-    if (gDoors.customerFormMode == 1) {
+    if (mMode == Mode::Edit) {
         if (!SaveCustomerEdits())
             return; // the form stays open with everything typed
-        gDoors.customerFormMode = 0;
-        handOver(true);
-    } else if (gDoors.customerFormMode == 0) {
+        mMode = Mode::New;
+        emit customerSaved(mLoaded.value_or(boxes()), Text2->text());
+    } else {
         bool stored = true;
         if (mLoadedFromList == 0)
             stored = AddCustomer();
@@ -679,57 +686,7 @@ void FrmURec::Command3_Click(int)
             stored = SaveCustomerEdits();
         if (!stored)
             return;
-        handOver(false);
-    }
-}
-
-void FrmURec::handOver(bool editPath)
-{
-    FrmMain* m = FrmMain::instance();
-    if (editPath && m->isVisible())
-        m->Text17->setFocus();
-    m->Text24->setText(Text24->text());
-    m->Text17->setText(Text17->text());
-    m->Text16->setText(Text16->text());
-    m->Text15->setText(Text15->text());
-    m->Text34->setText(Text34->text());
-    m->Text33->setText(Text33->text());
-    m->Text13->setText(Text13->text());
-    m->Text18->setText(Text18->text());
-    m->Text21->setText(Text21->text());
-    m->Text11->setText(Text11->text());
-    m->Text12->setText(Text12->toPlainText());
-    m->Text10->setText(Text1->text());
-    m->Text14->setText(Text2->text());
-    m->Text27->setText(Text5->text());
-    m->Text30->setText(Text7->text());
-    if (editPath) {
-        if (Check1->isChecked()) {
-            m->Text32->setText("1");
-            m->session().setBirthdayPending(true);
-        } else {
-            m->Text32->setText("0");
-        }
-    }
-    m->Text29->setText(Text6->text());
-    for (int k = 0; k < 3; ++k)
-        m->Text28[k]->setText(Combo2[k]->currentText());
-
-    const int sex = Option1[0]->isChecked() ? 1 : Option1[1]->isChecked() ? 2 : 0;
-    m->Label11[0]->setText(customercodes::sexCaption(sex));
-    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
-    m->Label11[1]->setText(Combo1->currentText());
-
-    if (editPath) {
-        // The bonus goes to the handed-over customer's share row.
-        if (m->session().isOpenForBonus())
-            m->GrantBirthdayBonus(Text24->text(), Text17->text(), this);
-    } else if (gDoors.customerFormFollowUp == 2) {
-        gDoors.customerFormFollowUp = 0;
-        m->AttachRegisteredCaller(mCallerRow, boxes(), Text2->text());
-    } else if (gDoors.customerFormFollowUp == 1) {
-        m->Command7->click();
-        gDoors.customerFormFollowUp = 0;
+        emit customerRegistered(boxes(), Text2->text());
     }
     close();
 }
@@ -766,12 +723,11 @@ void FrmURec::Label30_Click(int i)
     }
     case 2:
         gDoors.inputTarget = "7";
-        forms::showOwned(FrmADD::instance(), this);
+        openAddressPicker();
         break;
     case 4:
         gDoors.inputTarget = "9";
-        gDoors.selectedAddress = Text33->text();
-        forms::showOwned(FrmBill::instance(), this);
+        openBuildingPicker();
         break;
     case 7:
         gDoors.inputTarget = "12";
@@ -795,15 +751,14 @@ void FrmURec::Picture1_Click(int i)
         break;
     }
     case 2:
-        forms::showOwned(FrmADD::instance(), this);
+        openAddressPicker();
         break;
     case 4:
         gDoors.inputTarget = "9";
         // An open keyboard is emptied and set for the building name.
         if (FrmKeyB::loaded())
             FrmKeyB::instance()->Command2->click();
-        gDoors.selectedAddress = Text33->text();
-        forms::showOwned(FrmBill::instance(), this);
+        openBuildingPicker();
         break;
     case 7:
         OpenMemoPicker(this);
@@ -811,6 +766,35 @@ void FrmURec::Picture1_Click(int i)
     default:
         break;
     }
+}
+
+void FrmURec::openAddressPicker()
+{
+    FrmADD* picker = FrmADD::instance();
+    connect(picker, &FrmADD::addressChosen, this, &FrmURec::TakeAddress, Qt::UniqueConnection);
+    forms::showOwned(picker, this);
+}
+
+void FrmURec::openBuildingPicker()
+{
+    FrmBill* picker = FrmBill::openFor(this, Text33->text());
+    connect(picker, &FrmBill::buildingChosen, this, &FrmURec::TakeBuilding, Qt::UniqueConnection);
+}
+
+void FrmURec::TakeAddress(const QString& address, const QString& area)
+{
+    Text33->setText(address);
+    Text1->setText(area);
+    if (isVisible())
+        Text18->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmURec::TakeBuilding(const QString& name, const QString& memo, bool listed)
+{
+    Text18->setText(name);
+    Text5->setText(listed ? memo + "  " + Text5->text() : memo);
+    if (isVisible())
+        Text21->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmURec::OpenMemoPicker(FrmURec* owner)

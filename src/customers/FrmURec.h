@@ -5,10 +5,11 @@
 // one, or the edits of a registered one) and hands it to the order screen's
 // customer panel; only a stored customer is handed over.
 //
-// The order screen opens it: gDoors.customerFormMode 0 registers a new customer,
-// 1 edits the one shown there; gDoors.customerFormFollowUp says which of the
-// order screen's doors the hand-over of a new customer presses (1 the
-// commit Command7, 2 the call-row attach Command25).
+// Its opener opens it with openFor() for a new customer or to edit the one
+// it shows, and connects its signals: the form stores the customer and says
+// so (customerRegistered, customerSaved, customerDeleted, closed); what the
+// opener does next (show the customer, store the order, attach the caller's
+// row) is the opener's.
 #pragma once
 
 #include "customers/CustomerStore.h"
@@ -32,6 +33,17 @@ public:
     FrmURec();
 
     static constexpr int kFields = 13;
+
+    // New registers a new customer (no delete); Edit saves the edits of the
+    // stored customer shown in the boxes.
+    enum class Mode { New, Edit };
+
+    // Opens the form modeless, owned by owner, in the given mode. A new
+    // registration never starts on a stored customer being edited: when the
+    // operator keeps the edit, the form is brought to the front as it is and
+    // the result is null. An open form keeps what was typed.
+    static FrmURec* openFor(QWidget* owner, Mode mode);
+    Mode mode() const { return mMode; }
 
     // ---- field boxes
     QLineEdit *Text24, *Text17, *Text16, *Text7, *Text18, *Text21, *Text15, *Text34, *Text11, *Text33, *Text1,
@@ -68,8 +80,6 @@ public:
     // and the boxes as they showed it.
     std::optional<customerpanel::Customer> mLoaded;
     customerpanel::Customer mShown;
-    // The order-log row whose caller a new customer is (follow-up 2).
-    qint64 mCallerRow = 0;
     // The customers the search listed, in list order.
     QVector<customerpanel::Customer> mResults;
 
@@ -79,7 +89,8 @@ public:
     bool AddCustomer();
     bool SaveCustomerEdits();
     void SetCustomerGridHeader();
-    void LookupCustomerByPhone();
+    // The customer with the number in Text24 as either telephone, if any.
+    std::optional<customerpanel::Customer> LookupCustomerByPhone() const;
 
     // ---- handlers
     void Form_Load();
@@ -123,13 +134,33 @@ public:
     // picker on the memo box.
     static void OpenMemoPicker(FrmURec* owner);
 
+    // What a picker hands back: the address with its delivery area; a
+    // building with its delivery memo (a listed building's memo goes before
+    // the memo typed so far, a typed one replaces it).
+    void TakeAddress(const QString& address, const QString& area);
+    void TakeBuilding(const QString& name, const QString& memo, bool listed);
+
+signals:
+    // A new customer was stored (or a customer picked in the result list was
+    // saved) and is handed over: c as the boxes hold it with its number,
+    // kind the customer kind of Text2 ("0" new caller, "1" registered).
+    void customerRegistered(const customerpanel::Customer& c, const QString& kind);
+    // The edits of the customer opened for editing were stored: c as stored.
+    void customerSaved(const customerpanel::Customer& c, const QString& kind);
+    // The customer with this number was deleted.
+    void customerDeleted(qint64 customerNo);
+    // The form is closing, after a hand-over or without one.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void handOver(bool editPath);
+    void openAddressPicker();
+    void openBuildingPicker();
+    Mode mMode = Mode::New;
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;
     bool mUnloading = false;

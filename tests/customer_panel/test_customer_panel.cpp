@@ -1,5 +1,6 @@
 // The order screen's customer panel: showing a customer row, the clear, and
 // the caller look-up of an incoming number.
+#include "customers/FrmURec.h"
 #include "customers/FrmRH.h"
 #include "fixtures/Installation.h"
 #include "customer_panel/CustomerPanel.h"
@@ -210,7 +211,6 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
 {
     // Edit needs a shown customer.
-    gDoors.customerFormMode = 7;
     gDoors.customerFormFollowUp = 7;
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
@@ -220,18 +220,17 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_EQ(gDoors.customerFormMode, 7);
+    EXPECT_FALSE(FrmURec::loaded());
     EXPECT_EQ(gDoors.customerFormFollowUp, 7);
 
     show(3);
     m->Command23->click();
-    EXPECT_EQ(gDoors.customerFormMode, 1);
+    EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
     EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
-    gDoors.customerFormMode = 7;
     gDoors.customerFormFollowUp = 7;
     m->Command12->click();
-    EXPECT_EQ(gDoors.customerFormMode, 0);
+    EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
     EXPECT_EQ(gDoors.customerFormFollowUp, 0);
 
     // The usage history takes the shown number, 0 for none, without a beep.

@@ -112,10 +112,10 @@ TEST_F(AddressRegistrationTest, ChoosingEachPartComposesTheAddressAndListsItsBui
     choose(f, "北区");
     EXPECT_EQ(f->Text1->text(), "北区");
     EXPECT_EQ(captions(f), (QStringList{"本町", "栄町"}));
-    EXPECT_TRUE(gDoors.selectedAddress.isEmpty()); // the city alone changes neither
+    EXPECT_TRUE(f->mBuildingAddress.isEmpty()); // the city alone changes neither
 
     choose(f, "本町");
-    EXPECT_EQ(gDoors.selectedAddress, "北区本町");
+    EXPECT_EQ(f->mBuildingAddress, "北区本町");
     EXPECT_EQ(captions(f), (QStringList{"1", "3", "10"})); // numeric order
     EXPECT_EQ(gridNames(f), (QStringList{"グランコート本町", "テンビル", "本町ハイツ"}));
 
@@ -132,7 +132,7 @@ TEST_F(AddressRegistrationTest, ChoosingEachPartComposesTheAddressAndListsItsBui
     EXPECT_EQ(captions(f), (QStringList{"5", "7"}));
     choose(f, "5");
     EXPECT_EQ(f->Text1->text(), "北区本町3-12-5");
-    EXPECT_EQ(gDoors.selectedAddress, "北区本町3-12-5");
+    EXPECT_EQ(f->mBuildingAddress, "北区本町3-12-5");
     EXPECT_EQ(f->CurrentLevel, 5);
     EXPECT_EQ(gridNames(f), QStringList{"グランコート本町"});
     EXPECT_EQ(f->List5->TextMatrix(1, 2), "オートロック");

@@ -279,7 +279,6 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         // The door ran, then closing the form pressed no Command26.
         EXPECT_EQ(doors, c.doors);
         EXPECT_EQ(gDoors.customerFormFollowUp, 0);
-        EXPECT_EQ(gDoors.customerFormMode, 0);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -355,7 +354,6 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
     EXPECT_EQ(m->Text14->text(), "1");
     EXPECT_EQ(m->Label11[0]->text(), "男性");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(gDoors.customerFormMode, 0);
 }
 
 TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
@@ -418,7 +416,7 @@ TEST_F(FrmURecTest, ASaveOfACustomerDeletedMeanwhileShowsAnErrorAndHandsNothingO
     EXPECT_EQ(r->Text17->text(), "伊藤　誠（変更）");
     EXPECT_EQ(m->Text17->text(), "伊藤　誠");
     EXPECT_EQ(customers(), 5);
-    EXPECT_EQ(gDoors.customerFormMode, 1);
+    EXPECT_EQ(r->mode(), FrmURec::Mode::Edit);
 }
 
 // ---------------------------------------------------------------- delete
@@ -491,8 +489,8 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
     r->Text33->setText("仙台市青葉区一番町3-1");
     r->Label30_Click(4);
     EXPECT_EQ(gDoors.inputTarget, "9");
-    EXPECT_EQ(gDoors.selectedAddress, "仙台市青葉区一番町3-1");
     ASSERT_TRUE(FrmBill::loaded());
+    EXPECT_EQ(FrmBill::instance()->Text1->text(), "仙台市青葉区一番町3-1");
     EXPECT_EQ(FrmBill::instance()->mRowCount, 2); // 3-1-2 and 3-1-5
     r->Label30_Click(7); // the memo template picker
     EXPECT_EQ(gDoors.inputTarget, "12");

@@ -112,7 +112,7 @@ TEST_F(RegistrationEditsTest, ANewRegistrationNeverStartsOnTheCustomerOpenForEdi
             // The edit stays, and its save stores the customer being edited.
             EXPECT_EQ(r->Text24->text(), "3");
             EXPECT_EQ(r->Text17->text(), "高田　由美（編集中）");
-            EXPECT_EQ(gDoors.customerFormMode, 1);
+            EXPECT_EQ(r->mode(), FrmURec::Mode::Edit);
             save(r);
             EXPECT_EQ(customers(), before);
             EXPECT_EQ(customer(3, "CUSNAM").toString(), "高田　由美（編集中）");

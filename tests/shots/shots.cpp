@@ -61,9 +61,7 @@ TEST_F(CustomerScreens, Pictures)
     ASSERT_TRUE(add->grab().save(dir + "/FrmADD_keypad.png"));
 
     gDoors.inputTarget = "9";
-    gDoors.selectedAddress = "仙台市青葉区一番町";
-    FrmBill* bill = FrmBill::instance();
-    bill->show();
+    FrmBill* bill = FrmBill::openFor(reg, "仙台市青葉区一番町");
     bill->List->clickCell(1, 1);
     QApplication::processEvents();
     ASSERT_TRUE(bill->grab().save(dir + "/FrmBill.png"));
