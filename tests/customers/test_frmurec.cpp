@@ -610,4 +610,69 @@ TEST_F(FrmURecTest, SearchListsByTheKeysAndAGridClickLoadsTheCustomer)
     EXPECT_EQ(customers(), 6);
 }
 
+// ---------------------------------------------------------------- any opener
+
+// Registration reports what it stored to whoever opened it: opened by a plain
+// window, it hands its customers, its delete and its closing over by its
+// signals and makes no order screen.
+class RegistrationOpenerTest : public fixture::SampleShopTest {
+protected:
+    void TearDown() override
+    {
+        if (FrmURec::loaded())
+            FrmURec::unload();
+        forms::flushUnloaded();
+        SampleShopTest::TearDown();
+    }
+    QString lastDelete() const
+    {
+        return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 5").toString();
+    }
+    QWidget* owner = new QWidget; // the fixture closes every window it leaves
+    QStringList heard;
+    FrmURec* open(FrmURec::Mode mode)
+    {
+        FrmURec* r = FrmURec::openFor(owner, mode);
+        QObject::connect(r, &FrmURec::customerRegistered, [this](const customerpanel::Customer& c, const QString& k) {
+            heard << "registered " + c.id + " " + c.name + " " + k;
+        });
+        QObject::connect(r, &FrmURec::customerSaved, [this](const customerpanel::Customer& c, const QString& k) {
+            heard << "saved " + c.id + " " + c.name + " " + k;
+        });
+        QObject::connect(r, &FrmURec::customerDeleted, [this](qint64 id) { heard << "deleted " + QString::number(id); });
+        QObject::connect(r, &FrmURec::closed, [this] { heard << "closed"; });
+        return r;
+    }
+};
+
+TEST_F(RegistrationOpenerTest, EachEndIsOneSignalToTheOpener)
+{
+    FrmURec* r = open(FrmURec::Mode::New);
+    EXPECT_EQ(r->parentWidget(), owner);
+    r->Text17->setText("新しいお客様");
+    r->Command3[9]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(heard, QStringList({"registered 7 新しいお客様 0", "closed"}));
+    EXPECT_FALSE(FrmURec::loaded());
+
+    heard.clear();
+    r = open(FrmURec::Mode::Edit);
+    r->ShowStoredCustomer(*customers::ReadCustomer(file("SYSTEM.dat"), 2));
+    r->Text17->setText("鈴木　一郎（変更）");
+    r->Command3[9]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(heard, QStringList({"saved 2 鈴木　一郎（変更） 1", "closed"}));
+
+    heard.clear();
+    r = open(FrmURec::Mode::Edit);
+    r->ShowStoredCustomer(*customers::ReadCustomer(file("SYSTEM.dat"), 5));
+    msgbox::scriptAnswer(msgbox::Yes);
+    r->Command1->click();
+    r->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(heard, QStringList({"deleted 5", "closed"}));
+    EXPECT_EQ(lastDelete(), "0");
+    EXPECT_FALSE(FrmMain::loaded());
+}
+
 } // namespace
