@@ -8,8 +8,6 @@
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <exception>
 
 using namespace Module1;
@@ -74,33 +72,16 @@ void FrmN3::closeEvent(QCloseEvent* event)
         unload();
 }
 
-FrmN3* FrmN3::OpenForMemo(QWidget* owner, QWidget* memoBox)
+FrmN3* FrmN3::OpenForMemo(QWidget* owner)
 {
     FrmN3* picker = instance();
-    picker->mMemoBox = memoBox;
     forms::showOwned(picker, owner);
     return picker;
 }
 
-QString FrmN3::MemoText(const QWidget* memoBox)
+QString FrmN3::WithTemplate(const QString& memo, const QString& caption)
 {
-    if (auto* e = qobject_cast<const QLineEdit*>(memoBox))
-        return e->text();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(memoBox))
-        return e->toPlainText();
-    if (auto* e = qobject_cast<const QTextEdit*>(memoBox))
-        return e->toPlainText();
-    return QString();
-}
-
-void FrmN3::SetMemoText(QWidget* memoBox, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(memoBox))
-        e->setText(text);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(memoBox))
-        e->setPlainText(text);
-    else if (auto* e = qobject_cast<QTextEdit*>(memoBox))
-        e->setPlainText(text);
+    return memo.isEmpty() ? caption : memo + " " + caption;
 }
 
 // ---------------------------------------------------------------- load
@@ -177,14 +158,13 @@ void FrmN3::Command2_Click(int index)
     const QString caption = Command2[index]->text();
     if (!caption.isEmpty()) {
         Text1->setText(caption);
-        const QString memo = MemoText(mMemoBox);
-        SetMemoText(mMemoBox, memo.isEmpty() ? caption : memo + " " + caption);
+        emit templateChosen(caption);
         unload();
         return;
     }
     // An empty slot: the operator types the memo on the screen keyboard,
     // which adds it to the same memo box.
-    QWidget* owner = mMemoBox ? mMemoBox->window() : nullptr;
+    QWidget* owner = parentWidget();
     unload();
     gDoors.inputTarget = "12";
     FrmKeyB* keyboard = FrmKeyB::instance();
@@ -200,7 +180,7 @@ void FrmN3::Command3_Click(int index)
         Text1->clear();
         break;
     case 1: // 確定: the memo becomes the chosen text, also when it is empty
-        SetMemoText(mMemoBox, Text1->text());
+        emit memoConfirmed(Text1->text());
         break;
     default: // クリア: closes without writing
         break;

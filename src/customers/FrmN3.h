@@ -1,7 +1,8 @@
 // The memo template picker of the customer registration: the ten memo
-// categories and the templates of the chosen one. A template is added to the
-// registration's memo box; an empty template button opens the screen
-// keyboard on that box instead. The picker only reads Touch.dat.
+// categories and the templates of the chosen one. A chosen template, or the
+// memo confirmed, goes back to the opener by a signal; an empty template
+// button opens the screen keyboard on the opener's memo instead. The picker
+// only reads Touch.dat.
 #pragma once
 
 #include "customers/MemoTemplates.h"
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <array>
 
@@ -19,14 +19,13 @@ class FrmN3 : public QWidget, public DefaultInstance<FrmN3> {
 public:
     FrmN3();
 
-    // Shows the picker modeless, owned by the registration screen, for its
-    // memo box (a QLineEdit, QPlainTextEdit or QTextEdit), which the picker
-    // reads and writes as text.
-    static FrmN3* OpenForMemo(QWidget* owner, QWidget* memoBox);
+    // Shows the picker modeless, owned by the screen whose memo it serves
+    // (the keyboard of an empty template is owned by it too).
+    static FrmN3* OpenForMemo(QWidget* owner);
 
-    // The memo box's text; the empty text when there is no box.
-    static QString MemoText(const QWidget* memoBox);
-    static void SetMemoText(QWidget* memoBox, const QString& text);
+    // The memo with a chosen template added: the template alone on an empty
+    // memo, else after the memo and one blank.
+    static QString WithTemplate(const QString& memo, const QString& caption);
 
     QGroupBox* Frame1;
     QLineEdit* Text1;                    // the chosen template
@@ -37,9 +36,6 @@ public:
     std::array<QPushButton*, MemoTemplates::kCategories> Command1{}; // categories
     std::array<QPushButton*, MemoTemplates::kTemplates> Command2{};  // templates
 
-    // The registration memo box this opening writes into.
-    QPointer<QWidget> mMemoBox;
-
     void Form_Load();
     void ResetPicker();
     void LoadCategories();
@@ -47,6 +43,12 @@ public:
     void Command1_Click(int index);
     void Command2_Click(int index);
     void Command3_Click(int index);
+
+signals:
+    // A template button: the template to add to the memo (WithTemplate).
+    void templateChosen(const QString& caption);
+    // 確定: the memo becomes this text, also when it is empty.
+    void memoConfirmed(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

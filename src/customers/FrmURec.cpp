@@ -799,7 +799,14 @@ void FrmURec::TakeBuilding(const QString& name, const QString& memo, bool listed
 
 void FrmURec::OpenMemoPicker(FrmURec* owner)
 {
-    FrmN3::OpenForMemo(owner, owner->Text12);
+    FrmN3* picker = FrmN3::OpenForMemo(owner);
+    connect(picker, &FrmN3::templateChosen, owner, &FrmURec::AddMemoTemplate, Qt::UniqueConnection);
+    connect(picker, &FrmN3::memoConfirmed, owner->Text12, &QPlainTextEdit::setPlainText, Qt::UniqueConnection);
+}
+
+void FrmURec::AddMemoTemplate(const QString& caption)
+{
+    Text12->setPlainText(FrmN3::WithTemplate(Text12->toPlainText(), caption));
 }
 
 void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)

@@ -139,6 +139,8 @@ public:
     // the memo typed so far, a typed one replaces it).
     void TakeAddress(const QString& address, const QString& area);
     void TakeBuilding(const QString& name, const QString& memo, bool listed);
+    // A template chosen in the memo picker, added to the memo.
+    void AddMemoTemplate(const QString& caption);
 
 signals:
     // A new customer was stored (or a customer picked in the result list was

@@ -285,7 +285,16 @@ protected:
         owner = new QWidget;
         memoBox = new QPlainTextEdit(owner);
     }
-    FrmN3* open() { return FrmN3::OpenForMemo(owner, memoBox); }
+    // The picker as a memo's screen opens it: its choices go into the memo.
+    FrmN3* open()
+    {
+        FrmN3* f = FrmN3::OpenForMemo(owner);
+        QObject::connect(f, &FrmN3::templateChosen, memoBox, [this](const QString& caption) {
+            memoBox->setPlainText(FrmN3::WithTemplate(memoBox->toPlainText(), caption));
+        });
+        QObject::connect(f, &FrmN3::memoConfirmed, memoBox, &QPlainTextEdit::setPlainText);
+        return f;
+    }
     QWidget* owner = nullptr;
     QPlainTextEdit* memoBox = nullptr;
 };
