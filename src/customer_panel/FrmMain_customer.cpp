@@ -47,35 +47,6 @@ private:
     FlexGrid* m_grid;
 };
 
-// Registration's hand-over: the panel shows the customer registration
-// stored, as its boxes held it.
-void TakeRegisteredCustomer(FrmMain* m, const customerpanel::Customer& c, const QString& kind)
-{
-    m->Text24->setText(c.id);
-    m->Text17->setText(c.name);
-    m->Text16->setText(c.kana);
-    m->Text15->setText(c.tel1);
-    m->Text34->setText(c.tel2);
-    m->Text33->setText(c.address);
-    m->Text13->clear();
-    m->Text18->setText(c.building);
-    m->Text21->setText(c.room);
-    m->Text11->setText(c.mail);
-    m->Text12->setText(c.memo);
-    m->Text10->setText(c.area);
-    m->Text14->setText(kind);
-    m->Text27->setText(c.deliveryMemo);
-    m->Text30->setText(c.postalCode);
-    m->Text29->setText(c.referrer);
-    const QStringList birthday = customerpanel::BirthdayParts(c.birthday);
-    for (int k = 0; k < 3; ++k)
-        m->Text28[k]->setText(birthday[k]);
-    const int sex = numbers::ValInt(c.sex);
-    m->Label11[0]->setText(customercodes::sexCaption(sex));
-    ui::setBackColor(m->Label11[0], customercodes::sexColour(sex));
-    m->Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(c.ageBand)));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- showing a row
@@ -319,7 +290,8 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
         if (isVisible())
             Text17->setFocus();
-        TakeRegisteredCustomer(this, c, kind);
+        FillCustomerPanel(c, kind);
+        Text13->clear();
         const bool birthday = numbers::ValInt(c.birthdayFlag.value_or(QString())) == 1;
         Text32->setText(birthday ? "1" : "0");
         if (birthday)
@@ -330,7 +302,8 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
     });
     connect(reg, &FrmURec::customerRegistered, this,
             [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
-                TakeRegisteredCustomer(this, c, kind);
+                FillCustomerPanel(c, kind);
+                Text13->clear();
                 if (gDoors.customerFormFollowUp == 2) {
                     gDoors.customerFormFollowUp = 0;
                     AttachRegisteredCaller(callerRow, c, kind);

@@ -403,6 +403,28 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     }
 }
 
+TEST_F(FrmURecTest, ANewCustomerHandedOverDoesNotKeepTheBirthdayBonusOfTheCustomerShownBefore)
+{
+    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPoints = 100;
+    FrmURec* r = openEdit(3);
+    order::OrderPoints points;
+    points.earned = 20;
+    points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
+    m->session().start();
+    m->SetOrderPoints(points);
+    r->Check1->setChecked(true);
+    save(r);
+    ASSERT_EQ(m->Label2[1]->text(), "120"); // customer 3's bonus
+
+    r = openNew();
+    r->Text17->setText("新しいお客様");
+    save(r);
+    EXPECT_EQ(m->Text24->text(), "7");
+    EXPECT_EQ(m->Label2[1]->text(), "20");
+    EXPECT_FALSE(m->session().points().birthdayGiven);
+}
+
 TEST_F(FrmURecTest, ASaveOfACustomerDeletedMeanwhileShowsAnErrorAndHandsNothingOver)
 {
     FrmURec* r = openEdit(4);
