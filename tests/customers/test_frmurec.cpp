@@ -85,6 +85,16 @@ protected:
     {
         return q("SYSTEM.dat", "SELECT " + field + " FROM CUSTOMER WHERE CUSID = ?", {id});
     }
+    // A new order whose points so far, 20, sit on a share row without a
+    // customer.
+    void startOrderWith20Points()
+    {
+        order::OrderPoints points;
+        points.earned = 20;
+        points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
+        m->session().start();
+        m->SetOrderPoints(points);
+    }
     qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
 
     FrmMain* m = nullptr;
@@ -370,12 +380,7 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         FrmMain::instance()->session().setBirthdayPending(false);
         msgbox::clearShown();
         FrmURec* r = openEdit(3);
-        // The order's points so far, on a share row without a customer.
-        order::OrderPoints points;
-        points.earned = 20;
-        points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
-        m->session().start();
-        m->SetOrderPoints(points);
+        startOrderWith20Points();
         if (c.orderState == 1)
             m->session().markStored();
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
@@ -408,11 +413,7 @@ TEST_F(FrmURecTest, ANewCustomerHandedOverDoesNotKeepTheBirthdayBonusOfTheCustom
     gSettings.birthdayPointsOn = 1;
     gSettings.birthdayPoints = 100;
     FrmURec* r = openEdit(3);
-    order::OrderPoints points;
-    points.earned = 20;
-    points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
-    m->session().start();
-    m->SetOrderPoints(points);
+    startOrderWith20Points();
     r->Check1->setChecked(true);
     save(r);
     ASSERT_EQ(m->Label2[1]->text(), "120"); // customer 3's bonus
