@@ -64,12 +64,12 @@ protected:
         return tel2;
     }
 
-    // Opens the dialog as the order screen's search button does.
+    // Opens the dialog through the order screen's search button.
     FrmCallBack* open()
     {
-        FrmCallBack* d = FrmCallBack::instance();
-        forms::showOwned(d, main);
-        return d;
+        main->Command9->click();
+        EXPECT_TRUE(FrmCallBack::loaded());
+        return FrmCallBack::instance();
     }
     static QStringList ids(FrmCallBack* d)
     {
