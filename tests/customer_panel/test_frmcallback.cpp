@@ -620,4 +620,16 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     EXPECT_EQ(main->Text24->text(), "1");
 }
 
+TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
+{
+    FrmCallBack* d = open();
+    main->ServeCallRow(5, "0822111111"); // the customer's own number: no question
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[1]->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(doors, QStringList({"Command25", "Command23", "Command40"}));
+    EXPECT_EQ(main->Text24->text(), "1");
+}
+
 } // namespace

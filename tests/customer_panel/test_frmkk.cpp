@@ -890,4 +890,20 @@ TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
     EXPECT_FALSE(FrmKK::loaded());
 }
 
+TEST_F(FrmKKCallers, TheTextGoesOnlyToTheFormThatOpenedThePadLast)
+{
+    FrmURec* reg = FrmURec::instance();
+    reg->show();
+    reg->Label30_Click(1); // 電話１ on the pad
+    FrmBill* bill = FrmBill::instance();
+    bill->show();
+    bill->Command2[5]->click(); // the same pad, now for a building name
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText("ﾊｲﾂ");
+    k->Command1->click();
+    EXPECT_EQ(bill->Text2->text(), "ﾊｲﾂ");
+    EXPECT_EQ(reg->Text15->text(), "");
+    EXPECT_FALSE(FrmKK::loaded());
+}
+
 } // namespace
