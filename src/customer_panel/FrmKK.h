@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <optional>
 
 class FrmKK : public QWidget, public DefaultInstance<FrmKK> {
@@ -43,11 +44,16 @@ public:
     // code for a field (5 name, 6 telephone 1, 8 referrer, 10 room, 11 mail,
     // 13 telephone 2, 14 reading, 15 postal code). Presses the door.
     void Start(Purpose purpose, int detail = 0);
-    // Starts the pad for the points the shown customer uses: usedUnits are
-    // already put to the order and balanceUnits are the customer's (both in
-    // points::kScale units); 決定 accepts the typed points while the two
-    // together stay within the balance.
-    void StartPointsToUse(qint64 usedUnits, qint64 balanceUnits);
+    // The points already put to the order and the shown customer's balance,
+    // in points::kScale units, as the order screen has them when asked.
+    struct PointsLimit {
+        qint64 usedUnits = 0;
+        qint64 balanceUnits = 0;
+    };
+    // Starts the pad for the points the shown customer uses: 決定 asks limit
+    // for the order as it is then, and accepts the typed points while they
+    // and the points already used stay within the balance.
+    void StartPointsToUse(std::function<PointsLimit()> limit);
 
     Purpose purpose() const { return mPurpose; }
     int searchKind() const { return mSearchKind; }
@@ -131,8 +137,7 @@ private:
     Purpose mPurpose = Purpose::None;
     int mSearchKind = 0;
     int mFieldCode = 0;
-    qint64 mUsedUnits = 0;
-    qint64 mBalanceUnits = 0;
+    std::function<PointsLimit()> mPointsLimit;
 
     // list and hand-over
     int SelectedRow = 0;

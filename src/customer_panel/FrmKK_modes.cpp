@@ -57,14 +57,14 @@ void FrmKK::Start(Purpose purpose, int detail)
     if (purpose == Purpose::CustomerSearch)
         mSearchKind = detail;
     mFieldCode = purpose == Purpose::Field ? detail : 0;
+    mPointsLimit = nullptr;
     Command2->click();
 }
 
-void FrmKK::StartPointsToUse(qint64 usedUnits, qint64 balanceUnits)
+void FrmKK::StartPointsToUse(std::function<PointsLimit()> limit)
 {
     Start(Purpose::PointsToUse);
-    mUsedUnits = usedUnits;
-    mBalanceUnits = balanceUnits;
+    mPointsLimit = std::move(limit);
 }
 
 void FrmKK::Command2_Click()
@@ -192,8 +192,9 @@ void FrmKK::Command1_Click()
         const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        const qint64 used = mUsedUnits + typed * points::kScale;
-        if (used > mBalanceUnits) {
+        const PointsLimit limit = mPointsLimit ? mPointsLimit() : PointsLimit{};
+        const qint64 used = limit.usedUnits + typed * points::kScale;
+        if (used > limit.balanceUnits) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;

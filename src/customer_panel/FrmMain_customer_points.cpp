@@ -148,8 +148,10 @@ void FrmMain::Command36_Click()
         return;
     FrmKK* pad = FrmKK::instance();
     forms::showOwned(pad, this);
-    pad->StartPointsToUse(session().points().usedUnits.value_or(0),
-                          numbers::DecimalUnits(session().customer().pointBalance));
+    pad->StartPointsToUse([this] {
+        return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
+                                  numbers::DecimalUnits(session().customer().pointBalance)};
+    });
     connect(pad, &FrmKK::pointsEntered, this, &FrmMain::applyPointDiscount);
 }
 

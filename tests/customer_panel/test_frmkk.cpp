@@ -870,6 +870,29 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     EXPECT_EQ(discount.count(), 2);
 }
 
+TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
+{
+    FrmMain* m = FrmMain::instance();
+    order::OrderLine line;
+    line.name = "ラーメン";
+    line.unitPrice = 2000;
+    line.menuNumber = 0;
+    m->session().addLine(line);
+    m->ShowOrderLines();
+    m->RecomputeTotals();
+    m->Text26->setText("150");
+    m->SetPointsUsed(100 * points::kScale);
+    m->Command36->click();
+    FrmKK* k = FrmKK::instance();
+    // The points used so far go while the pad is open: 120 now fit.
+    m->SetPointsUsed(std::nullopt);
+    k->Label1[1]->setText("120");
+    k->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label15->text(), "120");
+    EXPECT_FALSE(FrmKK::loaded());
+}
+
 TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
 {
     FrmBill* bill = FrmBill::instance();
