@@ -818,11 +818,11 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
     EXPECT_TRUE(FrmKK::loaded());
 }
 
-TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+// The order screen with an order of 2,000 yen: every discount below fits in
+// it (a discount never takes the order below 0).
+FrmMain* orderOfTwoThousandYen()
 {
     FrmMain* m = FrmMain::instance();
-    // An order of 2,000 yen: every discount below fits in it (a discount
-    // never takes the order below 0).
     order::OrderLine line;
     line.name = "ラーメン";
     line.unitPrice = 2000;
@@ -830,6 +830,12 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     m->session().addLine(line);
     m->ShowOrderLines();
     m->RecomputeTotals();
+    return m;
+}
+
+TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+{
+    FrmMain* m = orderOfTwoThousandYen();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
     m->Text26->setText("150");
     m->SetPointsUsed(100 * points::kScale);
@@ -872,14 +878,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 
 TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
 {
-    FrmMain* m = FrmMain::instance();
-    order::OrderLine line;
-    line.name = "ラーメン";
-    line.unitPrice = 2000;
-    line.menuNumber = 0;
-    m->session().addLine(line);
-    m->ShowOrderLines();
-    m->RecomputeTotals();
+    FrmMain* m = orderOfTwoThousandYen();
     m->Text26->setText("150");
     m->SetPointsUsed(100 * points::kScale);
     m->Command36->click();
