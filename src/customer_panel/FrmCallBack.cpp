@@ -1,16 +1,12 @@
 #include "customer_panel/FrmCallBack.h"
 #include "platform/log.h"
 
-#include "order/FrmMain.h"
 #include "platform/kana.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 
 #include <QCloseEvent>
 #include <QFont>
-
-using namespace Module1;
 
 namespace {
 
@@ -193,6 +189,13 @@ FrmCallBack::FrmCallBack()
 
 // ---------------------------------------------------------------- load
 
+void FrmCallBack::Start(ServedCall servedCall)
+{
+    disconnect(this, &FrmCallBack::customerChosen, nullptr, nullptr);
+    disconnect(this, &FrmCallBack::decided, nullptr, nullptr);
+    mServedCall = std::move(servedCall);
+}
+
 void FrmCallBack::Form_Load()
 {
     try {
@@ -268,16 +271,19 @@ void FrmCallBack::Command2_Click(int index)
             SearchByPhone();
             break;
         case 1:
+        {
             // Only a customer chosen in the list on screen is handed over.
             if (!ChosenCustomer())
                 return;
             // A customer is attached only to the call being served.
-            if (FrmMain::instance()->CommitTarget().servesCall())
-                HandOverWithCallCheck();
+            const std::optional<QString> call = mServedCall ? mServedCall() : std::nullopt;
+            if (call)
+                HandOverWithCallCheck(*call);
             else
                 HandOverCustomer();
-            FrmMain::instance()->Command40->click();
+            emit decided();
             break;
+        }
         case 2:
             unload();
             break;

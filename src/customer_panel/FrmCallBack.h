@@ -1,20 +1,22 @@
 // The customer search dialog: the operator finds a customer by telephone
 // digits, by a row of the syllabary (あ行 … わ行) or by the beginning of a
 // kana reading or building name typed on an on-screen katakana keyboard, and
-// hands the chosen customer to the order screen's customer panel.
+// hands the chosen customer back to the order screen that opened it.
 //
-// The dialog writes no table. It writes the order screen's panel boxes and
-// presses the order screen's doors: Command25 (attach the customer to the
-// served order-log row), Command23 (open registration on the shown customer)
-// and Command40 (recompute the point totals). After Command23 it may offer
-// the call's number as the customer's second telephone in registration's
-// Text34, for the operator to store there; the panel keeps the customer's
-// own second number.
+// The dialog writes no table and no other form. 決定 hands the chosen
+// customer over (customerChosen) with what the order screen does beside
+// showing it: with a call served, attach the customer to the call's row and,
+// unless the operator declines, open registration on it, offering the call's
+// number as the customer's second telephone when the operator asks for that
+// (the panel keeps the customer's own second number). Then, whatever came
+// of it, decided() lets the order screen recompute its point totals.
 #pragma once
 
 #include "customer_panel/CustomerPanel.h"
 #include "platform/FlexList.h"
 #include "platform/Form.h"
+
+#include <functional>
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -34,6 +36,22 @@ public:
 
     // One customer row as the searches read it.
     using Customer = customerpanel::Customer;
+
+    // What the order screen does with the chosen customer beside showing
+    // it in its panel.
+    struct HandOver {
+        bool attachToCall = false;     // attach it to the served call's row
+        bool openRegistration = false; // then open registration on it
+        QString offeredNumber;         // offered there as the second telephone
+        bool operator==(const HandOver&) const = default;
+    };
+    // The number the served call was logged under, asked when 決定 is
+    // pressed; none while no call is served.
+    using ServedCall = std::function<std::optional<QString>()>;
+
+    // Starts the dialog for its opener: servedCall tells at 決定 which call
+    // is served. Drops the connections of the opening before.
+    void Start(ServedCall servedCall);
 
     // ---- controls on the window
     QLineEdit* Text1;                         // telephone digits, written by the pad only
@@ -72,11 +90,11 @@ public:
     void SetKanaKeyCaptions();
     void SearchByPhone();
     void SearchByKana();
-    // Both give true when the customer went to the order screen (the
-    // dialog is then unloaded), false when the operator cancelled or the
-    // hand-over failed (the dialog stays open).
+    // Both give true when the customer was handed over (the dialog is then
+    // unloaded), false when the operator cancelled or the hand-over failed
+    // (the dialog stays open).
     bool HandOverCustomer();
-    bool HandOverWithCallCheck();
+    bool HandOverWithCallCheck(const QString& callNumber);
 
     // Conversion keys of the kana keyboard: the last character of text
     // turned into its voiced (゛), semi-voiced (。) or small (小) partner;
@@ -92,11 +110,16 @@ public:
     };
     static const std::array<RowKey, 10>& RowKeys();
 
+signals:
+    void customerChosen(const customerpanel::Customer& customer, const FrmCallBack::HandOver& handOver);
+    // 決定 on a chosen row, whatever came of the hand-over.
+    void decided();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void FillList(const QString& sql, const QVariantList& params);
+    void FillList(const QVector<Customer>& found);
     const Customer* ChosenCustomer() const;
 
     // The range of the row key that wrote mSearchPrefix; empty when the
@@ -104,4 +127,5 @@ private:
     std::optional<std::pair<char16_t, char16_t>> mSearchRange;
     // The customers of the grid's rows 1.. in grid order.
     QVector<Customer> mResults;
+    ServedCall mServedCall;
 };

@@ -1,18 +1,16 @@
 // The customer search dialog's searches and its hand-over to the order
 // screen.
 #include "customer_panel/FrmCallBack.h"
-#include "platform/log.h"
 
+#include "customer_panel/CustomerLists.h"
 #include "customer_panel/CustomerPanel.h"
-#include "customers/FrmURec.h"
-#include "customer_panel/CustomerSearch.h"
-#include "order/FrmMain.h"
-#include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
-using namespace Module1;
+using Module1::DataFile;
+using Module1::Trim;
 
 namespace {
 
@@ -34,10 +32,8 @@ void showSearchFailure(QWidget* parent)
 
 // ---------------------------------------------------------------- searches
 
-void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
+void FrmCallBack::FillList(const QVector<Customer>& found)
 {
-    db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset rs(database, sql, params);
     // Column 0 is the row's own number, 6 the address as the list shows it;
     // the others are fields as stored.
     static QString Customer::* const fields[13] = {
@@ -48,8 +44,7 @@ void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
     };
     // The whole list is built first and shown in one step.
     FlexList::Body rows;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const Customer c = customerpanel::ReadCustomer(rs);
+    for (const Customer& c : found) {
         for (int col = 0; col < 13; ++col) {
             if (col == 0)
                 rows << QString::number(rows.rows() + 1);
@@ -59,8 +54,8 @@ void FrmCallBack::FillList(const QString& sql, const QVariantList& params)
                 rows << c.*fields[col];
         }
         rows.endRow();
-        mResults.append(c);
     }
+    mResults = found;
     mRowCount = rows.rows();
     List->setRowHeights(1000);
     List->setBody(std::move(rows));
@@ -72,12 +67,7 @@ void FrmCallBack::SearchByPhone()
     mChosenRow = 0;
     try {
         ui::BusyCursor busy;
-        const QString typed = Text1->text();
-        customersearch::Where where;
-        if (!Trim(typed).isEmpty())
-            where << customersearch::PhoneMatches(typed);
-        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + customersearch::kByReadingDescending;
-        FillList(sql, where.params());
+        FillList(customerpanel::CustomersByPhone(DataFile("SYSTEM.dat"), Text1->text()));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;
@@ -95,20 +85,15 @@ void FrmCallBack::SearchByKana()
     try {
         ui::BusyCursor busy;
         // Readings and building names are compared with kana folded, so
-        // hiragana, full-width and half-width katakana all match.
-        using namespace customersearch;
-        const bool byReading = Option1[0]->isChecked();
-        Where where;
-        if (mSearchRange) {
-            // A row key: the first kana lies in the row's range.
-            const QChar first(mSearchRange->first), last(mSearchRange->second);
-            where << (byReading ? ReadingInitialBetween(first, last) : BuildingInitialBetween(first, last));
-        } else {
-            const QString prefix = Trim(mSearchPrefix);
-            where << (byReading ? ReadingStartsWith(prefix) : BuildingStartsWith(prefix));
-        }
-        const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingAscending;
-        FillList(sql, where.params());
+        // hiragana, full-width and half-width katakana all match. A row key
+        // lists the names whose first kana lies in its range.
+        customerpanel::KanaKey key;
+        key.byReading = Option1[0]->isChecked();
+        if (mSearchRange)
+            key.range = std::make_pair(QChar(mSearchRange->first), QChar(mSearchRange->second));
+        else
+            key.prefix = mSearchPrefix;
+        FillList(customerpanel::CustomersByKana(DataFile("SYSTEM.dat"), key));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mRowCount = 0;
@@ -135,10 +120,11 @@ bool FrmCallBack::HandOverCustomer()
     const Customer* c = ChosenCustomer();
     if (!c)
         return false;
+    const Customer chosen = *c;
     try {
         // The whole panel comes from the chosen customer; the balance and
         // visits are left for the order screen to recompute.
-        FrmMain::instance()->ShowHandedOverCustomer(*c, "1");
+        emit customerChosen(chosen, HandOver{});
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
@@ -149,39 +135,30 @@ bool FrmCallBack::HandOverCustomer()
     return true;
 }
 
-bool FrmCallBack::HandOverWithCallCheck()
+bool FrmCallBack::HandOverWithCallCheck(const QString& callNumber)
 {
     const Customer* c = ChosenCustomer();
     if (!c)
         return false;
+    const Customer chosen = *c;
     try {
         // The number the served call was logged under; the row keeps it.
-        const QString callNumber = FrmMain::instance()->CommitTarget().callPhone;
         const QString p = Trim(callNumber);
-        bool openRegistration = true;
-        bool offerNumber = false;
-        if (!p.isEmpty() && p != Trim(c->tel1)) {
+        HandOver handOver{true, true, QString()};
+        if (!p.isEmpty() && p != Trim(chosen.tel1)) {
             const int answer = msgbox::show("着信番号 [" + callNumber + "]と違うデータが表示されています。\r\n" +
-                                                c->name + "の電話番号2にこの番号を設定しますか？",
+                                                chosen.name + "の電話番号2にこの番号を設定しますか？",
                                             msgbox::Style::YesNoCancelQuestion, QString(), this);
             if (answer == msgbox::Yes)
-                offerNumber = true;
+                handOver.offeredNumber = callNumber;
             else if (answer == msgbox::No)
-                openRegistration = false;
+                handOver.openRegistration = false;
             else
                 return false;
         }
         // The panel keeps the customer's own second number; the call's
         // number is only offered to registration.
-        FrmMain* m = FrmMain::instance();
-        m->ShowHandedOverCustomer(*c, "1");
-        m->Command25->click();
-        if (openRegistration) {
-            m->Command23->click();
-            if (offerNumber && FrmURec::loaded())
-                FrmURec::instance()->Text34->setText(callNumber);
-        }
-        gDoors.customerFormFollowUp = 0;
+        emit customerChosen(chosen, handOver);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",

@@ -1,14 +1,11 @@
 #include "customer_panel/FrmCheck.h"
-#include "platform/log.h"
 
-#include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 
 #include <QKeyEvent>
-
-using namespace Module1;
 
 namespace {
 // The system colour of an active window border.
@@ -18,29 +15,6 @@ QColor activeBorder()
 }
 } // namespace
 
-QString OrderCheckText(const db::Recordset& rs, CheckOpener opener)
-{
-    const QString staff = FieldText(rs, "USEACC");
-    const QString time = FieldText(rs, "USETI");
-    const QString name = FieldText(rs, "USENAM");
-    const QString address = FieldText(rs, "USEADD");
-    const QString summary = FieldText(rs, "USEORD");
-    const QString amount = FieldText(rs, "USETAX");
-    const QString memo = FieldText(rs, "USEMEM");
-
-    QStringList lines;
-    lines << QString() << staff + " " + time + "受付分" << QString();
-    if (opener == CheckOpener::Button) {
-        lines << name + "様" << address << QString() << "-オーダー内容-" << summary << QString() << QString()
-              << QString() << "税込み金額" + amount + "円" << QString() << "-メモ-" << memo;
-    } else {
-        lines << (name.isEmpty() ? QString() : name + "様") << address << QString() << "-オーダー内容-"
-              << FieldText(rs, "USECLA") << QString() << summary << QString() << QString() << QString()
-              << "税込み金額" + amount + "円" << QString() << "-メモ-" << memo;
-    }
-    return lines.join("\r\n");
-}
-
 bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner)
 {
     ui::BusyCursor busy;
@@ -49,12 +23,8 @@ bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner
         bool ok = false;
         const qint64 key = useIdText.trimmed().toLongLong(&ok);
         if (!ok)
-            throw db::Error("no history row chosen");
-        db::Database database(DataFile("USE.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(database, "SELECT * FROM USE WHERE USEID = ?", {key});
-        if (rs.EOF_())
-            throw db::Error("no such order row");
-        text = OrderCheckText(rs, opener);
+            throw std::runtime_error("no history row chosen");
+        text = OrderCheckText(customerpanel::ReadOrderCheck(Module1::DataFile("USE.dat"), key), opener);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("履歴表示エラ－", msgbox::Style::Critical, "表示エラー", owner);

@@ -3,22 +3,11 @@
 // row replaces its text.
 #pragma once
 
+#include "customer_panel/OrderCheck.h"
 #include "platform/Form.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-namespace db {
-class Recordset;
-}
-
-// Which control of the order screen asked for the confirmation: the 確認
-// button of the history view or F4 in the history list. The two lay the text
-// out slightly differently.
-enum class CheckOpener { Button, Key };
-
-// The confirmation text of the current row of a USE recordset.
-QString OrderCheckText(const db::Recordset& rs, CheckOpener opener);
 
 // Shows the row whose USEID is useIdText in the confirmation window, owned
 // by owner: hourglass, read the row, show the window (made and centred when

@@ -3,7 +3,6 @@
 #include "customer_panel/FrmKK.h"
 
 #include "platform/ui.h"
-#include "shared/Module1.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -329,7 +328,7 @@ void FrmKK::Bt_Click(int index)
         return;
     }
     case 14: // 文字
-        if (Module1::gDoors.padMode == 4) // points to use: digits only
+        if (mPurpose == Purpose::PointsToUse) // digits only
             return;
         SetInputMode((InputMode + 1) % 6);
         return;

@@ -1,14 +1,16 @@
 // The touch input pad: a telephone-style keypad of twelve keys that types
 // kana by multi-tap, Latin letters in full or half width, and digits, with a
-// customer list beside it. Its openers say why it is open in gDoors.padMode and
-// press its hidden door Command2:
-//   1 a customer search for the order screen's customer panel
-//   2 one field of the customer registration form FrmURec (gDoors.inputTarget)
-//   3 a customer for one row of the point-sharing form FrmPointAD (gDoors.shareRow)
-//   4 the points the shown customer uses
-//   5 a building name for the building-name form FrmBill
-// The pad writes the result into those forms' controls while they are
-// loaded; with the form closed, the result goes nowhere.
+// customer list beside it. An opener shows it, starts it for its purpose
+// and connects the signal that brings the result back; each start drops the
+// connections of the opening before, so a result reaches only the form that
+// asked for it (and nothing once that form is gone):
+//   CustomerSearch  a customer for the order screen's panel (customerChosen)
+//   Field           one field of the customer registration form, by its
+//                   field code (textEntered)
+//   ShareCustomer   a customer for a row of point sharing (shareCustomerChosen)
+//   PointsToUse     the points the shown customer uses (pointsEntered)
+//   BuildingName    a building name (textEntered)
+// The pad closes once it has handed its result over.
 // The composed text is the caption of Label1(1); openers may write a
 // starting text into it before the first key.
 //
@@ -26,11 +28,35 @@
 #include <QPushButton>
 #include <QVector>
 #include <array>
+#include <functional>
+#include <optional>
 
 class FrmKK : public QWidget, public DefaultInstance<FrmKK> {
     Q_OBJECT
 public:
     FrmKK();
+
+    // Why the pad is open (the legacy pad modes 1 to 5).
+    enum class Purpose { None = 0, CustomerSearch = 1, Field = 2, ShareCustomer = 3, PointsToUse = 4, BuildingName = 5 };
+
+    // Starts the pad for purpose: detail is the search kind for a customer
+    // search (0 number, 1 reading, 2 telephone) and the registration's field
+    // code for a field (5 name, 6 telephone 1, 8 referrer, 10 room, 11 mail,
+    // 13 telephone 2, 14 reading, 15 postal code). Presses the door.
+    void Start(Purpose purpose, int detail = 0);
+    // The points already put to the order and the shown customer's balance,
+    // in points::kScale units, as the order screen has them when asked.
+    struct PointsLimit {
+        qint64 usedUnits = 0;
+        qint64 balanceUnits = 0;
+    };
+    // Starts the pad for the points the shown customer uses: 決定 asks limit
+    // for the order as it is then, and accepts the typed points while they
+    // and the points already used stay within the balance.
+    void StartPointsToUse(std::function<PointsLimit()> limit);
+
+    Purpose purpose() const { return mPurpose; }
+    int searchKind() const { return mSearchKind; }
 
     // Label1(0) the input mode's caption, Label1(1) the composed text,
     // Label1(2) the caption "入力モード".
@@ -57,7 +83,7 @@ public:
     void ResetPad();
     void SetListHeaders();
 
-    // ---- caller modes (FrmKK_modes.cpp)
+    // ---- purposes (FrmKK_modes.cpp)
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -74,6 +100,18 @@ public:
     int pointBalance() const { return PointBalance; }
     QString visitCount() const { return VisitCount; }
 
+signals:
+    // A customer chosen for the order screen, with the points balance and
+    // the visits of the counted period.
+    void customerChosen(const customerpanel::Customer& customer, int pointBalance, const QString& visitCount);
+    // A customer chosen for a row of point sharing.
+    void shareCustomerChosen(const customerpanel::Customer& customer);
+    // The text composed for a field or a building name.
+    void textEntered(const QString& text);
+    // The points used in all once the typed ones are added (points::kScale
+    // units).
+    void pointsEntered(qint64 usedUnits);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -85,6 +123,8 @@ private:
     void closePad();
     void handOverToOrderScreen();
     void handOverToPointSharing();
+    // The customer of the chosen list row; none when no row is chosen.
+    std::optional<customerpanel::Customer> chosenCustomer() const;
 
     // keypad
     int InputMode = 0;
@@ -92,6 +132,12 @@ private:
     int LastKey = 100;
     QString ComposedBase;
     QString PendingChar;
+
+    // the opening
+    Purpose mPurpose = Purpose::None;
+    int mSearchKind = 0;
+    int mFieldCode = 0;
+    std::function<PointsLimit()> mPointsLimit;
 
     // list and hand-over
     int SelectedRow = 0;

@@ -146,9 +146,13 @@ void FrmMain::Command36_Click()
 {
     if (numbers::Val(Text26->text()) < 1)
         return;
-    gDoors.padMode = 4;
-    forms::showOwned(FrmKK::instance(), this);
-    FrmKK::instance()->Command2->click();
+    FrmKK* pad = FrmKK::instance();
+    forms::showOwned(pad, this);
+    pad->StartPointsToUse([this] {
+        return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
+                                  numbers::DecimalUnits(session().customer().pointBalance)};
+    });
+    connect(pad, &FrmKK::pointsEntered, this, &FrmMain::applyPointDiscount);
 }
 
 void FrmMain::Command38_Click()
@@ -299,27 +303,24 @@ void FrmMain::Command34_Click()
                          Style::Exclamation, QString(), this);
             return;
         }
-        FrmPointAD* share = FrmPointAD::instance();
-        share->Command1->click();
-        share->Label4->setText(QString::number(p.earned));
-        forms::showOwned(share, this);
+        QVector<FrmPointAD::Share> rows;
         const int shares = p.shareCount();
-        share->mShareCount = shares;
-        if (shares == 1) {
-            share->Label2[0]->setText(Text24->text());
-            share->Label3[0]->setText(mSession.customer().name);
-            share->Text1[0]->setText(QString::number(p.earned));
+        if (shares == 1)
+            rows.append({Text24->text(), mSession.customer().name, QString::number(p.earned)});
+        for (int k = 1; shares >= 2 && k <= shares; ++k) {
+            const order::PointRecipient& who = p.recipients[k - 1];
+            rows.append({who.customerNo != 0 ? QString::number(who.customerNo) : QString(), who.name,
+                         numbers::DecimalText(who.units)});
         }
-        share->setHeightForRows(shares);
-        if (shares >= 2) {
-            for (int k = 1; k <= shares && k <= FrmPointAD::kRows; ++k) {
-                const order::PointRecipient& who = p.recipients[k - 1];
-                share->Label2[k - 1]->setText(who.customerNo != 0 ? QString::number(who.customerNo) : QString());
-                share->Label3[k - 1]->setText(who.name);
-                share->Text1[k - 1]->setText(numbers::DecimalText(who.units));
-            }
-        }
-        share->Command3->click();
+        FrmPointAD* share = FrmPointAD::instance();
+        forms::showOwned(share, this);
+        share->Open(QString::number(p.earned), rows);
+        connect(share, &FrmPointAD::sharesDecided, this, [this](const QVector<FrmPointAD::Share>& decided) {
+            QVector<order::PointRecipient> recipients;
+            for (const FrmPointAD::Share& s : decided)
+                recipients.append({numbers::ValWhole(s.customerNo), s.name, numbers::DecimalUnits(s.points)});
+            applyPointShares(recipients);
+        });
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポイント分配エラー", Style::OkOnly, QString(), this);

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
@@ -264,25 +265,55 @@ void FrmMain::SearchCustomers()
     }
 }
 
+// A touch on a search label: beeps, empties the three search keys and
+// opens the keyboard for the key that code names ("1" kana, "2" telephone,
+// "3" building), owned by the order screen.
+static void OpenKeyboardForSearch(FrmMain* form, int code)
+{
+    ui::beep();
+    form->Text20->clear();
+    form->Text22->clear();
+    form->Text23->clear();
+    FrmKeyB* k = FrmKeyB::instance();
+    forms::showOwned(k, form);
+    k->Start(form, code);
+}
+
 void FrmMain::Label30_Click()
 {
-    keyboard::OpenForOrderSearch(this, 1);
+    OpenKeyboardForSearch(this, 1);
 }
 
 void FrmMain::Label31_Click()
 {
-    keyboard::OpenForOrderSearch(this, 2);
+    OpenKeyboardForSearch(this, 2);
 }
 
 void FrmMain::Label32_Click()
 {
-    keyboard::OpenForOrderSearch(this, 3);
+    OpenKeyboardForSearch(this, 3);
 }
 
 void FrmMain::Command43_Click(int index)
 {
-    gDoors.searchKind = index;
-    gDoors.padMode = 1;
-    forms::showOwned(FrmKK::instance(), this);
-    FrmKK::instance()->Command2->click();
+    FrmKK* pad = FrmKK::instance();
+    forms::showOwned(pad, this);
+    pad->Start(FrmKK::Purpose::CustomerSearch, index);
+    connect(pad, &FrmKK::customerChosen, this,
+            [this, pad](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
+                session().setBirthdayPending(numbers::ValInt(row.birthdayFlag.value_or(QString())) == 1);
+                // The whole panel comes from the chosen customer, so nothing of
+                // the one shown before stays (a birthday bonus granted to them
+                // goes back); the second telephone is the customer's own.
+                ShowHandedOverCustomer(row, "1");
+                ShowBalance(pointBalance, visitCount);
+                if (!session().isOpenForBonus())
+                    return;
+                if (!GrantBirthdayBonus(row.id, row.name, pad) && !session().points().recipients.isEmpty()) {
+                    order::OrderPoints p = session().points();
+                    p.recipients[0].customerNo = numbers::ValWhole(row.id);
+                    p.recipients[0].name = row.name;
+                    SetOrderPoints(p);
+                }
+            });
 }

@@ -1,15 +1,12 @@
 #include "customer_panel/FrmPointAD.h"
 
 #include "customer_panel/FrmKK.h"
-#include "order/FrmMain.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>
 
-using namespace Module1;
 using controls::indexed;
 
 // ---------------------------------------------------------------- form
@@ -102,6 +99,21 @@ void FrmPointAD::Form_Load()
     Command3->hide();
 }
 
+void FrmPointAD::Open(const QString& total, const QVector<Share>& shares)
+{
+    disconnect(this, &FrmPointAD::sharesDecided, nullptr, nullptr);
+    Command1->click();
+    Label4->setText(total);
+    mShareCount = int(shares.size());
+    for (int k = 0; k < shares.size() && k < kRows; ++k) {
+        Label2[k]->setText(shares[k].customerNo);
+        Label3[k]->setText(shares[k].name);
+        Text1[k]->setText(shares[k].points);
+    }
+    setHeightForRows(mShareCount);
+    Command3->click();
+}
+
 int FrmPointAD::HeightForRows(int rowsInUse)
 {
     static const int heights[] = {2295, 2760, 3225, 3720, 4200, 4695, 5175, 5640, 6105};
@@ -172,10 +184,25 @@ void FrmPointAD::Picture2_Click(int index)
 
 void FrmPointAD::Picture4_Click(int index)
 {
-    gDoors.shareRow = index;
-    gDoors.padMode = 3;
-    forms::showOwned(FrmKK::instance(), this);
-    FrmKK::instance()->Command2->click();
+    FrmKK* pad = FrmKK::instance();
+    forms::showOwned(pad, this);
+    pad->Start(FrmKK::Purpose::ShareCustomer);
+    connect(pad, &FrmKK::shareCustomerChosen, this,
+            [this, index](const customerpanel::Customer& picked) { TakePick(index, picked); });
+}
+
+void FrmPointAD::TakePick(int row, const customerpanel::Customer& picked)
+{
+    if (row < 0 || row >= kRows)
+        return;
+    Label2[row]->setText(picked.id);
+    Label3[row]->setText(picked.name);
+    const QString each = QString::number(points::EvenShare(Label4->text(), mShareCount + 1));
+    for (int i = 0; i <= mShareCount && i < kRows; ++i)
+        Text1[i]->setText(each);
+    mShareCount = row + 1;
+    setHeightForRows(mShareCount);
+    Command3->click();
 }
 
 void FrmPointAD::Text1_KeyDown(int, int)
@@ -200,13 +227,13 @@ bool FrmPointAD::eventFilter(QObject* watched, QEvent* event)
 void FrmPointAD::Command2_Click()
 {
     // The complete rows, in order, become the recipients of the order's points.
-    QVector<order::PointRecipient> recipients;
+    QVector<Share> shares;
     for (int i = 0; i < kRows; ++i) {
         if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
             continue;
-        recipients.append({numbers::ValWhole(Label2[i]->text()), Label3[i]->text(), numbers::DecimalUnits(Text1[i]->text())});
+        shares.append({Label2[i]->text(), Label3[i]->text(), Text1[i]->text()});
     }
-    FrmMain::instance()->applyPointShares(recipients);
+    emit sharesDecided(shares);
     ClearShareRows();
     unload();
 }

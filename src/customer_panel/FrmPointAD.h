@@ -1,16 +1,19 @@
 // Point sharing: the points an order earns, split over up to ten customers.
-// The order screen's 分配 fills the rows; the touch pad picks further
-// customers; 決定 hands the complete rows to the order screen as the
-// recipients of the order's points. Closed any other way, the form leaves the
-// order's points as they were.
+// The order screen's 分配 opens it with the order's points (Open); the touch
+// pad picks further customers; 決定 hands the complete rows back
+// (sharesDecided) to become the recipients of the order's points. Closed any
+// other way, the form hands nothing back and the order's points stay as
+// they were.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
 #include "customer_panel/Points.h"
 #include "platform/Form.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVector>
 #include <array>
 
 class FrmPointAD : public QWidget, public DefaultInstance<FrmPointAD> {
@@ -19,6 +22,21 @@ public:
     static constexpr int kRows = 10;
 
     FrmPointAD();
+
+    // One row: the customer's number and name and the points, as the form
+    // shows them.
+    struct Share {
+        QString customerNo;
+        QString name;
+        QString points;
+        bool operator==(const Share&) const = default;
+    };
+
+    // Fills the form for sharing total: the rows in use are shares, in
+    // order (the first is the order's own customer), the form is as high as
+    // they need, and the difference is shown. A form opened again drops the
+    // connections of the opening before.
+    void Open(const QString& total, const QVector<Share>& shares);
 
     std::array<QLabel*, kRows> Label2{};      // customer number of each row
     std::array<QLabel*, kRows> Label3{};      // name of each row
@@ -56,7 +74,16 @@ public:
     // then moved by the picks of the touch pad.
     int mShareCount = 0;
 
+signals:
+    // 決定: the complete rows, in order.
+    void sharesDecided(const QVector<FrmPointAD::Share>& shares);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    // A customer picked on the touch pad for row: the points to share are
+    // split evenly over the rows in use, this one included.
+    void TakePick(int row, const customerpanel::Customer& picked);
 };

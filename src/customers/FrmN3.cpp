@@ -166,10 +166,9 @@ void FrmN3::Command2_Click(int index)
     // which adds it to the same memo box.
     QWidget* owner = parentWidget();
     unload();
-    gDoors.inputTarget = "12";
     FrmKeyB* keyboard = FrmKeyB::instance();
     forms::showOwned(keyboard, owner);
-    keyboard->Command2->click();
+    keyboard->Start(owner, 12);
 }
 
 void FrmN3::Command3_Click(int index)

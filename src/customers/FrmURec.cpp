@@ -43,6 +43,38 @@ const FieldButton kFieldButtons[FrmURec::kFields] = {
     {"誕生日", "", false},
 };
 
+// Writes the touch pad's text for a field (by its code) into the field's
+// box, and moves the focus to the box where the operator goes on (none: the
+// focus stays). The name is also the first guess of its reading.
+void TakePadText(FrmURec* form, int code, const QString& text)
+{
+    struct Field {
+        int code;
+        QLineEdit* FrmURec::* box;
+        QWidget* (*focus)(FrmURec*);
+    };
+    static const Field fields[] = {
+        {5, &FrmURec::Text17, [](FrmURec* f) -> QWidget* { return f->Text15; }},
+        {6, &FrmURec::Text15, [](FrmURec* f) -> QWidget* { return f->Text34; }},
+        {8, &FrmURec::Text6, [](FrmURec* f) -> QWidget* { return f->Text11; }},
+        {10, &FrmURec::Text21, nullptr},
+        {11, &FrmURec::Text11, [](FrmURec* f) -> QWidget* { return f->Text12; }},
+        {13, &FrmURec::Text34, [](FrmURec* f) -> QWidget* { return f->Text7; }},
+        {14, &FrmURec::Text16, [](FrmURec* f) -> QWidget* { return f->Text15; }},
+        {15, &FrmURec::Text7, [](FrmURec* f) -> QWidget* { return f->Text33; }},
+    };
+    for (const Field& f : fields) {
+        if (f.code != code)
+            continue;
+        (form->*f.box)->setText(text);
+        if (code == 5)
+            form->Text16->setText(text);
+        if (f.focus && form->isVisible())
+            f.focus(form)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 // Colours of the caption buttons.
 const QColor kMenuText(0, 0, 0); // the system's menu-text colour
 const QColor kDesignFore(128, 255, 128);
@@ -713,24 +745,27 @@ void FrmURec::Label30_Click(int i)
     ui::beep();
     switch (i) {
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: case 10: {
-        gDoors.inputTarget = QString::fromLatin1(kFieldButtons[i].code);
-        gDoors.padMode = 2;
+        const int code = QByteArray(kFieldButtons[i].code).toInt();
         FrmKK* pad = FrmKK::instance();
-        pad->Command2->click();
+        pad->Start(FrmKK::Purpose::Field, code);
         pad->Label1[1]->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
         forms::showOwned(pad, this);
+        connect(pad, &FrmKK::textEntered, this, [this, code](const QString& text) { TakePadText(this, code, text); });
         break;
     }
     case 2:
         gDoors.inputTarget = "7";
+        FrmKeyB::Retarget(this, 7);
         openAddressPicker();
         break;
     case 4:
         gDoors.inputTarget = "9";
         openBuildingPicker();
+        FrmKeyB::Retarget(FrmBill::instance(), 9);
         break;
     case 7:
         gDoors.inputTarget = "12";
+        FrmKeyB::Retarget(this, 12);
         OpenMemoPicker(this);
         break;
     default:
@@ -743,9 +778,8 @@ void FrmURec::Picture1_Click(int i)
     ui::beep();
     switch (i) {
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: {
-        gDoors.inputTarget = QString::fromLatin1(kFieldButtons[i].code);
         FrmKeyB* k = FrmKeyB::instance();
-        k->Command2->click();
+        k->Start(this, QByteArray(kFieldButtons[i].code).toInt());
         k->Text1->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
         forms::showOwned(k, this);
         break;
@@ -755,10 +789,10 @@ void FrmURec::Picture1_Click(int i)
         break;
     case 4:
         gDoors.inputTarget = "9";
+        openBuildingPicker();
         // An open keyboard is emptied and set for the building name.
         if (FrmKeyB::loaded())
-            FrmKeyB::instance()->Command2->click();
-        openBuildingPicker();
+            FrmKeyB::instance()->Start(FrmBill::instance(), 9);
         break;
     case 7:
         OpenMemoPicker(this);

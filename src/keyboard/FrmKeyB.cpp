@@ -1,19 +1,14 @@
 // The screen keyboard: its keys, layouts, key action, sending and closing;
-// and the order screen's search labels that open it.
+// and the touch on a label that opens it.
 #include "keyboard/FrmKeyB.h"
 
-#include "customers/FrmBill.h"
-#include "customers/FrmURec.h"
 #include "keyboard/Parts.h"
-#include "order/FrmMain.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <limits>
 
-using namespace Module1;
 using namespace keyboard;
 
 namespace {
@@ -181,7 +176,8 @@ void FrmKeyB::Form_QueryUnload()
 
 void FrmKeyB::Form_Unload()
 {
-    gDoors.inputTarget = QStringLiteral("0");
+    mTarget = nullptr;
+    mCode = 0;
 }
 
 void FrmKeyB::closeEvent(QCloseEvent* e)
@@ -202,11 +198,27 @@ void FrmKeyB::CloseKeyboard()
 
 // ---------------------------------------------------------------- start and layouts
 
+void FrmKeyB::Start(QWidget* form, int code)
+{
+    mTarget = form;
+    mCode = code;
+    Command2->click();
+}
+
+void FrmKeyB::Retarget(QWidget* form, int code)
+{
+    if (!loaded())
+        return;
+    FrmKeyB* k = instance();
+    k->mTarget = form;
+    k->mCode = code;
+}
+
 void FrmKeyB::Command2_Click()
 {
     Text1->clear();
     SelectionStart = 0;
-    const int layout = StartLayout(gDoors.inputTarget.trimmed().toInt());
+    const int layout = StartLayout(mCode);
     if (layout == 0)
         return;
     KeyLayout = QString::number(layout);
@@ -394,28 +406,12 @@ void FrmKeyB::PressKey(int index)
 
 void FrmKeyB::SendKeyboardText()
 {
-    const int code = gDoors.inputTarget.trimmed().toInt();
-    const TargetForm form = TargetFormOf(code);
-    if (form == TargetForm::None)
+    if (TargetFormOf(mCode) == TargetForm::None)
         return; // names no field: the keyboard stays open with its text
-    const QString text = Text1->text();
-    // The registration and building-name forms take the text while they
-    // are loaded; closed, the text goes nowhere.
-    switch (form) {
-    case TargetForm::OrderScreen:
-        WriteTypedText(FrmMain::instance(), code, text);
-        break;
-    case TargetForm::Registration:
-        if (FrmURec::loaded())
-            WriteTypedText(FrmURec::instance(), code, text);
-        break;
-    case TargetForm::BuildingPicker:
-        if (FrmBill::loaded())
-            WriteTypedText(FrmBill::instance(), code, text);
-        break;
-    case TargetForm::None:
-        break;
-    }
+    // The form that started the keyboard takes the text while it exists;
+    // closed, the text goes nowhere.
+    if (mTarget)
+        WriteTypedText(mTarget, mCode, Text1->text());
     CloseKeyboard();
 }
 
@@ -426,37 +422,14 @@ void FrmKeyB::RequestReconversion()
     Parts::ImeReconvert(Text1);
 }
 
-// ---------------------------------------------------------------- order screen openers
+// ---------------------------------------------------------------- labels that open it
 
 namespace keyboard {
 
-void OpenForOrderSearch(FrmMain* form, int code)
+void OnTouch(QLabel* label, std::function<void()> touched)
 {
-    ui::beep();
-    form->Text20->clear();
-    form->Text22->clear();
-    form->Text23->clear();
-    gDoors.inputTarget = QString::number(code);
-    FrmKeyB* k = FrmKeyB::instance();
-    forms::showOwned(k, form);
-    k->Command2->click();
-}
-
-void AttachOrderScreenOpeners(FrmMain* form)
-{
-    auto* clicks = new TouchClicks(form, [form](QObject* label) {
-        switch (label->property("inputTarget").toInt()) {
-        case 1: form->Label30_Click(); break;
-        case 2: form->Label31_Click(); break;
-        case 3: form->Label32_Click(); break;
-        default: break;
-        }
-    });
-    QLabel* labels[] = {form->Label30, form->Label31, form->Label32};
-    for (int i = 0; i < 3; ++i) {
-        labels[i]->setProperty("inputTarget", i + 1);
-        clicks->watch(labels[i]);
-    }
+    auto* clicks = new TouchClicks(label, [touched = std::move(touched)](QObject*) { touched(); });
+    clicks->watch(label);
 }
 
 } // namespace keyboard

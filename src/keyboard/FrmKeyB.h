@@ -1,9 +1,10 @@
 // The screen keyboard: 55 touch keys that compose a text in Text1 in
 // hiragana, katakana or lower- or upper-case alphanumerics, with voiced,
 // semi-voiced and small kana made from the last character. The screen that
-// wants the text names its field in gDoors.inputTarget, shows the keyboard and
-// presses the hidden door Command2; "確定" writes the text into that field
-// and closes the keyboard, "閉じる" closes it without writing.
+// wants the text shows the keyboard and starts it with Start(form, code),
+// naming itself and the field (keyboard::DestinationOf); "確定" writes the
+// text into that field of the form and closes the keyboard, "閉じる" closes
+// it without writing.
 //
 // Key i is the face Picture1(i) with its caption Label3(i) inside; a touch
 // on either runs PressKey(i) once.
@@ -15,22 +16,17 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <array>
-
-class FrmMain;
+#include <functional>
 
 namespace keyboard {
 
-// Makes the order screen's search labels Label30, Label31 and Label32 open
-// the keyboard for the kana, phone and building search keys. The order
-// screen calls it once when it builds its controls.
-void AttachOrderScreenOpeners(FrmMain* form);
-
-// What a touch on one of those labels does: beeps, empties the three search
-// keys, names the field (code "1" to "3"), shows the keyboard owned by the
-// order screen and presses its door.
-void OpenForOrderSearch(FrmMain* form, int code);
+// Makes a touch on label (a press and a release on it) run touched once, as
+// a touch on a key does; a quick second touch counts as well. The order
+// screen's search labels open the keyboard this way.
+void OnTouch(QLabel* label, std::function<void()> touched);
 
 } // namespace keyboard
 
@@ -41,7 +37,7 @@ public:
     ~FrmKeyB() override;
 
     QLineEdit* Text1;      // the composed text
-    QPushButton* Command2; // hidden door: starts the keyboard for gDoors.inputTarget
+    QPushButton* Command2; // hidden door: starts the keyboard again for its field
     std::array<QWidget*, keyboard::KeyCount> Picture1{}; // key faces
     std::array<QLabel*, keyboard::KeyCount> Label3{};    // key captions
 
@@ -49,6 +45,19 @@ public:
     QString KeyLayout;
     // Where SelectAllText starts the selection; 0 from every start.
     qint32 SelectionStart = 0;
+
+    // Starts the keyboard for the field that code names in form: empties the
+    // text and shows the code's start layout (the design captions for a code
+    // without one). The text goes to form while it exists; a form destroyed
+    // meanwhile gets nothing.
+    void Start(QWidget* form, int code);
+    // Points an open keyboard at another field, keeping its text and layout
+    // (a registration screen that opened a picker for another field);
+    // nothing when the keyboard is not open.
+    static void Retarget(QWidget* form, int code);
+    // The field the text goes to: its code (0 for none) and form.
+    int targetCode() const { return mCode; }
+    QWidget* targetForm() const { return mTarget; }
 
     void Form_Load();
     void Form_QueryUnload();
@@ -96,4 +105,6 @@ private:
     std::array<qint64, keyboard::KeyCount> mFaceColor{};
     std::array<qint64, keyboard::KeyCount> mCaptionColor{};
     bool mClosing = false;
+    QPointer<QWidget> mTarget;
+    int mCode = 0;
 };

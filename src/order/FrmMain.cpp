@@ -124,7 +124,9 @@ FrmMain::FrmMain()
     ConnectCustomerPanel();
     ConnectCommit();
     ConnectIncomingCall();
-    keyboard::AttachOrderScreenOpeners(this);
+    keyboard::OnTouch(Label30, [this] { Label30_Click(); });
+    keyboard::OnTouch(Label31, [this] { Label31_Click(); });
+    keyboard::OnTouch(Label32, [this] { Label32_Click(); });
     Form_Load();
 }
 

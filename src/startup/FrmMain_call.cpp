@@ -3,6 +3,7 @@
 // handler looks the caller up, opens a call window (at most three), or with
 // three open shows the notice and logs the call at once.
 #include "customer_panel/FrmCallBack.h"
+#include "customers/FrmURec.h"
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
 #include "platform/clock.h"
@@ -90,8 +91,28 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
-    if (gStartup.editionMode == 0)
-        forms::showOwned(FrmCallBack::instance(), this);
-    else if (gStartup.editionMode == 1)
+    if (gStartup.editionMode == 0) {
+        FrmCallBack* search = FrmCallBack::instance();
+        forms::showOwned(search, this);
+        search->Start([this]() -> std::optional<QString> {
+            if (!CommitTarget().servesCall())
+                return std::nullopt;
+            return CommitTarget().callPhone;
+        });
+        connect(search, &FrmCallBack::customerChosen, this,
+                [this](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
+                    ShowHandedOverCustomer(c, "1");
+                    if (!handOver.attachToCall)
+                        return;
+                    Command25->click();
+                    if (handOver.openRegistration) {
+                        Command23->click();
+                        if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
+                            FrmURec::instance()->Text34->setText(handOver.offeredNumber);
+                    }
+                    gDoors.customerFormFollowUp = 0;
+                });
+        connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
+    } else if (gStartup.editionMode == 1)
         ShowSearchPanels();
 }

@@ -64,12 +64,12 @@ protected:
         return tel2;
     }
 
-    // Opens the dialog as the order screen's search button does.
+    // Opens the dialog through the order screen's search button.
     FrmCallBack* open()
     {
-        FrmCallBack* d = FrmCallBack::instance();
-        forms::showOwned(d, main);
-        return d;
+        main->Command9->click();
+        EXPECT_TRUE(FrmCallBack::loaded());
+        return FrmCallBack::instance();
     }
     static QStringList ids(FrmCallBack* d)
     {
@@ -617,6 +617,18 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     EXPECT_EQ(msgbox::shown().size(), 2);
     EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
     EXPECT_EQ(registrationTel2(), "0825550000");
+    EXPECT_EQ(main->Text24->text(), "1");
+}
+
+TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
+{
+    FrmCallBack* d = open();
+    main->ServeCallRow(5, "0822111111"); // the customer's own number: no question
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[1]->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(doors, QStringList({"Command25", "Command23", "Command40"}));
     EXPECT_EQ(main->Text24->text(), "1");
 }
 

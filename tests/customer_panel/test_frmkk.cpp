@@ -65,22 +65,20 @@ protected:
         exec("USE.dat", kUseRows);
     }
 
-    // What every opener does: name the purpose, show the pad, press its door.
-    FrmKK* open(int padMode, QWidget* owner = nullptr)
+    // What every opener does: show the pad and start it for its purpose.
+    FrmKK* open(FrmKK::Purpose purpose, QWidget* owner = nullptr, int detail = 0)
     {
-        gDoors.padMode = padMode;
         FrmKK* k = FrmKK::instance();
         forms::showOwned(k, owner);
-        k->Command2->click();
+        k->Start(purpose, detail);
         return k;
     }
+    // The order screen's pad buttons (Command43: number, name, telephone),
+    // then a search for typed.
     FrmKK* search(int kind, const QString& typed)
     {
-        // The order screen's load resets the search kind, so it is made
-        // before its button sets the kind, as in the program.
-        FrmMain* orderScreen = FrmMain::instance();
-        gDoors.searchKind = kind;
-        FrmKK* k = open(1, orderScreen);
+        FrmMain::instance()->Command43[kind]->click();
+        FrmKK* k = FrmKK::instance();
         k->Label1[1]->setText(typed);
         k->Command1->click();
         return k;
@@ -200,7 +198,7 @@ TEST_F(FrmKKKeypad, ModeKeyStepsThroughTheSixModesExceptForPoints)
 
     FrmKK::unload();
     forms::flushUnloaded();
-    FrmKK* points = open(4, FrmMain::instance());
+    FrmKK* points = open(FrmKK::Purpose::PointsToUse, FrmMain::instance());
     points->Bt[MODE]->click();
     EXPECT_EQ(points->Label1[0]->text(), "数字");
     EXPECT_TRUE(points->Frame1[2]->isVisible());
@@ -239,18 +237,15 @@ TEST_F(FrmKKKeypad, StartingTextIsKeptByLettersAndReplacedByDigits)
 
 TEST_F(FrmKKKeypad, ClosingResetsThePadAndTheNextOpeningStartsEmpty)
 {
-    gDoors.searchKind = 1;
     FrmKK* k = search(1, "トウ");
     ASSERT_EQ(k->List->Rows(), 3);
     k->Bt[KA]->click();
     k->close();
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(gDoors.padMode, 1);
-    EXPECT_EQ(gDoors.searchKind, 1);
     forms::flushUnloaded();
 
-    gDoors.padMode = 5;
     k = FrmKK::instance();
+    EXPECT_EQ(k->purpose(), FrmKK::Purpose::None);
     EXPECT_EQ(k->Label1[1]->text(), "");
     EXPECT_EQ(k->Label1[0]->text(), "ひらがな");
     EXPECT_EQ(k->List->Rows(), 1);
@@ -280,11 +275,9 @@ TEST_F(FrmKKKeypad, DoorPreparesThePadForItsCaller)
         SCOPED_TRACE(QString("mode %1 kind %2 target %3").arg(c.padMode).arg(c.searchKind).arg(c.target).toStdString());
         FrmKK::unload();
         forms::flushUnloaded();
-        gDoors.searchKind = c.searchKind;
-        gDoors.inputTarget = c.target;
         FrmKK* k = FrmKK::instance();
         k->Label1[1]->setText("あ");
-        k = open(c.padMode);
+        k = open(FrmKK::Purpose(c.padMode), nullptr, c.padMode == 1 ? c.searchKind : QByteArray(c.target).toInt());
         EXPECT_EQ(k->Command1->text(), c.button);
         EXPECT_EQ(k->Label1[0]->text(), c.mode);
         EXPECT_EQ(k->width(), ui::tw(c.widthTwips - 90));
@@ -371,14 +364,12 @@ TEST_F(FrmKKSearch, PhoneSearchMatchesPartsOrTheWholeNumber)
 
 TEST_F(FrmKKSearch, NumberSearchAcceptsGroupingCommasAndFailsOnLetters)
 {
-    gDoors.searchKind = 0;
-    FrmKK* k = open(3);
+    FrmKK* k = open(FrmKK::Purpose::ShareCustomer);
     k->Label1[1]->setText("1,234");
     k->Command1->click();
     EXPECT_EQ(listed(), QStringList{"山本商事"});
-    EXPECT_EQ(gDoors.searchKind, 0);
+    EXPECT_EQ(k->searchKind(), 0);
 
-    gDoors.searchKind = 0;
     search(0, "12a");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、顧客情報の検索を行う事が出来ませんでした。"});
     EXPECT_EQ(pad()->hitCount(), 0);
@@ -417,11 +408,10 @@ TEST_F(FrmKKSearch, PointSharingSearchChoosesTheKindByTheFirstCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        gDoors.searchKind = 9;
-        FrmKK* k = open(3);
+        FrmKK* k = open(FrmKK::Purpose::ShareCustomer);
         k->Label1[1]->setText(c.typed);
         k->Command1->click();
-        EXPECT_EQ(gDoors.searchKind, c.kind);
+        EXPECT_EQ(k->searchKind(), c.kind);
         EXPECT_EQ(listed(), c.names);
         EXPECT_TRUE(FrmKK::loaded()); // the operator always chooses
     }
@@ -577,7 +567,8 @@ TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
     choose(1);
     k->close();
     forms::flushUnloaded();
-    k = open(1, m);
+    m->Command43[1]->click();
+    k = FrmKK::instance();
     EXPECT_EQ(k->selectedCustomerNo(), "");
     k->Command3->click();
     EXPECT_TRUE(FrmKK::loaded());
@@ -715,26 +706,24 @@ using FrmKKCallers = FrmKKTest;
 TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
 {
     struct Case {
-        const char* code;
+        int caption;         // the registration's caption button that opens the pad
         QStringList written; // boxes of registration that took the text
         const char* focus;   // the box with the focus after
     };
     const Case cases[] = {
-        {"5", {"Text16", "Text17"}, "Text15"}, {"6", {"Text15"}, "Text34"}, {"8", {"Text6"}, "Text11"},
-        {"10", {"Text21"}, "Command2"},        {"11", {"Text11"}, "Text12"}, {"13", {"Text34"}, "Text7"},
-        {"14", {"Text16"}, "Text15"},          {"15", {"Text7"}, "Text33"},  {"7", {}, "Command2"},
+        {0, {"Text16", "Text17"}, "Text15"}, {1, {"Text15"}, "Text34"}, {3, {"Text6"}, "Text11"},
+        {5, {"Text21"}, "Command2"},         {6, {"Text11"}, "Text12"}, {8, {"Text34"}, "Text7"},
+        {9, {"Text16"}, "Text15"},           {10, {"Text7"}, "Text33"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.caption);
         FrmURec* reg = FrmURec::instance();
         reg->show();
         reg->Command2->setFocus(); // where the operator was
-        gDoors.inputTarget = c.code;
-        gDoors.padMode = 2;
+        reg->Label30_Click(c.caption);
         FrmKK* k = FrmKK::instance();
-        k->Command2->click();
+        ASSERT_EQ(k->purpose(), FrmKK::Purpose::Field);
         k->Label1[1]->setText("ﾀﾅｶ");
-        k->show();
         k->Command1->click();
         QStringList written;
         for (QLineEdit* e : reg->findChildren<QLineEdit*>())
@@ -749,20 +738,19 @@ TEST_F(FrmKKCallers, RegistrationFieldGoesIntoItsBox)
         forms::flushUnloaded();
     }
 
-    // With registration closed the text goes nowhere.
-    gDoors.inputTarget = "6";
-    FrmKK* k = open(2);
-    k->Label1[1]->setText("ﾀﾅｶ");
-    k->Command1->click();
+    // The pad goes with a registration closed while it is up.
+    FrmURec::instance()->Label30_Click(1);
+    ASSERT_TRUE(FrmKK::loaded());
+    FrmURec::unload();
+    forms::flushUnloaded();
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_FALSE(FrmURec::loaded());
 }
 
 TEST_F(FrmKKCallers, RegistrationFieldTypedOnTheKeys)
 {
     FrmURec* reg = FrmURec::instance();
-    gDoors.inputTarget = "6";
-    FrmKK* k = open(2);
+    reg->Label30_Click(1); // 電話１
+    FrmKK* k = FrmKK::instance();
     k->Label1[1]->setText("090");
     for (int d : {0, 8, 2})
         k->Bt[digit(d)]->click();
@@ -794,8 +782,8 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         QSignalSpy pressed(share->Command3, &QPushButton::clicked);
 
         share->mShareCount = c.shareCount;
-        gDoors.shareRow = c.shareRow;
-        FrmKK* k = open(3, share);
+        share->Picture4[c.shareRow]->click();
+        FrmKK* k = FrmKK::instance();
         k->Label1[1]->setText("3");
         k->Command1->click();
         ASSERT_TRUE(FrmKK::loaded());
@@ -820,8 +808,8 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
     FrmPointAD* share = FrmPointAD::instance();
     QSignalSpy pressed(share->Command3, &QPushButton::clicked);
     share->mShareCount = 1;
-    gDoors.shareRow = 1;
-    FrmKK* k = open(3, share);
+    share->Picture4[1]->click();
+    FrmKK* k = FrmKK::instance();
     k->Command1->click();
     k->Command3->click();
     EXPECT_EQ(pressed.count(), 0);
@@ -830,11 +818,11 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
     EXPECT_TRUE(FrmKK::loaded());
 }
 
-TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+// The order screen with an order of 2,000 yen: every discount below fits in
+// it (a discount never takes the order below 0).
+FrmMain* orderOfTwoThousandYen()
 {
     FrmMain* m = FrmMain::instance();
-    // An order of 2,000 yen: every discount below fits in it (a discount
-    // never takes the order below 0).
     order::OrderLine line;
     line.name = "ラーメン";
     line.unitPrice = 2000;
@@ -842,12 +830,19 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     m->session().addLine(line);
     m->ShowOrderLines();
     m->RecomputeTotals();
+    return m;
+}
+
+TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+{
+    FrmMain* m = orderOfTwoThousandYen();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
     m->Text26->setText("150");
     m->SetPointsUsed(100 * points::kScale);
 
     // 100 already used and 51 more would exceed the balance of 150.
-    FrmKK* k = open(4, m);
+    m->Command36->click();
+    FrmKK* k = FrmKK::instance();
     for (int d : {5, 1})
         k->Bt[digit(d)]->click();
     k->Command1->click();
@@ -873,11 +868,28 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     m->SetPointsUsed(std::nullopt);
     m->Text26->setText("1200");
     msgbox::scriptAnswer(msgbox::Yes);
-    k = open(4, m);
+    m->Command36->click();
+    k = FrmKK::instance();
     k->Label1[1]->setText("1,200");
     k->Command1->click();
     EXPECT_EQ(m->Label15->text(), "1200");
     EXPECT_EQ(discount.count(), 2);
+}
+
+TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
+{
+    FrmMain* m = orderOfTwoThousandYen();
+    m->Text26->setText("150");
+    m->SetPointsUsed(100 * points::kScale);
+    m->Command36->click();
+    FrmKK* k = FrmKK::instance();
+    // The points used so far go while the pad is open: 120 now fit.
+    m->SetPointsUsed(std::nullopt);
+    k->Label1[1]->setText("120");
+    k->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(m->Label15->text(), "120");
+    EXPECT_FALSE(FrmKK::loaded());
 }
 
 TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
@@ -885,11 +897,10 @@ TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
     FrmBill* bill = FrmBill::instance();
     bill->show();
     QSignalSpy lookups(bill->Command2[1], &QPushButton::clicked);
-    gDoors.padMode = 5;
+    bill->Text2->setText("ﾊｲﾂ");
+    bill->Command2[5]->click(); // 直接入力
     FrmKK* k = FrmKK::instance();
-    k->Label1[1]->setText("ﾊｲﾂ");
-    k->Command2->click();
-    k->show();
+    ASSERT_EQ(k->Label1[1]->text(), "ﾊｲﾂ");
     k->Bt[MODE]->click();
     k->Bt[MODE]->click(); // ｱ（半角）
     k->Bt[A]->click();
@@ -898,6 +909,22 @@ TEST_F(FrmKKCallers, BuildingNameGoesToTheBuildingForm)
     // The look-up has the focus but is not pressed.
     EXPECT_EQ(bill->focusWidget(), bill->Command2[1]);
     EXPECT_EQ(lookups.count(), 0);
+    EXPECT_FALSE(FrmKK::loaded());
+}
+
+TEST_F(FrmKKCallers, TheTextGoesOnlyToTheFormThatOpenedThePadLast)
+{
+    FrmURec* reg = FrmURec::instance();
+    reg->show();
+    reg->Label30_Click(1); // 電話１ on the pad
+    FrmBill* bill = FrmBill::instance();
+    bill->show();
+    bill->Command2[5]->click(); // the same pad, now for a building name
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText("ﾊｲﾂ");
+    k->Command1->click();
+    EXPECT_EQ(bill->Text2->text(), "ﾊｲﾂ");
+    EXPECT_EQ(reg->Text15->text(), "");
     EXPECT_FALSE(FrmKK::loaded());
 }
 

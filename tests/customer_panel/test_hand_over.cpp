@@ -45,19 +45,16 @@ struct Screen {
 const Screen kScreens[] = {
     {"TouchPad",
      [](FrmMain* m) {
-         gDoors.searchKind = 0;
-         gDoors.padMode = 1;
+         m->Command43[0]->click(); // member number
          FrmKK* k = FrmKK::instance();
-         forms::showOwned(k, m);
-         k->Command2->click();
          k->Label1[1]->setText("1");
          k->Command1->click(); // one hit by number: handed over at once
      },
      "40", "1"},
     {"SearchDialog",
      [](FrmMain* m) {
+         m->Command9->click();
          FrmCallBack* d = FrmCallBack::instance();
-         forms::showOwned(d, m);
          d->Text1->setText("0822001111");
          d->Command2[0]->click();
          d->List->clickCell(1, 2);

@@ -205,10 +205,10 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         m->Command43[size_t(c.index)]->click();
-        EXPECT_EQ(gDoors.searchKind, c.index);
-        EXPECT_EQ(gDoors.padMode, 1);
         ASSERT_TRUE(FrmKK::loaded());
         FrmKK* pad = FrmKK::instance();
+        EXPECT_EQ(pad->purpose(), FrmKK::Purpose::CustomerSearch);
+        EXPECT_EQ(pad->searchKind(), c.index);
         EXPECT_TRUE(pad->isVisible());
         EXPECT_EQ(pad->Command1->text(), "検索開始");
         pad->Label1[1]->setText(QString::fromUtf8(c.typed));

@@ -51,19 +51,16 @@ protected:
         msgbox::clearShown();
     }
 
-    // What the order screen's 分配 does for a single customer.
+    // The order screen's 分配 for a single customer.
     FrmPointAD* openForm()
     {
+        main->Command34->setEnabled(true); // the order has lines
+        main->Command34->click();
+        EXPECT_TRUE(FrmPointAD::loaded());
         FrmPointAD* f = FrmPointAD::instance();
-        f->Command1->click();
-        f->Label4->setText(main->Label2[1]->text());
-        forms::showOwned(f, main);
-        f->Label2[0]->setText(main->Text24->text());
-        f->Label3[0]->setText(main->Text17->text());
-        f->Text1[0]->setText(main->Label2[1]->text());
-        f->mShareCount = main->session().points().shareCount();
-        f->setHeightForRows(f->mShareCount);
-        f->Command3->click();
+        EXPECT_EQ(f->Label2[0]->text(), "12");
+        EXPECT_EQ(f->Label3[0]->text(), "山田");
+        EXPECT_EQ(f->Text1[0]->text(), "100");
         return f;
     }
 
@@ -209,9 +206,8 @@ TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)
 {
     FrmPointAD* f = openForm();
     f->Picture4[3]->click();
-    EXPECT_EQ(gDoors.shareRow, 3);
-    EXPECT_EQ(gDoors.padMode, 3);
     ASSERT_TRUE(FrmKK::loaded());
+    EXPECT_EQ(FrmKK::instance()->purpose(), FrmKK::Purpose::ShareCustomer);
     EXPECT_TRUE(FrmKK::instance()->isVisible());
     EXPECT_EQ(FrmKK::instance()->parentWidget(), f);
 }

@@ -45,7 +45,8 @@ TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
         QTest::mouseClick(c.caption, Qt::LeftButton);
         ASSERT_TRUE(FrmKeyB::loaded());
         EXPECT_TRUE(FrmKeyB::instance()->isVisible());
-        EXPECT_EQ(gDoors.inputTarget, c.code);
+        EXPECT_EQ(FrmKeyB::instance()->targetCode(), QByteArray(c.code).toInt());
+        EXPECT_EQ(FrmKeyB::instance()->targetForm(), m);
         for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
             EXPECT_EQ(key->text(), "");
 

@@ -271,16 +271,15 @@ TEST_F(FrmBillTest, ThePadAndTheKeyboardWriteTheBuildingName)
 {
     FrmBill* b = open("");
     b->Command2[5]->click(); // 直接入力
-    EXPECT_EQ(gDoors.padMode, 5);
     FrmKK* pad = FrmKK::instance();
+    EXPECT_EQ(pad->purpose(), FrmKK::Purpose::BuildingName);
     pad->Label1[1]->setText("ハイツ");
     pad->Command1->click();
     forms::flushUnloaded();
     EXPECT_EQ(b->Text2->text(), "ハイツ");
-    gDoors.inputTarget = "9";
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
-    k->Command2->click();
+    k->Start(b, 9);
     k->Text1->setText("メゾン");
     ordertest::tap(k->Label3[keyboard::KeySend]);
     EXPECT_EQ(b->Text2->text(), "メゾン");

@@ -481,7 +481,8 @@ TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
     r->Text6->setText("3");
     r->Picture1_Click(3); // the referrer's keyboard face
     FrmKeyB* k = FrmKeyB::instance();
-    EXPECT_EQ(gDoors.inputTarget, "8");
+    EXPECT_EQ(k->targetCode(), 8);
+    EXPECT_EQ(k->targetForm(), r);
     EXPECT_EQ(k->KeyLayout, "3"); // lower-case alphanumerics
     EXPECT_EQ(k->Text1->text(), "3");
     k->Text1->setText("5");
@@ -492,7 +493,7 @@ TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
 
     r->Label30_Click(3); // the referrer's caption: the touch pad
     FrmKK* pad = FrmKK::instance();
-    EXPECT_EQ(gDoors.padMode, 2);
+    EXPECT_EQ(pad->purpose(), FrmKK::Purpose::Field);
     EXPECT_EQ(pad->Label1[1]->text(), "5");
     pad->Label1[1]->setText("6");
     pad->Command1->click();
@@ -536,12 +537,11 @@ TEST_F(FrmURecTest, AKeyboardClosedWithItsRegistrationLeavesNoInputTarget)
         FrmURec* r = openNew();
         r->Picture1_Click(5); // the room's keyboard face
         ASSERT_TRUE(FrmKeyB::loaded());
-        EXPECT_EQ(gDoors.inputTarget, "10");
+        EXPECT_EQ(FrmKeyB::instance()->targetCode(), 10);
         closeRegistration(r);
         forms::flushUnloaded();
         EXPECT_FALSE(FrmURec::loaded());
         EXPECT_FALSE(FrmKeyB::loaded());
-        EXPECT_EQ(gDoors.inputTarget, "0");
     }
 }
 
@@ -556,10 +556,8 @@ TEST_F(FrmURecTest, APadClosedWithItsRegistrationSendsNoLaterInputToItsField)
     r->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(gDoors.inputTarget, "6");
-    EXPECT_EQ(gDoors.padMode, 2);
 
-    keyboard::OpenForOrderSearch(m, 2); // the order screen's telephone key
+    m->Label31_Click(); // the order screen's telephone key
     FrmKeyB* k = FrmKeyB::instance();
     k->Text1->setText("0222");
     k->PressKey(keyboard::KeySend);

@@ -363,19 +363,19 @@ TEST_F(MemoPickerTest, AnEmptyTemplateOpensTheKeyboardOnTheMemo)
     f->Command1[1]->click();
     f->Command2[5]->click(); // an empty slot of お支払い
     EXPECT_FALSE(FrmN3::loaded());
-    EXPECT_EQ(gDoors.inputTarget, "12");
     ASSERT_TRUE(FrmKeyB::loaded());
+    EXPECT_EQ(FrmKeyB::instance()->targetCode(), 12);
     EXPECT_TRUE(FrmKeyB::instance()->isVisible());
     EXPECT_TRUE(memoBox->toPlainText().isEmpty());
     forms::flushUnloaded();
 
     // Before any category, every template button is empty.
     FrmKeyB::unload();
-    gDoors.inputTarget = "0";
+    forms::flushUnloaded();
     f = open();
     f->Command2[0]->click();
-    EXPECT_EQ(gDoors.inputTarget, "12");
-    EXPECT_TRUE(FrmKeyB::loaded());
+    ASSERT_TRUE(FrmKeyB::loaded());
+    EXPECT_EQ(FrmKeyB::instance()->targetCode(), 12);
 }
 
 TEST_F(MemoPickerTest, ACategoryWithoutANameLoadsNothing)

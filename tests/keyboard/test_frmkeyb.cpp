@@ -45,13 +45,12 @@ void tapAt(QWidget* w, QPoint at)
 
 class KeyboardTest : public fixture::InstallationTest {
 protected:
-    // What an opener does: name the field, show the keyboard, press its door.
-    FrmKeyB* open(const QString& code)
+    // What an opener does: show the keyboard, start it for its own field.
+    FrmKeyB* open(const QString& code, QWidget* form = nullptr)
     {
-        gDoors.inputTarget = code;
         k = FrmKeyB::instance();
         k->show();
-        k->Command2->click();
+        k->Start(form, code.toInt());
         return k;
     }
     // A touch on the key's caption.
@@ -142,8 +141,7 @@ TEST_F(KeyboardTest, DoorOnAnOpenKeyboardEmptiesTheTextAndStartsAgain)
     open("2");
     press({1, 2});
     ASSERT_EQ(text(), "96");
-    gDoors.inputTarget = "14";
-    k->Command2->click();
+    k->Start(nullptr, 14);
     EXPECT_TRUE(text().isEmpty());
     EXPECT_EQ(layout(), 2);
     EXPECT_EQ(caption(0), QStringLiteral(u"ア"));
@@ -364,8 +362,7 @@ TEST_F(KeyboardTest, KeyColoursFollowTheLayout)
 
     // Opening straight into an alphanumeric layout keeps the modifier keys'
     // previous colour.
-    gDoors.inputTarget = "2";
-    k->Command2->click();
+    k->Start(nullptr, 2);
     for (int key = KeyVoiced; key <= KeySmall; ++key)
         expectKey(key, kDarkGrey, "door to lower case");
     expectKey(KeySend, kDarkRed, "door to lower case");
@@ -420,14 +417,13 @@ TEST_F(KeyboardTest, TextHasNoLengthLimit)
     EXPECT_EQ(text(), longText + "1");
 }
 
-TEST_F(KeyboardTest, CloseKeyDropsTheTextAndResetsTheInputTarget)
+TEST_F(KeyboardTest, CloseKeyDropsTheText)
 {
     FrmURec* reg = FrmURec::instance();
-    open("5");
+    open("5", reg);
     press({0, 1});
     press(KeyClose);
     EXPECT_TRUE(closed());
-    EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_EQ(reg->Text17->text(), "");
     EXPECT_EQ(reg->Text16->text(), "");
 
@@ -436,12 +432,14 @@ TEST_F(KeyboardTest, CloseKeyDropsTheTextAndResetsTheInputTarget)
     EXPECT_TRUE(text().isEmpty());
 }
 
-TEST_F(KeyboardTest, ClosingTheWindowResetsTheInputTargetToo)
+TEST_F(KeyboardTest, ClosingTheWindowDropsTheTextToo)
 {
-    open("7");
+    FrmURec* reg = FrmURec::instance();
+    open("7", reg);
+    press({0, 1});
     k->close();
     EXPECT_TRUE(closed());
-    EXPECT_EQ(gDoors.inputTarget, "0");
+    EXPECT_EQ(reg->Text33->text(), "");
 }
 
 TEST_F(KeyboardTest, ReconversionRequestLeavesTheTextAsItIs)
@@ -474,15 +472,14 @@ TEST_F(KeyboardTest, SendWritesTheTextIntoTheBoxOfItsForm)
         FrmURec* reg = FrmURec::instance();
         FrmBill* bill = FrmBill::instance();
         reg->Text12->setPlainText(QStringLiteral(u"辛め")); // a memo gets the text after a space
-        open(c.code);
-        k->Text1->setText(QStringLiteral(u"タナカ"));
-        press(KeySend);
         QWidget* form = *c.form == 'R' ? static_cast<QWidget*>(reg) : bill;
         QWidget* other = *c.form == 'R' ? static_cast<QWidget*>(bill) : reg;
+        open(c.code, form);
+        k->Text1->setText(QStringLiteral(u"タナカ"));
+        press(KeySend);
         EXPECT_EQ(boxText(form, c.box), QString::fromUtf16(c.written));
         EXPECT_FALSE(anyBoxHolds(other, QStringLiteral(u"タナカ")));
         EXPECT_TRUE(closed());
-        EXPECT_EQ(gDoors.inputTarget, "0");
         unloadTargets();
     }
 }
@@ -490,7 +487,10 @@ TEST_F(KeyboardTest, SendWritesTheTextIntoTheBoxOfItsForm)
 TEST_F(KeyboardTest, SendToAClosedFormWritesNothingAndOpensNothing)
 {
     for (const char* code : {"5", "9"}) {
-        open(code);
+        // The form that started the keyboard is closed while it is up.
+        QWidget* form = QByteArray(code) == "5" ? static_cast<QWidget*>(FrmURec::instance()) : FrmBill::instance();
+        open(code, form);
+        unloadTargets();
         k->Text1->setText("ABC");
         press(KeySend);
         EXPECT_TRUE(closed()) << code;
@@ -502,9 +502,9 @@ TEST_F(KeyboardTest, SendToAClosedFormWritesNothingAndOpensNothing)
 TEST_F(KeyboardTest, SendUsesTheCodeCurrentAtTheTouch)
 {
     FrmURec* reg = FrmURec::instance();
-    open("14");
+    open("14", reg);
     press({0});
-    gDoors.inputTarget = "7"; // the registration screen opened its address picker meanwhile
+    reg->Label30_Click(2); // the registration screen opened its address picker meanwhile
     press(KeySend);
     EXPECT_EQ(reg->Text33->text(), QStringLiteral(u"ア"));
     EXPECT_EQ(reg->Text16->text(), "");
@@ -515,14 +515,14 @@ TEST_F(KeyboardTest, SendForACodeWithoutAFieldOnlyBeeps)
     FrmURec* reg = FrmURec::instance();
     FrmBill* bill = FrmBill::instance();
     for (const char* code : {"0", "4", "15"}) {
-        open(code);
+        open(code, reg);
         k->Text1->setText("ABC");
         const int before = ui::beepCount();
         press(KeySend);
         EXPECT_EQ(ui::beepCount(), before + 1) << code;
         EXPECT_FALSE(closed()) << code;
         EXPECT_EQ(text(), "ABC") << code;
-        EXPECT_EQ(gDoors.inputTarget, code);
+        EXPECT_EQ(k->targetCode(), QByteArray(code).toInt());
         FrmKeyB::unload();
         forms::flushUnloaded();
     }
@@ -538,7 +538,6 @@ protected:
     void SetUp() override
     {
         OrderScreenTest::SetUp();
-        AttachOrderScreenOpeners(f);
         f->Frame4[2]->show(); // the search pad
     }
     FrmKeyB* keyboard() const { return FrmKeyB::loaded() ? FrmKeyB::instance() : nullptr; }
@@ -573,9 +572,10 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         ordertest::tap(f->*c.label);
         EXPECT_EQ(ui::beepCount(), beeps + 1) << c.code;
         EXPECT_TRUE(f->Text20->text().isEmpty() && f->Text22->text().isEmpty() && f->Text23->text().isEmpty());
-        EXPECT_EQ(gDoors.inputTarget, c.code);
         FrmKeyB* k = keyboard();
         ASSERT_NE(k, nullptr) << c.code;
+        EXPECT_EQ(k->targetCode(), QByteArray(c.code).toInt());
+        EXPECT_EQ(k->targetForm(), f);
         EXPECT_TRUE(k->isVisible());
         EXPECT_EQ(k->parentWidget(), f);
         EXPECT_EQ(k->KeyLayout.toInt(), c.layout) << c.code;
@@ -586,7 +586,6 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         EXPECT_EQ((f->*c.box)->text(), QString::fromUtf16(c.typed)) << c.code;
         EXPECT_EQ(f->focusWidget(), f->Command19) << c.code;
         EXPECT_TRUE(keyboardClosed()) << c.code;
-        EXPECT_EQ(gDoors.inputTarget, "0");
     }
 }
 
@@ -606,10 +605,9 @@ TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
 {
     f->Text22->setFocus();
     f->hide();
-    gDoors.inputTarget = "2";
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
-    k->Command2->click();
+    k->Start(f, 2);
     press(13);
     press(KeySend);
     EXPECT_EQ(f->Text22->text(), "1");

@@ -103,11 +103,9 @@ TEST_F(TouchPad, Picture)
     QFont font("Noto Sans CJK JP");
     font.setPointSize(11);
     QApplication::setFont(font);
-    gDoors.searchKind = 1;
-    gDoors.padMode = 1;
     FrmKK* pad = FrmKK::instance();
     pad->show();
-    pad->Command2->click();
+    pad->Start(FrmKK::Purpose::CustomerSearch, 1);
     pad->Command1->click();
     pad->List->clickCell(2, 1);
     QApplication::processEvents();

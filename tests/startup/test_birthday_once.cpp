@@ -56,11 +56,8 @@ protected:
         tap(m->Command1[Ramen]);
         tap(m->Command2[0]);
         m->Command29->click();
-        gDoors.searchKind = 0;
-        gDoors.padMode = 1;
+        m->Command43[0]->click(); // member number
         FrmKK* pad = FrmKK::instance();
-        forms::showOwned(pad, m);
-        pad->Command2->click();
         pad->Label1[1]->setText("70");
         pad->Command1->click();
         FrmMain::instance()->session().setStaff("高橋　健一");
