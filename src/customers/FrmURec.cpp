@@ -754,17 +754,14 @@ void FrmURec::Label30_Click(int i)
         break;
     }
     case 2:
-        gDoors.inputTarget = "7";
         FrmKeyB::Retarget(this, 7);
         openAddressPicker();
         break;
     case 4:
-        gDoors.inputTarget = "9";
         openBuildingPicker();
         FrmKeyB::Retarget(FrmBill::instance(), 9);
         break;
     case 7:
-        gDoors.inputTarget = "12";
         FrmKeyB::Retarget(this, 12);
         OpenMemoPicker(this);
         break;
@@ -788,7 +785,6 @@ void FrmURec::Picture1_Click(int i)
         openAddressPicker();
         break;
     case 4:
-        gDoors.inputTarget = "9";
         openBuildingPicker();
         // An open keyboard is emptied and set for the building name.
         if (FrmKeyB::loaded())
