@@ -3,7 +3,6 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,9 @@ QString PostalCell(const QString& stored)
         else
             digits += ch;
     }
-    static const QRegularExpression seven("^[0-9]{7}$");
-    if (seven.match(digits).hasMatch())
+    const bool seven = digits.size() == 7
+                       && std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch >= '0' && ch <= '9'; });
+    if (seven)
         return digits.left(3) + "-" + digits.right(4);
     return Module1::Trim(stored);
 }

@@ -115,9 +115,9 @@ void FrmTotal::ExportGridToExcel()
             return;
         if (mExportMode == "0") {
             // One workbook per run: it draws both charts and is kept.
-            const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
+            const std::shared_ptr<const xl::Workbook> book = TotalsWorkbook(true);
             ShowTotalsChart(*book);
-            saveScratch(*book);
+            SaveScratchInBackground(book);
         } else {
             static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};
             const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
@@ -126,6 +126,57 @@ void FrmTotal::ExportGridToExcel()
     } catch (const std::exception& e) {
         logging::failure("FrmTotal.ExportGridToExcel", e);
         msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+// The charts are on screen before the workbook is written: it is written on
+// a thread of its own, one at a time, and the screen hears of a failure
+// when it is done.
+void FrmTotal::SaveScratchInBackground(std::shared_ptr<const xl::Workbook> book)
+{
+    WaitForScratch();
+    mScratchSave = std::async(std::launch::async, [this, book = std::move(book)] {
+        QString failed;
+        try {
+            saveScratch(*book);
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+            if (failed.isEmpty())
+                failed = "the scratch workbook was not written";
+        }
+        // Dropped when the screen is gone by then.
+        QMetaObject::invokeMethod(this, [this] { ScratchWritten(); }, Qt::QueuedConnection);
+        return failed;
+    });
+}
+
+void FrmTotal::ScratchWritten()
+{
+    if (!mScratchSave.valid())
+        return;
+    const QString failed = mScratchSave.get();
+    if (!failed.isEmpty()) {
+        logging::failure("FrmTotal.ExportGridToExcel", failed);
+        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmTotal::WaitForScratch()
+{
+    if (mScratchSave.valid()) {
+        mScratchSave.wait();
+        ScratchWritten();
+    }
+}
+
+FrmTotal::~FrmTotal()
+{
+    // The thread still writing holds this screen: it ends first. A failure
+    // found now is logged; no box is shown for a screen that is gone.
+    if (mScratchSave.valid()) {
+        const QString failed = mScratchSave.get();
+        if (!failed.isEmpty())
+            logging::failure("FrmTotal.ExportGridToExcel", failed);
     }
 }
 

@@ -124,6 +124,27 @@ TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
     EXPECT_EQ(g->TextMatrix(7, 7), "合計");
 }
 
+// The list shows the query's rows cell for cell, as read and as drawn; a
+// cell corrected by hand changes only itself.
+TEST_F(StatisticsScreenTest, SalesListCellsAreTheQuerysRows)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    const statistics::SalesList query = statistics::salesList(file("USE.dat"), d(2026, 11, 28), d(2026, 12, 5));
+    FlexGrid* g = f->TList1;
+    ASSERT_EQ(query.rows.rows(), 6);
+    ASSERT_EQ(g->Rows(), query.rows.rows() + 2);
+    for (int r = 0; r < query.rows.rows(); ++r)
+        for (int c = 0; c < statistics::kSaleColumns; ++c) {
+            EXPECT_EQ(g->TextMatrix(r + 1, c), query.rows.text(r, c)) << r << " " << c;
+            EXPECT_EQ(g->model()->data(g->model()->index(r + 1, c)).toString(), query.rows.text(r, c));
+        }
+
+    g->setTextMatrix(2, statistics::kSaleName, "手書き");
+    EXPECT_EQ(g->TextMatrix(2, statistics::kSaleName), "手書き");
+    EXPECT_EQ(g->TextMatrix(3, statistics::kSaleName), query.rows.text(2, statistics::kSaleName));
+    EXPECT_EQ(g->TextMatrix(7, statistics::kSaleKind), "合計");
+}
+
 TEST_F(StatisticsScreenTest, TheSalesTotalShowsWholeInItsColumn)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEC3) VALUES (8, '2026/12/06', '12:00:00', 98760932, 1)");
@@ -202,6 +223,7 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     EXPECT_EQ(line->name(), "来店");
     EXPECT_TRUE(line->pointsVisible());
     EXPECT_EQ(line->count(), 4);
+    f->WaitForScratch();
     fixture::XlsxReader scratch(FrmTotal::ScratchFile());
     ASSERT_TRUE(scratch.ok());
     EXPECT_EQ(scratch.text("C5"), "1500");
@@ -251,6 +273,27 @@ TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsGiveZeroTotals)
         EXPECT_EQ(row(f->List3, 1), QStringList({"合計", "0", "0", "0"}));
         EXPECT_EQ(f->mMonthRow, 1);
     }
+}
+
+// The scratch workbook is written after the charts are shown; a file that
+// cannot be replaced is still told, once, and the charts stay.
+TEST_F(StatisticsScreenTest, AScratchWorkbookThatCannotBeWrittenIsToldAfterTheCharts)
+{
+    QFile::remove(FrmTotal::ScratchFile());
+    ASSERT_TRUE(QDir().mkpath(FrmTotal::ScratchFile() + "/blocked"));
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    f->WaitForScratch();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、グラフの所得が行われませんでした。E2"});
+    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    EXPECT_EQ(f->List->Rows(), 6);
+    ASSERT_TRUE(QDir(FrmTotal::ScratchFile()).removeRecursively());
+
+    msgbox::clearShown();
+    f->Command14->click();
+    f->WaitForScratch();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(fixture::XlsxReader(FrmTotal::ScratchFile()).ok());
 }
 
 TEST_F(StatisticsScreenTest, AFailingTotalShowsAMessageAndNoZeroGrids)
