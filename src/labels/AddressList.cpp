@@ -8,7 +8,6 @@ namespace labels {
 
 void ReadAddressList(const QString& systemFile, FlexRows& rows, bool& begun)
 {
-    using Module1::FieldText;
     begun = false;
     db::Database d(systemFile, db::Mode::ReadOnly);
     // Only the fields the list shows, read forward once.
@@ -17,13 +16,15 @@ void ReadAddressList(const QString& systemFile, FlexRows& rows, bool& begun)
                   " ORDER BY CUSNAK DESC",
                   {1});
     begun = true;
-    QByteArray spare;
+    QByteArray spare[5];
     static const QByteArray waiting = "0";
     while (rs.next()) {
-        const auto [line1, line2] = AddressCells(FieldText(rs, 2), FieldText(rs, 3), FieldText(rs, 4));
-        rows << QByteArrayView(waiting) << Module1::FieldUtf8(rs, 0, spare);
-        rows << QByteArrayView() << QStringView(PostalCell(FieldText(rs, 1)));
-        rows << QStringView(line1) << QStringView(line2);
+        QByteArrayView field[5];
+        for (int c = 0; c < 5; ++c)
+            field[c] = Module1::FieldUtf8(rs, c, spare[c]);
+        const auto [line1, line2] = AddressCells(field[2], field[3], field[4]);
+        rows << QByteArrayView(waiting) << field[0] << QByteArrayView() << QByteArrayView(PostalCell(field[1]))
+             << QByteArrayView(line1) << QByteArrayView(line2);
         rows.endRow();
     }
 }

@@ -277,6 +277,7 @@ void FrmTotal::TabStrip2_Click(int chosen)
 {
     mCurrentTab2 = chosen;
     if (chosen >= 0 && chosen < 2) {
+        DrawTotalsChart(chosen);
         Frame2[chosen]->setEnabled(true);
         Frame2[chosen]->show();
         Frame2[chosen]->raise();
@@ -356,8 +357,10 @@ void FrmTotal::ClearTotals()
     mDayChartCols = 0;
     mTotalsView.clear();
     mTotalsReady = false;
-    Picture2->setChart(new QChart);
-    Picture3->setChart(new QChart);
+    mChartBook.reset();
+    mChartPending = {};
+    showChart(Picture2, new QChart);
+    showChart(Picture3, new QChart);
 }
 
 void FrmTotal::Command12_Click()

@@ -125,13 +125,20 @@ private:
     void ResetTotalsGrids();
     FlexGrid* ShownTotalsGrid() const;
     void ClearTotals();
-    void ShowTotalsChart(const xl::Workbook& book);
+    void ShowTotalsChart(std::shared_ptr<const xl::Workbook> book);
+    // The chart of a tab of TabStrip2 (0 bars, 1 lines) drawn from the last
+    // chart run's workbook, unless it is drawn already.
+    void DrawTotalsChart(int tab);
     void SaveAndOpen(const xl::Workbook& book, const QString& stem);
 
     void SaveScratchInBackground(std::shared_ptr<const xl::Workbook> book);
     void ScratchWritten();
 
     QString mLastExportFile;
+    // The workbook the charts are drawn from while one of them waits for
+    // its tab, and which of them wait.
+    std::shared_ptr<const xl::Workbook> mChartBook;
+    std::array<bool, 2> mChartPending{};
     // The scratch workbook being written: its failure's text, empty when
     // written.
     std::future<QString> mScratchSave;

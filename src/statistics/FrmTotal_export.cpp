@@ -92,16 +92,26 @@ std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
 }
 
 // Both pictures draw the chart of the workbook's sheet, as bars and as
-// lines.
-void FrmTotal::ShowTotalsChart(const xl::Workbook& book)
+// lines: the one on view at once, the other when its tab is chosen.
+void FrmTotal::ShowTotalsChart(std::shared_ptr<const xl::Workbook> book)
 {
-    const xl::Worksheet& ws = book.sheet(0);
-    for (bool line : {false, true}) {
-        xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
-        chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
-        QChartView* view = line ? Picture3 : Picture2;
-        showChart(view, xl::toQChart(ws, chart));
-    }
+    mChartBook = std::move(book);
+    mChartPending = {true, true};
+    DrawTotalsChart(mCurrentTab2);
+}
+
+void FrmTotal::DrawTotalsChart(int tab)
+{
+    if (tab < 0 || tab > 1 || !mChartBook || !mChartPending[size_t(tab)])
+        return;
+    mChartPending[size_t(tab)] = false;
+    const xl::Worksheet& ws = mChartBook->sheet(0);
+    xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
+    const bool line = tab == 1;
+    chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
+    showChart(line ? Picture3 : Picture2, xl::toQChart(ws, chart));
+    if (!mChartPending[0] && !mChartPending[1])
+        mChartBook.reset();
 }
 
 void FrmTotal::ExportGridToExcel()
@@ -116,7 +126,7 @@ void FrmTotal::ExportGridToExcel()
         if (mExportMode == "0") {
             // One workbook per run: it draws both charts and is kept.
             const std::shared_ptr<const xl::Workbook> book = TotalsWorkbook(true);
-            ShowTotalsChart(*book);
+            ShowTotalsChart(book);
             SaveScratchInBackground(book);
         } else {
             static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};

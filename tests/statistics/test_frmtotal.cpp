@@ -209,7 +209,8 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     expectColours(day, 5, 1, 5, QColor(255, 0, 200));
     EXPECT_EQ(day->cellForeColor(3, 1), QColor());
 
-    // Both charts show the date rows, the 合計 row left out.
+    // Both charts show the date rows, the 合計 row left out; the line chart
+    // is drawn when its tab is chosen.
     ASSERT_EQ(seriesCount(f->Picture2), 1);
     auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
     ASSERT_TRUE(bars);
@@ -217,6 +218,7 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     EXPECT_EQ(bars->barSets()[0]->label(), "金額");
     EXPECT_EQ(bars->barSets()[0]->count(), 4);
     EXPECT_EQ(bars->barSets()[0]->at(2), 1234567);
+    f->TabStrip2->setCurrentIndex(1);
     ASSERT_EQ(seriesCount(f->Picture3), 2);
     auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[1]);
     ASSERT_TRUE(line);
@@ -242,6 +244,11 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     expectColours(week, 6, 1, 4, QColor(0, 100, 255));
     expectColours(week, 7, 1, 4, QColor(255, 0, 255));
     expectColours(week, 8, 1, 4, QColor(255, 0, 0));
+    // The line chart on view follows the weekdays at once, the bars when
+    // their tab is chosen again.
+    EXPECT_EQ(qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0])->count(), 7);
+    EXPECT_EQ(qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0])->barSets()[0]->count(), 4);
+    f->TabStrip2->setCurrentIndex(0);
     auto* weekBars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
     ASSERT_TRUE(weekBars);
     EXPECT_EQ(weekBars->count(), 3); // 金額, 来店, 人数
@@ -509,6 +516,7 @@ TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
     f->List2->setTextMatrix(3, 1, "平日");
     f->List2->setTextMatrix(4, 1, "平日");
     f->Command14->click();
+    f->TabStrip2->setCurrentIndex(1);
     for (QChartView* v : {f->Picture2, f->Picture3}) {
         auto* axis = qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
         ASSERT_TRUE(axis);
@@ -535,6 +543,7 @@ TEST_F(StatisticsScreenTest, ChartsOfAYearKeepEveryDayWithThinnedLabels)
     ASSERT_TRUE(bars);
     EXPECT_EQ(bars->barSets()[0]->count(), 365);
     EXPECT_EQ(bars->barSets()[0]->at(364), 464);
+    f->TabStrip2->setCurrentIndex(1);
     auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0]);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->count(), 365);
