@@ -334,7 +334,7 @@ void BM_AddressListEveryCustomer(benchmark::State& state)
                 f->Command4->click();
                 settle();
                 const double ms = msSince(t0);
-                rows = Module1::gDoors.labelCount - 1;
+                rows = f->labelCount() - 1;
                 if (!msgbox::shown().isEmpty())
                     throw std::runtime_error("the address list failed");
                 return ms;

@@ -167,9 +167,23 @@ const char* const kOrderTypes[] = {"店頭", "店頭持帰", "出前", "社員"}
 
 void installBase(const QString& folder, const QString& installDir)
 {
-    for (const char* f : {"SYSTEM.dat", "USE.dat", "SETPORT.dat"}) {
+    const QStringList scripts = QDir(installDir).entryList({"*.sql"}, QDir::Files);
+    for (const QString& sql : scripts) {
+        if (sql.startsWith("sample-"))
+            continue;
+        const QString f = QString(sql).replace(".sql", ".dat");
         QFile::remove(folder + "/" + f);
         QFile::remove(folder + "/" + f + "-journal");
+    }
+    // The other files of a new installation, with the sample shop's rows.
+    for (const QString& sql : scripts) {
+        const QString name = sql.chopped(4);
+        if (sql.startsWith("sample-") || name == "SYSTEM" || name == "USE" || name == "SETPORT")
+            continue;
+        Db other(folder + "/" + name + ".dat");
+        other.exec(readFile(installDir + "/" + sql));
+        if (QFile::exists(installDir + "/sample-" + sql))
+            other.exec(readFile(installDir + "/sample-" + sql));
     }
     Db system(folder + "/SYSTEM.dat");
     system.exec(readFile(installDir + "/SYSTEM.sql"));

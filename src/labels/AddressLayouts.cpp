@@ -3,41 +3,84 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace labels {
 
 // ---------------------------------------------------------------- the load
 
-QString PostalCell(const QString& stored)
+// The stored texts are read as UTF-8 bytes: the blanks, hyphens and
+// slashes looked for are single bytes there, and the few full-width
+// characters three bytes (EF BC 90 to 99 the digits ０ to ９, EF BC 8D －,
+// E3 83 BC ー, E3 80 80 the full-width blank).
+QByteArray PostalCell(QByteArrayView stored)
 {
-    QString digits;
-    for (QChar ch : stored) {
-        const char16_t u = ch.unicode();
-        if (u >= u'０' && u <= u'９')
-            digits += QChar(char16_t(u - u'０' + '0'));
-        else if (ch == ' ' || u == 0x3000 || ch == '-' || u == u'－' || u == u'ー')
+    char digits[8];
+    int n = 0;
+    bool seven = true;
+    for (qsizetype i = 0; i < stored.size() && seven; ++i) {
+        const auto b = quint8(stored[i]);
+        char digit = 0;
+        if (b == ' ' || b == '-')
             continue;
+        if (b >= '0' && b <= '9') {
+            digit = char(b);
+        } else if (b == 0xEF && i + 2 < stored.size() && quint8(stored[i + 1]) == 0xBC) {
+            const auto c = quint8(stored[i + 2]);
+            i += 2;
+            if (c == 0x8D)
+                continue;
+            if (c >= 0x90 && c <= 0x99)
+                digit = char('0' + (c - 0x90));
+        } else if (b == 0xE3 && i + 2 < stored.size()
+                   && ((quint8(stored[i + 1]) == 0x83 && quint8(stored[i + 2]) == 0xBC)
+                       || (quint8(stored[i + 1]) == 0x80 && quint8(stored[i + 2]) == 0x80))) {
+            i += 2;
+            continue;
+        }
+        // Anything else is kept as it is, which makes no seven digits.
+        if (!digit || n == 7)
+            seven = false;
         else
-            digits += ch;
+            digits[n++] = digit;
     }
-    static const QRegularExpression seven("^[0-9]{7}$");
-    if (seven.match(digits).hasMatch())
-        return digits.left(3) + "-" + digits.right(4);
-    return Module1::Trim(stored);
+    if (seven && n == 7) {
+        QByteArray cell(8, '-');
+        memcpy(cell.data(), digits, 3);
+        memcpy(cell.data() + 4, digits + 3, 4);
+        return cell;
+    }
+    qsizetype from = 0, to = stored.size();
+    while (from < to && stored[from] == ' ')
+        ++from;
+    while (to > from && stored[to - 1] == ' ')
+        --to;
+    return stored.sliced(from, to - from).toByteArray();
 }
 
-std::pair<QString, QString> AddressCells(const QString& address, const QString& building, const QString& room)
+std::pair<QByteArray, QByteArray> AddressCells(QByteArrayView address, QByteArrayView building,
+                                               QByteArrayView room)
 {
     if (address.isEmpty())
         return {};
-    const QStringList pieces = address.split('/');
-    if (pieces.size() >= 4)
-        return {pieces[1] + pieces[2], pieces[3] + "  " + building + room};
-    return {pieces.join(QString()), building + room};
+    if (address.count('/') >= 3) {
+        QByteArrayView pieces[4];
+        qsizetype start = 0;
+        for (int k = 0; k < 4; ++k) {
+            const qsizetype slash = address.indexOf('/', start);
+            const qsizetype end = slash < 0 ? address.size() : slash;
+            pieces[k] = address.sliced(start, end - start);
+            start = end + 1;
+        }
+        return {pieces[1].toByteArray().append(pieces[2]),
+                pieces[3].toByteArray().append("  ").append(building).append(room)};
+    }
+    QByteArray line1 = address.toByteArray();
+    line1.replace("/", "");
+    return {line1, building.toByteArray().append(room)};
 }
 
 // ---------------------------------------------------------------- shared

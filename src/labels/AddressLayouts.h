@@ -6,6 +6,8 @@
 
 #include "platform/Workbook.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVector>
 #include <utility>
@@ -34,14 +36,17 @@ struct AddressRow {
 // The 〒 cell of a stored postal code: seven digits (full-width ones, blanks
 // and hyphens as the registration screen may have kept them are allowed)
 // as "123-4567"; any other text as stored, without surrounding blanks.
-QString PostalCell(const QString& stored);
+// Texts in and out are UTF-8.
+QByteArray PostalCell(QByteArrayView stored);
 
 // The 住所1 and 住所2 cells of a stored address with its building and room.
 // An address kept in pieces separated by "/" gives pieces 1 and 2 as line 1
 // and piece 3, two spaces, building and room as line 2 (piece 0 and pieces
 // after 3 are not shown). An address kept whole, as the registration screen
 // writes it, is line 1 as it stands, and building and room make line 2.
-std::pair<QString, QString> AddressCells(const QString& address, const QString& building, const QString& room);
+// Texts in and out are UTF-8.
+std::pair<QByteArray, QByteArray> AddressCells(QByteArrayView address, QByteArrayView building,
+                                               QByteArrayView room);
 
 // ---- what every layout shares
 

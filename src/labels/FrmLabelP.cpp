@@ -1,6 +1,6 @@
 #include "labels/FrmLabelP.h"
+#include "labels/AddressList.h"
 
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -136,69 +136,47 @@ void FrmLabelP::Form_Load()
 
     mSelectedRow = 0;
     // The list opens without customers.
-    gDoors.labelCount = 1;
+    mLabelCount = 1;
 }
 
 void FrmLabelP::setCount()
 {
-    Label1->setText(QString::number(gDoors.labelCount - 1) + "人");
+    Label1->setText(QString::number(mLabelCount - 1) + "人");
 }
 
 // ---------------------------------------------------------------- the list
 
 void FrmLabelP::Command4_Click()
 {
-    // The fields the list shows, read forward once.
-    struct Line {
-        QString name, postal, address1, address2;
-    };
-    std::vector<Line> lines;
+    FlexRows rows;
     bool reading = false;
     // The list shows what was read: on a failure partway, the customers read
-    // before it, with no rows standing for the others.
+    // before it, with no rows standing for the others. The rows stay plain
+    // data until the operator corrects a cell or a print flags one.
     const auto fill = [&] {
         List->setRows(1);
         List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);
-        FlexGrid::BulkFill bulk(List);
-        List->setRows(1 + int(lines.size()));
-        int r = 1;
-        for (const Line& l : lines) {
-            List->setTextMatrix(r, colFlag, "0");
-            List->setTextMatrix(r, colName, l.name);
-            List->setTextMatrix(r, colPostal, l.postal);
-            List->setTextMatrix(r, colAddress1, l.address1);
-            List->setTextMatrix(r, colAddress2, l.address2);
-            ++r;
-        }
+        List->InsertBody(1, std::move(rows));
     };
     try {
         ui::BusyCursor busy;
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Reader rs(d,
-                      "SELECT CUSNAM, CUSMAI, CUSADD, CUSBIL, CUSROO FROM CUSTOMER WHERE CUSID >= ?"
-                      " ORDER BY CUSNAK DESC",
-                      {1});
-        reading = true;
-        while (rs.next()) {
-            const auto [line1, line2] = AddressCells(FieldText(rs, 2), FieldText(rs, 3), FieldText(rs, 4));
-            lines.push_back({FieldText(rs, 0), PostalCell(FieldText(rs, 1)), line1, line2});
-        }
+        ReadAddressList(DataFile("SYSTEM.dat"), rows, reading);
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command4_Click", e);
         // What was listed stays unless reading had begun; the count follows
         // the list.
         if (reading)
             fill();
-        gDoors.labelCount = List->Rows();
+        mLabelCount = List->Rows();
         setCount();
         msgbox::show("システムエラー（SL)", msgbox::Style::Critical, "システムエラー", this);
         return;
     }
     fill();
-    gDoors.labelCount = List->Rows();
+    mLabelCount = List->Rows();
     setCount();
-    if (gDoors.labelCount == 1)
+    if (mLabelCount == 1)
         msgbox::show("該当がありません。", msgbox::Style::Exclamation, "検索結果", this);
 }
 
@@ -212,7 +190,7 @@ void FrmLabelP::Command2_Click()
     if (mSelectedRow == 0)
         return;
     try {
-        if (mSelectedRow >= gDoors.labelCount)
+        if (mSelectedRow >= mLabelCount)
             throw std::out_of_range("row " + std::to_string(mSelectedRow) + " is not in the list");
         const QString name = List->TextMatrix(mSelectedRow, colName);
         if (msgbox::show(name + "をリストから削除してもいいですか？", msgbox::Style::YesNoQuestion, QString(), this)
@@ -223,7 +201,7 @@ void FrmLabelP::Command2_Click()
         // The whole row goes, its printed flag and colours with it, so the
         // rows below keep what they say about their own printing.
         List->RemoveItem(mSelectedRow);
-        gDoors.labelCount -= 1;
+        mLabelCount -= 1;
         setCount();
     } catch (const std::exception& e) {
         logging::failure("FrmLabelP.Command2_Click", e);
@@ -233,7 +211,7 @@ void FrmLabelP::Command2_Click()
 
 void FrmLabelP::Command3_Click()
 {
-    gDoors.labelCount = 1;
+    mLabelCount = 1;
     unload();
 }
 
@@ -241,7 +219,7 @@ void FrmLabelP::closeEvent(QCloseEvent* event)
 {
     // Closing by the window frame is 閉じる.
     event->accept();
-    gDoors.labelCount = 1;
+    mLabelCount = 1;
     if (loaded() && instance() == this)
         unload();
 }
@@ -297,7 +275,7 @@ void FrmLabelP::Command1_Click()
 
 int FrmLabelP::lastCustomerRow() const
 {
-    return std::min(gDoors.labelCount, List->Rows()) - 1;
+    return std::min(mLabelCount, List->Rows()) - 1;
 }
 
 AddressRow FrmLabelP::addressRow(int row) const

@@ -44,6 +44,8 @@ public:
 
     // The list row last clicked, 0 for none.
     int mSelectedRow = 0;
+    // The list's rows with the heading row: 1 while it lists no customer.
+    int labelCount() const { return mLabelCount; }
 
     // The barcode routine's fields: the postal code and address number it
     // reads, the barcode text it leaves.
@@ -76,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int mLabelCount = 1;
     void buildControls();
     void setCount();
     labels::AddressRow addressRow(int row) const;

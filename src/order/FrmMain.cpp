@@ -586,7 +586,6 @@ void FrmMain::Form_Load()
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         move(ui::tw(60), ui::tw(15));
 
-        gDoors.labelCount = 1;
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
         Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");

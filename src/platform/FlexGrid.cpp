@@ -98,7 +98,11 @@ private:
 } // namespace
 
 // The cells of a FlexGrid: one text per cell in one block, row by row, and
-// per row the few cells that have more than a text.
+// per row the few cells that have more than a text. A run of rows may be a
+// body of plain rows (FlexRows) instead, read-only data kept as UTF-8: its
+// texts are not in the block, which holds only the grid's own rows. Writing
+// a text of a body row, or changing the grid's shape around the body, first
+// turns the body into own rows.
 class FlexGridModel : public QAbstractTableModel {
 public:
     explicit FlexGridModel(QObject* parent) : QAbstractTableModel(parent), m_fixedBack(ui::buttonFace()) {}
@@ -162,9 +166,14 @@ public:
 
     // ---- texts
 
-    const QString& text(int r, int c) const { return m_text[at(r, c)]; }
+    QString text(int r, int c) const { return inBody(r) ? m_body->text(r - m_bodyFirst, c) : m_text[at(r, c)]; }
     void setText(int r, int c, const QString& t)
     {
+        if (inBody(r)) {
+            if (text(r, c) == t)
+                return;
+            ownBody(true);
+        }
         QString& s = m_text[at(r, c)];
         if (s == t)
             return;
@@ -174,6 +183,8 @@ public:
     // Moves texts and cells into row r, replacing all it had.
     void replaceRow(int r, std::span<QString> texts, std::unique_ptr<RowCells> cells)
     {
+        if (inBody(r))
+            ownBody(true);
         QString* row = m_text.data() + at(r, 0);
         const int n = std::min<int>(int(texts.size()), m_cols);
         for (int c = 0; c < n; ++c)
@@ -187,12 +198,14 @@ public:
     }
     void clearTexts()
     {
+        ownBody(false);
         for (QString& s : m_text)
             s = QString();
         changedAll();
     }
     void clearAll()
     {
+        ownBody(false);
         for (QString& s : m_text)
             s = QString();
         for (auto& c : m_cells)
@@ -243,6 +256,12 @@ public:
 
     void setRowCount(int n)
     {
+        if (m_body && n < m_bodyFirst + m_bodyRows) {
+            if (n <= m_bodyFirst)
+                dropBody();
+            else
+                ownBody(true);
+        }
         if (n > m_rows) {
             beginInsertRows({}, m_rows, n - 1);
             m_text.resize(at(n, 0));
@@ -261,6 +280,7 @@ public:
     {
         if (n == m_cols)
             return;
+        ownBody(true);
         if (n > m_cols)
             beginInsertColumns({}, m_cols, n - 1);
         else
@@ -288,6 +308,7 @@ public:
     }
     void insertRowsAt(int row, int count)
     {
+        ownBody(true);
         beginInsertRows({}, row, row + count - 1);
         const size_t cells = size_t(count) * m_cols;
         if (row < m_rows && 2 * row <= m_rows) {
@@ -314,12 +335,36 @@ public:
     }
     void removeRowAt(int row)
     {
+        ownBody(true);
         beginRemoveRows({}, row, row);
         const auto first = m_text.begin() + ptrdiff_t(at(row, 0));
         m_text.erase(first, first + m_cols);
         m_cells.erase(m_cells.begin() + row);
         --m_rows;
         endRemoveRows();
+    }
+
+    // ---- a body of plain rows
+
+    // The rows put in before row `row` as read-only plain rows; a body the
+    // grid had before becomes own rows first.
+    void insertBody(int row, FlexRows&& rows)
+    {
+        ownBody(true);
+        const int count = rows.rows();
+        if (count <= 0)
+            return;
+        beginInsertRows({}, row, row + count - 1);
+        // Own rows keep their places in the block: the body's rows are
+        // counted out of it.
+        m_body = std::make_unique<FlexRows>(std::move(rows));
+        m_body->fit();
+        m_bodyFirst = row;
+        m_bodyRows = count;
+        m_cells.resize(m_cells.size() + size_t(count));
+        std::rotate(m_cells.begin() + row, m_cells.end() - count, m_cells.end());
+        m_rows += count;
+        endInsertRows();
     }
 
     // ---- telling the view
@@ -343,8 +388,43 @@ private:
             changed(0, 0, m_rows - 1, m_cols - 1);
     }
 
-    // Where the text of a cell is kept.
-    size_t at(int r, int c) const { return m_first + size_t(r) * m_cols + c; }
+    bool inBody(int r) const { return m_body && r >= m_bodyFirst && r < m_bodyFirst + m_bodyRows; }
+    // Where the text of a cell of an own row is kept: the body's rows are
+    // not in the block.
+    size_t at(int r, int c) const
+    {
+        const int own = !m_body || r < m_bodyFirst ? r : std::max(m_bodyFirst, r - m_bodyRows);
+        return m_first + size_t(own) * m_cols + c;
+    }
+    // The body's rows become own rows, with their texts or empty; the
+    // view sees no change of shape.
+    void ownBody(bool keepTexts)
+    {
+        if (!m_body)
+            return;
+        std::vector<QString> texts(size_t(m_bodyRows) * m_cols);
+        if (keepTexts)
+            for (int r = 0; r < m_bodyRows; ++r)
+                for (int c = 0; c < m_cols; ++c)
+                    texts[size_t(r) * m_cols + c] = m_body->text(r, c);
+        const auto where = m_text.begin() + ptrdiff_t(at(m_bodyFirst, 0));
+        m_text.insert(where, std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+        m_body.reset();
+        m_bodyRows = 0;
+        m_bodyFirst = 0;
+    }
+    // The body's rows and every row after them go from the grid.
+    void dropBody()
+    {
+        beginRemoveRows({}, m_bodyFirst, m_rows - 1);
+        m_text.resize(at(m_bodyFirst, 0));
+        m_cells.resize(size_t(m_bodyFirst));
+        m_rows = m_bodyFirst;
+        m_body.reset();
+        m_bodyRows = 0;
+        m_bodyFirst = 0;
+        endRemoveRows();
+    }
     // The most rows of room made at once before the first row when a row is
     // put in near the top (as many as the grid has, up to this).
     static constexpr int kTopRoomRows = 256;
@@ -356,6 +436,10 @@ private:
     std::vector<QString> m_text;
     size_t m_first = 0;
     std::vector<std::unique_ptr<RowCells>> m_cells;
+    // The body of plain rows, rows m_bodyFirst.. of the grid, or none.
+    std::unique_ptr<FlexRows> m_body;
+    int m_bodyFirst = 0;
+    int m_bodyRows = 0;
     std::vector<Qt::Alignment> m_colAlign;
     int m_fixedRows = 1;
     QColor m_fixedBack;
@@ -644,6 +728,13 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     emit KeyDown(e->key(), e->modifiers());
     QTableView::keyPressEvent(e);
+}
+
+void FlexGrid::InsertBody(int row, FlexRows&& rows)
+{
+    if (row < 0 || row > Rows())
+        throw std::out_of_range("Subscript out of range");
+    m_model->insertBody(row, std::move(rows));
 }
 
 void FlexGrid::InsertRows(int row, int count)

@@ -6,6 +6,8 @@
 // than its texts and only the cells in view are ever drawn.
 #pragma once
 
+#include "platform/FlexRows.h"
+
 #include <QTableView>
 #include <QVarLengthArray>
 #include <memory>
@@ -145,6 +147,14 @@ public:
 
     // Inserts count empty rows before row (row == Rows() appends them).
     void InsertRows(int row, int count);
+    // Puts plain rows in before row (row == Rows() appends them), for a
+    // long read-only list: their texts stay UTF-8 in the FlexRows, each
+    // made a QString only when it is drawn or read; colours, alignment and
+    // the other cell settings work on them as on any row. Writing a text of
+    // one of them, inserting or removing a row or a column, or putting in
+    // other plain rows makes them ordinary rows first (a copy of every
+    // text); setRows below them drops them at no cost.
+    void InsertBody(int row, FlexRows&& rows);
 
     // Sets the current cell and emits Click, as a mouse click would.
     void clickCell(int row, int col);

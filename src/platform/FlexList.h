@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/FlexGrid.h"
+#include "platform/FlexRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,7 +20,6 @@
 #include <span>
 
 class FlexListModel;
-class FlexListRows;
 
 class FlexList : public QTableView {
     Q_OBJECT
@@ -62,25 +62,9 @@ public:
 
     // The rows of a list built one after another, cell by cell (column 0
     // first), for setBody. Cells past the end of a row are empty.
-    class Body {
-    public:
-        Body();
-        ~Body();
-        Body(Body&&) noexcept;
-        Body& operator=(Body&&) noexcept;
-        // A cell as UTF-8 text.
-        Body& operator<<(QByteArrayView utf8);
-        Body& operator<<(QStringView cell);
-        // Ends the row being built; the next cell starts a new row.
-        void endRow();
-        int rows() const;
-
-    private:
-        friend class FlexList;
-        std::unique_ptr<FlexListRows> m_rows;
-    };
+    using Body = FlexRows;
     // Replaces every row below the heading row, in one step.
-    void setBody(Body&& body);
+    void setBody(FlexRows&& body);
 
     // Sets the current cell and emits Click, as a mouse click would.
     void clickCell(int row, int col);

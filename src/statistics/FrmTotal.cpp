@@ -277,6 +277,7 @@ void FrmTotal::TabStrip2_Click(int chosen)
 {
     mCurrentTab2 = chosen;
     if (chosen >= 0 && chosen < 2) {
+        DrawTotalsChart(chosen);
         Frame2[chosen]->setEnabled(true);
         Frame2[chosen]->show();
         Frame2[chosen]->raise();
@@ -301,38 +302,32 @@ void FrmTotal::LoadOrderList()
 {
     // Everything is read before the grid changes, so a failure leaves the
     // list as it was.
-    QVector<statistics::SaleRow> rows;
+    statistics::SalesList list;
     try {
-        rows = statistics::salesList(DataFile("USE.dat"), DTP1->date(), DTP2->date());
+        list = statistics::salesList(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
         logging::failure("FrmTotal.LoadOrderList", e);
         msgbox::show("システムエラー　（T-01)", Style::Critical, kSystemError, this);
         return;
     }
 
-    const int n = int(rows.size());
+    // The rows stay plain data under the heading row; the total row is the
+    // grid's own.
+    const int n = list.rows.rows();
     {
         FlexGrid::BulkFill bulk(TList1);
         TList1->setRows(1);
-        TList1->setRows(n + 2);
-        // The texts move into the grid: the list holds one copy of them.
-        for (int i = 0; i < n; ++i) {
-            statistics::SaleRow& s = rows[i];
-            QString* cells[] = {&s.id,          &s.day,        &s.weekday, &s.slip,   &s.time,
-                                &s.customerNo,  &s.name,       &s.kind,    &s.pointsAdded,
-                                &s.pointsUsed,  &s.staff,      &s.amount,  &s.guests, &s.order, &s.area};
-            FlexGrid::RowWriter row(TList1, i + 1);
-            for (int c = 0; c < 15; ++c)
-                row.setText(c, std::move(*cells[c]));
-        }
-        rows = {};
+        TList1->setRows(2);
+        TList1->InsertBody(1, std::move(list.rows));
         Text1->setText(QString::number(n));
-        Text3->setText(amounts::Grouped(columnSum(TList1, 11, 1, n)));
+        Text3->setText(amounts::Grouped(list.amount));
         const int t = n + 1;
-        TList1->setTextMatrix(t, 7, "合計");
-        for (int c : {8, 9, 11, 12})
-            TList1->setTextMatrix(t, c, num(columnSum(TList1, c, 1, n)));
-        colourRow(TList1, t, 7, 12, kListTotal);
+        TList1->setTextMatrix(t, kSaleKind, "合計");
+        TList1->setTextMatrix(t, kSalePointsAdded, num(list.pointsAdded));
+        TList1->setTextMatrix(t, kSalePointsUsed, num(list.pointsUsed));
+        TList1->setTextMatrix(t, kSaleAmount, num(list.amount));
+        TList1->setTextMatrix(t, kSaleGuests, num(list.guests));
+        colourRow(TList1, t, kSaleKind, kSaleGuests, kListTotal);
     }
     mLastDataRow = n;
 }
@@ -362,8 +357,10 @@ void FrmTotal::ClearTotals()
     mDayChartCols = 0;
     mTotalsView.clear();
     mTotalsReady = false;
-    Picture2->setChart(new QChart);
-    Picture3->setChart(new QChart);
+    mChartBook.reset();
+    mChartPending = {};
+    showChart(Picture2, new QChart);
+    showChart(Picture3, new QChart);
 }
 
 void FrmTotal::Command12_Click()

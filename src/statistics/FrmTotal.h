@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <array>
+#include <future>
 #include <memory>
 
 class FlexGrid;
@@ -32,6 +33,7 @@ class FrmTotal : public QWidget, public DefaultInstance<FrmTotal> {
     Q_OBJECT
 public:
     FrmTotal();
+    ~FrmTotal() override;
 
     QTabBar* TabStrip1;
     std::array<QFrame*, 2> Frame1{}; // pages 売上詳細, 売上集計
@@ -103,8 +105,13 @@ public:
     std::unique_ptr<xl::Workbook> TotalsWorkbook(bool lineChart) const;
     // The sales-list sheet as exported.
     std::unique_ptr<xl::Workbook> OrderListWorkbook() const;
-    // Where chart runs leave their workbook.
+    // Where chart runs leave their workbook. It is written off the screen's
+    // thread while the staff look at the charts; a failure is logged and
+    // shown once it is known.
     static QString ScratchFile();
+    // Waits until the last chart run's workbook is written (or failed) and
+    // its failure, if any, shown.
+    void WaitForScratch();
     // The file the last export saved and opened.
     QString LastExportFile() const { return mLastExportFile; }
 
@@ -118,10 +125,23 @@ private:
     void ResetTotalsGrids();
     FlexGrid* ShownTotalsGrid() const;
     void ClearTotals();
-    void ShowTotalsChart(const xl::Workbook& book);
+    void ShowTotalsChart(std::shared_ptr<const xl::Workbook> book);
+    // The chart of a tab of TabStrip2 (0 bars, 1 lines) drawn from the last
+    // chart run's workbook, unless it is drawn already.
+    void DrawTotalsChart(int tab);
     void SaveAndOpen(const xl::Workbook& book, const QString& stem);
 
+    void SaveScratchInBackground(std::shared_ptr<const xl::Workbook> book);
+    void ScratchWritten();
+
     QString mLastExportFile;
+    // The workbook the charts are drawn from while one of them waits for
+    // its tab, and which of them wait.
+    std::shared_ptr<const xl::Workbook> mChartBook;
+    std::array<bool, 2> mChartPending{};
+    // The scratch workbook being written: its failure's text, empty when
+    // written.
+    std::future<QString> mScratchSave;
     int mCurrentTab1 = 0;
     int mCurrentTab2 = 0;
 };

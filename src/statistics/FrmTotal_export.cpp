@@ -92,16 +92,26 @@ std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
 }
 
 // Both pictures draw the chart of the workbook's sheet, as bars and as
-// lines.
-void FrmTotal::ShowTotalsChart(const xl::Workbook& book)
+// lines: the one on view at once, the other when its tab is chosen.
+void FrmTotal::ShowTotalsChart(std::shared_ptr<const xl::Workbook> book)
 {
-    const xl::Worksheet& ws = book.sheet(0);
-    for (bool line : {false, true}) {
-        xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
-        chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
-        QChartView* view = line ? Picture3 : Picture2;
-        showChart(view, xl::toQChart(ws, chart));
-    }
+    mChartBook = std::move(book);
+    mChartPending = {true, true};
+    DrawTotalsChart(mCurrentTab2);
+}
+
+void FrmTotal::DrawTotalsChart(int tab)
+{
+    if (tab < 0 || tab > 1 || !mChartBook || !mChartPending[size_t(tab)])
+        return;
+    mChartPending[size_t(tab)] = false;
+    const xl::Worksheet& ws = mChartBook->sheet(0);
+    xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
+    const bool line = tab == 1;
+    chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
+    showChart(line ? Picture3 : Picture2, xl::toQChart(ws, chart));
+    if (!mChartPending[0] && !mChartPending[1])
+        mChartBook.reset();
 }
 
 void FrmTotal::ExportGridToExcel()
@@ -115,9 +125,9 @@ void FrmTotal::ExportGridToExcel()
             return;
         if (mExportMode == "0") {
             // One workbook per run: it draws both charts and is kept.
-            const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
-            ShowTotalsChart(*book);
-            saveScratch(*book);
+            const std::shared_ptr<const xl::Workbook> book = TotalsWorkbook(true);
+            ShowTotalsChart(book);
+            SaveScratchInBackground(book);
         } else {
             static const char* const stems[] = {"売上集計_日別", "売上集計_曜日別", "売上集計_月別"};
             const std::unique_ptr<xl::Workbook> book = TotalsWorkbook(true);
@@ -126,6 +136,57 @@ void FrmTotal::ExportGridToExcel()
     } catch (const std::exception& e) {
         logging::failure("FrmTotal.ExportGridToExcel", e);
         msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+// The charts are on screen before the workbook is written: it is written on
+// a thread of its own, one at a time, and the screen hears of a failure
+// when it is done.
+void FrmTotal::SaveScratchInBackground(std::shared_ptr<const xl::Workbook> book)
+{
+    WaitForScratch();
+    mScratchSave = std::async(std::launch::async, [this, book = std::move(book)] {
+        QString failed;
+        try {
+            saveScratch(*book);
+        } catch (const std::exception& e) {
+            failed = QString::fromUtf8(e.what());
+            if (failed.isEmpty())
+                failed = "the scratch workbook was not written";
+        }
+        // Dropped when the screen is gone by then.
+        QMetaObject::invokeMethod(this, [this] { ScratchWritten(); }, Qt::QueuedConnection);
+        return failed;
+    });
+}
+
+void FrmTotal::ScratchWritten()
+{
+    if (!mScratchSave.valid())
+        return;
+    const QString failed = mScratchSave.get();
+    if (!failed.isEmpty()) {
+        logging::failure("FrmTotal.ExportGridToExcel", failed);
+        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+    }
+}
+
+void FrmTotal::WaitForScratch()
+{
+    if (mScratchSave.valid()) {
+        mScratchSave.wait();
+        ScratchWritten();
+    }
+}
+
+FrmTotal::~FrmTotal()
+{
+    // The thread still writing holds this screen: it ends first. A failure
+    // found now is logged; no box is shown for a screen that is gone.
+    if (mScratchSave.valid()) {
+        const QString failed = mScratchSave.get();
+        if (!failed.isEmpty())
+            logging::failure("FrmTotal.ExportGridToExcel", failed);
     }
 }
 

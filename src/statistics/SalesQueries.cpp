@@ -32,40 +32,76 @@ QString hoursMinutes(const QString& time)
     return parts.size() >= 2 ? parts[0] + ":" + parts[1] : time;
 }
 
+// One step of a column's sum (addCell) for a field of the reader's current
+// row whose list text is utf8: a whole number stored as one is added as
+// it is, without reading its text back.
+qint64 addField(qint64 s, const db::Reader& rs, int column, bool plainType, QByteArrayView utf8)
+{
+    if (plainType && rs.kind(column) == db::Reader::Kind::Integer)
+        return s + rs.integer(column);
+    return addCell(s, QString::fromUtf8(utf8));
+}
+
 } // namespace
 
 
-QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDate& to)
+SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
 {
     using Module1::FieldText;
+    using Module1::FieldUtf8;
     db::Database d(useFile, db::Mode::ReadOnly);
-    // Only the fields the list shows, read forward once.
+    // Only the fields the list shows, read forward once, each kept as the
+    // UTF-8 text the list shows: a text stored as the list shows it is
+    // copied as it is.
     db::Reader rs(d,
                   "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
                   " USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1 ORDER BY USEID",
                   {dateText(from), dateText(to)});
     enum { ID, DAY, SLIP, TIME, NO, NAME, KIND, POINTS, POINTS2, STAFF, AMOUNT, GUESTS, ORDER, AREA };
-    QVector<SaleRow> rows;
+    bool plain[AREA + 1];
+    for (int c = 0; c <= AREA; ++c)
+        plain[c] = Module1::IsPlainType(rs.declaredType(c));
+    // The weekday and kind texts, made once.
+    QByteArray weekdays[8];
+    for (int w = 0; w <= 7; ++w)
+        weekdays[w] = dates::WeekdayChar(w).toUtf8();
+    const QByteArray repeat = QStringLiteral("RP").toUtf8(), first = QStringLiteral("新規").toUtf8();
+
+    SalesList list;
+    QByteArray spare;
+    const auto field = [&](int column) { return FieldUtf8(rs, column, spare); };
     while (rs.next()) {
-        SaleRow r;
-        r.id = FieldText(rs, ID);
-        r.day = FieldText(rs, DAY);
-        r.weekday = dates::WeekdayChar(dates::ParseDate(r.day).value_or(QDate()));
-        r.slip = FieldText(rs, SLIP);
-        r.customerNo = FieldText(rs, NO);
-        r.name = FieldText(rs, NAME);
-        r.kind = numbers::Val(FieldText(rs, KIND)) == 1 ? "RP" : "新規";
-        r.pointsAdded = FieldText(rs, POINTS);
-        r.pointsUsed = FieldText(rs, POINTS2);
-        r.staff = FieldText(rs, STAFF);
-        r.amount = FieldText(rs, AMOUNT);
-        r.guests = FieldText(rs, GUESTS);
-        r.order = FieldText(rs, ORDER);
-        r.area = FieldText(rs, AREA);
-        r.time = hoursMinutes(FieldText(rs, TIME));
-        rows.push_back(std::move(r));
+        FlexRows& out = list.rows;
+        out << field(ID);
+        const QString day = FieldText(rs, DAY);
+        out << QStringView(day);
+        const QDate date = dates::ParseDate(day).value_or(QDate());
+        out << QByteArrayView(weekdays[date.isValid() ? date.dayOfWeek() : 0]);
+        out << field(SLIP);
+        out << QStringView(hoursMinutes(FieldText(rs, TIME)));
+        out << field(NO) << field(NAME);
+        const bool registered = plain[KIND] && rs.kind(KIND) == db::Reader::Kind::Integer
+                                    ? rs.integer(KIND) == 1
+                                    : numbers::Val(FieldText(rs, KIND)) == 1;
+        out << QByteArrayView(registered ? repeat : first);
+        QByteArrayView cell = field(POINTS);
+        list.pointsAdded = addField(list.pointsAdded, rs, POINTS, plain[POINTS], cell);
+        out << cell;
+        cell = field(POINTS2);
+        list.pointsUsed = addField(list.pointsUsed, rs, POINTS2, plain[POINTS2], cell);
+        out << cell;
+        out << field(STAFF);
+        cell = field(AMOUNT);
+        list.amount = addField(list.amount, rs, AMOUNT, plain[AMOUNT], cell);
+        out << cell;
+        cell = field(GUESTS);
+        list.guests = addField(list.guests, rs, GUESTS, plain[GUESTS], cell);
+        out << cell;
+        out << field(ORDER) << field(AREA);
+        out.endRow();
     }
-    return rows;
+    list.rows.fit();
+    return list;
 }
 
 // One query grouped by day on the totals index; the weekday and month views

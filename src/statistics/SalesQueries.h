@@ -8,6 +8,7 @@
 // db::Error when it cannot be read.
 #pragma once
 
+#include "platform/FlexRows.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -17,27 +18,36 @@
 
 namespace statistics {
 
-// One row of the sales list, every field as the list shows it.
-struct SaleRow {
-    QString id;         // USEID
-    QString day;        // yyyy/MM/dd
-    QString weekday;    // 日 … 土
-    QString slip;       // DID
-    QString time;       // H:mm
-    QString customerNo; // USENO
-    QString name;       // USENAM
-    QString kind;       // "RP" registered customer, else "新規"
-    QString pointsAdded, pointsUsed; // USEPOI, USEPOI2
-    QString staff;      // USEACC
-    QString amount;     // USETAX
-    QString guests;     // USEPEP
-    QString order;      // USEORD
-    QString area;       // USEC1
+// The sales list's columns, in the order the list shows them.
+enum SaleColumn {
+    kSaleId,          // USEID
+    kSaleDay,         // yyyy/MM/dd
+    kSaleWeekday,     // 日 … 土
+    kSaleSlip,        // DID
+    kSaleTime,        // H:mm
+    kSaleCustomerNo,  // USENO
+    kSaleName,        // USENAM
+    kSaleKind,        // "RP" registered customer, else "新規"
+    kSalePointsAdded, // USEPOI
+    kSalePointsUsed,  // USEPOI2
+    kSaleStaff,       // USEACC
+    kSaleAmount,      // USETAX
+    kSaleGuests,      // USEPEP
+    kSaleOrder,       // USEORD
+    kSaleArea,        // USEC1
+    kSaleColumns
 };
 
-// Order and point-share rows of the period (visit flag 1), in key order.
-// Deleted orders are listed (amount 0, the deletion text); call rows are not.
-QVector<SaleRow> salesList(const QString& useFile, const QDate& from, const QDate& to);
+// Order and point-share rows of the period (visit flag 1), in key order,
+// each row its kSaleColumns cells as the list shows them, kept as plain
+// UTF-8 rows. Deleted orders are listed (amount 0, the deletion text); call
+// rows are not. The sums are those of the figure columns' texts, each text
+// read as its leading number and each addition rounded half to even.
+struct SalesList {
+    FlexRows rows;
+    qint64 pointsAdded = 0, pointsUsed = 0, amount = 0, guests = 0;
+};
+SalesList salesList(const QString& useFile, const QDate& from, const QDate& to);
 
 // Valid orders (USEJUB 0) summed.
 struct Totals {

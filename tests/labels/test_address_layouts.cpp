@@ -14,9 +14,13 @@ TEST(AddressList, PostalCellsAndAddressLinesOfStoredFields)
     const std::pair<QString, QString> postal[] = {
         {"9800811", "980-0811"}, {"980-0811", "980-0811"}, {"９８０００１１", "980-0011"},
         {"", ""},                {" 98 ", "98"},           {"980081", "980081"},
+        // Full-width hyphens, the long vowel mark and full-width blanks are
+        // left out; any other character keeps the text as stored.
+        {"９８０－０８１１", "980-0811"}, {"980ー0811", "980-0811"}, {"980\u30000811 ", "980-0811"},
+        {"98008111", "98008111"}, {"９８０Ａ０８１", "９８０Ａ０８１"}, {" 980-081x ", "980-081x"},
     };
     for (const auto& [stored, shown] : postal)
-        EXPECT_EQ(PostalCell(stored), shown) << stored.toStdString();
+        EXPECT_EQ(QString::fromUtf8(PostalCell(stored.toUtf8())), shown) << stored.toStdString();
 
     struct Case {
         QString address, building, room, line1, line2;
@@ -32,9 +36,9 @@ TEST(AddressList, PostalCellsAndAddressLinesOfStoredFields)
         {"", "グランハイツ", "503", "", ""},
     };
     for (const Case& c : cases) {
-        const auto [line1, line2] = AddressCells(c.address, c.building, c.room);
-        EXPECT_EQ(line1, c.line1) << c.address.toStdString();
-        EXPECT_EQ(line2, c.line2) << c.address.toStdString();
+        const auto [line1, line2] = AddressCells(c.address.toUtf8(), c.building.toUtf8(), c.room.toUtf8());
+        EXPECT_EQ(QString::fromUtf8(line1), c.line1) << c.address.toStdString();
+        EXPECT_EQ(QString::fromUtf8(line2), c.line2) << c.address.toStdString();
     }
 }
 

@@ -120,7 +120,6 @@ private:
 TEST_F(FrmLabelPTest, OpenedByTheOrderScreenWithTheNineteenPapersAndNoCustomer)
 {
     FrmMain* m = FrmMain::instance();
-    gDoors.labelCount = 5;
     m->ShowAddressPrinting();
     ASSERT_TRUE(FrmLabelP::loaded());
     FrmLabelP* f = FrmLabelP::instance();
@@ -143,7 +142,7 @@ TEST_F(FrmLabelPTest, OpenedByTheOrderScreenWithTheNineteenPapersAndNoCustomer)
     EXPECT_TRUE(f->List->isColumnHidden(labels::colContact));
     EXPECT_EQ(f->List->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(f->Label2->text(), FrmLabelP::kHint);
-    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(f->labelCount(), 1);
 
     // A second opening shows the same screen.
     m->ShowAddressPrinting();
@@ -154,17 +153,19 @@ TEST_F(FrmLabelPTest, ClosingResetsTheCountAndDiscardsTheList)
 {
     addCustomers(3);
     FrmLabelP* f = openLoaded();
-    EXPECT_EQ(gDoors.labelCount, 4);
+    EXPECT_EQ(f->labelCount(), 4);
     f->Command3->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmLabelP::loaded());
-    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(open()->labelCount(), 1);
+    EXPECT_EQ(FrmLabelP::instance()->List->Rows(), 1);
 
     f = openLoaded();
     f->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmLabelP::loaded());
-    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(open()->labelCount(), 1);
+    EXPECT_EQ(FrmLabelP::instance()->List->Rows(), 1);
 }
 
 // ---------------------------------------------------------------- the load
@@ -182,7 +183,7 @@ TEST_F(FrmLabelPTest, LoadListsEveryCustomerByKanaDescending)
     EXPECT_EQ(row(f->List, 2),
               QStringList({"0", "佐藤　花子", "", "980-0811", "仙台市青葉区一番町3-1-5", "グランハイツ503", ""}));
     EXPECT_EQ(row(f->List, 3), QStringList({"0", "阿部　一郎", "", "", "仙台市青葉区", "2-2  ", ""}));
-    EXPECT_EQ(gDoors.labelCount, 4);
+    EXPECT_EQ(f->labelCount(), 4);
     EXPECT_EQ(f->Label1->text(), "3人");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_NE(f->List->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -197,7 +198,7 @@ TEST_F(FrmLabelPTest, LoadListsEveryCustomerByKanaDescending)
     EXPECT_EQ(f->List->Rows(), 3);
     EXPECT_EQ(flags(f), "00");
     EXPECT_NE(f->List->cellBackColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(gDoors.labelCount, 3);
+    EXPECT_EQ(f->labelCount(), 3);
     EXPECT_EQ(f->Label1->text(), "2人");
 }
 
@@ -210,7 +211,7 @@ TEST_F(FrmLabelPTest, LoadWithoutCustomersSaysSo)
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_EQ(f->List->Rows(), 1);
     EXPECT_EQ(f->Label1->text(), "0人");
-    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(f->labelCount(), 1);
 }
 
 TEST_F(FrmLabelPTest, FailedLoadKeepsTheListAndItsCountTogether)
@@ -224,7 +225,7 @@ TEST_F(FrmLabelPTest, FailedLoadKeepsTheListAndItsCountTogether)
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(f->List->Rows(), 4);
-    EXPECT_EQ(gDoors.labelCount, 4);
+    EXPECT_EQ(f->labelCount(), 4);
     EXPECT_EQ(f->Label1->text(), "3人");
 }
 
@@ -258,7 +259,7 @@ TEST_F(FrmLabelPTest, DeleteAsksAndRemovesTheClickedRow)
     EXPECT_EQ(f->List->TextMatrix(1, 1), "顧客01");
     EXPECT_EQ(f->List->TextMatrix(2, 1), "顧客03");
     EXPECT_EQ(f->List->TextMatrix(3, 1), "顧客04");
-    EXPECT_EQ(gDoors.labelCount, 4);
+    EXPECT_EQ(f->labelCount(), 4);
     EXPECT_EQ(f->Label1->text(), "3人");
     EXPECT_EQ(f->mSelectedRow, 2);
 
@@ -277,7 +278,7 @@ TEST_F(FrmLabelPTest, DeleteAsksAndRemovesTheClickedRow)
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為行を削除出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(f->List->Rows(), 3);
-    EXPECT_EQ(gDoors.labelCount, 3);
+    EXPECT_EQ(f->labelCount(), 3);
 }
 
 TEST_F(FrmLabelPTest, DeletedRowTakesItsPrintedFlagAlong)
@@ -329,7 +330,7 @@ TEST_F(FrmLabelPTest, LabelSheetPrintsWaitingRowsOnceAndFlagsThem)
     for (int k = 2; k <= 15; ++k)
         addCustomer(k, QString("顧客%1").arg(k), QString("ｱ2%1").arg(99 - k), "", "");
     FrmLabelP* f = openLoaded();
-    ASSERT_EQ(gDoors.labelCount, 16);
+    ASSERT_EQ(f->labelCount(), 16);
     f->List->setTextMatrix(1, labels::colContact, "田中"); // a corrected cell prints as corrected
     f->List->setTextMatrix(3, labels::colFlag, "1");       // already printed: no position
     f->List->setTextMatrix(4, labels::colFlag, "");        // no number: waits
@@ -522,7 +523,7 @@ TEST_F(FrmLabelPTest, LoadFailingAtItsFirstCustomerLeavesNoEmptyRows)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（SL)");
     EXPECT_EQ(f->List->Rows(), 1);
-    EXPECT_EQ(gDoors.labelCount, 1);
+    EXPECT_EQ(f->labelCount(), 1);
     EXPECT_EQ(f->Label1->text(), "0人");
 
     choose(f, "A-one12面28916");

@@ -260,3 +260,137 @@ TEST_F(FlexGridTest, EditableCellsTakeTypingAndReadOnlyCellsOpenNoEditor)
 }
 
 } // namespace
+
+namespace {
+
+// Plain rows "b<i>.<c>" for a body, each row one cell fewer than the grid
+// has columns (the cells past a row's end read empty).
+FlexRows bodyRows(int n, int cells)
+{
+    FlexRows rows;
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < cells; ++c)
+            rows << QString("b%1.%2").arg(i).arg(c);
+        rows.endRow();
+    }
+    return rows;
+}
+
+QList<QStringList> bodyTexts(int n, int cells, int cols)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < n; ++i) {
+        QStringList r;
+        for (int c = 0; c < cols; ++c)
+            r << (c < cells ? QString("b%1.%2").arg(i).arg(c) : QString());
+        rows << r;
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every change a list makes after its plain rows are put in, each checked
+// against the same change on a list of texts.
+TEST_F(FlexGridTest, PlainRowsReadWriteAndChangeShapeAsOrdinaryRows)
+{
+    struct Step {
+        const char* what;
+        std::function<void(FlexGrid&, QList<QStringList>&)> change;
+    };
+    const std::vector<Step> steps{
+        {"read", [](FlexGrid&, QList<QStringList>&) {}},
+        {"write a body cell",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setTextMatrix(3, 1, "x");
+             e[3][1] = "x";
+         }},
+        {"write a body cell as it is", [](FlexGrid& g, QList<QStringList>&) { g.setTextMatrix(3, 1, "b2.1"); }},
+        {"write a row after it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setTextMatrix(g.Rows() - 1, 2, "t");
+             e.last()[2] = "t";
+         }},
+        {"cut the rows within it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setRows(4);
+             e = e.mid(0, 4);
+         }},
+        {"cut the rows above it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setRows(1);
+             e = e.mid(0, 1);
+         }},
+        {"grow after it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setRows(g.Rows() + 2);
+             e << QStringList{"", "", ""} << QStringList{"", "", ""};
+         }},
+        {"insert a row in it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.InsertRows(3, 1);
+             e.insert(3, {"", "", ""});
+         }},
+        {"remove a row of it",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.RemoveItem(2);
+             e.removeAt(2);
+         }},
+        {"fewer columns",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.setCols(2);
+             for (QStringList& r : e)
+                 r.removeLast();
+         }},
+        {"empty every text",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.Clear();
+             for (QStringList& r : e)
+                 r.fill("");
+         }},
+        {"more plain rows",
+         [](FlexGrid& g, QList<QStringList>& e) {
+             g.InsertBody(2, bodyRows(2, 3));
+             const QList<QStringList> more = bodyTexts(2, 3, 3);
+             e.insert(2, more[1]);
+             e.insert(2, more[0]);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setRows(2);
+        grid.setTextMatrix(0, 0, "head");
+        grid.setTextMatrix(1, 1, "total");
+        grid.InsertBody(1, bodyRows(5, 2));
+        QList<QStringList> expected{{"head", "", ""}};
+        expected << bodyTexts(5, 2, 3) << QStringList{"", "total", ""};
+        grid.setCellBackColor(2, 1, Qt::green);
+        step.change(grid, expected);
+        ASSERT_EQ(grid.Rows(), expected.size());
+        for (int r = 0; r < grid.Rows(); ++r)
+            ASSERT_EQ(rowTexts(grid, r), expected[r]) << r;
+        if (std::string(step.what) == "read") {
+            EXPECT_EQ(grid.cellBackColor(2, 1), QColor(Qt::green));
+            EXPECT_EQ(grid.model()->data(grid.model()->index(4, 0)).toString(), "b3.0");
+        }
+    }
+}
+
+TEST(FlexGridPlainRows, PutInAtTheEndOfAListAndDroppedBelowThem)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(1);
+    QSignalSpy inserted(g.model(), &QAbstractItemModel::rowsInserted);
+    g.InsertBody(1, bodyRows(1000, 2));
+    EXPECT_EQ(inserted.size(), 1);
+    ASSERT_EQ(g.Rows(), 1001);
+    EXPECT_EQ(g.TextMatrix(1000, 1), "b999.1");
+    EXPECT_THROW(g.InsertBody(1002, bodyRows(1, 1)), std::out_of_range);
+    g.setRows(1);
+    g.setRows(3);
+    EXPECT_EQ(rowTexts(g, 1), (QStringList{"", ""}));
+    EXPECT_EQ(rowTexts(g, 2), (QStringList{"", ""}));
+}

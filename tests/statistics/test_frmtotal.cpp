@@ -124,6 +124,27 @@ TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
     EXPECT_EQ(g->TextMatrix(7, 7), "合計");
 }
 
+// The list shows the query's rows cell for cell, as read and as drawn; a
+// cell corrected by hand changes only itself.
+TEST_F(StatisticsScreenTest, SalesListCellsAreTheQuerysRows)
+{
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    const statistics::SalesList query = statistics::salesList(file("USE.dat"), d(2026, 11, 28), d(2026, 12, 5));
+    FlexGrid* g = f->TList1;
+    ASSERT_EQ(query.rows.rows(), 6);
+    ASSERT_EQ(g->Rows(), query.rows.rows() + 2);
+    for (int r = 0; r < query.rows.rows(); ++r)
+        for (int c = 0; c < statistics::kSaleColumns; ++c) {
+            EXPECT_EQ(g->TextMatrix(r + 1, c), query.rows.text(r, c)) << r << " " << c;
+            EXPECT_EQ(g->model()->data(g->model()->index(r + 1, c)).toString(), query.rows.text(r, c));
+        }
+
+    g->setTextMatrix(2, statistics::kSaleName, "手書き");
+    EXPECT_EQ(g->TextMatrix(2, statistics::kSaleName), "手書き");
+    EXPECT_EQ(g->TextMatrix(3, statistics::kSaleName), query.rows.text(2, statistics::kSaleName));
+    EXPECT_EQ(g->TextMatrix(7, statistics::kSaleKind), "合計");
+}
+
 TEST_F(StatisticsScreenTest, TheSalesTotalShowsWholeInItsColumn)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEC3) VALUES (8, '2026/12/06', '12:00:00', 98760932, 1)");
@@ -188,7 +209,8 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     expectColours(day, 5, 1, 5, QColor(255, 0, 200));
     EXPECT_EQ(day->cellForeColor(3, 1), QColor());
 
-    // Both charts show the date rows, the 合計 row left out.
+    // Both charts show the date rows, the 合計 row left out; the line chart
+    // is drawn when its tab is chosen.
     ASSERT_EQ(seriesCount(f->Picture2), 1);
     auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
     ASSERT_TRUE(bars);
@@ -196,12 +218,14 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     EXPECT_EQ(bars->barSets()[0]->label(), "金額");
     EXPECT_EQ(bars->barSets()[0]->count(), 4);
     EXPECT_EQ(bars->barSets()[0]->at(2), 1234567);
+    f->TabStrip2->setCurrentIndex(1);
     ASSERT_EQ(seriesCount(f->Picture3), 2);
     auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[1]);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->name(), "来店");
     EXPECT_TRUE(line->pointsVisible());
     EXPECT_EQ(line->count(), 4);
+    f->WaitForScratch();
     fixture::XlsxReader scratch(FrmTotal::ScratchFile());
     ASSERT_TRUE(scratch.ok());
     EXPECT_EQ(scratch.text("C5"), "1500");
@@ -220,6 +244,11 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     expectColours(week, 6, 1, 4, QColor(0, 100, 255));
     expectColours(week, 7, 1, 4, QColor(255, 0, 255));
     expectColours(week, 8, 1, 4, QColor(255, 0, 0));
+    // The line chart on view follows the weekdays at once, the bars when
+    // their tab is chosen again.
+    EXPECT_EQ(qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0])->count(), 7);
+    EXPECT_EQ(qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0])->barSets()[0]->count(), 4);
+    f->TabStrip2->setCurrentIndex(0);
     auto* weekBars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
     ASSERT_TRUE(weekBars);
     EXPECT_EQ(weekBars->count(), 3); // 金額, 来店, 人数
@@ -251,6 +280,27 @@ TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsGiveZeroTotals)
         EXPECT_EQ(row(f->List3, 1), QStringList({"合計", "0", "0", "0"}));
         EXPECT_EQ(f->mMonthRow, 1);
     }
+}
+
+// The scratch workbook is written after the charts are shown; a file that
+// cannot be replaced is still told, once, and the charts stay.
+TEST_F(StatisticsScreenTest, AScratchWorkbookThatCannotBeWrittenIsToldAfterTheCharts)
+{
+    QFile::remove(FrmTotal::ScratchFile());
+    ASSERT_TRUE(QDir().mkpath(FrmTotal::ScratchFile() + "/blocked"));
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    f->WaitForScratch();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、グラフの所得が行われませんでした。E2"});
+    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    EXPECT_EQ(f->List->Rows(), 6);
+    ASSERT_TRUE(QDir(FrmTotal::ScratchFile()).removeRecursively());
+
+    msgbox::clearShown();
+    f->Command14->click();
+    f->WaitForScratch();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(fixture::XlsxReader(FrmTotal::ScratchFile()).ok());
 }
 
 TEST_F(StatisticsScreenTest, AFailingTotalShowsAMessageAndNoZeroGrids)
@@ -466,6 +516,7 @@ TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
     f->List2->setTextMatrix(3, 1, "平日");
     f->List2->setTextMatrix(4, 1, "平日");
     f->Command14->click();
+    f->TabStrip2->setCurrentIndex(1);
     for (QChartView* v : {f->Picture2, f->Picture3}) {
         auto* axis = qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
         ASSERT_TRUE(axis);
@@ -492,6 +543,7 @@ TEST_F(StatisticsScreenTest, ChartsOfAYearKeepEveryDayWithThinnedLabels)
     ASSERT_TRUE(bars);
     EXPECT_EQ(bars->barSets()[0]->count(), 365);
     EXPECT_EQ(bars->barSets()[0]->at(364), 464);
+    f->TabStrip2->setCurrentIndex(1);
     auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0]);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->count(), 365);

@@ -21,20 +21,44 @@ QDate d(int y, int m, int day)
 
 TEST_F(SalesQueriesTest, SalesListHoldsOrdersDeletedOrdersAndPointSharesButNoCalls)
 {
-    const QVector<SaleRow> rows = salesList(use(), d(2026, 11, 28), d(2026, 12, 5));
+    const SalesList list = salesList(use(), d(2026, 11, 28), d(2026, 12, 5));
+    const FlexRows& rows = list.rows;
     QStringList ids;
-    for (const SaleRow& r : rows)
-        ids << r.id;
+    for (int r = 0; r < rows.rows(); ++r)
+        ids << rows.text(r, kSaleId);
     EXPECT_EQ(ids, QStringList({"1", "2", "3", "5", "6", "7"}));
-    EXPECT_EQ(rows[1].time, "0:15");
-    EXPECT_EQ(rows[1].weekday, "日");
-    EXPECT_EQ(rows[2].order, "このデータは削除されています。");
-    EXPECT_EQ(rows[2].amount, "0");
-    EXPECT_EQ(rows[3].kind, "新規"); // point share
-    EXPECT_EQ(rows[4].kind, "RP");
-    EXPECT_EQ(rows[4].day, "2026/12/01");
-    EXPECT_EQ(rows[4].time, "12:30");
-    EXPECT_EQ(rows[5].time, "9:05");
+    EXPECT_EQ(rows.text(1, kSaleTime), "0:15");
+    EXPECT_EQ(rows.text(1, kSaleWeekday), "日");
+    EXPECT_EQ(rows.text(2, kSaleOrder), "このデータは削除されています。");
+    EXPECT_EQ(rows.text(2, kSaleAmount), "0");
+    EXPECT_EQ(rows.text(3, kSaleKind), "新規"); // point share
+    EXPECT_EQ(rows.text(4, kSaleKind), "RP");
+    EXPECT_EQ(rows.text(4, kSaleDay), "2026/12/01");
+    EXPECT_EQ(rows.text(4, kSaleTime), "12:30");
+    EXPECT_EQ(rows.text(5, kSaleTime), "9:05");
+    EXPECT_EQ(list.amount, 1239067);
+    EXPECT_EQ(list.pointsAdded, 61);
+    EXPECT_EQ(list.pointsUsed, 60);
+    EXPECT_EQ(list.guests, 9);
+}
+
+// Figures stored as texts or fractions are summed as the list shows them:
+// each text's leading number, each addition rounded half to even.
+TEST_F(SalesQueriesTest, SalesListSumsFiguresStoredAsTextsAndFractions)
+{
+    exec("USE.dat", "DELETE FROM USE;"
+                    "INSERT INTO USE (USEID, USEDAY, USETI, USETAX, USEPOI, USEPEP, USEC3) VALUES"
+                    " (1, '2026/12/01', '12:00:00', '1,500円', 2.5, '3人', 1),"
+                    " (2, '2026/12/01', '12:10:00', 700, 0.5, NULL, 1),"
+                    " (3, '2026/12/01', '12:20:00', NULL, '1', 2, 1)");
+    const SalesList list = salesList(use(), d(2026, 12, 1), d(2026, 12, 1));
+    ASSERT_EQ(list.rows.rows(), 3);
+    EXPECT_EQ(list.rows.text(0, kSaleAmount), "1,500円");
+    EXPECT_EQ(list.rows.text(2, kSaleAmount), "");
+    // 1500 + 700 + 0; 2.5 → 2, 2 + 0.5 → 2, 2 + 1 → 3; 3 + 0 + 2.
+    EXPECT_EQ(list.amount, 2200);
+    EXPECT_EQ(list.pointsAdded, 3);
+    EXPECT_EQ(list.guests, 5);
 }
 
 TEST_F(SalesQueriesTest, PeriodsIncludeBothEndsAndAReversedPeriodIsEmpty)
@@ -52,7 +76,7 @@ TEST_F(SalesQueriesTest, PeriodsIncludeBothEndsAndAReversedPeriodIsEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.from.toString("yyyy/MM/dd") + " - " + c.to.toString("yyyy/MM/dd")).toStdString());
-        EXPECT_EQ(salesList(use(), c.from, c.to).size(), c.listed);
+        EXPECT_EQ(salesList(use(), c.from, c.to).rows.rows(), c.listed);
         EXPECT_EQ(totalsByDay(use(), c.from, c.to).size(), c.days);
         EXPECT_EQ(totalsByMonth(use(), c.from, c.to).isEmpty(), c.days == 0);
     }
