@@ -275,9 +275,9 @@ void FrmURec::Form_Load()
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
     Command1->setEnabled(gDoors.customerFormMode != 0);
-    if (gSettings.birthdayPointsOn == 1)
+    if (gSettings.birthdayPointsOn == true)
         Frame2->show();
-    else if (gSettings.birthdayPointsOn == 0)
+    else if (gSettings.birthdayPointsOn == false)
         Frame2->hide();
 }
 

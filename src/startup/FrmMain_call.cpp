@@ -90,8 +90,5 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
-    if (gStartup.editionMode == 0)
-        forms::showOwned(FrmCallBack::instance(), this);
-    else if (gStartup.editionMode == 1)
-        ShowSearchPanels();
+    forms::showOwned(FrmCallBack::instance(), this);
 }
