@@ -267,14 +267,14 @@ void FrmSet::LoadSettings()
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
             // What was read before the failing field is shown; the rest stays empty.
-            found = failed = true;
+            failed = true;
+            found = !(stored == Settings{});
         }
     }
-    if (!found)
-        return;
-    ShowSettings(stored);
+    if (found)
+        ShowSettings(stored);
     bool logoFailed = false;
-    if (!Text1[0]->text().isEmpty()) {
+    if (found && !Text1[0]->text().isEmpty()) {
         QPixmap logo;
         if (logo.load(Text1[0]->text())) {
             Image1->setPixmap(logo);

@@ -143,6 +143,21 @@ TEST_F(FrmSetTest, MissingRowOpensEmptyAndTheSaveReportsTheFailure)
     EXPECT_FALSE(gSettings.openHour);
 }
 
+// A file that cannot be read shows nothing: no box takes a value the row
+// does not hold.
+TEST_F(FrmSetTest, UnreadableFileOpensEmptyWithTheMessage)
+{
+    ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
+    FrmSet* f = FrmSet::instance();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(kLoadFailed)); // the file is named below
+    EXPECT_EQ(f->Point_Text->text(), "");
+    EXPECT_EQ(f->Text1[10]->text(), "");
+    EXPECT_EQ(f->Text3->text(), "");
+    EXPECT_EQ(f->Combo3->currentText(), "");
+    EXPECT_FALSE(f->Check2->isChecked());
+}
+
 TEST_F(FrmSetTest, EmptySwitchFieldIsReportedAfterTheBoxesReadBeforeIt)
 {
     setRow("KR14T = NULL, KR3 = '一番町店', K1 = 'a@example.jp', KRAI = 2");
