@@ -175,7 +175,7 @@ double bareMenu(const QString& folder)
 const bool registered = [] {
     registerChild("start", [](const QString& folder, const QStringList&) {
         Program program(folder, false);
-        if (Module1::gSettings.birthdayPointsOn != 1)
+        if (Module1::gSettings.birthdayPointsOn != true)
             throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
         reportMs(program.startMs);
         closeProgram();
@@ -249,7 +249,7 @@ void BM_StartupToMainMenu(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         {
             Program first(s, false);
-            if (Module1::gSettings.birthdayPointsOn != 1)
+            if (Module1::gSettings.birthdayPointsOn != true)
                 throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
             writeMenuLook(s.folder(), first.menu);
         }

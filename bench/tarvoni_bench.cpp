@@ -112,7 +112,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
     Program program(s, true);
     FrmMain* screen = program.order;
     // The commit alone: the slips and the receipt have a row of their own.
-    Module1::gSettings.printOnCommit = "0";
+    Module1::gSettings.printOnCommit = false;
     std::vector<double> repaint;
     const Pairs p = runPairs(
         options().pairs + 10,

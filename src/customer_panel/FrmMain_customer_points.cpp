@@ -42,7 +42,7 @@ void FrmMain::ComputeOrderPoints()
 {
     order::OrderPoints p = mSession.points();
     const qint64 earned = points::EarnedPoints(mSession.lines().amount(), gSettings.pointRate);
-    p.earned = earned + (gSettings.birthdayPointsOn == 1 && p.birthdayGiven ? gSettings.birthdayPoints : 0);
+    p.earned = earned + (gSettings.birthdayPointsOn == true && p.birthdayGiven ? gSettings.birthdayPoints : 0);
     // The points go to the customer shown alone; a sharing is made again.
     const order::OrderCustomer& c = mSession.customer();
     p.recipients = {{c.number, c.name.trimmed(), p.earned * points::kScale}};
@@ -236,7 +236,7 @@ void FrmMain::AddPointDiscountLine()
 bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
 {
     TakeBackBirthdayBonusOfAnother(customerNo);
-    if (!(mSession.points().birthdayPending && !mSession.points().birthdayGiven && gSettings.birthdayPointsOn == 1))
+    if (!(mSession.points().birthdayPending && !mSession.points().birthdayGiven && gSettings.birthdayPointsOn == true))
         return false;
 
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"

@@ -10,9 +10,9 @@ qint64 RoundScaled(qint64 scaled)
     return numbers::DivideHalfEven(scaled, kScale);
 }
 
-qint64 EarnedPoints(qint64 amount, const QString& rate)
+qint64 EarnedPoints(qint64 amount, numbers::Decimal rate)
 {
-    return numbers::DivideHalfEven(__int128(amount) * numbers::DecimalUnits(rate), kScale);
+    return numbers::DivideHalfEven(__int128(amount) * rate.units, kScale);
 }
 
 qint64 EvenShare(const QString& pointsText, int parts)

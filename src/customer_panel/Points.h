@@ -15,9 +15,9 @@ constexpr qint64 kScale = numbers::kDecimalScale;
 
 // A scaled number made whole, a half going to the even neighbour.
 qint64 RoundScaled(qint64 scaled);
-// The points an amount earns at a rate (points per yen, as text), rounded to
-// the nearest whole number, a half to the even neighbour.
-qint64 EarnedPoints(qint64 amount, const QString& rate);
+// The points an amount earns at a rate (points per yen), rounded to the
+// nearest whole number, a half to the even neighbour.
+qint64 EarnedPoints(qint64 amount, numbers::Decimal rate);
 // The number in a points text divided by parts, rounded the same way: the
 // even share of each of parts recipients.
 qint64 EvenShare(const QString& pointsText, int parts);

@@ -143,7 +143,7 @@ bool DeleteCustomer(const QString& systemFile, qint64 id)
 }
 
 bool AttachToOrderLogRow(const QString& useFile, qint64 key, const Customer& c, const QString& kind,
-                         const QString& pointRate)
+                         numbers::Decimal pointRate)
 {
     db::Database d(useFile, db::Mode::Shared);
     db::Transaction t(d);

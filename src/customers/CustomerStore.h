@@ -6,6 +6,7 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "platform/db.h"
+#include "shared/Numbers.h"
 
 #include <QString>
 #include <optional>
@@ -60,7 +61,7 @@ bool DeleteCustomer(const QString& systemFile, qint64 id);
 // 0) takes the customer and the points its amount earns at pointRate.
 // False, nothing written, for any other row. Throws db::Error on failure.
 bool AttachToOrderLogRow(const QString& useFile, qint64 key, const customerpanel::Customer& c, const QString& kind,
-                         const QString& pointRate);
+                         numbers::Decimal pointRate);
 
 // Search keys of the registration screen; an empty (after trimming) key
 // takes no part. Name, kana, address and building match anywhere in the

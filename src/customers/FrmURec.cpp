@@ -306,9 +306,9 @@ void FrmURec::Form_Load()
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
     Command1->setEnabled(mMode != Mode::New);
-    if (gSettings.birthdayPointsOn == 1)
+    if (gSettings.birthdayPointsOn)
         Frame2->show();
-    else if (gSettings.birthdayPointsOn == 0)
+    else
         Frame2->hide();
 }
 

@@ -165,7 +165,7 @@ void FrmCash::Command1_Click(int index)
         }
     } else if (index == 18) {
         clearAmounts();
-        gSettings.slipSlot = "0";
+        gSettings.slipSlot = 0;
     } else if (index == 19) {
         unload();
     }
@@ -173,7 +173,7 @@ void FrmCash::Command1_Click(int index)
 
 void FrmCash::Command3_Click(int index)
 {
-    gSettings.slipSlot = index == 0 ? "1" : "2";
+    gSettings.slipSlot = index == 0 ? 1 : 2;
     FrmDE* de = FrmDE::instance();
     de->Text1->setText(QString());
     forms::showOwned(de, this);

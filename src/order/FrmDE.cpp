@@ -99,14 +99,14 @@ void FrmDE::LookupSlipAmount()
     }
 
     FrmCash* cash = FrmCash::instance();
-    if (gSettings.slipSlot == "1") {
+    if (gSettings.slipSlot == 1) {
         cash->Label3[0]->setText(Text1->text());
         cash->Label3[1]->setText(QString::number(mSlipAmount));
-    } else if (gSettings.slipSlot == "2") {
+    } else if (gSettings.slipSlot == 2) {
         cash->Label3[2]->setText(Text1->text());
         cash->Label3[3]->setText(QString::number(mSlipAmount));
     }
-    if (gSettings.slipSlot == "1" || gSettings.slipSlot == "2") {
+    if (gSettings.slipSlot == 1 || gSettings.slipSlot == 2) {
         const qint64 total = numbers::ValWhole(cash->Label3[3]->text()) + numbers::ValWhole(cash->Label3[1]->text());
         cash->Label1[2]->setText(QString::number(total));
     }

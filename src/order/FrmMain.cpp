@@ -559,7 +559,7 @@ void FrmMain::Form_Load()
         // composition still fills, enables and reads them.
         Picture3[0]->hide();
         Picture3[1]->hide();
-        if (gStartup.editionMode == 0) {
+        if (kEditionMode == 0) {
             Command41->show();
             Command42->show();
         } else {
@@ -763,7 +763,7 @@ void FrmMain::Command17_Click()
 void FrmMain::Command42_Click()
 {
     try {
-        gSettings.slipSlot = "0";
+        gSettings.slipSlot = 0;
         FrmCash* cash = FrmCash::instance();
         cash->Command2->click();
         forms::showOwned(cash, this);

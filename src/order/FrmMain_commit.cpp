@@ -95,7 +95,7 @@ void FrmMain::Command7_Click()
     bool stored = false;
     try {
         // Customer question: asked until a staff member is chosen.
-        if (mSession.staff().isEmpty() && gSettings.askCustomerOnCommit == 1 && mSession.customer().number == 0) {
+        if (mSession.staff().isEmpty() && gSettings.askCustomerOnCommit == true && mSession.customer().number == 0) {
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
@@ -106,7 +106,7 @@ void FrmMain::Command7_Click()
 
         // Staff question: the dialog hands the staff member back and the
         // commit goes on.
-        if (gStartup.editionMode == 0 && mSession.staff().isEmpty() && mStaffAsked == 0) {
+        if (kEditionMode == 0 && mSession.staff().isEmpty() && mStaffAsked == 0) {
             mStaffAsked = 1;
             ui::beep();
             AwaitStaffChoice();
@@ -202,7 +202,7 @@ bool FrmMain::AddOrderRow()
 {
     if (!StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg"))
         return false;
-    if (gSettings.birthdayPointsOn == 1 && mSession.points().birthdayPending && mSession.points().birthdayGiven)
+    if (gSettings.birthdayPointsOn == true && mSession.points().birthdayPending && mSession.points().birthdayGiven)
         MarkBirthdayPointsUsed();
     return true;
 }
@@ -211,7 +211,7 @@ bool FrmMain::UpdateOrderRow()
 {
     if (!StoreOrder(mSession.target(), "データベースにエラーが発生しました。His_reg"))
         return false;
-    if (gSettings.birthdayPointsOn == 1 && mSession.points().birthdayGiven)
+    if (gSettings.birthdayPointsOn == true && mSession.points().birthdayGiven)
         MarkBirthdayPointsUsed();
     return true;
 }

@@ -53,13 +53,13 @@ qint64 OrderLines::amount() const
     return sum;
 }
 
-LineTotals OrderLines::totals(const QString& taxRate) const
+LineTotals OrderLines::totals(numbers::Decimal taxRate) const
 {
     LineTotals t;
     t.amount = amount();
     for (const OrderLine& l : m_lines)
         t.count += l.quantity;
-    t.includedTax = t.amount < 1 ? 0 : includedTax(QString::number(t.amount), taxRate);
+    t.includedTax = t.amount < 1 ? 0 : includedTax(QString::number(t.amount), taxRate.text());
     return t;
 }
 

@@ -3,6 +3,8 @@
 // and the order store reads them from here.
 #pragma once
 
+#include "shared/Numbers.h"
+
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -70,8 +72,8 @@ public:
 
     // The sum of the line amounts, in yen.
     qint64 amount() const;
-    // Totals and the tax included at taxRate (a percentage text, as set).
-    LineTotals totals(const QString& taxRate) const;
+    // Totals and the tax included at taxRate (a percentage).
+    LineTotals totals(numbers::Decimal taxRate) const;
 
     // Every line's name, "×" and quantity, joined by "/": A×2/B×1.
     QString summaryText() const;

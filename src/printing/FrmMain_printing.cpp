@@ -15,17 +15,15 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 {
     DeliveryCopy = 0;
     try {
-        // A setting that is no number prints nothing.
-        if (printing::settingNumber(gSettings.printOnCommit) == 1) {
+        if (gSettings.printOnCommit) {
             PrintTime = clock_::time().toString("H:mm:ss");
             mPrintedOrder = PrintedOrderOf(stored);
-            const double copies = printing::settingNumber(gSettings.slipCopies);
-            if (copies != 0) {
-                const qint64 n = numbers::RoundHalfEven(copies);
+            const qint64 n = gSettings.slipCopies;
+            if (n != 0) {
                 qint64 i = 1;
                 for (; i <= n; ++i)
                     PrintSlip();
-                if (gStartup.editionMode == 0 && stored.record.orderType == 2) {
+                if (kEditionMode == 0 && stored.record.orderType == 2) {
                     DeliveryCopy = i == 3 ? 1 : 0;
                     PrintSlip();
                 }
@@ -46,10 +44,10 @@ void FrmMain::PrintReceipt()
     s.title = gSettings.receiptTitle;
     s.headers = {gSettings.receiptHeader1, gSettings.receiptHeader2, gSettings.receiptHeader3, gSettings.receiptHeader4, gSettings.receiptHeader5};
     s.footers = {gSettings.receiptFooter1, gSettings.receiptFooter2, gSettings.receiptFooter3};
-    s.changeTable = gSettings.changeTableOn == 1;
-    s.pointsBlock = gSettings.pointsOnReceipt == 1;
+    s.changeTable = gSettings.changeTableOn;
+    s.pointsBlock = gSettings.pointsOnReceipt;
     const QDate today = clock_::today();
-    printing::runDocument("レシート", 0.5, gStartup.reportOutput, true, [&](xl::Worksheet& ws) {
+    printing::runDocument("レシート", 0.5, kReportOutput, true, [&](xl::Worksheet& ws) {
         printing::layoutReceipt(ws, mPrintedOrder, s, today, PrintTime);
     });
 }
@@ -59,8 +57,8 @@ void FrmMain::PrintSlip()
     const QDate today = clock_::today();
     // The scratch workbook keeps the run's last document, the receipt: the
     // slips need not be written there first.
-    printing::runDocument("伝票", 1, gStartup.reportOutput, false, [&](xl::Worksheet& ws) {
-        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gSettings.changeTableOn == 1, today, PrintTime);
+    printing::runDocument("伝票", 1, kReportOutput, false, [&](xl::Worksheet& ws) {
+        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gSettings.changeTableOn, today, PrintTime);
     });
 }
 
@@ -88,6 +86,6 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     const order::OrderPoints& p = mSession.points();
     o.pointsEarned = QString::number(p.earned);
     o.pointsUsed = p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString();
-    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == 1 && p.birthdayPending && p.birthdayGiven;
+    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == true && p.birthdayPending && p.birthdayGiven;
     return o;
 }

@@ -43,12 +43,12 @@ const char* const kHourOf = "CAST(substr(USETI, 1, instr(USETI, ':') - 1) AS INT
 
 } // namespace
 
-QStringList HourTexts(const QString& openHour)
+QStringList HourTexts(std::optional<int> openHour)
 {
-    bool ok = false;
-    const int open = Trim(openHour).toInt(&ok);
-    if (!ok || open < 0 || open > 23)
-        throw std::invalid_argument("the opening hour is not a whole number from 0 to 23: " + openHour.toStdString());
+    if (!openHour || *openHour < 0 || *openHour > 23)
+        throw std::invalid_argument("the opening hour is not a whole number from 0 to 23: "
+                                    + (openHour ? std::to_string(*openHour) : std::string("none")));
+    const int open = *openHour;
     QStringList hours;
     for (int i = 1; i <= 24; ++i)
         hours << QString::number((open - 1 + i) % 24);

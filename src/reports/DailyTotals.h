@@ -32,8 +32,8 @@ struct Figures {
 
 // The 24 hours of the business day from the opening hour, as plain whole
 // numbers ("9", "10", … "23", "0", … "8"). Throws std::invalid_argument when
-// the opening hour is not a whole number from 0 to 23.
-QStringList HourTexts(const QString& openHour);
+// there is no opening hour or it is not from 0 to 23.
+QStringList HourTexts(std::optional<int> openHour);
 
 // One column of the hour grid: an hour of the business day or an order class.
 struct ReportColumn {

@@ -306,7 +306,7 @@ bool FrmNIPP1::SaveReportTables()
 void FrmNIPP1::OpenDailyReports()
 {
     // Reports are printed at once; nothing shows them first.
-    if (gStartup.reportOutput != 1)
+    if (kReportOutput != 1)
         return;
     const ReportKind k = mReportKind;
     try {

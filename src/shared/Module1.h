@@ -6,9 +6,11 @@
 #pragma once
 
 #include "platform/db.h"
+#include "shared/Numbers.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace Module1 {
@@ -17,9 +19,13 @@ namespace Module1 {
 inline QString gDataFolder;      // always ends with a separator
 
 // ---- start-up switches and caller-ID ports
+// The edition the program runs as: always the first (0), which opens the
+// daily report and asks for the staff at a commit.
+inline constexpr int kEditionMode = 0;
+// Where reports go: always 1, printed directly.
+inline constexpr int kReportOutput = 1;
+
 struct StartupSwitches {
-    int editionMode = 0;      // always 0
-    int reportOutput = 0;     // always 1 once started: print directly
     QStringList portModels;   // indexed from 1: "port/model"
     int portModelCount = 0;
     int mailCount = 0;        // notification addresses that are set
@@ -28,28 +34,30 @@ struct StartupSwitches {
 };
 inline StartupSwitches gStartup;
 
-// ---- settings: the KSET row, as shared/Settings.h reads it
+// ---- settings: the KSET row, as shared/SettingsRow.h reads it. Empty (and
+// the hours none) until a row has been read.
 struct Settings {
-    QString slipSlot;          // KSYU
-    QString salesMailOn;       // KTOT
-    QString adminPassword;     // KPAS, hashed
-    QString adminMailTo;       // K1;K2;K3;
-    QString openHour;          // hour of KTSE
-    QString receiptLogoPath;   // KR1
-    QString receiptTitle;      // KR2
+    int slipSlot = 0;                   // KSYU; the cash screen also marks its slip slot here
+    std::optional<bool> salesMailOn;    // KTOT; none when it is neither 0 nor 1
+    QString adminPassword;              // KPAS, hashed
+    std::array<QString, 3> adminMail;   // K1, K2, K3
+    std::optional<int> openHour;        // hour of KTSE, 9 when KTSE is empty; none when it is no hour
+    std::optional<int> closeHour;       // hour of KTSE1; none when it is empty or no hour
+    QString receiptLogoPath;            // KR1
+    QString receiptTitle;               // KR2
     QString receiptHeader1, receiptHeader2, receiptHeader3, receiptHeader4, receiptHeader5; // KR3-KR7
     QString receiptFooter1, receiptFooter2, receiptFooter3;                                 // KR8-KR10
-    QString taxRate;           // KR11T
-    QString printOnCommit;     // KR12T
-    QString slipCopies;        // KR13T
-    int changeTableOn = 0;     // KR14T
-    int pointsOnReceipt = 0;   // KR16T
-    QString pointRate;         // KPOINT
-    int pointRoundUp = 0;      // KPOINT1
-    int askCustomerOnCommit = 0; // KPO
-    int birthdayPointsOn = 0;  // KBIR
-    int birthdayPoints = 0;    // KBIRP
-    int defaultGuests = 0;     // KRAI
+    numbers::Decimal taxRate;           // KR11T, percent
+    bool printOnCommit = false;         // KR12T
+    int slipCopies = 0;                 // KR13T, store copies of the slip
+    bool changeTableOn = false;         // KR14T
+    bool pointsOnReceipt = false;       // KR16T
+    numbers::Decimal pointRate;         // KPOINT, points per yen
+    std::optional<bool> pointRoundUp;   // KPOINT1; none when it is neither 0 nor 1
+    std::optional<bool> askCustomerOnCommit; // KPO; none when it is neither 0 nor 1
+    std::optional<bool> birthdayPointsOn;    // KBIR; none when it is neither 0 nor 1
+    int birthdayPoints = 0;             // KBIRP
+    int defaultGuests = 0;              // KRAI
 
     bool operator==(const Settings&) const = default;
 };

@@ -58,6 +58,17 @@ QString DecimalText(qint64 units);
 // d must not be 0.
 qint64 DivideHalfEven(__int128 n, __int128 d);
 
+// An exact decimal value (a tax or point rate) as units of 10^-9.
+struct Decimal {
+    qint64 units = 0;
+
+    // The leading number of a text, as DecimalUnits reads it.
+    static Decimal fromText(const QString& text) { return {DecimalUnits(text)}; }
+    // As DecimalText writes it ("8", "0.05").
+    QString text() const { return DecimalText(units); }
+    bool operator==(const Decimal&) const = default;
+};
+
 // ---- strict: the whole text must be a number
 
 // The number a whole text holds (blanks around it ignored, the number

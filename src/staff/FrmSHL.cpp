@@ -235,7 +235,7 @@ void FrmSHL::FillTimeCombos()
 {
     for (int r = kFirstDayRow; r <= kTotalRow && r < List3->Rows(); ++r)
         List3->setRowHeight(r, kDayRowHeight);
-    if (gSettings.openHour.isEmpty())
+    if (!gSettings.openHour)
         return;
     const int b = worktime::BusinessDayHour(gSettings.openHour);
     for (int i = 0; i < 8; i += 2)

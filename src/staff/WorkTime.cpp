@@ -44,11 +44,9 @@ double hours(const HourMinuteParts& t, bool nextDay, Rounding rounding)
 
 } // namespace
 
-int BusinessDayHour(const QString& openHourSetting)
+int BusinessDayHour(std::optional<int> openHourSetting)
 {
-    if (openHourSetting.isEmpty())
-        return 9;
-    return numbers::ValInt(openHourSetting);
+    return openHourSetting.value_or(9);
 }
 
 QString HourMinute(const QString& stored)

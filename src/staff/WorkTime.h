@@ -7,9 +7,8 @@
 
 namespace worktime {
 
-// The business-day hour: the shop's opening hour setting as a number, 9 when
-// the setting is empty.
-int BusinessDayHour(const QString& openHourSetting);
+// The business-day hour: the shop's opening hour setting, 9 when there is none.
+int BusinessDayHour(std::optional<int> openHourSetting);
 
 // A stored stamp as the screens show it: hours ":" minutes (a stored 9:05:30
 // shows 9:05). The empty text stays empty; a text without ":" throws

@@ -1,7 +1,7 @@
 #include "startup/AdminPassword.h"
 
-#include "platform/db.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -92,13 +92,19 @@ bool Check(const QString& typed)
         return true;
     const QString stored = Stored(typed);
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        d.exec("UPDATE KSET SET KPAS = ? WHERE KID = 1", {stored});
+        settingsrow::WriteAdminPassword(DataFile("SYSTEM.dat"), stored);
         gSettings.adminPassword = stored;
     } catch (const std::exception& e) {
         qCWarning(lcPassword) << "the password could not be rewritten in the current form:" << e.what();
     }
     return true;
+}
+
+void Change(const QString& password)
+{
+    const QString stored = Stored(password);
+    settingsrow::WriteAdminPassword(Module1::DataFile("SYSTEM.dat"), stored);
+    Module1::gSettings.adminPassword = stored;
 }
 
 } // namespace adminpassword

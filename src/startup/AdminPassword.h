@@ -25,5 +25,9 @@ bool NeedsRehash(const QString& stored);
 // gSettings.adminPassword) in the current form. A failed rewrite is logged and the
 // check still succeeds.
 bool Check(const QString& typed);
+// Stores a new password: KPAS of the data folder's SYSTEM.dat and
+// gSettings.adminPassword get Stored(password). Throws db::Error on a failure,
+// with both left as they were.
+void Change(const QString& password);
 
 } // namespace adminpassword

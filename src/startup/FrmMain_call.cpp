@@ -91,28 +91,25 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
-    if (gStartup.editionMode == 0) {
-        FrmCallBack* search = FrmCallBack::instance();
-        forms::showOwned(search, this);
-        search->Start([this]() -> std::optional<QString> {
-            if (!CommitTarget().servesCall())
-                return std::nullopt;
-            return CommitTarget().callPhone;
-        });
-        connect(search, &FrmCallBack::customerChosen, this,
-                [this](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
-                    ShowHandedOverCustomer(c, "1");
-                    if (!handOver.attachToCall)
-                        return;
-                    Command25->click();
-                    if (handOver.openRegistration) {
-                        Command23->click();
-                        if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
-                            FrmURec::instance()->Text34->setText(handOver.offeredNumber);
-                    }
-                    gDoors.customerFormFollowUp = 0;
-                });
-        connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
-    } else if (gStartup.editionMode == 1)
-        ShowSearchPanels();
+    FrmCallBack* search = FrmCallBack::instance();
+    forms::showOwned(search, this);
+    search->Start([this]() -> std::optional<QString> {
+        if (!CommitTarget().servesCall())
+            return std::nullopt;
+        return CommitTarget().callPhone;
+    });
+    connect(search, &FrmCallBack::customerChosen, this,
+            [this](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
+                ShowHandedOverCustomer(c, "1");
+                if (!handOver.attachToCall)
+                    return;
+                Command25->click();
+                if (handOver.openRegistration) {
+                    Command23->click();
+                    if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
+                        FrmURec::instance()->Text34->setText(handOver.offeredNumber);
+                }
+                gDoors.customerFormFollowUp = 0;
+            });
+    connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
 }

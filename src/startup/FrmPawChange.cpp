@@ -1,7 +1,6 @@
 #include "startup/FrmPawChange.h"
 #include "platform/log.h"
 
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -69,20 +68,14 @@ void FrmPawChange::Command2_Click()
 void FrmPawChange::SaveAdminPassword()
 {
     // Only the salted hash is written and kept; the typed text goes no further.
-    const QString stored = adminpassword::Stored(Text10[1]->text());
     try {
         ui::BusyCursor busy;
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "KSET", "WHERE KID = ?", {1});
-        rs.Edit();
-        rs.setValue("KPAS", stored);
-        rs.Update();
+        adminpassword::Change(Text10[1]->text());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
         return;
     }
-    gSettings.adminPassword = stored;
     msgbox::show("パスワードの変更が完了しました。", Style::Information, "パスワード登録完了", this);
     unload();
 }

@@ -14,8 +14,6 @@
 #include <QCloseEvent>
 #include <QPixmap>
 #include <QStyle>
-#include <cmath>
-#include <stdexcept>
 
 using namespace Module1;
 using namespace controls;
@@ -28,27 +26,6 @@ void unselect(QRadioButton* o)
     o->setAutoExclusive(false);
     o->setChecked(false);
     o->setAutoExclusive(true);
-}
-
-// The numeric value of a box as it is stored: its leading number, 0 when it
-// has none, fractions kept.
-QVariant storedNumber(const QString& text)
-{
-    const double v = numbers::Val(text);
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return qint64(v);
-    return v;
-}
-
-// A switch field, which must hold a number.
-int strictSwitch(const db::Recordset& rs, const QString& field)
-{
-    return numbers::StrictInt(FieldText(rs, field));
-}
-
-QString beforeColon(const QString& text)
-{
-    return text.section(':', 0, 0);
 }
 
 } // namespace
@@ -280,109 +257,81 @@ void FrmSet::ClearSettings()
 
 void FrmSet::LoadSettings()
 {
+    Settings stored;
+    bool found = false;
     bool failed = false;
-    bool readingLogo = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            const auto rs = OpenSettingsRow(d);
-            if (!rs.EOF_()) {
-                Point_Text->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KPOINT"))));
-                const double roundUp = numbers::Val(FieldText(rs, "KPOINT1"));
-                if (roundUp == 0)
-                    Option1[0]->setChecked(true);
-                else if (roundUp == 1)
-                    Option1[1]->setChecked(true);
-                Text7->setText(FieldText(rs, "K1"));
-                Text8->setText(FieldText(rs, "K2"));
-                Text9->setText(FieldText(rs, "K3"));
-                for (int i = 0; i <= 9; ++i) {
-                    Text1[i]->setText(FieldText(rs, QString("KR%1").arg(i + 1)));
-                    Text1[i]->setCursorPosition(0); // a long line shows from its start
-                }
-                Text1[10]->setText(FieldText(rs, "KR11T"));
-                showListText(Combo3, FieldText(rs, "KR13T"));
-                Text3->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KRAI"))));
-                Check6->setChecked(strictSwitch(rs, "KR14T") == 1);
-                Check8->setChecked(strictSwitch(rs, "KR16T") == 1);
-                if (strictSwitch(rs, "KR12T") >= 1) {
-                    SetReceiptBoxesEnabled(true);
-                    Check5->setChecked(true);
-                } else {
-                    SetReceiptBoxesEnabled(false);
-                    Check5->setChecked(false);
-                }
-                switch (strictSwitch(rs, "KSYU")) {
-                case 0:
-                    Check2->setChecked(true);
-                    Check1->setChecked(false);
-                    break;
-                case 1:
-                    Check1->setChecked(true);
-                    Check2->setChecked(false);
-                    break;
-                default:
-                    break;
-                }
-                switch (strictSwitch(rs, "KTOT")) {
-                case 0:
-                    Check4->setChecked(true);
-                    Check3->setChecked(false);
-                    break;
-                case 1:
-                    Check3->setChecked(true);
-                    Check4->setChecked(false);
-                    break;
-                default:
-                    break;
-                }
-                const QString open = FieldText(rs, "KTSE");
-                if (!open.isEmpty())
-                    showListText(Combo1, beforeColon(open));
-                const QString close = FieldText(rs, "KTSE1");
-                if (!close.isEmpty())
-                    showListText(Combo2, beforeColon(close));
-                if (!Text1[0]->text().isEmpty()) {
-                    readingLogo = true;
-                    QPixmap logo;
-                    if (!logo.load(Text1[0]->text()))
-                        throw std::runtime_error("logo picture cannot be read");
-                    Image1->setPixmap(logo);
-                    readingLogo = false;
-                }
-                switch (strictSwitch(rs, "KPO")) {
-                case 0:
-                    Check7[0]->setChecked(true);
-                    Check7[1]->setChecked(false);
-                    break;
-                case 1:
-                    Check7[1]->setChecked(true);
-                    Check7[0]->setChecked(false);
-                    break;
-                default:
-                    break;
-                }
-                const double birthday = numbers::Val(FieldText(rs, "KBIR"));
-                if (birthday == 0 || birthday == 1) {
-                    const int i = int(birthday);
-                    Option2[i]->setChecked(true);
-                    Text2->setText(numbers::NumberText(numbers::Val(FieldText(rs, "KBIRP"))));
-                    ui::setBackColor(Text2, i == 0 ? ui::buttonFace() : ui::windowBackground());
-                    Text2->setReadOnly(i == 0);
-                }
-            }
+            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored);
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
+            // What was read before the failing field is shown; the rest stays empty.
             failed = true;
+            found = !(stored == Settings{});
         }
     }
-    if (failed) {
-        if (readingLogo)
-            msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー",
-                         this);
-        msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, "システムエラー", this);
+    if (found)
+        ShowSettings(stored);
+    bool logoFailed = false;
+    if (found && !Text1[0]->text().isEmpty()) {
+        QPixmap logo;
+        if (logo.load(Text1[0]->text())) {
+            Image1->setPixmap(logo);
+        } else {
+            logging::failure(Q_FUNC_INFO, "the logo picture cannot be read: " + Text1[0]->text());
+            logoFailed = true;
+        }
     }
+    if (logoFailed)
+        msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー", this);
+    if (failed || logoFailed)
+        msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, "システムエラー", this);
+}
+
+void FrmSet::ShowSettings(const Settings& s)
+{
+    // A pair of boxes: the first for off, the second for on, neither for none.
+    const auto showPair = [](QAbstractButton* off, QAbstractButton* on, std::optional<bool> value) {
+        if (!value)
+            return;
+        (*value ? on : off)->setChecked(true);
+        (*value ? off : on)->setChecked(false);
+    };
+    Point_Text->setText(s.pointRate.text());
+    showPair(Option1[0], Option1[1], s.pointRoundUp);
+    Text7->setText(s.adminMail[0]);
+    Text8->setText(s.adminMail[1]);
+    Text9->setText(s.adminMail[2]);
+    const QString receipt[10] = {s.receiptLogoPath, s.receiptTitle,   s.receiptHeader1, s.receiptHeader2,
+                                 s.receiptHeader3,  s.receiptHeader4, s.receiptHeader5, s.receiptFooter1,
+                                 s.receiptFooter2,  s.receiptFooter3};
+    for (int i = 0; i <= 9; ++i) {
+        Text1[i]->setText(receipt[i]);
+        Text1[i]->setCursorPosition(0); // a long line shows from its start
+    }
+    Text1[10]->setText(s.taxRate.text());
+    showListText(Combo3, QString::number(s.slipCopies));
+    Text3->setText(QString::number(s.defaultGuests));
+    if (s.openHour)
+        showListText(Combo1, QString::number(*s.openHour));
+    if (s.closeHour)
+        showListText(Combo2, QString::number(*s.closeHour));
+    if (s.birthdayPointsOn) {
+        const int i = *s.birthdayPointsOn ? 1 : 0;
+        Option2[i]->setChecked(true);
+        Text2->setText(QString::number(s.birthdayPoints));
+        ui::setBackColor(Text2, i == 0 ? ui::buttonFace() : ui::windowBackground());
+        Text2->setReadOnly(i == 0);
+    }
+    Check6->setChecked(s.changeTableOn);
+    Check8->setChecked(s.pointsOnReceipt);
+    SetReceiptBoxesEnabled(s.printOnCommit);
+    Check5->setChecked(s.printOnCommit);
+    if (s.slipSlot == 0 || s.slipSlot == 1)
+        showPair(Check2, Check1, s.slipSlot == 1);
+    showPair(Check4, Check3, s.salesMailOn);
+    showPair(Check7[0], Check7[1], s.askCustomerOnCommit);
 }
 
 // ---------------------------------------------------------------- save
@@ -419,53 +368,40 @@ void FrmSet::SaveSettings()
 {
     // What the boxes say; the settings variables are read back from the
     // stored row, as the start-up reads them, so a failed save changes nothing.
-    const int slipSlot = Check1->isChecked() ? 1 : 0;
-    const int salesMail = Check3->isChecked() ? 1 : 0;
-    const int printOnCommit = Check5->isChecked() ? 1 : 0;
-    const int changeTable = Check6->isChecked() ? 1 : 0;
-    const int pointsOnReceipt = Check8->isChecked() ? 1 : 0;
-    // A pair of controls: 0 or 1 for the one chosen (the first tested
-    // first), -1 when neither is, which leaves the field as it is.
-    const auto pair = [](const QAbstractButton* first, const QAbstractButton* second) {
-        return first->isChecked() ? 0 : second->isChecked() ? 1 : -1;
+    settingsrow::SettingsEdit edit;
+    edit.pointRate = numbers::Val(Point_Text->text());
+    edit.slipSlot = Check1->isChecked() ? 1 : 0;
+    edit.salesMail = Check3->isChecked() ? 1 : 0;
+    edit.adminMail = {Text7->text(), Text8->text(), Text9->text()};
+    edit.openTime = Combo1->currentText() + ":00:00";
+    edit.closeTime = Combo2->currentText() + ":00:00";
+    for (int i = 0; i <= 9; ++i)
+        edit.receipt[i] = Text1[i]->text();
+    edit.taxRate = numbers::Val(Text1[10]->text());
+    edit.slipCopies = Combo3->currentText();
+    edit.defaultGuests = numbers::Val(Text3->text());
+    edit.printOnCommit = Check5->isChecked();
+    edit.changeTable = Check6->isChecked();
+    edit.pointsOnReceipt = Check8->isChecked();
+    // A pair of controls: off or on for the one chosen (the first tested
+    // first), none when neither is, which leaves the field as it is.
+    const auto pair = [](const QAbstractButton* off, const QAbstractButton* on) -> std::optional<bool> {
+        if (off->isChecked())
+            return false;
+        if (on->isChecked())
+            return true;
+        return std::nullopt;
     };
-    const int roundUp = pair(Option1[0], Option1[1]);
-    const int askCustomer = pair(Check7[0], Check7[1]);
-    const int birthdayOn = pair(Option2[0], Option2[1]);
-    const QVariant birthdayPoints = storedNumber(Text2->text());
+    edit.pointRoundUp = pair(Option1[0], Option1[1]);
+    edit.askCustomer = pair(Check7[0], Check7[1]);
+    edit.birthdayPointsOn = pair(Option2[0], Option2[1]);
+    edit.birthdayPoints = numbers::Val(Text2->text());
 
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            auto rs = OpenSettingsRow(d);
-            rs.Edit();
-            rs.setValue("KPOINT", storedNumber(Point_Text->text()));
-            rs.setValue("KSYU", slipSlot);
-            rs.setValue("KTOT", salesMail);
-            rs.setValue("K1", Text7->text());
-            rs.setValue("K2", Text8->text());
-            rs.setValue("K3", Text9->text());
-            rs.setValue("KTSE", Combo1->currentText() + ":00:00");
-            rs.setValue("KTSE1", Combo2->currentText() + ":00:00");
-            for (int i = 0; i <= 9; ++i)
-                rs.setValue(QString("KR%1").arg(i + 1), Text1[i]->text());
-            rs.setValue("KR11T", storedNumber(Text1[10]->text()));
-            rs.setValue("KR13T", Combo3->currentText());
-            rs.setValue("KRAI", storedNumber(Text3->text()));
-            rs.setValue("KR12T", printOnCommit);
-            rs.setValue("KR14T", changeTable);
-            rs.setValue("KR16T", pointsOnReceipt);
-            if (roundUp >= 0)
-                rs.setValue("KPOINT1", roundUp);
-            if (askCustomer >= 0)
-                rs.setValue("KPO", askCustomer);
-            if (birthdayOn >= 0) {
-                rs.setValue("KBIR", birthdayOn);
-                rs.setValue("KBIRP", birthdayPoints);
-            }
-            rs.Update();
+            settingsrow::WriteSettings(DataFile("SYSTEM.dat"), edit);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
@@ -479,10 +415,7 @@ void FrmSet::SaveSettings()
 
     bool reread = false;
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        const auto row = OpenSettingsRow(d);
-        if (!row.EOF_())
-            ReadSettingsRow(row, gSettings);
+        settingsrow::ReadSettings(DataFile("SYSTEM.dat"), gSettings);
         reread = true;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);

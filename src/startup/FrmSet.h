@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "shared/Module1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,8 @@ public:
     void Form_Load();
     void ClearSettings();
     void LoadSettings();
+    // Shows settings read from the row in the boxes.
+    void ShowSettings(const Module1::Settings& s);
     void Command1_Click();
     void SaveSettings();
 

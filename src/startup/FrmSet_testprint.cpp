@@ -29,7 +29,7 @@ void FrmSet::PrintSampleReceipt()
         boxes << Text1[size_t(i)]->text();
     const QDate today = clock_::today();
     printing::runDocument("テスト印刷", 1, 1, false, [&](xl::Worksheet& ws) {
-        printing::layoutSampleReceipt(ws, boxes, gSettings.taxRate, today, mTestPrintTime);
+        printing::layoutSampleReceipt(ws, boxes, gSettings.taxRate.text(), today, mTestPrintTime);
     });
 }
 
@@ -37,6 +37,6 @@ void FrmSet::PrintSampleStoreCopy()
 {
     const QDate today = clock_::today();
     printing::runDocument("伝票控え", 1, 1, false, [&](xl::Worksheet& ws) {
-        printing::layoutSampleStoreCopy(ws, gSettings.taxRate, today, mTestPrintTime);
+        printing::layoutSampleStoreCopy(ws, gSettings.taxRate.text(), today, mTestPrintTime);
     });
 }

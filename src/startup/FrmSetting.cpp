@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "shared/Numbers.h"
+#include "shared/SettingsRow.h"
 
 using namespace Module1;
 
@@ -62,14 +62,11 @@ void FrmSetting::LoadPortSettings()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(CounterSettingsFile(), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PORTC", "WHERE CH = ?", {1});
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            const int n = numbers::StrictInt(FieldText(rs, "ID"));
-            if (n < 1 || n > 16)
+        for (const settingsrow::Port& port : settingsrow::ReadPorts(CounterSettingsFile())) {
+            if (port.number < 1 || port.number > settingsrow::kPortCount)
                 continue;
-            ui::setBackColor(Label2[n - 1], kChosen);
-            Combo1[n - 1]->setCurrentText(FieldText(rs, "MODEL"));
+            ui::setBackColor(Label2[port.number - 1], kChosen);
+            Combo1[port.number - 1]->setCurrentText(port.model);
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -98,21 +95,11 @@ void FrmSetting::Command1_Click()
         ui::BusyCursor busy;
         try {
             // All sixteen rows in one transaction: a failure leaves the stored choice whole.
-            db::Database d(CounterSettingsFile(), db::Mode::Shared);
-            db::Transaction tx(d);
-            for (int i = 0; i < 16; ++i) {
-                auto rs = db::Recordset::table(d, "PORTC", "WHERE ID = ?", {i + 1});
-                rs.Edit();
-                if (Combo1[i]->currentText() == kNotSet) {
-                    rs.setValue("CH", 0);
-                    rs.setValue("MODEL", QString(""));
-                } else {
-                    rs.setValue("CH", 1);
-                    rs.setValue("MODEL", Combo1[i]->currentText());
-                }
-                rs.Update();
-            }
-            tx.commit();
+            std::array<QString, settingsrow::kPortCount> models;
+            for (int i = 0; i < settingsrow::kPortCount; ++i)
+                if (Combo1[i]->currentText() != kNotSet)
+                    models[i] = Combo1[i]->currentText();
+            settingsrow::WritePorts(CounterSettingsFile(), models);
         } catch (const std::exception& e) {
             logging::failure(Q_FUNC_INFO, e);
             msgbox::show("ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,

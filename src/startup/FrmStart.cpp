@@ -15,7 +15,6 @@
 #include "platform/printer.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
-#include "reports/material_totals/FrmNI.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
@@ -28,6 +27,7 @@
 #include "startup/FrmSetting.h"
 #include "startup/FrmVersion.h"
 #include "startup/SchemaUpgrade.h"
+#include "startup/StartupFiles.h"
 #include "startup/frmPath.h"
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
@@ -198,25 +198,10 @@ void FrmStart::buildControls()
     connect(mMailBatch, &MailMdl::Batch::finished, this, &FrmStart::TotalMailDone);
 }
 
-// A database file for the load's steps, opened by the first step that needs
-// it and closed when the load ends, so each file is opened once per start
-// (SETPORT.dat of the program folder is the data folder's too when the two
-// folders are one). A step whose opening fails reports it as before; the
-// next step tries again.
-db::Database& FrmStart::StartupFile(const QString& path)
-{
-    const QString real = QFileInfo(path).canonicalFilePath();
-    std::unique_ptr<db::Database>& open = mStartupFiles[real.isEmpty() ? path : real];
-    if (!open)
-        open = std::make_unique<db::Database>(path, db::Mode::Shared);
-    return *open;
-}
-
 void FrmStart::Form_Load()
 {
     const auto closeFiles = qScopeGuard([this] { mStartupFiles.clear(); });
     try {
-        gStartup.editionMode = 0;
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
             QDir(paths::programFolder()).filePath("Tarvoni.lock"));
         KillPreviousInstance();
@@ -228,7 +213,6 @@ void FrmStart::Form_Load()
         Command1[10]->hide();
         Command5[0]->hide();
         Command1[6]->hide();
-        gStartup.reportOutput = 1;
         resize(width(), ui::tw(7050));
         Text1->clear();
         Text2[0]->hide();
@@ -252,14 +236,14 @@ void FrmStart::Form_Load()
         // Nothing is added to a file that is missing or damaged.
         if (!unusable.contains(DataFile("SYSTEM.dat"))) {
             try {
-                schemaupgrade::UpgradeSystemFile(StartupFile(DataFile("SYSTEM.dat")));
+                schemaupgrade::UpgradeSystemFile(mStartupFiles.open(DataFile("SYSTEM.dat")));
             } catch (const std::exception& e) {
                 logging::failure("FrmStart.schema upgrade", e);
             }
         }
         if (!unusable.contains(DataFile("USE.dat"))) {
             try {
-                statistics::ensureIndexes(StartupFile(DataFile("USE.dat")));
+                statistics::ensureIndexes(mStartupFiles.open(DataFile("USE.dat")));
             } catch (const std::exception& e) {
                 logging::failure("FrmStart.statistics indexes", e);
             }
@@ -308,12 +292,12 @@ void FrmStart::Form_Load()
         MSComm1->setRThreshold(1);
     }
     try {
-        if (gSettings.birthdayPointsOn == 1)
+        if (gSettings.birthdayPointsOn == true)
             FlagTodaysBirthdays();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
-    if (numbers::Val(gSettings.salesMailOn) == 1) {
+    if (gSettings.salesMailOn == true) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
     }
@@ -364,14 +348,8 @@ void FrmStart::KillPreviousInstance()
 void FrmStart::LoadDataPath()
 {
     ui::BusyCursor busy;
-    auto rs = db::Recordset::table(StartupFile(CounterSettingsFile()), "PATH", "WHERE ID = 1");
-    QString folder = paths::programFolder() + "/";
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        folder = FieldText(rs, "PATH");
-        if (folder.isEmpty())
-            folder = paths::programFolder() + "/";
-    }
-    gDataFolder = folder;
+    const QString folder = settingsrow::ReadDataPath(mStartupFiles.open(CounterSettingsFile()));
+    gDataFolder = folder.isEmpty() ? paths::programFolder() + "/" : folder;
 }
 
 bool FrmStart::SettleDataFolder()
@@ -470,23 +448,17 @@ void FrmStart::LoadSettings()
 {
     ui::BusyCursor busy;
     try {
-        auto rs = OpenSettingsRow(StartupFile(DataFile("SYSTEM.dat")));
-        if (!rs.EOF_()) {
-            ReadSettingsRow(rs, gSettings);
-            mMailAccount = salesmail::ReadAccount(rs);
-        }
-        if (!gSettings.adminMailTo.isEmpty()) {
-            const QStringList parts = gSettings.adminMailTo.split(';');
-            for (int i = 0; i < 3; ++i)
-                Text2[i]->setText(parts.value(i));
-        }
+        if (settingsrow::ReadSettings(mStartupFiles.open(DataFile("SYSTEM.dat")), gSettings))
+            mMailAccount = salesmail::ReadAccount(mStartupFiles.open(DataFile("SYSTEM.dat")));
+        for (int i = 0; i < 3; ++i)
+            Text2[i]->setText(gSettings.adminMail[i]);
         gStartup.mailCount = 0;
         for (auto* t : Text2)
             if (!t->text().isEmpty())
                 ++gStartup.mailCount;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        gSettings.taxRate = "5";
+        gSettings.taxRate = numbers::Decimal::fromText("5");
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
     }
 }
@@ -495,7 +467,7 @@ void FrmStart::LoadStaffCache()
 {
     mStaffCache.clear();
     try {
-        mStaffCache = mainmenu::ReadStaff(StartupFile(DataFile("SYSTEM.dat")));
+        mStaffCache = mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -507,7 +479,7 @@ void FrmStart::LoadMenuCache()
 {
     mMenuCache.clear();
     try {
-        mMenuCache = mainmenu::ReadMenus(StartupFile(DataFile("SYSTEM.dat")));
+        mMenuCache = mainmenu::ReadMenus(mStartupFiles.open(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -518,17 +490,7 @@ void FrmStart::LoadMenuCache()
 void FrmStart::LoadDailyCounter()
 {
     try {
-        auto rs = db::Recordset::table(StartupFile(DataFile("SYSTEM.dat")), "DID", "WHERE ID = 1");
-        const QString today = clock_::today().toString("yyyy/MM/dd");
-        if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
-            mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
-        } else {
-            mSlipCounter = 0;
-            rs.Edit();
-            rs.setValue("DDAY", clock_::today());
-            rs.setValue("DID", 0);
-            rs.Update();
-        }
+        mSlipCounter = startup::StartOfDaySlipCounter(mStartupFiles.open(DataFile("SYSTEM.dat")), clock_::today());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mSlipCounter = 99;
@@ -541,18 +503,11 @@ void FrmStart::LoadCallerIdPorts()
 {
     ui::BusyCursor busy;
     try {
-        auto rs = db::Recordset::table(StartupFile(CounterSettingsFile()), "PORTC", "WHERE CH = ?", {1});
+        const QVector<settingsrow::Port> ports = settingsrow::ReadPorts(mStartupFiles.open(CounterSettingsFile()));
         gStartup.portModels = QStringList{QString()};
-        gStartup.portModelCount = 1;
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            const QString id = FieldText(rs, "ID");
-            const qint64 n = numbers::StrictWhole(id);
-            while (gStartup.portModels.size() <= gStartup.portModelCount)
-                gStartup.portModels << QString();
-            gStartup.portModels[gStartup.portModelCount] = QString::number(n) + "/" + FieldText(rs, "MODEL");
-            ++gStartup.portModelCount;
-        }
-        --gStartup.portModelCount;
+        for (const settingsrow::Port& port : ports)
+            gStartup.portModels << QString::number(port.number) + "/" + port.model;
+        gStartup.portModelCount = int(ports.size());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
@@ -564,10 +519,7 @@ void FrmStart::FlagTodaysBirthdays()
 {
     ui::BusyCursor busy;
     try {
-        db::Database& d = StartupFile(DataFile("SYSTEM.dat"));
-        db::Transaction tx(d);
-        birthdays::FlagToday(d, DataFile("USE.dat"), clock_::today());
-        tx.commit();
+        startup::FlagTodaysBirthdays(mStartupFiles.open(DataFile("SYSTEM.dat")), DataFile("USE.dat"), clock_::today());
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、誕生日情報を更新させる事が出来ませんでした。\nPCを再起動した上で、再度Tarvoni!を起動して下さい。",
@@ -661,11 +613,7 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
-    // The second edition opens the material totals instead.
-    if (gStartup.editionMode == 0)
-        forms::showOwned(FrmNIPP1::instance(), this);
-    else if (gStartup.editionMode == 1)
-        forms::showOwned(FrmNI::instance(), this);
+    forms::showOwned(FrmNIPP1::instance(), this);
 }
 
 void FrmStart::Command4_Click()

@@ -11,6 +11,7 @@
 #include "platform/singleinstance.h"
 #include "startup/MainMenuCaches.h"
 #include "startup/SalesMail.h"
+#include "startup/StartupFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -121,7 +122,6 @@ protected:
 
 private:
     void buildControls();
-    db::Database& StartupFile(const QString& path);
     void TotalMailDone(const QVector<MailMdl::Failure>& failures);
     void EndTotalMailNotice();
     MailMdl::Batch* mMailBatch = nullptr;
@@ -132,6 +132,6 @@ private:
     QVector<mainmenu::StaffEntry> mStaffCache;
     QVector<mainmenu::MenuEntry> mMenuCache;
     int mSlipCounter = 0;
-    // The files the load reads, by their real path (see StartupFile).
-    std::map<QString, std::unique_ptr<db::Database>> mStartupFiles;
+    // The files the load reads, each opened once per start.
+    startup::StartupFiles mStartupFiles;
 };

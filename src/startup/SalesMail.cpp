@@ -1,5 +1,7 @@
 #include "startup/SalesMail.h"
 
+#include "shared/SettingsRow.h"
+
 #include "shared/Module1.h"
 
 namespace salesmail {
@@ -84,6 +86,12 @@ MailMdl::Account ReadAccount(const db::Recordset& kset)
     a.password = field(kAccountColumns[2]);
     a.from = field(kAccountColumns[3]);
     return a;
+}
+
+MailMdl::Account ReadAccount(db::Database& system)
+{
+    const db::Recordset kset = settingsrow::OpenSettingsRow(system);
+    return kset.EOF_() ? MailMdl::Account{} : ReadAccount(kset);
 }
 
 } // namespace salesmail

@@ -51,5 +51,8 @@ void AddAccountColumns(db::Database& system);
 // The account of a KSET row; a column the table lacks reads as its
 // new-installation value.
 MailMdl::Account ReadAccount(const db::Recordset& kset);
+// The account of the settings row of an open SYSTEM.dat; an empty account
+// when there is no row. Throws db::Error on a database failure.
+MailMdl::Account ReadAccount(db::Database& system);
 
 } // namespace salesmail

@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
 
 #include <QFileInfo>
 #include <QFileDialog>
@@ -96,10 +97,7 @@ void frmPath::LoadPath()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(CounterSettingsFile(), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
-        for (; !rs.EOF_(); rs.MoveNext())
-            Text1->setText(FieldText(rs, "PATH"));
+        Text1->setText(settingsrow::ReadDataPath(CounterSettingsFile()));
         mLoadedPath = Text1->text();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -126,15 +124,11 @@ void frmPath::CmdCan_Click()
 void frmPath::SavePath()
 {
     ui::BusyCursor busy;
-    if (Text1->text() == mLoadedPath)
+    // An emptied box stores nothing: the stored folder stays.
+    if (Text1->text() == mLoadedPath || Text1->text().isEmpty())
         return;
     try {
-        db::Database d(CounterSettingsFile(), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "PATH", "WHERE ID = 1");
-        rs.Edit();
-        if (!Text1->text().isEmpty())
-            rs.setValue("PATH", Module6::WithFinalSeparator(Text1->text()));
-        rs.Update();
+        settingsrow::WriteDataPath(CounterSettingsFile(), Module6::WithFinalSeparator(Text1->text()));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, "システムエラー", this);

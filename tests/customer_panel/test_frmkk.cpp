@@ -473,7 +473,7 @@ protected:
     // point list's row for customer no.
     void orderEarningFifty(const QString& no, const QString& name)
     {
-        gSettings.birthdayPointsOn = 1;
+        gSettings.birthdayPointsOn = true;
         gSettings.birthdayPoints = 100;
         order::OrderPoints p = m->session().points();
         p.earned = 50;
@@ -648,7 +648,7 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
 TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
 {
     orderEarningFifty("1", "佐藤　花子");
-    gSettings.birthdayPointsOn = 0;
+    gSettings.birthdayPointsOn = false;
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
@@ -658,7 +658,7 @@ TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
 
 TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     order::OrderPoints p = m->session().points();
     p.recipients.clear();

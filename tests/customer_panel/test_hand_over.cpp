@@ -99,7 +99,7 @@ protected:
         m->Text24->setText("9");
         for (QLabel* l : m->Label11)
             l->setText("old");
-        gSettings.birthdayPointsOn = 1;
+        gSettings.birthdayPointsOn = true;
         gSettings.birthdayPoints = 100;
         FrmMain::instance()->session().setBirthdayPending(true);
         order::OrderPoints points = m->session().points();

@@ -45,7 +45,7 @@ protected:
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kHistory);
         m = FrmMain::instance();
-        gSettings.pointRate = "0.1";
+        gSettings.pointRate = numbers::Decimal::fromText("0.1");
         msgbox::clearShown();
     }
     void showCustomer(int id)
@@ -109,7 +109,7 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
     showCustomer(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        gSettings.pointRate = c.rate;
+        gSettings.pointRate = numbers::Decimal::fromText(c.rate);
         m->ResetOrderPanel();
         addLine("ラーメン", c.amount);
         EXPECT_EQ(m->Label2[1]->text(), c.points);
@@ -219,7 +219,7 @@ TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
 TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
     FrmStart::instance();
-    gSettings.pointRate = "0.1";
+    gSettings.pointRate = numbers::Decimal::fromText("0.1");
     FrmMain::instance()->session().setStaff("田中");
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
@@ -307,7 +307,7 @@ TEST_F(OrderPointsTest, ShareButtonNeedsAShownCustomer)
 
 TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChanges)
 {
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     showCustomer(1);
     addLine("ラーメン", 500); // 50 points
@@ -345,7 +345,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
 
 TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
 {
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     showCustomer(1);
     addLine("ラーメン", 500);

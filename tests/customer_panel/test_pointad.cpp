@@ -23,7 +23,7 @@ TEST(PointArithmetic, IsExactDecimalWithHalvesToEven)
     const Earned earned[] = {{150, "0.07", 10}, {1250, "0.25", 312}, {1254, "0.25", 314}, {50, "0.01", 0},
                              {150, "0.1", 15},  {-100, "0.25", -25}, {1000, "", 0}};
     for (const Earned& e : earned)
-        EXPECT_EQ(points::EarnedPoints(e.amount, e.rate), e.points) << e.amount << " at " << e.rate;
+        EXPECT_EQ(points::EarnedPoints(e.amount, numbers::Decimal::fromText(e.rate)), e.points) << e.amount << " at " << e.rate;
 
     EXPECT_EQ(points::EvenShare("100", 3), 33);
     EXPECT_EQ(points::EvenShare("5", 2), 2);

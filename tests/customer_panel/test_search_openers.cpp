@@ -24,7 +24,6 @@ protected:
     }
     void TearDown() override
     {
-        gStartup.editionMode = 0;
         SampleShopTest::TearDown();
     }
     FrmMain* m = nullptr;
@@ -57,22 +56,11 @@ TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
     }
 }
 
-TEST_F(SearchOpenersTest, TheSearchMenuOpensTheDialogOrInTheSecondEditionTheSearchPad)
+TEST_F(SearchOpenersTest, TheSearchMenuOpensTheDialog)
 {
-    m->Command9->click();
-    EXPECT_TRUE(FrmCallBack::loaded());
-    FrmCallBack::unload();
-    forms::flushUnloaded();
-
-    gStartup.editionMode = 1;
     m->Command10->click(); // the history view first
     m->Command9->click();
-    EXPECT_FALSE(FrmCallBack::loaded());
-    EXPECT_TRUE(m->Frame4[2]->isVisible());
-    EXPECT_TRUE(m->Frame3[1]->isVisible());
-    EXPECT_TRUE(m->List1->isVisible());
-    for (QGroupBox* other : {m->Frame4[0], m->Frame4[1], m->Frame4[3], m->Frame3[0], m->Frame3[2]})
-        EXPECT_FALSE(other->isVisible()) << other->objectName().toStdString();
+    EXPECT_TRUE(FrmCallBack::loaded());
 }
 
 } // namespace

@@ -368,7 +368,7 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
 
 TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
 {
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     struct Case {
         int orderState;

@@ -141,7 +141,7 @@ TEST_F(RegistrationEditsTest, ASaveChangesOnlyWhatWasEdited)
         const char* column; // the one column the save changes; none: no column
         const char* stored;
     };
-    gSettings.birthdayPointsOn = 0;
+    gSettings.birthdayPointsOn = false;
     const Case cases[] = {
         {"no edit", [](FrmURec*) {}, nullptr, nullptr},
         {"the room", [](FrmURec* r) { r->Text21->setText("8"); }, "CUSROO", "'8'"},
@@ -217,7 +217,7 @@ TEST_F(RegistrationEditsTest, ASaveOverAnotherCountersChangeAsksFirst)
 
 TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWithItsPoints)
 {
-    gSettings.pointRate = "0.05";
+    gSettings.pointRate = numbers::Decimal::fromText("0.05");
     // Row 90: a registered customer's call; row 91: an order of 1,500 yen
     // stored without a customer.
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC2, USEC3, USETAX)"

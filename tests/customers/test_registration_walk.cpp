@@ -41,7 +41,7 @@ protected:
 
 TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCallRow)
 {
-    gSettings.taxRate = "10";
+    gSettings.taxRate = numbers::Decimal::fromText("10");
     gSettings.defaultGuests = 1;
     const qint64 usesBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong();
 

@@ -32,7 +32,6 @@ protected:
         printer::setPdfOnly(true);
         printer::setInstalledPrinters(QStringList{"Office", "Counter"});
         productlabel::setCurrentPrinter(QString());
-        Module1::gStartup.reportOutput = 1;
     }
     void TearDown() override
     {

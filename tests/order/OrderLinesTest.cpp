@@ -77,7 +77,7 @@ TEST(OrderLines, ReplaceTakesTheReEditedLine)
     lines.replace(1, line("A2", 120));
     EXPECT_EQ(lines.at(1).name, "A2");
     EXPECT_EQ(lines.at(1).quantity, 1);
-    EXPECT_EQ(lines.totals("10").amount, 120);
+    EXPECT_EQ(lines.totals(numbers::Decimal::fromText("10")).amount, 120);
 }
 
 TEST(OrderLines, TotalsAndIncludedTaxForEachRate)
@@ -95,16 +95,16 @@ TEST(OrderLines, TotalsAndIncludedTaxForEachRate)
     lines.add(discount);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        const order::LineTotals t = lines.totals(c.rate);
+        const order::LineTotals t = lines.totals(numbers::Decimal::fromText(c.rate));
         EXPECT_EQ(t.amount, 1350);
         EXPECT_EQ(t.count, 4);
         EXPECT_EQ(t.includedTax, c.tax);
     }
     EXPECT_EQ(lines.pointDiscountRow(), 3);
-    EXPECT_EQ(OrderLines().totals("10").includedTax, 0);
+    EXPECT_EQ(OrderLines().totals(numbers::Decimal::fromText("10")).includedTax, 0);
     OrderLines negative;
     negative.add(line(OrderLines::kPointDiscountName, -100));
-    EXPECT_EQ(negative.totals("10").includedTax, 0);
+    EXPECT_EQ(negative.totals(numbers::Decimal::fromText("10")).includedTax, 0);
 }
 
 TEST(OrderLines, TotalsSumAmountsAndQuantities)
@@ -114,7 +114,7 @@ TEST(OrderLines, TotalsSumAmountsAndQuantities)
     lines.add(line("B", 600));
     lines.increment(2);
     lines.add(line(OrderLines::kPointDiscountName, -100));
-    const order::LineTotals t = lines.totals("10");
+    const order::LineTotals t = lines.totals(numbers::Decimal::fromText("10"));
     EXPECT_EQ(t.amount, 2000);
     EXPECT_EQ(t.count, 4);
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         fixture::SampleShopTest::SetUp();
-        Module1::gSettings.taxRate = "10"; // the sample shop's setting, as the start-up loads it
+        Module1::gSettings.taxRate = numbers::Decimal::fromText("10"); // the sample shop's setting, as the start-up loads it
         Module1::gSettings.defaultGuests = 1;
         f = FrmMain::instance();
         f->show();

@@ -14,7 +14,7 @@ class OrderScreenTax : public OrderScreenTest, public ::testing::WithParamInterf
 
 TEST_P(OrderScreenTax, ShownForTheRate)
 {
-    Module1::gSettings.taxRate = GetParam().first;
+    Module1::gSettings.taxRate = numbers::Decimal::fromText(GetParam().first);
     addItem(Ramen, 5); // チャーシュー麺 1000
     addItem(Sides, 0); // 餃子 350
     EXPECT_EQ(f->Text19->text(), "1,350");

@@ -54,7 +54,7 @@ protected:
         side.menuNumber = 75;
         r.lines.add(side);
         r.lines.increment(2);
-        r.total = r.lines.totals("10").amount;
+        r.total = r.lines.totals(numbers::Decimal::fromText("10")).amount;
         r.target.callRowId = target;
         return r;
     }

@@ -45,7 +45,7 @@ protected:
     // What the order screen's 清算 button does.
     FrmCash* openCheckout()
     {
-        gSettings.slipSlot = "0";
+        gSettings.slipSlot = 0;
         FrmCash* f = FrmCash::instance();
         f->Command2->click();
         forms::showOwned(f, nullptr);
@@ -94,7 +94,7 @@ TEST_F(CheckoutTest, OpeningAsksForTheFirstSlipWithEverythingAtZero)
     ASSERT_TRUE(FrmDE::loaded());
     EXPECT_TRUE(FrmDE::instance()->isVisible());
     EXPECT_EQ(FrmDE::instance()->Text1->text(), "");
-    EXPECT_EQ(gSettings.slipSlot, "1");
+    EXPECT_EQ(gSettings.slipSlot, 1);
     EXPECT_EQ(total(), "0");
     EXPECT_EQ(received(), "0");
     EXPECT_EQ(change(), "0");
@@ -193,7 +193,7 @@ TEST_F(CheckoutTest, SettlesOncePerOpening)
     press({kClear});
     EXPECT_EQ(received(), "0");
     EXPECT_EQ(slotTexts(), QStringList({"", "", "", ""}));
-    EXPECT_EQ(gSettings.slipSlot, "0");
+    EXPECT_EQ(gSettings.slipSlot, 0);
     press({k2000, kSettle});
     EXPECT_EQ(change(), "0");
     EXPECT_EQ(drawer.size(), 1);

@@ -36,9 +36,9 @@ protected:
         // The main menu starts first: settings, caches, and the slip counter
         // moved to the test's day at 0.
         FrmStart::instance();
-        gSettings.taxRate = "10";
+        gSettings.taxRate = numbers::Decimal::fromText("10");
         gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = 0;
+        gSettings.askCustomerOnCommit = false;
         f = FrmMain::instance();
         f->show();
         msgbox::clearShown();
@@ -482,7 +482,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 
 TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
 {
-    gSettings.askCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = true;
     addItem(Sides, 0);
 
     msgbox::scriptAnswer(msgbox::Yes);
@@ -508,7 +508,7 @@ TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
 
 TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
 {
-    gSettings.askCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = true;
     addItem(Sides, 0);
     f->Text24->setText("2");
     f->Command7->click();
@@ -520,7 +520,7 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
 
 TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
 {
-    gSettings.askCustomerOnCommit = 1;
+    gSettings.askCustomerOnCommit = true;
     // An empty order is nothing to store.
     f->Command26->click();
     EXPECT_EQ(count("USE"), usedBefore);
@@ -557,7 +557,7 @@ TEST_F(CommitTest, CheckoutButtonOpensTheCheckoutThatFindsTheStoredSlip)
     EXPECT_TRUE(FrmCash::instance()->isVisible());
     EXPECT_EQ(FrmCash::instance()->parentWidget(), f);
     ASSERT_TRUE(FrmDE::loaded());
-    EXPECT_EQ(gSettings.slipSlot, "1");
+    EXPECT_EQ(gSettings.slipSlot, 1);
 
     FrmDE::instance()->Command1[1]->click();
     FrmDE::instance()->Command1[10]->click();

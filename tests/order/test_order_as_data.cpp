@@ -30,10 +30,10 @@ protected:
         // The sample day is the test's day.
         exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11'; UPDATE ORD SET ORDDAY = '2026/12/11';");
         FrmStart::instance();
-        gSettings.taxRate = "10";
+        gSettings.taxRate = numbers::Decimal::fromText("10");
         gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = 0;
-        gSettings.pointRate = "0.05";
+        gSettings.askCustomerOnCommit = false;
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
         f = FrmMain::instance();
         f->show();
         f->Command6->click();

@@ -27,9 +27,9 @@ public:
     {
         SampleShopTest::SetUp();
         FrmStart::instance();
-        gSettings.taxRate = "10";
+        gSettings.taxRate = numbers::Decimal::fromText("10");
         gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = 0;
+        gSettings.askCustomerOnCommit = false;
         f = FrmMain::instance();
         f->show();
         msgbox::clearShown();

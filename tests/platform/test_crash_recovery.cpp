@@ -107,7 +107,7 @@ TARVONI_CHILD(CommitAndPrintUntilKilled)
         line.menuNumber = k;
         r.lines.add(line);
     }
-    r.total = r.lines.totals("10").amount;
+    r.total = r.lines.totals(numbers::Decimal::fromText("10")).amount;
     printing::PrintedOrder printed;
     for (int k = 0; k < 10; ++k)
         printed.lines.append({QString("品%1").arg(k), "1", QString::number(100 + k)});

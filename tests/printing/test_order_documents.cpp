@@ -365,11 +365,10 @@ protected:
     {
         OrderScreenTest::SetUp();
         FrmStart::instance();
-        gSettings.printOnCommit = "1";
-        gSettings.slipCopies = "2";
-        gSettings.changeTableOn = 1;
-        gSettings.pointsOnReceipt = 1;
-        gStartup.reportOutput = 1;
+        gSettings.printOnCommit = true;
+        gSettings.slipCopies = 2;
+        gSettings.changeTableOn = true;
+        gSettings.pointsOnReceipt = true;
         f->show();
         msgbox::clearShown();
     }
@@ -415,7 +414,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
 {
     composeThreeLines();
     showCustomer();
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     FrmMain::instance()->session().setBirthdayPending(true);
     FrmMain::instance()->session().setBirthdayGiven(true);
     commit();
@@ -464,20 +463,17 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
 TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
 {
     struct Case {
-        const char* print;
-        const char* copies;
+        bool print;
+        int copies;
         int orderType;
         QStringList titles;
     } cases[] = {
-        {"0", "2", 5, {}},
-        {"", "2", 5, {}},
-        {"x", "2", 5, {}},
-        {"1", "0", 5, {"レシート"}},
-        {"1", "", 5, {"レシート"}},
-        {"1", "1", 5, {"伝票", "レシート"}},
-        {"1", "2", 2, {"伝票", "伝票", "伝票", "レシート"}},
-        {"1", "3", 2, {"伝票", "伝票", "伝票", "伝票", "レシート"}},
-        {"1", "0", 2, {"レシート"}},
+        {false, 2, 5, {}},
+        {true, 0, 5, {"レシート"}},
+        {true, 1, 5, {"伝票", "レシート"}},
+        {true, 2, 2, {"伝票", "伝票", "伝票", "レシート"}},
+        {true, 3, 2, {"伝票", "伝票", "伝票", "伝票", "レシート"}},
+        {true, 0, 2, {"レシート"}},
     };
     for (const Case& c : cases) {
         QDir(printer::pdfFolder()).removeRecursively();
@@ -533,7 +529,7 @@ class TestPrintTest : public fixture::SampleShopTest {};
 TEST_F(TestPrintTest, SampleReceiptAndStoreCopiesFromTheBoxes)
 {
     FrmStart::instance();
-    gSettings.taxRate = "8";
+    gSettings.taxRate = numbers::Decimal::fromText("8");
     FrmSet* s = FrmSet::instance();
     s->show();
     EXPECT_FALSE(s->Command3->isVisible()) << "the test print stays hidden";

@@ -47,8 +47,7 @@ protected:
     {
         InstallationTest::SetUp();
         printer::setPdfOnly(true);
-        gStartup.reportOutput = 1;
-        gSettings.openHour = "9";
+        gSettings.openHour = 9;
     }
     void TearDown() override
     {
@@ -442,7 +441,7 @@ TEST_F(DailyReportTest, UnreadableOrdersPrintNothingAndTheTablesKeepTheLastGoodR
 TEST_F(DailyReportTest, AnOpeningHourThatIsNoHourPrintsNothing)
 {
     addOrders();
-    gSettings.openHour = "abc";
+    gSettings.openHour = std::nullopt;
     FrmNIPP1* f = open();
     f->Command1->click();
     EXPECT_EQ(f->Label1->text(), "システムエラーの為出力作業を完了させる事が出来ませんでした。");
@@ -470,13 +469,13 @@ TEST_F(DailyReportTest, OpenersShowOneScreenThatLoadsOnce)
 
 TEST(DailyReportHours, HourColumnsRunFromTheOpeningHour)
 {
-    EXPECT_EQ(dailyreport::HourTexts("9").mid(0, 3), (QStringList{"9", "10", "11"}));
-    EXPECT_EQ(dailyreport::HourTexts("9").mid(14), (QStringList{"23", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
-    EXPECT_EQ(dailyreport::HourTexts("0").first(), "0");
-    EXPECT_EQ(dailyreport::HourTexts("0").last(), "23");
-    EXPECT_EQ(dailyreport::HourTexts("23").mid(0, 2), (QStringList{"23", "0"}));
-    for (const char* bad : {"", "abc", "24", "-1", "9.5"})
-        EXPECT_THROW(dailyreport::HourTexts(bad), std::invalid_argument) << bad;
+    EXPECT_EQ(dailyreport::HourTexts(9).mid(0, 3), (QStringList{"9", "10", "11"}));
+    EXPECT_EQ(dailyreport::HourTexts(9).mid(14), (QStringList{"23", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(dailyreport::HourTexts(0).first(), "0");
+    EXPECT_EQ(dailyreport::HourTexts(0).last(), "23");
+    EXPECT_EQ(dailyreport::HourTexts(23).mid(0, 2), (QStringList{"23", "0"}));
+    for (const std::optional<int> bad : {std::optional<int>(), std::optional<int>(24), std::optional<int>(-1)})
+        EXPECT_THROW(dailyreport::HourTexts(bad), std::invalid_argument) << bad.value_or(99);
 }
 
 } // namespace

@@ -66,7 +66,6 @@ protected:
     {
         desktop::setOpenHook({});
         spreadsheet::setDocumentsFolder(QString());
-        gStartup.editionMode = 0;
         InstallationTest::TearDown();
     }
     FrmNI* open()
@@ -357,16 +356,11 @@ TEST_F(MaterialTotalsScreenTest, TheListsFollowTheWindowsHeight)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
-TEST_F(MaterialTotalsScreenTest, OnlyTheSecondEditionOpensItFromTheMainMenu)
+TEST_F(MaterialTotalsScreenTest, TheMainMenuOpensTheDailyReportInstead)
 {
     FrmStart::instance()->Command3->click();
     EXPECT_TRUE(FrmNIPP1::loaded());
     EXPECT_FALSE(FrmNI::loaded());
-    gStartup.editionMode = 1;
-    FrmStart::instance()->Command3->click();
-    ASSERT_TRUE(FrmNI::loaded());
-    EXPECT_TRUE(FrmNI::instance()->isVisible());
-    EXPECT_EQ(FrmNI::instance()->parentWidget(), FrmStart::instance());
 }
 
 } // namespace

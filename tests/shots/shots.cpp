@@ -36,7 +36,7 @@ class CustomerScreens : public fixture::SampleShopTest {};
 TEST_F(CustomerScreens, Pictures)
 {
     const QString dir = shotsFolder();
-    gSettings.birthdayPointsOn = 1;
+    gSettings.birthdayPointsOn = true;
     FrmURec* reg = FrmURec::instance();
     reg->show();
     reg->Text17->setText("山田　太郎");
@@ -82,7 +82,7 @@ TEST_F(StaffScreens, Pictures)
 
     // The sample's opening hour 11: a day card that starts before it, a
     // night card past midnight with a break across it.
-    gSettings.openHour = "11";
+    gSettings.openHour = 11;
     exec("TC.dat", "DELETE FROM Data;"
                    "INSERT INTO Data (TID, TNO, TNAME, TDAY, TIN, TTOUT, TTIN, TOUT) VALUES"
                    " (1, 1, '高橋　健一', '2026/12/09', '08:30:00', '', '', '17:00:00'),"
@@ -206,7 +206,7 @@ TEST_F(ListScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(labels->grab().save(dir + "/FrmLabelP.png"));
 
-    gSettings.openHour = "9";
+    gSettings.openHour = 9;
     FrmSHL* cards = FrmSHL::instance();
     cards->show();
     QApplication::processEvents();

@@ -27,7 +27,7 @@ protected:
     {
         fixture::SampleShopTest::SetUp();
         exec("TC.dat", "DELETE FROM Data");
-        gSettings.openHour = "9";
+        gSettings.openHour = 9;
     }
     void TearDown() override
     {
@@ -173,7 +173,7 @@ TEST_F(TimeCardAdminTest, CardsShowTheirTimesWorkHoursAndTheMonthsTotals)
 
 TEST_F(TimeCardAdminTest, MonthButtonsCrossTheYearAndRestartTheHourLists)
 {
-    gSettings.openHour = "17";
+    gSettings.openHour = 17;
     openAt(QDate(2026, 12, 11));
     EXPECT_EQ(screen()->Command2[4]->text(), "後月を表示");
     EXPECT_EQ(screen()->Command2[5]->text(), "前月を表示");
@@ -204,7 +204,7 @@ TEST_F(TimeCardAdminTest, MonthButtonsCrossTheYearAndRestartTheHourLists)
     EXPECT_EQ(grid()->cellBackColor(9, 1), QColor(255, 100, 100));
     EXPECT_EQ(grid()->cellBackColor(10, 1), QColor(Qt::white));
 
-    gSettings.openHour = "0";
+    gSettings.openHour = 0;
     openAt(QDate(2026, 12, 11));
     // Opening hour 0: the lists start at 23.
     EXPECT_EQ(screen()->Combo1[0]->itemText(0), "23");

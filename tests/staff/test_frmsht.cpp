@@ -319,7 +319,7 @@ TEST_F(TimeClockTest, ANightShiftStampsAfterMidnightOnTheCardOfTheDayItBegan)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.why) + ", opening hour " + c.openHour);
         exec("TC.dat", "DELETE FROM Data");
-        gSettings.openHour = c.openHour;
+        gSettings.openHour = QString(c.openHour).toInt();
         for (const Stamp& st : c.stamps) {
             at(st.h, st.m, 0, st.day);
             load("1");
@@ -337,7 +337,7 @@ TEST_F(TimeClockTest, ANightShiftStampsAfterMidnightOnTheCardOfTheDayItBegan)
     }
     // The card the screen shows at night is the one the stamps go to.
     exec("TC.dat", "DELETE FROM Data");
-    gSettings.openHour = "11";
+    gSettings.openHour = 11;
     at(17, 0, 0, 11);
     load("1");
     stamp(In);

@@ -85,9 +85,9 @@ TEST(WorkTime, Texts)
     EXPECT_EQ(worktime::HourMinute("21:40:00"), "21:40");
     EXPECT_EQ(worktime::HourMinute("9:05"), "9:05");
     EXPECT_EQ(worktime::HourMinute(""), "");
-    EXPECT_EQ(worktime::BusinessDayHour(""), 9);
-    EXPECT_EQ(worktime::BusinessDayHour("11"), 11);
-    EXPECT_EQ(worktime::BusinessDayHour("17"), 17);
+    EXPECT_EQ(worktime::BusinessDayHour(std::nullopt), 9);
+    EXPECT_EQ(worktime::BusinessDayHour(11), 11);
+    EXPECT_EQ(worktime::BusinessDayHour(17), 17);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "startup/AdminPassword.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +62,27 @@ TEST_F(AdminPasswordUpgradeTest, OlderFormsMatchAndAreRewrittenOnTheNextSuccessf
         EXPECT_TRUE(adminpassword::Check("Secret1"));
         EXPECT_EQ(q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString(), now);
     }
+}
+
+// The password store: a change writes the hashed form to the row and the
+// settings together, or neither.
+TEST_F(AdminPasswordUpgradeTest, ChangeStoresTheHashedFormOrNothing)
+{
+    const QString system = file("SYSTEM.dat");
+    const QByteArray before = fixture::fileBytes(system);
+    db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    EXPECT_THROW(adminpassword::Change("Neu2"), db::Error);
+    db::setWriteHook({});
+    EXPECT_TRUE(fixture::fileBytes(system) == before);
+    EXPECT_FALSE(QFile::exists(system + "-journal"));
+    EXPECT_EQ(Module1::gSettings.adminPassword, "");
+
+    adminpassword::Change("Neu2");
+    const QString stored = q("SYSTEM.dat", "SELECT KPAS FROM KSET WHERE KID = 1").toString();
+    EXPECT_TRUE(stored.startsWith("pbkdf2-sha256$")) << stored.toStdString();
+    EXPECT_EQ(Module1::gSettings.adminPassword, stored);
+    EXPECT_TRUE(adminpassword::Check("Neu2"));
+    EXPECT_FALSE(adminpassword::Check("neu2"));
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(DataFolderStartTest, TheDataFolderScreenOpenedFromTheStartUpSetsTheFolder
     ASSERT_GE(msgbox::shown().size(), 1);
     EXPECT_TRUE(msgbox::shown()[0].text.contains(file("mnt/share"))) << msgbox::shown()[0].text.toStdString();
     EXPECT_EQ(gDataFolder, share.path() + "/");
-    EXPECT_EQ(gSettings.taxRate, "10");
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
     EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), share.path() + "/");
     EXPECT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
 }

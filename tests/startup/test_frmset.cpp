@@ -140,7 +140,22 @@ TEST_F(FrmSetTest, MissingRowOpensEmptyAndTheSaveReportsTheFailure)
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_TRUE(FrmSet::loaded());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM KSET").toInt(), 0);
-    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_FALSE(gSettings.openHour);
+}
+
+// A file that cannot be read shows nothing: no box takes a value the row
+// does not hold.
+TEST_F(FrmSetTest, UnreadableFileOpensEmptyWithTheMessage)
+{
+    ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
+    FrmSet* f = FrmSet::instance();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(kLoadFailed)); // the file is named below
+    EXPECT_EQ(f->Point_Text->text(), "");
+    EXPECT_EQ(f->Text1[10]->text(), "");
+    EXPECT_EQ(f->Text3->text(), "");
+    EXPECT_EQ(f->Combo3->currentText(), "");
+    EXPECT_FALSE(f->Check2->isChecked());
 }
 
 TEST_F(FrmSetTest, EmptySwitchFieldIsReportedAfterTheBoxesReadBeforeIt)
@@ -153,9 +168,10 @@ TEST_F(FrmSetTest, EmptySwitchFieldIsReportedAfterTheBoxesReadBeforeIt)
     EXPECT_EQ(f->Text1[2]->text(), "一番町店");
     EXPECT_EQ(f->Text7->text(), "a@example.jp");
     EXPECT_EQ(f->Text3->text(), "2");
-    // Read after the failing field: left empty.
+    EXPECT_EQ(f->Combo1->currentText(), "9");
+    // The switches are read after the texts and numbers: from the failing one on, none is ticked.
     EXPECT_FALSE(f->Check5->isChecked());
-    EXPECT_EQ(f->Combo1->currentText(), "");
+    EXPECT_FALSE(f->Check8->isChecked());
     EXPECT_TRUE(FrmSet::loaded());
 }
 
@@ -208,13 +224,13 @@ TEST_F(FrmSetTest, SaveWithThePasswordWritesTheRowAndTheVariables)
     EXPECT_EQ(field("KR13T").toInt(), 3);
     EXPECT_EQ(field("KPO").toInt(), 1);
     EXPECT_EQ(field("KPAS").toString(), storedPassword);
-    EXPECT_EQ(gSettings.openHour, "11");
+    EXPECT_EQ(gSettings.openHour, 11);
     EXPECT_EQ(gSettings.receiptHeader2, "二行目");
-    EXPECT_EQ(gSettings.taxRate, "8");
-    EXPECT_EQ(gSettings.pointRate, "0.1");
+    EXPECT_EQ(gSettings.taxRate.text(), "8");
+    EXPECT_EQ(gSettings.pointRate.text(), "0.1");
     EXPECT_EQ(gSettings.defaultGuests, 3);
-    EXPECT_EQ(gSettings.slipCopies, "3");
-    EXPECT_EQ(gSettings.askCustomerOnCommit, 1);
+    EXPECT_EQ(gSettings.slipCopies, 3);
+    EXPECT_EQ(gSettings.askCustomerOnCommit, true);
     EXPECT_EQ(gSettings.adminPassword, storedPassword);
 
     // The next opening reads the row afresh.
@@ -284,7 +300,7 @@ TEST_F(FrmSetTest, MissingHoursAreRefused)
 
 TEST_F(FrmSetTest, UntickingPrintingGreysTheReceiptBoxesAndSavesZero)
 {
-    gSettings.printOnCommit = "1";
+    gSettings.printOnCommit = true;
     FrmSet* f = FrmSet::instance();
     ASSERT_TRUE(f->Check5->isChecked());
     f->Check5->click();
@@ -301,7 +317,7 @@ TEST_F(FrmSetTest, UntickingPrintingGreysTheReceiptBoxesAndSavesZero)
     f->Check5->click();
     save(f, "", "");
     EXPECT_EQ(field("KR12T").toInt(), 0);
-    EXPECT_EQ(gSettings.printOnCommit, "0");
+    EXPECT_EQ(gSettings.printOnCommit, false);
 }
 
 TEST_F(FrmSetTest, StoredPrintingOffOpensGreyed)
@@ -325,7 +341,7 @@ TEST_F(FrmSetTest, BirthdayPointsWithAnEmptyBoxStoreZero)
     EXPECT_EQ(field("KBIR").toInt(), 1);
     EXPECT_EQ(field("KBIRP").toInt(), 0);
     EXPECT_FALSE(field("KBIRP").isNull());
-    EXPECT_EQ(gSettings.birthdayPointsOn, 1);
+    EXPECT_EQ(gSettings.birthdayPointsOn, true);
     EXPECT_EQ(gSettings.birthdayPoints, 0);
 }
 
@@ -352,10 +368,10 @@ TEST_F(FrmSetTest, HiddenSettingsAndAddressesComeBackUnchanged)
     EXPECT_EQ(field("KSYU").toInt(), 1);
     EXPECT_EQ(field("KTOT").toInt(), 0);
     EXPECT_EQ(field("KPOINT1").toInt(), 1);
-    EXPECT_EQ(gSettings.adminMailTo, "a@example.jp;;c@example.jp;");
-    EXPECT_EQ(gSettings.slipSlot, "1");
-    EXPECT_EQ(gSettings.salesMailOn, "0");
-    EXPECT_EQ(gSettings.pointRoundUp, 1);
+    EXPECT_EQ(gSettings.adminMail, (std::array<QString, 3>{"a@example.jp", "", "c@example.jp"}));
+    EXPECT_EQ(gSettings.slipSlot, 1);
+    EXPECT_EQ(gSettings.salesMailOn, false);
+    EXPECT_EQ(gSettings.pointRoundUp, true);
 }
 
 // The save and the start-up read the settings row through one loader: after a
@@ -389,14 +405,14 @@ TEST_F(FrmSetTest, SaveLeavesTheSettingsTheStartUpReadsFromTheSameRow)
         msgbox::clearShown();
         forms::flushUnloaded();
         const Settings saved = gSettings;
-        EXPECT_EQ(saved.pointRate, c.shownRate);
+        EXPECT_EQ(saved.pointRate.text(), c.shownRate);
 
         gSettings = {};
         FrmStart::instance();
         EXPECT_TRUE(msgbox::shown().isEmpty());
         EXPECT_EQ(gSettings, saved);
-        EXPECT_EQ(gSettings.openHour, "10");
-        EXPECT_EQ(gSettings.adminMailTo, "a@example.jp;;c@example.jp;");
+        EXPECT_EQ(gSettings.openHour, 10);
+        EXPECT_EQ(gSettings.adminMail, (std::array<QString, 3>{"a@example.jp", "", "c@example.jp"}));
         EXPECT_EQ(gSettings.birthdayPoints, 50);
         FrmStart::unload();
         forms::flushUnloaded();
@@ -418,16 +434,19 @@ TEST_F(FrmSetTest, StoredRowThatCannotBeReadBackIsReportedAfterTheSave)
     EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[1].text, kSaved);
     EXPECT_EQ(field("KR2").toString(), "本日のご注文");
-    // What the start-up would read of the same row: the fields before KPO.
+    // What the start-up would read of the same row: the texts and numbers
+    // and the switches before KPO.
     EXPECT_EQ(gSettings.receiptTitle, "本日のご注文");
-    EXPECT_EQ(gSettings.pointRate, "0.05");
-    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_EQ(gSettings.pointRate.text(), "0.05");
+    EXPECT_EQ(gSettings.openHour, 9);
+    EXPECT_TRUE(gSettings.printOnCommit);
+    EXPECT_FALSE(gSettings.askCustomerOnCommit);
 }
 
 TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
 {
-    gSettings.printOnCommit = "1";
-    gSettings.changeTableOn = 1;
+    gSettings.printOnCommit = true;
+    gSettings.changeTableOn = true;
     FrmSet* f = FrmSet::instance();
     f->Check5->click();
     f->Combo1->setCurrentText("14");
@@ -436,8 +455,8 @@ TEST_F(FrmSetTest, FailedWriteLeavesTheRowAndTheVariables)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, kSaveFailed);
     EXPECT_TRUE(FrmSet::loaded());
-    EXPECT_EQ(gSettings.printOnCommit, "1");
-    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_EQ(gSettings.printOnCommit, true);
+    EXPECT_FALSE(gSettings.openHour);
     db::setWriteHook({});
     EXPECT_EQ(field("KR12T").toInt(), 1);
     EXPECT_EQ(field("KTSE").toString(), "9:00:00");
@@ -462,8 +481,8 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
         SCOPED_TRACE(std::string(c.tax) + " / " + c.rate);
         FrmSet* f = FrmSet::instance();
         msgbox::clearShown();
-        gSettings.taxRate = "8";
-        gSettings.pointRate = "0.05";
+        gSettings.taxRate = numbers::Decimal::fromText("8");
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
         f->Text7->setText("new@example.jp");
         f->Text1[10]->setText(c.tax);
         f->Point_Text->setText(c.rate);
@@ -475,14 +494,14 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
             EXPECT_EQ(field("KR11T").toInt(), 8);
             EXPECT_DOUBLE_EQ(field("KPOINT").toDouble(), 0.05);
             EXPECT_EQ(field("K1").toString(), "old@example.jp");
-            EXPECT_EQ(gSettings.taxRate, "8");
-            EXPECT_EQ(gSettings.pointRate, "0.05");
+            EXPECT_EQ(gSettings.taxRate.text(), "8");
+            EXPECT_EQ(gSettings.pointRate.text(), "0.05");
             reopen();
         } else {
             EXPECT_EQ(msgbox::shown()[0].text, "管理者基本情報を保存しました。");
             EXPECT_EQ(field("KR11T").toString(), c.tax);
-            EXPECT_EQ(gSettings.taxRate, c.tax);
-            EXPECT_EQ(gSettings.pointRate, c.rate);
+            EXPECT_EQ(gSettings.taxRate.text(), c.tax);
+            EXPECT_EQ(gSettings.pointRate.text(), c.rate);
             forms::flushUnloaded();
             setRow("KR11T = 8, KPOINT = 0.05, K1 = 'old@example.jp'");
         }
@@ -519,7 +538,7 @@ TEST_F(FrmSetTest, PreviewFollowsTypingAndTheChangeTable)
     setRow("KR14T = 0, KR2 = '領収証'");
     FrmSet* f = FrmSet::instance();
     EXPECT_EQ(f->Label11->text(), "領収証");
-    EXPECT_EQ(gSettings.changeTableOn, 0);
+    EXPECT_FALSE(gSettings.changeTableOn);
     EXPECT_FALSE(f->Label10->text().endsWith(kChangeLine));
 
     f->Text1[3]->setText("二行目");
@@ -534,11 +553,11 @@ TEST_F(FrmSetTest, PreviewFollowsTypingAndTheChangeTable)
     EXPECT_TRUE(f->Label10->text().endsWith("\n" + kChangeLine));
     EXPECT_EQ(f->Label11->text(), "");
     // The preview follows the box; the setting itself changes only when the row is stored.
-    EXPECT_EQ(gSettings.changeTableOn, 0);
+    EXPECT_FALSE(gSettings.changeTableOn);
     f->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmSet::loaded());
-    EXPECT_EQ(gSettings.changeTableOn, 0);
+    EXPECT_FALSE(gSettings.changeTableOn);
     EXPECT_EQ(field("KR14T").toInt(), 0);
 }
 

@@ -52,7 +52,7 @@ TEST_F(MailSettingsTest, AnOlderSettingsTableGainsTheAccountOnceAndKeepsItsRow)
     EXPECT_EQ(f->mMailAccount.server, "mail.tobrenna.jp");
     EXPECT_EQ(f->mMailAccount.user, "menya");
     EXPECT_EQ(f->Text2[0]->text(), "owner@shop.example");
-    EXPECT_EQ(Module1::gSettings.openHour, "10");
+    EXPECT_EQ(Module1::gSettings.openHour, 10);
 
     // The next start finds them there and adds nothing.
     FrmStart::unload();
@@ -74,7 +74,7 @@ TEST_F(MailSettingsTest, ASettingsFileThatCannotGainTheColumnsStillLoadsTheRest)
     });
     FrmStart* f = FrmStart::instance();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(Module1::gSettings.taxRate, "8");
+    EXPECT_EQ(Module1::gSettings.taxRate.text(), "8");
     EXPECT_EQ(f->mMailAccount.from, "info@tobrenna.jp");
     EXPECT_EQ(columnCount("KMFROM"), 0);
 }

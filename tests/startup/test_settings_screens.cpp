@@ -163,7 +163,7 @@ TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)
     gDataFolder.clear();
     FrmStart::instance();
     EXPECT_EQ(gDataFolder, other.path() + "/");
-    EXPECT_EQ(gSettings.taxRate, "10");
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
 }
 
 TEST_F(DataFolderScreenTest, ThePortStaysWithTheCounterWhenTheDataFolderIsShared)

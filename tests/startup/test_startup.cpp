@@ -62,18 +62,17 @@ TEST_F(StartupTest, SettingsAreLoaded)
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = '10:00:00', KR11T = 8, KPOINT = 0.07, KRAI = 2, "
                        "K1 = '', K2 = 'b@shop.example', K3 = 'c@shop.example', KBIR = 1, KBIRP = 30");
     FrmStart* f = start();
-    EXPECT_EQ(gSettings.openHour, "10");
-    EXPECT_EQ(gSettings.taxRate, "8");
-    EXPECT_EQ(gSettings.pointRate, "0.07");
+    EXPECT_EQ(gSettings.openHour, 10);
+    EXPECT_EQ(gSettings.taxRate.text(), "8");
+    EXPECT_EQ(gSettings.pointRate.text(), "0.07");
     EXPECT_EQ(gSettings.defaultGuests, 2);
-    EXPECT_EQ(gSettings.birthdayPointsOn, 1);
+    EXPECT_EQ(gSettings.birthdayPointsOn, true);
     EXPECT_EQ(gSettings.birthdayPoints, 30);
-    EXPECT_EQ(gSettings.adminMailTo, ";b@shop.example;c@shop.example;");
+    EXPECT_EQ(gSettings.adminMail, (std::array<QString, 3>{"", "b@shop.example", "c@shop.example"}));
     EXPECT_EQ(f->Text2[0]->text(), "");
     EXPECT_EQ(f->Text2[1]->text(), "b@shop.example");
     EXPECT_EQ(f->Text2[2]->text(), "c@shop.example");
     EXPECT_EQ(gStartup.mailCount, 2);
-    EXPECT_EQ(gStartup.reportOutput, 1);
     EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -82,7 +81,7 @@ TEST_F(StartupTest, EmptyOpeningHourMeansNine)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KTSE = ''");
     start();
-    EXPECT_EQ(gSettings.openHour, "9");
+    EXPECT_EQ(gSettings.openHour, 9);
 }
 
 TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
@@ -90,8 +89,7 @@ TEST_F(StartupTest, MissingSettingsRowLeavesSettingsEmptyWithoutMessage)
     exec("SYSTEM.dat", "DELETE FROM KSET");
     FrmStart* f = start();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(gSettings.taxRate, "");
-    EXPECT_EQ(gSettings.openHour, "");
+    EXPECT_EQ(gSettings, Settings{});
     EXPECT_EQ(gStartup.mailCount, 0);
     EXPECT_EQ(f->Text2[0]->text(), "");
 }
@@ -100,7 +98,7 @@ TEST_F(StartupTest, BrokenSwitchInSettingsFallsBackToTaxFive)
 {
     exec("SYSTEM.dat", "UPDATE KSET SET KR14T = ''");
     start();
-    EXPECT_EQ(gSettings.taxRate, "5");
+    EXPECT_EQ(gSettings.taxRate.text(), "5");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "管理者情報を所得する事が出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");

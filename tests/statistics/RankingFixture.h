@@ -27,7 +27,7 @@ protected:
     {
         FewDaysTest::SetUp();
         exec("USE.dat", kOrderLines);
-        Module1::gSettings.openHour = "9";
+        Module1::gSettings.openHour = 9;
     }
 };
 

@@ -228,7 +228,7 @@ TEST_F(RankingsScreenTest, GuestsPerHourOfTheBusinessDayByCustomerKind)
 
 TEST_F(RankingsScreenTest, TheHourColumnsFollowTheOpeningHourOfEachRun)
 {
-    for (auto [open, first, last] : {std::tuple{"23", "23", "22"}, std::tuple{"0", "0", "23"}}) {
+    for (auto [open, first, last] : {std::tuple{23, "23", "22"}, std::tuple{0, "0", "23"}}) {
         Module1::gSettings.openHour = open;
         hours();
         EXPECT_EQ(f->List->TextMatrix(0, 2), first);
@@ -237,7 +237,7 @@ TEST_F(RankingsScreenTest, TheHourColumnsFollowTheOpeningHourOfEachRun)
     }
 
     // An opening hour that is no hour: a message, the last run left as it was.
-    Module1::gSettings.openHour = "25";
+    Module1::gSettings.openHour = 25;
     hours();
     EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、集計作業を行う事が出来ませんでした。"}));
     EXPECT_EQ(f->List->TextMatrix(0, 2), "0");
@@ -420,7 +420,7 @@ class RankingsOpenersTest : public fixture::SampleShopTest {};
 
 TEST_F(RankingsOpenersTest, MainMenuAndOrderScreenMenusOpenOneScreenOnTheirPage)
 {
-    Module1::gSettings.openHour = "9";
+    Module1::gSettings.openHour = 9;
     FrmStart* start = FrmStart::instance();
     const int beeps = ui::beepCount();
     start->Command4->click();

@@ -24,7 +24,7 @@ void FrmLP::PrintLabelReport()
         const auto rows = labelstore::ReportRows(path, mLabelId);
         const labelstore::Settings settings = labelstore::LoadSettings(path);
         // Reports are printed at once; nothing shows them first.
-        if (Module1::gStartup.reportOutput != 1)
+        if (Module1::kReportOutput != 1)
             return;
         const datareport::Design design = labelreport::Design(settings);
         QVector<datareport::Row> reportRows;
