@@ -152,13 +152,14 @@ Scratch::Scratch(Place place, int dayOrders) : m_place(place)
     QDir(m_folder).removeRecursively();
     if (!QDir().mkpath(m_folder))
         throw std::runtime_error("cannot create " + m_folder.toStdString());
-    for (const char* f : {"SYSTEM.dat", "USE.dat", "SETPORT.dat"})
+    const QStringList files = QDir(options().source).entryList({"*.dat"}, QDir::Files);
+    for (const QString& f : files)
         if (!QFile::copy(options().source + "/" + f, file(f)))
-            throw std::runtime_error(std::string("cannot copy ") + f + " from " + options().source.toStdString());
+            throw std::runtime_error("cannot copy " + f.toStdString() + " from " + options().source.toStdString());
     if (dayOrders > 0)
         fillToday(*this, dayOrders);
     // Nothing of the copy is left to write back while the disk is measured.
-    for (const char* f : {"SYSTEM.dat", "USE.dat", "SETPORT.dat"})
+    for (const QString& f : files)
         flushFile(file(f));
     flushFile(m_folder);
 }
