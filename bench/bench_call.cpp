@@ -8,10 +8,10 @@
 // - the first call after the program started, in a new process that starts
 //   the program, beside a new process that shows a window like the main
 //   menu before its bare call;
-// - the start-up to the painted main menu with birthday points on, in a new
-//   process from its application object on (what every Qt program pays
-//   before that is left out), beside a new process that shows a window
-//   with the same buttons.
+// - the start-up to the painted main menu with birthday points on: the
+//   program's executable started in a new process, from the process's start
+//   (its libraries loaded) to the menu's first paint, beside a plain Qt
+//   program that shows a window with the same buttons, timed alike.
 #include "shared/Module1.h"
 #include "startup/FrmCall.h"
 #include "startup/FrmStart.h"
@@ -173,16 +173,6 @@ double bareMenu(const QString& folder)
 // The children: the program started, or the bare window, each then ready;
 // and the first call of each after its start.
 const bool registered = [] {
-    registerChild("start", [](const QString& folder, const QStringList&) {
-        Program program(folder, false);
-        if (Module1::gSettings.birthdayPointsOn != 1)
-            throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
-        reportMs(program.startMs);
-        closeProgram();
-    });
-    registerChild("start-bare", [](const QString& folder, const QStringList&) {
-        reportMs(bareMenu(folder));
-    });
     registerChild("first-call", [](const QString& folder, const QStringList& v) {
         Program program(folder, true);
         program.menu->mPortModel = "V30Slim";
@@ -242,6 +232,11 @@ BENCHMARK(BM_FirstCallAfterStart)->Iterations(1);
 
 // ---------------------------------------------------------------- start-up
 
+// The program's own executable started on the copy (tarvoni_startprobe: the
+// same main() and libraries as tarvoni, ending at the main menu's first
+// paint) beside a plain Qt program that shows a window with the same buttons
+// (tarvoni_bare_menu); both timed from the start of the process to the line
+// it writes after that first paint, so loading the libraries counts.
 void BM_StartupToMainMenu(benchmark::State& state)
 {
     const QString path = "start-up to the main menu, birthday points on";
@@ -253,23 +248,24 @@ void BM_StartupToMainMenu(benchmark::State& state)
                 throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
             writeMenuLook(s.folder(), first.menu);
         }
-        std::vector<double> wallProgram, wallBare;
-        const auto child = [&](const QString& kind, std::vector<double>& wall) {
-            const ChildResult c = runChild(kind, s.folder());
-            wall.push_back(c.wallMs);
-            return c.ownMs;
+        std::vector<double> ownProgram, ownBare;
+        const auto start = [&](const QString& program, const QStringList& arguments, std::vector<double>& own) {
+            const ChildResult c = runProcess(program, arguments);
+            own.push_back(c.ownMs);
+            return c.wallMs;
         };
         const Pairs p = runPairs(
-            std::max(5, options().pairs / 2), [&] { return child("start", wallProgram); },
-            [&] { return child("start-bare", wallBare); });
+            std::max(7, options().pairs),
+            [&] { return start(TARVONI_START_PROBE_PATH, {s.folder()}, ownProgram); },
+            [&] { return start(TARVONI_BARE_MENU_PATH, {menuLookFile(s.folder())}, ownBare); });
         Row r = rowOf(path, p);
-        r.note = QString("a new process each, from its application object to the painted window; bare: a window "
-                         "with the same %1 buttons; the whole process until then: %2 ms and %3 ms")
+        r.note = QString("a new process each, from its start to its window's first paint; bare: a plain Qt program "
+                         "showing the same %1 buttons; from main() on: %2 ms and %3 ms")
                      .arg(bareButtons(s.folder()))
-                     .arg(QString::number(median(wallProgram), 'f', 0))
-                     .arg(QString::number(median(wallBare), 'f', 0));
+                     .arg(QString::number(median(ownProgram), 'f', 0))
+                     .arg(QString::number(median(ownBare), 'f', 0));
         r.goal = Goal::Ratio;
-        r.goalRatio = 1.5;
+        r.goalRatio = 1.3;
         addRow(r);
     });
 }
