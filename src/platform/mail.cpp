@@ -1,13 +1,13 @@
 #include "platform/mail.h"
 
+#include "platform/lazylib.h"
+
 #include <QRegularExpression>
 #include <QUuid>
 #include <curl/curl.h>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 
 namespace mail {
 
@@ -26,9 +26,9 @@ QByteArray extraTrust()
     return g_extraTrust;
 }
 
-// libcurl, loaded by the first mail call rather than with the program: the
-// main menu starts without it and without the libraries it brings along
-// (TLS, Kerberos, LDAP, SSH, ...). Only these entry points are used.
+// libcurl, loaded by the first mail call rather than linked: the main menu
+// starts without it and without the libraries it brings along (TLS,
+// Kerberos, LDAP, SSH, ...). Only these entry points are used.
 struct Curl {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
@@ -40,43 +40,32 @@ struct Curl {
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
 };
 
-// The soname of the libcurl the program is built against (libcurl4).
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-// The library loaded and initialised once; nothing when it cannot be loaded
-// (loadError() says why). It stays loaded for the rest of the run.
-QByteArray& loadError()
+// The libcurl the program is built against.
+lazylib::Library& curlLibrary()
 {
-    static QByteArray error;
-    return error;
+    static lazylib::Library lib(TARVONI_CURL_SONAME);
+    return lib;
 }
 
+// The entry points, bound and the library initialised once; nothing when
+// it cannot be loaded (curlLibrary().error() says why).
 const Curl* curl()
 {
     static Curl api;
     static bool loaded = false;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* lib = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = ::dlerror();
-            loadError() = why ? QByteArray(why) : QByteArray(kCurlLibrary);
+        lazylib::Library& lib = curlLibrary();
+        lib.bind(api.global_init, "curl_global_init");
+        lib.bind(api.easy_init, "curl_easy_init");
+        lib.bind(api.easy_cleanup, "curl_easy_cleanup");
+        lib.bind(api.easy_setopt, "curl_easy_setopt");
+        lib.bind(api.easy_perform, "curl_easy_perform");
+        lib.bind(api.easy_strerror, "curl_easy_strerror");
+        lib.bind(api.slist_append, "curl_slist_append");
+        lib.bind(api.slist_free_all, "curl_slist_free_all");
+        if (!lib.ok())
             return;
-        }
-        const auto bind = [lib](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(lib, name));
-            return entry != nullptr;
-        };
-        const bool all = bind(api.global_init, "curl_global_init") && bind(api.easy_init, "curl_easy_init")
-                         && bind(api.easy_cleanup, "curl_easy_cleanup") && bind(api.easy_setopt, "curl_easy_setopt")
-                         && bind(api.easy_perform, "curl_easy_perform")
-                         && bind(api.easy_strerror, "curl_easy_strerror")
-                         && bind(api.slist_append, "curl_slist_append")
-                         && bind(api.slist_free_all, "curl_slist_free_all");
-        if (!all) {
-            loadError() = QByteArray(kCurlLibrary) + " lacks an entry point";
-            return;
-        }
         api.global_init(CURL_GLOBAL_DEFAULT);
         loaded = true;
     });
@@ -272,7 +261,7 @@ Result pop3Login(const Server& server, const QString& user, const QString& passw
     if (user.isEmpty() || hasControl(user) || hasControl(password))
         return refused(Stage::Login, "invalid user name or password");
     if (!curl())
-        return refused(Stage::Connect, "libcurl could not be loaded: " + QString::fromLocal8Bit(loadError()),
+        return refused(Stage::Connect, "libcurl could not be loaded: " + curlLibrary().error(),
                        CURLE_FAILED_INIT);
     Easy e;
     if (!e.h)
@@ -305,7 +294,7 @@ Result smtpSend(const Server& server, const QString& from, const QString& to, co
     if (!isSingleAddress(to))
         return refused(Stage::Protocol, "invalid recipient address: " + to);
     if (!curl())
-        return refused(Stage::Connect, "libcurl could not be loaded: " + QString::fromLocal8Bit(loadError()),
+        return refused(Stage::Connect, "libcurl could not be loaded: " + curlLibrary().error(),
                        CURLE_FAILED_INIT);
     Easy e;
     if (!e.h)
