@@ -2,9 +2,10 @@
 // data folder:
 // - a caller-ID line handed to the main menu's receive path, until the call
 //   window shows the customer (lookup by phone, window shown and painted),
-//   beside an indexed lookup by phone and an empty top-level window of the
-//   call window's size, shown and painted; the program keeps its look-up's
-//   connection and statement from call to call, and so does the bare side;
+//   beside an indexed lookup by phone and a prepared plain-Qt window with
+//   the call window's frame, labels and buttons, filled with the row's texts,
+//   shown and painted; the program keeps its look-up's connection and
+//   statement from call to call, and so does the bare side;
 // - the first call after the program started, in a new process that starts
 //   the program, beside a new process that shows a window like the main
 //   menu before its bare call;
@@ -21,7 +22,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QTime>
 #include <benchmark/benchmark.h>
 
 using namespace bench;
@@ -52,7 +58,8 @@ std::vector<Caller> someCallers(const Scratch& s, int count)
 
 // The line, until the call window shows the caller painted; the window is
 // dismissed afterwards, untimed.
-double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
+double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr,
+                   const std::function<void(const FrmCall&)>& shown = {})
 {
     const QString line = "NMB 1211 " + c.phone + ";0001";
     const qint64 t0 = nowNs();
@@ -64,6 +71,8 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
         throw std::runtime_error("the call window does not show the customer " + c.phone.toStdString());
     if (windowSize)
         *windowSize = w->size();
+    if (shown)
+        shown(*w);
     w->Form_KeyDown(Qt::Key_F1, {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
@@ -73,17 +82,85 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
 const char* const kBareLookup = "SELECT CUSID, CUSNAM, CUSNAK, CUSADD, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM,"
                                 " CUSMEM2, CUSC1 FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
 
-// The caller's row looked up by phone on an index, with a statement kept
-// from call to call on a connection kept as the program keeps its own, and
-// an empty window of the call window's size shown and painted.
-double bareCall(Stmt& lookup, const Caller& c, const QSize& size)
-{
-    const qint64 t0 = nowNs();
-    if (lookup.bind(1, c.phone).bind(2, c.phone).all() != 1)
-        throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
-    const double ms = msSince(t0);
-    return ms + bareWindow(size);
-}
+// The bare call window: a plain Qt window prepared once, as the program
+// prepares its own before the call, with the call window's frame, labels and
+// buttons where the program's are, in their fonts and colours. A call fills
+// the labels from the caller's row and shows and paints it; it is hidden
+// again afterwards, untimed.
+class BareCallWindow {
+public:
+    explicit BareCallWindow(const FrmCall& look)
+    {
+        m_window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_window.resize(look.size());
+        copyLook(look, m_window);
+        for (const QGroupBox* f : look.findChildren<QGroupBox*>()) {
+            auto* frame = new QGroupBox(f->title(), &m_window);
+            frame->setGeometry(f->geometry());
+            copyLook(*f, *frame);
+            for (const QLabel* l : f->findChildren<QLabel*>()) {
+                auto* label = new QLabel(l->text(), frame);
+                label->setGeometry(l->geometry());
+                copyLook(*l, *label);
+                m_labels[l->objectName()] = label;
+            }
+        }
+        for (const QPushButton* b : look.findChildren<QPushButton*>()) {
+            auto* button = new QPushButton(b->text(), &m_window);
+            button->setGeometry(b->geometry());
+            copyLook(*b, *button);
+        }
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label7"})
+            if (!m_labels.value(name))
+                throw std::runtime_error(std::string("the call window has no ") + name);
+        // Painted once off the screen with texts in its fonts, as the program
+        // prepares its window.
+        m_window.winId();
+        for (QLabel* l : std::as_const(m_labels))
+            if (l->text().isEmpty())
+                l->setText(QStringLiteral("0123456789:- 非通知登録がありません"));
+        QImage image(m_window.size(), QImage::Format_ARGB32_Premultiplied);
+        m_window.render(&image);
+    }
+
+    // The caller's row looked up by phone on an index (a statement kept
+    // from call to call on a connection kept, as the program keeps its own),
+    // its texts put on the labels, the window shown and painted.
+    double call(Stmt& lookup, const Caller& c)
+    {
+        const qint64 t0 = nowNs();
+        sqlite3_stmt* st = lookup.bind(1, c.phone).bind(2, c.phone).handle();
+        if (sqlite3_step(st) != SQLITE_ROW)
+            throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
+        const auto text = [st](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+        };
+        m_labels["Label1"]->setText(c.phone);
+        m_labels["Label2"]->setText(text(1));
+        m_labels["Label3"]->setText(text(3) + text(4) + text(5));
+        m_labels["Label4"]->setText(QTime::currentTime().toString("H:mm:ss"));
+        m_labels["Label5"]->setText(text(0));
+        m_labels["Label7"]->setText(text(8));
+        sqlite3_reset(st);
+        m_window.show();
+        settle();
+        const double ms = msSince(t0);
+        m_window.hide();
+        settle();
+        return ms;
+    }
+
+private:
+    static void copyLook(const QWidget& from, QWidget& to)
+    {
+        to.setFont(from.font());
+        to.setPalette(from.palette());
+        to.setAutoFillBackground(from.autoFillBackground());
+    }
+
+    QWidget m_window;
+    QHash<QString, QLabel*> m_labels;
+};
 
 void BM_CallLineToWindow(benchmark::State& state)
 {
@@ -95,18 +172,25 @@ void BM_CallLineToWindow(benchmark::State& state)
         program.menu->mPortModel = "V30Slim";
         const Bare keptConnection(s.file("SYSTEM.dat"), false);
         Stmt keptLookup(keptConnection, kBareLookup);
-        QSize size;
-        // A few calls first: the steady state of a running program.
+        // A few calls first: the steady state of a running program. The
+        // bare window copies the look of the program's window as a call
+        // shows it.
+        std::unique_ptr<BareCallWindow> bare;
         for (int i = 0; i < 3; ++i)
-            programCall(program.menu, callers[i], &size);
+            programCall(program.menu, callers[i], nullptr, [&](const FrmCall& w) {
+                if (!bare)
+                    bare = std::make_unique<BareCallWindow>(w);
+            });
         size_t next = 3, nextBare = 3;
         const Pairs p = runPairs(
             options().pairs * 3,
             [&] { return programCall(program.menu, callers[next++ % callers.size()]); },
-            [&] { return bareCall(keptLookup, callers[nextBare++ % callers.size()], size); });
+            [&] { return bare->call(keptLookup, callers[nextBare++ % callers.size()]); });
         Row r = rowOf(path, p);
+        r.note = "bare: the row looked up, a prepared plain-Qt window with the same frame, labels and buttons "
+                 "filled, shown and painted";
         r.goal = Goal::RatioAndCeiling;
-        r.goalRatio = 2;
+        r.goalRatio = 1.5;
         r.goalCeiling = 16;
         addRow(r);
     });
