@@ -9,9 +9,15 @@
 // the folder that holds source) and, for the commits, on tmpfs (default
 // /dev/shm). --pairs sets the pairs of the quick paths (default 21).
 //
+// The start-up row starts two more executables built beside it:
+// tarvoni_startprobe (the program's own main() and libraries, ending at the
+// main menu's first paint) and tarvoni_bare_menu (a plain Qt program with the
+// same buttons); building tarvoni_bench builds both.
+//
 // This file: the commit of a ten-line order and the print run. bench_call.cpp:
 // the call window and the start-up; bench_lists.cpp: the customer lists and
-// the history lists; bench_statistics.cpp: the period totals.
+// the history lists; bench_statistics.cpp: the period totals;
+// bench_material.cpp: the material totals' month run.
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/PdfTextMap.h"
