@@ -219,8 +219,9 @@ TEST_F(MaterialTotalsTest, MonthRunGivesEachDayWhatThatDayAloneGives)
             EXPECT_EQ(mat.byDay[d - 1], used ? std::optional<qint64>(alone.use.usedOf(name)) : std::nullopt)
                 << mat.name.toStdString() << " on day " << d;
         }
-        if (d == 30)
+        if (d == 30) {
             EXPECT_EQ(menusText(m.lastDay.menus), menusText(alone.menus));
+        }
     }
 
     // The same days written out.
