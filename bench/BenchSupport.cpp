@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QWidget>
@@ -407,9 +408,15 @@ void registerChild(const QString& kind, ChildBody body)
 
 ChildResult runChild(const QString& kind, const QString& folder, const QStringList& values)
 {
+    return runProcess(QCoreApplication::applicationFilePath(),
+                      QStringList{"--child=" + kind, "--folder=" + folder} + values);
+}
+
+ChildResult runProcess(const QString& program, const QStringList& arguments)
+{
     QProcess child;
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments(QStringList{"--child=" + kind, "--folder=" + folder} + values);
+    child.setProgram(program);
+    child.setArguments(arguments);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ChildResult r;
     const qint64 t0 = nowNs();
@@ -426,7 +433,7 @@ ChildResult runChild(const QString& kind, const QString& folder, const QStringLi
     if (line.startsWith("ms "))
         r.ownMs = line.mid(3).toDouble();
     else
-        throw std::runtime_error("the " + kind.toStdString() + " process said: "
+        throw std::runtime_error("the process " + QFileInfo(program).fileName().toStdString() + " said: "
                                  + (line.isEmpty() ? std::string("nothing") : line.toStdString()));
     return r;
 }

@@ -152,6 +152,9 @@ struct ChildResult {
     double ownMs = 0;  // what the child measured
 };
 ChildResult runChild(const QString& kind, const QString& folder, const QStringList& values = {});
+// Starts another executable that writes the same one line; the wall time
+// runs from its start to its line.
+ChildResult runProcess(const QString& program, const QStringList& arguments);
 // The body of a child; gives the process's exit code.
 using ChildBody = std::function<void(const QString& folder, const QStringList& values)>;
 void registerChild(const QString& kind, ChildBody body);

@@ -2,16 +2,17 @@
 // data folder:
 // - a caller-ID line handed to the main menu's receive path, until the call
 //   window shows the customer (lookup by phone, window shown and painted),
-//   beside an indexed lookup by phone and an empty top-level window of the
-//   call window's size, shown and painted; the program keeps its look-up's
-//   connection and statement from call to call, and so does the bare side;
+//   beside an indexed lookup by phone and a prepared plain-Qt window with
+//   the call window's frame, labels and buttons, filled with the row's texts,
+//   shown and painted; the program keeps its look-up's connection and
+//   statement from call to call, and so does the bare side;
 // - the first call after the program started, in a new process that starts
 //   the program, beside a new process that shows a window like the main
 //   menu before its bare call;
-// - the start-up to the painted main menu with birthday points on, in a new
-//   process from its application object on (what every Qt program pays
-//   before that is left out), beside a new process that shows a window
-//   with the same buttons.
+// - the start-up to the painted main menu with birthday points on: the
+//   program's executable started in a new process, from the process's start
+//   (its libraries loaded) to the menu's first paint, beside a plain Qt
+//   program that shows a window with the same buttons, timed alike.
 #include "shared/Module1.h"
 #include "startup/FrmCall.h"
 #include "startup/FrmStart.h"
@@ -21,7 +22,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QTime>
 #include <benchmark/benchmark.h>
 
 using namespace bench;
@@ -52,7 +58,8 @@ std::vector<Caller> someCallers(const Scratch& s, int count)
 
 // The line, until the call window shows the caller painted; the window is
 // dismissed afterwards, untimed.
-double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
+double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr,
+                   const std::function<void(const FrmCall&)>& shown = {})
 {
     const QString line = "NMB 1211 " + c.phone + ";0001";
     const qint64 t0 = nowNs();
@@ -64,6 +71,8 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
         throw std::runtime_error("the call window does not show the customer " + c.phone.toStdString());
     if (windowSize)
         *windowSize = w->size();
+    if (shown)
+        shown(*w);
     w->Form_KeyDown(Qt::Key_F1, {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
@@ -73,17 +82,85 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr)
 const char* const kBareLookup = "SELECT CUSID, CUSNAM, CUSNAK, CUSADD, CUSBIL, CUSROO, CUSTEL1, CUSTEL2, CUSMEM,"
                                 " CUSMEM2, CUSC1 FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?";
 
-// The caller's row looked up by phone on an index, with a statement kept
-// from call to call on a connection kept as the program keeps its own, and
-// an empty window of the call window's size shown and painted.
-double bareCall(Stmt& lookup, const Caller& c, const QSize& size)
-{
-    const qint64 t0 = nowNs();
-    if (lookup.bind(1, c.phone).bind(2, c.phone).all() != 1)
-        throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
-    const double ms = msSince(t0);
-    return ms + bareWindow(size);
-}
+// The bare call window: a plain Qt window prepared once, as the program
+// prepares its own before the call, with the call window's frame, labels and
+// buttons where the program's are, in their fonts and colours. A call fills
+// the labels from the caller's row and shows and paints it; it is hidden
+// again afterwards, untimed.
+class BareCallWindow {
+public:
+    explicit BareCallWindow(const FrmCall& look)
+    {
+        m_window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        m_window.resize(look.size());
+        copyLook(look, m_window);
+        for (const QGroupBox* f : look.findChildren<QGroupBox*>()) {
+            auto* frame = new QGroupBox(f->title(), &m_window);
+            frame->setGeometry(f->geometry());
+            copyLook(*f, *frame);
+            for (const QLabel* l : f->findChildren<QLabel*>()) {
+                auto* label = new QLabel(l->text(), frame);
+                label->setGeometry(l->geometry());
+                copyLook(*l, *label);
+                m_labels[l->objectName()] = label;
+            }
+        }
+        for (const QPushButton* b : look.findChildren<QPushButton*>()) {
+            auto* button = new QPushButton(b->text(), &m_window);
+            button->setGeometry(b->geometry());
+            copyLook(*b, *button);
+        }
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label7"})
+            if (!m_labels.value(name))
+                throw std::runtime_error(std::string("the call window has no ") + name);
+        // Painted once off the screen with texts in its fonts, as the program
+        // prepares its window.
+        m_window.winId();
+        for (QLabel* l : std::as_const(m_labels))
+            if (l->text().isEmpty())
+                l->setText(QStringLiteral("0123456789:- 非通知登録がありません"));
+        QImage image(m_window.size(), QImage::Format_ARGB32_Premultiplied);
+        m_window.render(&image);
+    }
+
+    // The caller's row looked up by phone on an index (a statement kept
+    // from call to call on a connection kept, as the program keeps its own),
+    // its texts put on the labels, the window shown and painted.
+    double call(Stmt& lookup, const Caller& c)
+    {
+        const qint64 t0 = nowNs();
+        sqlite3_stmt* st = lookup.bind(1, c.phone).bind(2, c.phone).handle();
+        if (sqlite3_step(st) != SQLITE_ROW)
+            throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
+        const auto text = [st](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+        };
+        m_labels["Label1"]->setText(c.phone);
+        m_labels["Label2"]->setText(text(1));
+        m_labels["Label3"]->setText(text(3) + text(4) + text(5));
+        m_labels["Label4"]->setText(QTime::currentTime().toString("H:mm:ss"));
+        m_labels["Label5"]->setText(text(0));
+        m_labels["Label7"]->setText(text(8));
+        sqlite3_reset(st);
+        m_window.show();
+        settle();
+        const double ms = msSince(t0);
+        m_window.hide();
+        settle();
+        return ms;
+    }
+
+private:
+    static void copyLook(const QWidget& from, QWidget& to)
+    {
+        to.setFont(from.font());
+        to.setPalette(from.palette());
+        to.setAutoFillBackground(from.autoFillBackground());
+    }
+
+    QWidget m_window;
+    QHash<QString, QLabel*> m_labels;
+};
 
 void BM_CallLineToWindow(benchmark::State& state)
 {
@@ -95,18 +172,25 @@ void BM_CallLineToWindow(benchmark::State& state)
         program.menu->mPortModel = "V30Slim";
         const Bare keptConnection(s.file("SYSTEM.dat"), false);
         Stmt keptLookup(keptConnection, kBareLookup);
-        QSize size;
-        // A few calls first: the steady state of a running program.
+        // A few calls first: the steady state of a running program. The
+        // bare window copies the look of the program's window as a call
+        // shows it.
+        std::unique_ptr<BareCallWindow> bare;
         for (int i = 0; i < 3; ++i)
-            programCall(program.menu, callers[i], &size);
+            programCall(program.menu, callers[i], nullptr, [&](const FrmCall& w) {
+                if (!bare)
+                    bare = std::make_unique<BareCallWindow>(w);
+            });
         size_t next = 3, nextBare = 3;
         const Pairs p = runPairs(
             options().pairs * 3,
             [&] { return programCall(program.menu, callers[next++ % callers.size()]); },
-            [&] { return bareCall(keptLookup, callers[nextBare++ % callers.size()], size); });
+            [&] { return bare->call(keptLookup, callers[nextBare++ % callers.size()]); });
         Row r = rowOf(path, p);
+        r.note = "bare: the row looked up, a prepared plain-Qt window with the same frame, labels and buttons "
+                 "filled, shown and painted";
         r.goal = Goal::RatioAndCeiling;
-        r.goalRatio = 2;
+        r.goalRatio = 1.5;
         r.goalCeiling = 16;
         addRow(r);
     });
@@ -173,16 +257,6 @@ double bareMenu(const QString& folder)
 // The children: the program started, or the bare window, each then ready;
 // and the first call of each after its start.
 const bool registered = [] {
-    registerChild("start", [](const QString& folder, const QStringList&) {
-        Program program(folder, false);
-        if (Module1::gSettings.birthdayPointsOn != true)
-            throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
-        reportMs(program.startMs);
-        closeProgram();
-    });
-    registerChild("start-bare", [](const QString& folder, const QStringList&) {
-        reportMs(bareMenu(folder));
-    });
     registerChild("first-call", [](const QString& folder, const QStringList& v) {
         Program program(folder, true);
         program.menu->mPortModel = "V30Slim";
@@ -242,6 +316,11 @@ BENCHMARK(BM_FirstCallAfterStart)->Iterations(1);
 
 // ---------------------------------------------------------------- start-up
 
+// The program's own executable started on the copy (tarvoni_startprobe: the
+// same main() and libraries as tarvoni, ending at the main menu's first
+// paint) beside a plain Qt program that shows a window with the same buttons
+// (tarvoni_bare_menu); both timed from the start of the process to the line
+// it writes after that first paint, so loading the libraries counts.
 void BM_StartupToMainMenu(benchmark::State& state)
 {
     const QString path = "start-up to the main menu, birthday points on";
@@ -249,27 +328,28 @@ void BM_StartupToMainMenu(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         {
             Program first(s, false);
-            if (Module1::gSettings.birthdayPointsOn != true)
+            if (Module1::gSettings.birthdayPointsOn != 1)
                 throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
             writeMenuLook(s.folder(), first.menu);
         }
-        std::vector<double> wallProgram, wallBare;
-        const auto child = [&](const QString& kind, std::vector<double>& wall) {
-            const ChildResult c = runChild(kind, s.folder());
-            wall.push_back(c.wallMs);
-            return c.ownMs;
+        std::vector<double> ownProgram, ownBare;
+        const auto start = [&](const QString& program, const QStringList& arguments, std::vector<double>& own) {
+            const ChildResult c = runProcess(program, arguments);
+            own.push_back(c.ownMs);
+            return c.wallMs;
         };
         const Pairs p = runPairs(
-            std::max(5, options().pairs / 2), [&] { return child("start", wallProgram); },
-            [&] { return child("start-bare", wallBare); });
+            std::max(7, options().pairs),
+            [&] { return start(TARVONI_START_PROBE_PATH, {s.folder()}, ownProgram); },
+            [&] { return start(TARVONI_BARE_MENU_PATH, {menuLookFile(s.folder())}, ownBare); });
         Row r = rowOf(path, p);
-        r.note = QString("a new process each, from its application object to the painted window; bare: a window "
-                         "with the same %1 buttons; the whole process until then: %2 ms and %3 ms")
+        r.note = QString("a new process each, from its start to its window's first paint; bare: a plain Qt program "
+                         "showing the same %1 buttons; from main() on: %2 ms and %3 ms")
                      .arg(bareButtons(s.folder()))
-                     .arg(QString::number(median(wallProgram), 'f', 0))
-                     .arg(QString::number(median(wallBare), 'f', 0));
+                     .arg(QString::number(median(ownProgram), 'f', 0))
+                     .arg(QString::number(median(ownBare), 'f', 0));
         r.goal = Goal::Ratio;
-        r.goalRatio = 1.5;
+        r.goalRatio = 1.3;
         addRow(r);
     });
 }

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -165,33 +167,22 @@ const char* const kOrderTypes[] = {"店頭", "店頭持帰", "出前", "社員"}
 
 // ------------------------------------------------------------------ steps
 
+// Every database file a new installation ships, each from its SQL file and
+// the sample shop's rows where there are some; the order log gets its orders
+// from addOrders instead.
 void installBase(const QString& folder, const QString& installDir)
 {
-    const QStringList scripts = QDir(installDir).entryList({"*.sql"}, QDir::Files);
-    for (const QString& sql : scripts) {
-        if (sql.startsWith("sample-"))
-            continue;
-        const QString f = QString(sql).replace(".sql", ".dat");
-        QFile::remove(folder + "/" + f);
-        QFile::remove(folder + "/" + f + "-journal");
+    const QStringList files = QDir(installDir).entryList({"*.sql"}, QDir::Files).filter(QRegularExpression("^[^-]+\\.sql$"));
+    for (const QString& sql : files) {
+        const QString name = QFileInfo(sql).completeBaseName() + ".dat";
+        QFile::remove(folder + "/" + name);
+        QFile::remove(folder + "/" + name + "-journal");
+        Db db(folder + "/" + name);
+        db.exec(readFile(installDir + "/" + sql));
+        const QString sample = installDir + "/sample-" + sql;
+        if (name != "USE.dat" && QFile::exists(sample))
+            db.exec(readFile(sample));
     }
-    // The other files of a new installation, with the sample shop's rows.
-    for (const QString& sql : scripts) {
-        const QString name = sql.chopped(4);
-        if (sql.startsWith("sample-") || name == "SYSTEM" || name == "USE" || name == "SETPORT")
-            continue;
-        Db other(folder + "/" + name + ".dat");
-        other.exec(readFile(installDir + "/" + sql));
-        if (QFile::exists(installDir + "/sample-" + sql))
-            other.exec(readFile(installDir + "/sample-" + sql));
-    }
-    Db system(folder + "/SYSTEM.dat");
-    system.exec(readFile(installDir + "/SYSTEM.sql"));
-    system.exec(readFile(installDir + "/sample-SYSTEM.sql"));
-    Db use(folder + "/USE.dat");
-    use.exec(readFile(installDir + "/USE.sql"));
-    Db port(folder + "/SETPORT.dat");
-    port.exec(readFile(installDir + "/SETPORT.sql"));
 }
 
 // Adds the customers; gives them for the orders to name.

@@ -9,11 +9,18 @@
 // the folder that holds source) and, for the commits, on tmpfs (default
 // /dev/shm). --pairs sets the pairs of the quick paths (default 21).
 //
+// The start-up row starts two more executables built beside it:
+// tarvoni_startprobe (the program's own main() and libraries, ending at the
+// main menu's first paint) and tarvoni_bare_menu (a plain Qt program with the
+// same buttons); building tarvoni_bench builds both.
+//
 // This file: the commit of a ten-line order and the print run. bench_call.cpp:
 // the call window and the start-up; bench_lists.cpp: the customer lists and
-// the history lists; bench_statistics.cpp: the period totals.
+// the history lists; bench_statistics.cpp: the period totals;
+// bench_material.cpp: the material totals' month run.
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
+#include "platform/PdfTextMap.h"
 #include "platform/printer.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
@@ -25,6 +32,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QTime>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -175,15 +183,23 @@ BENCHMARK(BM_Commit_Day3000_Tmpfs)->Iterations(1);
 
 // ---------------------------------------------------------------- print run
 
-// The texts of the two slips and the receipt, each at its cell's place.
+// The two slips and the receipt as the bare side prints them: each text
+// at its cell's place in its cell's font, each cell border as a line, on
+// paper of the document's size.
 struct PlacedText {
     QPointF at; // points
     QString text;
+    QFont font;
+};
+struct Document {
+    QSizeF paper; // points
+    QVector<PlacedText> texts;
+    QVector<QLineF> lines; // points
 };
 
-QVector<QVector<PlacedText>> documentTexts(FrmMain* screen, const order::StoredOrder& stored)
+QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
 {
-    QVector<QVector<PlacedText>> docs;
+    QVector<Document> docs;
     const printing::PrintedOrder order = screen->PrintedOrderOf(stored);
     for (int d = 0; d < 3; ++d) {
         xl::Workbook wb;
@@ -192,42 +208,63 @@ QVector<QVector<PlacedText>> documentTexts(FrmMain* screen, const order::StoredO
             printing::layoutSlip(ws, order, false, true, QDate::currentDate(), "12:00:00");
         else
             printing::layoutReceipt(ws, order, printing::ReceiptSettings{}, QDate::currentDate(), "12:00:00");
-        QVector<PlacedText> texts;
+        Document doc;
+        doc.paper = xl::SheetPages(ws).paperSize();
         const auto [rows, cols] = ws.usedExtent();
         double y = 0;
         for (int r = 1; r <= rows; ++r) {
+            const double h = ws.paintedRowHeight(r);
             double x = 0;
             for (int c = 1; c <= cols; ++c) {
-                if (!ws.shownText(r, c).isEmpty())
-                    texts.push_back({QPointF(x, y + 12), ws.shownText(r, c)});
-                x += ws.columnPoints(c);
+                const double w = ws.columnPoints(c);
+                const xl::Style style = ws.styleAt(r, c);
+                if (!ws.shownText(r, c).isEmpty()) {
+                    QFont font(style.fontName.isEmpty() ? ws.defaultFontName : style.fontName);
+                    font.setPointSizeF(style.fontSize > 0 ? style.fontSize : ws.defaultFontSize);
+                    font.setBold(style.bold);
+                    doc.texts.push_back({QPointF(x, y + h - 2), ws.shownText(r, c), font});
+                }
+                const QPointF corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+                for (int e = 0; e < 4; ++e)
+                    if (style.borders[e].line != xl::Line::None)
+                        // Left, top, right, bottom: from corner e+3, e, e, e+1 (mod 4).
+                        doc.lines.push_back(e == 0 ? QLineF(corners[3], corners[0])
+                                                   : QLineF(corners[e - 1], corners[e]));
+                x += w;
             }
-            y += ws.paintedRowHeight(r);
+            y += h;
         }
-        docs << texts;
+        docs << doc;
     }
     return docs;
 }
 
-// The same texts painted with bare QPainter onto one PDF.
-double barePainting(const QString& file, const QVector<QVector<PlacedText>>& docs)
+// The three documents painted with bare QPainter, each written as a PDF of
+// its own under a temporary name and renamed when whole, as every print file
+// must be written.
+double barePrinting(const QString& folder, const QVector<Document>& docs)
 {
     const qint64 t0 = nowNs();
-    {
-        QPdfWriter pdf(file);
-        pdf.setResolution(1200);
-        pdf.setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter));
-        QPainter p(&pdf);
-        QFont font("Noto Sans CJK JP");
-        font.setPointSizeF(11);
-        p.setFont(font);
-        const double k = pdf.resolution() / 72.0;
-        for (int d = 0; d < docs.size(); ++d) {
-            if (d > 0)
-                pdf.newPage();
-            for (const PlacedText& t : docs[d])
-                p.drawText(t.at * k, t.text);
+    for (int d = 0; d < docs.size(); ++d) {
+        const QString name = QString("%1/bare-%2.pdf").arg(folder).arg(d);
+        {
+            QPdfWriter pdf(name + ".part");
+            pdf.setResolution(1200);
+            pdf.setPageLayout(QPageLayout(QPageSize(docs[d].paper, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+            QPainter p(&pdf);
+            p.scale(pdf.resolution() / 72.0, pdf.resolution() / 72.0);
+            QPen pen(Qt::black);
+            pen.setWidthF(0.5);
+            p.setPen(pen);
+            p.drawLines(docs[d].lines);
+            for (const PlacedText& t : docs[d].texts) {
+                p.setFont(t.font);
+                p.drawText(t.at, t.text);
+            }
         }
+        QFile::remove(name);
+        if (!QFile::rename(name + ".part", name))
+            throw std::runtime_error("cannot name " + name.toStdString());
     }
     return msSince(t0);
 }
@@ -242,9 +279,12 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
         order::StoredOrder stored;
         stored.slipNumber = 1;
         stored.record = program.order->OrderOnScreen();
-        const auto docs = documentTexts(program.order, stored);
-        const int before = QDir(printer::pdfFolder()).entryList({"*.pdf"}).size();
-        const int n = 7;
+        const auto docs = documentsOf(program.order, stored);
+        const QString bareFolder = s.file("bare-print");
+        QDir().mkpath(bareFolder);
+        const QDir prints(printer::pdfFolder());
+        const int before = prints.entryList({"*.pdf"}).size();
+        const int n = 11;
         const Pairs p = runPairs(
             n,
             [&] {
@@ -252,11 +292,31 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
                 program.order->PrintOrderDocuments(stored);
                 return msSince(t0);
             },
-            [&] { return barePainting(s.file("bare.pdf"), docs); });
-        if (QDir(printer::pdfFolder()).entryList({"*.pdf"}).size() < before + 3)
+            [&] { return barePrinting(bareFolder, docs); });
+        const QStringList printed = prints.entryList({"*.pdf"}, QDir::Files, QDir::Time);
+        if (printed.size() < before + 3)
             throw std::runtime_error("the print run printed no documents");
+        // What the program's rewrite of a PDF's text maps costs, on its
+        // three latest prints.
+        std::vector<double> rewrite;
+        for (int k = 0; k < 3; ++k) {
+            QFile f(prints.filePath(printed[k]));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray pdf = f.readAll();
+            const qint64 t0 = nowNs();
+            pdftext::withTypedText(pdf);
+            rewrite.push_back(msSince(t0));
+        }
+        double rewriteMs = 0;
+        for (double v : rewrite)
+            rewriteMs += v;
         Row r = rowOf(path, p);
-        r.note = "bare: the same texts painted on one PDF";
+        r.note = QString("bare: the three documents' texts and lines painted with QPainter, three PDF files; "
+                         "the program's text-map rewrite of its three PDFs: %1 ms")
+                     .arg(QString::number(rewriteMs, 'f', 1));
+        r.goal = Goal::Ratio;
+        r.goalRatio = 2;
         addRow(r);
     });
 }

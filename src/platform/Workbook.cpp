@@ -2,6 +2,7 @@
 // WorkbookPaint.cpp.
 #include "platform/Workbook.h"
 
+#include "platform/lazylib.h"
 #include "shared/Dates.h"
 
 #include <QBuffer>
@@ -11,6 +12,103 @@
 #include <QStringList>
 #include <cmath>
 #include <xlsxwriter.h>
+
+namespace xl {
+
+namespace {
+
+// libxlsxwriter, loaded when a workbook is first saved rather than linked:
+// the start-up neither maps nor relocates it and the cryptography library it
+// brings. These are the entry points the saving uses.
+#define TARVONI_XLSX_ENTRY_POINTS(X) \
+    X(chart_add_series) \
+    X(chart_axis_set_name) \
+    X(chart_axis_set_num_format) \
+    X(chart_legend_set_position) \
+    X(chart_series_set_categories) \
+    X(chart_series_set_marker_type) \
+    X(chart_series_set_name) \
+    X(chart_series_set_name_range) \
+    X(chart_series_set_values) \
+    X(chart_title_set_name) \
+    X(format_set_align) \
+    X(format_set_bg_color) \
+    X(format_set_bold) \
+    X(format_set_bottom) \
+    X(format_set_bottom_color) \
+    X(format_set_font_color) \
+    X(format_set_font_name) \
+    X(format_set_font_size) \
+    X(format_set_italic) \
+    X(format_set_left) \
+    X(format_set_left_color) \
+    X(format_set_num_format) \
+    X(format_set_pattern) \
+    X(format_set_right) \
+    X(format_set_right_color) \
+    X(format_set_shrink) \
+    X(format_set_text_wrap) \
+    X(format_set_top) \
+    X(format_set_top_color) \
+    X(format_set_underline) \
+    X(lxw_strerror) \
+    X(workbook_add_chart) \
+    X(workbook_add_format) \
+    X(workbook_add_worksheet) \
+    X(workbook_close) \
+    X(workbook_new) \
+    X(worksheet_autofilter) \
+    X(worksheet_center_horizontally) \
+    X(worksheet_fit_to_pages) \
+    X(worksheet_insert_chart_opt) \
+    X(worksheet_insert_image_buffer_opt) \
+    X(worksheet_merge_range) \
+    X(worksheet_print_area) \
+    X(worksheet_repeat_rows) \
+    X(worksheet_set_column) \
+    X(worksheet_set_footer_opt) \
+    X(worksheet_set_h_pagebreaks) \
+    X(worksheet_set_header_opt) \
+    X(worksheet_set_landscape) \
+    X(worksheet_set_margins) \
+    X(worksheet_set_paper) \
+    X(worksheet_set_portrait) \
+    X(worksheet_set_print_scale) \
+    X(worksheet_set_row) \
+    X(worksheet_set_v_pagebreaks) \
+    X(worksheet_write_blank) \
+    X(worksheet_write_boolean) \
+    X(worksheet_write_formula_num) \
+    X(worksheet_write_formula_str) \
+    X(worksheet_write_number) \
+    X(worksheet_write_string)
+
+struct XlsxApi {
+#define TARVONI_XLSX_ENTRY(name) decltype(&::name) name = nullptr;
+    TARVONI_XLSX_ENTRY_POINTS(TARVONI_XLSX_ENTRY)
+#undef TARVONI_XLSX_ENTRY
+};
+
+// The entry points of the libxlsxwriter the program is built against, bound
+// once; throws Error when it cannot be loaded.
+const XlsxApi& xlsx()
+{
+    static lazylib::Library lib(TARVONI_XLSXWRITER_SONAME);
+    static const XlsxApi api = [] {
+        XlsxApi a;
+#define TARVONI_XLSX_ENTRY(name) lib.bind(a.name, #name);
+        TARVONI_XLSX_ENTRY_POINTS(TARVONI_XLSX_ENTRY)
+#undef TARVONI_XLSX_ENTRY
+        return a;
+    }();
+    if (!lib.ok())
+        throw Error("the spreadsheet library cannot be used: " + lib.error());
+    return api;
+}
+
+} // namespace
+
+} // namespace xl
 
 namespace xl {
 
@@ -897,53 +995,53 @@ public:
         const QString key = keyOf(s);
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it.value();
-        lxw_format* f = workbook_add_format(m_wb);
+        lxw_format* f = xlsx().workbook_add_format(m_wb);
         const QByteArray font = (s.fontName.isEmpty() ? m_sheet.defaultFontName : s.fontName).toUtf8();
-        format_set_font_name(f, font.constData());
-        format_set_font_size(f, s.fontSize > 0 ? s.fontSize : m_sheet.defaultFontSize);
+        xlsx().format_set_font_name(f, font.constData());
+        xlsx().format_set_font_size(f, s.fontSize > 0 ? s.fontSize : m_sheet.defaultFontSize);
         if (s.bold)
-            format_set_bold(f);
+            xlsx().format_set_bold(f);
         if (s.italic)
-            format_set_italic(f);
+            xlsx().format_set_italic(f);
         if (s.underline)
-            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            xlsx().format_set_underline(f, LXW_UNDERLINE_SINGLE);
         if (s.fontColor.isValid())
-            format_set_font_color(f, lxwColor(s.fontColor));
+            xlsx().format_set_font_color(f, lxwColor(s.fontColor));
         if (s.fill.isValid()) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, lxwColor(s.fill));
+            xlsx().format_set_pattern(f, LXW_PATTERN_SOLID);
+            xlsx().format_set_bg_color(f, lxwColor(s.fill));
         }
         if (!s.numberFormat.isEmpty()) {
             const QByteArray nf = s.numberFormat.toUtf8();
-            format_set_num_format(f, nf.constData());
+            xlsx().format_set_num_format(f, nf.constData());
         }
         switch (s.hAlign) {
         case HAlign::General:
             break;
         case HAlign::Left:
-            format_set_align(f, LXW_ALIGN_LEFT);
+            xlsx().format_set_align(f, LXW_ALIGN_LEFT);
             break;
         case HAlign::Center:
-            format_set_align(f, LXW_ALIGN_CENTER);
+            xlsx().format_set_align(f, LXW_ALIGN_CENTER);
             break;
         case HAlign::Right:
-            format_set_align(f, LXW_ALIGN_RIGHT);
+            xlsx().format_set_align(f, LXW_ALIGN_RIGHT);
             break;
         }
         switch (s.vAlign) {
         case VAlign::Bottom:
             break;
         case VAlign::Center:
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            xlsx().format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             break;
         case VAlign::Top:
-            format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+            xlsx().format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
             break;
         }
         if (s.wrap)
-            format_set_text_wrap(f);
+            xlsx().format_set_text_wrap(f);
         if (s.shrink)
-            format_set_shrink(f);
+            xlsx().format_set_shrink(f);
         for (int e = 0; e < 4; ++e) {
             const Border& b = s.borders[size_t(e)];
             if (b.line == Line::None)
@@ -952,24 +1050,24 @@ public:
             const QColor colour = b.color.isValid() ? b.color : (b.line == Line::Grey ? QColor(0x40, 0x40, 0x40) : QColor());
             switch (Edge(e)) {
             case Edge::Left:
-                format_set_left(f, style);
+                xlsx().format_set_left(f, style);
                 if (colour.isValid())
-                    format_set_left_color(f, lxwColor(colour));
+                    xlsx().format_set_left_color(f, lxwColor(colour));
                 break;
             case Edge::Top:
-                format_set_top(f, style);
+                xlsx().format_set_top(f, style);
                 if (colour.isValid())
-                    format_set_top_color(f, lxwColor(colour));
+                    xlsx().format_set_top_color(f, lxwColor(colour));
                 break;
             case Edge::Right:
-                format_set_right(f, style);
+                xlsx().format_set_right(f, style);
                 if (colour.isValid())
-                    format_set_right_color(f, lxwColor(colour));
+                    xlsx().format_set_right_color(f, lxwColor(colour));
                 break;
             case Edge::Bottom:
-                format_set_bottom(f, style);
+                xlsx().format_set_bottom(f, style);
                 if (colour.isValid())
-                    format_set_bottom_color(f, lxwColor(colour));
+                    xlsx().format_set_bottom_color(f, lxwColor(colour));
                 break;
             }
         }
@@ -1062,7 +1160,7 @@ void Workbook::save(const QString& path) const
     if (m_sheets.empty())
         throw Error("a workbook needs a worksheet");
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook* wb = xlsx().workbook_new(file.constData());
     if (!wb)
         throw Error("cannot create " + path);
 
@@ -1080,7 +1178,7 @@ void Workbook::save(const QString& path) const
     };
 
     for (const Worksheet& s : m_sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(wb, bytes(s.name()));
+        lxw_worksheet* ws = xlsx().workbook_add_worksheet(wb, bytes(s.name()));
         if (!ws) {
             first = LXW_ERROR_SHEETNAME_ALREADY_USED;
             break;
@@ -1093,7 +1191,7 @@ void Workbook::save(const QString& path) const
             const Style st = s.styleAt(0, c);
             const bool styled = !(st == Style());
             if (s.columnWidth(c) != s.defaultColumnWidth() || styled)
-                check(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), s.columnWidth(c),
+                check(xlsx().worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), s.columnWidth(c),
                                            styled ? formats.get(st) : nullptr));
         }
         // Rows: heights and whole-row formats.
@@ -1102,11 +1200,11 @@ void Workbook::save(const QString& path) const
             const bool styled = !(st == Style());
             const auto h = s.rowHeight(r);
             if (h || styled)
-                check(worksheet_set_row(ws, lxw_row_t(r - 1), h ? *h : LXW_DEF_ROW_HEIGHT,
+                check(xlsx().worksheet_set_row(ws, lxw_row_t(r - 1), h ? *h : LXW_DEF_ROW_HEIGHT,
                                         styled ? formats.get(st) : nullptr));
         }
         for (const Area& a : s.merges())
-            check(worksheet_merge_range(ws, lxw_row_t(a.top - 1), lxw_col_t(a.left - 1), lxw_row_t(a.bottom - 1),
+            check(xlsx().worksheet_merge_range(ws, lxw_row_t(a.top - 1), lxw_col_t(a.left - 1), lxw_row_t(a.bottom - 1),
                                         lxw_col_t(a.right - 1), "", formats.get(s.styleAt(a.top, a.left))));
         for (int r = 1; r <= lastRow; ++r)
             for (int c = 1; c <= lastCol; ++c) {
@@ -1118,27 +1216,27 @@ void Workbook::save(const QString& path) const
                 const lxw_col_t cc = lxw_col_t(c - 1);
                 switch (cell->kind) {
                 case Cell::Kind::Empty:
-                    check(worksheet_write_blank(ws, rr, cc, f));
+                    check(xlsx().worksheet_write_blank(ws, rr, cc, f));
                     break;
                 case Cell::Kind::Text:
-                    check(worksheet_write_string(ws, rr, cc, bytes(cell->text), f));
+                    check(xlsx().worksheet_write_string(ws, rr, cc, bytes(cell->text), f));
                     break;
                 case Cell::Kind::Number:
-                    check(worksheet_write_number(ws, rr, cc, cell->number, f));
+                    check(xlsx().worksheet_write_number(ws, rr, cc, cell->number, f));
                     break;
                 case Cell::Kind::Boolean:
-                    check(worksheet_write_boolean(ws, rr, cc, int(cell->number), f));
+                    check(xlsx().worksheet_write_boolean(ws, rr, cc, int(cell->number), f));
                     break;
                 case Cell::Kind::Formula:
                     if (cell->formulaGivesText)
-                        check(worksheet_write_formula_str(ws, rr, cc, bytes(cell->formula), f, bytes(cell->text)));
+                        check(xlsx().worksheet_write_formula_str(ws, rr, cc, bytes(cell->formula), f, bytes(cell->text)));
                     else
-                        check(worksheet_write_formula_num(ws, rr, cc, bytes(cell->formula), f, cell->number));
+                        check(xlsx().worksheet_write_formula_num(ws, rr, cc, bytes(cell->formula), f, cell->number));
                     break;
                 }
             }
         if (const auto& af = s.autoFilter())
-            check(worksheet_autofilter(ws, lxw_row_t(af->top - 1), lxw_col_t(af->left - 1),
+            check(xlsx().worksheet_autofilter(ws, lxw_row_t(af->top - 1), lxw_col_t(af->left - 1),
                                        lxw_row_t(af->bottom - 1), lxw_col_t(af->right - 1)));
 
         for (const Picture& p : s.pictures()) {
@@ -1157,43 +1255,43 @@ void Workbook::save(const QString& path) const
             opt.y_offset = int32_t(p.offset.y() * 4 / 3);
             opt.x_scale = shown.width() * 4 / 3 / (p.image.width() * 96 / dpiX);
             opt.y_scale = shown.height() * 4 / 3 / (p.image.height() * 96 / dpiY);
-            check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row - 1), lxw_col_t(p.column - 1),
+            check(xlsx().worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row - 1), lxw_col_t(p.column - 1),
                                                     reinterpret_cast<const unsigned char*>(keep.back().constData()),
                                                     size_t(keep.back().size()), &opt));
         }
 
         for (const Chart& c : s.charts()) {
-            lxw_chart* chart = workbook_add_chart(wb, lxwChartType(c.type));
+            lxw_chart* chart = xlsx().workbook_add_chart(wb, lxwChartType(c.type));
             if (!chart) {
                 check(LXW_ERROR_MEMORY_MALLOC_FAILED);
                 continue;
             }
             const char* sheetName = bytes(s.name());
             for (const ChartSeries& cs : c.series) {
-                lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+                lxw_chart_series* series = xlsx().chart_add_series(chart, nullptr, nullptr);
                 if (cs.categories.top > 0)
-                    chart_series_set_categories(series, sheetName, lxw_row_t(cs.categories.top - 1),
+                    xlsx().chart_series_set_categories(series, sheetName, lxw_row_t(cs.categories.top - 1),
                                                 lxw_col_t(cs.categories.left - 1), lxw_row_t(cs.categories.bottom - 1),
                                                 lxw_col_t(cs.categories.right - 1));
-                chart_series_set_values(series, sheetName, lxw_row_t(cs.values.top - 1),
+                xlsx().chart_series_set_values(series, sheetName, lxw_row_t(cs.values.top - 1),
                                         lxw_col_t(cs.values.left - 1), lxw_row_t(cs.values.bottom - 1),
                                         lxw_col_t(cs.values.right - 1));
                 if (cs.nameRow > 0)
-                    chart_series_set_name_range(series, sheetName, lxw_row_t(cs.nameRow - 1),
+                    xlsx().chart_series_set_name_range(series, sheetName, lxw_row_t(cs.nameRow - 1),
                                                 lxw_col_t(cs.nameColumn - 1));
                 else if (!cs.name.isEmpty())
-                    chart_series_set_name(series, bytes(cs.name));
+                    xlsx().chart_series_set_name(series, bytes(cs.name));
                 if (c.type == Chart::Type::LineMarkers)
-                    chart_series_set_marker_type(series, LXW_CHART_MARKER_AUTOMATIC);
+                    xlsx().chart_series_set_marker_type(series, LXW_CHART_MARKER_AUTOMATIC);
                 else if (c.type == Chart::Type::Line)
-                    chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+                    xlsx().chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
             }
             if (!c.title.isEmpty())
-                chart_title_set_name(chart, bytes(c.title));
+                xlsx().chart_title_set_name(chart, bytes(c.title));
             if (!c.categoryAxisTitle.isEmpty() && chart->x_axis)
-                chart_axis_set_name(chart->x_axis, bytes(c.categoryAxisTitle));
+                xlsx().chart_axis_set_name(chart->x_axis, bytes(c.categoryAxisTitle));
             if (!c.valueAxisTitle.isEmpty() && chart->y_axis)
-                chart_axis_set_name(chart->y_axis, bytes(c.valueAxisTitle));
+                xlsx().chart_axis_set_name(chart->y_axis, bytes(c.valueAxisTitle));
             // Categories that are formatted numbers (dates above all) are
             // labelled as their cells show them: a spreadsheet program that
             // does not take the format from the cells would otherwise label
@@ -1201,9 +1299,9 @@ void Workbook::save(const QString& path) const
             const QString categoryFormat = categoryNumberFormat(s, c);
             lxw_chart_axis* categoryAxis = c.type == Chart::Type::Bar ? chart->y_axis : chart->x_axis;
             if (!categoryFormat.isEmpty() && categoryAxis && c.type != Chart::Type::Pie)
-                chart_axis_set_num_format(categoryAxis, bytes(categoryFormat));
+                xlsx().chart_axis_set_num_format(categoryAxis, bytes(categoryFormat));
             if (!c.legend)
-                chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+                xlsx().chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
             int row = 1, col = 1, dx = 0, dy = 0;
             anchorAt(s, c.geometry.topLeft(), row, col, dx, dy);
             lxw_chart_options opt{};
@@ -1211,56 +1309,56 @@ void Workbook::save(const QString& path) const
             opt.y_offset = dy;
             opt.x_scale = c.geometry.width() * 4 / 3 / 480.0;
             opt.y_scale = c.geometry.height() * 4 / 3 / 288.0;
-            check(worksheet_insert_chart_opt(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), chart, &opt));
+            check(xlsx().worksheet_insert_chart_opt(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), chart, &opt));
         }
 
         const PageSetup& ps = s.pageSetup();
         if (ps.landscape)
-            worksheet_set_landscape(ws);
+            xlsx().worksheet_set_landscape(ws);
         else
-            worksheet_set_portrait(ws);
+            xlsx().worksheet_set_portrait(ws);
         if (ps.paper.width() <= 0 || (qAbs(ps.paper.width() - 210) < 0.5 && qAbs(ps.paper.height() - 297) < 0.5))
-            worksheet_set_paper(ws, 9); // A4
-        worksheet_set_margins(ws, ps.leftMargin / 72, ps.rightMargin / 72, ps.topMargin / 72, ps.bottomMargin / 72);
+            xlsx().worksheet_set_paper(ws, 9); // A4
+        xlsx().worksheet_set_margins(ws, ps.leftMargin / 72, ps.rightMargin / 72, ps.topMargin / 72, ps.bottomMargin / 72);
         lxw_header_footer_options h{};
         h.margin = ps.headerMargin / 72;
-        check(worksheet_set_header_opt(ws, bytes(ps.header), &h));
+        check(xlsx().worksheet_set_header_opt(ws, bytes(ps.header), &h));
         lxw_header_footer_options f{};
         f.margin = ps.footerMargin / 72;
-        check(worksheet_set_footer_opt(ws, bytes(ps.footer), &f));
+        check(xlsx().worksheet_set_footer_opt(ws, bytes(ps.footer), &f));
         if (ps.scalePercent != 100)
-            worksheet_set_print_scale(ws, uint16_t(std::clamp(ps.scalePercent, 10, 400)));
+            xlsx().worksheet_set_print_scale(ws, uint16_t(std::clamp(ps.scalePercent, 10, 400)));
         if (ps.fitToPagesWide > 0)
-            worksheet_fit_to_pages(ws, uint16_t(ps.fitToPagesWide), 0);
+            xlsx().worksheet_fit_to_pages(ws, uint16_t(ps.fitToPagesWide), 0);
         if (ps.centerHorizontally)
-            worksheet_center_horizontally(ws);
+            xlsx().worksheet_center_horizontally(ws);
         if (ps.printArea)
-            check(worksheet_print_area(ws, lxw_row_t(ps.printArea->top - 1), lxw_col_t(ps.printArea->left - 1),
+            check(xlsx().worksheet_print_area(ws, lxw_row_t(ps.printArea->top - 1), lxw_col_t(ps.printArea->left - 1),
                                        lxw_row_t(ps.printArea->bottom - 1), lxw_col_t(ps.printArea->right - 1)));
         if (ps.titleRowFirst > 0)
-            check(worksheet_repeat_rows(ws, lxw_row_t(ps.titleRowFirst - 1),
+            check(xlsx().worksheet_repeat_rows(ws, lxw_row_t(ps.titleRowFirst - 1),
                                         lxw_row_t(std::max(ps.titleRowLast, ps.titleRowFirst) - 1)));
         if (!ps.rowBreaks.isEmpty()) {
             breaks.emplace_back();
             for (int r : ps.rowBreaks)
                 breaks.back().push_back(lxw_row_t(r - 1));
             breaks.back().push_back(0);
-            check(worksheet_set_h_pagebreaks(ws, breaks.back().data()));
+            check(xlsx().worksheet_set_h_pagebreaks(ws, breaks.back().data()));
         }
         if (!ps.columnBreaks.isEmpty()) {
             columnBreaks.emplace_back();
             for (int c : ps.columnBreaks)
                 columnBreaks.back().push_back(lxw_col_t(c - 1));
             columnBreaks.back().push_back(0);
-            check(worksheet_set_v_pagebreaks(ws, columnBreaks.back().data()));
+            check(xlsx().worksheet_set_v_pagebreaks(ws, columnBreaks.back().data()));
         }
     }
 
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = xlsx().workbook_close(wb);
     if (first == LXW_NO_ERROR)
         first = closed;
     if (first != LXW_NO_ERROR)
-        throw Error("cannot write " + path + ": " + QString::fromUtf8(lxw_strerror(first)));
+        throw Error("cannot write " + path + ": " + QString::fromUtf8(xlsx().lxw_strerror(first)));
 }
 
 } // namespace xl

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
@@ -31,27 +32,38 @@ bool writable(const QString& path)
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
-// What the engine says when it reads the file's table list read-only (it
-// writes nothing, and it does not wait for a file in use).
-QString engineFault(const QString& path)
+// The tables of the file through a connection; gives the engine's result
+// code (a failing open's code when open throws).
+int countTables(const std::function<sqlite3*()>& open, int& tables, QString& why)
 {
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    int tables = 0;
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(handle, 1);
-        rc = sqlite3_exec(
-            handle, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
-            [](void* count, int, char** values, char**) {
-                *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
-                return 0;
-            },
-            &tables, nullptr);
+    try {
+        handle = open();
+    } catch (const db::Error& e) {
+        why = QString::fromUtf8(e.what());
+        return e.code() ? e.code() : SQLITE_CANTOPEN;
     }
+    const int rc = sqlite3_exec(
+        handle, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'",
+        [](void* count, int, char** values, char**) {
+            *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+            return 0;
+        },
+        &tables, nullptr);
     if (rc != SQLITE_OK)
-        qCWarning(lcDbFile).noquote() << "reading the table list of" << path << "failed:"
-                                      << (handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::number(rc));
-    sqlite3_close_v2(handle);
+        why = QString::fromUtf8(sqlite3_errmsg(handle));
+    return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(handle);
+}
+
+// What the engine says when it reads the file's table list through the
+// connection open gives.
+QString engineFault(const QString& path, const std::function<sqlite3*()>& open)
+{
+    int tables = 0;
+    QString why;
+    const int rc = countTables(open, tables, why);
+    if (rc != SQLITE_OK)
+        qCWarning(lcDbFile).noquote() << "reading the table list of" << path << "failed:" << why;
     switch (rc & 0xff) {
     case SQLITE_OK:
         return tables == 0 ? QStringLiteral("データベースに表が一つもありません（空のファイルです）。") : QString();
@@ -77,25 +89,9 @@ QString engineFault(const QString& path)
     }
 }
 
-struct Note {
-    QString text;
-    bool pending = false;
-};
-Note& note()
-{
-    static Note n;
-    return n;
-}
-
-} // namespace
-
-Notes* notes()
-{
-    static Notes* n = new Notes;
-    return n;
-}
-
-QString fault(const QString& path)
+// The file's header as its first 100 bytes tell it; empty when it shows a
+// database whole as far as the header tells.
+QString headerFault(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -119,13 +115,57 @@ QString fault(const QString& path)
     const quint32 pages = bigEndian32(header, 28);
     if (pages > 0 && bigEndian32(header, 24) == bigEndian32(header, 92) && info.size() < qint64(pages) * pageSize)
         return QStringLiteral("ファイルが途中で切れています。");
-    return engineFault(path);
+    return QString();
+}
+
+struct Note {
+    QString text;
+    bool pending = false;
+};
+Note& note()
+{
+    static Note n;
+    return n;
+}
+
+} // namespace
+
+Notes* notes()
+{
+    static Notes* n = new Notes;
+    return n;
+}
+
+QString fault(const QString& path)
+{
+    // Its own read-only connection: it writes nothing, and it does not wait
+    // for a file in use.
+    sqlite3* handle = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    return fault(path, [&]() -> sqlite3* {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK)
+            throw db::Error((handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("cannot open")) + " : " + path,
+                            path, rc);
+        sqlite3_extended_result_codes(handle, 1);
+        return handle;
+    });
+}
+
+QString fault(const QString& path, const std::function<sqlite3*()>& open)
+{
+    const QString header = headerFault(path);
+    return header.isEmpty() ? engineFault(path, open) : header;
 }
 
 QString describe(const QString& path)
 {
-    const QString what = fault(path);
-    return what.isEmpty() ? QString() : QDir::toNativeSeparators(path) + "\n" + what;
+    return describe(path, fault(path));
+}
+
+QString describe(const QString& path, const QString& fault)
+{
+    return fault.isEmpty() ? QString() : QDir::toNativeSeparators(path) + "\n" + fault;
 }
 
 void noteFailure(const std::exception& e)

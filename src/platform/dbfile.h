@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
+
+struct sqlite3;
 
 namespace dbfile {
 
@@ -31,8 +34,15 @@ Notes* notes();
 // the file or its folder cannot be written.
 QString fault(const QString& path);
 
+// fault() of a file the caller opens anyway: the header is looked at
+// first, and only when it shows a database the table list is read through
+// the connection open() gives (it may throw db::Error), so the file is not
+// opened a second time.
+QString fault(const QString& path, const std::function<sqlite3*()>& open);
+
 // "<file>\n<fault>" for a file with a fault, empty otherwise.
 QString describe(const QString& path);
+QString describe(const QString& path, const QString& fault);
 
 // Called with every failure that is logged before its message: when it is a
 // database error that a missing or damaged file explains, the file and its

@@ -1,5 +1,7 @@
 #include "platform/mail.h"
 
+#include "platform/lazylib.h"
+
 #include <QRegularExpression>
 #include <QUuid>
 #include <curl/curl.h>
@@ -24,10 +26,59 @@ QByteArray extraTrust()
     return g_extraTrust;
 }
 
-void globalInit()
+// libcurl, loaded by the first mail call rather than linked: the main menu
+// starts without it and without the libraries it brings along (TLS,
+// Kerberos, LDAP, SSH, ...). Only these entry points are used.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// The libcurl the program is built against.
+lazylib::Library& curlLibrary()
 {
+    static lazylib::Library lib(TARVONI_CURL_SONAME);
+    return lib;
+}
+
+// The entry points, bound and the library initialised once; nothing when
+// it cannot be loaded (curlLibrary().error() says why).
+const Curl* curl()
+{
+    static Curl api;
+    static bool loaded = false;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        lazylib::Library& lib = curlLibrary();
+        lib.bind(api.global_init, "curl_global_init");
+        lib.bind(api.easy_init, "curl_easy_init");
+        lib.bind(api.easy_cleanup, "curl_easy_cleanup");
+        lib.bind(api.easy_setopt, "curl_easy_setopt");
+        lib.bind(api.easy_perform, "curl_easy_perform");
+        lib.bind(api.easy_strerror, "curl_easy_strerror");
+        lib.bind(api.slist_append, "curl_slist_append");
+        lib.bind(api.slist_free_all, "curl_slist_free_all");
+        if (!lib.ok())
+            return;
+        api.global_init(CURL_GLOBAL_DEFAULT);
+        loaded = true;
+    });
+    return loaded ? &api : nullptr;
+}
+
+// libcurl's generic text for a code; its own words for a failed start when
+// the library could not be loaded.
+QString codeText(CURLcode code)
+{
+    if (const Curl* c = curl())
+        return QString::fromUtf8(c->easy_strerror(code));
+    return QStringLiteral("Failed initialization");
 }
 
 // What one transfer saw: whether the server said anything at all, and its
@@ -83,8 +134,9 @@ struct Easy {
     char error[CURL_ERROR_SIZE];
     Trace trace;
     QByteArray caFile;
-    Easy() : h(curl_easy_init()) { std::memset(error, 0, sizeof error); }
-    ~Easy() { curl_easy_cleanup(h); }
+    // Only made once curl() gave the library.
+    Easy() : h(curl()->easy_init()) { std::memset(error, 0, sizeof error); }
+    ~Easy() { curl()->easy_cleanup(h); }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
 };
@@ -93,17 +145,17 @@ void commonOptions(Easy& e, const Server& server, const std::atomic<bool>* cance
 {
     e.caFile = extraTrust();
     if (!e.caFile.isEmpty())
-        curl_easy_setopt(e.h, CURLOPT_CAINFO, e.caFile.constData());
-    curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
-    curl_easy_setopt(e.h, CURLOPT_TIMEOUT_MS, long(server.timeoutMs));
-    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
-    curl_easy_setopt(e.h, CURLOPT_DEBUGFUNCTION, debugCallback);
-    curl_easy_setopt(e.h, CURLOPT_DEBUGDATA, &e.trace);
-    curl_easy_setopt(e.h, CURLOPT_VERBOSE, 1L);  // feeds the debug callback only
-    curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, progressCallback);
-    curl_easy_setopt(e.h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+        curl()->easy_setopt(e.h, CURLOPT_CAINFO, e.caFile.constData());
+    curl()->easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
+    curl()->easy_setopt(e.h, CURLOPT_ERRORBUFFER, e.error);
+    curl()->easy_setopt(e.h, CURLOPT_TIMEOUT_MS, long(server.timeoutMs));
+    curl()->easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
+    curl()->easy_setopt(e.h, CURLOPT_DEBUGFUNCTION, debugCallback);
+    curl()->easy_setopt(e.h, CURLOPT_DEBUGDATA, &e.trace);
+    curl()->easy_setopt(e.h, CURLOPT_VERBOSE, 1L);  // feeds the debug callback only
+    curl()->easy_setopt(e.h, CURLOPT_NOPROGRESS, 0L);
+    curl()->easy_setopt(e.h, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl()->easy_setopt(e.h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
 }
 
 QByteArray url(const char* scheme, const Server& server, int port, const QString& path = QString())
@@ -121,7 +173,7 @@ Result finish(const Easy& e, CURLcode rc, bool login)
         return r;
     r.code = int(rc);
     r.errorBuffer = QByteArray(e.error, int(sizeof e.error));
-    r.codeText = QString::fromUtf8(curl_easy_strerror(rc));
+    r.codeText = codeText(rc);
     r.serverLine = QString::fromUtf8(e.trace.lastRefusal);
     if (rc == CURLE_ABORTED_BY_CALLBACK)
         r.stage = Stage::Cancelled;
@@ -150,7 +202,7 @@ Result refused(Stage stage, const QString& text, CURLcode code = CURLE_URL_MALFO
     r.code = int(code);
     r.errorBuffer = text.toUtf8().left(CURL_ERROR_SIZE - 1);
     r.errorBuffer.resize(CURL_ERROR_SIZE, '\0');
-    r.codeText = QString::fromUtf8(curl_easy_strerror(code));
+    r.codeText = codeText(code);
     return r;
 }
 
@@ -208,25 +260,27 @@ Result pop3Login(const Server& server, const QString& user, const QString& passw
         return refused(Stage::Connect, "invalid mail server name");
     if (user.isEmpty() || hasControl(user) || hasControl(password))
         return refused(Stage::Login, "invalid user name or password");
-    globalInit();
+    if (!curl())
+        return refused(Stage::Connect, "libcurl could not be loaded: " + curlLibrary().error(),
+                       CURLE_FAILED_INIT);
     Easy e;
     if (!e.h)
         return refused(Stage::Connect, "libcurl could not start", CURLE_FAILED_INIT);
     commonOptions(e, server, cancel);
     const int port = server.pop3Port;
-    curl_easy_setopt(e.h, CURLOPT_URL, url("pop3", server, port).constData());
-    curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "pop3");
+    curl()->easy_setopt(e.h, CURLOPT_URL, url("pop3", server, port).constData());
+    curl()->easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "pop3");
     // The password goes only over TLS: without STLS the login stops here.
-    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl()->easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
-    curl_easy_setopt(e.h, CURLOPT_USERNAME, u.constData());
-    curl_easy_setopt(e.h, CURLOPT_PASSWORD, p.constData());
+    curl()->easy_setopt(e.h, CURLOPT_USERNAME, u.constData());
+    curl()->easy_setopt(e.h, CURLOPT_PASSWORD, p.constData());
     // Log in, say NOOP, log out: nothing is listed or fetched.
-    curl_easy_setopt(e.h, CURLOPT_CUSTOMREQUEST, "NOOP");
-    curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, discardCallback);
-    const CURLcode rc = curl_easy_perform(e.h);
+    curl()->easy_setopt(e.h, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl()->easy_setopt(e.h, CURLOPT_NOBODY, 1L);
+    curl()->easy_setopt(e.h, CURLOPT_WRITEFUNCTION, discardCallback);
+    const CURLcode rc = curl()->easy_perform(e.h);
     return finish(e, rc, true);
 }
 
@@ -239,25 +293,27 @@ Result smtpSend(const Server& server, const QString& from, const QString& to, co
         return refused(Stage::Protocol, "invalid sender address: " + from);
     if (!isSingleAddress(to))
         return refused(Stage::Protocol, "invalid recipient address: " + to);
-    globalInit();
+    if (!curl())
+        return refused(Stage::Connect, "libcurl could not be loaded: " + curlLibrary().error(),
+                       CURLE_FAILED_INIT);
     Easy e;
     if (!e.h)
         return refused(Stage::Connect, "libcurl could not start", CURLE_FAILED_INIT);
     commonOptions(e, server, cancel);
-    curl_easy_setopt(e.h, CURLOPT_URL, url("smtp", server, server.smtpPort, server.host).constData());
-    curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl()->easy_setopt(e.h, CURLOPT_URL, url("smtp", server, server.smtpPort, server.host).constData());
+    curl()->easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl()->easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     const QByteArray fromAddr = "<" + from.toLatin1() + ">";
-    curl_easy_setopt(e.h, CURLOPT_MAIL_FROM, fromAddr.constData());
+    curl()->easy_setopt(e.h, CURLOPT_MAIL_FROM, fromAddr.constData());
     const QByteArray toAddr = "<" + to.toLatin1() + ">";
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcpt(curl_slist_append(nullptr, toAddr.constData()),
-                                                                     &curl_slist_free_all);
-    curl_easy_setopt(e.h, CURLOPT_MAIL_RCPT, rcpt.get());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcpt(
+        curl()->slist_append(nullptr, toAddr.constData()), curl()->slist_free_all);
+    curl()->easy_setopt(e.h, CURLOPT_MAIL_RCPT, rcpt.get());
     Upload up{message, 0};
-    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, readCallback);
-    curl_easy_setopt(e.h, CURLOPT_READDATA, &up);
-    curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
-    const CURLcode rc = curl_easy_perform(e.h);
+    curl()->easy_setopt(e.h, CURLOPT_READFUNCTION, readCallback);
+    curl()->easy_setopt(e.h, CURLOPT_READDATA, &up);
+    curl()->easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
+    const CURLcode rc = curl()->easy_perform(e.h);
     return finish(e, rc, false);
 }
 

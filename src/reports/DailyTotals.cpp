@@ -55,22 +55,49 @@ QStringList HourTexts(std::optional<int> openHour)
     return hours;
 }
 
-QVector<std::optional<Figures>> TotalByHour(const QDate& from, const QDate& to)
+namespace {
+
+// The valid orders of the days from..to by hour of their time, or by day and
+// hour: each row with an hour of the day handed to take(rs, hour).
+template <class Take>
+void readHours(const QDate& from, const QDate& to, bool byDay, Take take)
 {
-    QVector<std::optional<Figures>> byHour(24);
+    const QString day = byDay ? "USEDAY, " : "";
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d,
-                     QString("SELECT %1 AS h, COUNT(*) AS a, SUM(USETAX) AS b, SUM(USEDIM) AS c FROM USE"
+                     QString("SELECT %1%2 AS h, COUNT(*) AS a, SUM(USETAX) AS b, SUM(USEDIM) AS c FROM USE"
                              " WHERE USEJUB = 0 AND USEDAY BETWEEN ? AND ? AND instr(USETI, ':') > 1"
-                             " GROUP BY h")
-                         .arg(kHourOf),
+                             " GROUP BY %1h")
+                         .arg(day, kHourOf),
                      {from, to});
     for (; !rs.EOF_(); rs.MoveNext()) {
         const qint64 h = whole(rs.value("h"));
         if (h >= 0 && h < 24)
-            byHour[int(h)] = figuresOf(rs);
+            take(rs, int(h));
     }
+}
+
+} // namespace
+
+QVector<std::optional<Figures>> TotalByHour(const QDate& from, const QDate& to)
+{
+    QVector<std::optional<Figures>> byHour(24);
+    readHours(from, to, false, [&](const db::Recordset& rs, int h) { byHour[h] = figuresOf(rs); });
     return byHour;
+}
+
+QHash<QString, QVector<std::optional<Figures>>> TotalByDayAndHour(const QDate& from, const QDate& to)
+{
+    QHash<QString, QVector<std::optional<Figures>>> byDay;
+    readHours(from, to, true, [&](const db::Recordset& rs, int h) {
+        // The day as stored: the key matches the text a day's own query binds.
+        const QString stored = rs.value("USEDAY").toString();
+        auto day = byDay.find(stored);
+        if (day == byDay.end())
+            day = byDay.insert(stored, QVector<std::optional<Figures>>(24));
+        (*day)[h] = figuresOf(rs);
+    });
+    return byDay;
 }
 
 QVector<ReportColumn> TotalByClass(const QDate& from, const QDate& to)

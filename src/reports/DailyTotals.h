@@ -53,6 +53,10 @@ struct ReportRow {
 
 // Valid orders of the days from..to by hour of their time; index = hour 0..23.
 QVector<std::optional<Figures>> TotalByHour(const QDate& from, const QDate& to);
+// Valid orders of the days from..to by day and hour: each day with orders,
+// by its stored text ("yyyy/MM/dd"), and its figures by hour as TotalByHour
+// gives them for that day alone. One query for the whole stretch.
+QHash<QString, QVector<std::optional<Figures>>> TotalByDayAndHour(const QDate& from, const QDate& to);
 // Valid orders of the days from..to by order class, in class order; a
 // missing class and the empty class are one group, "".
 QVector<ReportColumn> TotalByClass(const QDate& from, const QDate& to);

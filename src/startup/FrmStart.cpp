@@ -428,9 +428,14 @@ QStringList FrmStart::CheckDataFiles()
         files << DataFile(QString::fromLatin1(name));
     files << CounterSettingsFile() << paths::programFolder() + "/print.dat";
     files.removeDuplicates();
+    // The files the load reads anyway are looked at through the connection
+    // the load then uses, so none is opened twice.
+    const QStringList loadOpens{DataFile("SYSTEM.dat"), DataFile("USE.dat"), CounterSettingsFile()};
     QStringList unusable, described;
     for (const QString& file : files) {
-        const QString what = dbfile::describe(file);
+        const QString what = loadOpens.contains(file)
+                                 ? dbfile::describe(file, dbfile::fault(file, [&] { return StartupFile(file).handle(); }))
+                                 : dbfile::describe(file);
         if (what.isEmpty())
             continue;
         logging::failure(Q_FUNC_INFO, what);

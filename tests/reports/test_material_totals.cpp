@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using dailyreport::Figures;
 using namespace materialtotals;
 
@@ -165,6 +167,86 @@ TEST_F(MaterialTotalsTest, MonthRunTotalsEveryDayAndListsEachMaterialOnce)
     EXPECT_EQ(m.lastDay.use.usedOf("スープ"), 300);
 
     EXPECT_EQ(TotalMonth("2026/11", QDate(2026, 11, 1), {}, {}).days, 30);
+}
+
+// The month run reads the month at once; each day of it must come out as a
+// run of that one day would give it, the days next to the month left out.
+TEST_F(MaterialTotalsTest, MonthRunGivesEachDayWhatThatDayAloneGives)
+{
+    item(0, "醤油ラーメン", "ラーメン");
+    item(1, "餃子", "サイド");
+    exec("SYSTEM.dat", "INSERT INTO MENUMAT (MMMENU, MMNAM, MMAM, MMUN) VALUES"
+                       " ('醤油ラーメン', '中華麺', 1, '玉'), ('醤油ラーメン>うどん', 'うどん', 1, '玉'),"
+                       " ('餃子', '餃子皮', 6, '枚'), ('餃子', '胡麻油', 0.5, 'ml');");
+    order("2026/10/31", "12:00:00", 0, 999, 9); // the day before the month
+    order("2026/11/01", "09:00:00", 0, 800, 1);
+    order("2026/11/01", "9:05:33", 0, 700, 1);  // stored without the hour's zero
+    order("2026/11/01", "12:00:00", 1, 500, 1); // deleted
+    order("2026/11/01", "08:30:00", 0, 300, 1); // before the first band
+    order("2026/11/15", "21:30:00", 0, 1600, 2);
+    order("2026/11/15", "1230", 0, 400, 1);     // a time without ':'
+    order("2026/11/30", "20:10:00", 0, 1200, 3);
+    order("2026/12/01", "12:00:00", 0, 999, 9); // the day after the month
+    line("2026/10/31", "餃子", 7);
+    line("2026/11/01", "醤油ラーメン", 2);
+    line("2026/11/01", "醤油ラーメン>うどん", 1);
+    line("2026/11/01", "餃子", 1);
+    line("2026/11/15", "餃子", 3);
+    line("2026/11/15", "お子様セット", 1); // no item, no recipe
+    line("2026/11/30", "醤油ラーメン", 1);
+    line("2026/11/30", "餃子", 5);
+    line("2026/12/01", "醤油ラーメン", 4);
+
+    const QVector<MenuGroup> groups = ReadMenuGroups();
+    const QVector<recipes::RecipeLine> recipe = ReadRecipeLines();
+    const MonthTotals m = TotalMonth("2026/11", QDate(2026, 11, 1), groups, recipe);
+    ASSERT_EQ(m.days, 30);
+    ASSERT_EQ(m.bands.size(), 30);
+    const auto menusText = [](const QVector<MenuSold>& menus) {
+        QStringList t;
+        for (const MenuSold& s : menus)
+            t << s.category + "|" + s.menu + "|" + QString::number(s.quantity);
+        return t.join(" / ");
+    };
+    for (int d = 1; d <= 30; ++d) {
+        const QDate day(2026, 11, d);
+        const DayTotals alone = TotalDays(day, day, groups, recipe);
+        EXPECT_EQ(m.bands[d - 1], alone.bands) << d;
+        for (const MonthTotals::Material& mat : m.materials) {
+            const QString name = mat.name == "不明" ? QString() : mat.name;
+            const bool used = std::any_of(alone.use.totals.begin(), alone.use.totals.end(),
+                                          [&](const recipes::MaterialTotal& t) { return t.material == name; });
+            EXPECT_EQ(mat.byDay[d - 1], used ? std::optional<qint64>(alone.use.usedOf(name)) : std::nullopt)
+                << mat.name.toStdString() << " on day " << d;
+        }
+        if (d == 30) {
+            EXPECT_EQ(menusText(m.lastDay.menus), menusText(alone.menus));
+        }
+    }
+
+    // The same days written out.
+    EXPECT_EQ(m.bands[0][0], (Figures{2, 1500, 2}));
+    EXPECT_EQ(m.bands[0][kBands], (Figures{2, 1500, 2}));
+    EXPECT_EQ(m.bands[14][11], (Figures{1, 1600, 2}));
+    EXPECT_EQ(m.bands[14][kBands], (Figures{1, 1600, 2}));
+    EXPECT_EQ(m.bands[29][10], (Figures{1, 1200, 3}));
+    for (int d : {2, 14, 16, 29})
+        EXPECT_EQ(m.bands[d - 1][kBands], Figures()) << d;
+    QStringList names;
+    for (const MonthTotals::Material& mat : m.materials)
+        names << mat.name;
+    EXPECT_EQ(names, (QStringList{"中華麺", "うどん", "餃子皮", "胡麻油"}));
+    EXPECT_EQ(m.materials[0].byDay[0], 2);
+    EXPECT_EQ(m.materials[0].byDay[29], 1);
+    EXPECT_FALSE(m.materials[0].byDay[14]);
+    EXPECT_EQ(m.materials[2].byDay[0], 6);
+    EXPECT_EQ(m.materials[2].byDay[14], 18);
+    EXPECT_EQ(m.materials[2].byDay[29], 30);
+    // Half a millilitre a serving, rounded half to even each day.
+    EXPECT_EQ(m.materials[3].byDay[0], 0);
+    EXPECT_EQ(m.materials[3].byDay[14], 2);
+    EXPECT_EQ(m.materials[3].byDay[29], 2);
+    EXPECT_EQ(menusText(m.lastDay.menus), "ラーメン|醤油ラーメン|1 / サイド|餃子|5");
 }
 
 TEST_F(MaterialTotalsTest, MonthListHoldsMonthsWithValidOrdersOldestFirst)

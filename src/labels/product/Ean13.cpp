@@ -1,5 +1,7 @@
 #include "labels/product/Ean13.h"
 
+#include "platform/lazylib.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <memory>
@@ -29,18 +31,48 @@ bool isValid(const QString& code)
     return code.size() == 13 && check && code.at(12).unicode() - '0' == *check;
 }
 
+namespace {
+
+// zint, loaded when bars are first drawn rather than linked (see
+// platform/lazylib.h): the entry points the drawing uses.
+struct Zint {
+    decltype(&ZBarcode_Create) create = nullptr;
+    decltype(&ZBarcode_Delete) destroy = nullptr;
+    decltype(&ZBarcode_Encode_and_Buffer_Vector) encodeVector = nullptr;
+};
+
+// The zint the program is built against, bound once; throws when it cannot
+// be loaded.
+const Zint& zint()
+{
+    static lazylib::Library lib(TARVONI_ZINT_SONAME);
+    static const Zint api = [] {
+        Zint z;
+        lib.bind(z.create, "ZBarcode_Create");
+        lib.bind(z.destroy, "ZBarcode_Delete");
+        lib.bind(z.encodeVector, "ZBarcode_Encode_and_Buffer_Vector");
+        return z;
+    }();
+    if (!lib.ok())
+        throw std::runtime_error("the barcode library cannot be used: " + lib.error().toStdString());
+    return api;
+}
+
+} // namespace
+
 void drawBars(QPainter& painter, const QString& code, const QRectF& area)
 {
     if (!isValid(code))
         throw std::runtime_error("not an EAN-13 code: " + code.toStdString());
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    const Zint& z = zint();
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(z.create(), z.destroy);
     if (!symbol)
         throw std::runtime_error("zint: out of memory");
     symbol->symbology = BARCODE_EANX;
     symbol->show_hrt = 0;
     symbol->whitespace_width = 0;
     const QByteArray data = code.toLatin1();
-    if (ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+    if (z.encodeVector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                                           int(data.size()), 0)
         >= ZINT_ERROR)
         throw std::runtime_error(std::string("zint: ") + symbol->errtxt);

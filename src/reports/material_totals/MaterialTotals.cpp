@@ -31,6 +31,53 @@ int bandOf(int hour)
 
 const QString kUnnamed = QStringLiteral("不明");
 
+// The category of every text an order line of an item can carry, in the
+// order of the passes: the plain names, then each noodle variant over all
+// items; a later entry wins.
+QHash<QString, QString> categoryTable(const QVector<MenuGroup>& groups)
+{
+    QHash<QString, QString> categoryOf;
+    for (const MenuGroup& g : groups)
+        categoryOf.insert(g.menu, g.category);
+    for (const QString& variant : recipes::noodleVariants())
+        for (const MenuGroup& g : groups)
+            categoryOf.insert(g.menu + ">" + variant, g.category);
+    return categoryOf;
+}
+
+void assignCategories(QVector<MenuSold>& menus, const QHash<QString, QString>& categoryOf)
+{
+    for (MenuSold& m : menus) {
+        const auto it = categoryOf.constFind(m.menu);
+        m.category = it == categoryOf.cend() || it->isEmpty() ? kOtherCategory : *it;
+    }
+}
+
+// Menus sold in menu order, the quantity of each rounded half to even.
+void sortByMenu(QVector<MenuSold>& menus)
+{
+    std::sort(menus.begin(), menus.end(), [](const MenuSold& a, const MenuSold& b) { return a.menu < b.menu; });
+}
+
+// Every order line of the days from..to summed by day and menu text, in one
+// query: each day by its stored text, with its menus as CountMenusSold gives
+// them for that day alone.
+QHash<QString, QVector<MenuSold>> menusSoldByDay(const QDate& from, const QDate& to)
+{
+    QHash<QString, QVector<MenuSold>> byDay;
+    db::Database d(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);
+    db::Reader rs(d, "SELECT ORDDAY, ORDMEN, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
+                     " GROUP BY ORDDAY, ORDMEN",
+                  {from, to});
+    const int day = rs.column("ORDDAY"), menu = rs.column("ORDMEN"), quantity = rs.column("b");
+    while (rs.next())
+        byDay[rs.value(day).toString()].push_back(
+            {QString(), FieldText(rs, menu), numbers::RoundHalfEven(rs.value(quantity).toDouble())});
+    for (QVector<MenuSold>& menus : byDay)
+        sortByMenu(menus);
+    return byDay;
+}
+
 } // namespace
 
 const QStringList& BandLabels()
@@ -64,13 +111,12 @@ QVector<Figures> TotalHourBands(const QDate& from, const QDate& to)
 
 QVector<MenuSold> CountMenusSold(const QDate& from, const QDate& to)
 {
-    QVector<stockbook::MenuCount> counts = stockbook::menuTotals(Module1::DataFile("USE.dat"), from, to);
-    std::sort(counts.begin(), counts.end(),
-              [](const stockbook::MenuCount& a, const stockbook::MenuCount& b) { return a.menu < b.menu; });
+    const QVector<stockbook::MenuCount> counts = stockbook::menuTotals(Module1::DataFile("USE.dat"), from, to);
     QVector<MenuSold> menus;
     menus.reserve(counts.size());
     for (const stockbook::MenuCount& c : counts)
         menus.push_back({QString(), c.menu, numbers::RoundHalfEven(c.quantity)});
+    sortByMenu(menus);
     return menus;
 }
 
@@ -94,18 +140,7 @@ QVector<recipes::RecipeLine> ReadRecipeLines()
 
 void AssignMenuCategories(QVector<MenuSold>& menus, const QVector<MenuGroup>& groups)
 {
-    // The texts an order line of each item can carry, in the order of the
-    // passes: the plain names, then each noodle variant over all items.
-    QHash<QString, QString> categoryOf;
-    for (const MenuGroup& g : groups)
-        categoryOf.insert(g.menu, g.category);
-    for (const QString& variant : recipes::noodleVariants())
-        for (const MenuGroup& g : groups)
-            categoryOf.insert(g.menu + ">" + variant, g.category);
-    for (MenuSold& m : menus) {
-        const auto it = categoryOf.constFind(m.menu);
-        m.category = it == categoryOf.cend() || it->isEmpty() ? kOtherCategory : *it;
-    }
+    assignCategories(menus, categoryTable(groups));
 }
 
 recipes::Expansion MaterialUse(const QVector<MenuSold>& menus, const QVector<recipes::RecipeLine>& recipe)
@@ -142,10 +177,23 @@ MonthTotals TotalMonth(const QString& monthText, const QDate& firstDay, const QV
     MonthTotals m;
     m.month = monthText;
     m.days = firstDay.daysInMonth();
+    const QDate first(firstDay.year(), firstDay.month(), 1);
+    const QDate last(firstDay.year(), firstDay.month(), m.days);
+    // Two grouped queries for the month; each day is then totalled as a
+    // stretch of that one day would be.
+    const QHash<QString, QVector<std::optional<Figures>>> hours = dailyreport::TotalByDayAndHour(first, last);
+    QHash<QString, QVector<MenuSold>> menus = menusSoldByDay(first, last);
+    const QHash<QString, QString> categoryOf = categoryTable(groups);
+    const QVector<std::optional<Figures>> noHours(24);
     QHash<QString, int> rowOf;
     for (int d = 1; d <= m.days; ++d) {
-        const QDate day(firstDay.year(), firstDay.month(), d);
-        DayTotals t = TotalDays(day, day, groups, recipe);
+        const QString dayText = QDate(first.year(), first.month(), d).toString("yyyy/MM/dd");
+        DayTotals t;
+        const auto h = hours.constFind(dayText);
+        t.bands = HourBands(h == hours.cend() ? noHours : *h);
+        t.menus = menus.take(dayText);
+        assignCategories(t.menus, categoryOf);
+        t.use = MaterialUse(t.menus, recipe);
         m.bands.push_back(t.bands);
         for (const recipes::MaterialTotal& u : t.use.totals) {
             auto it = rowOf.constFind(u.material);
