@@ -13,7 +13,7 @@
 //   before that is left out), beside a new process that shows a window
 //   with the same buttons.
 #include "shared/Module1.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 
 #include "BenchSupport.h"

@@ -20,10 +20,6 @@
 #include "staff/FrmACCREC.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal2.h"
-#include "startup/FrmSet.h"
-#include "startup/FrmStart.h"
-#include "startup/FrmSetting.h"
-#include "startup/frmPath.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -584,7 +580,6 @@ void FrmMain::Form_Load()
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         move(ui::tw(60), ui::tw(15));
 
-        gDoors.labelCount = 1;
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
         Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
@@ -756,7 +751,7 @@ void FrmMain::Command16_Click()
 void FrmMain::Command17_Click()
 {
     ui::beep();
-    FrmStart::ShowManual(this);
+    emit manualWanted();
 }
 
 void FrmMain::Command42_Click()
@@ -848,17 +843,17 @@ void FrmMain::s4_Click()
 }
 void FrmMain::ka1_Click()
 {
-    forms::showOwned(FrmSet::instance(), this);
+    emit adminSettingsWanted();
 }
 
 void FrmMain::ka2_Click()
 {
-    forms::showOwned(frmPath::instance(), this);
+    emit networkSettingsWanted();
 }
 
 void FrmMain::ka3_Click()
 {
-    forms::showOwned(FrmSetting::instance(), this);
+    emit portSettingsWanted();
 }
 
 // ---------------------------------------------------------------- closing

@@ -1,6 +1,7 @@
 #include "startup/FrmStart.h"
 #include "platform/log.h"
 
+#include "customer_panel/CallerWords.h"
 #include "customers/FrmADD2.h"
 #include "customers/HistoryCleanup.h"
 #include "customers/FrmN3REC.h"
@@ -21,7 +22,7 @@
 #include "shared/SettingsRow.h"
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
@@ -493,9 +494,9 @@ void FrmStart::LoadSettings()
 
 void FrmStart::LoadStaffCache()
 {
-    mStaffCache.clear();
+    staff::SetRoster({});
     try {
-        mStaffCache = mainmenu::ReadStaff(StartupFile(DataFile("SYSTEM.dat")));
+        staff::SetRoster(mainmenu::ReadStaff(StartupFile(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -521,9 +522,9 @@ void FrmStart::LoadDailyCounter()
         auto rs = db::Recordset::table(StartupFile(DataFile("SYSTEM.dat")), "DID", "WHERE ID = 1");
         const QString today = clock_::today().toString("yyyy/MM/dd");
         if (!rs.EOF_() && FieldText(rs, "DDAY") == today) {
-            mSlipCounter = numbers::ValInt(FieldText(rs, "DID"));
+            SetLastSlipNumber(numbers::ValInt(FieldText(rs, "DID")));
         } else {
-            mSlipCounter = 0;
+            SetLastSlipNumber(0);
             rs.Edit();
             rs.setValue("DDAY", clock_::today());
             rs.setValue("DID", 0);
@@ -531,7 +532,7 @@ void FrmStart::LoadDailyCounter()
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        mSlipCounter = 99;
+        SetLastSlipNumber(99);
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
                      Style::Exclamation, "Tarvoni!", this);
     }
@@ -588,6 +589,23 @@ void FrmStart::ShowManual(QWidget* owner)
     }
 }
 
+FrmMain* FrmStart::OrderScreen()
+{
+    FrmMain* screen = FrmMain::instance();
+    static const char* const kConnected = "mainMenuConnected";
+    if (screen->property(kConnected).toBool())
+        return screen;
+    screen->setProperty(kConnected, true);
+    QObject::connect(screen, &FrmMain::manualWanted, screen, [screen] { ShowManual(screen); });
+    QObject::connect(screen, &FrmMain::adminSettingsWanted, screen,
+                     [screen] { forms::showOwned(FrmSet::instance(), screen); });
+    QObject::connect(screen, &FrmMain::networkSettingsWanted, screen,
+                     [screen] { forms::showOwned(frmPath::instance(), screen); });
+    QObject::connect(screen, &FrmMain::portSettingsWanted, screen,
+                     [screen] { forms::showOwned(FrmSetting::instance(), screen); });
+    return screen;
+}
+
 void FrmStart::Command1_Click(int index)
 {
     try {
@@ -595,7 +613,7 @@ void FrmStart::Command1_Click(int index)
             ui::beep();
         switch (index) {
         case 0: {
-            FrmMain* orderScreen = FrmMain::instance();
+            FrmMain* orderScreen = OrderScreen();
             forms::showOwned(orderScreen, this);
             orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
             break;
@@ -700,10 +718,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
             Tx5[0] = r.line;
         if (r.ok()) {
             Tx5[1] = r.number;
-            FrmMain* orderScreen = FrmMain::instance();
-            orderScreen->Text1[0]->setText(r.displayText);
-            gCall.callerNumber = r.number;
-            orderScreen->Command24->click();
+            OrderScreen()->incomingCall(r.number, r.displayText);
             return;
         }
         failure = r.failure;
@@ -726,16 +741,13 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    FrmMain* orderScreen = FrmMain::instance();
+    // A typed number is a call from that number; Enter on an empty box a
+    // withheld one.
     const QString typed = Trim(Text1->text());
-    if (!typed.isEmpty()) {
-        orderScreen->Text1[0]->setText(Text1->text());
-        gCall.callerNumber = typed;
-    } else {
-        orderScreen->Text1[0]->setText(callerid::codeWord("O"));
-        gCall.callerNumber = "O";
-    }
-    orderScreen->Command24->click();
+    if (!typed.isEmpty())
+        OrderScreen()->incomingCall(typed, Text1->text());
+    else
+        OrderScreen()->incomingCall("O", customerpanel::codeWord("O"));
 }
 
 bool FrmStart::eventFilter(QObject* watched, QEvent* event)

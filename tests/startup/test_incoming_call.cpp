@@ -12,9 +12,9 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
-#include "startup/FrmUp.h"
+#include "order/FrmUp.h"
 
 #include <QElapsedTimer>
 #include <QImage>
