@@ -14,7 +14,7 @@
 //   (its libraries loaded) to the menu's first paint, beside a plain Qt
 //   program that shows a window with the same buttons, timed alike.
 #include "shared/Module1.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 
 #include "BenchSupport.h"
@@ -328,7 +328,7 @@ void BM_StartupToMainMenu(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         {
             Program first(s, false);
-            if (Module1::gSettings.birthdayPointsOn != 1)
+            if (!Module1::gSettings.birthdayPointsOn)
                 throw std::runtime_error("birthday points are off in this installation; run gen_bench_data again");
             writeMenuLook(s.folder(), first.menu);
         }

@@ -426,10 +426,9 @@ void FrmMain::SetRowGuests()
         if (rs.EOF_())
             throw db::Error("no such order row");
         rs.Edit();
-        rs.setValue("USEPEP", gDoors.tenKeyValue);
+        rs.setValue("USEPEP", mGuestPadNumber);
         rs.Update();
         mHistoryEditUseId = 0;
-        gDoors.tenKeyValue = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         mHistoryEditUseId = 0;
@@ -448,7 +447,6 @@ void FrmMain::EditHistoryGuests(int row)
         mHistoryEditUseId = 0;
         return;
     }
-    gDoors.tenKeyMode = 2;
     mHistoryEditUseId = numbers::StrictInt(List2->TextMatrix(row, hKey));
 
     FrmTen* pad = FrmTen::instance();
@@ -456,8 +454,12 @@ void FrmMain::EditHistoryGuests(int row)
     QObject::disconnect(mGuestPadClosed);
     mGuestEditOpen = true;
     mGuestEditConfirmed = false;
-    // The pad's confirm button presses Command32; its press comes first.
-    mGuestPadConfirm = connect(pad->Command2, &QPushButton::pressed, this, [this] { mGuestEditConfirmed = true; });
+    // The pad hands back the guests it was given.
+    mGuestPadConfirm = connect(pad, &FrmTen::numberConfirmed, this, [this](int guests) {
+        mGuestEditConfirmed = true;
+        mGuestPadNumber = guests;
+        Command32_Click();
+    });
     // A pad closed without confirming leaves no edit behind.
     mGuestPadClosed = connect(pad, &QObject::destroyed, this, [this] {
         if (mGuestEditOpen) {

@@ -5,7 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/FrmStart.h"
+#include "staff/StaffRoster.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -59,7 +59,7 @@ void FrmACCT::LoadStaffButtons()
         b->setText(QString());
         b->hide();
     }
-    const QVector<mainmenu::StaffEntry>& cache = FrmStart::instance()->staffCache();
+    const QVector<staff::RosterEntry>& cache = staff::Roster();
     for (int i = 0; i < 15; ++i) {
         // A cache shorter than the fifteen staff slots leaves the rest empty.
         if (i >= cache.size())

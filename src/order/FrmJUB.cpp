@@ -50,6 +50,6 @@ void FrmJUB::Command1_Click(int index)
     if (FrmMain::instance()->mHistoryEditUseId != 0)
         FrmMain::instance()->Command32->click();
     else
-        FrmMain::instance()->Command7->click();
+        FrmMain::instance()->commitRequested();
     unload();
 }

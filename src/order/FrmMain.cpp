@@ -2,6 +2,9 @@
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
+#include "order/MenuPad.h"
+#include "order/OrderPad.h"
+#include "order/OrderScreenControls.h"
 #include "platform/log.h"
 
 #include "customers/FrmADD2.h"
@@ -20,101 +23,18 @@
 #include "staff/FrmACCREC.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal2.h"
-#include "startup/FrmSet.h"
-#include "startup/FrmStart.h"
-#include "startup/FrmSetting.h"
-#include "startup/frmPath.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionButton>
 
 using namespace Module1;
 using controls::indexed;
 using controls::place;
 using msgbox::Style;
 
-namespace {
-
-// A touch button whose caption wraps inside the button (menu names are
-// longer than a button is wide). text() stays the caption.
-class TouchButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        const QRect area = rect().adjusted(4, 2, -4, -2);
-        // A caption a little too long for one line is set smaller; a much
-        // longer one wraps.
-        QFont f = font();
-        const int smallest = qMax(8, f.pointSize() - 2);
-        while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(caption) > area.width())
-            f.setPointSize(f.pointSize() - 1);
-        if (QFontMetrics(f).horizontalAdvance(caption) > area.width())
-            f = font();
-        p.setFont(f);
-        p.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
-    }
-};
-
-QFont sized(const QWidget* w, int points, bool bold = false)
-{
-    QFont f = w->font();
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& r, int points = 12)
-{
-    auto* b = place(new TouchButton(caption, parent), name, r);
-    b->setFont(sized(b, points, true));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, const QRect& r, int points = 9)
-{
-    auto* l = place(new QLabel(caption, parent), name, r);
-    l->setFont(sized(l, points));
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QRect& r, int points = 9)
-{
-    auto* t = place(new QLineEdit(parent), name, r);
-    t->setFont(sized(t, points));
-    return t;
-}
-
-controls::MemoBox* memoBox(QWidget* parent, const QString& name, const QRect& r, int points = 9)
-{
-    auto* t = place(new controls::MemoBox(parent), name, r);
-    t->setFont(sized(t, points));
-    return t;
-}
-
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& title, const QRect& r)
-{
-    auto* g = place(new QGroupBox(title, parent), name, r);
-    g->setFont(sized(g, 9, true));
-    return g;
-}
-
-
-} // namespace
+using namespace orderscreen;
 
 FrmMain::FrmMain()
 {
@@ -352,28 +272,19 @@ void FrmMain::buildPads()
     }
 
     // Order pad.
-    QGroupBox* o = Frame4[0];
-    MList1 = place(new FlexGrid(o), "MList1", ui::twRect(60, 60, 6795, 2460));
-    MList1->setFont(sized(MList1, 10));
-    // The visible columns are laid out to fit the grid's width.
-    MList1->horizontalHeader()->setMinimumSectionSize(0);
-    MList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* totalCaption = label(o, QString(), "合計", ui::twRect(60, 2580, 600, 480), 11);
-    totalCaption->setObjectName(QString());
-    Text19 = textBox(o, "Text19", ui::twRect(660, 2580, 1800, 480), 16);
-    Text19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label5 = label(o, "Label5", "点数", ui::twRect(2580, 2580, 560, 480), 11);
-    Text4 = textBox(o, "Text4", ui::twRect(3140, 2580, 760, 480), 14);
-    Text4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label19 = label(o, "Label19", "内消費税", ui::twRect(4020, 2580, 1080, 480), 11);
-    Text3 = textBox(o, "Text3", ui::twRect(5100, 2580, 1755, 480), 14);
-    Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Command31 = button(o, "Command31", "＋１", ui::twRect(60, 3150, 1300, 1000), 14);
-    Command5 = button(o, "Command5", "消去", ui::twRect(1400, 3150, 1300, 1000), 14);
-    Command4 = button(o, "Command4", "全てクリア", ui::twRect(2740, 3150, 1300, 1000), 11);
-    Command8 = button(o, "Command8", "メニュー", ui::twRect(4080, 3150, 1300, 1000), 12);
-    Command7 = button(o, "Command7", "精算", ui::twRect(5420, 3150, 1435, 1000), 16);
-    ui::setBackColor(Command7, QColor(255, 220, 160));
+    auto* pad = new OrderPad(Frame4[0]);
+    pad->setGeometry(0, 0, Frame4[0]->width(), Frame4[0]->height());
+    MList1 = pad->MList1;
+    Text19 = pad->Text19;
+    Label5 = pad->Label5;
+    Text4 = pad->Text4;
+    Label19 = pad->Label19;
+    Text3 = pad->Text3;
+    Command31 = pad->Command31;
+    Command5 = pad->Command5;
+    Command4 = pad->Command4;
+    Command8 = pad->Command8;
+    Command7 = pad->Command7;
 
     // Home pad.
     QGroupBox* home = Frame4[1];
@@ -445,50 +356,28 @@ void FrmMain::buildRightPanels()
         Frame3[i]->setFlat(true);
     }
 
-    // Composition panel.
-    QGroupBox* comp = Frame3[2];
-    Picture2 = place(new QWidget(comp), "Picture2", ui::twRect(0, 0, 7695, 10335));
-    ui::setBackColor(Picture2, QColor(230, 230, 230));
+    // Composition panel: the menu pad.
+    auto* menu = new MenuPad(Frame3[2]);
+    Picture2 = menu;
+    Command1 = menu->Command1;
+    Picture1 = menu->Picture1;
+    Command2 = menu->Command2;
+    Text25 = menu->Text25;
+    Text9 = menu->Text9;
+    Picture3 = menu->Picture3;
+    Command3 = menu->Command3;
+    Label3 = menu->Label3;
+    Label16 = menu->Label16;
+    Command28 = menu->Command28;
+    Command29 = menu->Command29;
     for (int i = 0; i < 5; ++i) {
-        Command1[i] = button(Picture2, indexed("Command1", i), QString(), ui::twRect(120 + i * 1500, 120, 1440, 900), 13);
         Command1[i]->installEventFilter(this);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        Text9[i] = textBox(Picture2, indexed("Text9", i), ui::twRect(120 + i * 1500, 1020, 400, 300));
     }
-    Picture1 = place(new QWidget(Picture2), "Picture1", ui::twRect(90, 1110, 7515, 7230));
-    for (int k = 0; k < 25; ++k) {
-        const int col = k % 5, row = k / 5;
-        const int left = 30 + col * 1497, top = 30 + row * 1440;
-        Command2[k] = button(Picture1, indexed("Command2", k), QString(), ui::twRect(left, top, 1440, 1035), 11);
-        Text25[k] = textBox(Picture1, indexed("Text25", k), ui::twRect(left, top + 1035, 1440, 345), 10);
-        Text25[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Text25[k]->setFocusPolicy(Qt::NoFocus);
+    for (int k = 0; k < 25; ++k)
         connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
-    }
-    // Noodle kinds (0-2) and modifiers (3-9) sit in two holders.
-    Picture3[1] = place(new QWidget(Picture2), "Picture3(1)", ui::twRect(120, 8400, 4500, 700));
-    Picture3[0] = place(new QWidget(Picture2), "Picture3(0)", ui::twRect(120, 9120, 7455, 700));
-    for (int m = 0; m < 10; ++m) {
-        QWidget* holder = m < 3 ? Picture3[1] : Picture3[0];
-        const int slot = m < 3 ? m : m - 3;
-        Command3[m] = button(holder, indexed("Command3", m), QString(),
-                             ui::twRect(slot * 1065, 0, 1020, 700), 10);
-        Command3[m]->installEventFilter(this);
-    }
-    Label3 = label(Picture2, "Label3", QString(), ui::twRect(120, 8430, 7455, 660), 13);
-    Label3->setWordWrap(true);
-    Label3->setFrameShape(QFrame::Panel);
-    Label3->setFrameShadow(QFrame::Sunken);
-    Label3->setAutoFillBackground(true);
-    ui::setBackColor(Label3, QColor(255, 255, 255));
-    Label16 = label(Picture2, "Label16", QString(), ui::twRect(120, 9180, 2400, 1020), 18);
-    Label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label16->setFrameShape(QFrame::Panel);
-    Label16->setFrameShadow(QFrame::Sunken);
-    ui::setBackColor(Label16, QColor(255, 255, 255));
-    Command28 = button(Picture2, "Command28", "クリア", ui::twRect(2640, 9180, 2100, 1020), 14);
-    Command29 = button(Picture2, "Command29", "決定", ui::twRect(4860, 9180, 2715, 1020), 18);
-    ui::setBackColor(Command29, QColor(190, 230, 190));
+    for (QPushButton* b : Command3)
+        b->installEventFilter(this);
     connect(Command28, &QPushButton::clicked, this, &FrmMain::Command28_Click);
     connect(Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
 
@@ -757,7 +646,7 @@ void FrmMain::Command16_Click()
 void FrmMain::Command17_Click()
 {
     ui::beep();
-    FrmStart::ShowManual(this);
+    emit manualWanted();
 }
 
 void FrmMain::Command42_Click()
@@ -849,17 +738,17 @@ void FrmMain::s4_Click()
 }
 void FrmMain::ka1_Click()
 {
-    forms::showOwned(FrmSet::instance(), this);
+    emit adminSettingsWanted();
 }
 
 void FrmMain::ka2_Click()
 {
-    forms::showOwned(frmPath::instance(), this);
+    emit networkSettingsWanted();
 }
 
 void FrmMain::ka3_Click()
 {
-    forms::showOwned(FrmSetting::instance(), this);
+    emit portSettingsWanted();
 }
 
 // ---------------------------------------------------------------- closing

@@ -3,7 +3,14 @@
 // live in the folder of the part of the program they serve:
 //   order/FrmMain.cpp            frame, load, panels, menu bar, clock
 //   order/FrmMain_compose.cpp    menu buttons, pending line, order grid
+//   order/FrmMain_call.cpp       incoming call, the call window's take-over
+//   order/FrmMain_commit.cpp     commit and order log
+//   order/FrmMain_printing.cpp   the print run of a stored order
 //   customer_panel/FrmMain_customer.cpp   customer panel, history, points
+//
+// The screens of the main menu's own (settings, network, port, the manual)
+// are asked for through signals that the main menu connects when it opens
+// this screen.
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
@@ -26,6 +33,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <optional>
 
 class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
     Q_OBJECT
@@ -230,9 +238,23 @@ public:
     void Command1_MouseDown(int index);
     void Command1_Click(int index);
     void Command2_Click(int index);
+    // An item button pressed (padPrice empty) or priced by the ten-key pad
+    // opened for it (padPrice the number confirmed there).
+    void ChooseItem(int index, std::optional<int> padPrice);
+    // The ten-key pad asks the price of the item pressed last.
+    void OpenPricePad();
+    // True while the ten-key pad is open for a number someone waits for.
+    bool PadAwaited() const;
+    int mPricePadItem = 0;
+    QMetaObject::Connection mPricePad;
+    // The guests the ten-key pad gave for a history row (the day history's
+    // F8 edit).
+    int mGuestPadNumber = 0;
     void Command3_MouseDown(int index);
     void Command4_Click();
     void Command5_Click();
+    // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
+    void deleteLine(int lineNo);
     void Command27_Click(int index);
     void Command28_Click();
     void Command29_Click();
@@ -253,23 +275,154 @@ public:
     // ---- customer panel, history and points (customer_panel/FrmMain_customer*.cpp)
 #include "customer_panel/FrmMain_customer.inc"
 
-    // ---- incoming call and customer search (startup/FrmMain_call.cpp, customer_panel/FrmMain_search.cpp)
-#include "startup/FrmMain_call.inc"
+public:
+    // ---- incoming call (order/FrmMain_call.cpp)
+    // A call has come in: number is the number the line gave (or the
+    // one-letter code of a withheld, refused or public-phone call), shown
+    // what the number box shows of it. The caller is looked up and gets a
+    // call window (at most three); with three open the notice shows once
+    // and the call is logged at once.
+    void incomingCall(const QString& number, const QString& shown);
+    // Door Command24: the call whose number Text1(0) and gCall.callerNumber
+    // hold.
+    void Command24_Click();
+    void HandleIncomingCall();
+    // Logs a call that gets no window (three windows already open).
+    void AddCallRow();
+    // The customer search dialog (検索メニュー).
+    void Command9_Click();
+
+    // The call window's オーダー入力, in three steps around the window's
+    // logging of its call and its going away. beginCallTakeOver: a new,
+    // empty order taken from the call window, on the screen. takeCallOver:
+    // the logged row (callRowId, 0 when none was stored; callPhone its
+    // number) becomes the row the commit fills and the caller goes into the
+    // customer panel (kind: the customer kind of a registered caller, "0"
+    // for one who is not). showTakenOverCall, once the window has gone: the
+    // day list takes the row and the composition panel shows with an empty
+    // pending line.
+    void beginCallTakeOver();
+    void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
+                      const QString& kind, bool registered);
+    void showTakenOverCall(qint64 callRowId);
+
+    // ---- customer search (customer_panel/FrmMain_search.cpp)
+    // Key rules and Enter of the search keys and the panel boxes.
+    void ConnectSearchKeys();
+    void Command19_Click();
+    void SearchCustomers();
+    void Text20_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Text22_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Text23_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Text11_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Command43_Click(int index);
+    // The search keys' captions: the screen keyboard for the kana ("1"),
+    // telephone ("2") or building ("3") key.
+    void Label30_Click();
+    void Label31_Click();
+    void Label32_Click();
+    // Key rules of the search keys and the panel boxes; true when the key press
+    // is consumed. Called from the boxes' event filter.
+    bool ApplyKeyRule(QLineEdit* box, QKeyEvent* e);
+    // Columns, widths and headings of the result list List1.
+    void ApplyResultListLayout();
 
     // ---- commit and order log (order/FrmMain_commit.cpp)
-#include "order/FrmMain_commit.inc"
+    void AttachCustomerToRow();
 
-    // ---- printing (printing/FrmMain_printing.cpp)
-#include "printing/FrmMain_printing.inc"
+    // The commit button and the doors of the order log.
+    void Command7_Click();
+    void Command26_Click();
+    void Command41_Click();
+    // The commit asked for by another screen (the order-type dialog): as
+    // 確定 pressed, so nothing while 確定 is disabled.
+    void commitRequested();
 
-    // Opens the address printing screen (labels/FrmMain_labels.cpp); no control runs it.
+    // Stores the order into the commit target; true when stored.
+    bool SaveOrder();
+    // The row writers: the order as a new row (AddOrderRow) or into the call
+    // row being served (UpdateOrderRow), with its lines, point shares and the
+    // day's slip number in one transaction; then print and refresh. Each shows
+    // its own message on failure and gives false. Only a session that is
+    // composing with lines is stored, and it is stored once: a second request
+    // of the same session stores nothing and gives false.
+    bool AddOrderRow();
+    bool UpdateOrderRow();
+    // The order of the session as a plain record.
+    order::OrderRecord OrderOnScreen() const;
+
+    // Which row the next commit writes. Only a take-over of a call (the history
+    // double click, the call window's オーダー入力) sets it; a stored order
+    // clears it.
+    void ServeCallRow(qint64 callRowId, const QString& callPhone);
+    const order::CommitTarget& CommitTarget() const { return mSession.target(); }
+
+    // A customer was deleted: when the order screen shows them, the panel is
+    // emptied and the order's points go to no one.
+    void customerDeleted(qint64 customerNo);
+
+    // The staff dialog chose the staff member of the commit: the commit goes on.
+    void StaffChosen(const QString& staff);
+
+    // 1 once the commit has opened the staff dialog; 0 after a stored order.
+    int mStaffAsked = 0;
+    // The last order stored from this screen.
+    order::StoredOrder mLastStored;
+
+    // ---- printing (order/FrmMain_printing.cpp)
+    // The print run of an order just stored: the store copies of the slip, the
+    // delivery copy, then the receipt, as the settings say. Never throws and
+    // shows no message: the order is stored whatever paper does.
+    void PrintOrderDocuments(const order::StoredOrder& stored);
+    // One receipt, one slip copy, of the order the print run read.
+    void PrintReceipt();
+    void PrintSlip();
+    // The order as printed: the stored record (lines, total, slip number,
+    // staff, type), with what the record does not keep (the address
+    // parts, the delivery memo, the points shown, the tax and count) from the
+    // session as the commit left it.
+    printing::PrintedOrder PrintedOrderOf(const order::StoredOrder& stored) const;
+
+    // Time of day the last print run started ("H:mm:ss").
+    QString PrintTime;
+    // 1 while the slip being printed is the delivery copy.
+    int DeliveryCopy = 0;
+
+    // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
     void ShowAddressPrinting();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // The menu bar and the help button ask for the main menu's screens.
+    void manualWanted();           // ヘルプ
+    void adminSettingsWanted();    // 管理者設定
+    void networkSettingsWanted();  // ネットワークの設定
+    void portSettingsWanted();     // ポートの設定
+
 private:
+    // ---- commit (order/FrmMain_commit.cpp)
+    // What both row writers share: the order into target, on failure the
+    // message `failure` and false.
+    bool StoreOrder(const order::CommitTarget& target, const QString& failure);
+    // What both row writers do once the order is stored.
+    void OrderStored(const order::StoredOrder& stored);
+    void FinishStoredOrder();
+    // The history list after the row key was written.
+    void ShowHistoryAfterStore(qint64 changedKey);
+    // 確定 was pressed and the commit waits for the staff dialog.
+    void AwaitStaffChoice();
+    // True while the commit's busy notice waits for the slip number.
+    bool mNoticeWaitsForSlip = false;
+    // True while the staff dialog the commit opened is open.
+    bool mAwaitingStaff = false;
+    QMetaObject::Connection mStaffDialogClosed;
+
+    // ---- printing (order/FrmMain_printing.cpp)
+    printing::PrintedOrder mPrintedOrder;
+
     void buildControls();
     void buildMenuBar();
     void buildLeftColumn();

@@ -6,16 +6,16 @@
 #include "order/FrmMain.h"
 
 #include "order/FrmACCT.h"
+#include "order/SlipNumber.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/Dialog1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/Dialog1.h"
-#include "startup/FrmStart.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -78,6 +78,12 @@ void FrmMain::StaffChosen(const QString& staff)
         return;
     mSession.setStaff(staff);
     Command7->setEnabled(true);
+    Command7->click();
+}
+
+void FrmMain::commitRequested()
+{
+    // As a press of 確定: nothing while it is disabled.
     Command7->click();
 }
 
@@ -247,7 +253,7 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
 void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
-    FrmStart::instance()->setSlipCounter(stored.slipNumber);
+    SetLastSlipNumber(int(stored.slipNumber));
     if (mNoticeWaitsForSlip && Dialog1::loaded())
         Dialog1::instance()->Label1->setText("レシートと伝票を発行しています。　伝票No = "
                                              + QString::number(stored.slipNumber));

@@ -72,7 +72,8 @@ void FrmMain::StartNewOrder()
     for (QPushButton* b : Command1)
         ui::setBackColor(b, ui::buttonFace());
 
-    gDoors.tenKeyMode = 0;
+    // A price pad still open prices nothing of the new order.
+    QObject::disconnect(mPricePad);
     Label3->clear();
     Label16->clear();
 
@@ -212,7 +213,6 @@ void FrmMain::Command1_Click(int index)
         }
         {
             ui::BusyCursor busy;
-            gDoors.tenKeyValue = 0;
             mSession.pending().itemName.clear();
             db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
             // Slot order, so that button k is menu number k + 25 * category.
@@ -236,7 +236,6 @@ void FrmMain::Command1_Click(int index)
             for (QPushButton* b : Command3)
                 b->setEnabled(false);
             mModifiersEnabled = 0;
-            gDoors.tenKeyValue = 0;
             ClearPendingLine();
             mEditLineRow = 0;
             mSession.pending().flag = 0;
@@ -253,19 +252,38 @@ void FrmMain::Command1_Click(int index)
 
 void FrmMain::Command2_Click(int index)
 {
+    ChooseItem(index, std::nullopt);
+}
+
+void FrmMain::OpenPricePad()
+{
+    FrmTen* pad = FrmTen::instance();
+    QObject::disconnect(mPricePad);
+    // The price goes to the item pressed last before 確定.
+    mPricePad = connect(pad, &FrmTen::numberConfirmed, this, [this](int price) { ChooseItem(mPricePadItem, price); });
+    forms::showOwned(pad, this);
+}
+
+bool FrmMain::PadAwaited() const
+{
+    return FrmTen::loaded() && FrmTen::instance()->awaited();
+}
+
+void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
+{
     const int k = index;
     try {
-        gDoors.tenKeyTarget = QString::number(k);
+        mPricePadItem = k;
         ui::beep();
         const QString name = Trim(Command2[k]->text());
         const QString priceText = Text25[k]->text();
 
-        if (gDoors.tenKeyMode == 1 && gDoors.tenKeyValue != 0) {
+        if (padPrice && *padPrice != 0) {
             // The pad hands back the price typed for this item.
             if (mSession.pending().groupKind == 1)
-                mSession.pending().dishPrice = gDoors.tenKeyValue;
+                mSession.pending().dishPrice = *padPrice;
             else
-                mSession.pending().unitPrice = gDoors.tenKeyValue;
+                mSession.pending().unitPrice = *padPrice;
         } else if (mSession.pending().groupKind == 2) {
             if (!name.isEmpty()) {
                 qint64 toppingPrice = mSession.pending().toppingPrice;
@@ -286,8 +304,9 @@ void FrmMain::Command2_Click(int index)
                 // never the price of the item chosen before.
                 if (mSession.pending().groupKind == 1)
                     mSession.pending().unitPrice = mSession.pending().toppingPrice;
-                gDoors.tenKeyMode = 1;
-                forms::showOwned(FrmTen::instance(), this);
+                // The pad's own 0 closes it with the price left at 0.
+                if (!padPrice)
+                    OpenPricePad();
             }
         }
 
@@ -357,9 +376,10 @@ void FrmMain::Command29_Click()
     } else {
         if (!mSession.isComposing())
             return;
-        if (mSession.pending().unitPrice == 0 && gDoors.tenKeyMode == 0) {
-            gDoors.tenKeyMode = 1;
-            forms::showOwned(FrmTen::instance(), this);
+        // A line without a price asks the pad for one, unless the pad is
+        // already open for a number.
+        if (mSession.pending().unitPrice == 0 && !PadAwaited()) {
+            OpenPricePad();
             return;
         }
         row = mSession.addLine(PendingLine());
@@ -373,7 +393,6 @@ void FrmMain::Command29_Click()
     Command7->setEnabled(!mAwaitingStaff);
     Command34->setEnabled(true);
 
-    gDoors.tenKeyValue = 0;
     ClearPendingLine();
     mSession.pending().flag = 0;
     mEditLineRow = 0;
@@ -505,6 +524,12 @@ void FrmMain::Command31_Click()
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
     }
+}
+
+void FrmMain::deleteLine(int lineNo)
+{
+    mLineNo = lineNo;
+    Command5->click();
 }
 
 void FrmMain::Command5_Click()

@@ -81,9 +81,6 @@ void FrmOrd::Command1_Click(int index)
 void FrmOrd::Command2_Click()
 {
     ui::beep();
-    FrmMain* m = FrmMain::instance();
-    m->mLineNo = numbers::ValInt(Text1->text());
-    // The order screen's delete button removes that line.
-    m->Command5->click();
+    FrmMain::instance()->deleteLine(numbers::ValInt(Text1->text()));
     unload();
 }

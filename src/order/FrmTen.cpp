@@ -1,16 +1,11 @@
 #include "order/FrmTen.h"
 
-#include "order/FrmMain.h"
-#include "order/OrderTotals.h"
 #include "platform/ui.h"
 #include "shared/Amounts.h"
-#include "shared/Module1.h"
-#include "shared/Numbers.h"
 
 #include <QCloseEvent>
+#include <QMetaMethod>
 #include <limits>
-
-using namespace Module1;
 
 namespace {
 // The pad hands its number over as a 32-bit whole number; a digit that
@@ -74,12 +69,9 @@ FrmTen::FrmTen()
 void FrmTen::Form_Load()
 {
     ui::centreOnScreen(this);
+    // Only a number confirmed on this pad is handed back.
     mValue = 0;
     Text1->setText("0");
-    // Only a number confirmed on this pad is handed back: a price left from
-    // an earlier pad would otherwise price the next item pressed, and would
-    // keep the pad's mode when it is closed without confirming.
-    gDoors.tenKeyValue = 0;
 }
 
 void FrmTen::Command1_Click(int index)
@@ -103,46 +95,24 @@ void FrmTen::Command1_Click(int index)
 void FrmTen::Command2_Click()
 {
     ui::beep();
-    const int v = int(mValue);
-    try {
-        if (gDoors.tenKeyMode == 1) {
-            gDoors.tenKeyValue = v;
-            const int target = numbers::StrictInt(gDoors.tenKeyTarget);
-            if (!FrmMain::loaded() || target < 0 || target >= 25)
-                throw std::out_of_range("no such item button");
-            FrmMain::instance()->Command2[target]->click();
-            ClosePad();
-            gDoors.tenKeyMode = 0;
-        } else if (gDoors.tenKeyMode == 2) {
-            gDoors.tenKeyValue = v;
-            if (!FrmMain::loaded())
-                throw std::out_of_range("order screen not loaded");
-            FrmMain::instance()->Command32->click();
-            ClosePad();
-            gDoors.tenKeyMode = 0;
-        }
-    } catch (const std::exception&) {
-        gDoors.tenKeyMode = 0;
-        gDoors.tenKeyValue = v;
-        ClosePad();
-    }
+    if (!awaited())
+        return;
+    emit numberConfirmed(int(mValue));
+    ClosePad();
 }
 
-void FrmTen::Form_QueryUnload()
+bool FrmTen::awaited() const
 {
-    if (gDoors.tenKeyValue == 0)
-        gDoors.tenKeyMode = 0;
+    return isSignalConnected(QMetaMethod::fromSignal(&FrmTen::numberConfirmed));
 }
 
 void FrmTen::ClosePad()
 {
-    Form_QueryUnload();
     unload();
 }
 
 void FrmTen::closeEvent(QCloseEvent* e)
 {
-    Form_QueryUnload();
     e->accept();
     unload();
 }

@@ -1,6 +1,7 @@
 #include "order/OrderLines.h"
 
 #include "order/OrderTotals.h"
+#include "shared/Amounts.h"
 
 #include <QStringList>
 
@@ -59,7 +60,7 @@ LineTotals OrderLines::totals(numbers::Decimal taxRate) const
     t.amount = amount();
     for (const OrderLine& l : m_lines)
         t.count += l.quantity;
-    t.includedTax = t.amount < 1 ? 0 : includedTax(QString::number(t.amount), taxRate.text());
+    t.includedTax = t.amount < 1 ? 0 : amounts::IncludedTax(QString::number(t.amount), taxRate.text());
     return t;
 }
 

@@ -5,32 +5,6 @@
 
 namespace order {
 
-namespace {
-
-__int128 floorDiv(__int128 a, __int128 b)
-{
-    __int128 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-} // namespace
-
-qint64 includedTax(const QString& totalText, const QString& rateText)
-{
-    // Both in exact units of 10^-9: total = T / 10^9, rate = R / 10^9.
-    const __int128 total = numbers::DecimalUnits(totalText);
-    const __int128 rate = numbers::DecimalUnits(rateText);
-    if (total < numbers::kDecimalScale) // total < 1
-        return 0;
-    // total * rate / (100 + rate) = T * R / (10^9 * (100 * 10^9 + R))
-    const __int128 denominator = __int128(numbers::kDecimalScale) * (100 * __int128(numbers::kDecimalScale) + rate);
-    if (denominator <= 0)
-        return 0;
-    return qint64(floorDiv(total * rate, denominator));
-}
-
 QString lineDisplayName(const QString& itemName, const QString& dishName, const QString& noodleKind,
                         const QString& modifiers, const QString& toppings)
 {

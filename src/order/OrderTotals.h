@@ -1,19 +1,11 @@
-// The arithmetic of the order screen, kept apart from its widgets: the
-// consumption tax included in a total, the line name built from
-// a composition, and the toggling of toppings and modifiers.
+// The arithmetic of the order screen, kept apart from its widgets: the line
+// name built from a composition, and the toggling of toppings and modifiers.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 namespace order {
-
-// Consumption tax included in a tax-inclusive total, the one formula for it
-// (order totals, receipts and the settings screen's sample):
-// floor(total / (rate + 100) * rate), computed exactly in decimal arithmetic.
-// Both texts are read as exact decimals (numbers::DecimalUnits: commas
-// allowed, an empty rate is 0); a total below 1 gives 0.
-qint64 includedTax(const QString& totalText, const QString& rateText);
 
 // Name of a pending line: the plain item's name, or the dish followed by
 // ">" kind, "/" modifiers and the toppings (joined with "*"), each part only

@@ -24,3 +24,21 @@ qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)
         systemDb.exec("UPDATE DID SET DDAY = ?, DID = ? WHERE ID = ?", {today, next, 1});
     return next;
 }
+
+namespace {
+int& lastSlipNumber()
+{
+    static int last = 0;
+    return last;
+}
+} // namespace
+
+int LastSlipNumber()
+{
+    return lastSlipNumber();
+}
+
+void SetLastSlipNumber(int last)
+{
+    lastSlipNumber() = last;
+}

@@ -15,3 +15,9 @@
 // db::Error outside a transaction, when the row is missing or on a database
 // failure.
 qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today);
+
+// The last slip number given out today as the start-up read it and every
+// stored order since (99 when the start-up could not read it), kept as plain
+// data for the main menu.
+int LastSlipNumber();
+void SetLastSlipNumber(int last);

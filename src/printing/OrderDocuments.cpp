@@ -1,6 +1,5 @@
 #include "printing/OrderDocuments.h"
 
-#include "order/OrderTotals.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -394,7 +393,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
 
 qint64 sampleTax(const QString& taxRate)
 {
-    return order::includedTax(QStringLiteral("3000"), taxRate);
+    return amounts::IncludedTax(QStringLiteral("3000"), taxRate);
 }
 
 namespace {

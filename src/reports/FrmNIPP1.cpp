@@ -7,7 +7,7 @@
 #include "platform/ui.h"
 #include "reports/DailyReportLayouts.h"
 #include "shared/Module1.h"
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

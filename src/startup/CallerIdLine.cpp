@@ -1,5 +1,7 @@
 #include "startup/CallerIdLine.h"
 
+#include "customer_panel/CallerWords.h"
+
 #include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
@@ -26,17 +28,6 @@ QString printable(const QString& text)
 } // namespace
 
 namespace callerid {
-
-QString codeWord(const QString& code)
-{
-    if (code == QLatin1String("O"))
-        return QStringLiteral("非通知");
-    if (code == QLatin1String("P"))
-        return QStringLiteral("通知拒否");
-    if (code == QLatin1String("C"))
-        return QStringLiteral("公衆電話");
-    return QString();
-}
 
 QVector<Message> failureMessages(const QString& model)
 {
@@ -112,7 +103,7 @@ LineResult parseLine(const QString& model, const QString& received)
     if (number.isEmpty() && (model == kModelV30Slim || model == kModelFsA01))
         return failed(model, r);
 
-    const QString word = codeWord(number);
+    const QString word = customerpanel::codeWord(number);
     if (word.isEmpty()) {
         for (const QChar c : number)
             if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')))

@@ -54,9 +54,6 @@ struct LineResult {
 };
 
 
-// "非通知", "通知拒否" or "公衆電話" for "O", "P" or "C" (upper case only);
-// the empty text for anything else.
-QString codeWord(const QString& code);
 
 // The messages shown when a received line could not be handed over: the
 // model's own message when the model is known, then the general one.

@@ -1,6 +1,7 @@
 #include "startup/FrmStart.h"
 #include "platform/log.h"
 
+#include "customer_panel/CallerWords.h"
 #include "customers/FrmADD2.h"
 #include "customers/HistoryCleanup.h"
 #include "customers/FrmN3REC.h"
@@ -20,7 +21,7 @@
 #include "shared/SettingsRow.h"
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
@@ -434,7 +435,7 @@ QStringList FrmStart::CheckDataFiles()
     QStringList unusable, described;
     for (const QString& file : files) {
         const QString what = loadOpens.contains(file)
-                                 ? dbfile::describe(file, dbfile::fault(file, [&] { return StartupFile(file).handle(); }))
+                                 ? dbfile::describe(file, dbfile::fault(file, [&] { return mStartupFiles.open(file).handle(); }))
                                  : dbfile::describe(file);
         if (what.isEmpty())
             continue;
@@ -470,9 +471,9 @@ void FrmStart::LoadSettings()
 
 void FrmStart::LoadStaffCache()
 {
-    mStaffCache.clear();
+    staff::SetRoster({});
     try {
-        mStaffCache = mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat")));
+        staff::SetRoster(mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
@@ -495,10 +496,10 @@ void FrmStart::LoadMenuCache()
 void FrmStart::LoadDailyCounter()
 {
     try {
-        mSlipCounter = startup::StartOfDaySlipCounter(mStartupFiles.open(DataFile("SYSTEM.dat")), clock_::today());
+        SetLastSlipNumber(startup::StartOfDaySlipCounter(mStartupFiles.open(DataFile("SYSTEM.dat")), clock_::today()));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
-        mSlipCounter = 99;
+        SetLastSlipNumber(99);
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
                      Style::Exclamation, "Tarvoni!", this);
     }
@@ -545,6 +546,23 @@ void FrmStart::ShowManual(QWidget* owner)
     }
 }
 
+FrmMain* FrmStart::OrderScreen()
+{
+    FrmMain* screen = FrmMain::instance();
+    static const char* const kConnected = "mainMenuConnected";
+    if (screen->property(kConnected).toBool())
+        return screen;
+    screen->setProperty(kConnected, true);
+    QObject::connect(screen, &FrmMain::manualWanted, screen, [screen] { ShowManual(screen); });
+    QObject::connect(screen, &FrmMain::adminSettingsWanted, screen,
+                     [screen] { forms::showOwned(FrmSet::instance(), screen); });
+    QObject::connect(screen, &FrmMain::networkSettingsWanted, screen,
+                     [screen] { forms::showOwned(frmPath::instance(), screen); });
+    QObject::connect(screen, &FrmMain::portSettingsWanted, screen,
+                     [screen] { forms::showOwned(FrmSetting::instance(), screen); });
+    return screen;
+}
+
 void FrmStart::Command1_Click(int index)
 {
     try {
@@ -552,7 +570,7 @@ void FrmStart::Command1_Click(int index)
             ui::beep();
         switch (index) {
         case 0: {
-            FrmMain* orderScreen = FrmMain::instance();
+            FrmMain* orderScreen = OrderScreen();
             forms::showOwned(orderScreen, this);
             orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
             break;
@@ -653,10 +671,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
             Tx5[0] = r.line;
         if (r.ok()) {
             Tx5[1] = r.number;
-            FrmMain* orderScreen = FrmMain::instance();
-            orderScreen->Text1[0]->setText(r.displayText);
-            gCall.callerNumber = r.number;
-            orderScreen->Command24->click();
+            OrderScreen()->incomingCall(r.number, r.displayText);
             return;
         }
         failure = r.failure;
@@ -679,16 +694,13 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    FrmMain* orderScreen = FrmMain::instance();
+    // A typed number is a call from that number; Enter on an empty box a
+    // withheld one.
     const QString typed = Trim(Text1->text());
-    if (!typed.isEmpty()) {
-        orderScreen->Text1[0]->setText(Text1->text());
-        gCall.callerNumber = typed;
-    } else {
-        orderScreen->Text1[0]->setText(callerid::codeWord("O"));
-        gCall.callerNumber = "O";
-    }
-    orderScreen->Command24->click();
+    if (!typed.isEmpty())
+        OrderScreen()->incomingCall(typed, Text1->text());
+    else
+        OrderScreen()->incomingCall("O", customerpanel::codeWord("O"));
 }
 
 bool FrmStart::eventFilter(QObject* watched, QEvent* event)

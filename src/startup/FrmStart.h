@@ -5,6 +5,7 @@
 // (Command2).
 #pragma once
 
+#include "order/SlipNumber.h"
 #include "platform/Form.h"
 #include "platform/MailMdl.h"
 #include "platform/serial.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 class CallerIdLineAssembler;
+class FrmMain;
 namespace db {
 class Database;
 }
@@ -56,12 +58,12 @@ public:
 
     // ---- read once at start-up for the other screens
     // The staff by rank, as the staff dialog lists them.
-    const QVector<mainmenu::StaffEntry>& staffCache() const { return mStaffCache; }
-    void setStaffCache(const QVector<mainmenu::StaffEntry>& staff) { mStaffCache = staff; }
+    const QVector<mainmenu::StaffEntry>& staffCache() const { return staff::Roster(); }
+    void setStaffCache(const QVector<mainmenu::StaffEntry>& staff) { staff::SetRoster(staff); }
     const QVector<mainmenu::MenuEntry>& menuCache() const { return mMenuCache; }
     // The last slip number given out today (99 when it could not be read).
-    int slipCounter() const { return mSlipCounter; }
-    void setSlipCounter(int last) { mSlipCounter = last; }
+    int slipCounter() const { return LastSlipNumber(); }
+    void setSlipCounter(int last) { SetLastSlipNumber(last); }
 
     void Form_Load();
     void KillPreviousInstance();
@@ -88,6 +90,10 @@ public:
     void FlagTodaysBirthdays();
 
     void Command1_Click(int index);
+    // The order screen, with its requests for the main menu's screens (the
+    // manual, the administrator, network and port settings) connected the
+    // first time the main menu reaches it; made on first use.
+    static FrmMain* OrderScreen();
     // The help buttons: Manual.pdf of the program folder opened with the
     // desktop's program for it; where no manual is installed, a message says
     // so. Boxes are owned by `owner`.
@@ -129,9 +135,7 @@ private:
     bool mMailCursor = false;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
-    QVector<mainmenu::StaffEntry> mStaffCache;
     QVector<mainmenu::MenuEntry> mMenuCache;
-    int mSlipCounter = 0;
     // The files the load reads, each opened once per start.
     startup::StartupFiles mStartupFiles;
 };

@@ -5,7 +5,7 @@
 #include "order/FrmMain.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 
 #include <QApplication>
 

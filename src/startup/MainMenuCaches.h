@@ -4,6 +4,8 @@
 // registered during the run only at the next start.
 #pragma once
 
+#include "staff/StaffRoster.h"
+
 #include <QString>
 #include <QVector>
 
@@ -13,12 +15,8 @@ class Database;
 
 namespace mainmenu {
 
-struct StaffEntry {
-    QString name;  // ACCNAM
-    QString mail;  // ACCADD
-
-    bool operator==(const StaffEntry&) const = default;
-};
+// The staff list is kept by the staff folder (staff::Roster).
+using StaffEntry = staff::RosterEntry;
 
 struct MenuEntry {
     QString id;    // MENID

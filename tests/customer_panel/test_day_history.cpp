@@ -14,7 +14,7 @@
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 
 #include <QTest>
 #include <functional>
@@ -255,7 +255,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
 {
     key(3, Qt::Key_F8);
     ASSERT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyMode, 2);
+    EXPECT_TRUE(FrmTen::instance()->awaited());
     FrmTen* pad = FrmTen::instance();
     pad->Command1[6]->click(); // 4
     pad->Command2->click();

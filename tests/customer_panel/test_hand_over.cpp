@@ -12,7 +12,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 
 #include <functional>
 

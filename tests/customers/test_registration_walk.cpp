@@ -11,7 +11,7 @@
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 
 #include <QTest>

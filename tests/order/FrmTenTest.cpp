@@ -1,10 +1,8 @@
 // The ten-key pad.
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
-#include "shared/Module1.h"
 
 using namespace ordertest;
-using namespace Module1;
 
 using TenKeyPad = OrderScreenTest;
 
@@ -45,63 +43,44 @@ TEST_F(TenKeyPad, KeysBuildTheShownNumber)
     }
 }
 
-TEST_F(TenKeyPad, ConfirmInModeTwoStoresGuestsThroughTheDoor)
+TEST_F(TenKeyPad, ConfirmHandsTheNumberToTheOpenerAndCloses)
 {
-    int doorPresses = 0;
-    QObject::connect(f->Command32, &QPushButton::clicked, [&] {
-        ++doorPresses;
-        EXPECT_EQ(gDoors.tenKeyValue, 3);
-        EXPECT_EQ(gDoors.tenKeyMode, 2); // the door runs while the pad is still in its mode
+    QList<int> given;
+    FrmTen* pad = FrmTen::instance();
+    QObject::connect(pad, &FrmTen::numberConfirmed, f, [&](int n) {
+        given << n;
+        EXPECT_TRUE(FrmTen::loaded()); // the opener takes it while the pad is still up
     });
-    gDoors.tenKeyMode = 2;
-    forms::showOwned(FrmTen::instance(), f);
-    press(FrmTen::instance(), "3");
-    FrmTen::instance()->Command2->click();
+    forms::showOwned(pad, f);
+    press(pad, "3-");
+    pad->Command2->click();
     forms::flushUnloaded();
-    EXPECT_EQ(doorPresses, 1);
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    EXPECT_EQ(given, QList<int>{-3});
     EXPECT_FALSE(FrmTen::loaded());
 }
 
-TEST_F(TenKeyPad, ConfirmWithoutModeKeepsThePadOpen)
+TEST_F(TenKeyPad, ConfirmWithNoOneWaitingKeepsThePadOpen)
 {
-    gDoors.tenKeyMode = 0;
     forms::showOwned(FrmTen::instance(), f);
     press(FrmTen::instance(), "4");
     FrmTen::instance()->Command2->click();
     forms::flushUnloaded();
     EXPECT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyValue, 0);
+    EXPECT_FALSE(FrmTen::instance()->awaited());
 }
 
-TEST_F(TenKeyPad, BadTargetClosesThePadQuietly)
+TEST_F(TenKeyPad, ClosedWithoutConfirmingHandsBackNothing)
 {
-    gDoors.tenKeyMode = 1;
-    gDoors.tenKeyTarget = "x";
-    forms::showOwned(FrmTen::instance(), f);
-    press(FrmTen::instance(), "12");
-    FrmTen::instance()->Command2->click();
+    QList<int> given;
+    FrmTen* pad = FrmTen::instance();
+    QObject::connect(pad, &FrmTen::numberConfirmed, f, [&](int n) { given << n; });
+    forms::showOwned(pad, f);
+    press(pad, "12");
+    pad->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
-    EXPECT_EQ(gDoors.tenKeyValue, 12);
-}
-
-TEST_F(TenKeyPad, ClosingKeepsTheModeOnlyWhenAValueWasHandedBack)
-{
-    gDoors.tenKeyMode = 1;
-    gDoors.tenKeyValue = 0;
-    forms::showOwned(FrmTen::instance(), f);
-    FrmTen::instance()->close();
-    forms::flushUnloaded();
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
-
-    // A number handed back by an earlier pad is not this pad's.
-    gDoors.tenKeyMode = 1;
-    gDoors.tenKeyValue = 300;
-    forms::showOwned(FrmTen::instance(), f);
-    FrmTen::instance()->close();
-    forms::flushUnloaded();
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
-    EXPECT_EQ(gDoors.tenKeyValue, 0);
+    EXPECT_TRUE(given.isEmpty());
+    // The next pad starts from 0 and waits for no one.
+    EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
+    EXPECT_FALSE(FrmTen::instance()->awaited());
 }

@@ -138,7 +138,7 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     item(0); // 餃子 350 first: its price must not stick to the next item
     item(7); // その他, price 0
     ASSERT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyMode, 1);
+    EXPECT_TRUE(FrmTen::instance()->awaited());
     EXPECT_EQ(f->Label3->text(), "その他");
     EXPECT_EQ(f->Label16->text(), "0");
 
@@ -149,7 +149,6 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     pad->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
     EXPECT_EQ(f->Label16->text(), "1200");
 
     add();
@@ -167,12 +166,12 @@ TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
     item(7);
     FrmTen::instance()->close(); // closed without a number
     forms::flushUnloaded();
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    EXPECT_FALSE(FrmTen::loaded());
 
     add();
     EXPECT_EQ(lines(), 0);
     EXPECT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(gDoors.tenKeyMode, 1);
+    EXPECT_TRUE(FrmTen::instance()->awaited());
     FrmTen::instance()->Command1[7]->click(); // 5
     FrmTen::instance()->Command1[0]->click(); // 0
     FrmTen::instance()->Command2->click();
@@ -197,7 +196,7 @@ TEST_F(OrderComposition, APriceTypedForAnEarlierItemNeverPricesTheNextOne)
     ASSERT_TRUE(FrmTen::loaded());
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(gDoors.tenKeyMode, 0);
+    EXPECT_FALSE(FrmTen::loaded());
     item(0);
     EXPECT_EQ(f->Label16->text(), "350");
 

@@ -52,6 +52,43 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
+// The pads the screen composes: each control the screen names is the one
+// found under its legacy objectName, inside the pad's panel.
+TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
+{
+    const struct {
+        QWidget* member;
+        const char* name;
+        QWidget* panel;
+    } cases[] = {
+        {f->MList1, "MList1", f->Frame4[0]},     {f->Text19, "Text19", f->Frame4[0]},
+        {f->Text3, "Text3", f->Frame4[0]},       {f->Text4, "Text4", f->Frame4[0]},
+        {f->Command31, "Command31", f->Frame4[0]}, {f->Command5, "Command5", f->Frame4[0]},
+        {f->Command4, "Command4", f->Frame4[0]}, {f->Command8, "Command8", f->Frame4[0]},
+        {f->Command7, "Command7", f->Frame4[0]}, {f->Picture2, "Picture2", f->Frame3[2]},
+        {f->Picture1, "Picture1", f->Frame3[2]}, {f->Command1[4], "Command1(4)", f->Frame3[2]},
+        {f->Command2[24], "Command2(24)", f->Frame3[2]}, {f->Text25[24], "Text25(24)", f->Frame3[2]},
+        {f->Text9[4], "Text9(4)", f->Frame3[2]}, {f->Command3[9], "Command3(9)", f->Frame3[2]},
+        {f->Picture3[0], "Picture3(0)", f->Frame3[2]}, {f->Label3, "Label3", f->Frame3[2]},
+        {f->Label16, "Label16", f->Frame3[2]},   {f->Command28, "Command28", f->Frame3[2]},
+        {f->Command29, "Command29", f->Frame3[2]},
+    };
+    for (const auto& c : cases) {
+        const QList<QWidget*> found = f->findChildren<QWidget*>(c.name);
+        ASSERT_EQ(found.size(), 1) << c.name;
+        EXPECT_EQ(found[0], c.member) << c.name;
+        EXPECT_TRUE(c.panel->isAncestorOf(c.member)) << c.name;
+    }
+    // The pads' buttons run the screen's handlers: a line goes in and out.
+    f->Command2[0]->click();
+    f->Command29->click();
+    EXPECT_EQ(f->session().lines().size(), 1);
+    EXPECT_EQ(f->Text19->text(), "750");
+    f->MList1->selectRow(1);
+    f->deleteLine(1);
+    EXPECT_EQ(f->session().lines().size(), 0);
+}
+
 TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
 {
     // The columns that carry data for the program only are hidden.

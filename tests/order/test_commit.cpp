@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
 #include <QFile>

@@ -11,9 +11,9 @@
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
-#include "startup/FrmUp.h"
+#include "order/FrmUp.h"
 
 #include <QPointer>
 

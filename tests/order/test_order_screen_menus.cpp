@@ -69,6 +69,9 @@ TEST_F(OrderScreenMenusTest, HelpOpensTheInstalledManualOrSaysThereIsNone)
         {true, false, {"マニュアルを開く事が出来ませんでした。"}},
     };
     FrmStart* start = FrmStart::instance();
+    // The main menu answers the order screen's help button once it has
+    // reached the screen.
+    ASSERT_EQ(FrmStart::OrderScreen(), f);
     for (const auto& c : cases) {
         QFile::remove(manual);
         if (c.installed) {

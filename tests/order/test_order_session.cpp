@@ -9,8 +9,8 @@
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/Dialog1.h"
-#include "startup/FrmCall.h"
+#include "shared/Dialog1.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "reports/DailyTotals.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/FrmCall.h"
-#include "startup/FrmUp.h"
+#include "order/FrmCall.h"
+#include "order/FrmUp.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -361,7 +361,7 @@ TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
 
 // ---------------------------------------------------------------- order entry
 
-TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrder)
+TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (7, 0)");
     FrmCall* w = open(registeredCaller());
@@ -371,28 +371,22 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerAndPressesTheDoorsInOrde
     main->Text29->setText("5");
     ASSERT_FALSE(main->isVisible());
 
-    // What each door sees when it is pressed.
+    // The day list takes the logged row once the window has gone.
     QStringList seen;
     QPointer<FrmCall> alive(w);
-    QObject::connect(main->Command32, &QPushButton::clicked,
-                     [&] { seen << QString("32 state=%1 row=%2").arg(main->session().fromCallWindow() ? 2 : 0).arg(main->CommitTarget().callRowId); });
-    QObject::connect(main->Command40, &QPushButton::clicked, [&] {
-        seen << QString("40 no=%1 row=%2 count=%3")
-                    .arg(main->Text24->text())
-                    .arg(main->CommitTarget().callRowId)
-                    .arg(gCall.windowCount);
-    });
     QObject::connect(main->List2->model(), &QAbstractItemModel::rowsInserted, [&] {
         seen << QString("listed open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCall.windowCount);
     });
-    QObject::connect(main->Command11, &QPushButton::clicked,
-                     [&] { seen << QString("11 top=%1").arg(main->List2->TextMatrix(1, 0)); });
 
     w->Command2->click();
 
-    EXPECT_EQ(doors, (QStringList{"Command32", "Command1(0)", "Command40", "Command11", "Command28", "Command11"}));
-    EXPECT_EQ(seen, (QStringList{"32 state=2 row=0", "40 no=12 row=8 count=1", "listed open=0 count=0", "11 top=8",
-                                 "11 top=8"}));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "listed open=0 count=0");
+    EXPECT_EQ(main->List2->TextMatrix(1, 0), "8");
+    // The composition panel shows with an empty pending line.
+    EXPECT_TRUE(main->Frame3[2]->isVisible());
+    EXPECT_FALSE(main->Frame3[0]->isVisible());
+    EXPECT_EQ(main->Label16->text(), "0");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
     EXPECT_EQ(main->CommitTarget().callRowId, 8);
@@ -428,8 +422,6 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
         box->setText("前の客");
     open(unknownCaller(" 0399998888 "))->Command2->click();
 
-    EXPECT_FALSE(doors.contains("Command40")); // no point totals
-    EXPECT_EQ(doors.first(), "Command32");
     EXPECT_EQ(main->Text24->text(), "0");
     EXPECT_EQ(main->Text14->text(), "0");
     EXPECT_EQ(main->Text15->text(), "0399998888");

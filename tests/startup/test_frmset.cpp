@@ -744,7 +744,7 @@ TEST_F(FrmSetTest, MainMenuOpensItOnceWithABeep)
 TEST_F(FrmSetTest, OrderScreenMenuOpensIt)
 {
     FrmStart::instance();
-    FrmMain* order = FrmMain::instance();
+    FrmMain* order = FrmStart::OrderScreen();
     order->ka1->trigger();
     ASSERT_TRUE(FrmSet::loaded());
     EXPECT_TRUE(FrmSet::instance()->isVisible());

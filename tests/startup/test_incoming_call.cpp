@@ -12,9 +12,9 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "startup/CallerIdLine.h"
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
-#include "startup/FrmUp.h"
+#include "order/FrmUp.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -355,6 +355,33 @@ TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label1->text(), "非通知");
     EXPECT_EQ(w->Label2->text(), "登録がありません");
+}
+
+// The order screen takes a call by itself, whoever hands the number over:
+// the number (or the code) and what the number box shows of it.
+TEST_F(IncomingCallTest, TheOrderScreenTakesACallFromItsNumber)
+{
+    FrmMain* main = FrmMain::instance();
+    const struct {
+        const char* number;
+        const char* shown;
+        const char* name;
+    } cases[] = {
+        {"0312345678", "0312345678", "山田 太郎"},
+        {"C", "公衆電話", "登録がありません"},
+        {"0399990000", "0399990000", "登録がありません"},
+    };
+    int slot = 0;
+    for (const auto& c : cases) {
+        main->incomingCall(c.number, c.shown);
+        FrmCall* w = FrmCall::inSlot(slot++);
+        ASSERT_NE(w, nullptr) << c.number;
+        EXPECT_EQ(w->Label1->text(), c.shown);
+        EXPECT_EQ(w->Label2->text(), c.name);
+        EXPECT_EQ(main->Text1[0]->text(), c.shown);
+    }
+    EXPECT_EQ(gCall.windowCount, 3);
+    EXPECT_FALSE(FrmStart::loaded()); // the main menu plays no part
 }
 
 // ---------------------------------------------------------------- call rows

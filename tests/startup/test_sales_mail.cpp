@@ -8,8 +8,8 @@
 #include "platform/mail.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
-#include "startup/Dialog1.h"
-#include "startup/FrmCall.h"
+#include "shared/Dialog1.h"
+#include "order/FrmCall.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 #include "startup/FrmSetting.h"
 #include "startup/FrmStart.h"
 #include "startup/FrmVersion.h"

@@ -1,4 +1,4 @@
-#include "startup/FrmCall.h"
+#include "order/FrmCall.h"
 
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
@@ -10,7 +10,6 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/CallerIdLine.h"
 
 #include <QApplication>
 #include <QImage>
@@ -530,42 +529,27 @@ void FrmCall::Command2_Click()
 {
     try {
         FrmMain* main = FrmMain::instance();
-        // The taken-over call is a new order: nothing of the order shown
-        // before goes with it.
-        main->StartNewOrder();
-        main->session().setFromCallWindow();
-        main->Command32->click();
-        main->Command1[0]->click();
-        if (!main->isVisible())
-            main->show();
+        main->beginCallTakeOver();
         mLogMode = 2;
         // Only a stored row becomes the row the coming order fills; without
         // one the commit adds its own row.
         const qint64 callRow = LogCall();
-        main->ServeCallRow(callRow, callRow != 0 ? Label1->text() : QString());
-
-        WriteCustomerPanel();
-
+        const bool registered = Trim(Label2->text()) != kUnknownCaller;
+        main->takeCallOver(callRow, callRow != 0 ? Label1->text() : QString(), HandedOverCustomer(registered),
+                           registered ? numbers::NumberText(numbers::Val(Tx[4])) : QString("0"), registered);
         LowerWindowCount();
         Unload();
-        showInDayHistory(main, callRow);
-        main->Command11->click();
-        main->Command28->click();
-        if (main->isVisible())
-            main->Command11->click();
+        main->showTakenOverCall(callRow);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }
 }
 
-// The caller goes into the order screen's customer panel. The whole panel
-// is written, so nothing of the customer shown before stays behind.
-void FrmCall::WriteCustomerPanel()
+// The caller as the order screen's customer panel takes it. A caller not
+// found among the customers, or a withheld, refused or public-phone call,
+// gives only the number (or the word).
+customerpanel::Customer FrmCall::HandedOverCustomer(bool registered) const
 {
-    FrmMain* main = FrmMain::instance();
-    const bool registered = Trim(Label2->text()) != kUnknownCaller;
-    // A caller not found among the customers, or a withheld, refused or
-    // public-phone call, leaves only the number (or the word).
     customerpanel::Customer row;
     if (registered) {
         row = mCaller.customer.value_or(customerpanel::Customer{});
@@ -584,9 +568,7 @@ void FrmCall::WriteCustomerPanel()
         row.tel1 = Trim(Label1->text());
     }
     row.id = numbers::NumberText(numbers::Val(Label5->text()));
-    main->ShowHandedOverCustomer(row, registered ? numbers::NumberText(numbers::Val(Tx[4])) : QString("0"));
-    if (registered)
-        main->Command40->click();
+    return row;
 }
 
 void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)

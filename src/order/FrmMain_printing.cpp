@@ -7,7 +7,6 @@
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/FrmStart.h"
 
 using namespace Module1;
 

@@ -1,4 +1,4 @@
-#include "startup/Dialog1.h"
+#include "shared/Dialog1.h"
 
 #include "platform/ui.h"
 

@@ -1,7 +1,7 @@
-// The order screen's side of an incoming call: the main menu presses the
-// hidden door Command24 with the number in Text1(0) and gCall.callerNumber; the
-// handler looks the caller up, opens a call window (at most three), or with
-// three open shows the notice and logs the call at once.
+// The order screen's side of an incoming call: the main menu calls
+// incomingCall with the number; the screen looks the caller up, opens a call
+// window (at most three), or with three open shows the notice and logs the
+// call at once. The call window's オーダー入力 hands the call over here.
 #include "customer_panel/FrmCallBack.h"
 #include "customers/FrmURec.h"
 #include "order/FrmMain.h"
@@ -12,9 +12,9 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/CallerIdLine.h"
-#include "startup/FrmCall.h"
-#include "startup/FrmUp.h"
+#include "customer_panel/CallerWords.h"
+#include "order/FrmCall.h"
+#include "order/FrmUp.h"
 
 using namespace Module1;
 using msgbox::Style;
@@ -32,6 +32,13 @@ void FrmMain::ConnectIncomingCall()
     // the look-up's connection.
     FrmCall::PrepareNext();
     mCallerLookup.prepare(DataFile("SYSTEM.dat"));
+}
+
+void FrmMain::incomingCall(const QString& number, const QString& shown)
+{
+    Text1[0]->setText(shown);
+    gCall.callerNumber = number;
+    HandleIncomingCall();
 }
 
 void FrmMain::Command24_Click()
@@ -70,7 +77,7 @@ void FrmMain::HandleIncomingCall()
 void FrmMain::AddCallRow()
 {
     try {
-        const QString word = callerid::codeWord(gCall.callerNumber);
+        const QString word = customerpanel::codeWord(gCall.callerNumber);
         const customerpanel::Customer c = mCaller.customer.value_or(customerpanel::Customer{});
         orderlog::Fields row{
             qMakePair(QString("USENAM"), QVariant(c.name)),
@@ -112,4 +119,40 @@ void FrmMain::Command9_Click()
                 gDoors.customerFormFollowUp = 0;
             });
     connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
+}
+
+// ---------------------------------------------------------------- call take-over
+
+void FrmMain::beginCallTakeOver()
+{
+    // The taken-over call is a new order: nothing of the order shown
+    // before goes with it.
+    StartNewOrder();
+    mSession.setFromCallWindow();
+    Command32_Click();
+    Command1[0]->click();
+    if (!isVisible())
+        show();
+}
+
+void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
+                           const QString& kind, bool registered)
+{
+    ServeCallRow(callRowId, callPhone);
+    // The whole panel is written, so nothing of the customer shown before
+    // stays behind.
+    ShowHandedOverCustomer(caller, kind);
+    if (registered)
+        Command40_Click();
+}
+
+void FrmMain::showTakenOverCall(qint64 callRowId)
+{
+    // The day list takes the logged row, with any rows other counters
+    // logged since it was read.
+    UpdateDayHistory(callRowId != 0 ? QList<qint64>{callRowId} : QList<qint64>{});
+    Command11_Click();
+    Command28_Click();
+    if (isVisible())
+        Command11_Click();
 }

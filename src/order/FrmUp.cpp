@@ -1,4 +1,4 @@
-#include "startup/FrmUp.h"
+#include "order/FrmUp.h"
 
 #include "platform/ui.h"
 #include "shared/Module1.h"

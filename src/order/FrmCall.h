@@ -100,7 +100,8 @@ private:
     void Unload();
     void LowerWindowCount();
 
-    void WriteCustomerPanel();
+    // The caller as the order screen's customer panel takes it.
+    customerpanel::Customer HandedOverCustomer(bool registered) const;
 
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
     customerpanel::Caller mCaller;     // the caller as the window was filled

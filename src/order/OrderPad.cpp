@@ -1,0 +1,36 @@
+#include "order/OrderPad.h"
+
+#include "order/OrderScreenControls.h"
+#include "platform/controls.h"
+#include "platform/ui.h"
+
+#include <QHeaderView>
+
+using namespace orderscreen;
+using controls::place;
+
+OrderPad::OrderPad(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("OrderPad");
+    MList1 = place(new FlexGrid(this), "MList1", ui::twRect(60, 60, 6795, 2460));
+    MList1->setFont(sized(MList1, 10));
+    // The visible columns are laid out to fit the grid's width.
+    MList1->horizontalHeader()->setMinimumSectionSize(0);
+    MList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* totalCaption = label(this, QString(), "合計", ui::twRect(60, 2580, 600, 480), 11);
+    totalCaption->setObjectName(QString());
+    Text19 = textBox(this, "Text19", ui::twRect(660, 2580, 1800, 480), 16);
+    Text19->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label5 = label(this, "Label5", "点数", ui::twRect(2580, 2580, 560, 480), 11);
+    Text4 = textBox(this, "Text4", ui::twRect(3140, 2580, 760, 480), 14);
+    Text4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label19 = label(this, "Label19", "内消費税", ui::twRect(4020, 2580, 1080, 480), 11);
+    Text3 = textBox(this, "Text3", ui::twRect(5100, 2580, 1755, 480), 14);
+    Text3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Command31 = button(this, "Command31", "＋１", ui::twRect(60, 3150, 1300, 1000), 14);
+    Command5 = button(this, "Command5", "消去", ui::twRect(1400, 3150, 1300, 1000), 14);
+    Command4 = button(this, "Command4", "全てクリア", ui::twRect(2740, 3150, 1300, 1000), 11);
+    Command8 = button(this, "Command8", "メニュー", ui::twRect(4080, 3150, 1300, 1000), 12);
+    Command7 = button(this, "Command7", "精算", ui::twRect(5420, 3150, 1435, 1000), 16);
+    ui::setBackColor(Command7, QColor(255, 220, 160));
+}
