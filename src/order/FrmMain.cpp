@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "startup/Dialog1.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
@@ -820,6 +821,10 @@ void FrmMain::KTot_Click()
 void FrmMain::S1_Click()
 {
     ui::beep();
+    if (!FrmNIPP1::loaded()) {
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
+    }
     forms::showOwned(FrmNIPP1::instance(), this);
 }
 

@@ -5,7 +5,6 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <stdexcept>
 
 using namespace Module1;
 
@@ -42,18 +41,6 @@ Figures figuresOf(const db::Recordset& rs)
 const char* const kHourOf = "CAST(substr(USETI, 1, instr(USETI, ':') - 1) AS INTEGER)";
 
 } // namespace
-
-QStringList HourTexts(const QString& openHour)
-{
-    bool ok = false;
-    const int open = Trim(openHour).toInt(&ok);
-    if (!ok || open < 0 || open > 23)
-        throw std::invalid_argument("the opening hour is not a whole number from 0 to 23: " + openHour.toStdString());
-    QStringList hours;
-    for (int i = 1; i <= 24; ++i)
-        hours << QString::number((open - 1 + i) % 24);
-    return hours;
-}
 
 QVector<std::optional<Figures>> TotalByHour(const QDate& from, const QDate& to)
 {

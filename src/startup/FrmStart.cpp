@@ -1,4 +1,5 @@
 #include "startup/FrmStart.h"
+#include "startup/Dialog1.h"
 #include "platform/log.h"
 
 #include "customers/FrmADD2.h"
@@ -662,9 +663,13 @@ void FrmStart::Command3_Click()
 {
     ui::beep();
     // The second edition opens the material totals instead.
-    if (gStartup.editionMode == 0)
+    if (gStartup.editionMode == 0) {
+        if (!FrmNIPP1::loaded()) {
+            connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
+            connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
+        }
         forms::showOwned(FrmNIPP1::instance(), this);
-    else if (gStartup.editionMode == 1)
+    } else if (gStartup.editionMode == 1)
         forms::showOwned(FrmNI::instance(), this);
 }
 
