@@ -20,7 +20,6 @@ namespace {
 constexpr qint64 kButtonFaceNumber = -2147483633;
 constexpr qint64 kMenuColourNumber = -2147483644;
 constexpr int kFixedNameRows = 3;
-const QString kTitle = "Tarvoni!";
 
 bool isEnter(int key)
 {
@@ -135,12 +134,12 @@ void FrmDell::LoadModifiers()
                 mColourSnapshot << colour;
             }
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
             failed = true;
         }
     }
     if (failed)
-        msgbox::show("システムエラーの為、メニュー追加内容をロードする事が出来ませんでした。", Style::Exclamation, kTitle,
+        msgbox::show("システムエラーの為、メニュー追加内容をロードする事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
 }
 
@@ -154,7 +153,7 @@ void FrmDell::Command2_Click(int index)
         if (chosen.isValid())
             SetRowColour(index, ui::toColorNumber(chosen));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -166,7 +165,7 @@ void FrmDell::Command1_Click()
         if (k >= mNameSnapshot.size() || k >= mColourSnapshot.size()) {
             // The table held fewer rows than the screen: stop here.
             msgbox::show("システムエラーの為保存作業を正常に終了させる事が出来ませんでした。", Style::Exclamation,
-                         kTitle, this);
+                         msgbox::kAppTitle, this);
             return;
         }
         if (Text1[k]->text() == mNameSnapshot[k] && QString::number(mRowColour[k]) == mColourSnapshot[k])
@@ -180,9 +179,9 @@ void FrmDell::Command1_Click()
     if (failed)
         return;
     if (changed)
-        msgbox::show("登録作業が完了しました。", Style::Information, kTitle, this);
+        msgbox::show("登録作業が完了しました。", Style::Information, msgbox::kAppTitle, this);
     else
-        msgbox::show("変更箇所が無かった為、登録作業は行われませんでした。", Style::Information, kTitle, this);
+        msgbox::show("変更箇所が無かった為、登録作業は行われませんでした。", Style::Information, msgbox::kAppTitle, this);
 }
 
 bool FrmDell::SaveModifierRow(int row)
@@ -196,12 +195,12 @@ bool FrmDell::SaveModifierRow(int row)
             menus::SaveModifier(DataFile("SYSTEM.dat"), row + 1, name, colour);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored)
         msgbox::show("システムエラーの為 " + name + "を保存させる事が出来ませんでした。", Style::Exclamation,
-                     kTitle, this);
+                     msgbox::kAppTitle, this);
     return stored;
 }
 
@@ -219,7 +218,7 @@ void FrmDell::Text1_KeyDown(int index, int keyCode, Qt::KeyboardModifiers)
     if (!target)
         return;
     if (!target->isEnabled() || target->isHidden()) {
-        msgbox::show("システムエラーの為行の移動を行う事が出来ませんでした。", Style::Exclamation, kTitle, this);
+        msgbox::show("システムエラーの為行の移動を行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     target->setFocus(Qt::OtherFocusReason);

@@ -211,8 +211,8 @@ void FrmMENRec::LoadCategories()
             mGroupSnapshot[r] = name + "/" + kindText;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -243,8 +243,8 @@ void FrmMENRec::LoadCategoryMenus()
             mPriceSnapshot << price;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadMenusFailed, Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kLoadMenusFailed, Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -291,7 +291,7 @@ void FrmMENRec::Text2_LostFocus(int index)
 void FrmMENRec::Text3_GotFocus(int)
 {
     if (mGroupName.isEmpty())
-        msgbox::show("カテゴリーが選択されていません。", Style::Exclamation, "操作エラー", this);
+        msgbox::show("カテゴリーが選択されていません。", Style::Exclamation, msgbox::kOperationError, this);
 }
 
 void FrmMENRec::Text3_KeyUp(int index)
@@ -312,7 +312,7 @@ void FrmMENRec::Command2_Click(int index)
         if (chosen.isValid())
             SetSlotColour(index, ui::toColorNumber(chosen));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -376,11 +376,11 @@ bool FrmMENRec::SaveCategory(int index)
             menus::SaveCategory(DataFile("SYSTEM.dat"), index + 1, name, kind);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored)
-        msgbox::show(kSaveFailed, Style::Exclamation, "システムエラー", this);
+        msgbox::show(kSaveFailed, Style::Exclamation, msgbox::kSystemError, this);
     return stored;
 }
 
@@ -428,7 +428,7 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     // them would come back as several lines.
     if (name.contains('/') || name.contains('*')) {
         msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
-                     "入力エラー", this);
+                     msgbox::kInputError, this);
         return false;
     }
     // The price as staff type it: whole yen, grouping commas allowed, empty
@@ -438,7 +438,7 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     if (!priceText.trimmed().isEmpty()) {
         const auto typed = numbers::TypedWhole(priceText, 0, 2147483647);
         if (!typed) {
-            msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, "入力エラー",
+            msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, msgbox::kInputError,
                          this);
             return false;
         }
@@ -453,10 +453,10 @@ bool FrmMENRec::SaveMenuSlot(int slot)
             menus::SaveMenuSlot(DataFile("SYSTEM.dat"), entry);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored)
-        msgbox::show(kSaveFailed, Style::Exclamation, "システムエラー", this);
+        msgbox::show(kSaveFailed, Style::Exclamation, msgbox::kSystemError, this);
     return stored;
 }

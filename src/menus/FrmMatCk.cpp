@@ -26,7 +26,6 @@ using msgbox::Style;
 
 namespace {
 
-const QString kTitle = "Tarvoni!";
 const QString kApplicationTitle = "Velmaro System";
 
 // Material master
@@ -374,8 +373,8 @@ void FrmMatCk::LoadMaterialGroups()
     try {
         mGroups = menus::ReadMaterialGroups(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadGroupsFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadGroupsFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -384,8 +383,8 @@ void FrmMatCk::LoadMaterials()
     try {
         mMaterials = menus::ReadMaterials(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadMaterialsFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadMaterialsFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -477,8 +476,8 @@ void FrmMatCk::Text1_Change(int index)
     try {
         ShowNodeSelection();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kShowFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kShowFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -596,15 +595,15 @@ void FrmMatCk::RegisterMaterialOrGroup()
 {
     commitOpenEditor(Grid);
     if (Trim(Text1[1]->text()).isEmpty()) {
-        msgbox::show(kNoGroup, Style::Exclamation, kTitle, this);
+        msgbox::show(kNoGroup, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     if (MaterialEntered() && Trim(Text1[2]->text()).isEmpty()) {
-        msgbox::show(kNoMaterialName, Style::Exclamation, kTitle, this);
+        msgbox::show(kNoMaterialName, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     if (MaterialEntered() && (!purchaseValue(Grid->TextMatrix(1, 1)) || !purchaseValue(Grid->TextMatrix(2, 1)))) {
-        msgbox::show(kPurchaseNotNumbers, Style::Exclamation, "入力エラー", this);
+        msgbox::show(kPurchaseNotNumbers, Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     SaveMaterialOrGroup();
@@ -633,12 +632,12 @@ void FrmMatCk::SaveMaterialOrGroup()
             groupId = menus::SaveMaterial(DataFile("SYSTEM.dat"), entry);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored) {
         // What was typed stays in the boxes for another try.
-        msgbox::show(over ? kUpdateFailed : kInsertFailed, Style::Exclamation, kTitle, this);
+        msgbox::show(over ? kUpdateFailed : kInsertFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     if (over) {
@@ -671,9 +670,9 @@ void FrmMatCk::DeleteMaterialOrGroup()
             return;
         ReloadAndReselect(0, 0);
         if (groupFound)
-            msgbox::show("グループ名と以下の登録データを全て削除しました。", Style::Information, kTitle, this);
+            msgbox::show("グループ名と以下の登録データを全て削除しました。", Style::Information, msgbox::kAppTitle, this);
         else
-            msgbox::show(kAlreadyDeleted, Style::Exclamation, "操作エラー", this);
+            msgbox::show(kAlreadyDeleted, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
 
@@ -688,15 +687,15 @@ void FrmMatCk::DeleteMaterialOrGroup()
     try {
         deleted = menus::DeleteMaterial(DataFile("SYSTEM.dat"), materialId);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kDeleteMaterialFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kDeleteMaterialFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     ReloadAndReselect(groupId, 0);
     if (deleted)
-        msgbox::show("削除しました。", Style::Information, kTitle, this);
+        msgbox::show("削除しました。", Style::Information, msgbox::kAppTitle, this);
     else
-        msgbox::show(kAlreadyDeleted, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kAlreadyDeleted, Style::Exclamation, msgbox::kOperationError, this);
 }
 
 bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
@@ -705,8 +704,8 @@ bool FrmMatCk::DeleteGroupWithMaterials(bool& groupFound)
         groupFound = menus::DeleteGroup(DataFile("SYSTEM.dat"), SelectedGroupId);
         return true;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kDeleteGroupFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kDeleteGroupFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return false;
     }
 }
@@ -742,8 +741,8 @@ void FrmMatCk::LoadMenuGroupCache()
     try {
         mMenuGroups = menus::ReadMenuCategories(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadMenuGroupsFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadMenuGroupsFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -753,8 +752,8 @@ void FrmMatCk::LoadMenuCache()
     try {
         mMenus = menus::ReadMenus(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadMenusFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadMenusFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -817,8 +816,8 @@ void FrmMatCk::Text2_Change(int index)
         LoadMenuRecipe();
         MenuSelected = !Text2[1]->text().isEmpty() && !Text2[2]->text().isEmpty() ? 1 : 0;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kMenuPathFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kMenuPathFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -865,8 +864,8 @@ void FrmMatCk::LoadMenuRecipe()
             RecipeQuantitySnapshot << r.amount;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadRecipeFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadRecipeFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
     MenuMatList->setRows(RecipeRowCount + 1);
     RecipeMarkedRow = RecipeRowCount;
@@ -886,8 +885,8 @@ void FrmMatCk::AskSaveRecipe()
         if (a == msgbox::Yes)
             Command2[0]->click();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kAskSaveFailed, Style::Information, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kAskSaveFailed, Style::Information, msgbox::kAppTitle, this);
     }
 }
 
@@ -976,7 +975,7 @@ void FrmMatCk::AddMaterialToMenu()
         return; // cancelled
     const std::optional<qint32> q = wholeQuantity(answer);
     if (!q) {
-        msgbox::show(kAddMaterialFailed, Style::Exclamation, kTitle, this);
+        msgbox::show(kAddMaterialFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     if (*q != 0)
@@ -1026,18 +1025,18 @@ bool FrmMatCk::SaveRecipeRows()
             menus::SaveRecipe(DataFile("SYSTEM.dat"), menu, inserts, updates);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored) {
         // Nothing of this save was written; the list keeps what is unsaved.
         msgbox::show(inserts.isEmpty() && !updates.isEmpty() ? kRecipeUpdateFailed : kRecipeInsertFailed,
-                     Style::Exclamation, kTitle, this);
+                     Style::Exclamation, msgbox::kAppTitle, this);
         return false;
     }
     SetRecipeListHeader();
     LoadMenuRecipe();
-    msgbox::show(kRecipeSaved, Style::Exclamation, kTitle, this);
+    msgbox::show(kRecipeSaved, Style::Exclamation, msgbox::kAppTitle, this);
     return true;
 }
 
@@ -1058,13 +1057,13 @@ void FrmMatCk::DeleteRecipeRow()
         if (a == msgbox::Yes) {
             if (!menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id))
                 throw db::Error("recipe line " + QString::number(id) + " is no longer stored");
-            msgbox::show("削除完了", Style::Information, kTitle, this);
+            msgbox::show("削除完了", Style::Information, msgbox::kAppTitle, this);
         } else {
-            msgbox::show(kDeleteCancelled, Style::Exclamation, kTitle, this);
+            msgbox::show(kDeleteCancelled, Style::Exclamation, msgbox::kAppTitle, this);
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kRecipeNotSelected, Style::Exclamation, "操作エラー", this);
+        logging::failure(e);
+        msgbox::show(kRecipeNotSelected, Style::Exclamation, msgbox::kOperationError, this);
     }
     SetRecipeListHeader();
     LoadMenuRecipe();
@@ -1109,8 +1108,8 @@ void FrmMatCk::LoadMenusUsingMaterial()
             UsedInQuantitySnapshot << r.amount;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show(kLoadUsedInFailed, Style::Exclamation, kTitle, this);
+        logging::failure(e);
+        msgbox::show(kLoadUsedInFailed, Style::Exclamation, msgbox::kAppTitle, this);
     }
     MatList->setRows(UsedInRowCount + 1);
     Label2->setText(material + "が登録されているメニュー一覧を表示しています。\r\n量のみ変更する事が可能です。\r\n"
@@ -1145,7 +1144,7 @@ void FrmMatCk::MatList_DblClick()
         return;
     }
     SetUsedInEditing(false);
-    msgbox::show("ここでは「量」以外は編集する事が出来ません。", Style::Exclamation, kTitle, this);
+    msgbox::show("ここでは「量」以外は編集する事が出来ません。", Style::Exclamation, msgbox::kAppTitle, this);
 }
 
 void FrmMatCk::MatList_KeyDown(int keyCode)
@@ -1177,7 +1176,7 @@ void FrmMatCk::MatList_KeyDown(int keyCode)
         return;
     }
     SetUsedInEditing(false);
-    msgbox::show("ここでは「量」以外は編集する事が出来ません。", Style::Exclamation, kTitle, this);
+    msgbox::show("ここでは「量」以外は編集する事が出来ません。", Style::Exclamation, msgbox::kAppTitle, this);
 }
 
 void FrmMatCk::Bt_Click(int index)
@@ -1199,7 +1198,7 @@ void FrmMatCk::SaveUsedInQuantities()
             continue;
         const std::optional<double> typed = numbers::TypedDecimal(quantity, 0, 1e15);
         if (!typed) {
-            msgbox::show(kQuantityNotNumber, Style::Exclamation, "入力エラー", this);
+            msgbox::show(kQuantityNotNumber, Style::Exclamation, msgbox::kInputError, this);
             return;
         }
         changes.append({numbers::ValWhole(MatList->TextMatrix(i, 0)), *typed});
@@ -1212,20 +1211,20 @@ void FrmMatCk::SaveUsedInQuantities()
                 menus::SaveRecipe(DataFile("SYSTEM.dat"), QString(), {}, changes);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored) {
         // Nothing was written; the typed quantities stay for another try.
-        msgbox::show(kUsedInSaveFailed, Style::Exclamation, kTitle, this);
+        msgbox::show(kUsedInSaveFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     SetUsedInListHeader();
     LoadMenusUsingMaterial();
     if (changes.isEmpty())
-        msgbox::show("変更箇所が無かった為、保存作業は行われませんでした。", Style::Information, kTitle, this);
+        msgbox::show("変更箇所が無かった為、保存作業は行われませんでした。", Style::Information, msgbox::kAppTitle, this);
     else
-        msgbox::show("上書き保存をしました。", Style::Information, kTitle, this);
+        msgbox::show("上書き保存をしました。", Style::Information, msgbox::kAppTitle, this);
 }
 
 void FrmMatCk::DeleteUsedInRow()
@@ -1236,7 +1235,7 @@ void FrmMatCk::DeleteUsedInRow()
     const int a = msgbox::show(MatList->TextMatrix(UsedInRow, 1) + "を削除してもいいですか？", Style::YesNo,
                                kApplicationTitle, this);
     if (a != msgbox::Yes) {
-        msgbox::show(kDeleteCancelled, Style::Exclamation, kTitle, this);
+        msgbox::show(kDeleteCancelled, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     int deleted = 0;
@@ -1245,18 +1244,18 @@ void FrmMatCk::DeleteUsedInRow()
         try {
             deleted = menus::DeleteRecipeLine(DataFile("SYSTEM.dat"), id) ? 1 : 0;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
             deleted = -1;
         }
     }
     if (deleted < 0) {
-        msgbox::show(kUsedInDeleteFailed, Style::Exclamation, kTitle, this);
+        msgbox::show(kUsedInDeleteFailed, Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     SetUsedInListHeader();
     LoadMenusUsingMaterial();
     if (deleted > 0)
-        msgbox::show("削除を完了しました。", Style::Information, kTitle, this);
+        msgbox::show("削除を完了しました。", Style::Information, msgbox::kAppTitle, this);
     else
-        msgbox::show(kAlreadyDeleted, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kAlreadyDeleted, Style::Exclamation, msgbox::kOperationError, this);
 }

@@ -1,4 +1,5 @@
 #include "order/FrmACCT.h"
+#include "order/CheckoutRows.h"
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -47,9 +48,9 @@ void FrmACCT::Form_Load()
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、担当者情報を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
-                     this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、担当者情報を読み込む事が出来ませんでした。", Style::Exclamation,
+                     msgbox::kAppTitle, this);
     }
 }
 
@@ -93,17 +94,11 @@ void FrmACCT::SaveDeliveryPerson()
 {
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {mDeliveryRowId});
-        if (!rs.EOF_()) {
-            rs.Edit();
-            rs.setValue("USEACC2", Trim(mStaffChoice));
-            rs.Update();
-        }
+        order::StoreDeliveryPerson(DataFile("USE.dat"), mDeliveryRowId, mStaffChoice);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、配達者の保存を行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
-                     this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、配達者の保存を行う事が出来ませんでした。", Style::Exclamation,
+                     msgbox::kAppTitle, this);
     }
 }
 

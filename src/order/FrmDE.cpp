@@ -1,6 +1,7 @@
 #include "order/FrmDE.h"
 #include "platform/log.h"
 
+#include "order/CheckoutRows.h"
 #include "order/FrmCash.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -77,26 +78,20 @@ void FrmDE::LookupSlipAmount()
     // Only today's stored orders count: deleted orders and the point-share
     // rows that carry the same slip number are passed over.
     const std::optional<qint64> slip = numbers::TypedWhole(Text1->text(), 0, std::numeric_limits<qint64>::max());
-    bool found = false;
+    std::optional<qint64> amount;
     try {
-        if (slip) {
-            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            db::Recordset rs(d, "SELECT USETAX FROM USE WHERE DID = ? AND USEDAY = ? AND USEJUB = 0"
-                   " AND COALESCE(USEC2, 0) <> 2 ORDER BY USEID LIMIT 1", {*slip, clock_::today()});
-            if (!rs.EOF_()) {
-                mSlipAmount = numbers::ValWhole(FieldText(rs, "USETAX"));
-                found = true;
-            }
-        }
+        if (slip)
+            amount = order::SlipAmountOfDay(DataFile("USE.dat"), *slip, clock_::today());
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、伝票を読み込む事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、伝票を読み込む事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
-    if (!found) {
-        msgbox::show("本日の伝票に、この伝票番号はありません。", Style::Exclamation, "Tarvoni!", this);
+    if (!amount) {
+        msgbox::show("本日の伝票に、この伝票番号はありません。", Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
+    mSlipAmount = *amount;
 
     FrmCash* cash = FrmCash::instance();
     if (gSettings.slipSlot == 1) {

@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "reports/FrmNIPP1.h"
+#include "shared/Dialog1.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
@@ -710,6 +711,10 @@ void FrmMain::KTot_Click()
 void FrmMain::S1_Click()
 {
     ui::beep();
+    if (!FrmNIPP1::loaded()) {
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
+    }
     forms::showOwned(FrmNIPP1::instance(), this);
 }
 

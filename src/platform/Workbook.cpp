@@ -3,7 +3,7 @@
 #include "platform/Workbook.h"
 
 #include "platform/lazylib.h"
-#include "shared/Dates.h"
+#include "platform/weekdays.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -381,7 +381,7 @@ QString formatDate(double v, const QVector<Token>& toks)
         } else if (c == 's') {
             out += n >= 2 ? QString::number(se).rightJustified(2, '0') : QString::number(se);
         } else if (c == 'a') {
-            out += n >= 4 ? dates::WeekdayName(d) : dates::WeekdayChar(d);
+            out += n >= 4 ? weekdays::Name(d.dayOfWeek()) : weekdays::Char(d.dayOfWeek());
         } else {
             out += r.text;
         }

@@ -19,15 +19,13 @@ Q_LOGGING_CATEGORY(lcDb, "tarvoni.db")
 
 namespace db {
 
-Error::Error(const QString& what) : std::runtime_error(what.toStdString())
-{
-    qCWarning(lcDb).noquote() << what;
-}
+// An error is not logged where it is thrown: the handler that catches it
+// logs it once (logging::failure), with where it was caught.
+Error::Error(const QString& what) : std::runtime_error(what.toStdString()) {}
 
 Error::Error(const QString& what, const QString& file, int code)
     : std::runtime_error(what.toStdString()), m_file(file), m_code(code)
 {
-    qCWarning(lcDb).noquote() << what;
 }
 
 namespace {
@@ -311,8 +309,9 @@ void removeDeadJournals(const QString& folder, const QStringList& files)
             if (QFileInfo::exists(dir.filePath(name)) && !QFile::remove(dir.filePath(name)))
                 qCWarning(lcDb).noquote() << "cannot remove the dead journal" << dir.filePath(name);
         }
-    } catch (const std::exception&) {
-        // Logged by Error; the journals stay for the next start.
+    } catch (const std::exception& e) {
+        // The journals stay for the next start.
+        qCWarning(lcDb).noquote() << "the dead journals of" << folder << "stay:" << e.what();
     }
     locks.clear();
     locked.clear();
@@ -327,8 +326,9 @@ void recoverFolder(const QString& folder)
     for (const QString& name : files) {
         try {
             recoverFile(dir.filePath(name));
-        } catch (const std::exception&) {
-            // Logged by Error; the screens report what they cannot read.
+        } catch (const std::exception& e) {
+            // The screens report what they cannot read.
+            qCWarning(lcDb).noquote() << "recovering" << dir.filePath(name) << "failed:" << e.what();
         }
     }
     removeDeadJournals(folder, files);

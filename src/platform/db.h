@@ -22,8 +22,8 @@ struct sqlite3_value;
 
 namespace db {
 
-// Every error is logged (category "tarvoni.db") as it is raised, so a
-// failure a screen answers without a message still leaves a log line.
+// Errors are not logged as they are raised: the handler that catches one
+// logs it once (logging::failure), a handler that shows no message too.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& what);

@@ -103,6 +103,21 @@ void failure(const char* where, const QString& text)
     qCWarning(lcFailure).noquote() << where << "failed:" << text;
 }
 
+QString placeText(const std::source_location& where)
+{
+    QString file = QString::fromUtf8(where.file_name());
+    const qsizetype src = file.lastIndexOf(QStringLiteral("/src/"));
+    if (src >= 0)
+        file = file.mid(src + 5);
+    return QStringLiteral("%1 (%2:%3)").arg(QString::fromUtf8(where.function_name()), file).arg(where.line());
+}
+
+void failure(const std::exception& e, std::source_location where)
+{
+    qCWarning(lcFailure).noquote() << placeText(where) << "failed:" << QString::fromUtf8(e.what());
+    dbfile::noteFailure(e);
+}
+
 void failure(const char* where, const std::exception& e)
 {
     failure(where, QString::fromUtf8(e.what()));

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
+#include <source_location>
 
 Q_DECLARE_LOGGING_CATEGORY(lcFailure)
 
@@ -27,9 +28,16 @@ void uninstall();
 // The file records are written to, empty when none.
 QString logFile();
 
-// Records a caught failure: where it happened and the exception's text
-// (for a database error that holds the SQL and the engine's message).
+// Records a caught failure: the exception's text (for a database error that
+// holds the SQL and the engine's message) under the function, file and line
+// of the catch that called it. A database error is recorded here only: the
+// database layer does not log the errors it throws.
+void failure(const std::exception& e, std::source_location where = std::source_location::current());
+// The same under a name written by hand; the older form of the call.
 void failure(const char* where, const std::exception& e);
 void failure(const char* where, const QString& text);
+
+// "function (file:line)" of a place in the source, the file from src/ on.
+QString placeText(const std::source_location& where);
 
 } // namespace logging

@@ -135,7 +135,7 @@ void scriptCloseNotice()
 
 QString defaultTitle()
 {
-    return QStringLiteral("Tarvoni!");
+    return QString::fromUtf8(kAppTitle);
 }
 
 int show(const QString& message, Style style, const QString& title, QWidget* parent)

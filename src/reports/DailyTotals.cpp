@@ -5,7 +5,6 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <stdexcept>
 
 using namespace Module1;
 
@@ -40,22 +39,6 @@ Figures figuresOf(const db::Recordset& rs)
 
 // The hour of a stored time ("HH:mm:ss"; "H:mm:ss" read alike).
 const char* const kHourOf = "CAST(substr(USETI, 1, instr(USETI, ':') - 1) AS INTEGER)";
-
-} // namespace
-
-QStringList HourTexts(std::optional<int> openHour)
-{
-    if (!openHour || *openHour < 0 || *openHour > 23)
-        throw std::invalid_argument("the opening hour is not a whole number from 0 to 23: "
-                                    + (openHour ? std::to_string(*openHour) : std::string("none")));
-    const int open = *openHour;
-    QStringList hours;
-    for (int i = 1; i <= 24; ++i)
-        hours << QString::number((open - 1 + i) % 24);
-    return hours;
-}
-
-namespace {
 
 // The valid orders of the days from..to by hour of their time, or by day and
 // hour: each row with an hour of the day handed to take(rs, hour).

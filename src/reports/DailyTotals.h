@@ -30,11 +30,6 @@ struct Figures {
     bool operator==(const Figures&) const = default;
 };
 
-// The 24 hours of the business day from the opening hour, as plain whole
-// numbers ("9", "10", … "23", "0", … "8"). Throws std::invalid_argument when
-// there is no opening hour or it is not from 0 to 23.
-QStringList HourTexts(std::optional<int> openHour);
-
 // One column of the hour grid: an hour of the business day or an order class.
 struct ReportColumn {
     QString header;  // the hour as a number, or the class text ("" for none)
@@ -60,7 +55,8 @@ QHash<QString, QVector<std::optional<Figures>>> TotalByDayAndHour(const QDate& f
 // Valid orders of the days from..to by order class, in class order; a
 // missing class and the empty class are one group, "".
 QVector<ReportColumn> TotalByClass(const QDate& from, const QDate& to);
-// The hour grid's columns: the hours in the order of `hours`, no figures yet.
+// The hour grid's columns: the hours in the order of `hours`
+// (statistics::HourTexts), no figures yet.
 QVector<ReportColumn> HourColumns(const QStringList& hours);
 // Writes the figures of each hour into its column.
 void FillHours(QVector<ReportColumn>& columns, const QVector<std::optional<Figures>>& byHour);

@@ -7,7 +7,7 @@
 #include "platform/ui.h"
 #include "reports/DailyReportLayouts.h"
 #include "shared/Module1.h"
-#include "shared/Dialog1.h"
+#include "statistics/BusinessHours.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -165,10 +165,7 @@ void FrmNIPP1::Command1_Click()
     mReportKind = k;
 
     try {
-        Dialog1* notice = Dialog1::instance();
-        notice->setWindowTitle("必要なデータを収集しています。しばらくお待ちください･･･");
-        notice->Label1->setText("集計作業中･･･");
-        forms::showOwned(notice, this);
+        emit busyNoticeShown(this, "必要なデータを収集しています。しばらくお待ちください･･･", "集計作業中･･･");
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ui::BusyCursor busy;
 
@@ -203,12 +200,11 @@ void FrmNIPP1::Command1_Click()
         if (SaveReportTables())
             OpenDailyReports();
 
-        if (Dialog1::loaded())
-            Dialog1::instance()->Command1->click();
+        emit busyNoticeClosed();
         Label1->setText("出力完了");
         mHourTexts.clear();
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.Command1_Click", e);
+        logging::failure(e);
         runFailed();
     }
 }
@@ -216,18 +212,17 @@ void FrmNIPP1::Command1_Click()
 void FrmNIPP1::runFailed()
 {
     Label1->setText("システムエラーの為出力作業を完了させる事が出来ませんでした。");
-    if (Dialog1::loaded())
-        Dialog1::instance()->Command1->click();
+    emit busyNoticeClosed();
 }
 
 bool FrmNIPP1::SetupReportList()
 {
     try {
-        mHourTexts = HourTexts(gSettings.openHour);
+        mHourTexts = statistics::HourTexts(gSettings.openHour);
         mHourGrid = HourColumns(mHourTexts);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.SetupReportList", e);
+        logging::failure(e);
         return false;
     }
 }
@@ -240,7 +235,7 @@ bool FrmNIPP1::TotalDayByHour()
         mHourGrid += TotalByClass(d, d);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.TotalDayByHour", e);
+        logging::failure(e);
         return false;
     }
 }
@@ -252,7 +247,7 @@ bool FrmNIPP1::TotalByDeliveryPerson()
         mPersonGrid = dailyreport::TotalByDeliveryPerson(subjectDay());
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.TotalByDeliveryPerson", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、配達者集計を正常に行う事が出来ませんでした。", Style::OkOnly, QString(), this);
         return false;
     }
@@ -268,7 +263,7 @@ bool FrmNIPP1::TotalPeriodByKind()
         mHourGrid += TotalByClass(f, t);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.TotalPeriodByKind", e);
+        logging::failure(e);
         return false;
     }
 }
@@ -280,7 +275,7 @@ bool FrmNIPP1::TotalPeriodByDay()
         mPersonGrid = TotalByDayAndClass(DTP[0]->date(), DTP[1]->date());
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.TotalPeriodByDay", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、日別集計を正常に行う事が出来ませんでした。", Style::OkOnly, QString(), this);
         return false;
     }
@@ -296,8 +291,8 @@ bool FrmNIPP1::SaveReportTables()
             RefillDeli(DeliRows(mPersonGrid));
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.SaveReportTables", e);
-        msgbox::show("システムエラーの為、データの一時保存が行えませんでした。K_DELL", Style::Exclamation, "Tarvoni!",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、データの一時保存が行えませんでした。K_DELL", Style::Exclamation, msgbox::kAppTitle,
                      this);
         return false;
     }
@@ -315,8 +310,8 @@ void FrmNIPP1::OpenDailyReports()
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
             datareport::print(ReportDeli(), ReadDeliRows(), clock_::now());
     } catch (const std::exception& e) {
-        logging::failure("FrmNIPP1.OpenDailyReports", e);
-        msgbox::show("システムエラーの為、日報の出力が行われませんでした。", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、日報の出力が行われませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 

@@ -59,6 +59,14 @@ public:
     // by day and class.
     const QVector<dailyreport::ReportRow>& PersonGrid() const { return mPersonGrid; }
 
+signals:
+    // The busy notice of a run: to be shown modeless, owned by owner (this
+    // screen), with its window caption and text while the run collects the
+    // report; closed when the run ends. The opener connects them to the
+    // program's busy notice.
+    void busyNoticeShown(QWidget* owner, const QString& caption, const QString& text);
+    void busyNoticeClosed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

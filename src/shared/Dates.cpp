@@ -1,11 +1,10 @@
 #include "shared/Dates.h"
 
+#include "platform/weekdays.h"
+
 namespace dates {
 
 namespace {
-
-// Monday first, as QDate::dayOfWeek counts.
-const char16_t kWeekdays[7] = {u'月', u'火', u'水', u'木', u'金', u'土', u'日'};
 
 bool isDigit(QChar c)
 {
@@ -34,15 +33,12 @@ void twoDigits(QString& out, int v)
 
 QString WeekdayChar(int dayOfWeek)
 {
-    if (dayOfWeek < 1 || dayOfWeek > 7)
-        return QString();
-    return QString(QChar(kWeekdays[dayOfWeek - 1]));
+    return weekdays::Char(dayOfWeek);
 }
 
 QString WeekdayName(int dayOfWeek)
 {
-    const QString c = WeekdayChar(dayOfWeek);
-    return c.isEmpty() ? c : c + QStringLiteral("曜日");
+    return weekdays::Name(dayOfWeek);
 }
 
 QString WeekdayChar(const QDate& d)

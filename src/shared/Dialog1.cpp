@@ -31,3 +31,17 @@ void Dialog1::Command1_Click()
 {
     unload();
 }
+
+void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& text)
+{
+    Dialog1* notice = instance();
+    notice->setWindowTitle(caption);
+    notice->Label1->setText(text);
+    forms::showOwned(notice, owner);
+}
+
+void Dialog1::closeNotice()
+{
+    if (loaded())
+        instance()->Command1->click();
+}

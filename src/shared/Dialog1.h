@@ -15,4 +15,10 @@ public:
     QPushButton* Command1;
     void Form_Load();
     void Command1_Click();
+
+    // For a caller that announces its long operation by a signal: shows the
+    // notice with caption and text, modeless, owned by owner; and closes it
+    // (presses Command1) when it is loaded.
+    static void showFor(QWidget* owner, const QString& caption, const QString& text);
+    static void closeNotice();
 };

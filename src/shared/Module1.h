@@ -1,12 +1,18 @@
-// Module1: the program's shared variables and its shared helpers.
+// Module1: the program's shared variables. Its helpers have headers of
+// their own (FieldText.h, TableIds.h, Trim.h, DataFiles.h), so a file that
+// uses a helper need not see these variables; this header still includes
+// them for the files that reach them through it.
 // The variables are grouped by what they belong to (the settings, the call,
 // the order in progress, the hand-over between forms), so a group is reset
 // with one assignment (gCall = {}). They live for the whole run, start empty
 // and are never saved. Nothing here needs a widget.
 #pragma once
 
-#include "platform/db.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
 #include "shared/Numbers.h"
+#include "shared/TableIds.h"
+#include "shared/Trim.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +20,6 @@
 #include <optional>
 
 namespace Module1 {
-
-// ---- data folder
-inline QString gDataFolder;      // always ends with a separator
 
 // ---- start-up switches and caller-ID ports
 // The edition the program runs as: always the first (0), which opens the
@@ -95,58 +98,5 @@ inline DoorVariables gDoors;
 
 // Returns every variable to its empty start value.
 void Reset();
-
-// Whether FieldText shows a field of this declared type as it is stored:
-// a text as it is, a whole number in plain decimal (no DATE, TIME, YESNO).
-bool IsPlainType(const QString& declaredType);
-// A field of the current row as text: "" for Null, whole numbers in plain
-// decimal, DATE columns "yyyy/MM/dd", TIME columns "H:mm:ss", YESNO columns
-// "True"/"False". Throws db::Error for an unknown field or no current row.
-QString FieldText(const db::Recordset& rs, const QString& field);
-// The same for the field at a position (db::Recordset::column), for lists
-// that read many rows: the field is looked up once per query.
-QString FieldText(const db::Recordset& rs, int column);
-// The same for a value read from a column declared declaredType, for code
-// that reads a statement of its own.
-QString FieldText(const QVariant& value, const QString& declaredType);
-// Val(FieldText(rs, column)), taking a whole number stored as one as it is.
-double FieldNumber(const db::Recordset& rs, int column);
-// The same for the current row of a Reader.
-QString FieldText(const db::Reader& rs, int column);
-double FieldNumber(const db::Reader& rs, int column);
-// FieldText and FieldNumber of a field of the reader's current row, from one
-// look at the value, for lists that show a figure and also count with it.
-struct FieldValue {
-    QString text;
-    bool whole = false; // a whole number stored as one, in a plain field
-    qint64 integer = 0;
-    // FieldNumber of the field.
-    double number() const;
-};
-FieldValue ReadField(const db::Reader& rs, int column);
-// The same where the caller has looked up IsPlainType of the field's
-// declared type once per query.
-FieldValue ReadField(const db::Reader& rs, int column, bool plainType);
-// FieldText of a field of the reader's current row, as UTF-8: the stored
-// bytes themselves where they are the text already (valid until the next
-// step), else the text made in spare.
-QByteArrayView FieldUtf8(const db::Reader& rs, int column, QByteArray& spare);
-
-// The next key of a table: the highest key plus one, 1 on an empty table.
-// Runs only inside the write transaction that inserts the row (db::Error
-// outside one), so that no other program can take the same key. Throws
-// db::Error on failure.
-qint64 NextTableId(db::Database& database, const QString& table, const QString& keyField);
-
-// Removes leading and trailing blanks (U+0020) only, as every screen's
-// trimming does; other white space stays.
-QString Trim(const QString& text);
-
-// Opens a file of the data folder.
-QString DataFile(const QString& fileName);
-// SETPORT.dat of the program folder: the stored data folder (PATH) and the
-// caller-ID port (PORTC) belong to this counter, wherever its data folder is,
-// so counters sharing a data folder keep a port each.
-QString CounterSettingsFile();
 
 } // namespace Module1

@@ -133,7 +133,7 @@ void FrmACCREC::Form_Load()
     try {
         categories = staff::StaffCategories(DataFile("SYSTEM.dat"));
     } catch (const std::exception& e) {
-        logging::failure("FrmACCREC.Form_Load", e);
+        logging::failure(e);
         // The screen stays open with what it has, without staff rows.
         return;
     }
@@ -190,8 +190,8 @@ void FrmACCREC::LoadStaffRows()
             Label3[k]->setText(QString::number(mKeys[k]));
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmACCREC.LoadStaffRows", e);
-        msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, "システムエラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、従業員をロードする事が出来ませんでした。", Style::Exclamation, msgbox::kSystemError,
                      this);
     }
 }
@@ -250,11 +250,11 @@ bool FrmACCREC::WriteStaffRows()
             staff::SaveStaffRows(DataFile("SYSTEM.dat"), rows);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure("FrmACCREC.WriteStaffRows", e);
+            logging::failure(e);
         }
     }
     if (!stored)
-        msgbox::show("システムエラーの為、従業員を登録する事が出来ませんでした。", Style::Exclamation, "システムエラー",
+        msgbox::show("システムエラーの為、従業員を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kSystemError,
                      this);
     return stored;
 }

@@ -266,7 +266,7 @@ void FrmSHL::LoadEmployeeRows()
         }
     } catch (const std::exception& e) {
         // The employees read so far keep their columns.
-        logging::failure("FrmSHL.LoadEmployeeRows", e);
+        logging::failure(e);
     }
 }
 
@@ -357,8 +357,8 @@ void FrmSHL::LoadMonthCards()
                 List3->setTextMatrix(r, c + 4, worktime::HoursText(*worked));
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmSHL.LoadMonthCards", e);
-        msgbox::show("システムエラー TLoad", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラー TLoad", Style::Critical, msgbox::kSystemError, this);
         return;
     }
     if (cards > 0)
@@ -425,11 +425,11 @@ void FrmSHL::Command4_Click()
     for (int k = 0; k < 4; ++k) {
         const QString h = Trim(Combo1[2 * k]->currentText()), m = Trim(Combo1[2 * k + 1]->currentText());
         if (h.isEmpty() != m.isEmpty()) {
-            msgbox::show(QString(kPairNames[k]) + "時間に不足があります。", Style::Exclamation, "入力エラー", this);
+            msgbox::show(QString(kPairNames[k]) + "時間に不足があります。", Style::Exclamation, msgbox::kInputError, this);
             return;
         }
         if (!h.isEmpty() && !correctionTime(h, m)) {
-            msgbox::show(QString(kPairNames[k]) + "時間が正しくありません。", Style::Exclamation, "入力エラー", this);
+            msgbox::show(QString(kPairNames[k]) + "時間が正しくありません。", Style::Exclamation, msgbox::kInputError, this);
             return;
         }
     }
@@ -464,13 +464,13 @@ bool FrmSHL::SaveCorrection()
             text = overwrite ? "タイムカードの上書き保存が完了しました。" : "タイムカードの新規保存が完了しました。";
             title = overwrite ? "上書き保存" : "新規保存";
         } catch (const std::exception& e) {
-            logging::failure("FrmSHL.SaveCorrection", e);
+            logging::failure(e);
         }
     }
     if (stored)
         msgbox::show(text, Style::Information, title, this);
     else
-        msgbox::show("システムエラーの為、タイムカードの記録が行われませんでした。", Style::Critical, "システムエラー",
+        msgbox::show("システムエラーの為、タイムカードの記録が行われませんでした。", Style::Critical, msgbox::kSystemError,
                      this);
     return stored;
 }
@@ -495,10 +495,10 @@ void FrmSHL::Command7_Click()
         if (!shown)
             logging::failure("FrmSHL.Command7_Click", "no program opened the exported workbook " + path);
     } catch (const std::exception& e) {
-        logging::failure("FrmSHL.ExportGridToExcel", e);
+        logging::failure(e);
     }
     if (!shown)
-        msgbox::show("システムエラーの為、エクセル出力が行われませんでした。", Style::Exclamation, "システムエラー",
+        msgbox::show("システムエラーの為、エクセル出力が行われませんでした。", Style::Exclamation, msgbox::kSystemError,
                      this);
     Label10->hide();
 }

@@ -180,7 +180,7 @@ void FrmSHT::Form_Load()
         mScheduleCode.clear();
         clearTimeBoxes();
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.Form_Load", e);
+        logging::failure(e);
         msgbox::show("タイムカードを起動する為の必要な情報を集める事が出来ませんでした。", Style::OkOnly,
                      kApplicationTitle, this);
     }
@@ -202,8 +202,8 @@ void FrmSHT::LoadSchedule()
         // load, but nothing keeps them.
         staff::ScheduleTimes(DataFile("TC.dat"), Trim(mScheduleCode).toLongLong(), mMonthKey);
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.LoadSchedule", e);
-        msgbox::show("システムエラーの為、出勤情報の読み込みが行われませんでした。", Style::Critical, "システムエラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、出勤情報の読み込みが行われませんでした。", Style::Critical, msgbox::kSystemError,
                      this);
     }
     refocus();
@@ -217,7 +217,7 @@ void FrmSHT::Text1_KeyDown(int /*index*/, int keyCode)
         return;
     clearTimeBoxes();
     if (Trim(Text1[0]->text()).isEmpty()) {
-        msgbox::show(kNoCode, Style::Exclamation, "Tarvoni!", this);
+        msgbox::show(kNoCode, Style::Exclamation, msgbox::kAppTitle, this);
         refocus();
         return;
     }
@@ -232,7 +232,7 @@ void FrmSHT::Command2_Click()
 {
     clearTimeBoxes();
     if (Trim(Text1[0]->text()).isEmpty()) {
-        msgbox::show(kNoCode, Style::Exclamation, "Tarvoni!", this);
+        msgbox::show(kNoCode, Style::Exclamation, msgbox::kAppTitle, this);
         refocus();
         return;
     }
@@ -269,14 +269,14 @@ bool FrmSHT::LoadEmployeeName()
     try {
         who = lookUpEmployee();
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.LoadEmployeeName", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、従業員情報を表示させる事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!", this);
+                     msgbox::kAppTitle, this);
         refocus();
         return false;
     }
     if (!who) {
-        msgbox::show(kUnknownCode, Style::Exclamation, "Tarvoni!", this);
+        msgbox::show(kUnknownCode, Style::Exclamation, msgbox::kAppTitle, this);
         refocus();
         return false;
     }
@@ -301,8 +301,8 @@ void FrmSHT::LoadTodayCard()
             }
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.LoadTodayCard", e);
-        msgbox::show("システムエラー TLoad", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラー TLoad", Style::Critical, msgbox::kSystemError, this);
         refocus();
     }
 }
@@ -312,7 +312,7 @@ void FrmSHT::LoadTodayCard()
 void FrmSHT::Command1_Click(int index)
 {
     if (Trim(Text1[0]->text()).isEmpty()) {
-        msgbox::show("従業員情報を読み込んでから処理を行って下さい。", Style::Information, "Tarvoni!", this);
+        msgbox::show("従業員情報を読み込んでから処理を行って下さい。", Style::Information, msgbox::kAppTitle, this);
         refocus();
         return;
     }
@@ -331,7 +331,7 @@ void FrmSHT::Command1_Click(int index)
 std::optional<FrmSHT::Employee> FrmSHT::employeeToStamp()
 {
     if (Trim(Text1[0]->text()).isEmpty()) {
-        msgbox::show(kNoCode, Style::Exclamation, "Tarvoni!", this);
+        msgbox::show(kNoCode, Style::Exclamation, msgbox::kAppTitle, this);
         refocus();
         return std::nullopt;
     }
@@ -339,15 +339,15 @@ std::optional<FrmSHT::Employee> FrmSHT::employeeToStamp()
     try {
         who = lookUpEmployee();
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.Command3_Click", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、従業員情報を表示させる事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!", this);
+                     msgbox::kAppTitle, this);
         refocus();
         return std::nullopt;
     }
     if (!who) {
         Text1[1]->clear();
-        msgbox::show(kUnknownCode, Style::Exclamation, "Tarvoni!", this);
+        msgbox::show(kUnknownCode, Style::Exclamation, msgbox::kAppTitle, this);
         refocus();
     }
     return who;
@@ -379,13 +379,13 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
         // two stations clocking in together make one card with one key.
         if (staff::ClockIn(DataFile("TC.dat"), who.code, who.name, QDateTime(clock_::today(), now))
             == staff::ClockInResult::AlreadyClockedIn)
-            out = {"すでにタイムカードが出勤扱いにてチェックされています。", Style::Critical, "操作エラー"};
+            out = {"すでにタイムカードが出勤扱いにてチェックされています。", Style::Critical, msgbox::kOperationError};
         else
             out = {who.name + "さん　おはようございます。今日も一日気合を入れて業務に励んで下さい。", Style::Information,
                    "出勤確認", true};
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.ClockIn", e);
-        out = {"システムエラーの為、出勤情報の記録が行われませんでした。", Style::Critical, "システムエラー"};
+        logging::failure(e);
+        out = {"システムエラーの為、出勤情報の記録が行われませんでした。", Style::Critical, msgbox::kSystemError};
     }
     msgbox::show(out.text, out.style, out.title, this);
     refocus();
@@ -395,7 +395,7 @@ bool FrmSHT::ClockIn(const Employee& who, const QTime& now)
 bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
 {
     using staff::StampResult;
-    const QString refused = "操作エラー";
+    const QString refused = msgbox::kOperationError;
     const staff::Stamp stamp = mAction == BreakStartAction ? staff::Stamp::BreakStart
                                : mAction == BreakEndAction ? staff::Stamp::BreakEnd
                                                            : staff::Stamp::ClockOut;
@@ -434,8 +434,8 @@ bool FrmSHT::StampBreakOrLeave(const Employee& who, const QTime& now)
             break;
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmSHT.StampBreakOrLeave", e);
-        out = {"システムエラーの為、タイムカードの記録が行われませんでした。", Style::Critical, "システムエラー"};
+        logging::failure(e);
+        out = {"システムエラーの為、タイムカードの記録が行われませんでした。", Style::Critical, msgbox::kSystemError};
     }
     msgbox::show(out.text, out.style, out.title, this);
     if (out.refocus)

@@ -1,4 +1,5 @@
 #include "startup/FrmStart.h"
+#include "shared/Dialog1.h"
 #include "platform/log.h"
 
 #include "customer_panel/CallerWords.h"
@@ -636,6 +637,10 @@ void FrmStart::Command2_Click()
 void FrmStart::Command3_Click()
 {
     ui::beep();
+    if (!FrmNIPP1::loaded()) {
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
+        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
+    }
     forms::showOwned(FrmNIPP1::instance(), this);
 }
 

@@ -28,7 +28,6 @@ using namespace statistics;
 
 namespace {
 
-const QString kSystemError = "システムエラー";
 const QString kTotalFailed = "システムエラーの為、集計作業を行う事が出来ませんでした。 T-%1";
 
 // Widths of the totals grids in twips; the amount columns hold a month's
@@ -306,8 +305,8 @@ void FrmTotal::LoadOrderList()
     try {
         list = statistics::salesList(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal.LoadOrderList", e);
-        msgbox::show("システムエラー　（T-01)", Style::Critical, kSystemError, this);
+        logging::failure(e);
+        msgbox::show("システムエラー　（T-01)", Style::Critical, msgbox::kSystemError, this);
         return;
     }
 
@@ -383,8 +382,8 @@ void FrmTotal::Command12_Click()
     try {
         days = statistics::totalsByDay(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal.Command12_Click", e);
-        msgbox::show(kTotalFailed.arg(2), Style::Exclamation, kSystemError, this);
+        logging::failure(e);
+        msgbox::show(kTotalFailed.arg(2), Style::Exclamation, msgbox::kSystemError, this);
         ClearTotals();
         Label27->hide();
         return;

@@ -154,7 +154,7 @@ void FrmTotal11::TotalMenusAndMaterials()
     try {
         mCounts = stockbook::menuTotals(Module1::DataFile("USE.dat"), DTP5->date(), DTP6->date());
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal11.TotalMenusAndMaterials", e);
+        logging::failure(e);
         mCounts.clear();
         msgbox::show("選択された集計期間にデータが存在しません。", Style::Exclamation, "集計結果", this);
     }
@@ -164,16 +164,16 @@ void FrmTotal11::TotalMenusAndMaterials()
 bool FrmTotal11::LoadMaterialUseAndCost()
 {
     try {
-        mUse = stockbook::materialUse(Module1::DataFile("SYSTEM.dat"), mCounts);
-        db::Database d(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        mMaterials = stockbook::readMaterials(d);
+        stockbook::MaterialUsage usage = stockbook::readMaterialUsage(Module1::DataFile("SYSTEM.dat"), mCounts);
+        mUse = std::move(usage.use);
+        mMaterials = std::move(usage.materials);
     } catch (const std::exception& e) {
         // No cost from half-read lists: the cost list is emptied.
-        logging::failure("FrmTotal11.LoadMaterialUseAndCost", e);
+        logging::failure(e);
         ClearCost();
         stockpanel::FillUsage(TList4, {});
         TList5->setRows(1);
-        msgbox::show("システムエラー　(Mat_Tot2)", Style::Critical, "システムエラー", this);
+        msgbox::show("システムエラー　(Mat_Tot2)", Style::Critical, msgbox::kSystemError, this);
         return false;
     }
     stockpanel::FillUsage(TList4, mUse);
@@ -240,7 +240,7 @@ void FrmTotal11::ExportStockToExcel()
         else if (mExportSource == "3")
             mLastExportFile = spreadsheet::saveAndOpen(*StockPage->StockWorkbook(), "在庫");
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal11.ExportStockToExcel", e);
-        msgbox::show("システムエラーの為、グラフの所得が行われませんでした。E2", Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、グラフの所得が行われませんでした。E2", Style::Exclamation, msgbox::kSystemError, this);
     }
 }

@@ -157,7 +157,7 @@ void FrmTotal2::Form_Load()
     try {
         appendHourColumns(List, businessHours(), mHourList);
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal2.Form_Load", e);
+        logging::failure(e);
     }
 }
 
@@ -238,10 +238,10 @@ void FrmTotal2::closeEvent(QCloseEvent* event)
     unload();
 }
 
-void FrmTotal2::RunFailed(const char* where, const std::exception& e)
+void FrmTotal2::RunFailed(const std::exception& e, std::source_location where)
 {
-    logging::failure(where, e);
-    msgbox::show(kRunFailed, Style::Exclamation, "システムエラー", this);
+    logging::failure(e, where);
+    msgbox::show(kRunFailed, Style::Exclamation, msgbox::kSystemError, this);
 }
 
 // ---------------------------------------------------------------- menu ranking
@@ -265,7 +265,7 @@ bool FrmTotal2::MenuRanking()
     try {
         menus = menuRanking(DataFile("USE.dat"), DTP3->date(), DTP4->date());
     } catch (const std::exception& e) {
-        RunFailed("FrmTotal2.MenuRanking", e);
+        RunFailed(e);
         return false;
     }
     FlexGrid::BulkFill bulk(TList2);
@@ -306,7 +306,7 @@ bool FrmTotal2::CustomerRanking()
     try {
         customers = customerRanking(DataFile("USE.dat"), DT2->date(), DT1->date());
     } catch (const std::exception& e) {
-        RunFailed("FrmTotal2.CustomerRanking", e);
+        RunFailed(e);
         return false;
     }
     FlexGrid::BulkFill bulk(KLIST);
@@ -350,7 +350,7 @@ bool FrmTotal2::PersonsByHour()
         hours = businessHours();
         guests = guestsByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
-        RunFailed("FrmTotal2.PersonsByHour", e);
+        RunFailed(e);
         return false;
     }
     FlexGrid::BulkFill bulk(List);
@@ -413,7 +413,7 @@ bool FrmTotal2::AreaTotals()
     try {
         areas = areaTotals(DataFile("USE.dat"), DTP5->date(), DTP6->date());
     } catch (const std::exception& e) {
-        RunFailed("FrmTotal2.AreaTotals", e);
+        RunFailed(e);
         return false;
     }
     FlexGrid::BulkFill bulk(AList);
@@ -545,9 +545,9 @@ void FrmTotal2::ExportGridToExcel()
             saveScratch(*book);
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal2.ExportGridToExcel", e);
+        logging::failure(e);
         // An export button ends quietly; the menu run's chart says it failed.
         if (mExportVisible == 0)
-            msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+            msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }

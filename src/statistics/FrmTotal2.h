@@ -19,6 +19,7 @@
 #include <QVector>
 #include <array>
 #include <memory>
+#include <source_location>
 
 class FlexGrid;
 class QChartView;
@@ -119,7 +120,8 @@ private:
     void ResetAreaGrid();
     void ShowMenuChart(const xl::Workbook& book);
     void ExportButton(ExportGrid grid);
-    void RunFailed(const char* where, const std::exception& e);
+    // Logs the failure under where it was caught and shows the run's message.
+    void RunFailed(const std::exception& e, std::source_location where = std::source_location::current());
 
     QString mLastExportFile;
     int mCurrentTab = 0;

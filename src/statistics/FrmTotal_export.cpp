@@ -134,8 +134,8 @@ void FrmTotal::ExportGridToExcel()
             SaveAndOpen(*book, QString::fromUtf8(stems[mTotalsView.toInt() - 1]));
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal.ExportGridToExcel", e);
-        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -277,8 +277,8 @@ void FrmTotal::ExportOrderListToExcel()
         const std::unique_ptr<xl::Workbook> book = OrderListWorkbook();
         SaveAndOpen(*book, "売上詳細");
     } catch (const std::exception& e) {
-        logging::failure("FrmTotal.ExportOrderListToExcel", e);
-        msgbox::show(kListExportFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kListExportFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 

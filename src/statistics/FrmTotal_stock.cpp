@@ -22,8 +22,6 @@ namespace {
 const QString kNothingSelected = "何も選択されていません。";
 const QString kClickLoad = "データ読込をクリックして下さい。";
 const QString kSelectMaterial = "材料を選択して下さい。";
-const QString kOperationError = "操作エラー";
-const QString kSystemError = "システムエラー";
 
 // Numbers in cells are plain decimal text, no grouping.
 QString num(double v)
@@ -212,9 +210,9 @@ void StockBookPanel::Command7_Click()
     } catch (const std::exception& e) {
         // Without the last update there is no period to count: no list
         // that could be confirmed.
-        logging::failure("StockBookPanel.Command7_Click", e);
+        logging::failure(e);
         ForgetLoad();
-        msgbox::show("在庫データ読込エラー", Style::Critical, kSystemError, this);
+        msgbox::show("在庫データ読込エラー", Style::Critical, msgbox::kSystemError, this);
         return;
     }
 
@@ -222,7 +220,7 @@ void StockBookPanel::Command7_Click()
     try {
         counts = stockbook::menuTotalsSince(Module1::DataFile("USE.dat"), {mLastUpdate.value_or(stockbook::LastUpdate{}), moment});
     } catch (const std::exception& e) {
-        logging::failure("StockBookPanel.TotalMenusAndMaterials", e);
+        logging::failure(e);
         msgbox::show("選択された集計期間にデータが存在しません。", Style::Exclamation, "集計結果", this);
     }
     stockpanel::FillMenuCounts(mMenuCounts, counts);
@@ -233,24 +231,21 @@ void StockBookPanel::Command7_Click()
 
 bool StockBookPanel::LoadMaterialUsage(const QVector<stockbook::MenuCount>& counts)
 {
-    recipes::Expansion use;
-    QVector<stockbook::Material> materials;
+    stockbook::MaterialUsage usage;
     try {
-        use = stockbook::materialUse(Module1::DataFile("SYSTEM.dat"), counts);
-        db::Database d(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        materials = stockbook::readMaterials(d);
+        usage = stockbook::readMaterialUsage(Module1::DataFile("SYSTEM.dat"), counts);
     } catch (const std::exception& e) {
-        logging::failure("StockBookPanel.LoadMaterialUsage", e);
+        logging::failure(e);
         stockpanel::FillUsage(mUsage, {});
         ForgetLoad();
-        msgbox::show("システムエラー　(Mat_2)", Style::Critical, kSystemError, this);
+        msgbox::show("システムエラー　(Mat_2)", Style::Critical, msgbox::kSystemError, this);
         return false;
     }
-    stockpanel::FillUsage(mUsage, use);
+    stockpanel::FillUsage(mUsage, usage.use);
     mRows.clear();
-    for (const stockbook::Material& m : materials)
+    for (const stockbook::Material& m : usage.materials)
         mRows.append({m, 0, 0, "0"});
-    ComputeStockBalance(use);
+    ComputeStockBalance(usage.use);
     return true;
 }
 
@@ -290,7 +285,7 @@ void StockBookPanel::TList6_Click()
     bool ok = false;
     const qint64 id = r >= 1 && r <= mRows.size() ? Module1::Trim(mRows[r - 1].material.id).toLongLong(&ok) : 0;
     if (!ok || id == 0) {
-        msgbox::show("データが表示されている部分でクリックを行って下さい。", Style::Exclamation, kOperationError, this);
+        msgbox::show("データが表示されている部分でクリックを行って下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     mSelectedStockId = id;
@@ -313,12 +308,12 @@ void StockBookPanel::ShowSelectedStock()
 void StockBookPanel::Command11_Click()
 {
     if (mSelectedStockId == 0) {
-        msgbox::show(kSelectMaterial, Style::Exclamation, kOperationError, this);
+        msgbox::show(kSelectMaterial, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     // The list holds only what a confirmation stores: a quantity from 0.
     if (!stockbook::replenishment(Text7->text())) {
-        msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, kOperationError, this);
+        msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         Text7->setFocus();
         Text7->selectAll();
         return;
@@ -326,7 +321,7 @@ void StockBookPanel::Command11_Click()
     const int i = SelectedIndex();
     if (i < 0) {
         ClearSelection();
-        msgbox::show("リストから材料を選択して下さい。", Style::Exclamation, kOperationError, this);
+        msgbox::show("リストから材料を選択して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     mRows[i].replenishment = Text7->text();
@@ -341,7 +336,7 @@ void StockBookPanel::Command8_Click()
     if (!mLoadMoment.isValid()) {
         // Nothing counted since the last update: moving the update on now
         // would lose the use of the orders in between.
-        msgbox::show(kClickLoad, Style::Exclamation, kOperationError, this);
+        msgbox::show(kClickLoad, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     if (msgbox::show("在庫の補充を確定してもよろしいですか？", Style::YesNoQuestion, QString(), this) != msgbox::Yes) {
@@ -352,7 +347,7 @@ void StockBookPanel::Command8_Click()
     for (const Row& row : mRows) {
         const std::optional<double> stock = stockbook::newStock(num(row.remaining), row.replenishment);
         if (!stock) {
-            msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, kOperationError, this);
+            msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, msgbox::kOperationError, this);
             return;
         }
         stocks.append({Module1::Trim(row.material.id).toLongLong(), *stock});
@@ -361,12 +356,12 @@ void StockBookPanel::Command8_Click()
         if (!stockbook::confirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks,
                                              mLastUpdate.value_or(stockbook::LastUpdate{}), mLoadMoment)) {
             msgbox::show("在庫データが他の画面で更新されています。データ読込をクリックして下さい。", Style::Exclamation,
-                         kOperationError, this);
+                         msgbox::kOperationError, this);
             return;
         }
     } catch (const std::exception& e) {
-        logging::failure("StockBookPanel.Command8_Click", e);
-        msgbox::show("システムエラー の為在庫の補充が出来ませんでした。(STI-01)", Style::Critical, kSystemError, this);
+        logging::failure(e);
+        msgbox::show("システムエラー の為在庫の補充が出来ませんでした。(STI-01)", Style::Critical, msgbox::kSystemError, this);
         return;
     }
     msgbox::show("在庫データを更新しました。", Style::Information, "更新完了", this);
@@ -382,23 +377,23 @@ void StockBookPanel::Command8_Click()
 void StockBookPanel::Command10_Click()
 {
     if (mSelectedStockId == 0) {
-        msgbox::show(kSelectMaterial, Style::Exclamation, kOperationError, this);
+        msgbox::show(kSelectMaterial, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     if (!numbers::TypedDecimal(Text8->text(), -1e15, 1e15) || !numbers::TypedDecimal(Text9->text(), -1e15, 1e15)) {
-        msgbox::show("仕入単位と仕入金額は数値で入力して下さい。", Style::Exclamation, "入力エラー", this);
+        msgbox::show("仕入単位と仕入金額は数値で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     const QString failed = "システムエラー の為訂正作業が出来ませんでした。(STI-01)";
     try {
         if (!stockbook::correctPurchaseInfo(Module1::DataFile("SYSTEM.dat"), mSelectedStockId, Text8->text(),
                                             Text9->text(), Text10->text())) {
-            msgbox::show(failed, Style::Critical, kSystemError, this);
+            msgbox::show(failed, Style::Critical, msgbox::kSystemError, this);
             return;
         }
     } catch (const std::exception& e) {
-        logging::failure("StockBookPanel.Command10_Click", e);
-        msgbox::show(failed, Style::Critical, kSystemError, this);
+        logging::failure(e);
+        msgbox::show(failed, Style::Critical, msgbox::kSystemError, this);
         return;
     }
     msgbox::show("仕入れ情報データを更新しました。", Style::Information, "操作完了", this);

@@ -128,7 +128,7 @@ void Frmnip1::Form_Load()
     try {
         SetupHourRows(businessHours());
     } catch (const std::exception& e) {
-        logging::failure("Frmnip1.Form_Load", e);
+        logging::failure(e);
     }
     ShowInstructions();
 }
@@ -199,7 +199,7 @@ void Frmnip1::Command5_Click()
         menus = periodMenus(DataFile("USE.dat"), DTP1->date(), DTP2->date());
         lines = menuLinesByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
-        logging::failure("Frmnip1.Command5_Click", e);
+        logging::failure(e);
         Label1->setText(kCountFailed);
         return;
     }
@@ -283,8 +283,8 @@ bool Frmnip1::TotalMenusForPeriod()
     try {
         menus = periodMenuTotals(DataFile("USE.dat"), DTP3->date(), DTP4->date());
     } catch (const std::exception& e) {
-        logging::failure("Frmnip1.TotalMenusForPeriod", e);
-        msgbox::show("システムエラー　（Mat-01)", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラー　（Mat-01)", Style::Critical, msgbox::kSystemError, this);
         return false;
     }
     FlexGrid::BulkFill bulk(TList2);
@@ -357,8 +357,8 @@ void Frmnip1::ExportListToExcel()
                 saveScratch(*book);
         }
     } catch (const std::exception& e) {
-        logging::failure("Frmnip1.ExportListToExcel", e);
-        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 

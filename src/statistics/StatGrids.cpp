@@ -3,8 +3,8 @@
 #include "platform/Workbook.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
-#include "reports/DailyTotals.h"
 #include "shared/Module1.h"
+#include "statistics/BusinessHours.h"
 #include "statistics/StatSheets.h"
 
 #include <QChart>
@@ -178,7 +178,7 @@ void copyToSheet(const FlexGrid* grid, xl::Worksheet& ws, int lastRow, int lastC
 
 QStringList businessHours()
 {
-    return dailyreport::HourTexts(Module1::gSettings.openHour);
+    return HourTexts(Module1::gSettings.openHour);
 }
 
 void appendHourColumns(FlexGrid* grid, const QStringList& hours, QVector<QString>& hourOfColumn)

@@ -94,7 +94,7 @@ QVector<recipes::OrderedMenu> orderedMenus(const QVector<MenuCount>& counts)
     return menus;
 }
 
-QVector<Material> readMaterials(db::Database& system)
+static QVector<Material> readMaterials(db::Database& system)
 {
     using Module1::FieldText;
     QVector<Material> materials;
@@ -106,10 +106,14 @@ QVector<Material> readMaterials(db::Database& system)
     return materials;
 }
 
-recipes::Expansion materialUse(const QString& systemFile, const QVector<MenuCount>& counts)
+MaterialUsage readMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
-    return recipes::expand(orderedMenus(counts), recipes::readRecipeLines(d));
+    db::ReadTransaction snapshot(d);
+    MaterialUsage usage;
+    usage.use = recipes::expand(orderedMenus(counts), recipes::readRecipeLines(d));
+    usage.materials = readMaterials(d);
+    return usage;
 }
 
 double remaining(double stock, qint64 used)

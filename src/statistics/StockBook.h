@@ -72,12 +72,14 @@ struct Material {
     QString purchaseQuantity; // STAM
     QString purchasePrice;    // STMON
 };
-// Every material in key order.
-QVector<Material> readMaterials(db::Database& system);
-
 // The material use of a set of ordered menus, read against the recipe lines
-// of SYSTEM.dat (an amount that is no number throws).
-recipes::Expansion materialUse(const QString& systemFile, const QVector<MenuCount>& counts);
+// of SYSTEM.dat (an amount that is no number throws), and every material in
+// key order, both read as SYSTEM.dat was at one moment.
+struct MaterialUsage {
+    recipes::Expansion use;
+    QVector<Material> materials;
+};
+MaterialUsage readMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts);
 
 // Remaining stock: stock minus use; may be negative or fractional.
 double remaining(double stock, qint64 used);

@@ -1,7 +1,9 @@
+#include "platform/db.h"
 #include "platform/log.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,43 @@ TEST_F(LogTest, AFailureIsWrittenWithWhereAndTheExceptionText)
     const QString text = readAll(dir.path() + "/log/tarvoni.log");
     EXPECT_TRUE(text.contains("tarvoni.failure")) << text.toStdString();
     EXPECT_TRUE(text.contains("FrmMain.Command7_Click failed: disk I/O error : INSERT INTO USE")) << text.toStdString();
+}
+
+// A failure logged from a catch names the function, file and line of the
+// catch; nobody writes the place by hand.
+void failingStep(int& line)
+{
+    try {
+        throw std::runtime_error("disk I/O error : UPDATE USE");
+    } catch (const std::exception& e) {
+        line = __LINE__ + 1;
+        logging::failure(e);
+    }
+}
+
+TEST_F(LogTest, AFailureIsWrittenUnderTheFunctionWhereItWasCaught)
+{
+    int line = 0;
+    failingStep(line);
+    const QString text = readAll(dir.path() + "/log/tarvoni.log");
+    const QRegularExpression place(QString("failingStep\\(int&\\) \\([^)]*test_log\\.cpp:%1\\) failed: disk I/O error "
+                                           ": UPDATE USE")
+                                       .arg(line));
+    EXPECT_TRUE(text.contains(place)) << text.toStdString();
+}
+
+// The database layer throws its error without a log line of its own: the
+// one record is the handler's.
+TEST_F(LogTest, ADatabaseErrorIsLoggedOnce)
+{
+    try {
+        db::Database d(dir.path() + "/none.dat", db::Mode::ReadOnly);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const db::Error& e) {
+        logging::failure(e);
+    }
+    const QString text = readAll(dir.path() + "/log/tarvoni.log");
+    EXPECT_EQ(text.count("none.dat"), 1) << text.toStdString();
 }
 
 TEST_F(LogTest, TheFileIsRotatedAndOnlyTheNewestAreKept)

@@ -15,8 +15,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 using namespace Module1;
 using dailyreport::Figures;
@@ -339,7 +339,8 @@ TEST_F(DailyReportTest, ClosingWritesTheFiguresAgainAndWithoutARunTouchesNothing
 TEST_F(DailyReportTest, BusyNoticeStandsWhileTheTablesAreWritten)
 {
     addOrders();
-    FrmNIPP1* f = open();
+    FrmStart::instance()->Command3->click(); // the opener shows the run's notice
+    FrmNIPP1* f = FrmNIPP1::instance();
     QString seen;
     db::setWriteHook([&](const QString& sql) {
         if (sql.startsWith("DELETE FROM NIP") && Dialog1::loaded()) {
@@ -467,15 +468,39 @@ TEST_F(DailyReportTest, OpenersShowOneScreenThatLoadsOnce)
     EXPECT_TRUE(f->Check1[1]->isChecked());
 }
 
-TEST(DailyReportHours, HourColumnsRunFromTheOpeningHour)
+// Opened from either menu, a run shows the busy notice owned by the report
+// screen with the run's texts, and closes it when the run ends, also when
+// the run fails.
+TEST_F(DailyReportTest, ARunShowsTheBusyNoticeUntilItEnds)
 {
-    EXPECT_EQ(dailyreport::HourTexts(9).mid(0, 3), (QStringList{"9", "10", "11"}));
-    EXPECT_EQ(dailyreport::HourTexts(9).mid(14), (QStringList{"23", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
-    EXPECT_EQ(dailyreport::HourTexts(0).first(), "0");
-    EXPECT_EQ(dailyreport::HourTexts(0).last(), "23");
-    EXPECT_EQ(dailyreport::HourTexts(23).mid(0, 2), (QStringList{"23", "0"}));
-    for (const std::optional<int> bad : {std::optional<int>(), std::optional<int>(24), std::optional<int>(-1)})
-        EXPECT_THROW(dailyreport::HourTexts(bad), std::invalid_argument) << bad.value_or(99);
+    addOrders();
+    const std::function<void()> openers[] = {[] { FrmStart::instance()->Command3->click(); },
+                                              [] { FrmMain::instance()->S1->trigger(); }};
+    for (const std::function<void()>& opener : openers) {
+        opener();
+        opener(); // opened again while it is open
+        ASSERT_TRUE(FrmNIPP1::loaded());
+        FrmNIPP1* f = FrmNIPP1::instance();
+        QStringList seen;
+        QObject::connect(f, &FrmNIPP1::busyNoticeShown, [&] {
+            ASSERT_TRUE(Dialog1::loaded());
+            Dialog1* notice = Dialog1::instance();
+            seen << QString("%1|%2|%3|%4")
+                        .arg(notice->windowTitle(), notice->Label1->text())
+                        .arg(notice->isVisible())
+                        .arg(notice->parentWidget() == f);
+        });
+        for (const std::optional<int> hour : {std::optional<int>(9), std::optional<int>()}) { // a good run, a failed one
+            gSettings.openHour = hour;
+            tick(f, true, false, false);
+            f->Command1->click();
+            forms::flushUnloaded();
+            EXPECT_FALSE(Dialog1::loaded()) << hour.value_or(-1);
+        }
+        EXPECT_EQ(seen, QStringList(2, "必要なデータを収集しています。しばらくお待ちください･･･|集計作業中･･･|1|1"));
+        FrmNIPP1::unload();
+        forms::flushUnloaded();
+    }
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(StaffListTest, AnEmployeeIsAStaffRowWithANameThatIsNotBlank)
     struct Case {
         qint64 code;
         const char* name; // nullptr: nobody
-    } cases[] = {{3, "高橋"}, {0, "管理"}, {2, nullptr}, {5, nullptr}, {99, nullptr}, {4, "　"}};
+    } cases[] = {{3, "高橋"}, {0, "管理"}, {2, nullptr}, {5, nullptr}, {99, nullptr}, {4, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const std::optional<staff::Employee> e = staff::FindEmployee(systemFile(), c.code);
@@ -69,8 +69,8 @@ TEST_F(StaffListTest, AnEmployeeIsAStaffRowWithANameThatIsNotBlank)
     QStringList named;
     for (const staff::Employee& e : staff::NamedEmployees(systemFile()))
         named << QString::number(e.code) + ":" + e.name;
-    // By name as stored: the full-width space sorts before any kanji.
-    EXPECT_EQ(named, QStringList({"4:　", "1:佐々木", "0:管理", "3:高橋"}));
+    // By name as stored; a name of a full-width space only is blank.
+    EXPECT_EQ(named, QStringList({"1:佐々木", "0:管理", "3:高橋"}));
 }
 
 TEST_F(StaffListTest, SaveWritesEachRowUnderItsOwnCode)

@@ -91,6 +91,28 @@ TEST(StockBookRules, NewStockAddsATypedReplenishmentOnly)
     EXPECT_EQ(stockbook::remaining(0.3, 0), 0.3);
 }
 
+TEST_F(StockBookTest, TheMaterialUsageReadsTheRecipesAndEveryMaterial)
+{
+    exec("SYSTEM.dat", "INSERT INTO MENUSTOCK (STID, STNAM, STGR, STST, STUN, STAM, STMON) VALUES"
+                       " (2, '麺', '主', 40, '玉', 10, 500), (1, 'ねぎ', '薬味', NULL, 'g', 1000, 300);"
+                       "INSERT INTO MENUMAT (MMID, MMMENU, MMNAM, MMAM, MMUN) VALUES"
+                       " (1, 'ラーメン', '麺', 1, '玉'), (2, 'ラーメン', 'ねぎ', 5, 'g'), (3, '餃子', 'ねぎ', 2, 'g');");
+    const stockbook::MaterialUsage usage =
+        stockbook::readMaterialUsage(system(), {{"ラーメン", 3, 2400}, {"チャーハン", 1, 700}});
+    EXPECT_EQ(usage.use.usedOf("麺"), 3);
+    EXPECT_EQ(usage.use.usedOf("ねぎ"), 15);
+    QStringList materials;
+    for (const stockbook::Material& m : usage.materials)
+        materials << QStringList({m.id, m.group, m.name, QString::number(m.stock), m.unit, m.purchaseQuantity,
+                                  m.purchasePrice})
+                         .join('|');
+    EXPECT_EQ(materials, QStringList({"1|薬味|ねぎ|0|g|1000|300", "2|主|麺|40|玉|10|500"}));
+
+    // A recipe amount that is no number reads nothing.
+    exec("SYSTEM.dat", "UPDATE MENUMAT SET MMAM = 'x' WHERE MMID = 2;");
+    EXPECT_THROW(stockbook::readMaterialUsage(system(), {{"ラーメン", 1, 800}}), db::Error);
+}
+
 TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
 {
     exec("SYSTEM.dat", "INSERT INTO MENUSTOCK (STID, STNAM, STST) VALUES (1, 'a', 5), (2, 'b', NULL);");

@@ -1,0 +1,18 @@
+// The one trimming rule for text that staff type into a box.
+//
+// Rule: the blanks a Japanese keyboard types, the half-width space (U+0020)
+// and the full-width space (U+3000), are removed from both ends; blanks
+// inside the text stay as typed ("　高橋　健一 " is "高橋　健一"). Nothing
+// else is removed: a tab, a line break or any other character at either end
+// is part of the text.
+#pragma once
+
+#include <QString>
+
+namespace Module1 {
+
+// The text without the leading and trailing half-width and full-width
+// spaces.
+QString Trim(const QString& text);
+
+} // namespace Module1
