@@ -13,7 +13,6 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
-#include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
 #include <array>
