@@ -10,7 +10,6 @@
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
 #include "order/OrderGrids.h"
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
@@ -18,6 +17,8 @@
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>
+#include <optional>
+#include <stdexcept>
 
 using namespace Module1;
 using msgbox::Style;
@@ -95,11 +96,8 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
 void FrmMain::ShowCustomerById()
 {
     try {
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {mCustomerNo});
-        if (rs.EOF_())
-            return;
-        FillCustomerPanel(customerpanel::ReadCustomer(rs), "1");
+        if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), mCustomerNo))
+            FillCustomerPanel(*c, "1");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // A customer that cannot be read leaves the panel as the clear left it.
@@ -119,12 +117,11 @@ void FrmMain::List1_Click()
         bool ok = false;
         const qint64 id = number.toLongLong(&ok);
         if (!ok)
-            throw db::Error("no customer number in the result row");
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
-        if (rs.EOF_())
-            throw db::Error("no such customer");
-        FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
+            throw std::runtime_error("no customer number in the result row");
+        const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), id);
+        if (!c)
+            throw std::runtime_error("no such customer");
+        FillCustomerPanel(*c, "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
@@ -143,10 +140,8 @@ void FrmMain::ShowCustomerByPhone()
     ui::BusyCursor busy;
     try {
         const QString number = Text1[0]->text().trimmed();
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
-        if (!rs.EOF_())
-            FillCustomerPanel(customerpanel::ReadCustomer(rs), "0");
+        if (const std::optional<customerpanel::Customer> c = customers::FirstCustomerWithPhone(DataFile("SYSTEM.dat"), number))
+            FillCustomerPanel(*c, "0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }

@@ -12,25 +12,24 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/DayHistory.h"
 #include "customer_panel/FrmCheck.h"
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmTen.h"
-#include "order/OrderGrids.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
 using namespace Module1;
 using msgbox::Style;
-using namespace ordergrid;
+using namespace customerpanel;
 
 namespace {
 
@@ -40,20 +39,6 @@ constexpr int kNoteRole = Qt::UserRole + 3;
 const QColor kMemoNote(200, 200, 200);
 const QColor kDeletedNote(255, 0, 255);
 const QColor kReturnedNote(255, 0, 0);
-
-// A list amount "#,####" of the stored amount text (its value v): digit
-// groups; the empty text stays empty.
-QString amountText(const QString& stored, double v)
-{
-    if (stored.isEmpty())
-        return stored;
-    return amounts::Grouped(numbers::RoundHalfEven(v));
-}
-
-// The fields the list shows or counts, and nothing else.
-const QString kHistoryFields = "USEID, USEJUB, USEC2, DID, USEACC, USETEL, USECLA, USENAM, USETAX, USEACC2, USEPEP,"
-                               " USEADD, USEMEM, USENO, USETI";
-
 
 // The key of data row r of the list; 0 when r is no data row or its key
 // cell holds no number.
@@ -95,177 +80,44 @@ void FrmMain::RefreshDayHistory()
     ShowDayHistory();
 }
 
-struct FrmMain::HistoryFields {
-    explicit HistoryFields(const db::Reader& rs)
-        : key(rs, "USEID"), status(rs, "USEJUB"), kind(rs, "USEC2"), slip(rs, "DID"), staff(rs, "USEACC"),
-          phone(rs, "USETEL"), type(rs, "USECLA"), name(rs, "USENAM"), amount(rs, "USETAX"),
-          delivery(rs, "USEACC2"), guests(rs, "USEPEP"), address(rs, "USEADD"), memo(rs, "USEMEM"),
-          customer(rs, "USENO"), time(rs, "USETI")
-    {
-    }
-    // A field's position, and whether its declared type shows what is
-    // stored as it is (no date, time or yes/no): both looked up once per
-    // query, not once per row.
-    struct Field {
-        Field(const db::Reader& rs, const char* name)
-            : column(rs.column(QLatin1String(name))), plain(IsPlainType(rs.declaredType(column))),
-              time(rs.declaredType(column) == u"TIME")
-        {
-        }
-        // The field of the current row, asked of the engine once: its
-        // FieldText, and its FieldNumber when asked for.
-        FieldValue read(const db::Reader& rs) const { return ReadField(rs, column, plain); }
-        QString text(const db::Reader& rs) const { return read(rs).text; }
-        // The list's "H:mm" of the field: a time stored "HH:mm:ss" straight
-        // from its bytes, anything else from its FieldText.
-        QString historyTime(const db::Reader& rs) const
-        {
-            if (time)
-                if (const std::optional<QByteArrayView> stored = rs.plainText(column); stored && stored->size() == 8) {
-                    const QByteArrayView t = *stored;
-                    const auto digit = [&t](int i) { return t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -100; };
-                    const int h = digit(0) * 10 + digit(1), m = digit(3) * 10 + digit(4);
-                    const int sec = digit(6) * 10 + digit(7);
-                    if (t[2] == ':' && t[5] == ':' && h >= 0 && h <= 23 && m >= 0 && m <= 59 && sec >= 0 && sec <= 59) {
-                        const QChar hm[] = {QChar(t[0]), QChar(t[1]), u':', QChar(t[3]), QChar(t[4])};
-                        return t[0] == '0' ? QString(hm + 1, 4) : QString(hm, 5);
-                    }
-                }
-            return customerpanel::HistoryTime(text(rs));
-        }
-        int column;
-        bool plain;
-        bool time;
-    };
-    Field key, status, kind, slip, staff, phone, type, name, amount, delivery, guests, address, memo, customer, time;
-};
-
-struct FrmMain::HistoryLine {
-    std::array<QString, hCols> cells;
-    // The type cell's note and its colour; no note without a colour.
-    const QColor* colour = nullptr;
-    QString note;
-    HistoryEntry entry;
-};
-
 const FrmMain::HistoryEntry* FrmMain::HistoryRow(int r) const
 {
-    return r >= 1 && r <= mHistoryEntries.size() ? &mHistoryEntries[r - 1] : nullptr;
+    return mHistory.entry(r);
 }
 
-FrmMain::HistoryLine FrmMain::ReadHistoryLine(const db::Reader& rs, const HistoryFields& f)
-{
-    HistoryLine line;
-    HistoryEntry& e = line.entry;
-    auto& cell = line.cells;
-    FieldValue key = f.key.read(rs);
-    e.key = key.whole ? key.integer : key.text.toLongLong();
-    cell[hKey] = std::move(key.text);
-    FieldValue status = f.status.read(rs);
-    e.status = status.text;
-    e.kind = f.kind.text(rs);
-    cell[hSlip] = f.slip.text(rs);
-    cell[hStaff] = f.staff.text(rs);
-    cell[hPhone] = f.phone.text(rs);
-    cell[hType] = f.type.text(rs);
-    cell[hName] = f.name.text(rs);
-    const FieldValue amount = f.amount.read(rs);
-    e.amount = amount.number();
-    cell[hAmount] = amountText(amount.text, e.amount);
-    cell[hDelivery] = f.delivery.text(rs);
-    FieldValue guests = f.guests.read(rs);
-    // The day's counts take valid orders (status 0) and their guests.
-    if (e.status == u"0") {
-        e.order = true;
-        if (!guests.text.isEmpty()) {
-            e.hasGuests = true;
-            e.guests = guests.number();
-        }
-    }
-    cell[hGuests] = std::move(guests.text);
-    cell[hAddress] = customerpanel::ShortAddress(f.address.text(rs));
-    const QString memo = f.memo.text(rs);
-    cell[hMemo] = memo;
-    cell[hCustomer] = f.customer.text(rs);
-    cell[hTime] = f.time.historyTime(rs);
-
-    // The type cell carries the row's note: the memo on grey, a deleted
-    // order's on magenta, a returned one's on red.
-    if (!memo.isEmpty()) {
-        line.colour = &kMemoNote;
-        line.note = memo;
-    }
-    if (status.number() == 1) {
-        line.colour = e.amount < 0 ? &kReturnedNote : &kDeletedNote;
-        line.note = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
-    }
-    return line;
-}
-
-void FrmMain::WriteHistoryRow(int r, HistoryLine&& line)
+void FrmMain::WriteHistoryRow(int r, customerpanel::HistoryLine&& line)
 {
     FlexGrid::RowWriter row(List2, r);
     for (int c = 0; c < hCols; ++c)
         row.setText(c, std::move(line.cells[c]));
-    if (line.colour) {
-        row.setBackColor(hType, *line.colour);
-        row.setData(hType, kNoteRole, line.note);
-        row.setToolTip(hType, line.note);
+    if (line.note != customerpanel::HistoryNote::None) {
+        const QColor& colour = line.note == customerpanel::HistoryNote::Memo      ? kMemoNote
+                               : line.note == customerpanel::HistoryNote::Deleted ? kDeletedNote
+                                                                                  : kReturnedNote;
+        row.setBackColor(hType, colour);
+        row.setData(hType, kNoteRole, line.noteText);
+        row.setToolTip(hType, line.noteText);
         row.setAlignment(hType, Qt::AlignRight | Qt::AlignTop);
-    }
-}
-
-void FrmMain::CountHistoryEntry(const HistoryEntry& e, int sign)
-{
-    mHistoryTotal += sign * e.amount;
-    if (e.order)
-        mHistoryOrders += sign;
-    if (e.hasGuests) {
-        mHistoryGuestRows += sign;
-        mHistoryGuests += sign * e.guests;
     }
 }
 
 void FrmMain::ShowHistoryCounts()
 {
-    const int listed = int(mHistoryEntries.size());
-    Label26->setText("履歴： " + QString::number(listed) + " 件");
-    Label27->setText("注文： " + QString::number(mHistoryOrders) + " 件");
-    Label9->setText(mHistoryGuestRows > 0 ? "人数： " + numbers::NumberText(mHistoryGuests) + " 人" : QString("枚数： 0 件"));
-    if (listed == 0)
+    const customerpanel::HistoryCounts& c = mHistory.counts();
+    Label26->setText("履歴： " + QString::number(c.listed) + " 件");
+    Label27->setText("注文： " + QString::number(c.orders) + " 件");
+    Label9->setText(c.guestRows > 0 ? "人数： " + numbers::NumberText(c.guests) + " 人" : QString("枚数： 0 件"));
+    if (c.listed == 0)
         Label28->setText("　売上合計： 0円");
     else
-        Label28->setText("売上合計： " + numbers::NumberText(mHistoryTotal) + "円");
+        Label28->setText("売上合計： " + numbers::NumberText(c.total) + "円");
 }
 
 void FrmMain::ShowDayHistory()
 {
     ui::BusyCursor busy;
-    // Until the whole day is listed, an update reads it whole.
-    mHistoryListedDay.clear();
     try {
-        std::vector<HistoryLine> lines;
-        // A day listed again mostly has the rows it had.
-        lines.reserve(mHistoryEntries.size() + 16);
-        qint64 top = 0;
-        {
-            db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-            // The top key first: a row logged between the two reads is listed
-            // and read once more by the next update, never missed.
-            top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
-            // The day's keys from the day's index, then the rows by key from
-            // the highest down: no sort of the whole rows.
-            db::Reader rs(d,
-                          "SELECT " + kHistoryFields
-                              + " FROM USE WHERE USEID IN (SELECT USEID FROM USE WHERE USEDAY = ?) ORDER BY USEID DESC",
-                          {mHistoryDay});
-            const HistoryFields f(rs);
-            while (rs.next())
-                lines.push_back(ReadHistoryLine(rs, f));
-        }
-        mHistoryEntries.clear();
-        mHistoryOrders = mHistoryGuestRows = 0;
-        mHistoryGuests = mHistoryTotal = 0;
+        std::vector<customerpanel::HistoryLine> lines = mHistory.readDay(DataFile("USE.dat"), mHistoryDay);
         // The grid is sized once and repainted once: a busy day has
         // thousands of rows. Rows it had keep their place (a day listed
         // again mostly has the rows it had); the lines below replace all
@@ -273,18 +125,11 @@ void FrmMain::ShowDayHistory()
         List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
         List2->setRows(1 + int(lines.size()));
         unchooseDataRows(List2);
-        mHistoryEntries.reserve(lines.size());
         {
             const FlexGrid::BulkFill fill(List2);
-            for (int r = 1; r <= int(lines.size()); ++r) {
-                HistoryLine& line = lines[r - 1];
-                mHistoryEntries.append(line.entry);
-                CountHistoryEntry(line.entry, 1);
-                WriteHistoryRow(r, std::move(line));
-            }
+            for (int r = 1; r <= int(lines.size()); ++r)
+                WriteHistoryRow(r, std::move(lines[r - 1]));
         }
-        mHistoryTopKey = top;
-        mHistoryListedDay = mHistoryDay;
         Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
         ShowHistoryCounts();
     } catch (const std::exception& e) {
@@ -293,79 +138,39 @@ void FrmMain::ShowDayHistory()
     }
 }
 
-void FrmMain::PutHistoryRow(HistoryLine&& line)
-{
-    const qint64 key = line.entry.key;
-    // The list runs from the highest key down.
-    const auto at = std::lower_bound(mHistoryEntries.begin(), mHistoryEntries.end(), key,
-                                     [](const HistoryEntry& e, qint64 k) { return e.key > k; });
-    const int index = int(at - mHistoryEntries.begin());
-    const int r = index + 1;
-    if (at != mHistoryEntries.end() && at->key == key) {
-        CountHistoryEntry(*at, -1);
-        mHistoryEntries[index] = line.entry;
-    } else {
-        List2->InsertRows(r, 1);
-        // The row chosen before stays chosen.
-        if (mHistoryListRow >= r)
-            ++mHistoryListRow;
-        mHistoryEntries.insert(index, line.entry);
-    }
-    WriteHistoryRow(r, std::move(line));
-    CountHistoryEntry(mHistoryEntries[index], 1);
-}
-
-void FrmMain::RemoveHistoryRow(int r)
-{
-    CountHistoryEntry(mHistoryEntries[r - 1], -1);
-    mHistoryEntries.removeAt(r - 1);
-    List2->RemoveItem(r);
-    if (mHistoryListRow > r)
-        --mHistoryListRow;
-}
-
 void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
 {
     mHistoryDay = clock_::today().addDays(-mHistoryDayOffset).toString("yyyy/MM/dd");
-    if (mHistoryListedDay.isEmpty() || mHistoryListedDay != mHistoryDay) {
+    if (!mHistory.lists(mHistoryDay)) {
         ShowDayHistory();
         return;
     }
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
-        const qint64 top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
-        {
-            // The rows logged since the list was read, by key alone (the
-            // day is no index here: it would read the whole day).
-            db::Reader rs(d, "SELECT " + kHistoryFields + " FROM USE WHERE USEID > ? AND +USEDAY = ?",
-                          {mHistoryTopKey, mHistoryDay});
-            const HistoryFields f(rs);
-            while (rs.next())
-                PutHistoryRow(ReadHistoryLine(rs, f));
-        }
-        for (const qint64 key : changedKeys) {
-            if (key > mHistoryTopKey)
-                continue; // read with the rows logged since
-            db::Reader rs(d, "SELECT USEDAY, " + kHistoryFields + " FROM USE WHERE USEID = ?", {key});
-            const HistoryFields f(rs);
-            if (rs.next() && FieldText(rs, rs.column("USEDAY")) == mHistoryDay) {
-                PutHistoryRow(ReadHistoryLine(rs, f));
-                continue;
+        for (customerpanel::HistoryChange& change : mHistory.update(DataFile("USE.dat"), changedKeys)) {
+            const int r = change.row;
+            switch (change.kind) {
+            case customerpanel::HistoryChange::Insert:
+                List2->InsertRows(r, 1);
+                // The row chosen before stays chosen.
+                if (mHistoryListRow >= r)
+                    ++mHistoryListRow;
+                WriteHistoryRow(r, std::move(change.line));
+                break;
+            case customerpanel::HistoryChange::Replace:
+                WriteHistoryRow(r, std::move(change.line));
+                break;
+            case customerpanel::HistoryChange::Remove:
+                List2->RemoveItem(r);
+                if (mHistoryListRow > r)
+                    --mHistoryListRow;
+                break;
             }
-            // A row no longer of the day, or gone, leaves the list.
-            for (int r = 1; r <= mHistoryEntries.size(); ++r)
-                if (mHistoryEntries[r - 1].key == key) {
-                    RemoveHistoryRow(r);
-                    break;
-                }
         }
-        mHistoryTopKey = qMax(top, mHistoryTopKey);
         ShowHistoryCounts();
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
         // The next update reads the day whole.
-        mHistoryListedDay.clear();
     }
 }
 
@@ -421,13 +226,7 @@ void FrmMain::SetRowGuests()
 
     ui::BusyCursor busy;
     try {
-        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {mHistoryEditUseId});
-        if (rs.EOF_())
-            throw db::Error("no such order row");
-        rs.Edit();
-        rs.setValue("USEPEP", mGuestPadNumber);
-        rs.Update();
+        customerpanel::StoreHistoryGuests(DataFile("USE.dat"), mHistoryEditUseId, mGuestPadNumber);
         mHistoryEditUseId = 0;
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -441,7 +240,7 @@ void FrmMain::EditHistoryGuests(int row)
 {
     const QString amount = List2->TextMatrix(row, hAmount);
     if (amount.trimmed().isEmpty())
-        throw db::Error("no amount");
+        throw std::runtime_error("no amount");
     if (numbers::Val(amount) == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
         mHistoryEditUseId = 0;
@@ -482,24 +281,8 @@ void FrmMain::DeleteHistoryOrder(int row)
     if (answer == msgbox::Yes) {
         key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
-        db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-        // The mark and the removal of the lines stand or fall together.
-        db::Transaction tx(d);
-        auto rs = db::Recordset::table(d, "USE", "WHERE USEID = ?", {key});
-        if (!rs.EOF_() && numbers::Val(FieldText(rs, "USETAX")) == 0) {
+        if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key) == customerpanel::DeleteOrderOutcome::Refused)
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
-        } else {
-            if (!rs.EOF_()) {
-                rs.Edit();
-                rs.setValue("USEORD", "このデータは削除されています。");
-                rs.setValue("USETAX", 0);
-                rs.setValue("USEDIM", 0);
-                rs.setValue("USEJUB", 1);
-                rs.Update();
-            }
-            d.exec("DELETE FROM ORD WHERE ORDNO = ?", {key});
-            tx.commit();
-        }
     }
     UpdateDayHistory(key != 0 ? QList<qint64>{key} : QList<qint64>{});
 }
@@ -529,7 +312,7 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
             break;
         case Qt::Key_F8:
             if (!dataRow)
-                throw db::Error("no history row");
+                throw std::runtime_error("no history row");
             EditHistoryGuests(r);
             break;
         default:
@@ -592,8 +375,8 @@ void FrmMain::List2_DblClick()
             Command7->setEnabled(false);
             // The logged call is taken over: the order fills its row.
             ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
+            // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
-            gDoors.customerFormFollowUp = 1;
             Command1[0]->click();
             ShowPointTotals();
         }

@@ -10,14 +10,15 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
+#include "customers/CustomerStore.h"
 #include "order/OrderGrids.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/FrmStart.h"
+
+#include <stdexcept>
 
 using namespace Module1;
 using msgbox::Style;
@@ -101,7 +102,7 @@ void FrmMain::ShowPointTotals()
     try {
         const points::PointTotals totals = points::ReadPointTotals(numbers::StrictWhole(Text24->text()));
         if (!totals.found)
-            throw db::Error("no order-log row of the customer");
+            throw std::runtime_error("no order-log row of the customer");
         ShowBalance(totals.balance, QString::number(totals.visits));
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -279,10 +280,8 @@ void FrmMain::MarkBirthdayPointsUsed()
     ui::BusyCursor busy;
     try {
         const qint64 customer = mSession.customer().number;
-        if (customer != 0) {
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
-            d.exec("UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {customer});
-        }
+        if (customer != 0)
+            customers::ClearBirthdayFlag(DataFile("SYSTEM.dat"), customer);
         Text32->setText("0");
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);

@@ -4,18 +4,16 @@
 // buttons Command43 open the touch pad for a search by member number, name
 // or telephone. Also the key rules of the panel's typed boxes.
 #include "customer_panel/CustomerPanel.h"
-#include "customer_panel/CustomerSearch.h"
 #include "customer_panel/FrmKK.h"
+#include "customers/CustomerStore.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "startup/CallerIdLine.h"
 
 #include <QKeyEvent>
 #include <array>
@@ -183,76 +181,35 @@ void FrmMain::ApplyResultListLayout()
     List1->setColumns(ordergrid::kResultColumns);
 }
 
-// Every key given must match; each matches anywhere inside its field, the
-// telephone in either number. Readings and building names match in any
-// kana width. Keys are bound as literal text, so wildcards and quotes in a
-// key are ordinary characters.
+// Every key given must match (customers::SearchForPanel); the list shows
+// the customers found and the panel the last of them.
 void FrmMain::SearchCustomers()
 {
-    using namespace customersearch;
-    const QString k = Trim(Text20->text());
-    const QString t = Trim(Text22->text());
-    const QString b = Trim(Text23->text());
-    Where where;
-    if (!k.isEmpty())
-        where << ReadingContains(k);
-    if (!t.isEmpty())
-        where << PhoneContains(t);
-    if (!b.isEmpty())
-        where << BuildingContains(b);
-    // Highest reading first, whatever width each reading is stored in; the
-    // list's columns only: the customer the panel shows is read whole.
-    const QString sql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER" + where.sql()
-                        + kByReadingDescending;
-
     ui::BusyCursor busy;
     try {
-        QVector<std::array<QString, ordergrid::rCols>> rows;
-        customerpanel::Customer shown;
-        {
-            db::Database database(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-            // The customer shown is read as the list read it.
-            const db::ReadTransaction snapshot(database);
-            qint64 last = 0;
-            {
-                db::Reader rs(database, sql, where.params());
-                using namespace ordergrid;
-                const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
-                          tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"),
-                          building = rs.column("CUSBIL"), room = rs.column("CUSROO");
-                while (rs.next()) {
-                    std::array<QString, rCols> row;
-                    row[rCustomer] = FieldText(rs, id);
-                    row[rName] = FieldText(rs, name);
-                    row[rTel1] = FieldText(rs, tel1);
-                    row[rTel2] = FieldText(rs, tel2);
-                    row[rAddress] = FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room);
-                    last = rs.integer(id);
-                    rows.append(std::move(row));
-                }
-            }
-            // Each match in turn would overwrite the panel, so it ends up
-            // showing the last row: that one is read whole.
-            if (!rows.isEmpty()) {
-                db::Recordset rs(database, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {last});
-                shown = customerpanel::ReadCustomer(rs);
-            }
-        }
+        const customers::PanelSearchResult found = customers::SearchForPanel(
+            DataFile("SYSTEM.dat"), {Text20->text(), Text22->text(), Text23->text()});
         // Only an open query replaces the previous result.
         List1->setRows(1);
         ApplyResultListLayout();
-        const int count = int(rows.size());
+        const int count = int(found.rows.size());
         List1->setRows(count + 1);
         {
             FlexGrid::BulkFill bulk(List1);
             for (int n = 1; n <= count; ++n) {
+                const customers::PanelSearchRow& r = found.rows[n - 1];
                 FlexGrid::RowWriter row(List1, n);
-                for (int c = 0; c < ordergrid::rCols; ++c)
-                    row.setText(c, rows[n - 1][c]);
+                row.setText(ordergrid::rCustomer, r.id);
+                row.setText(ordergrid::rName, r.name);
+                row.setText(ordergrid::rTel1, r.tel1);
+                row.setText(ordergrid::rTel2, r.tel2);
+                row.setText(ordergrid::rAddress, r.address);
             }
         }
-        if (count > 0) {
-            ShowHandedOverCustomer(shown, "1");
+        // Each match in turn would overwrite the panel, so it ends up
+        // showing the last one.
+        if (found.last) {
+            ShowHandedOverCustomer(*found.last, "1");
             CustomerShown();
         }
         ApplyResultListLayout();

@@ -195,4 +195,64 @@ QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, cons
     return rows;
 }
 
+std::optional<Customer> FirstCustomerWithPhone(const QString& systemFile, const QString& number)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
+    if (rs.EOF_())
+        return std::nullopt;
+    return customerpanel::ReadCustomer(rs);
+}
+
+void ClearBirthdayFlag(const QString& systemFile, qint64 id)
+{
+    db::Database d(systemFile, db::Mode::Shared);
+    d.exec("UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {id});
+}
+
+PanelSearchResult SearchForPanel(const QString& systemFile, const PanelSearchKeys& keys)
+{
+    using namespace customersearch;
+    const QString k = Trim(keys.kana);
+    const QString t = Trim(keys.tel);
+    const QString b = Trim(keys.building);
+    Where where;
+    if (!k.isEmpty())
+        where << ReadingContains(k);
+    if (!t.isEmpty())
+        where << PhoneContains(t);
+    if (!b.isEmpty())
+        where << BuildingContains(b);
+    // The list's columns only: the customer shown is read whole.
+    const QString sql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER" + where.sql()
+                        + kByReadingDescending;
+
+    PanelSearchResult result;
+    db::Database database(systemFile, db::Mode::ReadOnly);
+    // The customer shown is read as the list read it.
+    const db::ReadTransaction snapshot(database);
+    qint64 last = 0;
+    {
+        db::Reader rs(database, sql, where.params());
+        const int id = rs.column("CUSID"), name = rs.column("CUSNAM"), tel1 = rs.column("CUSTEL1"),
+                  tel2 = rs.column("CUSTEL2"), address = rs.column("CUSADD"), building = rs.column("CUSBIL"),
+                  room = rs.column("CUSROO");
+        while (rs.next()) {
+            PanelSearchRow row;
+            row.id = FieldText(rs, id);
+            row.name = FieldText(rs, name);
+            row.tel1 = FieldText(rs, tel1);
+            row.tel2 = FieldText(rs, tel2);
+            row.address = FieldText(rs, address) + FieldText(rs, building) + FieldText(rs, room);
+            last = rs.integer(id);
+            result.rows.append(std::move(row));
+        }
+    }
+    if (!result.rows.isEmpty()) {
+        db::Recordset rs(database, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {last});
+        result.last = customerpanel::ReadCustomer(rs);
+    }
+    return result;
+}
+
 } // namespace customers

@@ -28,6 +28,14 @@ qint64 NextCustomerId(db::Database& systemDb);
 // Throws db::Error when the file cannot be read.
 std::optional<customerpanel::Customer> ReadCustomer(const QString& systemFile, qint64 id);
 
+// The first stored customer with number as either telephone; none when no
+// customer has it. Throws db::Error when the file cannot be read.
+std::optional<customerpanel::Customer> FirstCustomerWithPhone(const QString& systemFile, const QString& number);
+
+// Puts the customer's birthday flag down (CUSBIRF 0) once the bonus has
+// been given. Throws db::Error; nothing is written then.
+void ClearBirthdayFlag(const QString& systemFile, qint64 id);
+
 // Adds the customer with a new number, computed and inserted in one write
 // transaction; returns the number. The texts become the stored values:
 // address, area and delivery memo without surrounding blanks, the birthday
@@ -72,5 +80,26 @@ struct SearchKeys {
 };
 // The customers found, in descending kana order.
 QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys);
+
+// The order screen's search: every key given (trimmed) must match, each
+// anywhere inside its field: the reading and the building name in any kana
+// width, the telephone in either number. An empty key takes no part.
+struct PanelSearchKeys {
+    QString kana, tel, building;
+};
+// One customer the order screen's search found, as its result list shows it.
+struct PanelSearchRow {
+    QString id, name, tel1, tel2;
+    QString address; // address, building and room joined
+};
+struct PanelSearchResult {
+    // Highest reading first, whatever width each reading is stored in.
+    QVector<PanelSearchRow> rows;
+    // The last customer listed, read whole in the same read transaction;
+    // none when nothing was found.
+    std::optional<customerpanel::Customer> last;
+};
+// Throws db::Error when the file cannot be read.
+PanelSearchResult SearchForPanel(const QString& systemFile, const PanelSearchKeys& keys);
 
 } // namespace customers

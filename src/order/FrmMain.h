@@ -15,6 +15,7 @@
 
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/DayHistory.h"
 #include "order/OrderLines.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
@@ -272,8 +273,145 @@ public:
     void ConnectCommit();
     void ConnectIncomingCall();
 
-    // ---- customer panel, history and points (customer_panel/FrmMain_customer*.cpp)
-#include "customer_panel/FrmMain_customer.inc"
+    // ---- customer panel (customer_panel/FrmMain_customer.cpp)
+    void ResetCustomerPanel();
+    void ClearCustomerPanel();
+    void LookupCallerByPhone();
+    // Writes the panel from one customer; kind is the new-or-repeat text for
+    // Text14 ("0" or "1"). A birthday bonus granted to the customer shown
+    // before is taken back first.
+    void FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind);
+    // A customer another screen hands over, or the search found: the whole panel
+    // from the customer (FillCustomerPanel), the birthday flag as a number in
+    // Text32 (empty when the one handing over does not know it), and no balance
+    // or visits until the screen shows them (Text26 "0", Label11(2) empty).
+    void ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind);
+    void ShowCustomerById();
+    // Every path that shows a customer ends here: the customer's balance and
+    // visits, and the points the order's lines earn for them.
+    void CustomerShown();
+    // A click on a row of the search results: the customer of its number.
+    void List1_Click();
+    void ShowCustomerByPhone();
+    void Command25_Click();
+    void Command30_Click();
+    void ReturnFocusToPanel();
+    // Openers of the customer forms.
+    // Opens customer registration for a new customer (mode 0) or the shown one
+    // (mode 1), with the follow-up its save presses; callerRow is the order-log
+    // row whose caller a new customer is (follow-up 2). False when registration
+    // keeps a stored customer the operator edited and would not give up.
+    bool OpenRegistration(int mode, int followUp, qint64 callerRow = 0);
+    // Registration's hand-over of the customer it registered for the caller of
+    // the order-log row: the row takes the customer (an order stored without
+    // one also its points), the list shows it and the panel the balance.
+    void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, const QString& kind);
+    // The customer the panel shows, as its boxes and labels hold it.
+    customerpanel::Customer ShownCustomer() const;
+    void Command12_Click();
+    void Command23_Click();
+    void K1_Click();
+    void Command37_Click();
+    void k2_Click();
+
+    // Empties what clear, reset and show-by-phone all empty: the point list,
+    // the customer's boxes and labels (not Text11, Text26, Text1(0) or the
+    // search keys), the guests, the points used and earned, the birthday state.
+    void EmptyCustomerBoxes();
+
+    // The customer number that ShowCustomerById shows.
+    int mCustomerNo = 0;
+    // The caller look-up's connection, kept from call to call.
+    customerpanel::CallerLookup mCallerLookup;
+    // Focus markers of the panel; only the reset writes them.
+    QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
+
+    // ---- day history (customer_panel/FrmMain_customer_history.cpp)
+    // The whole list of mHistoryDay read afresh, with its counts.
+    void ShowDayHistory();
+    void RefreshDayHistory(); // mHistoryDay from mHistoryDayOffset, then ShowDayHistory
+    // After rows of the order log were added or changed (a commit, a logged
+    // call, an edit of rows whose keys are given): the list of the day shown
+    // takes the rows logged since it was read and the changed rows again, and
+    // its counts follow. Read whole when the day to show is not the one listed.
+    void UpdateDayHistory(const QList<qint64>& changedKeys = {});
+
+    // What the list keeps of a listed row beside its cells.
+    using HistoryEntry = customerpanel::HistoryEntry;
+    // The entry of list row r; nullptr for no listed row.
+    const HistoryEntry* HistoryRow(int r) const;
+    void SetRowGuests();
+    void DeleteHistoryOrder(int row);
+    void EditHistoryGuests(int row);
+    void List2_Click();
+    void List2_DblClick();
+    void List2_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Command6_Click();
+    void Command20_Click();
+    void Command21_Click();
+    void Command22_Click();
+    void Command32_Click();
+    void Command35_Click();
+    void Command39_Click();
+
+    // The list row that the last click or key press left current.
+    int mHistoryListRow = 0;
+
+private:
+    // Writes list row r from a line read.
+    void WriteHistoryRow(int r, customerpanel::HistoryLine&& line);
+    void ShowHistoryCounts();
+    // The rows the list shows, their entries and the day's counts.
+    customerpanel::DayHistory mHistory;
+
+public:
+    // A guests edit opened by F8 on the ten-key pad, and whether the operator
+    // confirmed it there; only a confirmed edit is stored.
+    bool mGuestEditOpen = false;
+    // The order row of the history whose guests the edit stores.
+    qint64 mHistoryEditUseId = 0;
+    bool mGuestEditConfirmed = false;
+    QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
+
+    // ---- points (customer_panel/FrmMain_customer_points.cpp)
+    void InitPointList();
+    // The points the order's lines earn go to the customer shown alone.
+    void ComputeOrderPoints();
+    // The order's points become p; the point list, Label2(1) and Label15 show them.
+    void SetOrderPoints(const order::OrderPoints& p);
+    // Label2(1), Point_List and Label15 from the session's points.
+    void ShowPoints();
+    // The point-sharing form's 決定: the recipients of the order's points, the
+    // customer first.
+    void applyPointShares(const QVector<order::PointRecipient>& recipients);
+    // The points used by the order (none: nothing typed).
+    void SetPointsUsed(std::optional<qint64> units);
+    // The touch pad's points to use: the order uses usedUnits points in all,
+    // and the discount line follows.
+    void applyPointDiscount(qint64 usedUnits);
+    void ShowPointTotals();
+    // Text26 := the balance, on light red with Command36 enabled from 20 points,
+    // else on the scroll-bar colour with Command36 disabled; Label11(2) := visits.
+    void ShowBalance(qint64 balance, const QString& visits);
+    // Text26 back to "0" on the scroll-bar colour.
+    void ResetBalanceBox();
+    void AddPointDiscountLine();
+    void MarkBirthdayPointsUsed();
+    // Birthday bonus of the order: takes back a bonus granted to a customer
+    // other than customerNo, then grants the bonus when it is due (pending,
+    // not yet given, birthday points on), with its notice. True when granted.
+    bool GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent);
+    // Takes a granted bonus back out of the earned points and the point list.
+    void TakeBackBirthdayBonus();
+    // The same when the bonus was granted to a customer other than customerNo.
+    void TakeBackBirthdayBonusOfAnother(const QString& customerNo);
+    void Command34_Click();
+    void Command36_Click();
+    void Command38_Click();
+    void Command40_Click();
+
+    // The customer a granted birthday bonus belongs to.
+    QString mBirthdayCustomerNo;
 
 public:
     // ---- incoming call (order/FrmMain_call.cpp)

@@ -2,6 +2,7 @@
 // column holds what, with its heading and width (FlexGrid::setColumns).
 #pragma once
 
+#include "customer_panel/DayHistory.h"
 #include "platform/FlexGrid.h"
 
 namespace ordergrid {
@@ -31,23 +32,10 @@ inline constexpr Column kLineColumns[ColCount] = {
     {"SUBMEM1", 0}, {"OMEM2", 0},  {"T1", 0},        {"T2", 0},     {"F", 0},      {"menhan", 0}, {"TTBTC", 0},
 };
 
-// The day's history List2: one row per order-log row of the day shown.
-enum HistoryCol {
-    hKey = 0,
-    hSlip = 1,
-    hTime = 2,
-    hType = 3,
-    hPhone = 4,
-    hName = 5,
-    hAddress = 6,
-    hAmount = 7,
-    hStaff = 8,
-    hMemo = 9,
-    hCustomer = 10,
-    hDelivery = 11,
-    hGuests = 12,
-    hCols = 13
-};
+// The day's history List2: one row per order-log row of the day shown, its
+// columns those of the day history (customer_panel/DayHistory.h).
+using customerpanel::HistoryCol;
+using enum customerpanel::HistoryCol;
 inline constexpr Column kHistoryColumns[hCols] = {
     {"", 0},      {"伝票", 800}, {"時間", 750}, {"種別", 0}, {"Tel番号", 1600}, {"客名", 1800}, {"住所", 6000},
     {"金額", 850}, {"対応", 700}, {"メモ", 0},   {"", 0},     {"配達", 0},       {"人数", 600},

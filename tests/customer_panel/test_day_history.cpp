@@ -522,6 +522,27 @@ TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
     EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
+// A commit puts its one row in and reads nothing else again: the cost of a
+// commit does not grow with the rows the day already lists. A listed row
+// another counter changed meanwhile keeps what the list showed until the
+// day is read again.
+TEST_F(DayHistoryUpdateTest, ACommitChangesOnlyItsOwnRow)
+{
+    exec("USE.dat", "UPDATE USE SET USENAM = '別の名前' WHERE USEID = 3");
+    const QStringList before = listShot(m);
+    const int listed = int(before.size()) - 6; // the header row and five labels
+
+    commitOrder(750, 2);
+
+    const QStringList after = listShot(m);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(m->List2->TextMatrix(1, 0), "8");
+    EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
+    m->Command6->click();
+    EXPECT_EQ(m->List2->TextMatrix(rowOf(3), 5), "別の名前");
+}
+
 TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)
 {
     m->List2->clickCell(rowOf(3), 5);
