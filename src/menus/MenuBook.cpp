@@ -13,15 +13,24 @@ void updateRow(const QString& systemFile, const QString& sql, const db::Params& 
     ExecOne(d, sql, params, what);
 }
 
+QVector<Category> readCategories(const QString& systemFile, const QString& sql)
+{
+    QVector<Category> out;
+    for (const QStringList& r : ReadFieldTexts(systemFile, sql, {"MEGID", "MEGNAM", "MEGCH"}))
+        out.append({r[0], r[1], r[2]});
+    return out;
+}
+
 } // namespace
 
 QVector<Category> ReadCategories(const QString& systemFile)
 {
-    QVector<Category> out;
-    for (const QStringList& r : ReadFieldTexts(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID",
-                                               {"MEGID", "MEGNAM", "MEGCH"}))
-        out.append({r[0], r[1], r[2]});
-    return out;
+    return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
+}
+
+QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile)
+{
+    return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD");
 }
 
 QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo)

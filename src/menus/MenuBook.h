@@ -34,6 +34,8 @@ struct Modifier {
 
 // The categories of key 1 and up, by key.
 QVector<Category> ReadCategories(const QString& systemFile);
+// The same categories in the order of the order screen's buttons (MEGORD).
+QVector<Category> ReadCategoriesInButtonOrder(const QString& systemFile);
 // The item slots of one category number, by key: slot k is the k-th row.
 QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo);
 // Every modifier, by key.

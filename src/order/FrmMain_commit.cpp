@@ -9,7 +9,6 @@
 #include "order/SlipNumber.h"
 #include "platform/cashdrawer.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -293,21 +292,8 @@ void FrmMain::AttachCustomerToRow()
         // Only the call row being served takes the customer, and only while
         // it is still a call row: a stored order is never moved to another
         // customer. The row keeps the number the call was logged under.
-        const order::CommitTarget& target = mSession.target();
-        if (target.servesCall()) {
-            const order::OrderRecord c = mSession.record();
-            db::Database d(DataFile("USE.dat"), db::Mode::Shared);
-            db::Transaction tx(d);
-            if (orderlog::IsOpenCallRow(d, target.callRowId, QDate())) {
-                orderlog::FillRow(d, target.callRowId,
-                                  {qMakePair(QString("USENO"), QVariant(c.customerNo)),
-                                   qMakePair(QString("USENAM"), QVariant(c.name)),
-                                   qMakePair(QString("USEADD"), QVariant(c.address)),
-                                   qMakePair(QString("USEC1"), QVariant(c.area)),
-                                   qMakePair(QString("USEC2"), QVariant(c.customerKind))});
-            }
-            tx.commit();
-        }
+        if (mSession.target().servesCall())
+            order::AttachCustomerToCallRow(DataFile("USE.dat"), mSession.record());
     } catch (const std::exception& e) {
         logging::failure("FrmMain.AttachCustomerToRow", e);
         msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);

@@ -5,6 +5,7 @@
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
+#include "menus/MenuBook.h"
 #include "order/FrmTen.h"
 #include "order/OrderGrids.h"
 #include "order/OrderTotals.h"
@@ -92,12 +93,11 @@ void FrmMain::LoadMenuGroups()
     }
     try {
         ui::BusyCursor busy;
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGORD");
+        const QVector<menus::Category> categories = menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat"));
         // Five category buttons; further rows have no button.
-        for (int k = 0; !rs.EOF_() && k < 5; rs.MoveNext(), ++k) {
-            Command1[k]->setText(FieldText(rs, "MEGNAM"));
-            Text9[k]->setText(FieldText(rs, "MEGCH"));
+        for (int k = 0; k < categories.size() && k < 5; ++k) {
+            Command1[k]->setText(categories[k].name);
+            Text9[k]->setText(categories[k].kind);
         }
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
@@ -113,11 +113,10 @@ void FrmMain::LoadAddOnGroups()
         b->setText(QString());
     try {
         ui::BusyCursor busy;
-        db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-        db::Recordset rs(d, "SELECT * FROM MESGROUP ORDER BY MESID");
-        for (int k = 0; !rs.EOF_() && k < 10; rs.MoveNext(), ++k) {
-            Command3[k]->setText(FieldText(rs, "MESNAM"));
-            const QString colour = FieldText(rs, "MESCOL");
+        const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
+        for (int k = 0; k < modifiers.size() && k < 10; ++k) {
+            Command3[k]->setText(modifiers[k].name);
+            const QString& colour = modifiers[k].colour;
             if (!colour.isEmpty())
                 ui::setBackColor(Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
         }
@@ -214,15 +213,14 @@ void FrmMain::Command1_Click(int index)
         {
             ui::BusyCursor busy;
             mSession.pending().itemName.clear();
-            db::Database d(DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
             // Slot order, so that button k is menu number k + 25 * category.
-            db::Recordset rs(d, "SELECT * FROM MENU WHERE MENGN = ? ORDER BY MENID", {c});
-            for (int k = 0; !rs.EOF_() && k < 25; rs.MoveNext(), ++k) {
-                Command2[k]->setText(FieldText(rs, "MENNAM"));
-                const QString colour = FieldText(rs, "MENCOL");
+            const QVector<menus::MenuSlot> items = menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
+            for (int k = 0; k < items.size() && k < 25; ++k) {
+                Command2[k]->setText(items[k].name);
+                const QString& colour = items[k].colour;
                 if (!colour.isEmpty())
                     ui::setBackColor(Command2[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
-                Text25[k]->setText(FieldText(rs, "MENMON"));
+                Text25[k]->setText(items[k].price);
             }
         }
         mSession.pending().groupKind = numbers::StrictInt(Text9[c]->text());

@@ -222,4 +222,24 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
     return stored;
 }
 
+bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order)
+{
+    const qint64 callRow = order.target.callRowId;
+    if (callRow == 0)
+        return false;
+    db::Database d(useFile, db::Mode::Shared);
+    db::Transaction tx(d);
+    const bool open = orderlog::IsOpenCallRow(d, callRow, QDate());
+    if (open) {
+        orderlog::FillRow(d, callRow,
+                          {qMakePair(QString("USENO"), QVariant(order.customerNo)),
+                           qMakePair(QString("USENAM"), QVariant(order.name)),
+                           qMakePair(QString("USEADD"), QVariant(order.address)),
+                           qMakePair(QString("USEC1"), QVariant(order.area)),
+                           qMakePair(QString("USEC2"), QVariant(order.customerKind))});
+    }
+    tx.commit();
+    return open;
+}
+
 } // namespace order

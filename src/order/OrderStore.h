@@ -97,4 +97,12 @@ QString OrderTypeText(int orderType);
 StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,
                        const QDate& today, const QTime& now);
 
+// Gives the call row target.callRowId of the USE.dat file at useFile the
+// customer of order (number, name, address, area and kind), in a
+// transaction of its own, while the row is still an open call row of any
+// day; a stored order is never moved to another customer. The row keeps its
+// phone number. Gives whether the row was filled; throws db::Error on
+// failure, having written nothing.
+bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order);
+
 } // namespace order

@@ -75,6 +75,19 @@ TEST_F(MenuBookTest, ReadsRowsInKeyOrderAsTheScreensShowThem)
     EXPECT_EQ(modifiers[10], "11|十一|255");
 }
 
+// The order screen's category buttons follow MEGORD, not the key; the row
+// of key 0 stays hidden there too.
+TEST_F(MenuBookTest, TheOrderScreenReadsCategoriesInButtonOrder)
+{
+    exec("SYSTEM.dat", "UPDATE MENUGROUP SET MEGORD = 6 - MEGID WHERE MEGID >= 1");
+    QStringList categories;
+    for (const menus::Category& c : menus::ReadCategoriesInButtonOrder(system()))
+        categories << QStringList{c.id, c.name, c.kind}.join('|');
+    EXPECT_EQ(text(categories), text({"5||0", "4||0", "3||0", "2|つけ麺|", "1|ラーメン|1"}));
+    // The registration screen keeps the key order.
+    EXPECT_EQ(menus::ReadCategories(system()).value(0).id, "1");
+}
+
 TEST_F(MenuBookTest, EachSaveRewritesItsOneRowAndNothingElse)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "order/OrderStore.h"
 #include "shared/Module1.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -213,6 +214,70 @@ TEST_F(OrderStoreTest, ADeletedCustomerGetsNeitherTheOrderNorItsPoints)
     EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = ?", {stored.useId}).toString(), "佐藤");
     EXPECT_EQ(q("USE.dat", "SELECT GROUP_CONCAT(USENO) FROM USE WHERE USEID > ?", {stored.useId}).toString(), "8");
     EXPECT_EQ(stored.record.customerNo, 0);
+}
+
+// Taking a customer onto the call row being served: only a row that is still
+// an open call row (of any day) takes the customer's number, name, address,
+// area and kind; it keeps its phone, day and time. Every other row is left
+// as it was.
+TEST_F(OrderStoreTest, ACustomerIsAttachedOnlyToAnOpenCallRow)
+{
+    auto customerFields = [this](qint64 id) {
+        return fixture::rowTexts(file("USE.dat"),
+                                 {"SELECT USEID, USENO, USENAM, USEADD, USEC1, USEC2, typeof(USEC2), USETEL, USEDAY,"
+                                  " USETI, USEJUB, USETAX FROM USE WHERE USEID = "
+                                  + QString::number(id)})
+            .join('\n')
+            .toStdString();
+    };
+    struct Case {
+        const char* name;
+        qint64 target;
+        const char* after; // empty: the row stays as it was
+    } cases[] = {
+        {"call row of today", 2, "2|7|佐藤|一番町503|北|3|integer|0222|2026/12/11|11:30:00|3|0"},
+        {"call row of another day", 3, "3|7|佐藤|一番町503|北|3|integer|0223|2026/12/05|18:00:00|3|0"},
+        {"call row without status", 5, "5|7|佐藤|一番町503|北|3|integer|0225|2026/12/11|11:40:00||"},
+        {"stored order", 1, ""},
+        {"point-share row", 4, ""},
+        {"gone", 99, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        order::OrderRecord r = record(c.target);
+        r.area = "北";
+        r.customerKind = 3;
+        const std::string before = customerFields(c.target);
+        const QByteArray bytes = fixture::fileBytes(file("USE.dat"));
+        EXPECT_EQ(order::AttachCustomerToCallRow(file("USE.dat"), r), std::string(c.after) != "");
+        EXPECT_EQ(customerFields(c.target), std::string(c.after) != "" ? std::string(c.after) : before);
+        if (std::string(c.after).empty()) {
+            EXPECT_TRUE(fixture::fileBytes(file("USE.dat")) == bytes);
+        }
+    }
+    // No call row served: nothing is opened or written.
+    const QByteArray bytes = fixture::fileBytes(file("USE.dat"));
+    EXPECT_FALSE(order::AttachCustomerToCallRow(file("USE.dat"), record(0)));
+    EXPECT_TRUE(fixture::fileBytes(file("USE.dat")) == bytes);
+}
+
+TEST_F(OrderStoreTest, AnAttachThatFailsLeavesTheOrderLogAsItWas)
+{
+    const QByteArray before = fixture::fileBytes(file("USE.dat"));
+    int writes = 0;
+    db::setWriteHook([&](const QString& sql) {
+        if (sql.startsWith("UPDATE USE")) {
+            ++writes;
+            throw db::Error("disk I/O error");
+        }
+    });
+    EXPECT_THROW(order::AttachCustomerToCallRow(file("USE.dat"), record(2)), db::Error);
+    db::setWriteHook({});
+    EXPECT_EQ(writes, 1); // the attach writes through the hook
+    EXPECT_TRUE(fixture::fileBytes(file("USE.dat")) == before);
+    EXPECT_FALSE(QFile::exists(file("USE.dat") + "-journal"));
 }
 
 } // namespace
