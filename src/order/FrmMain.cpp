@@ -483,7 +483,7 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        gDoors.customerFormFollowUp = 0;
+        mCustomerFormFollowUp = 0;
         ResetOrderPanel();
         Text24->setReadOnly(true);
         Command25->hide();
@@ -553,7 +553,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    gDoors.customerFormFollowUp = 1;
+    mCustomerFormFollowUp = 1;
 }
 
 void FrmMain::ShowHistoryPanels()
