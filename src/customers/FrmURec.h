@@ -44,6 +44,8 @@ public:
     // the result is null. An open form keeps what was typed.
     static FrmURec* openFor(QWidget* owner, Mode mode);
     Mode mode() const { return mMode; }
+    // The caller's number the opener knows goes into phone 1 of the form.
+    void offerPhone(const QString& number) { Text15->setText(number); }
 
     // ---- field boxes
     QLineEdit *Text24, *Text17, *Text16, *Text7, *Text18, *Text21, *Text15, *Text34, *Text11, *Text33, *Text1,

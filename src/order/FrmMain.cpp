@@ -1,10 +1,13 @@
 // The order screen's frame: its controls and their places, the load, the
 // switches between the stacked panels, the menu bar, the clock and closing.
 #include "order/FrmMain.h"
+#include "customer_panel/CustomerPanelBox.h"
+#include "customer_panel/DayHistoryView.h"
+#include "customer_panel/PointsBox.h"
 #include "order/OrderGrids.h"
 #include "order/MenuPad.h"
 #include "order/OrderPad.h"
-#include "order/OrderScreenControls.h"
+#include "shared/ScreenControls.h"
 #include "platform/log.h"
 
 #include "customers/FrmADD2.h"
@@ -172,92 +175,52 @@ void FrmMain::buildLeftColumn()
     Label1->setFrameShadow(QFrame::Sunken);
 
     // Customer panel.
-    QGroupBox* f = Frame6[2] = frame(c, "Frame6(2)", "顧客情報", ui::twRect(120, 1200, 6915, 3420));
-    auto row = [](int r) { return 300 + r * 390; };
-    const int h = 345;
-    const char* captions21[] = {"建物", "メモ", "誕生日　メール", "住所", "性別", "年代", "ID", "来店"};
-    const int at21[][3] = {{0, 5, 900}, {0, 6, 900}, {0, 7, 1250}, {0, 4, 900},
-                           {2900, 0, 450}, {4050, 0, 450}, {90, 0, 450}, {1850, 0, 450}};
-    for (int i = 0; i < 8; ++i) {
-        const int left = at21[i][0] ? at21[i][0] : 90;
-        Label21[i] = label(f, indexed("Label21", i), QString::fromUtf8(captions21[i]),
-                           ui::twRect(left, row(at21[i][1]), at21[i][2], h));
-    }
-    Text24 = textBox(f, "Text24", ui::twRect(560, row(0), 1200, h));
-    Label11[2] = label(f, "Label11(2)", QString(), ui::twRect(2320, row(0), 540, h));
-    Label11[0] = label(f, "Label11(0)", QString(), ui::twRect(3370, row(0), 640, h));
-    Label11[1] = label(f, "Label11(1)", QString(), ui::twRect(4520, row(0), 1100, h));
-    for (QLabel* l : Label11) {
-        l->setAutoFillBackground(true);
-        l->setAlignment(Qt::AlignCenter);
-    }
-    Command37 = button(f, "Command37", "履歴", ui::twRect(5700, row(0), 1110, 735), 10);
-    Command23 = button(f, "Command23", "詳細", ui::twRect(5700, row(2), 1110, 735), 10);
-
-    Label17 = label(f, "Label17", "カナ", ui::twRect(90, row(1), 800, h));
-    Text16 = textBox(f, "Text16", ui::twRect(1000, row(1), 4620, h));
-    Text16->setToolTip("ﾌﾙｶﾞﾅは必ず半角ｶﾀｶﾅで入力して下さい。");
-
-    Text17 = textBox(f, "Text17", ui::twRect(90, row(2), 3300, h), 10);
-    Label18 = label(f, "Label18", "現在のポイント", ui::twRect(3450, row(2), 1250, h));
-    fitstyle::shrinkToFit(Label18);
-    fitstyle::shrinkToFit(Label21[2]);
-    Text26 = textBox(f, "Text26", ui::twRect(4700, row(2), 920, h));
-
-    Label14 = label(f, "Label14", "電話番号1", ui::twRect(90, row(3), 900, h));
-    Text15 = textBox(f, "Text15", ui::twRect(1000, row(3), 1900, h));
-    Text15->setToolTip("”-”ハイフンは入れずに入力を行なって下さい。");
-    Text15->setMaxLength(11);
-    Label34 = label(f, "Label34", "電話番号2", ui::twRect(2960, row(3), 900, h));
-    Text34 = textBox(f, "Text34", ui::twRect(3860, row(3), 1760, h));
-    Text34->setMaxLength(11);
-
-    Text33 = textBox(f, "Text33", ui::twRect(1000, row(4), 5810, h));
-    Text18 = textBox(f, "Text18", ui::twRect(1000, row(5), 3800, h));
-    Text18->setToolTip("後に検索で使用する為、半角ｶﾀｶﾅで入力して下さい。");
-    Text21 = textBox(f, "Text21", ui::twRect(4880, row(5), 1930, h));
-    Text12 = memoBox(f, "Text12", ui::twRect(1000, row(6), 2900, h));
-    Text12->setToolTip("顧客に対してのメモを入力する事が出来ます。");
-    Text27 = memoBox(f, "Text27", ui::twRect(3980, row(6), 2830, h));
-
-    Text28[0] = textBox(f, "Text28(0)", ui::twRect(1350, row(7), 620, h));
-    Text28[1] = textBox(f, "Text28(1)", ui::twRect(2000, row(7), 400, h));
-    Text28[2] = textBox(f, "Text28(2)", ui::twRect(2430, row(7), 400, h));
-    Text11 = textBox(f, "Text11", ui::twRect(2860, row(7), 1660, h));
-    Label12 = label(f, "Label12", "紹介者ID", ui::twRect(4560, row(7), 800, h));
-    Text29 = textBox(f, "Text29", ui::twRect(5360, row(7), 700, h));
-    Text13 = textBox(f, "Text13", ui::twRect(6100, row(7), 710, h));
-
-    Text10 = textBox(f, "Text10", ui::twRect(90, row(8), 600, h));
-    Text14 = textBox(f, "Text14", ui::twRect(720, row(8), 600, h));
-    Text30 = textBox(f, "Text30", ui::twRect(1350, row(8), 600, h));
-    Text32 = textBox(f, "Text32", ui::twRect(1980, row(8), 600, h));
+    auto* panel = new CustomerPanelBox(c);
+    Frame6[2] = panel;
+    Text24 = panel->Text24;
+    Text17 = panel->Text17;
+    Text16 = panel->Text16;
+    Text15 = panel->Text15;
+    Text34 = panel->Text34;
+    Text33 = panel->Text33;
+    Text18 = panel->Text18;
+    Text21 = panel->Text21;
+    Text12 = panel->Text12;
+    Text27 = panel->Text27;
+    Text11 = panel->Text11;
+    Text13 = panel->Text13;
+    Text28 = panel->Text28;
+    Text29 = panel->Text29;
+    Text26 = panel->Text26;
+    Text10 = panel->Text10;
+    Text14 = panel->Text14;
+    Text30 = panel->Text30;
+    Text32 = panel->Text32;
+    Label11 = panel->Label11;
+    Command37 = panel->Command37;
+    Command23 = panel->Command23;
+    Label14 = panel->Label14;
+    Label34 = panel->Label34;
+    Label17 = panel->Label17;
+    Label12 = panel->Label12;
+    Label18 = panel->Label18;
+    Label21 = panel->Label21;
 
     // Points earned, guests, points used, the two cash buttons.
-    Frame5 = frame(c, "Frame5", "発生ポイント", ui::twRect(120, 4680, 2700, 1380));
-    Point_List = place(new FlexGrid(Frame5), "Point_List", ui::twRect(60, 260, 1800, 1060));
-    Point_List->setFont(sized(Point_List, 8));
-    Label2[1] = label(Frame5, "Label2(1)", QString(), ui::twRect(1900, 280, 520, 400), 12);
-    Label2[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label4 = label(Frame5, "Label4", "Pt", ui::twRect(2430, 280, 240, 400), 10);
-    Command34 = button(Frame5, "Command34", "分配", ui::twRect(1900, 760, 760, 560), 10);
-
-    Frame7 = frame(c, "Frame7", "来店人数", ui::twRect(2880, 4680, 1500, 1380));
-    Text31 = textBox(Frame7, "Text31", ui::twRect(120, 280, 1260, 460), 14);
-    Text31->setAlignment(Qt::AlignCenter);
-    // Guests change only with the two buttons below.
-    Text31->setReadOnly(true);
-    Command27[0] = button(Frame7, "Command27(0)", "▼", ui::twRect(120, 800, 600, 520), 12);
-    Command27[1] = button(Frame7, "Command27(1)", "▲", ui::twRect(780, 800, 600, 520), 12);
-
-    Frame9 = frame(c, "Frame9", "今回利用ポイント", ui::twRect(4440, 4680, 1500, 1380));
-    Frame9->setFont(sized(Frame9, 8, true)); // its title fits the frame
-    Label15 = label(Frame9, "Label15", QString(), ui::twRect(120, 280, 1260, 460), 14);
-    Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Command36 = button(Frame9, "Command36", "ポイント利用", ui::twRect(120, 800, 1260, 520), 9);
-
-    Command41 = button(c, "Command41", "両替", ui::twRect(6000, 4740, 1035, 640), 12);
-    Command42 = button(c, "Command42", "清算", ui::twRect(6000, 5420, 1035, 640), 12);
+    auto* points = new PointsBox(c);
+    Frame5 = points->Frame5;
+    Point_List = points->Point_List;
+    Command34 = points->Command34;
+    Label2 = points->Label2;
+    Label4 = points->Label4;
+    Frame7 = points->Frame7;
+    Text31 = points->Text31;
+    Command27 = points->Command27;
+    Frame9 = points->Frame9;
+    Label15 = points->Label15;
+    Command36 = points->Command36;
+    Command41 = points->Command41;
+    Command42 = points->Command42;
 
     connect(Command27[0], &QPushButton::clicked, this, [this] { Command27_Click(0); });
     connect(Command27[1], &QPushButton::clicked, this, [this] { Command27_Click(1); });
@@ -322,16 +285,16 @@ void FrmMain::buildPads()
     Command13 = button(search, "Command13", "メニュー", ui::twRect(5040, 2040, 1635, 1600), 12);
 
     // History pad.
-    QGroupBox* hist = Frame4[3];
-    Command20 = button(hist, "Command20", "◀", ui::twRect(240, 240, 1200, 1000), 16);
-    Command21 = button(hist, "Command21", "当日", ui::twRect(1560, 240, 1800, 1000), 14);
-    Command22 = button(hist, "Command22", "▶", ui::twRect(3480, 240, 1200, 1000), 16);
-    Command14 = button(hist, "Command14", "メニュー", ui::twRect(4800, 240, 1875, 1000), 12);
-    Label10 = label(hist, "Label10", QString(), ui::twRect(240, 1400, 6435, 500), 12);
-    Label26 = label(hist, "Label26", QString(), ui::twRect(240, 2000, 2100, 500), 11);
-    Label27 = label(hist, "Label27", QString(), ui::twRect(2400, 2000, 2100, 500), 11);
-    Label9 = label(hist, "Label9", QString(), ui::twRect(4560, 2000, 2100, 500), 11);
-    Label28 = label(hist, "Label28", QString(), ui::twRect(240, 2640, 6435, 600), 14);
+    auto* historyPad = new DayHistoryPad(Frame4[3]);
+    Command20 = historyPad->Command20;
+    Command21 = historyPad->Command21;
+    Command22 = historyPad->Command22;
+    Command14 = historyPad->Command14;
+    Label10 = historyPad->Label10;
+    Label26 = historyPad->Label26;
+    Label27 = historyPad->Label27;
+    Label9 = historyPad->Label9;
+    Label28 = historyPad->Label28;
 
     connect(Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
     connect(Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
@@ -383,12 +346,11 @@ void FrmMain::buildRightPanels()
     connect(Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
 
     // History panel.
-    QGroupBox* hist = Frame3[0];
-    List2 = place(new FlexGrid(hist), "List2", ui::twRect(60, 60, 7575, 8900));
-    List2->setFont(sized(List2, 10));
-    Command35 = button(hist, "Command35", "確認", ui::twRect(60, 9060, 1800, 1100), 14);
-    Command39 = button(hist, "Command39", "配達", ui::twRect(1980, 9060, 1800, 1100), 14);
-    Label13 = label(hist, "Label13", QString(), ui::twRect(3960, 9060, 3675, 1100), 10);
+    auto* history = new DayHistoryView(Frame3[0]);
+    List2 = history->List2;
+    Command35 = history->Command35;
+    Command39 = history->Command39;
+    Label13 = history->Label13;
 
     // Customer list.
     List1 = place(new FlexGrid(Frame3[1]), "List1", ui::twRect(60, 60, 7575, 10200));
@@ -483,7 +445,7 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        gDoors.customerFormFollowUp = 0;
+        mCustomerFormFollowUp = 0;
         ResetOrderPanel();
         Text24->setReadOnly(true);
         Command25->hide();
@@ -553,7 +515,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    gDoors.customerFormFollowUp = 1;
+    mCustomerFormFollowUp = 1;
 }
 
 void FrmMain::ShowHistoryPanels()

@@ -6,7 +6,10 @@
 //   order/FrmMain_call.cpp       incoming call, the call window's take-over
 //   order/FrmMain_commit.cpp     commit and order log
 //   order/FrmMain_printing.cpp   the print run of a stored order
-//   customer_panel/FrmMain_customer.cpp   customer panel, history, points
+//   order/FrmMain_customer.cpp   customer panel and its doors
+//   order/FrmMain_customer_history.cpp   day history
+//   order/FrmMain_customer_points.cpp    points
+//   order/FrmMain_search.cpp     customer search
 //
 // The screens of the main menu's own (settings, network, port, the manual)
 // are asked for through signals that the main menu connects when it opens
@@ -65,7 +68,7 @@ public:
     std::array<QPushButton*, 3> Command43{};
     QLabel* Label1;
 
-    // ---- customer panel
+    // ---- customer panel: the controls of customer_panel/CustomerPanelBox
     std::array<QGroupBox*, 3> Frame6{}; // only element 2 exists
     QLineEdit* Text24; // customer number
     QLineEdit* Text17; // name
@@ -92,7 +95,7 @@ public:
     QLabel *Label14, *Label34, *Label17, *Label12, *Label18;
     std::array<QLabel*, 8> Label21{};
 
-    // ---- points and guests
+    // ---- points and guests: the controls of customer_panel/PointsBox
     QGroupBox* Frame5;
     FlexGrid* Point_List;
     QPushButton* Command34; // 分配
@@ -128,7 +131,7 @@ public:
     QLabel *Label30, *Label31, *Label32;
     QLineEdit *Text20, *Text22, *Text23;
     QPushButton *Command19, *Command13;
-    // history pad
+    // history pad: the controls of customer_panel/DayHistoryPad
     QPushButton *Command20, *Command21, *Command22, *Command14;
     QLabel *Label10, *Label26, *Label27, *Label9, *Label28;
 
@@ -147,7 +150,7 @@ public:
     QLabel* Label16; // pending unit price
     QPushButton* Command28; // クリア
     QPushButton* Command29; // 決定 (add the line)
-    // history panel
+    // history panel: the controls of customer_panel/DayHistoryView
     FlexGrid* List2;
     QPushButton* Command35; // 確認
     QPushButton* Command39; // 配達
@@ -273,7 +276,7 @@ public:
     void ConnectCommit();
     void ConnectIncomingCall();
 
-    // ---- customer panel (customer_panel/FrmMain_customer.cpp)
+    // ---- customer panel (order/FrmMain_customer.cpp)
     void ResetCustomerPanel();
     void ClearCustomerPanel();
     void LookupCallerByPhone();
@@ -321,12 +324,17 @@ public:
 
     // The customer number that ShowCustomerById shows.
     int mCustomerNo = 0;
+    // What a save or close of the customer registration opened from this
+    // screen goes on with: 0 nothing, 1 the order's commit (the save hands the
+    // customer over and presses 確定, a close stores the order without one),
+    // 2 the new customer attaches to the order-log row of its caller.
+    int mCustomerFormFollowUp = 0;
     // The caller look-up's connection, kept from call to call.
     customerpanel::CallerLookup mCallerLookup;
     // Focus markers of the panel; only the reset writes them.
     QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
 
-    // ---- day history (customer_panel/FrmMain_customer_history.cpp)
+    // ---- day history (order/FrmMain_customer_history.cpp)
     // The whole list of mHistoryDay read afresh, with its counts.
     void ShowDayHistory();
     void RefreshDayHistory(); // mHistoryDay from mHistoryDayOffset, then ShowDayHistory
@@ -373,7 +381,7 @@ public:
     bool mGuestEditConfirmed = false;
     QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 
-    // ---- points (customer_panel/FrmMain_customer_points.cpp)
+    // ---- points (order/FrmMain_customer_points.cpp)
     void InitPointList();
     // The points the order's lines earn go to the customer shown alone.
     void ComputeOrderPoints();
@@ -444,7 +452,7 @@ public:
                       const QString& kind, bool registered);
     void showTakenOverCall(qint64 callRowId);
 
-    // ---- customer search (customer_panel/FrmMain_search.cpp)
+    // ---- customer search (order/FrmMain_search.cpp)
     // Key rules and Enter of the search keys and the panel boxes.
     void ConnectSearchKeys();
     void Command19_Click();

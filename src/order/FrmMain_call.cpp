@@ -116,7 +116,7 @@ void FrmMain::Command9_Click()
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
                         FrmURec::instance()->Text34->setText(handOver.offeredNumber);
                 }
-                gDoors.customerFormFollowUp = 0;
+                mCustomerFormFollowUp = 0;
             });
     connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
 }

@@ -1,6 +1,6 @@
 #include "order/MenuPad.h"
 
-#include "order/OrderScreenControls.h"
+#include "shared/ScreenControls.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
 

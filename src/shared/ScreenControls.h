@@ -1,4 +1,4 @@
-// The control makers the order screen and the pads it composes share: touch
+// The control makers the order screen and the widgets it composes share: touch
 // buttons whose captions wrap, labels, boxes and frames in the screen's sizes
 // of type, each placed in twips with its legacy objectName.
 #pragma once

@@ -1,4 +1,4 @@
-#include "order/OrderScreenControls.h"
+#include "shared/ScreenControls.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

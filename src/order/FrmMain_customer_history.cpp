@@ -369,7 +369,7 @@ void FrmMain::List2_DblClick()
             if (amount == 0 && callRow)
                 ServeCallRow(key, number);
             if (OpenRegistration(0, 2, key) && !number.isEmpty())
-                FrmURec::instance()->Text15->setText(number);
+                FrmURec::instance()->offerPhone(number);
         } else if (amount == 0 && callRow) {
             ResetOrderPanel();
             Command7->setEnabled(false);
