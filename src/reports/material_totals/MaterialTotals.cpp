@@ -4,6 +4,7 @@
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 #include "statistics/SalesQueries.h"
 #include "statistics/StockBook.h"
 
@@ -165,7 +166,7 @@ DayTotals TotalDays(const QDate& from, const QDate& to, const QVector<MenuGroup>
 
 std::optional<QDate> MonthFirstDay(const QString& monthText)
 {
-    const QString t = monthText.trimmed();
+    const QString t = Module1::Trim(monthText);
     if (t.count('/') != 1)
         return std::nullopt;
     return dates::ParseDate(QString(t + "/1"));
