@@ -50,8 +50,8 @@ void BM_HistoryCleanupOfAYear(benchmark::State& state)
     const QString path = "history clean-up of a year of rows";
     runPath(state, path, [&] {
         Scratch& s = scratch(Place::Data);
-        const QString cutoff = HistoryCleanup::CutoffDate(clock_::today()).toString("yyyy/MM/dd");
-        const QString older = HistoryCleanup::CutoffDate(clock_::today().addYears(-1)).toString("yyyy/MM/dd");
+        const QString cutoff = historycleanup::CutoffDate(clock_::today()).toString("yyyy/MM/dd");
+        const QString older = historycleanup::CutoffDate(clock_::today().addYears(-1)).toString("yyyy/MM/dd");
         // The log as a shop has it after last year's clean-up: one year of
         // rows older than a year, the last year beside them.
         const QString log = s.folder() + "/USE-to-clean.dat";
@@ -74,7 +74,7 @@ void BM_HistoryCleanupOfAYear(benchmark::State& state)
                 const qint64 t0 = nowNs();
                 f->CmdOk->click();
                 const double ms = msSince(t0);
-                const QString name = HistoryCleanup::NextBackupName(QDir(s.folder()).filePath("history"),
+                const QString name = historycleanup::NextBackupName(QDir(s.folder()).filePath("history"),
                                                                     clock_::today());
                 const QStringList made = QDir(s.folder() + "/history").entryList(QDir::Files);
                 if (!msgbox::shown().isEmpty() || made.size() != 1
@@ -96,7 +96,7 @@ void BM_HistoryCleanupOfAYear(benchmark::State& state)
                     if (!out)
                         throw std::runtime_error("cannot write the bare CSV");
                     std::string buffer = "\xEF\xBB\xBF";
-                    buffer += HistoryCleanup::CsvLine(HistoryCleanup::HeaderTexts()).toUtf8().toStdString() + "\r\n";
+                    buffer += historycleanup::CsvLine(historycleanup::HeaderTexts()).toUtf8().toStdString() + "\r\n";
                     Stmt st(d, "SELECT USEDAY, USETI, USEACC, USECLA, USENO, USENAM, USEORD, USETIC, USEDIM, USETAX,"
                                " USEMEM, USEJUB, USETEL, USEADD FROM USE WHERE USEDAY <> '' AND USEDAY <= ?"
                                " ORDER BY USEDAY, USEID");

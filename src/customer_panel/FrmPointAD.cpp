@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/ui.h"
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <QKeyEvent>
 
@@ -158,7 +159,7 @@ void FrmPointAD::Command3_Click()
 void FrmPointAD::Picture1_Click(int index)
 {
     QLineEdit* box = Text1[index];
-    if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty())
+    if (!Module1::Trim(box->text()).isEmpty() && !Label2[index]->text().isEmpty())
         box->setText(numbers::DecimalText(numbers::DecimalUnits(box->text()) + points::kScale));
     Command3->click();
 }
@@ -166,7 +167,7 @@ void FrmPointAD::Picture1_Click(int index)
 void FrmPointAD::Picture3_Click(int index)
 {
     QLineEdit* box = Text1[index];
-    if (!box->text().trimmed().isEmpty() && !Label2[index]->text().isEmpty()) {
+    if (!Module1::Trim(box->text()).isEmpty() && !Label2[index]->text().isEmpty()) {
         const qint64 less = numbers::DecimalUnits(box->text()) - points::kScale;
         // A row never goes below one point this way.
         if (less >= points::kScale)

@@ -28,7 +28,7 @@ FrmBill::FrmBill()
 
 void FrmBill::buildControls()
 {
-    using customers::pictureButton;
+    using customers::PictureButton;
     QFont big = font();
     big.setPointSize(big.pointSize() + 3);
 
@@ -80,7 +80,7 @@ void FrmBill::buildControls()
     const int pw = (kWidth - 240 - 5 * 120) / 6;
     for (int k = 0; k < 6; ++k) {
         const int i = order[k];
-        Command2[i] = pictureButton(this, QString("Command2(%1)").arg(i), QString::fromUtf8(words[i]),
+        Command2[i] = PictureButton(this, QString("Command2(%1)").arg(i), QString::fromUtf8(words[i]),
                                     ui::twRect(120 + k * (pw + 120), 6720, pw, 1020));
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
     }

@@ -48,7 +48,7 @@ void FrmN3::buildControls()
     Frame3 = frame(this, "Frame3", QString(), ui::twRect(120, 1740, 11640, 5460));
     Label4 = label(Frame3, "Label4", "カテゴリー", ui::twRect(240, 180, 3000, 380));
     Label4->setFont(ui::sized(font(), 12, true));
-    for (int k = 0; k < MemoTemplates::kCategories; ++k) {
+    for (int k = 0; k < memotemplates::kCategories; ++k) {
         Command1[k] = button(Frame3, indexed("Command1", k), QString(),
                              ui::twRect(240 + (k % 5) * 2260, 600 + (k / 5) * 800, 2180, 720));
         Command1[k]->setFont(ui::sized(font(), 12, true));
@@ -57,7 +57,7 @@ void FrmN3::buildControls()
     }
     Label2 = label(Frame3, "Label2", "メモ", ui::twRect(240, 2280, 3000, 380));
     Label2->setFont(ui::sized(font(), 12, true));
-    for (int k = 0; k < MemoTemplates::kTemplates; ++k) {
+    for (int k = 0; k < memotemplates::kTemplates; ++k) {
         Command2[k] = button(Frame3, indexed("Command2", k), QString(),
                              ui::twRect(240 + (k % 5) * 2260, 2700 + (k / 5) * 1300, 2180, 1200));
         Command2[k]->setFont(ui::sized(font(), 12, true));
@@ -110,7 +110,7 @@ void FrmN3::LoadCategories()
 {
     ui::BusyCursor busy;
     try {
-        const QStringList names = MemoTemplates::CategoryNames(true);
+        const QStringList names = memotemplates::CategoryNames(true);
         for (int k = 0; k < names.size(); ++k)
             Command1[k]->setText(names[k]);
     } catch (const std::exception& e) {
@@ -141,7 +141,7 @@ void FrmN3::Command1_Click(int index)
     }
     ui::BusyCursor busy;
     try {
-        const QVector<MemoTemplates::Template> rows = MemoTemplates::TemplatesOf(index);
+        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(index);
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())

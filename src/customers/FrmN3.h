@@ -33,8 +33,8 @@ public:
     QGroupBox* Frame3;
     QLabel* Label4;
     QLabel* Label2;
-    std::array<QPushButton*, MemoTemplates::kCategories> Command1{}; // categories
-    std::array<QPushButton*, MemoTemplates::kTemplates> Command2{};  // templates
+    std::array<QPushButton*, memotemplates::kCategories> Command1{}; // categories
+    std::array<QPushButton*, memotemplates::kTemplates> Command2{};  // templates
 
     void Form_Load();
     void ResetPicker();

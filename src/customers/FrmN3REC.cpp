@@ -174,7 +174,7 @@ void FrmN3REC::LoadCategories()
     // A category whose row cannot be read compares as empty at the save.
     mGroupSnapshot = QStringList(kCategories, QString());
     try {
-        const QStringList names = MemoTemplates::CategoryNames(false);
+        const QStringList names = memotemplates::CategoryNames(false);
         for (int k = 0; k < names.size(); ++k) {
             Command1[k]->setText(names[k]);
             Text2[k]->setText(names[k]);
@@ -193,7 +193,7 @@ void FrmN3REC::LoadMemoSlots()
     mColourSnapshot.clear();
     try {
         ui::BusyCursor busy;
-        const QVector<MemoTemplates::Template> rows = MemoTemplates::TemplatesOf(mGroupIndex);
+        const QVector<memotemplates::Template> rows = memotemplates::TemplatesOf(mGroupIndex);
         for (int k = 0; k < rows.size(); ++k) {
             Command2[k]->setText(rows[k].name);
             if (!rows[k].colour.isEmpty())
@@ -279,7 +279,7 @@ void FrmN3REC::Text3_LostFocus(int index)
 
 void FrmN3REC::Command3_Click()
 {
-    QVector<MemoTemplates::CategoryName> edits;
+    QVector<memotemplates::CategoryName> edits;
     for (int c = 0; c < kCategories; ++c)
         if (mGroupSnapshot[c] != Text2[c]->text())
             edits.append({c, Text2[c]->text()});
@@ -287,16 +287,16 @@ void FrmN3REC::Command3_Click()
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveCategoryRows(edits);
     if (saved)
-        for (const MemoTemplates::CategoryName& e : edits)
+        for (const memotemplates::CategoryName& e : edits)
             mGroupSnapshot[e.slot] = e.name;
     reportSave(this, !edits.isEmpty(), !saved, kSaveCategoryFailed, "登録作業が完了しました。", "登録完了");
 }
 
-bool FrmN3REC::SaveCategoryRows(const QVector<MemoTemplates::CategoryName>& names)
+bool FrmN3REC::SaveCategoryRows(const QVector<memotemplates::CategoryName>& names)
 {
     try {
         ui::BusyCursor busy;
-        MemoTemplates::SaveCategoryNames(names);
+        memotemplates::SaveCategoryNames(names);
         return true;
     } catch (const std::exception& e) {
         logging::failure("FrmN3REC.SaveCategoryRows", e);
@@ -313,7 +313,7 @@ void FrmN3REC::Command5_Click()
         msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
         return;
     }
-    QVector<MemoTemplates::TemplateSlot> edits;
+    QVector<memotemplates::TemplateSlot> edits;
     for (int s = 0; s < kSlots; ++s) {
         const QString name = Text3[s]->text();
         // A slot without a stored row left empty is no change; given a text
@@ -330,7 +330,7 @@ void FrmN3REC::Command5_Click()
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveMemoRows(edits);
     if (saved)
-        for (const MemoTemplates::TemplateSlot& e : edits)
+        for (const memotemplates::TemplateSlot& e : edits)
             if (e.slot < mNameSnapshot.size() && e.slot < mColourSnapshot.size()) {
                 mNameSnapshot[e.slot] = e.name;
                 mColourSnapshot[e.slot] = QString::number(e.colourNumber);
@@ -338,11 +338,11 @@ void FrmN3REC::Command5_Click()
     reportSave(this, !edits.isEmpty(), !saved, kSaveTemplateFailed, "上書き保存が完了しました。", "上書き保存完了");
 }
 
-bool FrmN3REC::SaveMemoRows(const QVector<MemoTemplates::TemplateSlot>& edits)
+bool FrmN3REC::SaveMemoRows(const QVector<memotemplates::TemplateSlot>& edits)
 {
     try {
         ui::BusyCursor busy;
-        MemoTemplates::SaveTemplates(mGroupIndex, mGroupName, edits);
+        memotemplates::SaveTemplates(mGroupIndex, mGroupName, edits);
         return true;
     } catch (const std::exception& e) {
         logging::failure("FrmN3REC.SaveMemoRows", e);

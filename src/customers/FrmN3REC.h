@@ -19,8 +19,8 @@ class FrmN3REC : public QWidget, public DefaultInstance<FrmN3REC> {
 public:
     FrmN3REC();
 
-    static constexpr int kCategories = MemoTemplates::kCategories;
-    static constexpr int kSlots = MemoTemplates::kTemplates;
+    static constexpr int kCategories = memotemplates::kCategories;
+    static constexpr int kSlots = memotemplates::kTemplates;
 
     std::array<QPushButton*, kCategories> Command1{}; // category buttons
     std::array<QLineEdit*, kCategories> Text2{};      // category names
@@ -51,8 +51,8 @@ public:
     void LoadCategories();
     void LoadMemoSlots();
     // Store the changed rows in one transaction; false (logged) on failure.
-    bool SaveCategoryRows(const QVector<MemoTemplates::CategoryName>& names);
-    bool SaveMemoRows(const QVector<MemoTemplates::TemplateSlot>& edits);
+    bool SaveCategoryRows(const QVector<memotemplates::CategoryName>& names);
+    bool SaveMemoRows(const QVector<memotemplates::TemplateSlot>& edits);
 
     void Command1_MouseDown(int index);
     void Command1_Click(int index);

@@ -110,7 +110,7 @@ FrmURec::FrmURec()
 
 void FrmURec::buildControls()
 {
-    using customers::pictureButton;
+    using customers::PictureButton;
     QFont big = font();
     big.setPointSize(big.pointSize() + 3);
     QFont capFont = big;
@@ -266,10 +266,10 @@ void FrmURec::buildControls()
     // The picture buttons along the bottom.
     const int yb = y12 + step + 120;
     const int bw = 1500, bh = 1000;
-    Command1 = pictureButton(this, "Command1", "削除", ui::twRect(left, yb, bw, bh));
-    Command16[10] = pictureButton(this, "Command16(10)", "クリア", ui::twRect(boxR - 3 * bw - 2 * 120, yb, bw, bh));
-    Command3[9] = pictureButton(this, "Command3(9)", "保存", ui::twRect(boxR - 2 * bw - 120, yb, bw, bh));
-    Command2 = pictureButton(this, "Command2", "閉じる", ui::twRect(boxR - bw, yb, bw, bh));
+    Command1 = PictureButton(this, "Command1", "削除", ui::twRect(left, yb, bw, bh));
+    Command16[10] = PictureButton(this, "Command16(10)", "クリア", ui::twRect(boxR - 3 * bw - 2 * 120, yb, bw, bh));
+    Command3[9] = PictureButton(this, "Command3(9)", "保存", ui::twRect(boxR - 2 * bw - 120, yb, bw, bh));
+    Command2 = PictureButton(this, "Command2", "閉じる", ui::twRect(boxR - bw, yb, bw, bh));
     Command4 = new QPushButton("検索", this);
     Command4->setObjectName("Command4");
     Command4->setGeometry(ui::twRect(left + bw + 120, yb, bw, bh));

@@ -12,7 +12,7 @@
 
 using namespace Module1;
 
-namespace HistoryCleanup {
+namespace historycleanup {
 
 namespace {
 
@@ -249,4 +249,4 @@ int MoveOldRows(const QString& filePath, const QDate& cutoff)
     return rows;
 }
 
-} // namespace HistoryCleanup
+} // namespace historycleanup

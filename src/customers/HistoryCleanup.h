@@ -23,7 +23,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace HistoryCleanup {
+namespace historycleanup {
 
 // The backup file could not be written or read back.
 class FileError : public std::runtime_error {
@@ -61,4 +61,4 @@ int MoveOldRows(const QString& filePath, const QDate& cutoff);
 // stays for the next time.
 void FinishInterrupted();
 
-} // namespace HistoryCleanup
+} // namespace historycleanup

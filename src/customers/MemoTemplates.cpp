@@ -7,7 +7,7 @@
 
 using namespace Module1;
 
-namespace MemoTemplates {
+namespace memotemplates {
 
 QStringList CategoryNames(bool byDisplayOrder)
 {
@@ -61,4 +61,4 @@ void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVect
     t.commit();
 }
 
-} // namespace MemoTemplates
+} // namespace memotemplates

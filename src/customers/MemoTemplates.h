@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace MemoTemplates {
+namespace memotemplates {
 
 constexpr int kCategories = 10;
 constexpr int kTemplates = 10;
@@ -50,4 +50,4 @@ struct TemplateSlot {
 // number. Throws when a slot's row is missing.
 void SaveTemplates(int categorySlot, const QString& categoryCaption, const QVector<TemplateSlot>& edits);
 
-} // namespace MemoTemplates
+} // namespace memotemplates

@@ -44,7 +44,7 @@ QPixmap facePicture(const QString& word, const QSize& size, const QFont& font)
 
 } // namespace
 
-QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& word, const QRect& r)
+QPushButton* PictureButton(QWidget* parent, const QString& name, const QString& word, const QRect& r)
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
@@ -56,7 +56,7 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 
-QString pictureWord(const QPushButton* b)
+QString PictureWord(const QPushButton* b)
 {
     return b ? b->property("pictureWord").toString() : QString();
 }

@@ -9,9 +9,9 @@
 
 namespace customers {
 
-QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& word, const QRect& r);
+QPushButton* PictureButton(QWidget* parent, const QString& name, const QString& word, const QRect& r);
 
 // The word a picture button shows (tests and tools read it).
-QString pictureWord(const QPushButton* b);
+QString PictureWord(const QPushButton* b);
 
 } // namespace customers

@@ -41,7 +41,7 @@ void frmRireki::closeEvent(QCloseEvent* event)
 void frmRireki::Form_Load()
 {
     ui::centreOnScreen(this);
-    LblMsg->setText(HistoryCleanup::CutoffDate(clock_::today()).toString("yyyy/MM/dd")
+    LblMsg->setText(historycleanup::CutoffDate(clock_::today()).toString("yyyy/MM/dd")
                     + "より前の履歴を整理します。");
 }
 
@@ -50,8 +50,8 @@ void frmRireki::CmdOk_Click()
     const QDate today = clock_::today();
     QString name;
     try {
-        const QString folder = HistoryCleanup::BackupFolder();
-        name = HistoryCleanup::NextBackupName(folder, today);
+        const QString folder = historycleanup::BackupFolder();
+        name = historycleanup::NextBackupName(folder, today);
         if (name.isEmpty()) {
             msgbox::show("履歴の整理は完了しています。", Style::Critical, "確認", this);
             return;
@@ -59,8 +59,8 @@ void frmRireki::CmdOk_Click()
         LblMsg->setText(name + "へBackUp中・・・");
         LblMsg->repaint();
         ui::BusyCursor busy;
-        HistoryCleanup::MoveOldRows(QDir(folder).filePath(name), HistoryCleanup::CutoffDate(today));
-    } catch (const HistoryCleanup::FileError& e) {
+        historycleanup::MoveOldRows(QDir(folder).filePath(name), historycleanup::CutoffDate(today));
+    } catch (const historycleanup::FileError& e) {
         logging::failure("frmRireki.CmdOk_Click", e);
         msgbox::show("履歴作成エラー ERR0:" + name, Style::Critical, "確認", this);
         return;

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -435,7 +436,7 @@ bool FrmMENRec::SaveMenuSlot(int slot)
     // for 0. Anything else is refused before the row is touched.
     const QString priceText = Text1[slot]->text();
     qint64 price = 0;
-    if (!priceText.trimmed().isEmpty()) {
+    if (!Module1::Trim(priceText).isEmpty()) {
         const auto typed = numbers::TypedWhole(priceText, 0, 2147483647);
         if (!typed) {
             msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, msgbox::kInputError,

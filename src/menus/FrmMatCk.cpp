@@ -778,7 +778,7 @@ void FrmMatCk::BuildMenuTree()
             QTreeWidgetItem* item = addNode(TreeView2, root, "K" + QString::number(m), menu.name);
             if (kind != 1)
                 continue;
-            const QStringList& variants = recipes::noodleVariants();
+            const QStringList& variants = recipes::NoodleVariants();
             for (int c = 1; c <= int(variants.size()); ++c)
                 addNode(TreeView2, item, "Y" + QString::number(m) + QString::number(c), variants[c - 1]);
         }
@@ -823,7 +823,7 @@ void FrmMatCk::Text2_Change(int index)
 
 QString FrmMatCk::SelectedMenuText() const
 {
-    return recipes::menuText(Text2[2]->text(), Text2[3]->text());
+    return recipes::MenuText(Text2[2]->text(), Text2[3]->text());
 }
 
 // ---------------------------------------------------------------- recipe list

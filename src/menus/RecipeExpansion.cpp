@@ -19,13 +19,13 @@ double significant15(double v)
 
 } // namespace
 
-const QStringList& noodleVariants()
+const QStringList& NoodleVariants()
 {
     static const QStringList variants = {"そば", "うどん", "麺無し", "ピリ辛麺"};
     return variants;
 }
 
-QString menuText(const QString& menu, const QString& variant)
+QString MenuText(const QString& menu, const QString& variant)
 {
     const QString name = Module1::Trim(menu);
     const QString kind = Module1::Trim(variant);
@@ -40,7 +40,7 @@ qint64 Expansion::usedOf(const QString& material) const
     return 0;
 }
 
-Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe)
+Expansion Expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe)
 {
     QHash<QString, QVector<int>> linesOfMenu;
     for (int j = 0; j < recipe.size(); ++j)
@@ -76,7 +76,7 @@ Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& 
     return e;
 }
 
-QVector<RecipeLine> readRecipeLines(db::Database& system)
+QVector<RecipeLine> ReadRecipeLines(db::Database& system)
 {
     QVector<RecipeLine> lines;
     db::Recordset rs(system, "SELECT * FROM MENUMAT ORDER BY MMID");

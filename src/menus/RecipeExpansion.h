@@ -1,6 +1,6 @@
 // Recipes turned into material use. Every screen that asks how much of each
 // material a set of orders consumed (the stock book, the material totals)
-// goes through expand(): ordered menus are matched to the recipe lines of
+// goes through Expand(): ordered menus are matched to the recipe lines of
 // the same menu text, and the use is summed per material.
 //
 // Matching is by exact text: an order line "醤油ラーメン>うどん" takes the
@@ -22,13 +22,13 @@ namespace recipes {
 // The noodle variants of a dish of a noodle-choice category, in the order the
 // materials screen lists them. Recipes and the material totals both use
 // this one list.
-const QStringList& noodleVariants();
+const QStringList& NoodleVariants();
 
 // The menu text under which the recipe lines of a menu, or of one noodle
 // variant of it, are stored, listed and deleted: the menu name and the
 // variant, each without leading and trailing blanks, joined by ">" when the
 // variant is not blank. It is the text an order line of that dish carries.
-QString menuText(const QString& menu, const QString& variant = QString());
+QString MenuText(const QString& menu, const QString& variant = QString());
 
 // One ordered menu: its menu text and the number of servings.
 struct OrderedMenu {
@@ -76,10 +76,10 @@ struct Expansion {
 // half to the even neighbour: 0.5 + 0.5 gives 1, ten uses of 0.5 give 5,
 // 1.5 + 2.5 gives 4, a single 2.5 gives 2. Materials are told apart by name
 // alone.
-Expansion expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe);
+Expansion Expand(const QVector<OrderedMenu>& orders, const QVector<RecipeLine>& recipe);
 
 // Every recipe line of SYSTEM.dat (MENUMAT), in key order. An empty amount
 // counts 0; an amount that is no number throws db::Error.
-QVector<RecipeLine> readRecipeLines(db::Database& system);
+QVector<RecipeLine> ReadRecipeLines(db::Database& system);
 
 } // namespace recipes

@@ -1,6 +1,7 @@
 #include "order/OrderSession.h"
 
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 namespace order {
 
@@ -78,7 +79,7 @@ OrderRecord OrderSession::record() const
     r.name = m_customer.name;
     r.address = m_customer.address + m_customer.building + m_customer.room;
     r.phone = m_customer.phone;
-    r.area = m_customer.area.trimmed();
+    r.area = Module1::Trim(m_customer.area);
     r.customerKind = m_customer.kind;
     r.staff = m_staff;
     r.orderType = m_orderType;

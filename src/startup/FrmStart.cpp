@@ -107,7 +107,7 @@ void FinishInterruptedFiles(bool orderLogUsable)
     if (!orderLogUsable)
         return;
     try {
-        HistoryCleanup::FinishInterrupted();
+        historycleanup::FinishInterrupted();
     } catch (const std::exception& e) {
         logging::failure("FrmStart.interrupted history clean-up", e);
     }

@@ -380,7 +380,7 @@ void FrmTotal::Command12_Click()
     // from it, so the three always agree.
     QVector<statistics::DayTotal> days;
     try {
-        days = statistics::totalsByDay(DataFile("USE.dat"), DTP7->date(), DTP8->date());
+        days = statistics::TotalsByDay(DataFile("USE.dat"), DTP7->date(), DTP8->date());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kTotalFailed.arg(2), Style::Exclamation, msgbox::kSystemError, this);
@@ -389,8 +389,8 @@ void FrmTotal::Command12_Click()
         return;
     }
     TotalByDay(days);
-    TotalByWeekday(statistics::weekdayTotals(days));
-    TotalByMonth(statistics::monthTotals(days));
+    TotalByWeekday(statistics::WeekdayTotals(days));
+    TotalByMonth(statistics::MonthTotals(days));
     mTotalsReady = true;
     ExportGridToExcel();
     Label27->hide();

@@ -152,7 +152,7 @@ void FrmTotal11::Command6_Click()
 void FrmTotal11::TotalMenusAndMaterials()
 {
     try {
-        mCounts = stockbook::menuTotals(Module1::DataFile("USE.dat"), DTP5->date(), DTP6->date());
+        mCounts = stockbook::MenuTotals(Module1::DataFile("USE.dat"), DTP5->date(), DTP6->date());
     } catch (const std::exception& e) {
         logging::failure(e);
         mCounts.clear();
@@ -164,7 +164,7 @@ void FrmTotal11::TotalMenusAndMaterials()
 bool FrmTotal11::LoadMaterialUseAndCost()
 {
     try {
-        stockbook::MaterialUsage usage = stockbook::readMaterialUsage(Module1::DataFile("SYSTEM.dat"), mCounts);
+        stockbook::MaterialUsage usage = stockbook::ReadMaterialUsage(Module1::DataFile("SYSTEM.dat"), mCounts);
         mUse = std::move(usage.use);
         mMaterials = std::move(usage.materials);
     } catch (const std::exception& e) {
@@ -193,7 +193,7 @@ void FrmTotal11::ComputeMaterialCost()
             const qint64 used = mUse.usedOf(m.name);
             // Nothing used costs nothing, whatever the purchase information.
             const std::optional<qint64> cost =
-                used == 0 ? std::optional<qint64>(0) : stockbook::cost(used, m.purchasePrice, m.purchaseQuantity);
+                used == 0 ? std::optional<qint64>(0) : stockbook::Cost(used, m.purchasePrice, m.purchaseQuantity);
             if (cost)
                 total += *cost;
             else

@@ -263,7 +263,7 @@ bool FrmTotal2::MenuRanking()
 {
     QVector<MenuFigures> menus;
     try {
-        menus = menuRanking(DataFile("USE.dat"), DTP3->date(), DTP4->date());
+        menus = statistics::MenuRanking(DataFile("USE.dat"), DTP3->date(), DTP4->date());
     } catch (const std::exception& e) {
         RunFailed(e);
         return false;
@@ -304,7 +304,7 @@ bool FrmTotal2::CustomerRanking()
 {
     QVector<CustomerFigures> customers;
     try {
-        customers = customerRanking(DataFile("USE.dat"), DT2->date(), DT1->date());
+        customers = statistics::CustomerRanking(DataFile("USE.dat"), DT2->date(), DT1->date());
     } catch (const std::exception& e) {
         RunFailed(e);
         return false;
@@ -348,7 +348,7 @@ bool FrmTotal2::PersonsByHour()
     ByHour guests;
     try {
         hours = businessHours();
-        guests = guestsByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
+        guests = statistics::GuestsByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
         RunFailed(e);
         return false;
@@ -411,7 +411,7 @@ bool FrmTotal2::AreaTotals()
 {
     QVector<AreaFigures> areas;
     try {
-        areas = areaTotals(DataFile("USE.dat"), DTP5->date(), DTP6->date());
+        areas = statistics::AreaTotals(DataFile("USE.dat"), DTP5->date(), DTP6->date());
     } catch (const std::exception& e) {
         RunFailed(e);
         return false;

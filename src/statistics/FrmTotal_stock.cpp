@@ -201,7 +201,7 @@ void StockBookPanel::Command7_Click()
     // later ones in the next period.
     const QDateTime moment = clock_::now();
     try {
-        if (std::optional<stockbook::LastUpdate> u = stockbook::readLastUpdate(Module1::DataFile("SYSTEM.dat"))) {
+        if (std::optional<stockbook::LastUpdate> u = stockbook::ReadLastUpdate(Module1::DataFile("SYSTEM.dat"))) {
             mLastUpdate = u;
             mStockFrom = u->day;
             mStockTo = moment.date().toString("yyyy/MM/dd");
@@ -218,7 +218,7 @@ void StockBookPanel::Command7_Click()
 
     QVector<stockbook::MenuCount> counts;
     try {
-        counts = stockbook::menuTotalsSince(Module1::DataFile("USE.dat"), {mLastUpdate.value_or(stockbook::LastUpdate{}), moment});
+        counts = stockbook::MenuTotalsSince(Module1::DataFile("USE.dat"), {mLastUpdate.value_or(stockbook::LastUpdate{}), moment});
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("選択された集計期間にデータが存在しません。", Style::Exclamation, "集計結果", this);
@@ -233,7 +233,7 @@ bool StockBookPanel::LoadMaterialUsage(const QVector<stockbook::MenuCount>& coun
 {
     stockbook::MaterialUsage usage;
     try {
-        usage = stockbook::readMaterialUsage(Module1::DataFile("SYSTEM.dat"), counts);
+        usage = stockbook::ReadMaterialUsage(Module1::DataFile("SYSTEM.dat"), counts);
     } catch (const std::exception& e) {
         logging::failure(e);
         stockpanel::FillUsage(mUsage, {});
@@ -258,7 +258,7 @@ void StockBookPanel::ComputeStockBalance(const recipes::Expansion& use)
         Row& row = mRows[i];
         const stockbook::Material& m = row.material;
         row.used = use.usedOf(m.name);
-        row.remaining = stockbook::remaining(m.stock, row.used);
+        row.remaining = stockbook::Remaining(m.stock, row.used);
         row.replenishment = "0";
         const QString cells[] = {m.id,          m.group, m.name, num(m.stock), QString::number(row.used), num(row.remaining),
                                  m.unit,        row.replenishment, m.purchaseQuantity, m.purchasePrice};
@@ -312,7 +312,7 @@ void StockBookPanel::Command11_Click()
         return;
     }
     // The list holds only what a confirmation stores: a quantity from 0.
-    if (!stockbook::replenishment(Text7->text())) {
+    if (!stockbook::Replenishment(Text7->text())) {
         msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         Text7->setFocus();
         Text7->selectAll();
@@ -345,7 +345,7 @@ void StockBookPanel::Command8_Click()
     }
     QVector<stockbook::NewStock> stocks;
     for (const Row& row : mRows) {
-        const std::optional<double> stock = stockbook::newStock(num(row.remaining), row.replenishment);
+        const std::optional<double> stock = stockbook::NewStockFigure(num(row.remaining), row.replenishment);
         if (!stock) {
             msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, msgbox::kOperationError, this);
             return;
@@ -353,7 +353,7 @@ void StockBookPanel::Command8_Click()
         stocks.append({Module1::Trim(row.material.id).toLongLong(), *stock});
     }
     try {
-        if (!stockbook::confirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks,
+        if (!stockbook::ConfirmReplenishment(Module1::DataFile("SYSTEM.dat"), stocks,
                                              mLastUpdate.value_or(stockbook::LastUpdate{}), mLoadMoment)) {
             msgbox::show("在庫データが他の画面で更新されています。データ読込をクリックして下さい。", Style::Exclamation,
                          msgbox::kOperationError, this);
@@ -386,7 +386,7 @@ void StockBookPanel::Command10_Click()
     }
     const QString failed = "システムエラー の為訂正作業が出来ませんでした。(STI-01)";
     try {
-        if (!stockbook::correctPurchaseInfo(Module1::DataFile("SYSTEM.dat"), mSelectedStockId, Text8->text(),
+        if (!stockbook::CorrectPurchaseInfo(Module1::DataFile("SYSTEM.dat"), mSelectedStockId, Text8->text(),
                                             Text9->text(), Text10->text())) {
             msgbox::show(failed, Style::Critical, msgbox::kSystemError, this);
             return;

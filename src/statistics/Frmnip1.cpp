@@ -196,8 +196,8 @@ void Frmnip1::Command5_Click()
     ByHour lines;
     try {
         hours = businessHours();
-        menus = periodMenus(DataFile("USE.dat"), DTP1->date(), DTP2->date());
-        lines = menuLinesByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
+        menus = PeriodMenus(DataFile("USE.dat"), DTP1->date(), DTP2->date());
+        lines = MenuLinesByHour(DataFile("USE.dat"), DTP1->date(), DTP2->date());
     } catch (const std::exception& e) {
         logging::failure(e);
         Label1->setText(kCountFailed);
@@ -281,7 +281,7 @@ bool Frmnip1::TotalMenusForPeriod()
 {
     QVector<MenuFigures> menus;
     try {
-        menus = periodMenuTotals(DataFile("USE.dat"), DTP3->date(), DTP4->date());
+        menus = PeriodMenuTotals(DataFile("USE.dat"), DTP3->date(), DTP4->date());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラー　（Mat-01)", Style::Critical, msgbox::kSystemError, this);

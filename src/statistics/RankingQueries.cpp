@@ -45,7 +45,7 @@ ByHour byHour(const QString& useFile, const QString& sql, const QDate& from, con
 
 } // namespace
 
-QVector<MenuFigures> menuRanking(const QString& useFile, const QDate& from, const QDate& to)
+QVector<MenuFigures> MenuRanking(const QString& useFile, const QDate& from, const QDate& to)
 {
     return menuFigures(useFile,
                        QString("SELECT ORDMEN, %1 AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
@@ -54,7 +54,7 @@ QVector<MenuFigures> menuRanking(const QString& useFile, const QDate& from, cons
                        from, to);
 }
 
-QVector<MenuFigures> periodMenuTotals(const QString& useFile, const QDate& from, const QDate& to)
+QVector<MenuFigures> PeriodMenuTotals(const QString& useFile, const QDate& from, const QDate& to)
 {
     return menuFigures(useFile,
                        QString("SELECT ORDMEN, %1 AS a, SUM(ORDNU) AS b FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
@@ -63,7 +63,7 @@ QVector<MenuFigures> periodMenuTotals(const QString& useFile, const QDate& from,
                        from, to);
 }
 
-QVector<CustomerFigures> customerRanking(const QString& useFile, const QDate& from, const QDate& to)
+QVector<CustomerFigures> CustomerRanking(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d,
@@ -80,7 +80,7 @@ QVector<CustomerFigures> customerRanking(const QString& useFile, const QDate& fr
     return rows;
 }
 
-ByHour guestsByHour(const QString& useFile, const QDate& from, const QDate& to)
+ByHour GuestsByHour(const QString& useFile, const QDate& from, const QDate& to)
 {
     return byHour(useFile,
                   QString("SELECT %1 AS h, USEC2 AS k, SUM(USEPEP) AS v FROM USE WHERE USEDAY BETWEEN ? AND ?"
@@ -89,7 +89,7 @@ ByHour guestsByHour(const QString& useFile, const QDate& from, const QDate& to)
                   from, to);
 }
 
-QVector<QString> periodMenus(const QString& useFile, const QDate& from, const QDate& to)
+QVector<QString> PeriodMenus(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT ORDMEN FROM ORD WHERE ORDDAY BETWEEN ? AND ? GROUP BY ORDMEN ORDER BY ORDMEN",
@@ -101,7 +101,7 @@ QVector<QString> periodMenus(const QString& useFile, const QDate& from, const QD
     return menus;
 }
 
-ByHour menuLinesByHour(const QString& useFile, const QDate& from, const QDate& to)
+ByHour MenuLinesByHour(const QString& useFile, const QDate& from, const QDate& to)
 {
     return byHour(useFile,
                   QString("SELECT %1 AS h, ORDMEN AS k, COUNT(ORDMEN) AS v FROM ORD WHERE ORDDAY BETWEEN ? AND ?"
@@ -110,7 +110,7 @@ ByHour menuLinesByHour(const QString& useFile, const QDate& from, const QDate& t
                   from, to);
 }
 
-QVector<AreaFigures> areaTotals(const QString& useFile, const QDate& from, const QDate& to)
+QVector<AreaFigures> AreaTotals(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d,

@@ -32,10 +32,10 @@ struct MenuFigures {
 
 // Every order line of the period by menu, most sold first; menus sold
 // alike in menu order.
-QVector<MenuFigures> menuRanking(const QString& useFile, const QDate& from, const QDate& to);
+QVector<MenuFigures> MenuRanking(const QString& useFile, const QDate& from, const QDate& to);
 
 // The lines of order type 0 of the period by menu, in menu order.
-QVector<MenuFigures> periodMenuTotals(const QString& useFile, const QDate& from, const QDate& to);
+QVector<MenuFigures> PeriodMenuTotals(const QString& useFile, const QDate& from, const QDate& to);
 
 struct CustomerFigures {
     QString customerNo; // USENO as text ("0" no customer)
@@ -50,7 +50,7 @@ struct CustomerFigures {
 
 // The rows of the period by customer number and name together, most
 // visits first; equal visits in number and name order.
-QVector<CustomerFigures> customerRanking(const QString& useFile, const QDate& from, const QDate& to);
+QVector<CustomerFigures> CustomerRanking(const QString& useFile, const QDate& from, const QDate& to);
 
 // A count in one hour of the day for one group (a customer kind, a menu).
 struct HourFigure {
@@ -64,13 +64,13 @@ using ByHour = std::array<QVector<HourFigure>, 24>;
 // The guests (SUM(USEPEP)) of the period's rows by hour of their time and
 // customer kind. An hour covers h:00:00 to h:59:59 of every day of the
 // period; rows without a time belong to no hour.
-ByHour guestsByHour(const QString& useFile, const QDate& from, const QDate& to);
+ByHour GuestsByHour(const QString& useFile, const QDate& from, const QDate& to);
 
 // The menu texts of the period's order lines, in menu order.
-QVector<QString> periodMenus(const QString& useFile, const QDate& from, const QDate& to);
+QVector<QString> PeriodMenus(const QString& useFile, const QDate& from, const QDate& to);
 // The number of order lines (COUNT(ORDMEN)) of the period by hour of their
 // time and menu; every order type counts.
-ByHour menuLinesByHour(const QString& useFile, const QDate& from, const QDate& to);
+ByHour MenuLinesByHour(const QString& useFile, const QDate& from, const QDate& to);
 
 struct AreaFigures {
     QString area;      // USEC1 as stored
@@ -83,6 +83,6 @@ struct AreaFigures {
 // The period's rows by delivery area, in area order. Point-share rows
 // (kind 2) are no orders and count nowhere, not even in the sales; an area
 // that has nothing else gives no group.
-QVector<AreaFigures> areaTotals(const QString& useFile, const QDate& from, const QDate& to);
+QVector<AreaFigures> AreaTotals(const QString& useFile, const QDate& from, const QDate& to);
 
 } // namespace statistics

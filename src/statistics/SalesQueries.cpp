@@ -106,7 +106,7 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
 
 // One query grouped by day on the totals index; the weekday and month views
 // fold its day rows, which is cheaper than grouping on a computed date part.
-QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to)
+QVector<DayTotal> TotalsByDay(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT USEDAY, " + kSums + kValidInPeriod + "GROUP BY USEDAY ORDER BY USEDAY",
@@ -118,7 +118,7 @@ QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const Q
     return days;
 }
 
-std::array<Totals, 7> weekdayTotals(const QVector<DayTotal>& days)
+std::array<Totals, 7> WeekdayTotals(const QVector<DayTotal>& days)
 {
     std::array<Totals, 7> week{};
     for (const DayTotal& t : days)
@@ -127,7 +127,7 @@ std::array<Totals, 7> weekdayTotals(const QVector<DayTotal>& days)
     return week;
 }
 
-QVector<MonthTotal> monthTotals(const QVector<DayTotal>& days)
+QVector<MonthTotal> MonthTotals(const QVector<DayTotal>& days)
 {
     QVector<MonthTotal> months;
     for (const DayTotal& t : days) {
@@ -141,14 +141,14 @@ QVector<MonthTotal> monthTotals(const QVector<DayTotal>& days)
     return months;
 }
 
-std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
+std::array<Totals, 7> TotalsByWeekday(const QString& useFile, const QDate& from, const QDate& to)
 {
-    return weekdayTotals(totalsByDay(useFile, from, to));
+    return WeekdayTotals(TotalsByDay(useFile, from, to));
 }
 
-QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
+QVector<MonthTotal> TotalsByMonth(const QString& useFile, const QDate& from, const QDate& to)
 {
-    return monthTotals(totalsByDay(useFile, from, to));
+    return MonthTotals(TotalsByDay(useFile, from, to));
 }
 
 void ensureIndexes(db::Database& use)

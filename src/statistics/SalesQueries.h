@@ -74,17 +74,17 @@ struct MonthTotal {
 };
 
 // Days with valid orders, in date order.
-QVector<DayTotal> totalsByDay(const QString& useFile, const QDate& from, const QDate& to);
+QVector<DayTotal> TotalsByDay(const QString& useFile, const QDate& from, const QDate& to);
 // Indexed by weekday, Monday first (0 Monday … 6 Sunday); days without
 // orders are zero.
-std::array<Totals, 7> totalsByWeekday(const QString& useFile, const QDate& from, const QDate& to);
+std::array<Totals, 7> TotalsByWeekday(const QString& useFile, const QDate& from, const QDate& to);
 // Months with valid orders, in date order.
-QVector<MonthTotal> totalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
+QVector<MonthTotal> TotalsByMonth(const QString& useFile, const QDate& from, const QDate& to);
 
 // The same two views folded from day totals already read (in date order);
 // a day that is no date belongs to no weekday and no month.
-std::array<Totals, 7> weekdayTotals(const QVector<DayTotal>& days);
-QVector<MonthTotal> monthTotals(const QVector<DayTotal>& days);
+std::array<Totals, 7> WeekdayTotals(const QVector<DayTotal>& days);
+QVector<MonthTotal> MonthTotals(const QVector<DayTotal>& days);
 
 // The indexes the period totals read, added to an older USE.dat when
 // missing: into the order log open in `use`, or into the file at useFile.

@@ -49,13 +49,13 @@ std::optional<LastUpdate> lastUpdateOf(db::Database& system)
 
 } // namespace
 
-std::optional<LastUpdate> readLastUpdate(const QString& systemFile)
+std::optional<LastUpdate> ReadLastUpdate(const QString& systemFile)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
     return lastUpdateOf(d);
 }
 
-QVector<MenuCount> menuTotals(const QString& useFile, const QDate& from, const QDate& to)
+QVector<MenuCount> MenuTotals(const QString& useFile, const QDate& from, const QDate& to)
 {
     db::Database d(useFile, db::Mode::ReadOnly);
     db::Recordset rs(d, kMenuColumns + " FROM ORD WHERE ORDDAY BETWEEN ? AND ? GROUP BY ORDMEN",
@@ -63,7 +63,7 @@ QVector<MenuCount> menuTotals(const QString& useFile, const QDate& from, const Q
     return readCounts(rs);
 }
 
-QVector<MenuCount> menuTotalsSince(const QString& useFile, const StockPeriod& period)
+QVector<MenuCount> MenuTotalsSince(const QString& useFile, const StockPeriod& period)
 {
     const QDate fromDay = QDate::fromString(period.since.day, kDay);
     if (!fromDay.isValid())
@@ -85,7 +85,7 @@ QVector<MenuCount> menuTotalsSince(const QString& useFile, const StockPeriod& pe
     return readCounts(rs);
 }
 
-QVector<recipes::OrderedMenu> orderedMenus(const QVector<MenuCount>& counts)
+QVector<recipes::OrderedMenu> OrderedMenus(const QVector<MenuCount>& counts)
 {
     QVector<recipes::OrderedMenu> menus;
     menus.reserve(counts.size());
@@ -94,7 +94,7 @@ QVector<recipes::OrderedMenu> orderedMenus(const QVector<MenuCount>& counts)
     return menus;
 }
 
-static QVector<Material> readMaterials(db::Database& system)
+static QVector<Material> ReadMaterials(db::Database& system)
 {
     using Module1::FieldText;
     QVector<Material> materials;
@@ -106,22 +106,22 @@ static QVector<Material> readMaterials(db::Database& system)
     return materials;
 }
 
-MaterialUsage readMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts)
+MaterialUsage ReadMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
     db::ReadTransaction snapshot(d);
     MaterialUsage usage;
-    usage.use = recipes::expand(orderedMenus(counts), recipes::readRecipeLines(d));
-    usage.materials = readMaterials(d);
+    usage.use = recipes::Expand(OrderedMenus(counts), recipes::ReadRecipeLines(d));
+    usage.materials = ReadMaterials(d);
     return usage;
 }
 
-double remaining(double stock, qint64 used)
+double Remaining(double stock, qint64 used)
 {
     return significant15(stock - double(used));
 }
 
-std::optional<qint64> cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity)
+std::optional<qint64> Cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity)
 {
     const std::optional<double> price = numbers::TypedDecimal(purchasePrice, -1e15, 1e15);
     const std::optional<double> quantity = numbers::TypedDecimal(purchaseQuantity, -1e15, 1e15);
@@ -130,20 +130,20 @@ std::optional<qint64> cost(qint64 used, const QString& purchasePrice, const QStr
     return numbers::RoundHalfEven(significant15(double(used) * (*price / *quantity)));
 }
 
-std::optional<double> replenishment(const QString& typed)
+std::optional<double> Replenishment(const QString& typed)
 {
     return numbers::TypedDecimal(typed, 0, 1e15);
 }
 
-std::optional<double> newStock(const QString& remainingText, const QString& replenishmentText)
+std::optional<double> NewStockFigure(const QString& remainingText, const QString& replenishmentText)
 {
-    const std::optional<double> added = replenishment(replenishmentText);
+    const std::optional<double> added = Replenishment(replenishmentText);
     if (!added)
         return std::nullopt;
     return numbers::Val(Module1::Trim(remainingText)) + *added;
 }
 
-bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
+bool ConfirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
                           const QDateTime& loadMoment)
 {
     db::Database d(systemFile, db::Mode::Shared);
@@ -160,7 +160,7 @@ bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& st
     return true;
 }
 
-bool correctPurchaseInfo(const QString& systemFile, qint64 id, const QString& quantity, const QString& price,
+bool CorrectPurchaseInfo(const QString& systemFile, qint64 id, const QString& quantity, const QString& price,
                          const QString& unit)
 {
     const double q = numbers::StrictNumber(quantity);

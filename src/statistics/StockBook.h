@@ -3,7 +3,7 @@
 //
 // The stock book keeps a stock figure per material (MENUSTOCK.STST). A data
 // load takes the stock stored at the last update, the material use of the
-// orders placed since then (recipes::expand over the menus ordered), and
+// orders placed since then (recipes::Expand over the menus ordered), and
 // gives the remaining stock; a confirmation stores remaining stock plus the
 // replenishment typed for each material and moves the last update (the one
 // MDAY row of SYSTEM.dat) on to the moment of the load, so every order
@@ -36,11 +36,11 @@ struct LastUpdate {
     QString time; // "HH:mm:ss" or ""
 };
 // Reads MDAY row 1; nothing when the row is missing.
-std::optional<LastUpdate> readLastUpdate(const QString& systemFile);
+std::optional<LastUpdate> ReadLastUpdate(const QString& systemFile);
 
 // The stock period of a data load: the order lines after the last update up
 // to and including the moment of the load. Without a last update day there
-// is no period and menuTotalsSince throws.
+// is no period and MenuTotalsSince throws.
 struct StockPeriod {
     LastUpdate since;
     QDateTime until;
@@ -54,13 +54,13 @@ struct MenuCount {
     double amount = 0;
 };
 // Menus ordered on the days from..to, both included, by menu text.
-QVector<MenuCount> menuTotals(const QString& useFile, const QDate& from, const QDate& to);
+QVector<MenuCount> MenuTotals(const QString& useFile, const QDate& from, const QDate& to);
 // Menus ordered in the stock period.
-QVector<MenuCount> menuTotalsSince(const QString& useFile, const StockPeriod& period);
+QVector<MenuCount> MenuTotalsSince(const QString& useFile, const StockPeriod& period);
 
 // The ordered menus as the recipe expansion takes them: the quantity as a
 // whole number (half to even).
-QVector<recipes::OrderedMenu> orderedMenus(const QVector<MenuCount>& counts);
+QVector<recipes::OrderedMenu> OrderedMenus(const QVector<MenuCount>& counts);
 
 // One material of MENUSTOCK, every field as text except the stock.
 struct Material {
@@ -79,25 +79,25 @@ struct MaterialUsage {
     recipes::Expansion use;
     QVector<Material> materials;
 };
-MaterialUsage readMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts);
+MaterialUsage ReadMaterialUsage(const QString& systemFile, const QVector<MenuCount>& counts);
 
 // Remaining stock: stock minus use; may be negative or fractional.
-double remaining(double stock, qint64 used);
+double Remaining(double stock, qint64 used);
 
 // The cost of a use at the purchase price of a purchase unit quantity:
 // used x (price / quantity), to 15 significant digits, rounded half to
 // even. Nothing when the price or the quantity is no number or the
 // quantity is 0.
-std::optional<qint64> cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity);
+std::optional<qint64> Cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity);
 
 // A replenishment as staff type it: a number from 0 ("10", "1,200", "１０",
 // "2.5"); nothing for a text that is no number ("abc", "10kg", "1e309"), a
 // negative number or one beyond any stock.
-std::optional<double> replenishment(const QString& typed);
+std::optional<double> Replenishment(const QString& typed);
 // A stock figure to store: the leading number of the remaining stock and
 // the replenishment as typed, added; nothing when the replenishment is no
 // replenishment.
-std::optional<double> newStock(const QString& remainingText, const QString& replenishmentText);
+std::optional<double> NewStockFigure(const QString& remainingText, const QString& replenishmentText);
 
 // Stores the new stock of each material (by STID; a material deleted
 // meanwhile is skipped) and moves the last update on to the load moment, in
@@ -110,14 +110,14 @@ struct NewStock {
     qint64 id = 0;
     double stock = 0;
 };
-bool confirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
+bool ConfirmReplenishment(const QString& systemFile, const QVector<NewStock>& stocks, const LastUpdate& since,
                           const QDateTime& loadMoment);
 
 // Writes a material's purchase unit quantity, price and unit in one
 // transaction. The quantity and price must be numbers (grouping commas
 // allowed; throws db::Error otherwise, nothing written). Gives false when
 // the material no longer exists.
-bool correctPurchaseInfo(const QString& systemFile, qint64 id, const QString& quantity, const QString& price,
+bool CorrectPurchaseInfo(const QString& systemFile, qint64 id, const QString& quantity, const QString& price,
                          const QString& unit);
 
 // Adds the MDAY table with its one row to a SYSTEM.dat made before it

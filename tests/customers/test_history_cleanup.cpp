@@ -69,7 +69,7 @@ QVector<QStringList> readCsv(const QString& path, bool* bom = nullptr)
 
 class HistoryCleanupTest : public fixture::InstallationTest {
 protected:
-    QString backup(const QString& name) const { return QDir(HistoryCleanup::BackupFolder()).filePath(name); }
+    QString backup(const QString& name) const { return QDir(historycleanup::BackupFolder()).filePath(name); }
     int useCount(const QString& where = "1") const
     {
         return q("USE.dat", "SELECT COUNT(*) FROM USE WHERE " + where).toInt();
@@ -109,7 +109,7 @@ TEST_F(HistoryCleanupTest, AYearOfRowsMovesUpToTheSameDayLastYear)
     const QVector<QStringList> csv = readCsv(backup("R2612110.CSV"), &bom);
     EXPECT_TRUE(bom);
     ASSERT_EQ(csv.size(), 1 + 345);
-    EXPECT_EQ(csv[0], HistoryCleanup::HeaderTexts());
+    EXPECT_EQ(csv[0], historycleanup::HeaderTexts());
     EXPECT_EQ(csv[1], (QStringList{"2025/01/01", "12:05:00", "山田", "出前", "0", "客0", "ラーメン×1", "", "",
                                    "1000", "", "0", "TEL 022-000-0", ""}));
     EXPECT_EQ(csv[345][0], "2025/12/11");
@@ -136,7 +136,7 @@ TEST_F(HistoryCleanupTest, ABackupThatCannotBeWrittenDeletesNothing)
 {
     aYearOfRows();
     // The history folder cannot be made: a file stands in its place.
-    QFile blocker(HistoryCleanup::BackupFolder());
+    QFile blocker(historycleanup::BackupFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
@@ -161,19 +161,19 @@ TEST_F(HistoryCleanupTest, AFailingDeleteOrCommitKeepsEveryRowAndLeavesNoFile)
         frmRireki::instance()->CmdOk->click();
         EXPECT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR1:USE.DAT"});
         EXPECT_EQ(useCount(), 365);
-        EXPECT_EQ(QDir(HistoryCleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(historycleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
 
 TEST_F(HistoryCleanupTest, TheEleventhRunOfADayIsRefused)
 {
-    QDir().mkpath(HistoryCleanup::BackupFolder());
+    QDir().mkpath(historycleanup::BackupFolder());
     for (int n = 0; n <= 9; ++n) {
         QFile f(backup(QString("R261211%1.CSV").arg(n)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     // Files of other days play no part.
-    EXPECT_EQ(HistoryCleanup::NextBackupName(HistoryCleanup::BackupFolder(), QDate(2026, 12, 12)),
+    EXPECT_EQ(historycleanup::NextBackupName(historycleanup::BackupFolder(), QDate(2026, 12, 12)),
               "R2612120.CSV");
     aYearOfRows();
     frmRireki::instance()->CmdOk->click();
@@ -199,10 +199,10 @@ TEST_F(HistoryCleanupTest, AnInterruptedRunIsFinishedWhenItsDeleteCommittedAndUn
     uncommitted.write("\xEF\xBB\xBF\"受付日\"");
     uncommitted.close();
     // Their names are taken meanwhile.
-    EXPECT_EQ(HistoryCleanup::NextBackupName(HistoryCleanup::BackupFolder(), QDate(2026, 12, 11)), "R2612112.CSV");
+    EXPECT_EQ(historycleanup::NextBackupName(historycleanup::BackupFolder(), QDate(2026, 12, 11)), "R2612112.CSV");
 
     fixture::startAgain();
-    EXPECT_EQ(QDir(HistoryCleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(historycleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"R2612110.CSV"});
     QFile finished(backup("R2612110.CSV"));
     ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
@@ -224,7 +224,7 @@ TEST_F(HistoryCleanupTest, ARunKilledAtAnyMomentMovesTheRowsIntoOneBackupOrNone)
 {
     constexpr int perDay = 24;
     constexpr int oldRows = 345 * perDay;
-    const QDir history(HistoryCleanup::BackupFolder());
+    const QDir history(historycleanup::BackupFolder());
     const auto freshLog = [&] {
         exec("USE.dat", "DELETE FROM USE; DELETE FROM ORD;");
         aYearOfRows(perDay);
@@ -272,10 +272,10 @@ TEST_F(HistoryCleanupTest, ARunKilledAtAnyMomentMovesTheRowsIntoOneBackupOrNone)
 
 TEST(HistoryCleanupRules, CutoffAndFieldQuoting)
 {
-    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2025, 12, 11)), QDate(2024, 12, 11));
-    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2028, 2, 29)), QDate(2027, 2, 28));
-    EXPECT_EQ(HistoryCleanup::CutoffDate(QDate(2028, 3, 1)), QDate(2027, 3, 1));
-    EXPECT_EQ(HistoryCleanup::CsvLine({"a", "", "b\"c", "d,e"}), "\"a\",\"\",\"b\"\"c\",\"d,e\"");
+    EXPECT_EQ(historycleanup::CutoffDate(QDate(2025, 12, 11)), QDate(2024, 12, 11));
+    EXPECT_EQ(historycleanup::CutoffDate(QDate(2028, 2, 29)), QDate(2027, 2, 28));
+    EXPECT_EQ(historycleanup::CutoffDate(QDate(2028, 3, 1)), QDate(2027, 3, 1));
+    EXPECT_EQ(historycleanup::CsvLine({"a", "", "b\"c", "d,e"}), "\"a\",\"\",\"b\"\"c\",\"d,e\"");
 }
 
 } // namespace

@@ -29,11 +29,11 @@ TEST(Ean13, CheckDigitsOfWorkedExamples)
     };
     for (const Case& c : cases) {
         const QString twelve = QString::fromLatin1(c.digits);
-        EXPECT_EQ(ean13::checkDigit(twelve), c.check) << c.digits;
+        EXPECT_EQ(ean13::CheckDigit(twelve), c.check) << c.digits;
         // The check digit of a full code is read from its first 12 digits.
-        EXPECT_EQ(ean13::checkDigit(twelve + "0"), c.check) << c.digits;
-        EXPECT_TRUE(ean13::isValid(twelve + QString::number(c.check))) << c.digits;
-        EXPECT_FALSE(ean13::isValid(twelve + QString::number((c.check + 1) % 10))) << c.digits;
+        EXPECT_EQ(ean13::CheckDigit(twelve + "0"), c.check) << c.digits;
+        EXPECT_TRUE(ean13::IsValid(twelve + QString::number(c.check))) << c.digits;
+        EXPECT_FALSE(ean13::IsValid(twelve + QString::number((c.check + 1) % 10))) << c.digits;
     }
 }
 
@@ -41,8 +41,8 @@ TEST(Ean13, OnlyTwelveOrThirteenDigitsHaveACheckDigit)
 {
     const QStringList notCodes = {"", "40063813339", "40063813339311", "40063813339a", " 400638133393", "４００６３８１３３３９３"};
     for (const QString& bad : notCodes)
-        EXPECT_FALSE(ean13::checkDigit(bad)) << bad.toStdString();
-    EXPECT_FALSE(ean13::isValid("400638133393"));
+        EXPECT_FALSE(ean13::CheckDigit(bad)) << bad.toStdString();
+    EXPECT_FALSE(ean13::IsValid("400638133393"));
 }
 
 TEST(Ean13, BarsAreDrawnForAValidCodeOnly)
@@ -51,7 +51,7 @@ TEST(Ean13, BarsAreDrawnForAValidCodeOnly)
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        ean13::drawBars(p, "4006381333931", QRectF(0, 0, 400, 100));
+        ean13::DrawBars(p, "4006381333931", QRectF(0, 0, 400, 100));
     }
     // 95 modules: the left guard (bar, space, bar) starts at the left edge.
     const int module = 400 / 95;
@@ -59,7 +59,7 @@ TEST(Ean13, BarsAreDrawnForAValidCodeOnly)
     EXPECT_EQ(img.pixelColor(module + 1, 50), Qt::white);
     EXPECT_EQ(img.pixelColor(2 * module + 1, 50), Qt::black);
     QPainter p(&img);
-    EXPECT_THROW(ean13::drawBars(p, "4006381333932", QRectF(0, 0, 400, 100)), std::runtime_error);
+    EXPECT_THROW(ean13::DrawBars(p, "4006381333932", QRectF(0, 0, 400, 100)), std::runtime_error);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
         SampleShopTest::SetUp();
         printer::setPdfOnly(true);
         printer::setInstalledPrinters(QStringList{"Office", "Counter"});
-        productlabel::setCurrentPrinter(QString());
+        productlabel::SetCurrentPrinter(QString());
     }
     void TearDown() override
     {
@@ -39,7 +39,7 @@ protected:
         printer::setPdfOnly(false);
         printer::setFailing(false);
         printer::setInstalledPrinters(std::nullopt);
-        productlabel::setCurrentPrinter(QString());
+        productlabel::SetCurrentPrinter(QString());
     }
     FrmLP* open()
     {
@@ -239,7 +239,7 @@ TEST(LabelPrinterQueue, IsKnownByItsQueueNameOrItsDescription)
         {"Office", "CITIZEN_CBM1000II", false},   {"", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(productlabel::isLabelPrinter(c.queue, c.description), c.label) << c.queue << " / " << c.description;
+        EXPECT_EQ(productlabel::IsLabelPrinter(c.queue, c.description), c.label) << c.queue << " / " << c.description;
 }
 
 TEST_F(ProductLabelTest, TheLabelPrinterTakesEveryLabelWhenInstalled)
@@ -251,10 +251,10 @@ TEST_F(ProductLabelTest, TheLabelPrinterTakesEveryLabelWhenInstalled)
         const QString label = queues[1];
         printer::setInstalledPrinters(queues);
         printer::setPrinterDescriptions({{"Office", "Laser"}, {label, description}});
-        productlabel::setCurrentPrinter(QString());
+        productlabel::SetCurrentPrinter(QString());
         FrmLP* f = open();
         printOn(f, "Counter");
-        EXPECT_EQ(productlabel::currentPrinter(), label);
+        EXPECT_EQ(productlabel::CurrentPrinter(), label);
         f->Bt[1]->click();
         EXPECT_EQ(f->List1->currentItem()->text(), label);
         f->Command1_Click();
@@ -407,7 +407,7 @@ TEST_F(ProductLabelTest, ThePrinterSetUpClosedWithCancelChangesNothing)
     f->ChoosePrinterDialog();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(productlabel::currentPrinter(), "Office");
+    EXPECT_EQ(productlabel::CurrentPrinter(), "Office");
     EXPECT_TRUE(printed().isEmpty());
 }
 

@@ -39,7 +39,7 @@ class ExpansionTable : public ::testing::TestWithParam<Case> {};
 TEST_P(ExpansionTable, TotalsPerMaterial)
 {
     const Case& c = GetParam();
-    const recipes::Expansion e = recipes::expand(c.orders, kRecipe);
+    const recipes::Expansion e = recipes::Expand(c.orders, kRecipe);
     EXPECT_EQ(e.uses.size(), c.uses);
     ASSERT_EQ(e.totals.size(), c.totals.size());
     for (int i = 0; i < c.totals.size(); ++i) {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecipeExpansion, OneMaterialInTwoUnitsTakesTheFirstUnitAndAddsThePlainNumbers)
 {
     const QVector<RecipeLine> recipe = {{"A", "肉", 200, "g"}, {"B", "肉", 1, "kg"}};
-    const recipes::Expansion e = recipes::expand({{"A", 1}, {"B", 1}}, recipe);
+    const recipes::Expansion e = recipes::Expand({{"A", 1}, {"B", 1}}, recipe);
     ASSERT_EQ(e.totals.size(), 1);
     EXPECT_EQ(e.totals[0].used, 201);
     EXPECT_EQ(e.totals[0].unit, "g");
@@ -98,7 +98,7 @@ TEST(RecipeExpansion, ProductsKeepFifteenSignificantDigits)
 {
     // 0.35 x 10 is 3.4999999999999996 in binary; as 15 digits it is 3.5,
     // which rounds to 4.
-    const recipes::Expansion e = recipes::expand({{"A", 10}}, {{"A", "塩", 0.35, "g"}});
+    const recipes::Expansion e = recipes::Expand({{"A", 10}}, {{"A", "塩", 0.35, "g"}});
     ASSERT_EQ(e.uses.size(), 1);
     EXPECT_DOUBLE_EQ(e.uses[0].used, 3.5);
     EXPECT_EQ(e.uses[0].quantity, 10);
@@ -107,7 +107,7 @@ TEST(RecipeExpansion, ProductsKeepFifteenSignificantDigits)
 
 TEST(RecipeExpansion, UsesFollowOrderThenRecipeOrder)
 {
-    const recipes::Expansion e = recipes::expand({{"餃子", 2}, {"醤油ラーメン", 1}}, kRecipe);
+    const recipes::Expansion e = recipes::Expand({{"餃子", 2}, {"醤油ラーメン", 1}}, kRecipe);
     ASSERT_EQ(e.uses.size(), 3);
     EXPECT_EQ(e.uses[0].menu, "餃子");
     EXPECT_EQ(e.uses[0].used, 12);
@@ -118,10 +118,10 @@ TEST(RecipeExpansion, UsesFollowOrderThenRecipeOrder)
 
 TEST(RecipeExpansion, MenuTextJoinsTheTrimmedMenuAndVariant)
 {
-    EXPECT_EQ(recipes::menuText(" 醤油ラーメン ", " うどん"), "醤油ラーメン>うどん");
-    EXPECT_EQ(recipes::menuText("醤油ラーメン", "  "), "醤油ラーメン");
-    EXPECT_EQ(recipes::menuText("醤油ラーメン"), "醤油ラーメン");
-    EXPECT_EQ(recipes::noodleVariants(), (QStringList{"そば", "うどん", "麺無し", "ピリ辛麺"}));
+    EXPECT_EQ(recipes::MenuText(" 醤油ラーメン ", " うどん"), "醤油ラーメン>うどん");
+    EXPECT_EQ(recipes::MenuText("醤油ラーメン", "  "), "醤油ラーメン");
+    EXPECT_EQ(recipes::MenuText("醤油ラーメン"), "醤油ラーメン");
+    EXPECT_EQ(recipes::NoodleVariants(), (QStringList{"そば", "うどん", "麺無し", "ピリ辛麺"}));
 }
 
 // ---------------------------------------------------------------- reading MENUMAT
@@ -131,7 +131,7 @@ class RecipeLinesTest : public fixture::SampleShopTest {};
 TEST_F(RecipeLinesTest, ReadsTheStoredLinesAndExpandsTheSampleDay)
 {
     db::Database system(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    const QVector<RecipeLine> lines = recipes::readRecipeLines(system);
+    const QVector<RecipeLine> lines = recipes::ReadRecipeLines(system);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0].menu, "醤油ラーメン");
     EXPECT_EQ(lines[0].material, "中華麺");
@@ -143,7 +143,7 @@ TEST_F(RecipeLinesTest, ReadsTheStoredLinesAndExpandsTheSampleDay)
     db::Recordset rs(use, "SELECT ORDMEN, SUM(ORDNU) AS n FROM ORD GROUP BY ORDMEN ORDER BY ORDMEN");
     for (; !rs.EOF_(); rs.MoveNext())
         orders.append({Module1::FieldText(rs, "ORDMEN"), numbers::Val(Module1::FieldText(rs, "n"))});
-    const recipes::Expansion e = recipes::expand(orders, lines);
+    const recipes::Expansion e = recipes::Expand(orders, lines);
     // 醤油ラーメン x2 and 味噌ラーメン x1 take one ball each; つけ麺 its own noodles.
     EXPECT_EQ(e.usedOf("中華麺"), 3);
     EXPECT_EQ(e.usedOf("つけ麺用太麺"), 1);
@@ -156,7 +156,7 @@ TEST_F(RecipeLinesTest, AnAmountThatIsNoNumberFailsTheRead)
 {
     exec("SYSTEM.dat", "INSERT INTO MENUMAT (MMMENU, MMNAM, MMAM, MMUN) VALUES ('X', 'Y', 'abc', 'g')");
     db::Database system(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    EXPECT_THROW(recipes::readRecipeLines(system), db::Error);
+    EXPECT_THROW(recipes::ReadRecipeLines(system), db::Error);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ bool useOnce(const QByteArray& feature)
         QImage image(400, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        ean13::drawBars(painter, "4006381333931", QRectF(0, 0, 400, 100));
+        ean13::DrawBars(painter, "4006381333931", QRectF(0, 0, 400, 100));
         painter.end();
         return image.pixelColor(1, 50) == Qt::black;
     }

@@ -300,11 +300,11 @@ TEST_F(OlderSystemFileTest, AStockDateWithoutItsTimeGainsItAndConfirmingStockWor
                        "INSERT INTO MENUSTOCK (STID, STNAM, STST) VALUES (1, 'a', 5);");
     FrmStart::instance();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    const std::optional<stockbook::LastUpdate> since = stockbook::readLastUpdate(file("SYSTEM.dat"));
+    const std::optional<stockbook::LastUpdate> since = stockbook::ReadLastUpdate(file("SYSTEM.dat"));
     ASSERT_TRUE(since);
     EXPECT_EQ(since->day, "2026/12/01");
     const QDateTime load(QDate(2026, 12, 11), QTime(9, 5, 0));
-    EXPECT_TRUE(stockbook::confirmReplenishment(file("SYSTEM.dat"), {{1, 7}}, *since, load));
+    EXPECT_TRUE(stockbook::ConfirmReplenishment(file("SYSTEM.dat"), {{1, 7}}, *since, load));
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT MTIME FROM MDAY WHERE ID = 1").toString(), "09:05:00");
 }

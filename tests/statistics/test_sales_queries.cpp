@@ -77,14 +77,14 @@ TEST_F(SalesQueriesTest, PeriodsIncludeBothEndsAndAReversedPeriodIsEmpty)
     for (const Case& c : cases) {
         SCOPED_TRACE((c.from.toString("yyyy/MM/dd") + " - " + c.to.toString("yyyy/MM/dd")).toStdString());
         EXPECT_EQ(salesList(use(), c.from, c.to).rows.rows(), c.listed);
-        EXPECT_EQ(totalsByDay(use(), c.from, c.to).size(), c.days);
-        EXPECT_EQ(totalsByMonth(use(), c.from, c.to).isEmpty(), c.days == 0);
+        EXPECT_EQ(TotalsByDay(use(), c.from, c.to).size(), c.days);
+        EXPECT_EQ(TotalsByMonth(use(), c.from, c.to).isEmpty(), c.days == 0);
     }
 }
 
 TEST_F(SalesQueriesTest, ThreeViewsCountValidOrdersOnlyAndAgree)
 {
-    const QVector<DayTotal> days = totalsByDay(use(), d(2026, 11, 1), d(2026, 12, 31));
+    const QVector<DayTotal> days = TotalsByDay(use(), d(2026, 11, 1), d(2026, 12, 31));
     ASSERT_EQ(days.size(), 4);
     EXPECT_EQ(days[0].day, d(2026, 11, 28));
     EXPECT_EQ(days[0].totals, (Totals{1000, 1, 2}));
@@ -92,13 +92,13 @@ TEST_F(SalesQueriesTest, ThreeViewsCountValidOrdersOnlyAndAgree)
     EXPECT_EQ(days[2].totals, (Totals{1234567, 1, 3}));
     EXPECT_EQ(days[3].totals, (Totals{1500, 1, 2}));
 
-    const auto week = totalsByWeekday(use(), d(2026, 11, 1), d(2026, 12, 31));
+    const auto week = TotalsByWeekday(use(), d(2026, 11, 1), d(2026, 12, 31));
     EXPECT_EQ(week[0], Totals{}); // Monday: only the point share
     EXPECT_EQ(week[1], (Totals{1234567, 1, 3}));
     EXPECT_EQ(week[5], (Totals{2500, 2, 4}));
     EXPECT_EQ(week[6], (Totals{2000, 1, 1}));
 
-    const QVector<MonthTotal> months = totalsByMonth(use(), d(2026, 11, 1), d(2026, 12, 31));
+    const QVector<MonthTotal> months = TotalsByMonth(use(), d(2026, 11, 1), d(2026, 12, 31));
     ASSERT_EQ(months.size(), 2);
     EXPECT_EQ(months[0].month, "2026/11");
     EXPECT_EQ(months[0].totals, (Totals{3000, 2, 3}));
@@ -122,14 +122,14 @@ TEST_F(SalesQueriesTest, SumsBeyondThirtyTwoBitsStayExact)
                     " (20, '2026/12/07', 2147483647, 1, 0, 1), (21, '2026/12/07', 2147483647, 1, 0, 1),"
                     " (22, '2026/12/14', 3, 1, 0, 1)");
     const QDate from = d(2026, 12, 7), to = d(2026, 12, 14);
-    EXPECT_EQ(totalsByDay(use(), from, to)[0].totals.sales, 4294967294LL);
-    EXPECT_EQ(totalsByWeekday(use(), from, to)[0].sales, 4294967297LL);
-    EXPECT_EQ(totalsByMonth(use(), from, to)[0].totals.sales, 4294967297LL);
+    EXPECT_EQ(TotalsByDay(use(), from, to)[0].totals.sales, 4294967294LL);
+    EXPECT_EQ(TotalsByWeekday(use(), from, to)[0].sales, 4294967297LL);
+    EXPECT_EQ(TotalsByMonth(use(), from, to)[0].totals.sales, 4294967297LL);
 }
 
 TEST_F(SalesQueriesTest, AMissingFileIsADatabaseError)
 {
-    EXPECT_THROW(totalsByDay(file("none.dat"), d(2026, 1, 1), d(2026, 12, 31)), db::Error);
+    EXPECT_THROW(TotalsByDay(file("none.dat"), d(2026, 1, 1), d(2026, 12, 31)), db::Error);
     EXPECT_THROW(salesList(file("none.dat"), d(2026, 1, 1), d(2026, 12, 31)), db::Error);
 }
 

@@ -39,22 +39,22 @@ TEST_F(StockBookTest, AStockPeriodCountsEachOrderLineOnce)
                     " (8, '2026/12/11', 8, 'E', 1, 100, NULL, 5);");
     const QDateTime load(QDate(2026, 12, 11), QTime(12, 0, 0));
 
-    const QVector<MenuCount> period = stockbook::menuTotalsSince(use(), {LastUpdate{"2026/12/01", "10:00:00"}, load});
+    const QVector<MenuCount> period = stockbook::MenuTotalsSince(use(), {LastUpdate{"2026/12/01", "10:00:00"}, load});
     EXPECT_EQ(menus(period), QStringList({"B=12", "C=16", "E=1"}));
     // An update that kept no time leaves its whole day to the next period.
-    const QVector<MenuCount> wholeDay = stockbook::menuTotalsSince(use(), {LastUpdate{"2026/12/01", ""}, load});
+    const QVector<MenuCount> wholeDay = stockbook::MenuTotalsSince(use(), {LastUpdate{"2026/12/01", ""}, load});
     EXPECT_EQ(menus(wholeDay), QStringList({"A=3", "B=12", "C=16", "E=1"}));
     // Two periods back to back share no line.
-    const QVector<MenuCount> next = stockbook::menuTotalsSince(
+    const QVector<MenuCount> next = stockbook::MenuTotalsSince(
         use(), {LastUpdate{"2026/12/11", "12:00:00"}, QDateTime(QDate(2026, 12, 12), QTime(0, 0))});
     EXPECT_EQ(menus(next), QStringList({"C=32"}));
     // No update yet: no period.
-    EXPECT_THROW(stockbook::menuTotalsSince(use(), {LastUpdate{}, load}), db::Error);
+    EXPECT_THROW(stockbook::MenuTotalsSince(use(), {LastUpdate{}, load}), db::Error);
 
     // A picked period takes whole days, both ends included; reversed, nothing.
-    EXPECT_EQ(menus(stockbook::menuTotals(use(), QDate(2026, 11, 30), QDate(2026, 12, 1))),
+    EXPECT_EQ(menus(stockbook::MenuTotals(use(), QDate(2026, 11, 30), QDate(2026, 12, 1))),
               QStringList({"A=3", "B=4", "D=64"}));
-    EXPECT_TRUE(stockbook::menuTotals(use(), QDate(2026, 12, 5), QDate(2026, 12, 1)).isEmpty());
+    EXPECT_TRUE(stockbook::MenuTotals(use(), QDate(2026, 12, 5), QDate(2026, 12, 1)).isEmpty());
 }
 
 TEST(StockBookRules, CostOfAUse)
@@ -76,19 +76,19 @@ TEST(StockBookRules, CostOfAUse)
         {3, "500円", "10", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(stockbook::cost(c.used, c.price, c.quantity), c.cost) << c.used << " " << c.price << " " << c.quantity;
+        EXPECT_EQ(stockbook::Cost(c.used, c.price, c.quantity), c.cost) << c.used << " " << c.price << " " << c.quantity;
 }
 
 TEST(StockBookRules, NewStockAddsATypedReplenishmentOnly)
 {
-    EXPECT_EQ(stockbook::newStock("12.5", "10"), 22.5);
-    EXPECT_EQ(stockbook::newStock("-4", " 2.5 "), -1.5);
-    EXPECT_EQ(stockbook::newStock("5", "１，２００"), 1205);
-    EXPECT_EQ(stockbook::newStock("5", "0"), 5);
+    EXPECT_EQ(stockbook::NewStockFigure("12.5", "10"), 22.5);
+    EXPECT_EQ(stockbook::NewStockFigure("-4", " 2.5 "), -1.5);
+    EXPECT_EQ(stockbook::NewStockFigure("5", "１，２００"), 1205);
+    EXPECT_EQ(stockbook::NewStockFigure("5", "0"), 5);
     for (const char* notOne : {"", "10kg", "たくさん", "-3", "1e309", "1" "000000000000000000"})
-        EXPECT_EQ(stockbook::newStock("5", QString::fromUtf8(notOne)), std::nullopt) << notOne;
-    EXPECT_EQ(stockbook::remaining(10, 4), 6);
-    EXPECT_EQ(stockbook::remaining(0.3, 0), 0.3);
+        EXPECT_EQ(stockbook::NewStockFigure("5", QString::fromUtf8(notOne)), std::nullopt) << notOne;
+    EXPECT_EQ(stockbook::Remaining(10, 4), 6);
+    EXPECT_EQ(stockbook::Remaining(0.3, 0), 0.3);
 }
 
 TEST_F(StockBookTest, TheMaterialUsageReadsTheRecipesAndEveryMaterial)
@@ -98,7 +98,7 @@ TEST_F(StockBookTest, TheMaterialUsageReadsTheRecipesAndEveryMaterial)
                        "INSERT INTO MENUMAT (MMID, MMMENU, MMNAM, MMAM, MMUN) VALUES"
                        " (1, 'ラーメン', '麺', 1, '玉'), (2, 'ラーメン', 'ねぎ', 5, 'g'), (3, '餃子', 'ねぎ', 2, 'g');");
     const stockbook::MaterialUsage usage =
-        stockbook::readMaterialUsage(system(), {{"ラーメン", 3, 2400}, {"チャーハン", 1, 700}});
+        stockbook::ReadMaterialUsage(system(), {{"ラーメン", 3, 2400}, {"チャーハン", 1, 700}});
     EXPECT_EQ(usage.use.usedOf("麺"), 3);
     EXPECT_EQ(usage.use.usedOf("ねぎ"), 15);
     QStringList materials;
@@ -110,7 +110,7 @@ TEST_F(StockBookTest, TheMaterialUsageReadsTheRecipesAndEveryMaterial)
 
     // A recipe amount that is no number reads nothing.
     exec("SYSTEM.dat", "UPDATE MENUMAT SET MMAM = 'x' WHERE MMID = 2;");
-    EXPECT_THROW(stockbook::readMaterialUsage(system(), {{"ラーメン", 1, 800}}), db::Error);
+    EXPECT_THROW(stockbook::ReadMaterialUsage(system(), {{"ラーメン", 1, 800}}), db::Error);
 }
 
 TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
@@ -122,44 +122,44 @@ TEST_F(StockBookTest, AConfirmationWritesEverythingOrNothing)
         if (sql.contains("MDAY"))
             throw db::Error("disk full");
     });
-    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3}}, LastUpdate{}, load), db::Error);
+    EXPECT_THROW(stockbook::ConfirmReplenishment(system(), {{1, 7}, {2, 3}}, LastUpdate{}, load), db::Error);
     db::setWriteHook({});
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 5);
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").isNull());
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT MDAY FROM MDAY WHERE ID = 1").isNull());
 
-    EXPECT_TRUE(stockbook::confirmReplenishment(system(), {{1, 7}, {2, 3.5}, {99, 1}}, LastUpdate{}, load));
+    EXPECT_TRUE(stockbook::ConfirmReplenishment(system(), {{1, 7}, {2, 3.5}, {99, 1}}, LastUpdate{}, load));
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 2").toDouble(), 3.5);
-    const std::optional<LastUpdate> u = stockbook::readLastUpdate(system());
+    const std::optional<LastUpdate> u = stockbook::ReadLastUpdate(system());
     ASSERT_TRUE(u);
     EXPECT_EQ(u->day, "2026/12/11");
     EXPECT_EQ(u->time, "09:05:00");
 
     // A list loaded before that confirmation no longer holds the stock.
-    EXPECT_FALSE(stockbook::confirmReplenishment(system(), {{1, 50}}, LastUpdate{}, load.addSecs(60)));
+    EXPECT_FALSE(stockbook::ConfirmReplenishment(system(), {{1, 50}}, LastUpdate{}, load.addSecs(60)));
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
-    EXPECT_EQ(stockbook::readLastUpdate(system())->time, "09:05:00");
+    EXPECT_EQ(stockbook::ReadLastUpdate(system())->time, "09:05:00");
 
     // Without the MDAY row the stock is not moved either.
     exec("SYSTEM.dat", "DELETE FROM MDAY;");
-    EXPECT_FALSE(stockbook::readLastUpdate(system()));
-    EXPECT_THROW(stockbook::confirmReplenishment(system(), {{1, 100}}, *u, load), db::Error);
+    EXPECT_FALSE(stockbook::ReadLastUpdate(system()));
+    EXPECT_THROW(stockbook::ConfirmReplenishment(system(), {{1, 100}}, *u, load), db::Error);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STST FROM MENUSTOCK WHERE STID = 1").toDouble(), 7);
 }
 
 TEST_F(StockBookTest, ACorrectionTakesNumbersOnly)
 {
     exec("SYSTEM.dat", "INSERT INTO MENUSTOCK (STID, STNAM, STAM, STMON, STUN) VALUES (1, 'a', 10, 500, 'g');");
-    EXPECT_THROW(stockbook::correctPurchaseInfo(system(), 1, "", "600", "kg"), db::Error);
-    EXPECT_THROW(stockbook::correctPurchaseInfo(system(), 1, "10", "六百", "kg"), db::Error);
+    EXPECT_THROW(stockbook::CorrectPurchaseInfo(system(), 1, "", "600", "kg"), db::Error);
+    EXPECT_THROW(stockbook::CorrectPurchaseInfo(system(), 1, "10", "六百", "kg"), db::Error);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STUN FROM MENUSTOCK WHERE STID = 1").toString(), "g");
 
-    EXPECT_TRUE(stockbook::correctPurchaseInfo(system(), 1, "20", "1,200", "kg"));
+    EXPECT_TRUE(stockbook::CorrectPurchaseInfo(system(), 1, "20", "1,200", "kg"));
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STAM FROM MENUSTOCK WHERE STID = 1").toDouble(), 20);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STMON FROM MENUSTOCK WHERE STID = 1").toDouble(), 1200);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT STUN FROM MENUSTOCK WHERE STID = 1").toString(), "kg");
-    EXPECT_FALSE(stockbook::correctPurchaseInfo(system(), 2, "1", "1", "g"));
+    EXPECT_FALSE(stockbook::CorrectPurchaseInfo(system(), 2, "1", "1", "g"));
 }
 
 TEST_F(StockBookTest, AnOlderSystemFileGainsTheUpdateRowOnce)
@@ -170,14 +170,14 @@ TEST_F(StockBookTest, AnOlderSystemFileGainsTheUpdateRowOnce)
         stockbook::EnsureStockDateTable(d);
     }
     EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM MDAY").toInt(), 1);
-    const std::optional<LastUpdate> u = stockbook::readLastUpdate(system());
+    const std::optional<LastUpdate> u = stockbook::ReadLastUpdate(system());
     ASSERT_TRUE(u);
     EXPECT_EQ(u->day, "");
     // A shipped row keeps what it holds.
     exec("SYSTEM.dat", "UPDATE MDAY SET MDAY = '2026/12/01';");
     db::Database d(system(), db::Mode::Shared);
     stockbook::EnsureStockDateTable(d);
-    EXPECT_EQ(stockbook::readLastUpdate(system())->day, "2026/12/01");
+    EXPECT_EQ(stockbook::ReadLastUpdate(system())->day, "2026/12/01");
 }
 
 } // namespace

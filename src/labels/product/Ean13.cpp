@@ -10,7 +10,7 @@
 
 namespace ean13 {
 
-std::optional<int> checkDigit(const QString& digits)
+std::optional<int> CheckDigit(const QString& digits)
 {
     if (digits.size() != 12 && digits.size() != 13)
         return std::nullopt;
@@ -25,9 +25,9 @@ std::optional<int> checkDigit(const QString& digits)
     return (10 - sum % 10) % 10;
 }
 
-bool isValid(const QString& code)
+bool IsValid(const QString& code)
 {
-    const auto check = checkDigit(code);
+    const auto check = CheckDigit(code);
     return code.size() == 13 && check && code.at(12).unicode() - '0' == *check;
 }
 
@@ -60,9 +60,9 @@ const Zint& zint()
 
 } // namespace
 
-void drawBars(QPainter& painter, const QString& code, const QRectF& area)
+void DrawBars(QPainter& painter, const QString& code, const QRectF& area)
 {
-    if (!isValid(code))
+    if (!IsValid(code))
         throw std::runtime_error("not an EAN-13 code: " + code.toStdString());
     const Zint& z = zint();
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(z.create(), z.destroy);

@@ -12,14 +12,14 @@ namespace ean13 {
 // The check digit of the first 12 digits of a code: the digits are
 // weighted 1, 3, 1, 3, … from the left, and the check digit brings the sum
 // up to a multiple of 10. Nothing when the text is not 12 or 13 digits.
-std::optional<int> checkDigit(const QString& digits);
+std::optional<int> CheckDigit(const QString& digits);
 
 // True for 13 digits whose last is the check digit of the first 12.
-bool isValid(const QString& code);
+bool IsValid(const QString& code);
 
 // Draws the bars of a valid code filling `area` (device units), left guard
 // at the left edge, without digits below. Throws std::runtime_error when
 // zint refuses the code.
-void drawBars(QPainter& painter, const QString& code, const QRectF& area);
+void DrawBars(QPainter& painter, const QString& code, const QRectF& area);
 
 } // namespace ean13

@@ -110,7 +110,7 @@ void FrmLP::Form_Load()
 void FrmLP::LoadKnameTexts()
 {
     try {
-        const auto texts = labelstore::CompanyTexts(labelstore::fileIn(Module1::gDataFolder));
+        const auto texts = labelstore::CompanyTexts(labelstore::FileIn(Module1::gDataFolder));
         for (int i = 0; i < 3; ++i)
             K1[size_t(i)]->setText(texts[size_t(i)]);
     } catch (const std::exception& e) {
@@ -135,7 +135,7 @@ void FrmLP::List_Click()
     ClearLabelFields();
     try {
         mLabelId = labelboxes::chosenKey(List);
-        labelboxes::show(boxes, labelstore::Load(labelstore::fileIn(Module1::gDataFolder), mLabelId));
+        labelboxes::show(boxes, labelstore::Load(labelstore::FileIn(Module1::gDataFolder), mLabelId));
     } catch (const std::exception& e) {
         logging::failure("FrmLP.List_Click", e);
     }
@@ -144,7 +144,7 @@ void FrmLP::List_Click()
 void FrmLP::Bt_Click(int)
 {
     List1->clear();
-    mPrinterName = productlabel::currentPrinter();
+    mPrinterName = productlabel::CurrentPrinter();
     for (const QString& name : printer::installedPrinters()) {
         List1->addItem(name);
         if (name == mPrinterName)
@@ -160,7 +160,7 @@ void FrmLP::List1_DblClick()
     mPrinterName = item ? item->text() : QString();
     for (const QString& name : printer::installedPrinters()) {
         if (name == mPrinterName) {
-            productlabel::setCurrentPrinter(name);
+            productlabel::SetCurrentPrinter(name);
             PrintProductLabel();
             break;
         }
@@ -177,8 +177,8 @@ void FrmLP::Command1_Click()
 void FrmLP::PrintProductLabel()
 {
     // The label printer, when installed, takes every label.
-    if (const QString label = productlabel::installedLabelPrinter(); !label.isEmpty())
-        productlabel::setCurrentPrinter(label);
+    if (const QString label = productlabel::InstalledLabelPrinter(); !label.isEmpty())
+        productlabel::SetCurrentPrinter(label);
     productlabel::Texts t;
     t.name = S1[0]->text();
     for (int i = 0; i < 5; ++i)
@@ -192,12 +192,12 @@ void FrmLP::PrintProductLabel()
     t.jan = S1[5]->text();
     try {
         ui::BusyCursor busy;
-        const labelstore::Settings settings = labelstore::LoadSettings(labelstore::fileIn(Module1::gDataFolder));
+        const labelstore::Settings settings = labelstore::LoadSettings(labelstore::FileIn(Module1::gDataFolder));
         if (!settings.invalidCodes.isEmpty())
             logging::failure("FrmLP.PrintProductLabel",
                              "JAN codes of the label settings without a valid check digit: "
                                  + settings.invalidCodes.join(", "));
-        productlabel::print(productlabel::Lines(t, settings, clock_::today()), productlabel::currentPrinter());
+        productlabel::Print(productlabel::Lines(t, settings, clock_::today()), productlabel::CurrentPrinter());
     } catch (const std::exception& e) {
         logging::failure("FrmLP.PrintProductLabel", e);
         msgbox::show("システムエラーの為、ラベルの印刷を行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",

@@ -86,7 +86,7 @@ void FrmLPSet::Bt_Click(int index)
 
 void FrmLPSet::SaveOrDeleteLabel()
 {
-    const QString file = labelstore::fileIn(Module1::gDataFolder);
+    const QString file = labelstore::FileIn(Module1::gDataFolder);
     try {
         ui::BusyCursor busy;
         if (mDeleteMode == 1) {
@@ -119,7 +119,7 @@ void FrmLPSet::List_Click()
     ClearLabelFields();
     try {
         mLabelId = labelboxes::chosenKey(List);
-        labelboxes::show(boxes, labelstore::Load(labelstore::fileIn(Module1::gDataFolder), mLabelId));
+        labelboxes::show(boxes, labelstore::Load(labelstore::FileIn(Module1::gDataFolder), mLabelId));
     } catch (const std::exception& e) {
         // A row without a template (the header, one deleted meanwhile)
         // leaves the boxes empty.

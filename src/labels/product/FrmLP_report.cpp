@@ -48,7 +48,7 @@ void FrmLP::RemoveLabelDbLock()
 void FrmLP::SaveLabelExpiry()
 {
     try {
-        labelstore::SaveExpiry(labelstore::fileIn(Module1::gDataFolder), mLabelId, DTP->date(), Combo1->currentText());
+        labelstore::SaveExpiry(labelstore::FileIn(Module1::gDataFolder), mLabelId, DTP->date(), Combo1->currentText());
     } catch (const std::exception& e) {
         logging::failure("FrmLP.SaveLabelExpiry", e);
         msgbox::show("システムエラー", Style::Exclamation, "Tarvoni!", this);
@@ -60,8 +60,8 @@ void FrmLP::ChoosePrinterDialog()
     // The printer set-up: a printer chosen here takes the next labels; a
     // cancel changes nothing. Nothing is shown afterwards either way.
     try {
-        if (const auto chosen = printsetup::show(this, productlabel::currentPrinter(), "プリンタの設定"))
-            productlabel::setCurrentPrinter(*chosen);
+        if (const auto chosen = printsetup::show(this, productlabel::CurrentPrinter(), "プリンタの設定"))
+            productlabel::SetCurrentPrinter(*chosen);
     } catch (const std::exception& e) {
         logging::failure("FrmLP.ChoosePrinterDialog", e);
     }

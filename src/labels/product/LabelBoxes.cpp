@@ -120,7 +120,7 @@ void fillList(FlexGrid* list, QWidget* form)
     list->setTextMatrix(0, 1, "名称");
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     try {
-        const auto rows = labelstore::List(labelstore::fileIn(Module1::gDataFolder));
+        const auto rows = labelstore::List(labelstore::FileIn(Module1::gDataFolder));
         FlexGrid::BulkFill fill(list);
         list->setRows(int(rows.size()) + 1);
         for (int r = 1; r <= rows.size(); ++r) {

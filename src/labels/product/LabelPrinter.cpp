@@ -16,34 +16,34 @@ bool gCurrentSet = false;
 
 } // namespace
 
-bool isLabelPrinter(const QString& queueName, const QString& description)
+bool IsLabelPrinter(const QString& queueName, const QString& description)
 {
     const QString queued = QString(kLabelPrinter).replace(' ', '_');
     return queueName.compare(kLabelPrinter, Qt::CaseInsensitive) == 0
         || queueName.compare(queued, Qt::CaseInsensitive) == 0 || description.trimmed() == kLabelPrinter;
 }
 
-QString installedLabelPrinter()
+QString InstalledLabelPrinter()
 {
     for (const QString& name : printer::installedPrinters())
-        if (isLabelPrinter(name, printer::printerDescription(name)))
+        if (IsLabelPrinter(name, printer::printerDescription(name)))
             return name;
     return QString();
 }
 
-void print(const QVector<Line>& lines, const QString& printerName)
+void Print(const QVector<Line>& lines, const QString& printerName)
 {
-    printer::Job job("商品ラベル", paperPoints(), printerName);
-    paint(job.painter(), job.unitsPerPoint(), lines);
+    printer::Job job("商品ラベル", PaperPoints(), printerName);
+    Paint(job.painter(), job.unitsPerPoint(), lines);
     job.finish();
 }
 
-QString currentPrinter()
+QString CurrentPrinter()
 {
     return gCurrentSet ? gCurrent : printerOfProgram();
 }
 
-void setCurrentPrinter(const QString& name)
+void SetCurrentPrinter(const QString& name)
 {
     gCurrent = name;
     gCurrentSet = !name.isEmpty();

@@ -14,18 +14,18 @@ inline const QString kLabelPrinter = QStringLiteral("CITIZEN CBM1000II");
 // Whether a print queue is the label printer. A CUPS queue name holds no
 // blank: the queue is named "CITIZEN_CBM1000II" (any case, as CUPS compares
 // names), or its description is the printer's name.
-bool isLabelPrinter(const QString& queueName, const QString& description);
+bool IsLabelPrinter(const QString& queueName, const QString& description);
 // The installed queue of the label printer, the first the system lists;
 // "" when none is installed.
-QString installedLabelPrinter();
+QString InstalledLabelPrinter();
 
 // Prints one label on a printer (its name), one print job. Throws
 // printer::Error.
-void print(const QVector<Line>& lines, const QString& printerName);
+void Print(const QVector<Line>& lines, const QString& printerName);
 
 // The printer labels go to: the one last used, at first the system's
 // default; "" gives back the system's default.
-QString currentPrinter();
-void setCurrentPrinter(const QString& name);
+QString CurrentPrinter();
+void SetCurrentPrinter(const QString& name);
 
 } // namespace productlabel

@@ -39,7 +39,7 @@ void write(db::Recordset& rs, const Template& t)
 
 } // namespace
 
-QString fileIn(const QString& folder)
+QString FileIn(const QString& folder)
 {
     return folder + "printR.dat";
 }
@@ -128,7 +128,7 @@ Settings LoadSettings(const QString& file)
         const QString code = FieldText(rs, f).trimmed();
         if (code.isEmpty())
             continue;
-        if (ean13::isValid(code))
+        if (ean13::IsValid(code))
             s.janCodes << code;
         else
             s.invalidCodes << code;

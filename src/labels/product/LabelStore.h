@@ -28,7 +28,7 @@ struct ListedTemplate {
 };
 
 // printR.dat of a folder that ends with a separator (the data folder).
-QString fileIn(const QString& folder);
+QString FileIn(const QString& folder);
 
 // Every template, in the order the database gives them.
 QVector<ListedTemplate> List(const QString& file);

@@ -22,7 +22,7 @@ constexpr double kPaperHeightMm = 95;
 
 } // namespace
 
-QString shopCode(const QString& janBox, const QStringList& shopCodes)
+QString ShopCode(const QString& janBox, const QStringList& shopCodes)
 {
     const double typed = numbers::Val(janBox);
     for (const QString& code : shopCodes)
@@ -58,7 +58,7 @@ QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& 
         {1300, 4210, 6, s.shopAddress},
         {1300, 4320, 6, s.shopPhone},
     };
-    const QString code = shopCode(t.jan, s.janCodes);
+    const QString code = ShopCode(t.jan, s.janCodes);
     if (!code.isEmpty()) {
         lines.push_back({3050, 4320, 6, t.jan});
         lines.push_back({2500, 4415, 20, code, true});
@@ -66,12 +66,12 @@ QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& 
     return lines;
 }
 
-QSizeF paperPoints()
+QSizeF PaperPoints()
 {
     return QSizeF(kPaperWidthMm * 72 / 25.4, kPaperHeightMm * 72 / 25.4);
 }
 
-void paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
+void Paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
 {
     const double k = unitsPerPoint / kTwipsPerPoint; // device units per twip
     const QPaintDevice* dev = p.device();
@@ -85,7 +85,7 @@ void paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
             // size below the line's top, clear of the line above.
             const double w = kBarsWidthMm * 72 / 25.4 * unitsPerPoint;
             const double size = l.size * unitsPerPoint;
-            ean13::drawBars(p, l.text, QRectF(l.x * k, l.y * k + size / 5, w, size * 4 / 5));
+            ean13::DrawBars(p, l.text, QRectF(l.x * k, l.y * k + size / 5, w, size * 4 / 5));
             continue;
         }
         if (l.text.isEmpty())

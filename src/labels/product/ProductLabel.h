@@ -35,15 +35,15 @@ struct Line {
 
 // The shop's own code the JAN box names (its number, read from the start
 // of the text, equals the code's), or "" when it names none.
-QString shopCode(const QString& janBox, const QStringList& shopCodes);
+QString ShopCode(const QString& janBox, const QStringList& shopCodes);
 
 // The lines of one label, in the order they are drawn.
 QVector<Line> Lines(const Texts& texts, const labelstore::Settings& settings, const QDate& today);
 
 // Size of the label paper, points.
-QSizeF paperPoints();
+QSizeF PaperPoints();
 
 // Paints the lines; `unitsPerPoint` device units make a point.
-void paint(QPainter& painter, double unitsPerPoint, const QVector<Line>& lines);
+void Paint(QPainter& painter, double unitsPerPoint, const QVector<Line>& lines);
 
 } // namespace productlabel

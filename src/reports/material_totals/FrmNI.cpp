@@ -11,6 +11,7 @@
 #include "reports/material_totals/ReportSheets.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
+#include "shared/Trim.h"
 #include "statistics/StatGrids.h"
 
 #include <QCloseEvent>
@@ -505,7 +506,7 @@ void FrmNI::ShowDayTotals()
 void FrmNI::BuildMonthlyTotals()
 {
     try {
-        const QString month = Combo1->currentText().trimmed();
+        const QString month = Module1::Trim(Combo1->currentText());
         const std::optional<QDate> first = materialtotals::MonthFirstDay(month);
         if (!first)
             throw std::invalid_argument("no month chosen: " + month.toStdString());

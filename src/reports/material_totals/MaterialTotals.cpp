@@ -4,6 +4,7 @@
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 #include "statistics/SalesQueries.h"
 #include "statistics/StockBook.h"
 
@@ -39,7 +40,7 @@ QHash<QString, QString> categoryTable(const QVector<MenuGroup>& groups)
     QHash<QString, QString> categoryOf;
     for (const MenuGroup& g : groups)
         categoryOf.insert(g.menu, g.category);
-    for (const QString& variant : recipes::noodleVariants())
+    for (const QString& variant : recipes::NoodleVariants())
         for (const MenuGroup& g : groups)
             categoryOf.insert(g.menu + ">" + variant, g.category);
     return categoryOf;
@@ -111,7 +112,7 @@ QVector<Figures> TotalHourBands(const QDate& from, const QDate& to)
 
 QVector<MenuSold> CountMenusSold(const QDate& from, const QDate& to)
 {
-    const QVector<stockbook::MenuCount> counts = stockbook::menuTotals(Module1::DataFile("USE.dat"), from, to);
+    const QVector<stockbook::MenuCount> counts = stockbook::MenuTotals(Module1::DataFile("USE.dat"), from, to);
     QVector<MenuSold> menus;
     menus.reserve(counts.size());
     for (const stockbook::MenuCount& c : counts)
@@ -135,7 +136,7 @@ QVector<MenuGroup> ReadMenuGroups()
 QVector<recipes::RecipeLine> ReadRecipeLines()
 {
     db::Database d(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
-    return recipes::readRecipeLines(d);
+    return recipes::ReadRecipeLines(d);
 }
 
 void AssignMenuCategories(QVector<MenuSold>& menus, const QVector<MenuGroup>& groups)
@@ -149,7 +150,7 @@ recipes::Expansion MaterialUse(const QVector<MenuSold>& menus, const QVector<rec
     orders.reserve(menus.size());
     for (const MenuSold& m : menus)
         orders.push_back({m.menu, double(m.quantity)});
-    return recipes::expand(orders, recipe);
+    return recipes::Expand(orders, recipe);
 }
 
 DayTotals TotalDays(const QDate& from, const QDate& to, const QVector<MenuGroup>& groups,
@@ -165,7 +166,7 @@ DayTotals TotalDays(const QDate& from, const QDate& to, const QVector<MenuGroup>
 
 std::optional<QDate> MonthFirstDay(const QString& monthText)
 {
-    const QString t = monthText.trimmed();
+    const QString t = Module1::Trim(monthText);
     if (t.count('/') != 1)
         return std::nullopt;
     return dates::ParseDate(QString(t + "/1"));
@@ -220,7 +221,7 @@ QStringList MonthsWithOrders()
 {
     QStringList months;
     for (const statistics::MonthTotal& m :
-         statistics::totalsByMonth(Module1::DataFile("USE.dat"), QDate(1, 1, 1), QDate(9999, 12, 31)))
+         statistics::TotalsByMonth(Module1::DataFile("USE.dat"), QDate(1, 1, 1), QDate(9999, 12, 31)))
         months << m.month;
     return months;
 }

@@ -6,7 +6,7 @@
 // orders from 9:00:00 to 10:59:59, bands 2 to 11 one hour each, band 12
 // "21:00～22:00" everything from 21:00:00 to 23:59:59; orders before 9:00
 // belong to no band and not to the total. Menus sold count every order line
-// of the days. Material use is recipes::expand over the menus sold.
+// of the days. Material use is recipes::Expand over the menus sold.
 //
 // The queries read USE.dat and SYSTEM.dat of the data folder read-only and
 // throw db::Error when a file cannot be read.
