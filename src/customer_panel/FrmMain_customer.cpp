@@ -279,7 +279,7 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
     FrmURec* reg = FrmURec::openFor(this, mode == 1 ? FrmURec::Mode::Edit : FrmURec::Mode::New);
     if (!reg)
         return false; // registration keeps the edit the operator would not give up
-    gDoors.customerFormFollowUp = followUp;
+    mCustomerFormFollowUp = followUp;
     // This opening's hand-overs replace those of an earlier opening.
     QObject::disconnect(reg, nullptr, this, nullptr);
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
@@ -299,20 +299,20 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
             [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
                 FillCustomerPanel(c, kind);
                 Text13->clear();
-                if (gDoors.customerFormFollowUp == 2) {
-                    gDoors.customerFormFollowUp = 0;
+                if (mCustomerFormFollowUp == 2) {
+                    mCustomerFormFollowUp = 0;
                     AttachRegisteredCaller(callerRow, c, kind);
-                } else if (gDoors.customerFormFollowUp == 1) {
+                } else if (mCustomerFormFollowUp == 1) {
                     Command7->click();
-                    gDoors.customerFormFollowUp = 0;
+                    mCustomerFormFollowUp = 0;
                 }
             });
     connect(reg, &FrmURec::closed, this, [this] {
-        if (gDoors.customerFormFollowUp == 1) {
+        if (mCustomerFormFollowUp == 1) {
             // Closed without the hand-over: the order is stored without a
             // customer (the door refuses an order already stored or empty).
             Command26->click();
-            gDoors.customerFormFollowUp = 0;
+            mCustomerFormFollowUp = 0;
         }
     });
     connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);

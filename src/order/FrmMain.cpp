@@ -49,6 +49,19 @@ FrmMain::FrmMain()
     keyboard::OnTouch(Label31, [this] { Label31_Click(); });
     keyboard::OnTouch(Label32, [this] { Label32_Click(); });
     Form_Load();
+    if (const auto& hook = creationHook())
+        hook(this);
+}
+
+std::function<void(FrmMain*)>& FrmMain::creationHook()
+{
+    static std::function<void(FrmMain*)> hook;
+    return hook;
+}
+
+void FrmMain::setCreationHook(std::function<void(FrmMain*)> hook)
+{
+    creationHook() = std::move(hook);
 }
 
 FrmMain::~FrmMain()
@@ -483,7 +496,7 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        gDoors.customerFormFollowUp = 0;
+        mCustomerFormFollowUp = 0;
         ResetOrderPanel();
         Text24->setReadOnly(true);
         Command25->hide();
@@ -553,7 +566,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    gDoors.customerFormFollowUp = 1;
+    mCustomerFormFollowUp = 1;
 }
 
 void FrmMain::ShowHistoryPanels()
@@ -650,14 +663,27 @@ void FrmMain::Command17_Click()
     emit manualWanted();
 }
 
+void FrmMain::refreshHistory()
+{
+    Command6_Click();
+}
+
+void FrmMain::storeGuestEdit()
+{
+    Command32_Click();
+}
+
+QString FrmMain::todaysSalesTotal()
+{
+    mHistoryDayOffset = 0;
+    RefreshDayHistory();
+    return Label28->text();
+}
+
 void FrmMain::Command42_Click()
 {
     try {
-        gSettings.slipSlot = 0;
-        FrmCash* cash = FrmCash::instance();
-        cash->Command2->click();
-        forms::showOwned(cash, this);
-        cash->Command3[0]->click();
+        FrmCash::openCheckout(this);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }

@@ -114,9 +114,9 @@ void FrmMain::Command9_Click()
                 if (handOver.openRegistration) {
                     Command23->click();
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
-                        FrmURec::instance()->Text34->setText(handOver.offeredNumber);
+                        FrmURec::instance()->offerPhone(handOver.offeredNumber);
                 }
-                gDoors.customerFormFollowUp = 0;
+                mCustomerFormFollowUp = 0;
             });
     connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
 }

@@ -422,7 +422,7 @@ void FrmMain::Command4_Click()
     try {
         ClearCustomerPanel();
         Command7->setEnabled(false);
-        gDoors.customerFormFollowUp = 1;
+        mCustomerFormFollowUp = 1;
         ResetOrderPanel();
         Command1[0]->click();
     } catch (const std::exception& e) {

@@ -211,7 +211,7 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
 {
     // Edit needs a shown customer.
-    gDoors.customerFormFollowUp = 7;
+    m->mCustomerFormFollowUp = 7;
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     m->K1->trigger();
@@ -221,17 +221,17 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(gDoors.customerFormFollowUp, 7);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 7);
 
     show(3);
     m->Command23->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
-    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
 
-    gDoors.customerFormFollowUp = 7;
+    m->mCustomerFormFollowUp = 7;
     m->Command12->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();

@@ -330,7 +330,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(m->Text24->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, m->List2->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 1);
     EXPECT_FALSE(m->Frame4[0]->isHidden());
     EXPECT_TRUE(m->Frame3[0]->isHidden());
     EXPECT_FALSE(m->Command7->isEnabled());

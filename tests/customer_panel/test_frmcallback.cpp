@@ -560,7 +560,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         panelIdAtDoor.clear();
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
-        gDoors.customerFormFollowUp = 2;
+        main->mCustomerFormFollowUp = 2;
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -587,11 +587,11 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
             for (const QString& id : panelIdAtDoor)
                 EXPECT_EQ(id, "1");
             EXPECT_EQ(main->Text34->text(), "09011112222");
-            EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+            EXPECT_EQ(main->mCustomerFormFollowUp, 0);
         } else {
             EXPECT_EQ(main->Text24->text(), "前の客");
             EXPECT_EQ(main->Text34->text(), "前の客");
-            EXPECT_EQ(gDoors.customerFormFollowUp, 2);
+            EXPECT_EQ(main->mCustomerFormFollowUp, 2);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);

@@ -44,7 +44,7 @@ protected:
     FrmURec* openNew(int followUp = 0)
     {
         m->Command12->click();
-        gDoors.customerFormFollowUp = followUp;
+        m->mCustomerFormFollowUp = followUp;
         return FrmURec::instance();
     }
     // Registration for the customer the panel shows (詳細).
@@ -191,7 +191,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(m->Text17->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 1);
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -288,7 +288,7 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         save(r);
         // The door ran, then closing the form pressed no Command26.
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+        EXPECT_EQ(m->mCustomerFormFollowUp, 0);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -304,7 +304,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingStoresTheOrderThroughItsDoorOnly)
     forms::flushUnloaded();
     EXPECT_EQ(doors, QStringList{"Command26"});
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
 
     doors.clear();
     r = openNew(0);
@@ -331,7 +331,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->Text2->text(), "0");
-    EXPECT_EQ(gDoors.customerFormFollowUp, 2);
+    EXPECT_EQ(m->mCustomerFormFollowUp, 2);
     r->Text17->setText("電話のお客様");
     save(r);
 

@@ -143,22 +143,22 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(f->Frame4[1]->isVisible());
     EXPECT_TRUE(f->Frame3[0]->isVisible());
 
-    gDoors.customerFormFollowUp = 0;
+    f->mCustomerFormFollowUp = 0;
     f->Command11->click(); // 注文入力
     EXPECT_TRUE(f->Frame4[0]->isVisible());
     EXPECT_TRUE(f->Frame3[2]->isVisible());
     EXPECT_FALSE(f->Frame3[0]->isVisible());
-    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
+    EXPECT_EQ(f->mCustomerFormFollowUp, 1);
 
     f->m2->trigger();
     EXPECT_TRUE(f->Frame3[0]->isVisible());
-    gDoors.customerFormFollowUp = 0;
+    f->mCustomerFormFollowUp = 0;
     f->m1->trigger();
     EXPECT_TRUE(f->Frame3[2]->isVisible());
-    EXPECT_EQ(gDoors.customerFormFollowUp, 1);
+    EXPECT_EQ(f->mCustomerFormFollowUp, 1);
 
     f->t1->trigger(); // 新規顧客の登録
-    EXPECT_EQ(gDoors.customerFormFollowUp, 0);
+    EXPECT_EQ(f->mCustomerFormFollowUp, 0);
 }
 
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
