@@ -475,6 +475,11 @@ bool FrmURec::IsEdited() const
     return mLoaded && boxes() != mShown;
 }
 
+void FrmURec::offerPhone(const QString& number)
+{
+    Text34->setText(number);
+}
+
 bool FrmURec::StartNewCustomer()
 {
     if (!mLoaded)

@@ -128,6 +128,9 @@ public:
     // operator keeps it (the form is left as it was). A new customer being
     // typed is kept as it is.
     bool StartNewCustomer();
+    // A phone number offered for the customer being registered: it goes into
+    // the second phone box (the search dialog's call number).
+    void offerPhone(const QString& number);
     // The snapshot text of the boxes that decide whether a customer loaded
     // from the result grid is written back.
     QString snapshot() const;

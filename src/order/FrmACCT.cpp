@@ -85,7 +85,7 @@ void FrmACCT::Command1_Click(int index)
         SaveDeliveryPerson();
         mDeliveryRowId = 0;
         if (FrmMain::loaded())
-            FrmMain::instance()->Command6->click();
+            FrmMain::instance()->refreshHistory();
         unloadForm();
     }
 }

@@ -175,8 +175,34 @@ void FrmCash::Command3_Click(int index)
 {
     gSettings.slipSlot = index == 0 ? 1 : 2;
     FrmDE* de = FrmDE::instance();
-    de->Text1->setText(QString());
+    connect(de, &FrmDE::slipFound, this, &FrmCash::putSlip, Qt::UniqueConnection);
+    de->startEntry();
     forms::showOwned(de, this);
+}
+
+FrmCash* FrmCash::openCheckout(QWidget* owner)
+{
+    gSettings.slipSlot = 0;
+    FrmCash* cash = instance();
+    cash->Command2_Click();
+    forms::showOwned(cash, owner);
+    cash->Command3_Click(0);
+    return cash;
+}
+
+void FrmCash::putSlip(const QString& slipNumber, qint64 amount)
+{
+    if (gSettings.slipSlot == 1) {
+        Label3[0]->setText(slipNumber);
+        Label3[1]->setText(QString::number(amount));
+    } else if (gSettings.slipSlot == 2) {
+        Label3[2]->setText(slipNumber);
+        Label3[3]->setText(QString::number(amount));
+    } else {
+        return;
+    }
+    const qint64 total = numbers::ValWhole(Label3[3]->text()) + numbers::ValWhole(Label3[1]->text());
+    Label1[2]->setText(QString::number(total));
 }
 
 void FrmCash::OpenCashDrawer()

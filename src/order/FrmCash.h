@@ -21,6 +21,13 @@ public:
     std::array<QLabel*, 4> Label2{}; // elements 1 to 3
     std::array<QLabel*, 4> Label3{};
 
+    // The order screen's 清算: a fresh settlement, shown owned by owner, with
+    // the slip-number keypad open on the first slot.
+    static FrmCash* openCheckout(QWidget* owner);
+    // A slip found on the slip-number keypad: its number and amount go into
+    // the slot being filled (gSettings.slipSlot) and the settle total follows.
+    void putSlip(const QString& slipNumber, qint64 amount);
+
     void Form_Load();
     void Command1_Click(int index);
     void Command2_Click();

@@ -2,7 +2,6 @@
 #include "platform/log.h"
 
 #include "order/CheckoutRows.h"
-#include "order/FrmCash.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -59,6 +58,11 @@ FrmDE::FrmDE()
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
 }
 
+void FrmDE::startEntry()
+{
+    Text1->clear();
+}
+
 void FrmDE::Command1_Click(int index)
 {
     if (index >= 0 && index <= 9) {
@@ -93,16 +97,5 @@ void FrmDE::LookupSlipAmount()
     }
     mSlipAmount = *amount;
 
-    FrmCash* cash = FrmCash::instance();
-    if (gSettings.slipSlot == 1) {
-        cash->Label3[0]->setText(Text1->text());
-        cash->Label3[1]->setText(QString::number(mSlipAmount));
-    } else if (gSettings.slipSlot == 2) {
-        cash->Label3[2]->setText(Text1->text());
-        cash->Label3[3]->setText(QString::number(mSlipAmount));
-    }
-    if (gSettings.slipSlot == 1 || gSettings.slipSlot == 2) {
-        const qint64 total = numbers::ValWhole(cash->Label3[3]->text()) + numbers::ValWhole(cash->Label3[1]->text());
-        cash->Label1[2]->setText(QString::number(total));
-    }
+    emit slipFound(Text1->text(), mSlipAmount);
 }

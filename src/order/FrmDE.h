@@ -19,10 +19,16 @@ public:
     QLineEdit* Text1;
     std::array<QPushButton*, 12> Command1{};
 
+    // Starts a new entry: the number box empty.
+    void startEntry();
     void Command1_Click(int index);
     void LookupSlipAmount();
 
     qint64 slipAmount() const { return mSlipAmount; }
+
+signals:
+    // A slip of today was found: its number as typed and its amount.
+    void slipFound(const QString& slipNumber, qint64 amount);
 
 private:
     qint64 mSlipAmount = 0;

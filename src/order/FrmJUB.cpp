@@ -48,7 +48,7 @@ void FrmJUB::Command1_Click(int index)
     if (index >= 0 && index <= 3)
         FrmMain::instance()->session().setOrderType(index);
     if (FrmMain::instance()->mHistoryEditUseId != 0)
-        FrmMain::instance()->Command32->click();
+        FrmMain::instance()->storeGuestEdit();
     else
         FrmMain::instance()->commitRequested();
     unload();

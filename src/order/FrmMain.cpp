@@ -52,6 +52,19 @@ FrmMain::FrmMain()
     keyboard::OnTouch(Label31, [this] { Label31_Click(); });
     keyboard::OnTouch(Label32, [this] { Label32_Click(); });
     Form_Load();
+    if (const auto& hook = creationHook())
+        hook(this);
+}
+
+std::function<void(FrmMain*)>& FrmMain::creationHook()
+{
+    static std::function<void(FrmMain*)> hook;
+    return hook;
+}
+
+void FrmMain::setCreationHook(std::function<void(FrmMain*)> hook)
+{
+    creationHook() = std::move(hook);
 }
 
 FrmMain::~FrmMain()
@@ -612,14 +625,27 @@ void FrmMain::Command17_Click()
     emit manualWanted();
 }
 
+void FrmMain::refreshHistory()
+{
+    Command6_Click();
+}
+
+void FrmMain::storeGuestEdit()
+{
+    Command32_Click();
+}
+
+QString FrmMain::todaysSalesTotal()
+{
+    mHistoryDayOffset = 0;
+    RefreshDayHistory();
+    return Label28->text();
+}
+
 void FrmMain::Command42_Click()
 {
     try {
-        gSettings.slipSlot = 0;
-        FrmCash* cash = FrmCash::instance();
-        cash->Command2->click();
-        forms::showOwned(cash, this);
-        cash->Command3[0]->click();
+        FrmCash::openCheckout(this);
     } catch (const std::exception& e) {
         logging::failure(Q_FUNC_INFO, e);
     }

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <optional>
 
 class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
@@ -378,6 +379,10 @@ public:
     bool mGuestEditOpen = false;
     // The order row of the history whose guests the edit stores.
     qint64 mHistoryEditUseId = 0;
+    // What follows registration's hand-over of a customer: 0 nothing, 1 the
+    // order is committed (closed without one: stored without a customer),
+    // 2 the new customer is attached to the history row it was opened for.
+    int mCustomerFormFollowUp = 0;
     bool mGuestEditConfirmed = false;
     QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 
@@ -537,6 +542,22 @@ public:
     // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
     void ShowAddressPrinting();
 
+    // Every order screen made from now on is handed to hook as it is made
+    // (the main menu connects its requests); a later hook replaces it.
+    static void setCreationHook(std::function<void(FrmMain*)> hook);
+
+    // ---- named doors for other screens (order/FrmMain.cpp)
+    // Door Command6: the day history listed again (the staff dialog, once it
+    // stored a delivery person).
+    void refreshHistory();
+    // Door Command32: the guests confirmed on the pad for the edited history
+    // row are stored and the day history follows (the order-type dialog
+    // while a history row is being edited).
+    void storeGuestEdit();
+    // The day history lists today; gives the day's sales total as it shows
+    // it (the hourly sales mail).
+    QString todaysSalesTotal();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -549,6 +570,8 @@ signals:
     void portSettingsWanted();     // ポートの設定
 
 private:
+    static std::function<void(FrmMain*)>& creationHook();
+
     // ---- commit (order/FrmMain_commit.cpp)
     // What both row writers share: the order into target, on failure the
     // message `failure` and false.

@@ -96,7 +96,7 @@ void FrmMain::Command7_Click()
     // A stored session, or one without lines, has nothing to commit.
     if (!mSession.canCommit())
         return;
-    Dialog1* notice = nullptr;
+    bool noticeShown = false;
     bool stored = false;
     try {
         // Customer question: asked until a staff member is chosen.
@@ -128,9 +128,8 @@ void FrmMain::Command7_Click()
                 Text15->clear();
         }
 
-        notice = Dialog1::instance();
-        notice->Label1->setText("レシートと伝票を発行しています。　伝票No = ");
-        forms::showOwned(notice, this);
+        Dialog1::showNotice(this, "レシートと伝票を発行しています。　伝票No = ");
+        noticeShown = true;
 
         mNoticeWaitsForSlip = true;
         stored = SaveOrder();
@@ -150,8 +149,8 @@ void FrmMain::Command7_Click()
                      this);
     }
     // The notice closes whatever happened: its own button is hidden.
-    if (notice && Dialog1::loaded())
-        Dialog1::instance()->Command1->click();
+    if (noticeShown)
+        Dialog1::closeNotice();
     // An order that was not stored can be committed again.
     if (!stored && mSession.canCommit())
         Command7->setEnabled(true);
@@ -253,9 +252,8 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
     SetLastSlipNumber(int(stored.slipNumber));
-    if (mNoticeWaitsForSlip && Dialog1::loaded())
-        Dialog1::instance()->Label1->setText("レシートと伝票を発行しています。　伝票No = "
-                                             + QString::number(stored.slipNumber));
+    if (mNoticeWaitsForSlip)
+        Dialog1::setNoticeText("レシートと伝票を発行しています。　伝票No = " + QString::number(stored.slipNumber));
     FinishStoredOrder();
 }
 

@@ -32,16 +32,29 @@ void Dialog1::Command1_Click()
     unload();
 }
 
-void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& text)
+void Dialog1::showNotice(QWidget* owner, const QString& text)
 {
     Dialog1* notice = instance();
-    notice->setWindowTitle(caption);
-    notice->Label1->setText(text);
+    if (!text.isEmpty())
+        notice->Label1->setText(text);
     forms::showOwned(notice, owner);
+}
+
+void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& text)
+{
+    instance()->setWindowTitle(caption);
+    instance()->Label1->setText(text);
+    forms::showOwned(instance(), owner);
+}
+
+void Dialog1::setNoticeText(const QString& text)
+{
+    if (loaded())
+        instance()->Label1->setText(text);
 }
 
 void Dialog1::closeNotice()
 {
     if (loaded())
-        instance()->Command1->click();
+        instance()->Command1_Click();
 }

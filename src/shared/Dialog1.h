@@ -1,5 +1,6 @@
-// The busy notice shown while a long operation runs; the caller closes it
-// by pressing Command1.
+// The busy notice shown while a long operation runs; the caller shows it,
+// updates its text and closes it through the static methods below (its own
+// button is hidden).
 #pragma once
 
 #include "platform/Form.h"
@@ -16,9 +17,14 @@ public:
     void Form_Load();
     void Command1_Click();
 
+    // Shows the notice modeless, owned by owner, with text (an empty text
+    // keeps the mail notice's own words).
+    static void showNotice(QWidget* owner, const QString& text = {});
     // For a caller that announces its long operation by a signal: shows the
-    // notice with caption and text, modeless, owned by owner; and closes it
-    // (presses Command1) when it is loaded.
+    // notice with caption and text, modeless, owned by owner.
     static void showFor(QWidget* owner, const QString& caption, const QString& text);
+    // Changes the text of a notice that is shown; nothing when none is.
+    static void setNoticeText(const QString& text);
+    // Closes the notice when it is loaded.
     static void closeNotice();
 };

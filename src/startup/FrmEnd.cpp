@@ -34,5 +34,5 @@ void FrmEnd::Timer1_Timer()
 {
     unload();
     if (FrmStart::loaded())
-        FrmStart::instance()->Command2->click();
+        FrmStart::instance()->exitProgram();
 }

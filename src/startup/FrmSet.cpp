@@ -423,14 +423,8 @@ void FrmSet::SaveSettings()
     if (!reread)
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
 
-    if (FrmStart::loaded()) {
-        FrmStart* start = FrmStart::instance();
-        for (QLineEdit* t : start->Text2)
-            t->clear();
-        start->Text2[0]->setText(Text7->text());
-        start->Text2[1]->setText(Text8->text());
-        start->Text2[2]->setText(Text9->text());
-    }
+    if (FrmStart::loaded())
+        FrmStart::instance()->setNotificationAddresses({Text7->text(), Text8->text(), Text9->text()});
 
     msgbox::show("管理者基本情報を保存しました。", Style::Information, "登録完了", this);
     unload();

@@ -119,6 +119,7 @@ FrmStart::FrmStart()
 {
     setObjectName("FrmStart");
     setWindowTitle("メインメニュー");
+    FrmMain::setCreationHook(&FrmStart::ConnectOrderScreen);
     buildControls();
     // A screen that answered a failure on a missing or damaged file without
     // a message (an empty list) still has the file named.
@@ -251,11 +252,9 @@ void FrmStart::Form_Load()
             }
         }
         LoadSettings();
-        gDoors.inputTarget = "0";
         LoadStaffCache();
         LoadMenuCache();
         LoadDailyCounter();
-        gDoors.customerFormMode = 0;
         Command2->hide();
         LoadCallerIdPorts();
         mPortNo.clear();
@@ -550,9 +549,15 @@ void FrmStart::ShowManual(QWidget* owner)
 FrmMain* FrmStart::OrderScreen()
 {
     FrmMain* screen = FrmMain::instance();
+    ConnectOrderScreen(screen);
+    return screen;
+}
+
+void FrmStart::ConnectOrderScreen(FrmMain* screen)
+{
     static const char* const kConnected = "mainMenuConnected";
     if (screen->property(kConnected).toBool())
-        return screen;
+        return;
     screen->setProperty(kConnected, true);
     QObject::connect(screen, &FrmMain::manualWanted, screen, [screen] { ShowManual(screen); });
     QObject::connect(screen, &FrmMain::adminSettingsWanted, screen,
@@ -561,7 +566,6 @@ FrmMain* FrmStart::OrderScreen()
                      [screen] { forms::showOwned(frmPath::instance(), screen); });
     QObject::connect(screen, &FrmMain::portSettingsWanted, screen,
                      [screen] { forms::showOwned(FrmSetting::instance(), screen); });
-    return screen;
 }
 
 void FrmStart::Command1_Click(int index)
@@ -628,6 +632,17 @@ void FrmStart::Command1_Click(int index)
 }
 
 void FrmStart::Command2_Click()
+{
+    exitProgram();
+}
+
+void FrmStart::setNotificationAddresses(const std::array<QString, 3>& addresses)
+{
+    for (std::size_t i = 0; i < Text2.size(); ++i)
+        Text2[i]->setText(addresses[i]);
+}
+
+void FrmStart::exitProgram()
 {
     MSComm1->close();
     unload();

@@ -1,8 +1,9 @@
 // The main menu: starts the program and stays loaded for the whole run.
 // It keeps what the start-up reads for the other screens: the day's slip
 // counter and the menu and staff caches (plain data behind accessors); its
-// hidden controls hold the notification addresses (Text2) and the exit door
-// (Command2).
+// hidden controls hold the notification addresses (Text2, written through
+// setNotificationAddresses) and the exit door (Command2, whose handler calls
+// exitProgram).
 #pragma once
 
 #include "order/SlipNumber.h"
@@ -90,14 +91,19 @@ public:
     void FlagTodaysBirthdays();
 
     void Command1_Click(int index);
-    // The order screen, with its requests for the main menu's screens (the
-    // manual, the administrator, network and port settings) connected the
-    // first time the main menu reaches it; made on first use.
+    // The order screen, made on first use. Every order screen, however it is
+    // made (the main menu's オーダー入力, a call window's オーダー入力 after
+    // the screen was closed), has its requests for the main menu's screens
+    // (the manual, the administrator, network and port settings) connected.
     static FrmMain* OrderScreen();
+    static void ConnectOrderScreen(FrmMain* screen);
     // The help buttons: Manual.pdf of the program folder opened with the
     // desktop's program for it; where no manual is installed, a message says
     // so. Boxes are owned by `owner`.
     static void ShowManual(QWidget* owner);
+    // Door Command2: closes the caller-ID port and ends the program (the
+    // closing screen, once it has shown).
+    void exitProgram();
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();
@@ -105,6 +111,8 @@ public:
     void Timer1_Timer();
 
     // ---- hourly sales mail
+    // The addresses the sales mail goes to, as the administrator saved them.
+    void setNotificationAddresses(const std::array<QString, 3>& addresses);
     // Refreshes the order screen's day total and mails it to every address
     // box that is not empty, off the user-interface thread; the busy notice
     // shows until all are done.

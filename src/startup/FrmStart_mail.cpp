@@ -24,16 +24,15 @@ void FrmStart::SendTotalMail()
     if (mMailBatch->running())
         return;
     Text3->clear();
-    forms::showOwned(Dialog1::instance(), this);
+    Dialog1::showNotice(this);
     // The sends go on while staff work, so the pointer says "busy in the
     // background", not "wait".
     QApplication::setOverrideCursor(Qt::BusyCursor);
     mMailCursor = true;
     try {
-        FrmMain* orderScreen = FrmMain::instance();
-        orderScreen->Command21->click();
+        const QString total = FrmMain::instance()->todaysSalesTotal();
         const QDateTime now = clock_::now();
-        Text3->setPlainText(salesmail::Body(now, orderScreen->Label28->text()));
+        Text3->setPlainText(salesmail::Body(now, total));
         QStringList boxes;
         for (auto* t : Text2)
             boxes << t->text();
@@ -57,8 +56,7 @@ void FrmStart::TotalMailDone(const QVector<MailMdl::Failure>& failures)
 
 void FrmStart::EndTotalMailNotice()
 {
-    if (Dialog1::loaded())
-        Dialog1::instance()->Command1->click();
+    Dialog1::closeNotice();
     if (mMailCursor) {
         QApplication::restoreOverrideCursor();
         mMailCursor = false;

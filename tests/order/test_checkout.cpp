@@ -45,12 +45,7 @@ protected:
     // What the order screen's 清算 button does.
     FrmCash* openCheckout()
     {
-        gSettings.slipSlot = 0;
-        FrmCash* f = FrmCash::instance();
-        f->Command2->click();
-        forms::showOwned(f, nullptr);
-        f->Command3[0]->click();
-        return f;
+        return FrmCash::openCheckout(nullptr);
     }
     // Types a slip number on the open slip-number keypad and confirms it.
     void enterSlip(const QString& digits)

@@ -4,6 +4,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmCash.h"
 #include "order/FrmDE.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "order/SlipNumber.h"
 #include "platform/cashdrawer.h"
@@ -16,11 +17,13 @@
 #include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace ordertest;
@@ -435,7 +438,18 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
     // The busy notice shows the number it issues while the order is stored.
     QString noticeText;
     Dialog1* notice = Dialog1::instance();
-    QObject::connect(notice->Command1, &QPushButton::clicked, [&] { noticeText = notice->Label1->text(); });
+    // What the notice says as it goes away.
+    struct OnHide : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                seen();
+            return false;
+        }
+    } onHide;
+    onHide.seen = [&] { noticeText = notice->Label1->text(); };
+    notice->installEventFilter(&onHide);
     dialog->Command1[1]->click();
     forms::flushUnloaded();
 
@@ -465,8 +479,7 @@ TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
 
 TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 {
-    int refreshes = 0;
-    QObject::connect(f->Command6, &QPushButton::clicked, [&] { ++refreshes; });
+    const ordertest::HistoryWatch history(f, 99);
     FrmACCT::instance()->setDeliveryRow(3);
     forms::showOwned(FrmACCT::instance(), f);
     FrmACCT::instance()->Command1[3]->click();
@@ -474,10 +487,10 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 
     EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
     EXPECT_EQ(use(3, "USEACC").toString(), "小野寺　美咲");
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(history.historyFollowed()); // listed again
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_EQ(count("USE"), usedBefore);
+    EXPECT_EQ(count("USE"), usedBefore + 1); // only the row logged behind the screen's back
 }
 
 TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)

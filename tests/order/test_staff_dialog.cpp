@@ -1,11 +1,13 @@
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "order/HistoryWatch.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
 #include <QStringList>
+#include <optional>
 
 using namespace Module1;
 
@@ -23,7 +25,8 @@ protected:
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USEACC, DID, USEJUB) VALUES"
                         " (7, '2026/12/11', '高橋　健一', 3, 0), (8, '2026/12/11', '', 4, 0);");
         FrmStart::instance();
-        // The dialog presses the order screen's commit and history buttons.
+        // The dialog presses the order screen's commit button and lists its
+        // day history again.
         // The commit's own handler is held off here (an empty order would be
         // stored); the presses are recorded.
         FrmMain* m = FrmMain::instance();
@@ -32,7 +35,7 @@ protected:
             commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
         });
-        QObject::connect(m->Command6, &QPushButton::clicked, [this] { ++historyRefreshes; });
+        history.emplace(m, 9);
         msgbox::clearShown();
     }
     // The dialog for the commit (row 0) or for the delivery person of a row.
@@ -50,7 +53,8 @@ protected:
 
     QStringList commitPresses;
     bool dialogLoadedAtCommit = true;
-    int historyRefreshes = 0;
+    std::optional<ordertest::HistoryWatch> history;
+    bool historyRefreshed() const { return history->historyFollowed(); }
 };
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
@@ -90,7 +94,7 @@ TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
     EXPECT_EQ(commitPresses, QStringList{"佐々木　翔"});
     EXPECT_FALSE(dialogLoadedAtCommit);
     EXPECT_EQ(FrmMain::instance()->session().staff(), "佐々木　翔");
-    EXPECT_EQ(historyRefreshes, 0);
+    EXPECT_FALSE(historyRefreshed());
     EXPECT_TRUE(deliveryPerson(7).isNull());
 }
 
@@ -102,7 +106,7 @@ TEST_F(StaffDialogTest, DeliveryModeWritesTheDeliveryPersonOfThatRowOnly)
     EXPECT_EQ(deliveryPerson(7).toString(), "千葉　大輔");
     EXPECT_TRUE(deliveryPerson(8).isNull());
     EXPECT_EQ(q("USE.dat", "SELECT USEACC FROM USE WHERE USEID = 7").toString(), "高橋　健一");
-    EXPECT_EQ(historyRefreshes, 1);
+    EXPECT_TRUE(historyRefreshed());
     EXPECT_TRUE(commitPresses.isEmpty());
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_FALSE(FrmACCT::loaded());
@@ -119,7 +123,7 @@ TEST_F(StaffDialogTest, AFailedDeliveryWriteIsReportedAndTheDialogStillCloses)
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、配達者の保存を行う事が出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
     EXPECT_TRUE(deliveryPerson(7).isNull());
-    EXPECT_EQ(historyRefreshes, 1);
+    EXPECT_TRUE(historyRefreshed());
     EXPECT_FALSE(FrmACCT::loaded());
 }
 
@@ -131,7 +135,7 @@ TEST_F(StaffDialogTest, ClosingWithoutAChoiceStoresNothingAndEndsDeliveryMode)
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_TRUE(deliveryPerson(7).isNull());
     EXPECT_TRUE(commitPresses.isEmpty());
-    EXPECT_EQ(historyRefreshes, 0);
+    EXPECT_FALSE(historyRefreshed());
 }
 
 TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)

@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmJUB.h"
 #include "order/FrmMain.h"
+#include "order/HistoryWatch.h"
 #include "order/FrmOC.h"
 #include "order/FrmOrd.h"
 #include "order/frmFlexNote.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -21,7 +23,8 @@ using namespace Module1;
 namespace {
 
 // The order screen is loaded with its doors' own handlers cut off, so each
-// press is counted together with what the shared variables held then.
+// press is counted together with what the shared variables held then; the
+// guests door is seen by the day history it updates.
 class UnreachedFormsTest : public fixture::InstallationTest {
 protected:
     void SetUp() override
@@ -30,7 +33,6 @@ protected:
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
         countPresses(main->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
-        countPresses(main->Command32, [this] { guestStores.push_back(FrmMain::instance()->session().orderType()); });
         countPresses(main->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
         FrmMain::instance()->session().setOrderType(5);
         FrmMain::instance()->mHistoryEditUseId = 0;
@@ -46,7 +48,9 @@ protected:
     }
 
     std::vector<int> commits;     // FrmMain::instance()->session().orderType() at each commit press
-    std::vector<int> guestStores; // FrmMain::instance()->session().orderType() at each guests-door press
+    // Whether the guests door updated the day history.
+    bool guestsDoorRan() const { return history && history->historyFollowed(); }
+    std::optional<ordertest::HistoryWatch> history;
     std::vector<int> deletions;   // FrmMain::instance()->mLineNo at each delete press
 };
 
@@ -73,6 +77,7 @@ TEST_F(UnreachedFormsTest, OrderTypeButtonsSitLeftToRightStaffShopTakeAwayDelive
 
 TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
 {
+    history.emplace(FrmMain::instance(), 99);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         commits.clear();
@@ -81,7 +86,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
         FrmJUB::instance()->Command1[size_t(i)]->click();
         EXPECT_EQ(FrmMain::instance()->session().orderType(), i);
         EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
-        EXPECT_TRUE(guestStores.empty());
+        EXPECT_FALSE(guestsDoorRan());
         EXPECT_EQ(ui::beepCount(), beeps + 1);
         EXPECT_FALSE(FrmJUB::loaded());
         forms::flushUnloaded();
@@ -90,10 +95,11 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
 
 TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
 {
+    history.emplace(FrmMain::instance(), 99);
     FrmMain::instance()->mHistoryEditUseId = 17;
     FrmJUB::instance()->Command1[2]->click();
     EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
-    EXPECT_EQ(guestStores, std::vector<int>{2});
+    EXPECT_TRUE(guestsDoorRan());
     EXPECT_TRUE(commits.empty());
     EXPECT_FALSE(FrmJUB::loaded());
 }
@@ -178,10 +184,11 @@ TEST_F(UnreachedFormsTest, NoticeAsksThreeQuestionsAndOkClosesIt)
     EXPECT_EQ(f->Label1[2]->text(), "電話番号は確認しましたか？");
     EXPECT_LT(f->Label1[0]->y(), f->Label1[1]->y());
     EXPECT_LT(f->Label1[2]->y(), f->Bt1->y());
+    history.emplace(FrmMain::instance(), 99);
     f->show();
     f->Bt1->click();
     EXPECT_FALSE(FrmOC::loaded());
-    EXPECT_TRUE(commits.empty() && guestStores.empty() && deletions.empty());
+    EXPECT_TRUE(commits.empty() && !guestsDoorRan() && deletions.empty());
 }
 
 // ---- memo box

@@ -60,7 +60,6 @@ TEST_F(CustomerScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(add->grab().save(dir + "/FrmADD_keypad.png"));
 
-    gDoors.inputTarget = "9";
     FrmBill* bill = FrmBill::openFor(reg, "仙台市青葉区一番町");
     bill->List->clickCell(1, 1);
     QApplication::processEvents();

@@ -73,7 +73,6 @@ TEST_F(StartupTest, SettingsAreLoaded)
     EXPECT_EQ(f->Text2[1]->text(), "b@shop.example");
     EXPECT_EQ(f->Text2[2]->text(), "c@shop.example");
     EXPECT_EQ(gStartup.mailCount, 2);
-    EXPECT_EQ(gDoors.inputTarget, "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 

@@ -1,0 +1,36 @@
+// Tells whether the order screen's day history was listed again or updated:
+// a row logged behind the screen's back shows only then.
+#pragma once
+
+#include "fixtures/Installation.h"
+#include "order/FrmMain.h"
+#include "platform/FlexGrid.h"
+#include "platform/clock.h"
+#include "shared/DataFiles.h"
+
+namespace ordertest {
+
+class HistoryWatch {
+public:
+    // Lists today on screen, then logs row useId for today unseen.
+    HistoryWatch(FrmMain* screen, qint64 useId) : mScreen(screen), mUseId(useId)
+    {
+        screen->refreshHistory();
+        fixture::execSql(Module1::DataFile("USE.dat"), QString("INSERT INTO USE (USEID, USEDAY, DID) VALUES (%1, '%2', 1)")
+                                                  .arg(useId)
+                                                  .arg(clock_::today().toString("yyyy/MM/dd")));
+    }
+    bool historyFollowed() const
+    {
+        for (int r = 1; r < mScreen->List2->Rows(); ++r)
+            if (mScreen->List2->TextMatrix(r, 0) == QString::number(mUseId))
+                return true;
+        return false;
+    }
+
+private:
+    FrmMain* mScreen;
+    qint64 mUseId;
+};
+
+} // namespace ordertest
