@@ -475,7 +475,7 @@ bool FrmURec::IsEdited() const
     return mLoaded && boxes() != mShown;
 }
 
-void FrmURec::offerPhone(const QString& number)
+void FrmURec::offerSecondPhone(const QString& number)
 {
     Text34->setText(number);
 }

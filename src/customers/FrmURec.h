@@ -130,7 +130,7 @@ public:
     bool StartNewCustomer();
     // A phone number offered for the customer being registered: it goes into
     // the second phone box (the search dialog's call number).
-    void offerPhone(const QString& number);
+    void offerSecondPhone(const QString& number);
     // The snapshot text of the boxes that decide whether a customer loaded
     // from the result grid is written back.
     QString snapshot() const;

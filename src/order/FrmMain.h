@@ -379,10 +379,6 @@ public:
     bool mGuestEditOpen = false;
     // The order row of the history whose guests the edit stores.
     qint64 mHistoryEditUseId = 0;
-    // What follows registration's hand-over of a customer: 0 nothing, 1 the
-    // order is committed (closed without one: stored without a customer),
-    // 2 the new customer is attached to the history row it was opened for.
-    int mCustomerFormFollowUp = 0;
     bool mGuestEditConfirmed = false;
     QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 

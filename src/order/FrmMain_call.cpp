@@ -114,7 +114,7 @@ void FrmMain::Command9_Click()
                 if (handOver.openRegistration) {
                     Command23->click();
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
-                        FrmURec::instance()->offerPhone(handOver.offeredNumber);
+                        FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
                 mCustomerFormFollowUp = 0;
             });

@@ -8,7 +8,6 @@ void Reset()
     gStartup = {};
     gSettings = {};
     gCall = {};
-    gDoors = {};
 }
 
 } // namespace Module1

@@ -2,8 +2,8 @@
 // their own (FieldText.h, TableIds.h, Trim.h, DataFiles.h), so a file that
 // uses a helper need not see these variables; this header still includes
 // them for the files that reach them through it.
-// The variables are grouped by what they belong to (the settings, the call,
-// the order in progress, the hand-over between forms), so a group is reset
+// The variables are grouped by what they belong to (the start-up, the
+// settings, the call in progress), so a group is reset
 // with one assignment (gCall = {}). They live for the whole run, start empty
 // and are never saved. Nothing here needs a widget.
 #pragma once
@@ -77,24 +77,6 @@ struct CallInProgress {
     bool operator==(const CallInProgress&) const = default;
 };
 inline CallInProgress gCall;
-
-// ---- hand-over (door) variables between forms
-struct DoorVariables {
-    QString inputTarget;
-    int padMode = 0;
-    int searchKind = 0;
-    int tenKeyMode = 0;
-    QString tenKeyTarget;
-    int tenKeyValue = 0;
-    int customerFormMode = 0;
-    int customerFormFollowUp = 0;
-    QString selectedAddress;
-    int shareRow = 0;
-    int labelCount = 0;
-
-    bool operator==(const DoorVariables&) const = default;
-};
-inline DoorVariables gDoors;
 
 // Returns every variable to its empty start value.
 void Reset();

@@ -208,7 +208,7 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
-TEST_F(CustomerPanelTest, FormOpenersSetTheDoorVariables)
+TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
     // Edit needs a shown customer.
     m->mCustomerFormFollowUp = 7;

@@ -279,7 +279,6 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
     // The call window presses the door with no edit pending.
-    gDoors.tenKeyValue = 9;
     m->Command32->click();
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
