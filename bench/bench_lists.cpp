@@ -16,7 +16,6 @@
 #include "labels/FrmLabelP.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
 #include "statistics/FrmTotal.h"
 
 #include "BenchSupport.h"

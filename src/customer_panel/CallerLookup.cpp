@@ -2,7 +2,8 @@
 
 #include "platform/db.h"
 #include "platform/log.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include <optional>
 
 #include <QFile>
 #include <sqlite3.h>
@@ -131,7 +132,7 @@ void CallerLookup::prepare(const QString& path)
         if (!openOn(path))
             open(path);
     } catch (const std::exception& e) {
-        logging::failure("CallerLookup.prepare", e);
+        logging::failure(e);
         release();
     }
 }
@@ -145,7 +146,7 @@ std::optional<Customer> CallerLookup::find(const QString& path, const QString& n
     } catch (const std::exception& e) {
         // A connection that failed is not trusted again: the look-up runs
         // once more on a new one.
-        logging::failure("CallerLookup.find", e);
+        logging::failure(e);
         release();
     }
     open(path);

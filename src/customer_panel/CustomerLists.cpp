@@ -2,7 +2,9 @@
 
 #include "customer_panel/CustomerSearch.h"
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <array>

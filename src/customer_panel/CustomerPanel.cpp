@@ -1,7 +1,8 @@
 #include "customer_panel/CustomerPanel.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include <QStringList>
 
 using namespace Module1;
 

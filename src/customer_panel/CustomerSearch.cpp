@@ -1,7 +1,8 @@
 #include "customer_panel/CustomerSearch.h"
 
 #include "platform/kana.h"
-#include "shared/Module1.h"
+#include "shared/Trim.h"
+#include "platform/db.h"
 
 namespace customersearch {
 

@@ -3,7 +3,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "platform/db.h"
 #include "shared/Amounts.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 #include "shared/Numbers.h"
 
 #include <algorithm>

@@ -210,7 +210,7 @@ void FrmCallBack::Form_Load()
         // Every opening starts without a chosen customer.
         mChosenRow = 0;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("初期データの読み込みに失敗しました。", msgbox::Style::Exclamation, kTitle, this);
     }
 }
@@ -291,7 +291,7 @@ void FrmCallBack::Command2_Click(int index)
             break;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、処理を完全に行う事が出来ませんでした。", msgbox::Style::Exclamation, kTitle,
                      this);
     }

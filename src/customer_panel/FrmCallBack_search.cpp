@@ -7,7 +7,8 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
 
 using Module1::DataFile;
 using Module1::Trim;
@@ -69,7 +70,7 @@ void FrmCallBack::SearchByPhone()
         ui::BusyCursor busy;
         FillList(customerpanel::CustomersByPhone(DataFile("SYSTEM.dat"), Text1->text()));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         mRowCount = 0;
         showSearchFailure(this);
         return;
@@ -95,7 +96,7 @@ void FrmCallBack::SearchByKana()
             key.prefix = mSearchPrefix;
         FillList(customerpanel::CustomersByKana(DataFile("SYSTEM.dat"), key));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         mRowCount = 0;
         showSearchFailure(this);
         return;
@@ -126,7 +127,7 @@ bool FrmCallBack::HandOverCustomer()
         // visits are left for the order screen to recompute.
         emit customerChosen(chosen, HandOver{});
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
                      QString(), this);
         return false;
@@ -160,7 +161,7 @@ bool FrmCallBack::HandOverWithCallCheck(const QString& callNumber)
         // number is only offered to registration.
         emit customerChosen(chosen, handOver);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",
                      msgbox::Style::Exclamation, kTitle, this);
         return false;

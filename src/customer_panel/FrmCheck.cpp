@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 
 #include <QKeyEvent>
 
@@ -26,7 +26,7 @@ bool ShowOrderCheck(const QString& useIdText, CheckOpener opener, QWidget* owner
             throw std::runtime_error("no history row chosen");
         text = OrderCheckText(customerpanel::ReadOrderCheck(Module1::DataFile("USE.dat"), key), opener);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("履歴表示エラ－", msgbox::Style::Critical, "表示エラー", owner);
         return false;
     }

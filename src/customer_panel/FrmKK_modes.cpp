@@ -10,7 +10,9 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
+#include <optional>
 #include "shared/Numbers.h"
 
 using Module1::DataFile;
@@ -155,7 +157,7 @@ void FrmKK::SearchCustomers()
         List->setComputedColumn(cShownAddress, shownAddress);
         List->setBody(std::move(rows));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         HitCount = 0;
         msgbox::show("システムエラーの為、顧客情報の検索を行う事が出来ませんでした。", Style::Exclamation, kTitle,
                      this);
@@ -277,7 +279,7 @@ void FrmKK::LoadPointTotals()
             VisitCount = QString::number(totals.visits);
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         PointBalance = 0;
         VisitCount = "0";
     }

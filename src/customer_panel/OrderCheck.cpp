@@ -1,7 +1,7 @@
 #include "customer_panel/OrderCheck.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 
 #include <QStringList>
 

@@ -1,7 +1,9 @@
 #include "customer_panel/Points.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include "shared/Numbers.h"
 
 namespace points {
 

@@ -1,7 +1,9 @@
 #include "customers/AddressBook.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/TableIds.h"
+#include "shared/Trim.h"
 
 using namespace Module1;
 

@@ -4,7 +4,11 @@
 #include "customer_panel/CustomerSearch.h"
 #include "customer_panel/Points.h"
 #include "shared/CustomerCodes.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/TableIds.h"
+#include "shared/Trim.h"
+#include "platform/db.h"
+#include <optional>
 #include "shared/Numbers.h"
 
 using namespace Module1;

@@ -4,7 +4,8 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
@@ -195,7 +196,7 @@ void FrmADD2::listLevel(int level)
         values = addressbook::ListLevel(DataFile("MAIL.dat"), level, chosenParts(), true);
     } catch (const std::exception& e) {
         // The level stays as it was.
-        logging::failure("FrmADD2.listLevel", e);
+        logging::failure(e);
         return;
     }
     PagePosition = 0;
@@ -360,12 +361,12 @@ void FrmADD2::RegisterAddress()
         addressbook::AddAddress(
             DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.RegisterAddress", e);
-        msgbox::show("システムエラーの為、住所を登録する事が出来ませんでした。", Style::Exclamation, "操作エラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、住所を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     ShowAddressLevel();
-    msgbox::show("住所の登録が完了しました。", Style::Information, "Tarvoni!", this);
+    msgbox::show("住所の登録が完了しました。", Style::Information, msgbox::kAppTitle, this);
 }
 
 bool FrmADD2::DeleteAddress()
@@ -376,11 +377,11 @@ bool FrmADD2::DeleteAddress()
         deleted = addressbook::DeleteAddresses(
             DataFile("MAIL.dat"), {Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Text2[3]->text(), Text2[4]->text()});
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.DeleteAddress", e);
+        logging::failure(e);
         deleted = 0;
     }
     if (deleted == 0) {
-        msgbox::show(kDeleteFirstShow, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kDeleteFirstShow, Style::Exclamation, msgbox::kOperationError, this);
         return false;
     }
     ShowAddressLevel();
@@ -399,7 +400,7 @@ void FrmADD2::ListAddressBuildings()
     try {
         rows = addressbook::ListBuildings(DataFile("BILL.dat"), mBuildingAddress);
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.ListAddressBuildings", e);
+        logging::failure(e);
         return;
     }
     FlexGrid::BulkFill fill(List5);
@@ -439,13 +440,13 @@ bool FrmADD2::RegisterBuilding()
         ui::BusyCursor busy;
         addressbook::AddBuilding(DataFile("BILL.dat"), Text1->text(), Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.RegisterBuilding", e);
-        msgbox::show("システムエラーの為、建物名を登録する事が出来ませんでした。", Style::Exclamation, "操作エラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、建物名を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError,
                      this);
         return false;
     }
     ShowAddressLevel();
-    msgbox::show("建物名の登録が完了しました。", Style::Information, "Tarvoni!", this);
+    msgbox::show("建物名の登録が完了しました。", Style::Information, msgbox::kAppTitle, this);
     return true;
 }
 
@@ -456,14 +457,14 @@ void FrmADD2::OverwriteBuilding()
         ui::BusyCursor busy;
         stored = addressbook::UpdateBuilding(DataFile("BILL.dat"), SelectedBuildingId, Text4[0]->text(), Text4[1]->text());
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.OverwriteBuilding", e);
+        logging::failure(e);
     }
     if (!stored) {
         msgbox::show("システムエラーの為、建物名を上書きする事が出来ませんでした。", Style::Exclamation,
                      "操作エラー", this);
         return;
     }
-    msgbox::show("上書き保存を行いました。", Style::Information, "Tarvoni!", this);
+    msgbox::show("上書き保存を行いました。", Style::Information, msgbox::kAppTitle, this);
     mBuildingAddress = Text1->text();
     ListAddressBuildings();
 }
@@ -475,10 +476,10 @@ bool FrmADD2::DeleteBuilding()
         ui::BusyCursor busy;
         deleted = addressbook::DeleteBuilding(DataFile("BILL.dat"), SelectedBuildingId);
     } catch (const std::exception& e) {
-        logging::failure("FrmADD2.DeleteBuilding", e);
+        logging::failure(e);
     }
     if (!deleted) {
-        msgbox::show(kDeleteFirstShow, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kDeleteFirstShow, Style::Exclamation, msgbox::kOperationError, this);
         return false;
     }
     SelectedBuildingId = 0;

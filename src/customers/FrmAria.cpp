@@ -5,7 +5,8 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
@@ -138,7 +139,7 @@ void FrmAria::LoadPrefectures()
     try {
         showRows(RList5, addressbook::ListPrefectures(mailFile()));
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.LoadPrefectures", e);
+        logging::failure(e);
     }
 }
 
@@ -148,7 +149,7 @@ void FrmAria::LoadCities()
     try {
         showRows(RList6, addressbook::ListCities(mailFile(), prefecture));
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.LoadCities", e);
+        logging::failure(e);
     }
 }
 
@@ -158,7 +159,7 @@ bool FrmAria::pickRow(FlexGrid* grid, qint64& id, QLineEdit* name, QLineEdit* or
 {
     const int row = grid->Row();
     if (row < 1 || row >= grid->Rows()) {
-        msgbox::show(kClickARow, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kClickARow, Style::Exclamation, msgbox::kOperationError, this);
         return false;
     }
     id = numbers::ValWhole(grid->TextMatrix(row, 0));
@@ -194,7 +195,7 @@ void FrmAria::UpdatePrefecture()
 {
     const QString name = Trim(TxKen1->text());
     if (name.isEmpty()) {
-        msgbox::show(kNoName, Style::Exclamation, "入力エラー", this);
+        msgbox::show(kNoName, Style::Exclamation, msgbox::kInputError, this);
         TxKen1->setFocus();
         return;
     }
@@ -203,10 +204,10 @@ void FrmAria::UpdatePrefecture()
     try {
         const qint64 order = numbers::StrictInt(orderText);
         if (!addressbook::UpdatePrefecture(mailFile(), mPrefectureId, name, order))
-            msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
+            msgbox::show(kNoRow, Style::Critical, msgbox::kSystemError, this);
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.UpdatePrefecture", e);
-        msgbox::show("システムエラーの為、県名を更新する事が出来ませんでした。（K-1)", Style::Critical, "システムエラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、県名を更新する事が出来ませんでした。（K-1)", Style::Critical, msgbox::kSystemError,
                      this);
         return;
     }
@@ -220,12 +221,12 @@ void FrmAria::UpdatePrefecture()
 void FrmAria::AddPrefecture()
 {
     if (Trim(TxKen1->text()).isEmpty()) {
-        msgbox::show(kNoName, Style::Exclamation, "入力エラー", this);
+        msgbox::show(kNoName, Style::Exclamation, msgbox::kInputError, this);
         TxKen1->setFocus();
         return;
     }
     if (Trim(TxKen2->text()).isEmpty()) {
-        msgbox::show("順位が入力されていません", Style::Exclamation, "入力エラー", this);
+        msgbox::show("順位が入力されていません", Style::Exclamation, msgbox::kInputError, this);
         TxKen2->setFocus();
         return;
     }
@@ -236,8 +237,8 @@ void FrmAria::AddPrefecture()
     try {
         addressbook::AddPrefecture(mailFile(), name, numbers::StrictInt(orderText));
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.AddPrefecture", e);
-        msgbox::show("システムエラーの為県名を登録する事が出来ませんでした。（K-2)", Style::Critical, "システムエラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為県名を登録する事が出来ませんでした。（K-2)", Style::Critical, msgbox::kSystemError,
                      this);
         return;
     }
@@ -259,13 +260,13 @@ void FrmAria::Command18_Click()
 void FrmAria::Command20_Click()
 {
     if (mPrefectureId == 0) {
-        msgbox::show("削除する項目を選択して下さい。", Style::Exclamation, "操作エラー", this);
+        msgbox::show("削除する項目を選択して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     const QString name = TxKen1->text();
     try {
         if (!addressbook::PrefectureExists(mailFile(), mPrefectureId)) {
-            msgbox::show(kDeleteFailed, Style::Exclamation, "操作エラー", this);
+            msgbox::show(kDeleteFailed, Style::Exclamation, msgbox::kOperationError, this);
             return;
         }
         if (msgbox::show(name + "を削除してもいいですか？", Style::YesNoQuestion, QString(), this) == msgbox::Yes) {
@@ -275,8 +276,8 @@ void FrmAria::Command20_Click()
             msgbox::show("削除できませんでした。", Style::Exclamation, "操作中断", this);
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.Command20_Click", e);
-        msgbox::show(kDeleteFailed, Style::Exclamation, "操作エラー", this);
+        logging::failure(e);
+        msgbox::show(kDeleteFailed, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     mPrefectureId = 0;
@@ -292,11 +293,11 @@ void FrmAria::Command17_Click()
 {
     if (mCityId == 0) {
         msgbox::show("リストから項目が選択されていません。\r\n項目を選択⇒編集後に保存を行ってください。",
-                     Style::Exclamation, "操作エラー", this);
+                     Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     if (Txs2->text().isEmpty()) {
-        msgbox::show("表示順位が入力されていません。", Style::Exclamation, "入力エラー", this);
+        msgbox::show("表示順位が入力されていません。", Style::Exclamation, msgbox::kInputError, this);
         Txs2->setFocus();
         return;
     }
@@ -304,9 +305,9 @@ void FrmAria::Command17_Click()
     ui::BusyCursor busy;
     try {
         if (!addressbook::SetCityOrder(mailFile(), mCityId, numbers::StrictInt(orderText)))
-            msgbox::show(kNoRow, Style::Critical, "システムエラー", this);
+            msgbox::show(kNoRow, Style::Critical, msgbox::kSystemError, this);
     } catch (const std::exception& e) {
-        logging::failure("FrmAria.Command17_Click", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為市区情報を登録する事が出来ませんでした。（C-1)", Style::Critical,
                      "システムレラー", this);
         return;

@@ -4,7 +4,8 @@
 #include "customers/PictureButton.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
 #include "shared/Numbers.h"
 
 #include <QLoggingCategory>
@@ -257,6 +258,6 @@ void FrmBill::InsertBuilding()
         addressbook::AddBuilding(DataFile("BILL.dat"), Text1->text(), Text2->text(), Text4->text());
     } catch (const std::exception& e) {
         qCWarning(lcCustomers) << "FrmBill.InsertBuilding:" << e.what();
-        msgbox::show("建物名を登録する事が出来ませんでした。", Style::Exclamation, "操作エラー", this);
+        msgbox::show("建物名を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError, this);
     }
 }

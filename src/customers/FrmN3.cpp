@@ -4,13 +4,12 @@
 #include "platform/controls.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <exception>
 
-using namespace Module1;
 using namespace controls;
 
 namespace {
@@ -116,7 +115,7 @@ void FrmN3::LoadCategories()
     } catch (const std::exception& e) {
         // The picker stays usable: an empty template button still opens
         // the keyboard.
-        logging::failure("FrmN3.LoadCategories", e);
+        logging::failure(e);
     }
 }
 
@@ -148,7 +147,7 @@ void FrmN3::Command1_Click(int index)
                 ui::setBackColor(Command2[k], ui::fromColorNumber(numbers::StrictWhole(rows[k].colour)));
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmN3.Command1_Click", e);
+        logging::failure(e);
     }
 }
 

@@ -5,13 +5,12 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
 #include <exception>
 
-using namespace Module1;
 using namespace controls;
 using msgbox::Style;
 
@@ -41,7 +40,7 @@ void reportSave(QWidget* form, bool changed, bool failed, const QString& failure
                 const QString& doneTitle)
 {
     if (failed)
-        msgbox::show(failure, Style::Exclamation, "システムエラー", form);
+        msgbox::show(failure, Style::Exclamation, msgbox::kSystemError, form);
     else if (changed)
         msgbox::show(done, Style::Information, doneTitle, form);
     else
@@ -181,8 +180,8 @@ void FrmN3REC::LoadCategories()
             mGroupSnapshot[k] = names[k];
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.LoadCategories", e);
-        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kLoadCategoriesFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -204,12 +203,12 @@ void FrmN3REC::LoadMemoSlots()
         }
     } catch (const std::exception& e) {
         // Nothing half-read stays to be saved over the stored rows.
-        logging::failure("FrmN3REC.LoadMemoSlots", e);
+        logging::failure(e);
         ClearMemoSlots();
         mNameSnapshot.clear();
         mColourSnapshot.clear();
         mGroupChosen = false;
-        msgbox::show(kLoadTemplatesFailed, Style::Exclamation, "システムエラー", this);
+        msgbox::show(kLoadTemplatesFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -240,7 +239,7 @@ void FrmN3REC::Command2_Click(int index)
         if (chosen.isValid())
             SetSlotColour(index, ui::toColorNumber(chosen));
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.Command2_Click", e);
+        logging::failure(e);
     }
 }
 
@@ -262,7 +261,7 @@ void FrmN3REC::Text2_LostFocus(int index)
 void FrmN3REC::Text3_GotFocus(int)
 {
     if (mGroupName.isEmpty())
-        msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kNoCategory, Style::Exclamation, msgbox::kOperationError, this);
 }
 
 void FrmN3REC::Text3_KeyUp(int index)
@@ -299,7 +298,7 @@ bool FrmN3REC::SaveCategoryRows(const QVector<memotemplates::CategoryName>& name
         memotemplates::SaveCategoryNames(names);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.SaveCategoryRows", e);
+        logging::failure(e);
         return false;
     }
 }
@@ -310,7 +309,7 @@ void FrmN3REC::Command5_Click()
     // Without a category chosen in this opening there are no templates to
     // compare with: nothing is written.
     if (!mGroupChosen) {
-        msgbox::show(kNoCategory, Style::Exclamation, "操作エラー", this);
+        msgbox::show(kNoCategory, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     QVector<memotemplates::TemplateSlot> edits;
@@ -345,7 +344,7 @@ bool FrmN3REC::SaveMemoRows(const QVector<memotemplates::TemplateSlot>& edits)
         memotemplates::SaveTemplates(mGroupIndex, mGroupName, edits);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmN3REC.SaveMemoRows", e);
+        logging::failure(e);
         return false;
     }
 }

@@ -3,7 +3,8 @@
 
 #include "platform/ui.h"
 #include "shared/Dates.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
@@ -197,7 +198,7 @@ void FrmRH::LoadUsageHistory()
 
         BuildMonthlySummary();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // Left without a message: what was listed so far stays.
     }
 }

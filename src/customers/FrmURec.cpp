@@ -505,7 +505,7 @@ QString FrmURec::snapshot() const
 bool FrmURec::AddCustomer()
 {
     if (Text17->text().isEmpty()) {
-        msgbox::show("名前を入力して下さい。", Style::Exclamation, "入力エラー", this);
+        msgbox::show("名前を入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         Text17->setFocus();
         return false;
     }
@@ -538,7 +538,7 @@ bool FrmURec::AddCustomer()
 bool FrmURec::SaveCustomerEdits()
 {
     if (Trim(Text24->text()).isEmpty()) {
-        msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, "操作エラー", this);
+        msgbox::show("編集したい項目を表示させた上で保存作業を行って下さい。", Style::Critical, msgbox::kOperationError, this);
         return false;
     }
     using customers::SaveOutcome;
@@ -565,7 +565,7 @@ bool FrmURec::SaveCustomerEdits()
             }
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、上書き保存作業を完了する事が出来ませんでした。 (S_Save)", Style::Critical,
                      "システムエラー", this);
         return false;
@@ -573,7 +573,7 @@ bool FrmURec::SaveCustomerEdits()
     if (outcome == SaveOutcome::Missing) {
         // The row was deleted meanwhile (or the number is no number).
         msgbox::show("表示されている顧客データが見当たらない為、上書き保存を行う事が出来ませんでした。",
-                     Style::Critical, "操作エラー", this);
+                     Style::Critical, msgbox::kOperationError, this);
         return false;
     }
     mLoaded = changed;
@@ -585,7 +585,7 @@ void FrmURec::Command1_Click()
 {
     ui::beep();
     if (Trim(Text24->text()).isEmpty()) {
-        msgbox::show("削除したい項目を表示させた上で削除を行って下さい。", Style::Critical, "操作エラー", this);
+        msgbox::show("削除したい項目を表示させた上で削除を行って下さい。", Style::Critical, msgbox::kOperationError, this);
         return;
     }
     const QString file = DataFile(kSystemFile);
@@ -605,7 +605,7 @@ void FrmURec::Command1_Click()
         }
     } catch (const std::exception& e) {
         qCWarning(lcCustomers) << "FrmURec.Command1_Click:" << e.what();
-        msgbox::show("システムエラーの為削除の作業が完了出来ませんでした。", Style::Exclamation, "システムエラー", this);
+        msgbox::show("システムエラーの為削除の作業が完了出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -646,7 +646,7 @@ std::optional<customerpanel::Customer> FrmURec::LookupCustomerByPhone() const
         customerpanel::CallerLookup lookup;
         return lookup.find(DataFile(kSystemFile), Trim(Text24->text()));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
     return std::nullopt;
 }
@@ -697,7 +697,7 @@ void FrmURec::List_Click()
     if (!c.birthday.isEmpty() && c.birthday.split('/').size() < 3) {
         FillCustomerCombos();
         msgbox::show("システムエラーの為、リストから正常に顧客情報を所得する事が出来ませんでした。",
-                     Style::Exclamation, "Tarvoni!", this);
+                     Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
     ShowStoredCustomer(c);

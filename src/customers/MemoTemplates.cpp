@@ -1,7 +1,9 @@
 #include "customers/MemoTemplates.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include <QStringList>
 
 #include <stdexcept>
 

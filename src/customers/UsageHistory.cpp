@@ -1,7 +1,7 @@
 #include "customers/UsageHistory.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 
 using namespace Module1;
 

@@ -61,15 +61,15 @@ void frmRireki::CmdOk_Click()
         ui::BusyCursor busy;
         historycleanup::MoveOldRows(QDir(folder).filePath(name), historycleanup::CutoffDate(today));
     } catch (const historycleanup::FileError& e) {
-        logging::failure("frmRireki.CmdOk_Click", e);
+        logging::failure(e);
         msgbox::show("履歴作成エラー ERR0:" + name, Style::Critical, "確認", this);
         return;
     } catch (const db::Error& e) {
-        logging::failure("frmRireki.CmdOk_Click", e);
+        logging::failure(e);
         msgbox::show("履歴作成エラー ERR1:USE.DAT", Style::Critical, "確認", this);
         return;
     } catch (const std::exception& e) {
-        logging::failure("frmRireki.CmdOk_Click", e);
+        logging::failure(e);
         msgbox::show("履歴作成エラー ERR2:PROGRAM", Style::Critical, "確認", this);
         return;
     }

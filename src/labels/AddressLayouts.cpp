@@ -1,6 +1,5 @@
 #include "labels/AddressLayouts.h"
 
-#include "shared/Module1.h"
 #include "shared/Numbers.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "labels/AddressLayouts.h"
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 
 namespace labels {
 

@@ -7,7 +7,8 @@
 #include "platform/printer.h"
 #include "platform/printsetup.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 
 #include <QCloseEvent>
 #include <QFile>
@@ -163,14 +164,14 @@ void FrmLabelP::Command4_Click()
         ui::BusyCursor busy;
         ReadAddressList(DataFile("SYSTEM.dat"), rows, reading);
     } catch (const std::exception& e) {
-        logging::failure("FrmLabelP.Command4_Click", e);
+        logging::failure(e);
         // What was listed stays unless reading had begun; the count follows
         // the list.
         if (reading)
             fill();
         mLabelCount = List->Rows();
         setCount();
-        msgbox::show("システムエラー（SL)", msgbox::Style::Critical, "システムエラー", this);
+        msgbox::show("システムエラー（SL)", msgbox::Style::Critical, msgbox::kSystemError, this);
         return;
     }
     fill();
@@ -204,8 +205,8 @@ void FrmLabelP::Command2_Click()
         mLabelCount -= 1;
         setCount();
     } catch (const std::exception& e) {
-        logging::failure("FrmLabelP.Command2_Click", e);
-        msgbox::show("システムエラーの為行を削除出来ませんでした。", msgbox::Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為行を削除出来ませんでした。", msgbox::Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -231,7 +232,7 @@ void FrmLabelP::Command5_Click()
     try {
         ShowPrinterSetup();
     } catch (const std::exception& e) {
-        logging::failure("FrmLabelP.Command5_Click", e);
+        logging::failure(e);
     }
     // Every print job ends its own document: none is left open here.
 }
@@ -249,7 +250,7 @@ void FrmLabelP::Command1_Click()
 {
     const QString paper = Combo1->currentText();
     if (paper.isEmpty()) {
-        msgbox::show("出力する用紙を選択して下さい。", msgbox::Style::Exclamation, "操作エラー", this);
+        msgbox::show("出力する用紙を選択して下さい。", msgbox::Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     Label2->setText(kPrinting);
@@ -267,8 +268,8 @@ void FrmLabelP::Command1_Click()
         else if (paper == "Ａ４封筒")
             PrintA4Envelope();
     } catch (const std::exception& e) {
-        logging::failure("FrmLabelP.Command1_Click", e);
-        msgbox::show(kPrintFailed, msgbox::Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kPrintFailed, msgbox::Style::Critical, msgbox::kSystemError, this);
     }
     Label2->setText(kHint);
 }
@@ -300,8 +301,8 @@ bool FrmLabelP::printSheet(const xl::Worksheet& ws, const QString& title)
         printer::printSheet(ws, title);
         return true;
     } catch (const std::exception& e) {
-        logging::failure("FrmLabelP print", e);
-        msgbox::show(kPrintFailed, msgbox::Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(kPrintFailed, msgbox::Style::Critical, msgbox::kSystemError, this);
         return false;
     }
 }
@@ -315,7 +316,7 @@ void FrmLabelP::keepScratch(const xl::Workbook& book)
         book.save(scratch);
     } catch (const std::exception& e) {
         // The print is done; only the copy of its sheet is missing.
-        logging::failure("FrmLabelP scratch workbook", e);
+        logging::failure(e);
     }
 }
 
@@ -366,7 +367,7 @@ void FrmLabelP::PrintLabelSheet()
 {
     const LabelStock* stock = FindLabelStock(Combo1->currentText());
     if (!stock) {
-        logging::failure("FrmLabelP.PrintLabelSheet", "no label stock is chosen: " + Combo1->currentText());
+        logging::failure("no label stock is chosen: " + Combo1->currentText());
         return;
     }
     while (printLabelJob(RoundedGeometry(stock->geometry), stock->margins, stock->kind, stock->name)) {

@@ -7,7 +7,8 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 

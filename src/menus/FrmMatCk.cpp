@@ -6,7 +6,10 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
+#include "platform/db.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QApplication>

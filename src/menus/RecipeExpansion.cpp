@@ -1,7 +1,9 @@
 #include "menus/RecipeExpansion.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QHash>

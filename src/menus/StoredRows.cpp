@@ -1,6 +1,8 @@
 #include "menus/StoredRows.h"
 
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
+#include <QStringList>
 
 namespace menus {
 

@@ -5,7 +5,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 #include "staff/StaffRoster.h"
 
 using namespace Module1;

@@ -361,8 +361,8 @@ void FrmCall::Form_Load()
         mLogMode = 0;
         ui::beep();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("必要なデータを集める事が出来ませんでした。", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("必要なデータを集める事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -482,7 +482,7 @@ qint64 FrmCall::LogCall()
         }
         return orderlog::AppendRow(DataFile("USE.dat"), row);
     } catch (const std::exception& e) {
-        logging::failure("FrmCall.LogCall", e);
+        logging::failure(e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
         return 0;
     }
@@ -521,7 +521,7 @@ void FrmCall::Command1_Click()
         if (FrmMain::loaded())
             showInDayHistory(FrmMain::instance(), callRow);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -541,7 +541,7 @@ void FrmCall::Command2_Click()
         Unload();
         main->showTakenOverCall(callRow);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 

@@ -210,7 +210,7 @@ void FrmCash::OpenCashDrawer()
     try {
         cashdrawer::open();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // A drawer that cannot be reached leaves the settlement as shown.
     }
 }

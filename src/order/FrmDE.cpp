@@ -5,7 +5,8 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <optional>
 #include "shared/Numbers.h"
 
 #include <limits>

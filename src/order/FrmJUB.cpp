@@ -2,9 +2,7 @@
 
 #include "order/FrmMain.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 
-using namespace Module1;
 
 FrmJUB::FrmJUB()
 {

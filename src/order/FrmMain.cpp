@@ -471,7 +471,7 @@ void FrmMain::Form_Load()
         mHistoryDayOffset = 0;
         ShowDayHistory();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
                      "システムエラー", this);
         return;
@@ -482,7 +482,7 @@ void FrmMain::Form_Load()
         const QImage logo = reader.read();
         if (logo.isNull()) {
             msgbox::show("レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。",
-                         Style::Critical, "システムエラー", this);
+                         Style::Critical, msgbox::kSystemError, this);
             return;
         }
         Image1->setPixmap(QPixmap::fromImage(logo));
@@ -647,7 +647,7 @@ void FrmMain::Command42_Click()
     try {
         FrmCash::openCheckout(this);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 

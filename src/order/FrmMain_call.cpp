@@ -69,8 +69,8 @@ void FrmMain::HandleIncomingCall()
         gCall.callerArea.clear();
         gCall.callerRegistered = 0;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -90,8 +90,8 @@ void FrmMain::AddCallRow()
             row << qMakePair(QString("USENO"), QVariant(c.id));
         orderlog::AppendRow(DataFile("USE.dat"), row);
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.AddCallRow", e);
-        msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError, this);
     }
 }
 

@@ -143,9 +143,9 @@ void FrmMain::Command7_Click()
             mSession.setPoints(p);
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.Command7_Click", e);
+        logging::failure(e);
         mNoticeWaitsForSlip = false;
-        msgbox::show("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+        msgbox::show("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
     }
     // The notice closes whatever happened: its own button is hidden.
@@ -237,8 +237,8 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, at.date(), at.time());
     } catch (const std::exception& e) {
         mSession.commitFailed();
-        logging::failure(target.servesCall() ? "FrmMain.UpdateOrderRow" : "FrmMain.AddOrderRow", e);
-        msgbox::show(failure, Style::OkOnly, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show(failure, Style::OkOnly, msgbox::kSystemError, this);
         return false;
     }
     // Stored: the session can never be stored again. The call is served:
@@ -267,7 +267,7 @@ void FrmMain::FinishStoredOrder()
     try {
         PrintOrderDocuments(mLastStored);
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.PrintOrderDocuments", e);
+        logging::failure(e);
     }
     ShowHistoryAfterStore(mLastStored.useId);
 }
@@ -277,7 +277,7 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
     try {
         UpdateDayHistory({changedKey});
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.ShowDayHistory", e);
+        logging::failure(e);
     }
 }
 
@@ -293,8 +293,8 @@ void FrmMain::AttachCustomerToRow()
         if (mSession.target().servesCall())
             order::AttachCustomerToCallRow(DataFile("USE.dat"), mSession.record());
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.AttachCustomerToRow", e);
-        msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, msgbox::kSystemError, this);
         return;
     }
     ShowHistoryAfterStore(mSession.target().callRowId);

@@ -100,7 +100,7 @@ void FrmMain::LoadMenuGroups()
             Text9[k]->setText(categories[k].kind);
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         return;
     }
     for (QPushButton* b : Command3)
@@ -121,7 +121,7 @@ void FrmMain::LoadAddOnGroups()
                 ui::setBackColor(Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -244,7 +244,7 @@ void FrmMain::Command1_Click(int index)
             break;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -314,8 +314,8 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
         mSession.pending().menuNumber = k + 25 * mMenuGroup;
         Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -354,7 +354,7 @@ void FrmMain::Command29_Click()
 
     if ((mSession.pending().groupKind == 1 || mSession.pending().groupKind == 2) && Trim(mSession.pending().dishName).isEmpty() && mSession.pending().itemName.isEmpty()) {
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
-                     Style::Exclamation, "Tarvoni!", this);
+                     Style::Exclamation, msgbox::kAppTitle, this);
         return;
     }
 
@@ -424,7 +424,7 @@ void FrmMain::Command4_Click()
         ResetOrderPanel();
         Command1[0]->click();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、初期化を完全に終了させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -441,7 +441,7 @@ void FrmMain::MList1_Click()
             throw db::Error("no order line");
         mLineNo = mSelectedLineRow;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         ClearPendingLine();
         Label3->clear();
         Label16->setText("0");
@@ -489,7 +489,7 @@ void FrmMain::MList1_DblClick()
         Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
         mEditLineRow = mSelectedLineRow;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         ClearPendingLine();
         Label3->clear();
         Label16->setText("0");
@@ -519,8 +519,8 @@ void FrmMain::Command31_Click()
         RecomputeTotals();
         ComputeOrderPoints();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -575,7 +575,7 @@ void FrmMain::Command5_Click()
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
             MList1->selectRow(mSelectedLineRow);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",
                      Style::Exclamation, QString(), this);
     }

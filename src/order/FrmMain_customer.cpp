@@ -99,7 +99,7 @@ void FrmMain::ShowCustomerById()
         if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), mCustomerNo))
             FillCustomerPanel(*c, "1");
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // A customer that cannot be read leaves the panel as the clear left it.
     }
 }
@@ -123,8 +123,8 @@ void FrmMain::List1_Click()
             throw std::runtime_error("no such customer");
         FillCustomerPanel(*c, "0");
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラー（M-06)", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラー（M-06)", Style::Critical, msgbox::kSystemError, this);
         return;
     }
     CustomerShown();
@@ -143,7 +143,7 @@ void FrmMain::ShowCustomerByPhone()
         if (const std::optional<customerpanel::Customer> c = customers::FirstCustomerWithPhone(DataFile("SYSTEM.dat"), number))
             FillCustomerPanel(*c, "0");
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -164,7 +164,7 @@ void FrmMain::LookupCallerByPhone()
     try {
         mCaller.customer = mCallerLookup.find(DataFile("SYSTEM.dat"), gCall.callerNumber.trimmed());
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         mCaller.customer.reset();
     }
     if (mCaller.customer) {
@@ -222,8 +222,8 @@ void FrmMain::ResetCustomerPanel()
         Text1[0]->setReadOnly(true);
         Text24->setReadOnly(true);
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, "システムエラー",
+        logging::failure(e);
+        msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, msgbox::kSystemError,
                      this);
     }
 }
@@ -251,16 +251,16 @@ void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& 
         ui::BusyCursor busy;
         try {
             if (!customers::AttachToOrderLogRow(DataFile("USE.dat"), row, c, kind, gSettings.pointRate))
-                logging::failure(Q_FUNC_INFO, QString("order-log row %1 takes no customer").arg(row));
+                logging::failure(QString("order-log row %1 takes no customer").arg(row));
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
-            msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, "システムエラー", this);
+            logging::failure(e);
+            msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, msgbox::kSystemError, this);
             return;
         }
         try {
             UpdateDayHistory({row});
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     ShowPointTotals();
@@ -330,7 +330,7 @@ void FrmMain::Command23_Click()
 try {
     ui::beep();
     if (Text24->text().isEmpty()) {
-        msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, "操作エラー", this);
+        msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     // The form shows the customer as stored, so a save without edits leaves
@@ -341,8 +341,8 @@ try {
     OpenRegistration(1, 0);
     FrmURec::instance()->ShowStoredCustomer(stored ? *stored : ShownCustomer());
 } catch (const std::exception& e) {
-    logging::failure("FrmMain.Command23_Click", e);
-    msgbox::show("システムエラーの為編集作業を開始出来ません。", Style::Critical, "システムエラー", this);
+    logging::failure(e);
+    msgbox::show("システムエラーの為編集作業を開始出来ません。", Style::Critical, msgbox::kSystemError, this);
 }
 
 customerpanel::Customer FrmMain::ShownCustomer() const

@@ -24,7 +24,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 #include "shared/Numbers.h"
 
 using namespace Module1;
@@ -133,7 +133,7 @@ void FrmMain::ShowDayHistory()
         Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
         ShowHistoryCounts();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // The list keeps what was read before the failure.
     }
 }
@@ -169,7 +169,7 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
         }
         ShowHistoryCounts();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // The next update reads the day whole.
     }
 }
@@ -229,7 +229,7 @@ void FrmMain::SetRowGuests()
         customerpanel::StoreHistoryGuests(DataFile("USE.dat"), mHistoryEditUseId, mGuestPadNumber);
         mHistoryEditUseId = 0;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         mHistoryEditUseId = 0;
         msgbox::show("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
@@ -242,7 +242,7 @@ void FrmMain::EditHistoryGuests(int row)
     if (amount.trimmed().isEmpty())
         throw std::runtime_error("no amount");
     if (numbers::Val(amount) == 0) {
-        msgbox::show("このデータは編集出来ません。", Style::Exclamation, "Tarvoni!", this);
+        msgbox::show("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle, this);
         mHistoryEditUseId = 0;
         return;
     }
@@ -282,7 +282,7 @@ void FrmMain::DeleteHistoryOrder(int row)
         key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
         if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key) == customerpanel::DeleteOrderOutcome::Refused)
-            msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, "操作エラー", this);
+            msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
     }
     UpdateDayHistory(key != 0 ? QList<qint64>{key} : QList<qint64>{});
 }
@@ -319,7 +319,7 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
             break;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         showListError(this);
     }
 }
@@ -381,6 +381,6 @@ void FrmMain::List2_DblClick()
             ShowPointTotals();
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }

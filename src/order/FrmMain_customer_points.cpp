@@ -105,7 +105,7 @@ void FrmMain::ShowPointTotals()
             throw std::runtime_error("no order-log row of the customer");
         ShowBalance(totals.balance, QString::number(totals.visits));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         // No balance: Text26 keeps its "0"; the visits and the use-points
         // button stay as they were.
     }
@@ -195,8 +195,8 @@ void FrmMain::Command38_Click()
         // The discount is a line of the order: the points it earns follow.
         ComputeOrderPoints();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+        logging::failure(e);
+        msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
     }
 }
@@ -227,7 +227,7 @@ void FrmMain::AddPointDiscountLine()
         ShowOrderLines();
         RecomputeTotals();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、ポイント処理を行う事が出来ませんでした。", Style::OkOnly, QString(), this);
     }
 }
@@ -242,7 +242,7 @@ bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name,
 
     msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
                      + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
-                 Style::Information, "Tarvoni!", noticeParent);
+                 Style::Information, msgbox::kAppTitle, noticeParent);
     order::OrderPoints p = mSession.points();
     p.earned += gSettings.birthdayPoints;
     p.birthdayGiven = true;
@@ -284,8 +284,8 @@ void FrmMain::MarkBirthdayPointsUsed()
             customers::ClearBirthdayFlag(DataFile("SYSTEM.dat"), customer);
         Text32->setText("0");
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("誕生日フラグを下げる事が出来ませんでした。Bir_PF", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show("誕生日フラグを下げる事が出来ませんでした。Bir_PF", Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -321,7 +321,7 @@ void FrmMain::Command34_Click()
             applyPointShares(recipients);
         });
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("ポイント分配エラー", Style::OkOnly, QString(), this);
     }
 }

@@ -30,7 +30,7 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
             PrintReceipt();
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.PrintOrderDocuments", e);
+        logging::failure(e);
     }
     if (isVisible() && Command1[0] && Command1[0]->isVisible())
         Command1[0]->setFocus(Qt::OtherFocusReason);

@@ -12,7 +12,8 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>
@@ -170,7 +171,7 @@ void FrmMain::Command19_Click()
     ui::beep();
     if (Trim(Text20->text()).isEmpty() && Trim(Text22->text()).isEmpty()
         && Trim(Text23->text()).isEmpty()) {
-        msgbox::show("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, "操作エラー", this);
+        msgbox::show("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
     SearchCustomers();
@@ -214,7 +215,7 @@ void FrmMain::SearchCustomers()
         }
         ApplyResultListLayout();
     } catch (const std::exception& e) {
-        logging::failure("FrmMain.SearchCustomers", e);
+        logging::failure(e);
         // A failure is no "no match": the operator must know the search did
         // not run.
         msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,

@@ -2,10 +2,8 @@
 
 #include "order/FrmMain.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-using namespace Module1;
 
 FrmOrd::FrmOrd()
 {

@@ -1,7 +1,9 @@
 #include "order/OrderStore.h"
 
 #include "order/SlipNumber.h"
-#include "shared/Module1.h"
+#include "shared/TableIds.h"
+#include "shared/Trim.h"
+#include "platform/db.h"
 
 #include <QFileInfo>
 #include <QStringList>

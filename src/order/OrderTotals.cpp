@@ -1,6 +1,7 @@
 #include "order/OrderTotals.h"
 
-#include "shared/Module1.h"
+#include "shared/Trim.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 namespace order {

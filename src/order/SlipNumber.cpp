@@ -1,6 +1,7 @@
 #include "order/SlipNumber.h"
 
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
 #include "shared/Numbers.h"
 
 qint64 AllocateSlipNumber(db::Database& systemDb, const QDate& today)

@@ -165,7 +165,7 @@ void open(std::function<void(const QString& reason)> failed)
     sendRaw(printer::systemDefaultPrinter(), pulse(), [failed](const QString& failure) {
         if (failure.isEmpty())
             return;
-        logging::failure("cashdrawer.open", "the drawer pulse was not sent: " + failure);
+        logging::failure("the drawer pulse was not sent: " + failure);
         if (failed)
             failed(failure);
     });

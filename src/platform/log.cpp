@@ -98,9 +98,9 @@ QString logFile()
     return g_file;
 }
 
-void failure(const char* where, const QString& text)
+void failure(const QString& text, std::source_location where)
 {
-    qCWarning(lcFailure).noquote() << where << "failed:" << text;
+    qCWarning(lcFailure).noquote() << placeText(where) << "failed:" << text;
 }
 
 QString placeText(const std::source_location& where)
@@ -118,9 +118,9 @@ void failure(const std::exception& e, std::source_location where)
     dbfile::noteFailure(e);
 }
 
-void failure(const char* where, const std::exception& e)
+void failure(const char* step, const std::exception& e)
 {
-    failure(where, QString::fromUtf8(e.what()));
+    qCWarning(lcFailure).noquote() << step << "failed:" << QString::fromUtf8(e.what());
     dbfile::noteFailure(e);
 }
 

@@ -33,9 +33,11 @@ QString logFile();
 // of the catch that called it. A database error is recorded here only: the
 // database layer does not log the errors it throws.
 void failure(const std::exception& e, std::source_location where = std::source_location::current());
-// The same under a name written by hand; the older form of the call.
-void failure(const char* where, const std::exception& e);
-void failure(const char* where, const QString& text);
+// A failure told by a text of its own (no exception), under the function,
+// file and line that called it.
+void failure(const QString& text, std::source_location where = std::source_location::current());
+// A failure of one step of a list of steps, under the step's name.
+void failure(const char* step, const std::exception& e);
 
 // "function (file:line)" of a place in the source, the file from src/ on.
 QString placeText(const std::source_location& where);

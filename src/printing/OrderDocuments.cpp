@@ -5,7 +5,8 @@
 #include "platform/printer.h"
 #include "shared/Dates.h"
 #include "shared/Amounts.h"
-#include "shared/Module1.h"
+#include "shared/Trim.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QDesktopServices>
@@ -62,7 +63,7 @@ void insertLogo(xl::Worksheet& ws, const QString& path, double rowHeight)
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        logging::failure("printing: receipt logo", path + ": " + reader.errorString());
+        logging::failure(path + ": " + reader.errorString());
         return;
     }
     xl::Picture pic{1, 1, {}, image, {}};
@@ -502,7 +503,7 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
     try {
         layout(ws);
     } catch (const std::exception& e) {
-        logging::failure("printing: layout", e);
+        logging::failure(e);
     }
     const double cm = 72 / 2.54;
     xl::PageSetup& page = ws.pageSetup();
@@ -516,19 +517,19 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
         try {
             printer::printSheet(ws, title);
         } catch (const std::exception& e) {
-            logging::failure("printing: print", e);
+            logging::failure(e);
         }
     }
     if ((output == 1 && keepScratch) || output == 0) {
         try {
             const QString scratch = scratchWorkbookPath();
             if (QFile::exists(scratch) && !QFile::remove(scratch))
-                logging::failure("printing: scratch workbook", "cannot replace " + scratch);
+                logging::failure("cannot replace " + scratch);
             book.save(scratch);
             if (output == 0)
                 QDesktopServices::openUrl(QUrl::fromLocalFile(scratch));
         } catch (const std::exception& e) {
-            logging::failure("printing: scratch workbook", e);
+            logging::failure(e);
         }
     }
 }

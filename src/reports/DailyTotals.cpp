@@ -2,7 +2,11 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include <QStringList>
+#include <optional>
 #include "shared/Numbers.h"
 
 

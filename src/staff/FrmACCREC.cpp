@@ -4,7 +4,8 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 #include "staff/StaffList.h"
 
 #include <QCloseEvent>

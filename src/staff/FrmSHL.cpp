@@ -493,7 +493,7 @@ void FrmSHL::Command7_Click()
         const QString path = ExportGridToExcel();
         shown = desktop::openFile(path);
         if (!shown)
-            logging::failure("FrmSHL.Command7_Click", "no program opened the exported workbook " + path);
+            logging::failure("no program opened the exported workbook " + path);
     } catch (const std::exception& e) {
         logging::failure(e);
     }

@@ -1,7 +1,10 @@
 #include "staff/StaffList.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include <QStringList>
+#include <optional>
 
 using namespace Module1;
 

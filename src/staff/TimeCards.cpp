@@ -1,7 +1,11 @@
 #include "staff/TimeCards.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/TableIds.h"
+#include "shared/Trim.h"
+#include <QStringList>
+#include <optional>
 
 using namespace Module1;
 

@@ -1,6 +1,7 @@
 #include "staff/WorkTime.h"
 
-#include "shared/Module1.h"
+#include <QStringList>
+#include <optional>
 #include "shared/Numbers.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "startup/Birthdays.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 #include "shared/Numbers.h"
 
 #include <QStringList>

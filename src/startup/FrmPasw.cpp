@@ -2,13 +2,11 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 #include "staff/FrmSHL.h"
 #include "startup/AdminPassword.h"
 
 #include <QKeyEvent>
 
-using namespace Module1;
 
 FrmPasw::FrmPasw()
 {

@@ -3,13 +3,11 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 #include "startup/AdminPassword.h"
 
 #include <QCloseEvent>
 #include <QStyle>
 
-using namespace Module1;
 using msgbox::Style;
 
 FrmPawChange::FrmPawChange()
@@ -72,8 +70,8 @@ void FrmPawChange::SaveAdminPassword()
         ui::BusyCursor busy;
         adminpassword::Change(Text10[1]->text());
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("システムエラーの為、パスワードの変更が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
         return;
     }
     msgbox::show("パスワードの変更が完了しました。", Style::Information, "パスワード登録完了", this);

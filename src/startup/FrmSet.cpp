@@ -265,7 +265,7 @@ void FrmSet::LoadSettings()
         try {
             found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored);
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
             // What was read before the failing field is shown; the rest stays empty.
             failed = true;
             found = !(stored == Settings{});
@@ -279,14 +279,14 @@ void FrmSet::LoadSettings()
         if (logo.load(Text1[0]->text())) {
             Image1->setPixmap(logo);
         } else {
-            logging::failure(Q_FUNC_INFO, "the logo picture cannot be read: " + Text1[0]->text());
+            logging::failure("the logo picture cannot be read: " + Text1[0]->text());
             logoFailed = true;
         }
     }
     if (logoFailed)
         msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー", this);
     if (failed || logoFailed)
-        msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, "システムエラー", this);
+        msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
 }
 
 void FrmSet::ShowSettings(const Settings& s)
@@ -354,11 +354,11 @@ void FrmSet::Command1_Click()
     }
     // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
     if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedWhole(Text1[10]->text(), 0, 100)) {
-        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, "入力エラー", this);
+        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     if (!Point_Text->text().trimmed().isEmpty() && !numbers::TypedDecimal(Point_Text->text(), 0, 1)) {
-        msgbox::show("ポイント率は0から1までの数値で入力して下さい。", Style::Exclamation, "入力エラー", this);
+        msgbox::show("ポイント率は0から1までの数値で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     SaveSettings();
@@ -404,7 +404,7 @@ void FrmSet::SaveSettings()
             settingsrow::WriteSettings(DataFile("SYSTEM.dat"), edit);
             stored = true;
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
         }
     }
     if (!stored) {
@@ -418,10 +418,10 @@ void FrmSet::SaveSettings()
         settingsrow::ReadSettings(DataFile("SYSTEM.dat"), gSettings);
         reread = true;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
     if (!reread)
-        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
+        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
 
     if (FrmStart::loaded())
         FrmStart::instance()->setNotificationAddresses({Text7->text(), Text8->text(), Text9->text()});

@@ -218,7 +218,7 @@ void FrmSet::Command2_Click()
             Text1[0]->setText(mLogoFileName);
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         if (loadingPicture)
             msgbox::show("画像が見当たりません。\n再度画像を登録して下さい。", msgbox::Style::OkOnly, QString(), this);
     }

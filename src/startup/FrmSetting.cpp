@@ -3,7 +3,8 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <array>
 #include "shared/SettingsRow.h"
 
 using namespace Module1;
@@ -69,7 +70,7 @@ void FrmSetting::LoadPortSettings()
             Combo1[port.number - 1]->setCurrentText(port.model);
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                      "システムエラー", this);
     }
@@ -101,7 +102,7 @@ void FrmSetting::Command1_Click()
                     models[i] = Combo1[i]->currentText();
             settingsrow::WritePorts(CounterSettingsFile(), models);
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
             msgbox::show("ポート情報の書き込みが行われませんでした。管理者までお問合せ下さい。", msgbox::Style::Critical,
                          "システムエラー", this);
             return;

@@ -109,7 +109,7 @@ void FinishInterruptedFiles(bool orderLogUsable)
     try {
         historycleanup::FinishInterrupted();
     } catch (const std::exception& e) {
-        logging::failure("FrmStart.interrupted history clean-up", e);
+        logging::failure(e);
     }
 }
 
@@ -124,7 +124,7 @@ FrmStart::FrmStart()
     // A screen that answered a failure on a missing or damaged file without
     // a message (an empty list) still has the file named.
     connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& note) {
-        msgbox::post("データファイルを読み込めませんでした。\n\n" + note, Style::Critical, "システムエラー", this);
+        msgbox::post("データファイルを読み込めませんでした。\n\n" + note, Style::Critical, msgbox::kSystemError, this);
     });
     Form_Load();
 }
@@ -241,14 +241,14 @@ void FrmStart::Form_Load()
             try {
                 schemaupgrade::UpgradeSystemFile(mStartupFiles.open(DataFile("SYSTEM.dat")));
             } catch (const std::exception& e) {
-                logging::failure("FrmStart.schema upgrade", e);
+                logging::failure(e);
             }
         }
         if (!unusable.contains(DataFile("USE.dat"))) {
             try {
                 statistics::ensureIndexes(mStartupFiles.open(DataFile("USE.dat")));
             } catch (const std::exception& e) {
-                logging::failure("FrmStart.statistics indexes", e);
+                logging::failure(e);
             }
         }
         LoadSettings();
@@ -260,8 +260,8 @@ void FrmStart::Form_Load()
         mPortNo.clear();
         mPortModel.clear();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
         return;
     }
 
@@ -281,7 +281,7 @@ void FrmStart::Form_Load()
             MSComm1->setSettings("9600,N,8,1");
             MSComm1->open();
         } catch (const std::exception& e) {
-            logging::failure(Q_FUNC_INFO, e);
+            logging::failure(e);
             msgbox::show("このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。", Style::Critical, "設定エラー",
                          this);
             forms::showOwned(FrmSetting::instance(), this);
@@ -296,7 +296,7 @@ void FrmStart::Form_Load()
         if (gSettings.birthdayPointsOn == true)
             FlagTodaysBirthdays();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
     if (gSettings.salesMailOn == true) {
         mMailSchedule.start(clock_::now());
@@ -365,7 +365,7 @@ bool FrmStart::SettleDataFolder()
             try {
                 LoadDataPath();
             } catch (const std::exception& e) {
-                logging::failure(Q_FUNC_INFO, e);
+                logging::failure(e);
                 // The stored folder is unknown: none is taken in its place.
                 const QString file = dbfile::takeNote();
                 problem = "データフォルダの設定を読み込めません。\n"
@@ -380,7 +380,7 @@ bool FrmStart::SettleDataFolder()
             const QString why = Module6::DataFolderProblem(gDataFolder);
             if (why.isEmpty())
                 return true;
-            logging::failure(Q_FUNC_INFO, "data folder " + gDataFolder + ": " + why);
+            logging::failure("data folder " + gDataFolder + ": " + why);
             problem = "データフォルダに接続出来ません。\n" + QDir::toNativeSeparators(gDataFolder) + "\n" + why;
         }
         const int answer = msgbox::show(problem
@@ -439,14 +439,14 @@ QStringList FrmStart::CheckDataFiles()
                                  : dbfile::describe(file);
         if (what.isEmpty())
             continue;
-        logging::failure(Q_FUNC_INFO, what);
+        logging::failure(what);
         unusable << file;
         described << what;
     }
     if (!described.isEmpty())
         msgbox::show("次のデータファイルが使えません。\n\n" + described.join("\n\n")
                          + "\n\nこのファイルを使う画面ではデータの読み書きが出来ません。",
-                     Style::Critical, "システムエラー", this);
+                     Style::Critical, msgbox::kSystemError, this);
     return unusable;
 }
 
@@ -463,9 +463,9 @@ void FrmStart::LoadSettings()
             if (!t->text().isEmpty())
                 ++gStartup.mailCount;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         gSettings.taxRate = numbers::Decimal::fromText("5");
-        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, "システムエラー", this);
+        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -475,7 +475,7 @@ void FrmStart::LoadStaffCache()
     try {
         staff::SetRoster(mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -487,7 +487,7 @@ void FrmStart::LoadMenuCache()
     try {
         mMenuCache = mainmenu::ReadMenus(mStartupFiles.open(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -498,10 +498,10 @@ void FrmStart::LoadDailyCounter()
     try {
         SetLastSlipNumber(startup::StartOfDaySlipCounter(mStartupFiles.open(DataFile("SYSTEM.dat")), clock_::today()));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         SetLastSlipNumber(99);
         msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
-                     Style::Exclamation, "Tarvoni!", this);
+                     Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -515,7 +515,7 @@ void FrmStart::LoadCallerIdPorts()
             gStartup.portModels << QString::number(port.number) + "/" + port.model;
         gStartup.portModelCount = int(ports.size());
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
                      "システムエラー", this);
     }
@@ -527,7 +527,7 @@ void FrmStart::FlagTodaysBirthdays()
     try {
         startup::FlagTodaysBirthdays(mStartupFiles.open(DataFile("SYSTEM.dat")), DataFile("USE.dat"), clock_::today());
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、誕生日情報を更新させる事が出来ませんでした。\nPCを再起動した上で、再度Tarvoni!を起動して下さい。",
                      Style::Exclamation, "Tarvoni!　初期ロードエラー", this);
     }
@@ -537,12 +537,12 @@ void FrmStart::ShowManual(QWidget* owner)
 {
     const QString manual = QDir(paths::programFolder()).filePath("Manual.pdf");
     if (!QFileInfo(manual).isFile()) {
-        msgbox::show("マニュアルはインストールされていません。", Style::Information, "Tarvoni!", owner);
+        msgbox::show("マニュアルはインストールされていません。", Style::Information, msgbox::kAppTitle, owner);
         return;
     }
     if (!desktop::openFile(manual)) {
-        logging::failure("FrmStart.ShowManual", "the desktop did not open " + manual);
-        msgbox::show("マニュアルを開く事が出来ませんでした。", Style::Exclamation, "Tarvoni!", owner);
+        logging::failure("the desktop did not open " + manual);
+        msgbox::show("マニュアルを開く事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, owner);
     }
 }
 
@@ -627,7 +627,7 @@ void FrmStart::Command1_Click(int index)
             break;
         }
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
     }
 }
 
@@ -696,7 +696,7 @@ void FrmStart::HandOverCallerLine(const QString& line)
         }
         failure = r.failure;
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         failure = callerid::failureMessages(mPortModel);
     }
     // Posted, not shown modally: the port's reader goes on at once, so a

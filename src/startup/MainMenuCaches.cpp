@@ -1,7 +1,7 @@
 #include "startup/MainMenuCaches.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 
 namespace mainmenu {
 

@@ -2,7 +2,10 @@
 
 #include "shared/SettingsRow.h"
 
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include "platform/db.h"
+#include <QStringList>
 
 namespace salesmail {
 

@@ -1,6 +1,7 @@
 #include "startup/StartupFiles.h"
 
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
 #include "startup/Birthdays.h"
 #include "shared/Numbers.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 #include "shared/SettingsRow.h"
 
 #include <QFileInfo>
@@ -100,7 +100,7 @@ void frmPath::LoadPath()
         Text1->setText(settingsrow::ReadDataPath(CounterSettingsFile()));
         mLoadedPath = Text1->text();
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
+        logging::failure(e);
         msgbox::show("ネットワークパスの所得が行われませんでした。販売店までお問合せ下さい。", msgbox::Style::Critical,
                      "システムエラー", this);
     }
@@ -130,7 +130,7 @@ void frmPath::SavePath()
     try {
         settingsrow::WriteDataPath(CounterSettingsFile(), Module6::WithFinalSeparator(Text1->text()));
     } catch (const std::exception& e) {
-        logging::failure(Q_FUNC_INFO, e);
-        msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, "システムエラー", this);
+        logging::failure(e);
+        msgbox::show("パス情報の書き込みに失敗しました。", msgbox::Style::Critical, msgbox::kSystemError, this);
     }
 }

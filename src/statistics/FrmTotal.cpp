@@ -11,7 +11,8 @@
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Amounts.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <array>
 #include "shared/Numbers.h"
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"

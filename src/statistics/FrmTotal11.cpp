@@ -9,7 +9,9 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
 #include "shared/Amounts.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
+#include <optional>
 #include "shared/Numbers.h"
 #include "statistics/FrmTotal_stock.h"
 #include "statistics/StatGrids.h"

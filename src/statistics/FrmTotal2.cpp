@@ -9,7 +9,9 @@
 #include "platform/msgbox.h"
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
+#include <QStringList>
 #include "statistics/RankingQueries.h"
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"

@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal_stock.h"
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QProgressDialog>
 
-using namespace Module1;
 using msgbox::Style;
 using namespace statistics;
 
@@ -166,8 +164,8 @@ void FrmTotal::ScratchWritten()
         return;
     const QString failed = mScratchSave.get();
     if (!failed.isEmpty()) {
-        logging::failure("FrmTotal.ExportGridToExcel", failed);
-        msgbox::show(kChartFailed, Style::Exclamation, "システムエラー", this);
+        logging::failure(failed);
+        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -186,7 +184,7 @@ FrmTotal::~FrmTotal()
     if (mScratchSave.valid()) {
         const QString failed = mScratchSave.get();
         if (!failed.isEmpty())
-            logging::failure("FrmTotal.ExportGridToExcel", failed);
+            logging::failure(failed);
     }
 }
 

@@ -7,7 +7,9 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/Trim.h"
+#include <optional>
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>

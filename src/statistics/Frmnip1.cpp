@@ -9,7 +9,8 @@
 #include "platform/msgbox.h"
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 #include "statistics/RankingQueries.h"
 #include "statistics/StatGrids.h"

@@ -1,7 +1,7 @@
 #include "statistics/RankingQueries.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
 #include "statistics/StatSheets.h"
 
 namespace statistics {

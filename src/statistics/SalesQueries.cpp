@@ -1,7 +1,10 @@
 #include "statistics/SalesQueries.h"
 
 #include "shared/Dates.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
+#include <QStringList>
+#include <array>
 #include "shared/Numbers.h"
 #include "statistics/StatSheets.h"
 

@@ -1,7 +1,9 @@
 #include "statistics/StockBook.h"
 
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Trim.h"
+#include <optional>
 #include "shared/Numbers.h"
 #include "statistics/RankingQueries.h"
 

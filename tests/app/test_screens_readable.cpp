@@ -6,7 +6,7 @@
 #include "platform/appfont.h"
 #include "platform/db.h"
 #include "platform/fitstyle.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 #include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmCheck.h"
@@ -69,7 +69,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -435,7 +435,7 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     QFile log(folder() + "/log/tarvoni.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("CallerLookup.find failed"));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QRegularExpression("CallerLookup::find\\([^\\n]*\\) \\(customer_panel/CallerLookup\\.cpp:[0-9]+\\) failed")));
 
     f.resize(0);
     f.write(good);

@@ -1,7 +1,8 @@
 #include "customer_panel/CustomerSearch.h"
 #include "customers/CustomerStore.h"
 #include "fixtures/Installation.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <optional>
 
 #include <QStringList>
 #include <gtest/gtest.h>

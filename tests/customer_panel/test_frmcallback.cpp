@@ -5,7 +5,7 @@
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 
 #include <QDir>
 #include <QStringList>

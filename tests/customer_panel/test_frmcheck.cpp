@@ -3,11 +3,10 @@
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 #include <QTest>
 
-using namespace Module1;
 
 namespace {
 

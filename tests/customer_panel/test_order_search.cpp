@@ -5,7 +5,7 @@
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +13,6 @@
 #include "fixtures/Forms.h"
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

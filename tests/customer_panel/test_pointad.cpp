@@ -4,12 +4,11 @@
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QTest>
 
-using namespace Module1;
 
 namespace {
 

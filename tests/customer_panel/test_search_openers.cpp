@@ -5,12 +5,10 @@
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
-#include "shared/Module1.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -7,12 +7,11 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <random>
 #include <vector>
 
-using namespace Module1;
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "menus/FrmMENRec.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <QPlainTextEdit>
 #include <QSet>
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 #include <random>
 
-using namespace Module1;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace Module1;
 using namespace keyboard;
 
 namespace {

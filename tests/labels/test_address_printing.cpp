@@ -9,7 +9,8 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/printsetup.h"
-#include "shared/Module1.h"
+#include <QStringList>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include <QStringList>
+#include <optional>
 #include "startup/FrmStart.h"
 
 #include <QApplication>

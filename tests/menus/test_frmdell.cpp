@@ -6,12 +6,12 @@
 #include "menus/FrmMENRec.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "menus/FrmMatCk.h"
 #include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -7,13 +7,13 @@
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 #include "startup/FrmStart.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

@@ -3,7 +3,10 @@
 // rounded once.
 #include "fixtures/Installation.h"
 #include "menus/RecipeExpansion.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include "platform/db.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 #include <QRegularExpression>

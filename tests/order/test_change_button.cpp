@@ -6,7 +6,8 @@
 #include "platform/cashdrawer.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
-#include "shared/Module1.h"
+#include <QStringList>
+#include <optional>
 #include "startup/FrmStart.h"
 
 #include <QElapsedTimer>

@@ -418,7 +418,8 @@ TEST_F(CommitTest, AFailedCommitLeavesTheEnginesMessageInTheLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QRegularExpression(
-        "tarvoni\\.failure [a-z]+: FrmMain\\.AddOrderRow failed: no such table: ORD : SELECT ORDID FROM ORD")))
+        "tarvoni\\.failure [a-z]+: [^\\n]*FrmMain::StoreOrder[^\\n]*\\(order/FrmMain_commit\\.cpp:[0-9]+\\) failed: "
+        "no such table: ORD : SELECT ORDID FROM ORD")))
         << text.toStdString();
 }
 

@@ -3,10 +3,9 @@
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 using namespace ordertest;
-using namespace Module1;
 
 using OrderComposition = OrderScreenTest;
 

@@ -2,11 +2,10 @@
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "shared/Numbers.h"
 
 using namespace ordertest;
-using namespace Module1;
 
 using OrderEditing = OrderScreenTest;
 

@@ -1,7 +1,10 @@
 // The order store without widgets: a plain record in, rows out.
 #include "fixtures/Installation.h"
 #include "order/OrderStore.h"
-#include "shared/Module1.h"
+#include "shared/FieldText.h"
+#include "shared/Numbers.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 // The order screen's line names and the toggling of toppings and modifiers.
 #include "order/OrderTotals.h"
-#include "shared/Module1.h"
 
 #include <gtest/gtest.h>
 

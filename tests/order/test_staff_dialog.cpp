@@ -3,13 +3,12 @@
 #include "order/FrmMain.h"
 #include "order/HistoryWatch.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
 #include "startup/FrmStart.h"
 
 #include <QStringList>
 #include <optional>
 
-using namespace Module1;
 
 namespace {
 

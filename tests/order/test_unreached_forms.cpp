@@ -10,7 +10,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include <QStringList>
 
 #include <QApplication>
 #include <QTest>
@@ -18,7 +18,6 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

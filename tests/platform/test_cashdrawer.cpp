@@ -140,7 +140,7 @@ TEST_F(FakeLp, ADrawerThatStaysShutIsLoggedAndToldToTheCaller)
     logging::uninstall();
     EXPECT_TRUE(told.has_value());
     EXPECT_FALSE(QFile::exists(dir.filePath("job")));
-    EXPECT_TRUE(records.contains("cashdrawer.open")) << records.constData();
+    EXPECT_TRUE(records.contains("cashdrawer::open")) << records.constData();
 }
 
 TEST(CashDrawer, WithoutTheCupsClientTheJobIsNotTaken)

@@ -1,6 +1,10 @@
 #include "fixtures/Installation.h"
 #include "shared/Dates.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include "shared/TableIds.h"
+#include "platform/db.h"
+#include <QStringList>
 
 #include <cmath>
 #include <gtest/gtest.h>

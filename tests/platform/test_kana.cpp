@@ -1,6 +1,7 @@
 #include "fixtures/Installation.h"
 #include "platform/kana.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "platform/db.h"
 
 #include <gtest/gtest.h>
 

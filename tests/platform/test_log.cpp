@@ -73,7 +73,7 @@ TEST_F(LogTest, TheFileIsRotatedAndOnlyTheNewestAreKept)
     logging::install(dir.path(), kMax);
     const QString big(500, QChar('x'));
     for (int i = 0; i < 5 * (logging::kKeptLogs + 2); ++i)
-        logging::failure("fill", big);
+        logging::failure(big);
     const QString base = dir.path() + "/log/tarvoni.log";
     EXPECT_TRUE(QFile::exists(base));
     for (int i = 1; i <= logging::kKeptLogs; ++i)

@@ -9,14 +9,13 @@
 #include "platform/spreadsheet.h"
 #include "reports/FrmNIPP1.h"
 #include "reports/material_totals/FrmNI.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "startup/FrmStart.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

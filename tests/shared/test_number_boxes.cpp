@@ -7,7 +7,7 @@
 #include "menus/FrmMatCk.h"
 #include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "startup/FrmStart.h"
 #include "statistics/FrmTotal11.h"
 #include "statistics/FrmTotal_stock.h"

@@ -6,7 +6,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHT.h"
 #include "startup/FrmStart.h"
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

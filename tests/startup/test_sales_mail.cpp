@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "shared/Dialog1.h"
 #include "order/FrmCall.h"
 #include "startup/FrmStart.h"
@@ -22,7 +22,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace Module1;
 
 namespace {
 

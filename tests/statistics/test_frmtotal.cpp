@@ -8,7 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/spreadsheet.h"
-#include "shared/Module1.h"
+#include <QStringList>
 #include "startup/FrmStart.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/StatisticsFixture.h"

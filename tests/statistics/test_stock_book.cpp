@@ -3,7 +3,8 @@
 // whole or not at all.
 #include "fixtures/Installation.h"
 #include "platform/db.h"
-#include "shared/Module1.h"
+#include <QStringList>
+#include <optional>
 #include "statistics/StockBook.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,8 @@
 #include "platform/spreadsheet.h"
 #include "platform/ui.h"
 #include "platform/clock.h"
-#include "shared/Module1.h"
+#include "platform/db.h"
+#include <QStringList>
 #include "startup/FrmStart.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal11.h"

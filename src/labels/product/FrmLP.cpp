@@ -114,7 +114,7 @@ void FrmLP::LoadKnameTexts()
         for (int i = 0; i < 3; ++i)
             K1[size_t(i)]->setText(texts[size_t(i)]);
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.LoadKnameTexts", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、企業情報のロードを行う事が出来ませんでした。", Style::Exclamation,
                      "Tarvoni!", this);
     }
@@ -137,7 +137,7 @@ void FrmLP::List_Click()
         mLabelId = labelboxes::chosenKey(List);
         labelboxes::show(boxes, labelstore::Load(labelstore::FileIn(Module1::gDataFolder), mLabelId));
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.List_Click", e);
+        logging::failure(e);
     }
 }
 
@@ -194,13 +194,12 @@ void FrmLP::PrintProductLabel()
         ui::BusyCursor busy;
         const labelstore::Settings settings = labelstore::LoadSettings(labelstore::FileIn(Module1::gDataFolder));
         if (!settings.invalidCodes.isEmpty())
-            logging::failure("FrmLP.PrintProductLabel",
-                             "JAN codes of the label settings without a valid check digit: "
+            logging::failure("JAN codes of the label settings without a valid check digit: "
                                  + settings.invalidCodes.join(", "));
         productlabel::Print(productlabel::Lines(t, settings, clock_::today()), productlabel::CurrentPrinter());
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.PrintProductLabel", e);
-        msgbox::show("システムエラーの為、ラベルの印刷を行う事が出来ませんでした。", Style::Exclamation, "Tarvoni!",
+        logging::failure(e);
+        msgbox::show("システムエラーの為、ラベルの印刷を行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
     }
 }

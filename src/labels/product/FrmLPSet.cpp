@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 
 #include <QCloseEvent>
 
@@ -92,7 +92,7 @@ void FrmLPSet::SaveOrDeleteLabel()
         if (mDeleteMode == 1) {
             if (mLabelId == 0) {
                 // A typed name names no template: nothing is deleted.
-                msgbox::show("削除する商品を一覧より選択して下さい。", Style::Exclamation, "Tarvoni!", this);
+                msgbox::show("削除する商品を一覧より選択して下さい。", Style::Exclamation, msgbox::kAppTitle, this);
                 return;
             }
             labelstore::Remove(file, mLabelId);
@@ -108,8 +108,8 @@ void FrmLPSet::SaveOrDeleteLabel()
             labelstore::Update(file, mLabelId, t);
         }
     } catch (const std::exception& e) {
-        logging::failure("FrmLPSet.SaveOrDeleteLabel", e);
-        msgbox::show("システムエラー", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show(msgbox::kSystemError, Style::Exclamation, msgbox::kAppTitle, this);
         mDeleteMode = 0;
     }
 }
@@ -123,7 +123,7 @@ void FrmLPSet::List_Click()
     } catch (const std::exception& e) {
         // A row without a template (the header, one deleted meanwhile)
         // leaves the boxes empty.
-        logging::failure("FrmLPSet.List_Click", e);
+        logging::failure(e);
     }
 }
 

@@ -34,7 +34,7 @@ void FrmLP::PrintLabelReport()
         for (int i = 0; i < copies; ++i)
             datareport::print(design, reportRows, clock_::now());
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.PrintLabelReport", e);
+        logging::failure(e);
     }
 }
 
@@ -50,8 +50,8 @@ void FrmLP::SaveLabelExpiry()
     try {
         labelstore::SaveExpiry(labelstore::FileIn(Module1::gDataFolder), mLabelId, DTP->date(), Combo1->currentText());
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.SaveLabelExpiry", e);
-        msgbox::show("システムエラー", Style::Exclamation, "Tarvoni!", this);
+        logging::failure(e);
+        msgbox::show(msgbox::kSystemError, Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -63,6 +63,6 @@ void FrmLP::ChoosePrinterDialog()
         if (const auto chosen = printsetup::show(this, productlabel::CurrentPrinter(), "プリンタの設定"))
             productlabel::SetCurrentPrinter(*chosen);
     } catch (const std::exception& e) {
-        logging::failure("FrmLP.ChoosePrinterDialog", e);
+        logging::failure(e);
     }
 }

@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
 
 namespace labelboxes {
 
@@ -128,7 +128,7 @@ void fillList(FlexGrid* list, QWidget* form)
             list->setTextMatrix(r, 1, rows[r - 1].name);
         }
     } catch (const std::exception& e) {
-        logging::failure("FillLabelList", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、登録内容のロードを行う事が出来ませんでした。", msgbox::Style::Exclamation,
                      "Tarvoni!", form);
     }

@@ -10,7 +10,8 @@
 #include "platform/ui.h"
 #include "reports/material_totals/ReportSheets.h"
 #include "shared/Dates.h"
-#include "shared/Module1.h"
+#include <QStringList>
+#include <optional>
 #include "shared/Trim.h"
 #include "statistics/StatGrids.h"
 
@@ -273,7 +274,7 @@ void FrmNI::LoadMenuMaterials()
     try {
         mRecipe = materialtotals::ReadRecipeLines();
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.LoadMenuMaterials", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、材料のロードを行う事が出来ませんでした。", Style::Exclamation, kTitle, this);
         return;
     }
@@ -299,7 +300,7 @@ void FrmNI::LoadMenuGroups()
     try {
         mGroups = materialtotals::ReadMenuGroups();
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.LoadMenuGroups", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation, kTitle,
                      this);
         return;
@@ -325,7 +326,7 @@ void FrmNI::LoadMonthList()
         Combo1->setCurrentIndex(-1);
         Combo1->clearEditText();
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.LoadMonthList", e);
+        logging::failure(e);
     }
 }
 
@@ -366,7 +367,7 @@ void FrmNI::Command1_Click(int index)
         // year and month.
         const std::optional<QDate> first = materialtotals::MonthFirstDay(Combo1->currentText());
         if (!first) {
-            msgbox::show("月報を作成する月を選択して下さい。", Style::Exclamation, "入力エラー", this);
+            msgbox::show("月報を作成する月を選択して下さい。", Style::Exclamation, msgbox::kInputError, this);
             return;
         }
         ShowBusy("集計中･･･");
@@ -399,7 +400,7 @@ bool FrmNI::TotalSalesByHour()
         const auto [from, to] = Period();
         mBands = materialtotals::TotalHourBands(from, to);
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.TotalSalesByHour", e);
+        logging::failure(e);
         return false;
     }
     ShowBands();
@@ -424,7 +425,7 @@ bool FrmNI::CountMenusSold()
         const auto [from, to] = Period();
         mMenus = materialtotals::CountMenusSold(from, to);
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.CountMenusSold", e);
+        logging::failure(e);
         return false;
     }
     ShowMenus();
@@ -563,7 +564,7 @@ void FrmNI::BuildMonthlyTotals()
         mMaterialListCount = long(mMonth.materials.size());
         mListsTitle = reportsheets::DailySheetTitle(first->addDays(days - 1));
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.BuildMonthlyTotals", e);
+        logging::failure(e);
         msgbox::show("システムエラーの為、月報集計を行う事が出来ませんでした。", Style::Exclamation, kTitle, this);
         return;
     }
@@ -582,7 +583,7 @@ void FrmNI::WriteMonthlySheet()
     try {
         OpenSheet(reportsheets::MonthlySheet(mMonth), "月報表");
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.WriteMonthlySheet", e);
+        logging::failure(e);
     }
 }
 
@@ -608,7 +609,7 @@ void FrmNI::WriteDailySheet()
     try {
         OpenSheet(DailySheetWorkbook(), "日報");
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.WriteDailySheet", e);
+        logging::failure(e);
     }
 }
 
@@ -617,6 +618,6 @@ void FrmNI::WriteBusinessDailySheet()
     try {
         OpenSheet(reportsheets::BusinessDailySheet(clock_::today()), "業務日報");
     } catch (const std::exception& e) {
-        logging::failure("FrmNI.WriteBusinessDailySheet", e);
+        logging::failure(e);
     }
 }

@@ -2,7 +2,10 @@
 
 #include "platform/db.h"
 #include "shared/Dates.h"
-#include "shared/Module1.h"
+#include "shared/DataFiles.h"
+#include "shared/FieldText.h"
+#include <QStringList>
+#include <optional>
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 #include "statistics/SalesQueries.h"

@@ -1,0 +1,38 @@
+# Sources of src/customer_panel. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(customer_panel
+  CallerLookup.cpp
+  CallerLookup.h
+  CallerWords.cpp
+  CallerWords.h
+  CustomerLists.cpp
+  CustomerLists.h
+  CustomerPanel.cpp
+  CustomerPanel.h
+  CustomerSearch.cpp
+  CustomerSearch.h
+  DayHistory.cpp
+  DayHistory.h
+  OrderCheck.cpp
+  OrderCheck.h
+  Points.cpp
+  Points.h
+)
+tarvoni_forms_sources(customer_panel
+  CustomerPanelBox.cpp
+  CustomerPanelBox.h
+  DayHistoryView.cpp
+  DayHistoryView.h
+  FrmCallBack.cpp
+  FrmCallBack.h
+  FrmCallBack_search.cpp
+  FrmCheck.cpp
+  FrmCheck.h
+  FrmKK.cpp
+  FrmKK.h
+  FrmKK_modes.cpp
+  FrmPointAD.cpp
+  FrmPointAD.h
+  PointsBox.cpp
+  PointsBox.h
+)

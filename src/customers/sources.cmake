@@ -1,0 +1,36 @@
+# Sources of src/customers. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(customers
+  AddressBook.cpp
+  AddressBook.h
+  CustomerStore.cpp
+  CustomerStore.h
+  HistoryCleanup.cpp
+  HistoryCleanup.h
+  MemoTemplates.cpp
+  MemoTemplates.h
+  UsageHistory.cpp
+  UsageHistory.h
+)
+tarvoni_forms_sources(customers
+  FrmADD.cpp
+  FrmADD.h
+  FrmADD2.cpp
+  FrmADD2.h
+  FrmAria.cpp
+  FrmAria.h
+  FrmBill.cpp
+  FrmBill.h
+  FrmN3.cpp
+  FrmN3.h
+  FrmN3REC.cpp
+  FrmN3REC.h
+  FrmRH.cpp
+  FrmRH.h
+  FrmURec.cpp
+  FrmURec.h
+  PictureButton.cpp
+  PictureButton.h
+  frmRireki.cpp
+  frmRireki.h
+)

@@ -1,0 +1,31 @@
+# Sources of src/labels. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(labels
+  AddressLayouts.cpp
+  AddressLayouts.h
+  AddressList.cpp
+  AddressList.h
+  CustomerBarcode.cpp
+  CustomerBarcode.h
+  product/Ean13.cpp
+  product/Ean13.h
+  product/LabelReport.cpp
+  product/LabelReport.h
+  product/LabelStore.cpp
+  product/LabelStore.h
+  product/ProductLabel.cpp
+  product/ProductLabel.h
+)
+tarvoni_forms_sources(labels
+  FrmLabelP.cpp
+  FrmLabelP.h
+  product/FrmLP.cpp
+  product/FrmLP.h
+  product/FrmLPSet.cpp
+  product/FrmLPSet.h
+  product/FrmLP_report.cpp
+  product/LabelBoxes.cpp
+  product/LabelBoxes.h
+  product/LabelPrinter.cpp
+  product/LabelPrinter.h
+)

@@ -1,0 +1,54 @@
+# Sources of src/order. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(order
+  CheckoutRows.cpp
+  CheckoutRows.h
+  OrderLines.cpp
+  OrderLines.h
+  OrderSession.cpp
+  OrderSession.h
+  OrderStore.cpp
+  OrderStore.h
+  OrderTotals.cpp
+  OrderTotals.h
+  SlipNumber.cpp
+  SlipNumber.h
+)
+tarvoni_forms_sources(order
+  FrmACCT.cpp
+  FrmACCT.h
+  FrmCall.cpp
+  FrmCall.h
+  FrmCash.cpp
+  FrmCash.h
+  FrmDE.cpp
+  FrmDE.h
+  FrmJUB.cpp
+  FrmJUB.h
+  FrmMain.cpp
+  FrmMain.h
+  FrmMain_call.cpp
+  FrmMain_commit.cpp
+  FrmMain_compose.cpp
+  FrmMain_customer.cpp
+  FrmMain_customer_history.cpp
+  FrmMain_customer_points.cpp
+  FrmMain_labels.cpp
+  FrmMain_printing.cpp
+  FrmMain_search.cpp
+  FrmOC.cpp
+  FrmOC.h
+  FrmOrd.cpp
+  FrmOrd.h
+  FrmTen.cpp
+  FrmTen.h
+  FrmUp.cpp
+  FrmUp.h
+  MenuPad.cpp
+  MenuPad.h
+  OrderGrids.h
+  OrderPad.cpp
+  OrderPad.h
+  frmFlexNote.cpp
+  frmFlexNote.h
+)

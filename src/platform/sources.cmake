@@ -1,0 +1,66 @@
+# Sources of src/platform. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(platform
+  DataReport.h
+  FlexRows.cpp
+  FlexRows.h
+  MailMdl.cpp
+  MailMdl.h
+  PdfTextMap.cpp
+  PdfTextMap.h
+  Workbook.cpp
+  Workbook.h
+  WorkbookPaint.cpp
+  clock.cpp
+  clock.h
+  db.cpp
+  db.h
+  dbfile.cpp
+  dbfile.h
+  desktop.cpp
+  desktop.h
+  kana.cpp
+  kana.h
+  lazylib.cpp
+  lazylib.h
+  log.cpp
+  log.h
+  mail.cpp
+  mail.h
+  msgbox.h
+  paths.cpp
+  paths.h
+  spreadsheet.cpp
+  spreadsheet.h
+  weekdays.cpp
+  weekdays.h
+)
+tarvoni_forms_sources(platform
+  DataReport.cpp
+  FlexGrid.cpp
+  FlexGrid.h
+  FlexList.cpp
+  FlexList.h
+  Form.h
+  WorkbookChart.cpp
+  WorkbookChart.h
+  appfont.cpp
+  appfont.h
+  cashdrawer.cpp
+  cashdrawer.h
+  controls.cpp
+  controls.h
+  fitstyle.cpp
+  fitstyle.h
+  msgbox.cpp
+  printer.cpp
+  printer.h
+  printsetup.cpp
+  printsetup.h
+  serial.cpp
+  serial.h
+  singleinstance.cpp
+  singleinstance.h
+  ui.cpp
+  ui.h
+)

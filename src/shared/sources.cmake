@@ -1,0 +1,30 @@
+# Sources of src/shared. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(shared
+  Amounts.cpp
+  Amounts.h
+  CustomerCodes.cpp
+  CustomerCodes.h
+  DataFiles.cpp
+  DataFiles.h
+  Dates.cpp
+  Dates.h
+  FieldText.cpp
+  FieldText.h
+  Module1.cpp
+  Module1.h
+  Numbers.cpp
+  Numbers.h
+  SettingsRow.cpp
+  SettingsRow.h
+  TableIds.cpp
+  TableIds.h
+  Trim.cpp
+  Trim.h
+)
+tarvoni_forms_sources(shared
+  Dialog1.cpp
+  Dialog1.h
+  ScreenControls.cpp
+  ScreenControls.h
+)

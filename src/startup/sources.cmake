@@ -1,0 +1,39 @@
+# Sources of src/startup. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(startup
+  Birthdays.cpp
+  Birthdays.h
+  CallerIdLine.cpp
+  CallerIdLine.h
+  MainMenuCaches.cpp
+  MainMenuCaches.h
+  SalesMail.cpp
+  SalesMail.h
+  SchemaUpgrade.cpp
+  SchemaUpgrade.h
+  StartupFiles.cpp
+  StartupFiles.h
+)
+tarvoni_forms_sources(startup
+  AdminPassword.cpp
+  AdminPassword.h
+  FrmEnd.cpp
+  FrmEnd.h
+  FrmPasw.cpp
+  FrmPasw.h
+  FrmPawChange.cpp
+  FrmPawChange.h
+  FrmSet.cpp
+  FrmSet.h
+  FrmSet_behaviour.cpp
+  FrmSet_testprint.cpp
+  FrmSetting.cpp
+  FrmSetting.h
+  FrmStart.cpp
+  FrmStart.h
+  FrmStart_mail.cpp
+  FrmVersion.cpp
+  FrmVersion.h
+  frmPath.cpp
+  frmPath.h
+)

@@ -1,0 +1,29 @@
+# Sources of src/statistics. Logic needs no widget and goes to tarvoni_logic;
+# forms and widget helpers go to tarvoni_forms.
+tarvoni_logic_sources(statistics
+  BusinessHours.cpp
+  BusinessHours.h
+  RankingQueries.cpp
+  RankingQueries.h
+  SalesQueries.cpp
+  SalesQueries.h
+  StatSheets.cpp
+  StatSheets.h
+  StockBook.cpp
+  StockBook.h
+)
+tarvoni_forms_sources(statistics
+  FrmTotal.cpp
+  FrmTotal.h
+  FrmTotal11.cpp
+  FrmTotal11.h
+  FrmTotal2.cpp
+  FrmTotal2.h
+  FrmTotal_export.cpp
+  FrmTotal_stock.cpp
+  FrmTotal_stock.h
+  Frmnip1.cpp
+  Frmnip1.h
+  StatGrids.cpp
+  StatGrids.h
+)
