@@ -3,7 +3,9 @@
 
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "platform/msgbox.h"
 #include "shared/Module1.h"
+#include "startup/FrmStart.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,6 +25,33 @@ inline void tap(QWidget* w)
     QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
+
+// The order screen opened after the main menu, as a commit needs it: the
+// main menu's load (settings, caches, the day's slip counter moved to the
+// test's day) runs first, and the commit asks for no customer.
+class CommitScreenTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        fixture::SampleShopTest::SetUp();
+        FrmStart::instance();
+        Module1::gSettings.taxRate = numbers::Decimal::fromText("10");
+        Module1::gSettings.defaultGuests = 1;
+        Module1::gSettings.askCustomerOnCommit = false;
+        f = FrmMain::instance();
+        f->show();
+        msgbox::clearShown();
+    }
+
+    void addItem(int c, int k)
+    {
+        tap(f->Command1[c]);
+        tap(f->Command2[k]);
+        f->Command29->click();
+    }
+
+    FrmMain* f = nullptr;
+};
 
 class OrderScreenTest : public fixture::SampleShopTest {
 protected:

@@ -31,31 +31,16 @@ using namespace Module1;
 
 namespace {
 
-class CommitTest : public fixture::SampleShopTest {
+class CommitTest : public CommitScreenTest {
 protected:
     void SetUp() override
     {
-        SampleShopTest::SetUp();
-        // The main menu starts first: settings, caches, and the slip counter
-        // moved to the test's day at 0.
-        FrmStart::instance();
-        gSettings.taxRate = numbers::Decimal::fromText("10");
-        gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = false;
-        f = FrmMain::instance();
-        f->show();
-        msgbox::clearShown();
+        CommitScreenTest::SetUp();
         usedBefore = count("USE");
         linesBefore = count("ORD");
     }
 
     void tap(QWidget* w) { ordertest::tap(w); }
-    void addItem(int c, int k)
-    {
-        tap(f->Command1[c]);
-        tap(f->Command2[k]);
-        f->Command29->click();
-    }
     // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900 and 餃子 350 × 2.
     void composeTwoLines()
     {
@@ -109,7 +94,6 @@ protected:
     }
     QString slipShown() const { return QString::number(FrmStart::instance()->slipCounter()); }
 
-    FrmMain* f = nullptr;
     qint64 usedBefore = 0;
     qint64 linesBefore = 0;
 };

@@ -21,26 +21,8 @@ using namespace Module1;
 
 namespace {
 
-class OrderSessionTest : public fixture::SampleShopTest {
+class OrderSessionTest : public CommitScreenTest {
 public:
-    void SetUp() override
-    {
-        SampleShopTest::SetUp();
-        FrmStart::instance();
-        gSettings.taxRate = numbers::Decimal::fromText("10");
-        gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = false;
-        f = FrmMain::instance();
-        f->show();
-        msgbox::clearShown();
-    }
-
-    void addItem(int c, int k)
-    {
-        tap(f->Command1[c]);
-        tap(f->Command2[k]);
-        f->Command29->click();
-    }
     // The staff dialog's first name (高橋　健一 in the sample shop).
     void chooseStaff()
     {
@@ -76,7 +58,6 @@ public:
 
     void deleteElsewhere(qint64 customer) { exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = " + QString::number(customer)); }
 
-    FrmMain* f = nullptr;
 };
 
 // ---------------------------------------------------------------- registration and the staff dialog
