@@ -166,28 +166,9 @@ TEST_F(MaterialBookTest, AFailureAtAnyStatementLeavesTheFileAsItWas)
     for (const Op& op : ops) {
         SCOPED_TRACE(op.name);
         fresh();
-        const QByteArray before = bytes();
         const std::string rowsBefore = rows();
-        int failAt = 1;
-        for (;; ++failAt) {
-            int seen = 0;
-            db::setWriteHook([&](const QString&) {
-                if (++seen == failAt)
-                    throw db::Error("disk full");
-            });
-            bool failed = false;
-            try {
-                op.run(system());
-            } catch (const db::Error&) {
-                failed = true;
-            }
-            db::setWriteHook({});
-            if (!failed)
-                break;
-            EXPECT_TRUE(bytes() == before) << "failing at write " << failAt;
-            EXPECT_FALSE(QFile::exists(system() + "-journal"));
-        }
-        EXPECT_GT(failAt, 1); // every operation writes through the hook
+        // every operation writes through the hook
+        EXPECT_GT(fixture::ExpectAllOrNothing(system(), [&] { op.run(system()); }), 0);
         EXPECT_NE(rows(), rowsBefore);
     }
 }

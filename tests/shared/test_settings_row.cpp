@@ -27,32 +27,12 @@ protected:
         EXPECT_TRUE(settingsrow::ReadSettings(system(), s));
         return s;
     }
-    // Runs a write with a failure injected at its first write, then at its
-    // second, and so on until it goes through: every failed run leaves the
-    // file byte for byte as it was.
+    // Every failed run of the write leaves the file as it was, and the write
+    // goes through the hook and changes the file.
     void expectAllOrNothing(const QString& dbFile, const std::function<void()>& write) const
     {
         const QByteArray before = fixture::fileBytes(dbFile);
-        int failAt = 1;
-        for (;; ++failAt) {
-            int seen = 0;
-            db::setWriteHook([&](const QString&) {
-                if (++seen == failAt)
-                    throw db::Error("disk full");
-            });
-            bool failed = false;
-            try {
-                write();
-            } catch (const db::Error&) {
-                failed = true;
-            }
-            db::setWriteHook({});
-            if (!failed)
-                break;
-            EXPECT_TRUE(fixture::fileBytes(dbFile) == before) << "failing at write " << failAt;
-            EXPECT_FALSE(QFile::exists(dbFile + "-journal"));
-        }
-        EXPECT_GT(failAt, 1); // the write goes through the hook
+        EXPECT_GT(fixture::ExpectAllOrNothing(dbFile, write), 0); // the write goes through the hook
         EXPECT_FALSE(fixture::fileBytes(dbFile) == before);
     }
 };
