@@ -436,17 +436,15 @@ void FrmMain::MList1_Click()
 {
     ui::beep();
     mSelectedLineRow = MList1->Row();
-    try {
-        if (!mSession.lines().isRow(mSelectedLineRow))
-            throw db::Error("no order line");
+    if (mSession.lines().isRow(mSelectedLineRow)) {
         mLineNo = mSelectedLineRow;
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        ClearPendingLine();
-        Label3->clear();
-        Label16->setText("0");
-        Command1[0]->click();
+        return;
     }
+    // A touch below the lines (or on the heading) starts the pad afresh.
+    ClearPendingLine();
+    Label3->clear();
+    Label16->setText("0");
+    Command1[0]->click();
 }
 
 void FrmMain::MList1_DblClick()
@@ -468,8 +466,12 @@ void FrmMain::MList1_DblClick()
         Command7->setEnabled(false);
 
         const int r = mSelectedLineRow;
-        if (!mSession.lines().isRow(r) || !mSession.lines().at(r).menuNumber)
-            throw db::Error("no menu line to re-edit"); // the point discount
+        if (!mSession.lines().isRow(r) || !mSession.lines().at(r).menuNumber) {
+            // Below the lines, or the point discount: nothing to re-edit.
+            mSelectedLineRow = 0;
+            Command1[0]->click();
+            return;
+        }
         const order::OrderLine& l = mSession.lines().at(r);
         mSession.pending().dishName = l.dish;
         mSession.pending().noodleKind = l.noodleKind;
