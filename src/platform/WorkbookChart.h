@@ -2,14 +2,15 @@
 // that the saved workbook gets, read from the worksheet's cells.
 #pragma once
 
-class QChart;
+#include "platform/ChartView.h"
 
 namespace xl {
 class Worksheet;
 struct Chart;
 
-// A new chart (the caller owns it). Categories over several columns are
-// joined with a blank; cells that hold no number plot as 0.
-QChart* toQChart(const Worksheet& sheet, const Chart& chart);
+// The chart's data as the screen draws it. Categories over several columns
+// are joined with a blank; cells that hold no number plot as 0; line charts
+// stay lines (with their markers), every other type is drawn as bars.
+ChartData toChartData(const Worksheet& sheet, const Chart& chart);
 
 } // namespace xl

@@ -36,6 +36,8 @@ tarvoni_logic_sources(platform
   weekdays.h
 )
 tarvoni_forms_sources(platform
+  ChartView.cpp
+  ChartView.h
   DataReport.cpp
   FlexGrid.cpp
   FlexGrid.h

@@ -17,7 +17,7 @@
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"
 
-#include <QChartView>
+#include "platform/ChartView.h"
 #include <QHeaderView>
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -106,7 +106,7 @@ void FrmTotal::buildControls()
     TabStrip2->addTab("線グラフ");
     TabStrip2->setDrawBase(false);
     TabStrip2->setGeometry(ui::tw(120), ui::tw(1200), ui::tw(7575), TabStrip2->sizeHint().height());
-    QChartView** pictures[] = {&Picture2, &Picture3};
+    ChartView** pictures[] = {&Picture2, &Picture3};
     for (int k = 0; k < 2; ++k) {
         Frame2[k] = page(p1, indexed("Frame2", k));
         *pictures[k] = chartPicture(Frame2[k], k == 0 ? "Picture2" : "Picture3", ui::twRect(60, 60, 7215, 4935));
@@ -359,8 +359,8 @@ void FrmTotal::ClearTotals()
     mTotalsReady = false;
     mChartBook.reset();
     mChartPending = {};
-    showChart(Picture2, new QChart);
-    showChart(Picture3, new QChart);
+    Picture2->clear();
+    Picture3->clear();
 }
 
 void FrmTotal::Command12_Click()

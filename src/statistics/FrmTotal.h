@@ -23,7 +23,7 @@
 #include <memory>
 
 class FlexGrid;
-class QChartView;
+class ChartView;
 class StockBookPanel;
 namespace xl {
 class Workbook;
@@ -57,7 +57,7 @@ public:
     QLabel* Label27;        // busy label
     QTabBar* TabStrip2;     // 棒グラフ, 線グラフ
     std::array<QFrame*, 2> Frame2{};
-    QChartView *Picture2, *Picture3; // column chart, line chart
+    ChartView *Picture2, *Picture3; // column chart, line chart
     FlexGrid *List, *List2, *List3;  // day, weekday, month totals
     QPushButton *Command14, *Command15; // weekday view, month view
 

@@ -16,7 +16,7 @@
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"
 
-#include <QChartView>
+#include "platform/ChartView.h"
 #include <QCloseEvent>
 #include <QResizeEvent>
 
@@ -528,7 +528,7 @@ void FrmTotal2::ShowMenuChart(const xl::Workbook& book)
     const xl::Worksheet& ws = book.sheet(0);
     xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
     chart.type = xl::Chart::Type::Column;
-    showChart(Picture1, xl::toQChart(ws, chart));
+    Picture1->setData(xl::toChartData(ws, chart));
 }
 
 void FrmTotal2::ExportGridToExcel()

@@ -22,7 +22,7 @@
 #include <source_location>
 
 class FlexGrid;
-class QChartView;
+class ChartView;
 namespace xl {
 class Workbook;
 }
@@ -44,7 +44,7 @@ public:
     QLabel* Label26;
     FlexGrid* TList2;
     QGroupBox* Frame4;
-    QChartView* Picture1;
+    ChartView* Picture1;
 
     // ---- 顧客ランキング
     QDateEdit *DT2, *DT1;

@@ -13,7 +13,7 @@
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"
 
-#include <QChartView>
+#include "platform/ChartView.h"
 #include <QFile>
 #include <QProgressDialog>
 
@@ -107,7 +107,7 @@ void FrmTotal::DrawTotalsChart(int tab)
     xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
     const bool line = tab == 1;
     chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
-    showChart(line ? Picture3 : Picture2, xl::toQChart(ws, chart));
+    (line ? Picture3 : Picture2)->setData(xl::toChartData(ws, chart));
     if (!mChartPending[0] && !mChartPending[1])
         mChartBook.reset();
 }

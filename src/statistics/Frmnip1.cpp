@@ -16,7 +16,7 @@
 #include "statistics/StatGrids.h"
 #include "statistics/StatSheets.h"
 
-#include <QChartView>
+#include "platform/ChartView.h"
 #include <QCloseEvent>
 #include <QHash>
 
@@ -82,7 +82,7 @@ void Frmnip1::buildControls()
     Command4 = menus.exporter;
     Label26 = menus.busy;
     TabStrip3 = tabStrip(p1, "TabStrip3", {"棒グラフ", "線グラフ"}, ui::twRect(360, 1320, 7935, 0));
-    QChartView** pictures[] = {&Picture1, &Picture4};
+    ChartView** pictures[] = {&Picture1, &Picture4};
     for (int k = 0; k < 2; ++k) {
         Frame4[k] = page(p1, indexed("Frame4", k));
         *pictures[k] = chartPicture(Frame4[k], k == 0 ? "Picture1" : "Picture4", ui::twRect(60, 60, 7815, 6495));
@@ -353,7 +353,7 @@ void Frmnip1::ExportListToExcel()
             const xl::Worksheet& ws = book->sheet(0);
             xl::Chart chart = ws.charts().isEmpty() ? xl::Chart() : ws.charts().first();
             chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
-            showChart(line ? Picture4 : Picture1, xl::toQChart(ws, chart));
+            (line ? Picture4 : Picture1)->setData(xl::toChartData(ws, chart));
             if (line)
                 saveScratch(*book);
         }

@@ -20,7 +20,7 @@
 #include <memory>
 
 class FlexGrid;
-class QChartView;
+class ChartView;
 namespace xl {
 class Workbook;
 }
@@ -52,7 +52,7 @@ public:
     FlexGrid* TList2;
     QTabBar* TabStrip3; // 棒グラフ, 線グラフ
     std::array<QFrame*, 2> Frame4{};
-    QChartView *Picture1, *Picture4; // column chart, line chart
+    ChartView *Picture1, *Picture4; // column chart, line chart
     QLabel* Label26;
 
     // ---- state

@@ -1,5 +1,6 @@
 #include "statistics/StatGrids.h"
 
+#include "platform/ChartView.h"
 #include "platform/Workbook.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -7,8 +8,6 @@
 #include "statistics/BusinessHours.h"
 #include "statistics/StatSheets.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QHeaderView>
 #include <QTabBar>
 
@@ -84,18 +83,9 @@ PeriodControls periodRow(QWidget* page, const PeriodNames& n)
     return p;
 }
 
-QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r)
+ChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r)
 {
-    auto* v = controls::place(new QChartView(parent), name, r);
-    v->setRenderHint(QPainter::Antialiasing);
-    return v;
-}
-
-void showChart(QChartView* view, QChart* chart)
-{
-    QChart* old = view->chart();
-    view->setChart(chart);
-    delete old;
+    return controls::place(new ChartView(parent), name, r);
 }
 
 void colourRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& back)

@@ -22,8 +22,7 @@ class QTabBar;
 namespace xl {
 class Worksheet;
 }
-class QChart;
-class QChartView;
+class ChartView;
 
 namespace statistics {
 
@@ -56,9 +55,7 @@ struct PeriodControls {
 };
 PeriodControls periodRow(QWidget* page, const PeriodNames& names);
 // A chart picture.
-QChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r);
-// Replaces the chart a picture shows (the picture takes the new one).
-void showChart(QChartView* view, QChart* chart);
+ChartView* chartPicture(QWidget* parent, const QString& name, const QRect& r);
 
 // Cells firstCol..lastCol of a row in a back colour with white text.
 void colourRow(FlexGrid* grid, int row, int firstCol, int lastCol, const QColor& back);

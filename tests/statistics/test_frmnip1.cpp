@@ -2,6 +2,7 @@
 // the menu lines per hour with their totals, the period menu totals with
 // their charts, the exports and the day sales sheet opened back, failures.
 #include "fixtures/XlsxReader.h"
+#include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
 #include "platform/desktop.h"
@@ -12,12 +13,7 @@
 #include "statistics/RankingFixture.h"
 #include "statistics/StatSheets.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
-#include <QLineSeries>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,13 +143,15 @@ TEST_F(MenuByHourTest, PeriodTotalsOfShopOrdersWithBothCharts)
     EXPECT_EQ(f->mTotalsLastRow, 3);
     EXPECT_NE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    auto* bars = qobject_cast<QBarSeries*>(f->Picture1->chart()->series().value(0));
-    ASSERT_TRUE(bars);
-    EXPECT_EQ(bars->barSets()[0]->count(), 2);
-    EXPECT_EQ(bars->barSets()[0]->at(1), 4);
-    auto* line = qobject_cast<QLineSeries*>(f->Picture4->chart()->series().value(0));
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->count(), 2);
+    const ChartData& bars = f->Picture1->data();
+    EXPECT_EQ(bars.type, ChartData::Type::Bars);
+    ASSERT_EQ(bars.series.size(), 1);
+    ASSERT_EQ(bars.series[0].values.size(), 2);
+    EXPECT_EQ(bars.series[0].values[1], 4);
+    const ChartData& line = f->Picture4->data();
+    EXPECT_EQ(line.type, ChartData::Type::LineMarkers);
+    ASSERT_EQ(line.series.size(), 1);
+    EXPECT_EQ(line.series[0].values.size(), 2);
     fixture::XlsxReader scratch(statistics::scratchFile());
     ASSERT_TRUE(scratch.ok());
     EXPECT_TRUE(scratch.member("xl/charts/chart1.xml").contains("lineChart"));

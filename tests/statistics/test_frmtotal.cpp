@@ -4,6 +4,7 @@
 #include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
+#include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
@@ -13,12 +14,6 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/StatisticsFixture.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +21,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,7 +65,7 @@ protected:
             EXPECT_EQ(g->cellForeColor(r, c), kWhite) << "row " << r << " col " << c;
         }
     }
-    static int seriesCount(QChartView* v) { return int(v->chart()->series().size()); }
+    static int seriesCount(const ChartView* v) { return int(v->data().series.size()); }
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
     FrmTotal* f = nullptr;
@@ -211,20 +205,19 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
 
     // Both charts show the date rows, the 合計 row left out; the line chart
     // is drawn when its tab is chosen.
-    ASSERT_EQ(seriesCount(f->Picture2), 1);
-    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
-    ASSERT_TRUE(bars);
-    ASSERT_EQ(bars->count(), 2); // 金額, 来店
-    EXPECT_EQ(bars->barSets()[0]->label(), "金額");
-    EXPECT_EQ(bars->barSets()[0]->count(), 4);
-    EXPECT_EQ(bars->barSets()[0]->at(2), 1234567);
+    const ChartData& bars = f->Picture2->data();
+    EXPECT_EQ(bars.type, ChartData::Type::Bars);
+    ASSERT_EQ(bars.series.size(), 2); // 金額, 来店
+    EXPECT_EQ(bars.series[0].name, "金額");
+    ASSERT_EQ(bars.series[0].values.size(), 4);
+    EXPECT_EQ(bars.series[0].values[2], 1234567);
+    EXPECT_EQ(bars.categories.size(), 4);
     f->TabStrip2->setCurrentIndex(1);
-    ASSERT_EQ(seriesCount(f->Picture3), 2);
-    auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[1]);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->name(), "来店");
-    EXPECT_TRUE(line->pointsVisible());
-    EXPECT_EQ(line->count(), 4);
+    const ChartData& line = f->Picture3->data();
+    EXPECT_EQ(line.type, ChartData::Type::LineMarkers);
+    ASSERT_EQ(line.series.size(), 2);
+    EXPECT_EQ(line.series[1].name, "来店");
+    EXPECT_EQ(line.series[1].values.size(), 4);
     f->WaitForScratch();
     fixture::XlsxReader scratch(FrmTotal::ScratchFile());
     ASSERT_TRUE(scratch.ok());
@@ -246,13 +239,13 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     expectColours(week, 8, 1, 4, QColor(255, 0, 0));
     // The line chart on view follows the weekdays at once, the bars when
     // their tab is chosen again.
-    EXPECT_EQ(qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0])->count(), 7);
-    EXPECT_EQ(qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0])->barSets()[0]->count(), 4);
+    EXPECT_EQ(f->Picture3->data().series[0].values.size(), 7);
+    EXPECT_EQ(f->Picture2->data().series[0].values.size(), 4);
     f->TabStrip2->setCurrentIndex(0);
-    auto* weekBars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
-    ASSERT_TRUE(weekBars);
-    EXPECT_EQ(weekBars->count(), 3); // 金額, 来店, 人数
-    EXPECT_EQ(weekBars->barSets()[0]->count(), 7);
+    const ChartData& weekBars = f->Picture2->data();
+    EXPECT_EQ(weekBars.type, ChartData::Type::Bars);
+    ASSERT_EQ(weekBars.series.size(), 3); // 金額, 来店, 人数
+    EXPECT_EQ(weekBars.series[0].values.size(), 7);
 
     f->Command15->click();
     EXPECT_TRUE(f->List3->isVisible());
@@ -289,10 +282,10 @@ TEST_F(StatisticsScreenTest, AScratchWorkbookThatCannotBeWrittenIsToldAfterTheCh
     QFile::remove(FrmTotal::ScratchFile());
     ASSERT_TRUE(QDir().mkpath(FrmTotal::ScratchFile() + "/blocked"));
     total(d(2026, 11, 28), d(2026, 12, 5));
-    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    EXPECT_EQ(seriesCount(f->Picture2), 2); // 金額, 来店
     f->WaitForScratch();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、グラフの所得が行われませんでした。E2"});
-    EXPECT_EQ(seriesCount(f->Picture2), 1);
+    EXPECT_EQ(seriesCount(f->Picture2), 2); // 金額, 来店
     EXPECT_EQ(f->List->Rows(), 6);
     ASSERT_TRUE(QDir(FrmTotal::ScratchFile()).removeRecursively());
 
@@ -517,15 +510,18 @@ TEST_F(StatisticsScreenTest, ChartsKeepEveryRowWhenLabelsAreEmptyOrRepeated)
     f->List2->setTextMatrix(4, 1, "平日");
     f->Command14->click();
     f->TabStrip2->setCurrentIndex(1);
-    for (QChartView* v : {f->Picture2, f->Picture3}) {
-        auto* axis = qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
-        ASSERT_TRUE(axis);
-        EXPECT_EQ(axis->count(), 7);
-        EXPECT_EQ(axis->at(5), "土曜日");
+    for (const ChartView* v : {f->Picture2, f->Picture3}) {
+        const QVector<std::pair<int, QString>> labels = v->axisLabels();
+        ASSERT_EQ(labels.size(), 7);
+        EXPECT_EQ(labels[0], std::pair(0, QString()));
+        EXPECT_EQ(labels[2], std::pair(2, QString("平日")));
+        EXPECT_EQ(labels[3], std::pair(3, QString("平日")));
+        EXPECT_EQ(labels[5], std::pair(5, QString("土曜日")));
     }
-    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
-    ASSERT_TRUE(bars);
-    EXPECT_EQ(bars->barSets()[0]->at(1), 1234567); // 火曜日 still stands beside its own label
+    // 火曜日 still stands beside its own label, after the emptied one.
+    ASSERT_EQ(f->Picture2->data().series[0].values.size(), 7);
+    EXPECT_EQ(f->Picture2->data().series[0].values[1], 1234567);
+    EXPECT_EQ(f->Picture2->data().categories[1], "火曜日");
 }
 
 // A year of days: each day keeps its bar and point, beside a few labels
@@ -539,26 +535,20 @@ TEST_F(StatisticsScreenTest, ChartsOfAYearKeepEveryDayWithThinnedLabels)
     total(d(2025, 1, 1), d(2025, 12, 31));
     ASSERT_TRUE(msgbox::shown().isEmpty());
     ASSERT_EQ(f->List->Rows(), 367);
-    auto* bars = qobject_cast<QBarSeries*>(f->Picture2->chart()->series()[0]);
-    ASSERT_TRUE(bars);
-    EXPECT_EQ(bars->barSets()[0]->count(), 365);
-    EXPECT_EQ(bars->barSets()[0]->at(364), 464);
+    const ChartData& bars = f->Picture2->data();
+    ASSERT_EQ(bars.series[0].values.size(), 365);
+    EXPECT_EQ(bars.series[0].values[364], 464);
     f->TabStrip2->setCurrentIndex(1);
-    auto* line = qobject_cast<QLineSeries*>(f->Picture3->chart()->series()[0]);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->count(), 365);
-    for (QChartView* v : {f->Picture2, f->Picture3}) {
-        auto* axis = qobject_cast<QCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0));
-        ASSERT_TRUE(axis);
-        EXPECT_LE(axis->count(), 40);
-        EXPECT_GE(axis->count(), 10);
-        const QStringList labels = axis->categoriesLabels();
-        EXPECT_TRUE(labels.first().startsWith("2025/01/01"));
+    EXPECT_EQ(f->Picture3->data().series[0].values.size(), 365);
+    for (const ChartView* v : {f->Picture2, f->Picture3}) {
+        const QVector<std::pair<int, QString>> labels = v->axisLabels();
+        EXPECT_LE(labels.size(), 40);
+        EXPECT_GE(labels.size(), 10);
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_TRUE(labels.first().second.startsWith("2025/01/01"));
         // Each label stands at the point of its own day.
-        for (const QString& label : labels) {
-            const int k = int(axis->endValue(label));
+        for (const auto& [k, label] : labels)
             EXPECT_TRUE(label.startsWith(d(2025, 1, 1).addDays(k).toString("yyyy/MM/dd"))) << label.toStdString();
-        }
     }
     // The weekday and month grids are the day grid summed.
     EXPECT_EQ(f->List2->TextMatrix(8, 2), f->List->TextMatrix(366, 3));

@@ -3,6 +3,7 @@
 // exports opened back, failures and the openers.
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
+#include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
@@ -13,10 +14,6 @@
 #include "statistics/RankingFixture.h"
 #include "statistics/StatSheets.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -118,13 +115,12 @@ TEST_F(RankingsScreenTest, MenuRankingMostSoldFirstWithItsTotalAndChart)
     EXPECT_EQ(f->mExportVisible, 0);
 
     // On screen the columns of the menus; the scratch workbook keeps the line chart.
-    ASSERT_EQ(f->Picture1->chart()->series().size(), 1);
-    auto* bars = qobject_cast<QBarSeries*>(f->Picture1->chart()->series()[0]);
-    ASSERT_TRUE(bars);
-    ASSERT_EQ(bars->count(), 1);
-    EXPECT_EQ(bars->barSets()[0]->label(), "個数");
-    EXPECT_EQ(bars->barSets()[0]->count(), 3);
-    EXPECT_EQ(bars->barSets()[0]->at(2), 3);
+    const ChartData& bars = f->Picture1->data();
+    EXPECT_EQ(bars.type, ChartData::Type::Bars);
+    ASSERT_EQ(bars.series.size(), 1);
+    EXPECT_EQ(bars.series[0].name, "個数");
+    ASSERT_EQ(bars.series[0].values.size(), 3);
+    EXPECT_EQ(bars.series[0].values[2], 3);
     fixture::XlsxReader scratch(statistics::scratchFile());
     ASSERT_TRUE(scratch.ok());
     EXPECT_EQ(scratch.text("A5"), "合計");
@@ -138,7 +134,7 @@ TEST_F(RankingsScreenTest, MenuRankingMostSoldFirstWithItsTotalAndChart)
     menus(QDate(2026, 12, 6), QDate(2026, 12, 10));
     ASSERT_EQ(g->Rows(), 2);
     EXPECT_EQ(row(g, 1), QStringList({"合計", "0", "0"}));
-    EXPECT_TRUE(f->Picture1->chart()->series().isEmpty());
+    EXPECT_TRUE(f->Picture1->data().series.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
