@@ -199,7 +199,11 @@ void ChartView::paintEvent(QPaintEvent*)
         }
     } else {
         // One poly-line per series; markers where the points stand apart.
+        // A pen wider than a pixel strokes a long zig-zag very slowly (a
+        // tenth of a second for three years of days), so a run longer than
+        // the labels can name one by one is drawn a pixel wide.
         p.setRenderHint(QPainter::Antialiasing, true);
+        const int penWidth = n <= kMostLabels ? 2 : 1;
         const bool markers = m_data.type == ChartData::Type::LineMarkers && slot >= 4;
         const double marker = std::min(6.0, slot);
         for (int k = 0; k < count; ++k) {
@@ -207,7 +211,7 @@ void ChartView::paintEvent(QPaintEvent*)
             line.reserve(n);
             for (int i = 0; i < n; ++i)
                 line.append(QPointF(xOf(i), yOf(valueAt(m_data.series[k], i))));
-            p.setPen(QPen(seriesColour(k), 2));
+            p.setPen(QPen(seriesColour(k), penWidth));
             p.setBrush(Qt::NoBrush);
             p.drawPolyline(line);
             if (markers) {

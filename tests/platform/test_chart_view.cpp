@@ -1,20 +1,27 @@
 // The chart picture: what it paints for known bars, that a long run of days
-// paints every point, and which labels it puts under the axis.
+// paints every point, which labels it puts under the axis, and the chart
+// data read from a worksheet.
 #include "platform/ChartView.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookChart.h"
 
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
-// How many pixels of each column of the picture have this colour.
+// How many pixels of each column of the picture have this colour's hue
+// (a smoothed line's edge is the colour blended with the white behind it).
 QVector<int> colouredPerColumn(const QImage& image, const QColor& colour)
 {
     QVector<int> counts(image.width(), 0);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == colour)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturationF() > 0.2 && std::abs(c.hsvHueF() - colour.hsvHueF()) < 0.02)
                 ++counts[x];
+        }
     return counts;
 }
 
@@ -121,6 +128,60 @@ TEST(ChartViewLabels, EmptyAndRepeatedLabelsKeepTheirPoints)
     view.clear();
     EXPECT_TRUE(view.axisLabels().isEmpty());
     EXPECT_TRUE(view.data().series.isEmpty());
+}
+
+TEST(ChartFromSheet, ReadsNamesJoinedCategoriesAndNumbersWithTextAsZero)
+{
+    xl::Workbook book;
+    xl::Worksheet& ws = book.addWorksheet();
+    ws.cells(1, 3).setText("金額");
+    ws.cells(1, 4).setText("来店");
+    const char* const days[][2] = {{"2026/11/28", "土"}, {"2026/11/29", "日"}, {"2026/11/30", ""}};
+    for (int r = 0; r < 3; ++r) {
+        ws.cells(r + 2, 1).setText(days[r][0]);
+        ws.cells(r + 2, 2).setText(days[r][1]);
+    }
+    ws.cells(2, 3).setNumber(1000);
+    ws.cells(3, 3).setText("x");
+    ws.cells(4, 3).setNumber(500);
+    ws.cells(2, 4).setNumber(1);
+    ws.cells(3, 4).setFormula("=1+1", 2);
+    xl::Chart chart;
+    chart.title = "日別";
+    chart.legend = false;
+    for (int c : {3, 4})
+        chart.series << xl::ChartSeries{{}, 1, c, {2, 1, 4, 2}, {2, c, 4, c}};
+
+    const ChartData d = xl::toChartData(ws, chart);
+    EXPECT_EQ(d.title, "日別");
+    EXPECT_FALSE(d.legend);
+    EXPECT_EQ(d.categories, QStringList({"2026/11/28 土", "2026/11/29 日", "2026/11/30 "}));
+    ASSERT_EQ(d.series.size(), 2);
+    EXPECT_EQ(d.series[0].name, "金額");
+    EXPECT_EQ(d.series[0].values, QVector<double>({1000, 0, 500}));
+    EXPECT_EQ(d.series[1].name, "来店");
+    EXPECT_EQ(d.series[1].values, QVector<double>({1, 2, 0}));
+
+    // Without a category area the points are numbered; a fixed name stays.
+    chart.series = {xl::ChartSeries{"件数", 0, 0, {0, 0, 0, 0}, {2, 3, 4, 3}}};
+    const ChartData numbered = xl::toChartData(ws, chart);
+    EXPECT_EQ(numbered.categories, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(numbered.series[0].name, "件数");
+    EXPECT_TRUE(xl::toChartData(ws, xl::Chart()).categories.isEmpty());
+}
+
+TEST(ChartFromSheet, LineChartsStayLinesAndEveryOtherTypeIsBars)
+{
+    using T = xl::Chart::Type;
+    using S = ChartData::Type;
+    const std::pair<T, S> cases[] = {{T::Column, S::Bars}, {T::Bar, S::Bars},           {T::Pie, S::Bars},
+                                     {T::Line, S::Lines},  {T::LineMarkers, S::LineMarkers}};
+    xl::Workbook book;
+    for (const auto& [type, shown] : cases) {
+        xl::Chart chart;
+        chart.type = type;
+        EXPECT_EQ(xl::toChartData(book.addWorksheet(), chart).type, shown) << int(type);
+    }
 }
 
 } // namespace
