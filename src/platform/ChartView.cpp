@@ -47,6 +47,137 @@ QString wholeNumber(double v)
     return QString::asprintf("%.0f", v);
 }
 
+
+// The value axis: from 0 (or the lowest value below it) to a round step
+// above the highest, with a little room over the tallest bar.
+struct ValueScale {
+    double bottom = 0, top = 1, step = 1;
+};
+
+ValueScale valueScale(const ChartData& data)
+{
+    double lo = 0, hi = 0;
+    for (const ChartData::Series& s : data.series)
+        for (int i = 0; i < data.categories.size(); ++i) {
+            lo = std::min(lo, valueAt(s, i));
+            hi = std::max(hi, valueAt(s, i));
+        }
+    hi *= 1.05;
+    ValueScale v;
+    v.step = niceStep(hi > lo ? hi - lo : 1, 5);
+    v.bottom = std::floor(lo / v.step) * v.step;
+    v.top = std::max(v.bottom + v.step, std::ceil(hi / v.step) * v.step);
+    return v;
+}
+
+// Draws the title across the top of area and returns the height it took.
+double drawTitle(QPainter& p, const QFont& base, const QRectF& area, const QString& title)
+{
+    QFont font = base;
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int h = QFontMetrics(font).height();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignCenter, title);
+    return h + kPad;
+}
+
+// Draws the legend, one swatch and name per series centred along the
+// bottom of area, and returns the height it took.
+double drawLegend(QPainter& p, const QFont& font, const QRectF& area, const QVector<ChartData::Series>& series)
+{
+    constexpr int gap = 16;
+    const QFontMetrics fm(font);
+    const int h = fm.height();
+    const int swatch = h * 2 / 3;
+    int width = -gap;
+    for (const ChartData::Series& s : series)
+        width += swatch + 4 + fm.horizontalAdvance(s.name) + gap;
+    double x = area.center().x() - width / 2.0;
+    const double y = area.bottom() - h;
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int k = 0; k < series.size(); ++k) {
+        p.fillRect(QRectF(x, y + (h - swatch) / 2.0, swatch, swatch), ChartView::seriesColour(k));
+        x += swatch + 4;
+        const int w = fm.horizontalAdvance(series[k].name);
+        p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter, series[k].name);
+        x += w + gap;
+    }
+    return h + kPad;
+}
+
+// Where things stand in the plot: category i's centre and a value's height.
+struct Plot {
+    QRectF rect;
+    ValueScale scale;
+    double slot; // the width of one category
+    double x(int i) const { return rect.left() + (i + 0.5) * slot; }
+    double y(double v) const
+    {
+        return rect.bottom() - (v - scale.bottom) / (scale.top - scale.bottom) * rect.height();
+    }
+};
+
+// Bars grouped per category, side by side, each at least a pixel wide; one
+// call per series.
+void drawBars(QPainter& p, const Plot& plot, const ChartData& data)
+{
+    const int n = int(data.categories.size());
+    const int count = int(data.series.size());
+    const double group = plot.slot * 0.8;
+    const double width = group / count;
+    const int zero = int(std::round(plot.y(0)));
+    p.setPen(Qt::NoPen);
+    for (int k = 0; k < count; ++k) {
+        QVector<QRect> bars;
+        bars.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const double v = valueAt(data.series[k], i);
+            if (v == 0)
+                continue;
+            const double left = plot.rect.left() + i * plot.slot + (plot.slot - group) / 2;
+            const int x0 = int(std::round(left + k * width));
+            const int x1 = std::max(x0 + 1, int(std::round(left + (k + 1) * width)));
+            const int y = int(std::round(plot.y(v)));
+            bars.append(QRect(x0, std::min(y, zero), x1 - x0, std::max(1, std::abs(zero - y))));
+        }
+        p.setBrush(ChartView::seriesColour(k));
+        p.drawRects(bars);
+    }
+}
+
+// One poly-line per series, with markers where the points stand apart. A
+// pen wider than a pixel strokes a long zig-zag very slowly (a tenth of a
+// second for three years of days), so a run longer than the labels can
+// name one by one is drawn a pixel wide.
+void drawLines(QPainter& p, const Plot& plot, const ChartData& data)
+{
+    const int n = int(data.categories.size());
+    const int penWidth = n <= ChartView::kMostLabels ? 2 : 1;
+    const bool markers = data.type == ChartData::Type::LineMarkers && plot.slot >= 4;
+    const double radius = std::min(6.0, plot.slot) / 2;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int k = 0; k < data.series.size(); ++k) {
+        QPolygonF line;
+        line.reserve(n);
+        for (int i = 0; i < n; ++i)
+            line.append(QPointF(plot.x(i), plot.y(valueAt(data.series[k], i))));
+        p.setPen(QPen(ChartView::seriesColour(k), penWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+        if (markers) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ChartView::seriesColour(k));
+            for (const QPointF& pt : line)
+                p.drawEllipse(pt, radius, radius);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
 } // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -86,63 +217,23 @@ void ChartView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     QRectF area = QRectF(rect()).adjusted(kPad, kPad, -kPad, -kPad);
-
-    if (!m_data.title.isEmpty()) {
-        QFont titleFont = font();
-        titleFont.setBold(true);
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-        const int h = QFontMetrics(titleFont).height();
-        p.setFont(titleFont);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignCenter, m_data.title);
-        area.setTop(area.top() + h + kPad);
-    }
+    if (!m_data.title.isEmpty())
+        area.setTop(area.top() + drawTitle(p, font(), area, m_data.title));
     const int n = int(m_data.categories.size());
     if (n == 0 || m_data.series.isEmpty())
         return;
+    if (m_data.legend)
+        area.setBottom(area.bottom() - drawLegend(p, font(), area, m_data.series));
 
-    if (m_data.legend) {
-        const QFontMetrics fm(font());
-        const int h = fm.height();
-        const int swatch = h * 2 / 3;
-        int width = 0;
-        for (const ChartData::Series& s : m_data.series)
-            width += swatch + 4 + fm.horizontalAdvance(s.name) + 16;
-        double x = area.center().x() - (width - 16) / 2.0;
-        const double y = area.bottom() - h;
-        p.setFont(font());
-        for (int k = 0; k < m_data.series.size(); ++k) {
-            p.fillRect(QRectF(x, y + (h - swatch) / 2.0, swatch, swatch), seriesColour(k));
-            x += swatch + 4;
-            p.setPen(Qt::black);
-            const int w = fm.horizontalAdvance(m_data.series[k].name);
-            p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter, m_data.series[k].name);
-            x += w + 16;
-        }
-        area.setBottom(y - kPad);
-    }
-
-    // The value axis: from 0 (or the lowest value below it) to a round
-    // step above the highest, with a little room over the tallest bar.
-    double lo = 0, hi = 0;
-    for (const ChartData::Series& s : m_data.series)
-        for (int i = 0; i < n; ++i) {
-            lo = std::min(lo, valueAt(s, i));
-            hi = std::max(hi, valueAt(s, i));
-        }
-    hi = hi > 0 ? hi * 1.05 : 0;
-    const double step = niceStep(hi > lo ? hi - lo : 1, 5);
-    const double bottom = std::floor(lo / step) * step;
-    const double top = std::max(bottom + step, std::ceil(hi / step) * step);
-
+    // The axes' labels in a small font: the values right-aligned on the
+    // left, the categories below, upright when many or long.
     QFont small = font();
     small.setPointSize(7);
     const QFontMetrics sfm(small);
-    p.setFont(small);
+    const ValueScale scale = valueScale(m_data);
     int valueWidth = 0;
-    for (double v = bottom; v <= top + step / 2; v += step)
+    for (double v = scale.bottom; v <= scale.top + scale.step / 2; v += scale.step)
         valueWidth = std::max(valueWidth, sfm.horizontalAdvance(wholeNumber(v)));
-
     const QVector<std::pair<int, QString>> labels = axisLabels();
     const bool upright = uprightLabels(m_data.categories);
     double labelHeight = sfm.height();
@@ -153,101 +244,56 @@ void ChartView::paintEvent(QPaintEvent*)
         labelHeight = std::min<double>(longest, area.height() / 3);
     }
 
-    QRectF plot = area;
-    plot.setLeft(area.left() + valueWidth + kPad);
-    plot.setTop(area.top() + sfm.height() / 2.0);
-    plot.setBottom(area.bottom() - labelHeight - kPad);
-    if (plot.width() < 1 || plot.height() < 1)
+    QRectF rect = area;
+    rect.setLeft(area.left() + valueWidth + kPad);
+    rect.setTop(area.top() + sfm.height() / 2.0);
+    rect.setBottom(area.bottom() - labelHeight - kPad);
+    if (rect.width() < 1 || rect.height() < 1)
         return;
-    const auto yOf = [&](double v) { return plot.bottom() - (v - bottom) / (top - bottom) * plot.height(); };
-    const double slot = plot.width() / n;
-    const auto xOf = [&](int i) { return plot.left() + (i + 0.5) * slot; };
+    const Plot plot{rect, scale, rect.width() / n};
 
     // Grid lines and the value labels beside them.
+    p.setFont(small);
+    p.setPen(Qt::black);
     QVector<QLineF> grid;
-    for (double v = bottom; v <= top + step / 2; v += step) {
-        const double y = std::round(yOf(v)) + 0.5;
-        grid.append(QLineF(plot.left(), y, plot.right(), y));
-        p.setPen(Qt::black);
+    for (double v = scale.bottom; v <= scale.top + scale.step / 2; v += scale.step) {
+        const double y = std::round(plot.y(v)) + 0.5;
+        grid.append(QLineF(rect.left(), y, rect.right(), y));
         p.drawText(QRectF(area.left(), y - sfm.height() / 2.0, valueWidth, sfm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, wholeNumber(v));
     }
     p.setPen(QColor(224, 224, 224));
     p.drawLines(grid);
 
-    const int count = int(m_data.series.size());
-    if (m_data.type == ChartData::Type::Bars) {
-        // Bars grouped per category, side by side; each at least a pixel wide.
-        const double group = slot * 0.8;
-        const double width = group / count;
-        const int zero = int(std::round(yOf(0)));
-        p.setPen(Qt::NoPen);
-        for (int k = 0; k < count; ++k) {
-            QVector<QRect> bars;
-            bars.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                const double v = valueAt(m_data.series[k], i);
-                if (v == 0)
-                    continue;
-                const int x0 = int(std::round(plot.left() + i * slot + (slot - group) / 2 + k * width));
-                const int x1 = std::max(x0 + 1, int(std::round(plot.left() + i * slot + (slot - group) / 2 + (k + 1) * width)));
-                const int y = int(std::round(yOf(v)));
-                bars.append(QRect(x0, std::min(y, zero), x1 - x0, std::max(1, std::abs(zero - y))));
-            }
-            p.setBrush(seriesColour(k));
-            p.drawRects(bars);
-        }
-    } else {
-        // One poly-line per series; markers where the points stand apart.
-        // A pen wider than a pixel strokes a long zig-zag very slowly (a
-        // tenth of a second for three years of days), so a run longer than
-        // the labels can name one by one is drawn a pixel wide.
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const int penWidth = n <= kMostLabels ? 2 : 1;
-        const bool markers = m_data.type == ChartData::Type::LineMarkers && slot >= 4;
-        const double marker = std::min(6.0, slot);
-        for (int k = 0; k < count; ++k) {
-            QPolygonF line;
-            line.reserve(n);
-            for (int i = 0; i < n; ++i)
-                line.append(QPointF(xOf(i), yOf(valueAt(m_data.series[k], i))));
-            p.setPen(QPen(seriesColour(k), penWidth));
-            p.setBrush(Qt::NoBrush);
-            p.drawPolyline(line);
-            if (markers) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(seriesColour(k));
-                for (const QPointF& pt : line)
-                    p.drawEllipse(pt, marker / 2, marker / 2);
-            }
-        }
-        p.setRenderHint(QPainter::Antialiasing, false);
-    }
+    if (m_data.type == ChartData::Type::Bars)
+        drawBars(p, plot, m_data);
+    else
+        drawLines(p, plot, m_data);
 
     // The axes, a tick at each labelled point, and the labels.
     p.setPen(QColor(96, 96, 96));
-    const double axisY = std::round(yOf(0)) + 0.5;
-    QVector<QLineF> axes{QLineF(plot.left(), plot.top(), plot.left(), plot.bottom()),
-                         QLineF(plot.left(), axisY, plot.right(), axisY)};
+    const double axisY = std::round(plot.y(0)) + 0.5;
+    QVector<QLineF> axes{QLineF(rect.left(), rect.top(), rect.left(), rect.bottom()),
+                         QLineF(rect.left(), axisY, rect.right(), axisY)};
     for (const auto& [i, text] : labels)
-        axes.append(QLineF(xOf(i), plot.bottom(), xOf(i), plot.bottom() + 3));
+        axes.append(QLineF(plot.x(i), rect.bottom(), plot.x(i), rect.bottom() + 3));
     p.drawLines(axes);
 
     p.setPen(Qt::black);
-    const double labelTop = plot.bottom() + kPad;
+    const double labelTop = rect.bottom() + kPad;
     for (const auto& [i, text] : labels) {
         if (text.isEmpty())
             continue;
         if (upright) {
             p.save();
-            p.translate(xOf(i), labelTop);
+            p.translate(plot.x(i), labelTop);
             p.rotate(-90);
             p.drawText(QRectF(-labelHeight, -sfm.height() / 2.0, labelHeight, sfm.height()),
                        Qt::AlignRight | Qt::AlignVCenter, sfm.elidedText(text, Qt::ElideRight, int(labelHeight)));
             p.restore();
         } else {
-            p.drawText(QRectF(xOf(i) - slot / 2, labelTop, slot, labelHeight), Qt::AlignHCenter | Qt::AlignTop,
-                       sfm.elidedText(text, Qt::ElideRight, int(slot)));
+            p.drawText(QRectF(plot.x(i) - plot.slot / 2, labelTop, plot.slot, labelHeight),
+                       Qt::AlignHCenter | Qt::AlignTop, sfm.elidedText(text, Qt::ElideRight, int(plot.slot)));
         }
     }
 }
