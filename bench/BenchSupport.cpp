@@ -209,6 +209,11 @@ Scratch& scratch(Place place, int dayOrders, bool exact)
     return *s;
 }
 
+void dropScratch(Place place)
+{
+    copies().erase(place);
+}
+
 // ---------------------------------------------------------------- bare side
 
 Bare::Bare(const QString& file, bool write)

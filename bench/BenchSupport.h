@@ -66,6 +66,10 @@ private:
 // dayOrders, today holds that many orders (or, unless exact, a few more
 // that earlier paths committed).
 Scratch& scratch(Place place, int dayOrders = 0, bool exact = false);
+// The copy of a place dropped: a path that changed it beyond what later
+// paths expect (the clean-up empties a year of the log) leaves the next
+// path a fresh copy.
+void dropScratch(Place place);
 // Today as the program reads it.
 QString today();
 // A file's (or a folder's) contents and names written to the disk.

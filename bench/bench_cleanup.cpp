@@ -3,7 +3,8 @@
 // reference: the same rows streamed into a CSV file (the same columns and
 // quoting, synced to the disk before the delete, as a backup must be) and
 // deleted by one statement in one transaction. Each side runs on a fresh
-// copy of the same log, made untimed.
+// copy of the same log, made untimed; the paths after it get a new copy of
+// the whole installation.
 #include "customers/HistoryCleanup.h"
 #include "customers/frmRireki.h"
 #include "platform/clock.h"
@@ -147,6 +148,8 @@ void BM_HistoryCleanupOfAYear(benchmark::State& state)
         addRow(r);
         QFile::remove(log);
     });
+    // The lists and totals after this path read the whole log again.
+    dropScratch(Place::Data);
 }
 BENCHMARK(BM_HistoryCleanupOfAYear)->Iterations(1);
 

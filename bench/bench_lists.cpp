@@ -6,7 +6,9 @@
 // - the order screen's kana search;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
-//   also shows and paints an empty window of the history window's size;
+//   reads the same rows and shows them in a plain window of the history
+//   window's size: a table view over the rows, the month sums in a second
+//   table and the totals in labels, shown and painted;
 // - the address list of every customer (全データ所得); bare: one query of
 //   the columns the list shows;
 // - the sales list over three years (売上表示), its time and the memory it
@@ -20,9 +22,13 @@
 
 #include "BenchSupport.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QFile>
 #include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -251,6 +257,82 @@ void BM_DayHistory3000(benchmark::State& state)
 }
 BENCHMARK(BM_DayHistory3000)->Iterations(1);
 
+// A read-only table over rows of texts, the least model a view needs.
+class TextRows : public QAbstractTableModel {
+public:
+    TextRows(QStringList headers, std::vector<QStringList> rows)
+        : m_headers(std::move(headers)), m_rows(std::move(rows))
+    {
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(m_headers.size()); }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[size_t(i.row())].value(i.column())) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(m_headers.value(section)) : QVariant();
+    }
+
+private:
+    QStringList m_headers;
+    std::vector<QStringList> m_rows;
+};
+
+// The bare usage history: the customer's rows read by one indexed query,
+// summed by month, and shown in a plain window of the history window's
+// size (the rows in a word-wrapping table view, the months in a second
+// one, the totals in labels), shown and painted; gives the rows.
+int bareUsageHistory(const QString& file, sqlite3_int64 customer, const QSize& size)
+{
+    std::vector<QStringList> rows;
+    std::vector<QStringList> months;
+    qint64 amount = 0;
+    {
+        Bare d(file, false);
+        Stmt st(d, "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM,"
+                   " USEJUB FROM USE WHERE USENO = ? ORDER BY USEDAY DESC");
+        st.bind(1, customer);
+        sqlite3_stmt* h = st.handle();
+        while (sqlite3_step(h) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < 11; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                         sqlite3_column_bytes(h, c));
+            const qint64 tax = sqlite3_column_int64(h, 4);
+            amount += tax;
+            const QString month = row[0].left(7);
+            if (months.empty() || months.back()[0] != month)
+                months.push_back({month, "0", "0"});
+            months.back()[1] = QString::number(months.back()[1].toLongLong() + 1);
+            months.back()[2] = QString::number(months.back()[2].toLongLong() + tax);
+            rows.push_back(std::move(row));
+        }
+    }
+    const int n = int(rows.size());
+    auto* w = new QWidget;
+    w->resize(size);
+    auto* title = new QLabel(QString("%1 rows").arg(n), w);
+    title->setGeometry(8, 8, 360, 24);
+    auto* total = new QLabel(QString("合計　%1円の利用").arg(amount), w);
+    total->setGeometry(size.width() - 380, size.height() - 60, 360, 24);
+    auto* list = new QTableView(w);
+    list->setGeometry(8, 40, size.width() - 16, size.height() * 3 / 5);
+    list->setWordWrap(true);
+    list->verticalHeader()->hide();
+    list->setModel(new TextRows({"日付", "時間", "伝票", "人数", "金額", "加算pt", "利用Pt", "オーダー", "", "", ""},
+                                std::move(rows)));
+    auto* monthList = new QTableView(w);
+    monthList->setGeometry(8, size.height() * 3 / 5 + 48, size.width() / 2, size.height() / 4);
+    monthList->verticalHeader()->hide();
+    monthList->setModel(new TextRows({"月別", "利用回数", "利用金額"}, std::move(months)));
+    w->show();
+    settle();
+    delete w;
+    return n;
+}
+
 void BM_UsageHistory(benchmark::State& state)
 {
     const QString path = "usage history of a regular customer";
@@ -266,8 +348,8 @@ void BM_UsageHistory(benchmark::State& state)
         FrmMain* screen = program.order;
         screen->Text24->setText(QString::number(customer));
         int rows = 0, bareRows = 0;
-        // The bare side paints an empty window of the history window's size,
-        // as one opening shows it.
+        // The bare window takes the history window's size, as one opening
+        // shows it.
         screen->Command37->click();
         settle();
         const QSize windowSize = FrmRH::instance()->size();
@@ -291,18 +373,15 @@ void BM_UsageHistory(benchmark::State& state)
             },
             [&] {
                 const qint64 t0 = nowNs();
-                {
-                    Bare d(s.file("USE.dat"), false);
-                    Stmt st(d, "SELECT USEDAY, USETI, DID, USEPEP, USETAX, USEPOI, USEPOI2, USEORD, USEC3, USENAM,"
-                               " USEJUB FROM USE WHERE USENO = ? ORDER BY USEDAY DESC");
-                    bareRows = st.bind(1, customer).all();
-                }
-                return msSince(t0) + bareWindow(windowSize);
+                bareRows = bareUsageHistory(s.file("USE.dat"), customer, windowSize);
+                return msSince(t0);
             });
         if (rows != bareRows)
             throw std::runtime_error(QString("the history shows %1 rows, the customer has %2").arg(rows).arg(bareRows).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 rows").arg(rows);
+        r.note = QString("%1 rows; bare: the same rows in a plain window of the history window's size, a table view "
+                         "over them, the month sums and totals")
+                     .arg(rows);
         r.goal = Goal::Ratio;
         r.goalRatio = 3;
         addRow(r);
