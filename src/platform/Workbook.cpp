@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -56,7 +57,7 @@ namespace {
     X(workbook_add_format) \
     X(workbook_add_worksheet) \
     X(workbook_close) \
-    X(workbook_new) \
+    X(workbook_new_opt) \
     X(worksheet_autofilter) \
     X(worksheet_center_horizontally) \
     X(worksheet_fit_to_pages) \
@@ -1160,7 +1161,16 @@ void Workbook::save(const QString& path) const
     if (m_sheets.empty())
         throw Error("a workbook needs a worksheet");
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* wb = xlsx().workbook_new(file.constData());
+    // The library writes each part of the file to a temporary file before
+    // it zips them; in memory where the machine offers a tmpfs, as these
+    // parts are gone once the file is made.
+    static const QByteArray tmpdir = [] {
+        const QFileInfo shm("/dev/shm");
+        return shm.isDir() && shm.isWritable() ? QByteArray("/dev/shm") : QByteArray();
+    }();
+    lxw_workbook_options options{};
+    options.tmpdir = tmpdir.isEmpty() ? nullptr : const_cast<char*>(tmpdir.constData());
+    lxw_workbook* wb = xlsx().workbook_new_opt(file.constData(), &options);
     if (!wb)
         throw Error("cannot create " + path);
 
