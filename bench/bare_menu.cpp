@@ -4,10 +4,12 @@
 //
 //   tarvoni_bare_menu <look file>
 //
-// The look file is written by tarvoni_bench from the running main menu:
-// "width height", then one line "x y w h text" per button. At the first
+// The look file is written by tarvoni_bench from the running main menu (see
+// MenuLook.h): each button with its text, place, size and font. At the first
 // paint the process writes "ms <milliseconds since main() began>" and ends;
 // "error <text>" when the file cannot be read.
+#include "MenuLook.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,13 +64,8 @@ int main(int argc, char** argv)
     in.readLine();
     QWidget window;
     window.resize(width, height);
-    while (!in.atEnd()) {
-        const QStringList parts = in.readLine().split(' ');
-        if (parts.size() < 4)
-            continue;
-        auto* button = new QPushButton(parts.mid(4).join(' '), &window);
-        button->setGeometry(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-    }
+    while (!in.atEnd())
+        bench::lookButton(&window, in.readLine());
     FirstPaint first;
     window.installEventFilter(&first);
     window.show();

@@ -18,6 +18,7 @@
 #include "startup/FrmStart.h"
 
 #include "BenchSupport.h"
+#include "MenuLook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -200,7 +201,7 @@ BENCHMARK(BM_CallLineToWindow)->Iterations(1);
 // ---------------------------------------------------------------- a new process
 
 // A window of the main menu's size with the same buttons, written to a file
-// of the copy for the bare processes: "width height", then "x y w h text".
+// of the copy for the bare processes (see MenuLook.h).
 QString menuLookFile(const QString& folder)
 {
     return folder + "/bench-menu-look.txt";
@@ -217,8 +218,8 @@ void writeMenuLook(const QString& folder, FrmStart* menu)
         if (!b->isVisibleTo(menu))
             continue;
         const QPoint at = b->mapTo(menu, QPoint(0, 0));
-        out << at.x() << " " << at.y() << " " << b->width() << " " << b->height() << " "
-            << QString(b->text()).replace('\n', ' ') << "\n";
+        out << at.x() << " " << at.y() << " " << b->width() << " " << b->height() << " " << b->font().pointSize()
+            << " " << (b->font().bold() ? 1 : 0) << " " << QString(b->text()).replace('\n', ' ') << "\n";
     }
 }
 
@@ -241,14 +242,8 @@ double bareMenu(const QString& folder)
     in.readLine();
     auto* w = new QWidget;
     w->resize(width, height);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QStringList parts = line.split(' ');
-        if (parts.size() < 4)
-            continue;
-        auto* button = new QPushButton(parts.mid(4).join(' '), w);
-        button->setGeometry(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
-    }
+    while (!in.atEnd())
+        lookButton(w, in.readLine());
     w->show();
     settle();
     return msSince(t0);
