@@ -1,4 +1,5 @@
 #include "customers/HistoryCleanup.h"
+#include "platform/paths.h"
 
 #include "platform/db.h"
 #include "shared/DataFiles.h"
@@ -37,7 +38,12 @@ const QRegularExpression& unfinishedName()
 
 QStringList unfinishedFiles(const QString& folder)
 {
-    return QDir(folder).entryList({"R*.CSV.*.part"}, QDir::Files | QDir::Hidden, QDir::Name);
+    // R*.CSV.*.part, in any case.
+    return paths::filesIn(folder, [](const QString& name) {
+        const qsizetype csv = name.indexOf(".CSV.", 1, Qt::CaseInsensitive);
+        return name.startsWith('R', Qt::CaseInsensitive) && name.endsWith(".part", Qt::CaseInsensitive) && csv > 0
+               && csv + 5 <= name.size() - 5;
+    });
 }
 
 // Makes the names and contents written so far in a folder survive a power

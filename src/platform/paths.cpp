@@ -38,4 +38,11 @@ QString privateDataFolder()
     return dir;
 }
 
+QStringList filesIn(const QString& folder, const std::function<bool(const QString& name)>& keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeIf([&](const QString& name) { return !keep(name); });
+    return names;
+}
+
 } // namespace paths

@@ -168,8 +168,11 @@ void removeUnfinishedFiles()
     const QDir dir(pdfFolder());
     // An unfinished print, and the scratch copy its text map was being
     // rewritten in (named after it with a suffix of its own).
-    for (const QString& name :
-         dir.entryList({"*.pdf" + kUnfinished, "*.pdf" + kUnfinished + ".*"}, QDir::Files | QDir::Hidden))
+    const QString unfinished = ".pdf" + kUnfinished;
+    for (const QString& name : paths::filesIn(dir.path(), [&](const QString& name) {
+             return name.endsWith(unfinished, Qt::CaseInsensitive)
+                    || name.contains(unfinished + ".", Qt::CaseInsensitive);
+         }))
         if (!QFile::remove(dir.filePath(name)))
             qCWarning(lcPrinter).noquote() << "cannot remove the unfinished print" << dir.filePath(name);
 }

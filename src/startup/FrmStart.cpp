@@ -93,9 +93,10 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& lab
 // can a writer have left something to roll back.
 bool HoldsJournals(const QString& folder)
 {
-    return !QDir(folder)
-                .entryList({"*.dat-journal", "*.dat-wal", "*.dat-mj*"}, QDir::Files | QDir::Hidden)
-                .isEmpty();
+    return !paths::filesIn(folder, [](const QString& name) {
+                return name.endsWith(".dat-journal", Qt::CaseInsensitive)
+                       || name.endsWith(".dat-wal", Qt::CaseInsensitive) || name.contains(".dat-mj", Qt::CaseInsensitive);
+            }).isEmpty();
 }
 
 // What a crash left unfinished beside the databases: PDFs cut short are
