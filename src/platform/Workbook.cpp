@@ -1160,16 +1160,30 @@ void Workbook::save(const QString& path) const
 {
     if (m_sheets.empty())
         throw Error("a workbook needs a worksheet");
-    const QByteArray file = QFile::encodeName(path);
     // The library writes each part of the file to a temporary file before
-    // it zips them; in memory where the machine offers a tmpfs, as these
-    // parts are gone once the file is made.
-    static const QByteArray tmpdir = [] {
+    // it zips them: in memory where the machine offers a tmpfs, as these
+    // parts are gone once the file is made. A tmpfs too small for the parts
+    // of a big workbook leaves them to the system's temporary folder.
+    static const QByteArray memory = [] {
         const QFileInfo shm("/dev/shm");
         return shm.isDir() && shm.isWritable() ? QByteArray("/dev/shm") : QByteArray();
     }();
+    if (!memory.isEmpty()) {
+        try {
+            saveWith(path, memory.constData());
+            return;
+        } catch (const Error&) {
+            // Tried again below; a failure of the file itself fails again.
+        }
+    }
+    saveWith(path, nullptr);
+}
+
+void Workbook::saveWith(const QString& path, const char* tmpdir) const
+{
+    const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
-    options.tmpdir = tmpdir.isEmpty() ? nullptr : const_cast<char*>(tmpdir.constData());
+    options.tmpdir = const_cast<char*>(tmpdir);
     lxw_workbook* wb = xlsx().workbook_new_opt(file.constData(), &options);
     if (!wb)
         throw Error("cannot create " + path);

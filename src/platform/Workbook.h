@@ -314,6 +314,9 @@ public:
     void save(const QString& path) const;
 
 private:
+    // The same, the library's scratch parts in tmpdir (nullptr: the
+    // system's temporary folder).
+    void saveWith(const QString& path, const char* tmpdir) const;
     std::deque<Worksheet> m_sheets; // stable addresses
 };
 
