@@ -3,19 +3,27 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcInstance, "tarvoni.instance")
 
@@ -25,18 +33,142 @@ namespace {
 
 const QByteArray kRaise = "raise\n";
 const QByteArray kRaised = "ok\n";
+// How long the answering thread waits for one peer's line.
+constexpr int kPeerMs = 2000;
+// The longest line read from a peer: a request is a few bytes.
+constexpr qsizetype kLineMax = 64;
+// Peers served at once; more wait in the listening queue.
+constexpr size_t kMaxPeers = 16;
+// How often a start tries again to reach a copy that does not listen yet.
+constexpr qint64 kRetryMs = 100;
+
+// A file descriptor, closed when it goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The address of the socket file at path; false when the path does not fit
+// in one (it is never cut short).
+bool socketAddress(const QByteArray& path, sockaddr_un* address)
+{
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// A connection to the socket at path, made at once or not at all (nobody
+// listens there, or the listening queue is full).
+Fd connectOnce(const QByteArray& path)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, &address))
+        return {};
+    Fd s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!s.valid() || ::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    return s;
+}
+
+void pauseBefore(const QDeadlineTimer& deadline)
+{
+    QThread::msleep(unsigned(qBound(qint64(1), deadline.remainingTime(), kRetryMs)));
+}
+
+// A connection made before the deadline, trying every kRetryMs.
+Fd connectBefore(const QByteArray& path, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (Fd s = connectOnce(path); s.valid())
+            return s;
+        if (deadline.hasExpired())
+            return {};
+        pauseBefore(deadline);
+    }
+}
+
+enum class Read {
+    Line,  // the line is whole: up to and with its first newline
+    More,  // no newline yet
+    Ended  // the peer closed or failed, or sent kLineMax bytes without a newline
+};
+
+// Adds what the peer has sent to line, never more than kLineMax bytes in all.
+Read readSome(int fd, QByteArray* line)
+{
+    char buffer[kLineMax];
+    const ssize_t n = ::recv(fd, buffer, size_t(kLineMax - line->size()), 0);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Read::More : Read::Ended;
+    if (n == 0)
+        return Read::Ended;
+    line->append(buffer, n);
+    const qsizetype end = line->indexOf('\n');
+    if (end >= 0) {
+        line->truncate(end + 1);
+        return Read::Line;
+    }
+    return line->size() >= kLineMax ? Read::Ended : Read::More;
+}
+
+bool sendAll(int fd, const QByteArray& data)
+{
+    return ::send(fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL) == data.size();
+}
+
+// Sends the request and reads the answer's line until the deadline; More
+// when the peer stays silent until then.
+Read exchange(int fd, const QByteArray& request, QByteArray* answer, const QDeadlineTimer& deadline)
+{
+    if (!sendAll(fd, request))
+        return Read::Ended;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, int(qMax(qint64(0), deadline.remainingTime())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Read::Ended;
+        if (n == 0)
+            return Read::More;
+        if (const Read r = readSome(fd, answer); r != Read::More)
+            return r;
+    }
+}
 
 // True when no process holds the lock file's native lock: a live copy keeps
 // it locked for as long as it runs. A file that cannot be opened is judged
 // by whether a copy listens on the folder's socket.
-bool nobodyHolds(const QString& path, const QString& serverName)
+bool nobodyHolds(const QString& path, const QString& socketPath)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        QLocalSocket s;
-        s.connectToServer(serverName);
-        return !s.waitForConnected(500);
-    }
+    if (fd < 0)
+        return !connectBefore(QFile::encodeName(socketPath), QDeadlineTimer(500)).valid();
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
@@ -157,48 +289,152 @@ private:
 // Answers other starts on a thread of its own: the screens' thread may be
 // held for seconds (a commit waiting for a file another counter holds, a long
 // report, a modal box), and a second start must not take that for a hung copy.
-// The request to come to the front is handed to the guard's thread.
-class Answerer : public QObject {
+// The thread waits in poll() on the listening socket, the peers and a wake-up
+// counter that ends it. Each peer has kPeerMs to send its line, and peers are
+// served side by side, so one that sends nothing holds up no other. The
+// request to come to the front is handed to the guard's thread.
+class Answerer {
 public:
     explicit Answerer(Guard* guard) : m_guard(guard) {}
-
-    // Runs on the answering thread.
-    bool listen(const QString& name)
+    ~Answerer()
     {
-        auto* server = new QLocalServer(this);
-        server->setSocketOptions(QLocalServer::UserAccessOption);
-        // Only the holder of the lock listens, so a name left by a crashed copy is ours to remove.
-        QLocalServer::removeServer(name);
-        if (!server->listen(name)) {
-            qCWarning(lcInstance) << "cannot listen for other starts:" << server->errorString();
+        if (m_thread.joinable()) {
+            const quint64 one = 1;
+            (void)::write(m_wake.get(), &one, sizeof one);
+            m_thread.join();
+        }
+        // The file goes only while it is still the one this copy made.
+        struct stat at;
+        if (m_made && ::lstat(m_path.constData(), &at) == 0 && at.st_dev == m_device && at.st_ino == m_inode)
+            ::unlink(m_path.constData());
+    }
+    Answerer(const Answerer&) = delete;
+    Answerer& operator=(const Answerer&) = delete;
+
+    // Listens at path and starts answering; false, logged, when it cannot.
+    bool listen(const QString& path)
+    {
+        m_path = QFile::encodeName(path);
+        sockaddr_un address;
+        if (!socketAddress(m_path, &address)) {
+            qCWarning(lcInstance) << "cannot listen for other starts: the socket's path is too long:" << path;
             return false;
         }
-        connect(server, &QLocalServer::newConnection, this, [this, server] {
-            while (QLocalSocket* s = server->nextPendingConnection()) {
-                connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-                connect(s, &QLocalSocket::readyRead, this, [this, s] { answer(s); });
-                if (s->canReadLine())
-                    answer(s);
-            }
-        });
+        m_server = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        m_wake = Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        if (!m_server.valid() || !m_wake.valid())
+            return failed(path);
+        // Only the holder of the lock listens, so a socket left by a crashed
+        // copy is ours to remove; anything else at the path stays.
+        struct stat at;
+        if (::lstat(m_path.constData(), &at) == 0 && S_ISSOCK(at.st_mode))
+            ::unlink(m_path.constData());
+        // bind() makes the file with the socket's own mode less the umask:
+        // from its first moment no other user can connect.
+        if (::fchmod(m_server.get(), S_IRUSR | S_IWUSR) != 0
+            || ::bind(m_server.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return failed(path);
+        m_made = ::lstat(m_path.constData(), &at) == 0;
+        m_device = at.st_dev;
+        m_inode = at.st_ino;
+        if (!m_made || ::listen(m_server.get(), SOMAXCONN) != 0)
+            return failed(path);
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            qCWarning(lcInstance) << "cannot listen for other starts:" << path << e.what();
+            return false;
+        }
         return true;
     }
 
 private:
-    void answer(QLocalSocket* s)
+    struct Peer {
+        Fd fd;
+        QByteArray line;
+        QDeadlineTimer deadline;
+    };
+
+    bool failed(const QString& path)
     {
-        if (!s->canReadLine())
-            return;
-        if (s->readLine() == kRaise) {
-            s->write(kRaised);
-            s->flush();
+        qCWarning(lcInstance) << "cannot listen for other starts:" << path << qt_error_string(errno);
+        return false;
+    }
+
+    // Runs on the answering thread until the wake-up counter is written.
+    void run()
+    {
+        std::vector<Peer> peers;
+        std::vector<pollfd> polled;
+        // Set when accepting fails for want of descriptors or memory, so the
+        // thread does not spin on a queue it cannot take from.
+        QDeadlineTimer acceptPause;
+        for (;;) {
+            const bool accepting = peers.size() < kMaxPeers && acceptPause.hasExpired();
+            polled.clear();
+            polled.push_back({m_wake.get(), POLLIN, 0});
+            polled.push_back({m_server.get(), short(accepting ? POLLIN : 0), 0});
+            qint64 timeout = acceptPause.hasExpired() ? -1 : acceptPause.remainingTime();
+            for (const Peer& peer : peers) {
+                polled.push_back({peer.fd.get(), POLLIN, 0});
+                const qint64 left = peer.deadline.remainingTime();
+                timeout = timeout < 0 ? left : qMin(timeout, left);
+            }
+            if (::poll(polled.data(), nfds_t(polled.size()), int(timeout)) < 0) {
+                if (errno == EINTR)
+                    continue;
+                qCWarning(lcInstance) << "stopped answering other starts:" << qt_error_string(errno);
+                return;
+            }
+            if (polled[0].revents != 0)
+                return;
+            for (size_t i = peers.size(); i-- > 0;) {
+                const bool done = polled[i + 2].revents != 0 ? answer(peers[i]) : peers[i].deadline.hasExpired();
+                if (done)
+                    peers.erase(peers.begin() + qsizetype(i));
+            }
+            if ((polled[1].revents & POLLIN) == 0)
+                continue;
+            while (peers.size() < kMaxPeers) {
+                Fd s(::accept4(m_server.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                if (!s.valid()) {
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                        acceptPause.setRemainingTime(kRetryMs);
+                    break;
+                }
+                peers.push_back({std::move(s), {}, QDeadlineTimer(kPeerMs)});
+            }
+        }
+    }
+
+    // Reads what the peer sent and answers a whole line; true when the
+    // peer is done with: answered, closed, or out of time.
+    bool answer(Peer& peer)
+    {
+        switch (readSome(peer.fd.get(), &peer.line)) {
+        case Read::More:
+            return peer.deadline.hasExpired();
+        case Read::Ended:
+            return true;
+        case Read::Line:
+            break;
+        }
+        if (peer.line == kRaise) {
+            (void)sendAll(peer.fd.get(), kRaised);
             Guard* guard = m_guard;
             QMetaObject::invokeMethod(guard, [guard] { emit guard->raiseRequested(); }, Qt::QueuedConnection);
         }
-        s->disconnectFromServer();
+        return true;
     }
 
     Guard* m_guard;
+    QByteArray m_path;
+    Fd m_server;
+    Fd m_wake;
+    bool m_made = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::thread m_thread;
 };
 
 bool processRunsExecutable(qint64 pid, const QString& exePath)
@@ -217,10 +453,8 @@ Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_u
 
 Guard::~Guard()
 {
-    if (m_answerThread) {
-        m_answerThread->quit();
-        m_answerThread->wait();
-    }
+    // Answering ends, and the socket goes, before the lock does.
+    m_answerer.reset();
 }
 
 QString Guard::folder() const
@@ -236,6 +470,13 @@ QString Guard::serverName() const
     return "Tarvoni-" + QString::fromLatin1(hash.toHex().left(20));
 }
 
+QString Guard::socketPath() const
+{
+    // Where local sockets of a bare name have always been made, so starts of
+    // earlier and later builds find each other.
+    return QDir::tempPath() + "/" + serverName();
+}
+
 bool Guard::takeLock()
 {
     if (m_lock->tryLock(0))
@@ -246,7 +487,7 @@ bool Guard::takeLock()
     // process holds it.
     qint64 pid = 0;
     QString host, app;
-    if (!m_lock->getLockInfo(&pid, &host, &app) && nobodyHolds(m_lockPath, serverName())) {
+    if (!m_lock->getLockInfo(&pid, &host, &app) && nobodyHolds(m_lockPath, socketPath())) {
         qCWarning(lcInstance) << "taking over a lock file without a live owner:" << m_lockPath;
         m_lock->removeStaleLockFile();
         QFile::remove(m_lockPath);
@@ -257,46 +498,38 @@ bool Guard::takeLock()
 
 void Guard::listen()
 {
-    m_answerThread = new QThread(this);
-    m_answerThread->setObjectName("single instance");
-    m_answerer = new Answerer(this);
-    m_answerer->moveToThread(m_answerThread);
-    connect(m_answerThread, &QThread::finished, m_answerer, &QObject::deleteLater);
-    m_answerThread->start();
+    if (m_answerer)
+        return;
     // Listening before the start goes on, so a start that comes right after
     // is answered.
-    const QString name = serverName();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        m_answerer, [this, &name, &listening] { listening = m_answerer->listen(name); },
-        Qt::BlockingQueuedConnection);
-    if (!listening)
-        qCWarning(lcInstance) << "cannot listen for other starts:" << name;
+    auto answerer = std::make_unique<Answerer>(this);
+    if (answerer->listen(socketPath()))
+        m_answerer = std::move(answerer);
 }
 
 bool Guard::askToRaise()
 {
     const QDeadlineTimer deadline(kAnswerMs);
+    const QByteArray path = QFile::encodeName(socketPath());
     // A copy that has just taken the lock may not listen yet: keep trying
     // until the deadline.
-    while (!deadline.hasExpired()) {
-        QLocalSocket s;
-        s.connectToServer(serverName());
-        if (s.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            s.write(kRaise);
-            s.flush();
-            while (!s.canReadLine() && !deadline.hasExpired()) {
-                if (!s.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-                    break;
-            }
-            if (s.canReadLine() && s.readLine() == kRaised)
-                return true;
-            if (s.state() == QLocalSocket::ConnectedState)
-                return false; // connected but silent until the deadline: hung
+    for (;;) {
+        const Fd s = connectBefore(path, deadline);
+        if (!s.valid())
+            return false;
+        QByteArray answer;
+        switch (exchange(s.get(), kRaise, &answer, deadline)) {
+        case Read::Line:
+            return answer == kRaised;
+        case Read::More:
+            return false; // connected but silent until the deadline: hung
+        case Read::Ended:
+            break; // closed without an answer: ask again
         }
-        QThread::msleep(100);
+        if (deadline.hasExpired())
+            return false;
+        pauseBefore(deadline);
     }
-    return false;
 }
 
 bool Guard::endProcess(qint64 pid)

@@ -1,18 +1,18 @@
 // One running copy per program folder, kept with a lock file. A second start
 // first asks the running copy, over a local socket named after the program
-// folder, to come to the front. The running copy answers from a thread of its
-// own, so it answers whatever its screens are doing (a commit waiting for a
-// busy file, a long report, a modal box). Only a copy that does not answer in
-// time (hung or stopped) is ended, and only when the lock file proves that it
-// is this program (same host, and the process runs this very executable). A
-// lock not held by a live copy is stale and taken over.
+// folder, to come to the front: it sends "raise\n" and the running copy
+// answers "ok\n". The running copy answers from a thread of its own, so it
+// answers whatever its screens are doing (a commit waiting for a busy file, a
+// long report, a modal box), and a peer that sends nothing or something else
+// holds up no other start. Only a copy that does not answer in time (hung or
+// stopped) is ended, and only when the lock file proves that it is this
+// program (same host, and the process runs this very executable). A lock not
+// held by a live copy is stale and taken over.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <memory>
-
-class QThread;
 
 namespace singleinstance {
 
@@ -46,6 +46,9 @@ public:
     QString lockPath() const { return m_lockPath; }
     // The local socket a running copy of this folder listens on.
     QString serverName() const;
+    // The socket's file: serverName() in the temporary folder. Only the
+    // user can connect to it.
+    QString socketPath() const;
 
 signals:
     // Another start asked this copy to come to the front.
@@ -59,9 +62,8 @@ private:
 
     QString m_lockPath;
     std::unique_ptr<LockFile> m_lock;
-    // The thread that answers other starts, and what answers on it.
-    QThread* m_answerThread = nullptr;
-    Answerer* m_answerer = nullptr;
+    // Answers other starts on a thread of its own while this copy runs.
+    std::unique_ptr<Answerer> m_answerer;
     bool m_previous = false;
 };
 

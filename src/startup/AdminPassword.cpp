@@ -5,7 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 Q_LOGGING_CATEGORY(lcPassword, "tarvoni.password")
@@ -15,7 +15,6 @@ namespace adminpassword {
 namespace {
 const QString kPbkdf2 = QStringLiteral("pbkdf2-sha256$");
 const QString kSha256 = QStringLiteral("sha256$");
-constexpr int kHashBytes = 32;
 
 QString sha256(const QString& salt, const QString& password)
 {
@@ -23,11 +22,23 @@ QString sha256(const QString& salt, const QString& password)
         QCryptographicHash::hash((salt + "$" + password).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// PBKDF2-HMAC-SHA256 with a key of one block: as long as a SHA-256 digest
+// (32 bytes).
 QString pbkdf2(const QString& password, const QByteArray& salt, int rounds)
 {
-    return QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                                  salt, rounds, kHashBytes)
-                                   .toHex());
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+    mac.addData(salt);
+    mac.addData("\0\0\0\1", 4); // the block's number, big-endian
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < rounds; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype j = 0; j < key.size(); ++j)
+            key[j] = char(key[j] ^ u[j]);
+    }
+    return QString::fromLatin1(key.toHex());
 }
 
 // Compares without stopping at the first difference.

@@ -24,6 +24,26 @@ TEST(AdminPassword, StoredFormMatchesOnlyTheExactPassword)
         EXPECT_EQ(adminpassword::Matches(QString::fromUtf8(c.typed), stored), c.matches) << c.typed;
 }
 
+// Rows stored earlier keep matching: the digest is PBKDF2-HMAC-SHA256 as
+// published, checked against worked examples (salt in hex).
+TEST(AdminPassword, StoredRowsOfKnownDigestsMatch)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"password", "pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "pbkdf2-sha256$4096$73616c74$c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"パスワード", "pbkdf2-sha256$3$00ff10$092edcbb4d03981d0833cea341da09da3ddc72e6eb07a4ae248359430f0673db"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(adminpassword::Matches(QString::fromUtf8(c.typed), QString::fromLatin1(c.stored))) << c.stored;
+        EXPECT_FALSE(adminpassword::Matches(QString::fromUtf8(c.typed) + "x", QString::fromLatin1(c.stored)))
+            << c.stored;
+    }
+}
+
 TEST(AdminPassword, EmptyMeansNoPasswordAndPlainRowsStillWork)
 {
     EXPECT_EQ(adminpassword::Stored(""), "");

@@ -1,9 +1,12 @@
 // A second start in the same program folder, against a real first copy in
 // another process: a copy that answers comes to the front and keeps running,
-// also while its screens' thread waits on the database; a hung one (stopped)
-// is ended; a stale lock is taken over.
+// also while its screens' thread waits on the database or another peer
+// sends nothing; a hung one (stopped) is ended; a stale lock is taken over.
+// The running copy's socket, poked by plain peers: only the user can reach
+// it, and a peer that sends nothing or garbage is answered with nothing.
 #include "fixtures/Child.h"
 #include "fixtures/Installation.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "order/OrderStore.h"
@@ -11,19 +14,87 @@
 #include "startup/FrmStart.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+sockaddr_un addressOf(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_LT(size_t(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), qMin(size_t(native.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A plain peer of the running copy's socket, as another program could be.
+class Peer {
+public:
+    explicit Peer(const QString& path)
+    {
+        const sockaddr_un address = addressOf(path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Peer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+    void send(const QByteArray& data)
+    {
+        ASSERT_EQ(::send(m_fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL), data.size());
+    }
+    // What the copy sends until it closes the connection, read for up to ms;
+    // closed tells whether it did.
+    QByteArray answer(int ms, bool* closed)
+    {
+        QByteArray got;
+        *closed = false;
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, int(deadline.remainingTime())) <= 0)
+                break;
+            char buffer[256];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) { // the end, or a reset where the copy left our bytes unread
+                *closed = true;
+                break;
+            }
+            got.append(buffer, n);
+        }
+        return got;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 // The first copy: holds the folder's lock and answers other starts, as a
 // running program does. Started by the tests below as a child process.
@@ -98,6 +169,20 @@ TEST_F(SecondStartTest, ACopyThatAnswersComesToTheFrontAndTheSecondLeavesQuietly
     // The first copy goes on working.
     EXPECT_FALSE(first.waitForFinished(500));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStartTest, APeerThatSendsNothingDoesNotHoldUpTheAnswerToASecondStart)
+{
+    startFirstCopy();
+    singleinstance::Guard second(file("Tarvoni.lock"));
+    Peer silent(second.socketPath());
+    ASSERT_TRUE(silent.connected());
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(second.acquire(), singleinstance::Outcome::Raised);
+    // Well before the silent peer's time is up.
+    EXPECT_LT(took.elapsed(), 1500);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
 }
 
 TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEndedAndItsOrderIsStored)
@@ -182,6 +267,103 @@ TEST_F(SecondStartTest, AProgramFolderThatCannotBeWrittenIsNamedAndTheStartEnds)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_TRUE(msgbox::shown()[0].text.contains(missing)) << msgbox::shown()[0].text.toStdString();
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+}
+
+// The socket of a running copy: a socket left at its path by a crashed copy
+// is replaced, the new one is the user's alone whatever the umask, and it
+// goes when the copy ends.
+TEST(SingleInstance, TheSocketReplacesALeftOneIsTheUsersAloneAndGoesWithTheCopy)
+{
+    QTemporaryDir dir;
+    auto guard = std::make_unique<singleinstance::Guard>(dir.filePath("Tarvoni.lock"));
+    const QString path = guard->socketPath();
+    {
+        Peer leftBehind(path); // nothing listens there yet
+        ASSERT_FALSE(leftBehind.connected());
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(path);
+        ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(s); // the crashed copy's file stays
+    }
+    const mode_t oldMask = ::umask(0);
+    const singleinstance::Outcome outcome = guard->acquire();
+    ::umask(oldMask);
+    ASSERT_EQ(outcome, singleinstance::Outcome::Alone);
+
+    struct stat at;
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &at), 0);
+    EXPECT_TRUE(S_ISSOCK(at.st_mode));
+    EXPECT_EQ(at.st_mode & 0777, 0600u);
+    EXPECT_EQ(at.st_uid, ::getuid());
+    Peer peer(path);
+    ASSERT_TRUE(peer.connected());
+    peer.send("raise\n");
+    bool closed = false;
+    EXPECT_EQ(peer.answer(5000, &closed), "ok\n");
+
+    guard.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Peers that send garbage are closed with no answer at once, one that sends
+// nothing once its time is up; meanwhile a start that asks is answered.
+TEST(SingleInstance, PeersThatSendGarbageOrNothingAreAnsweredWithNothingAndHoldUpNoOne)
+{
+    QTemporaryDir dir;
+    singleinstance::Guard guard(dir.filePath("Tarvoni.lock"));
+    ASSERT_EQ(guard.acquire(), singleinstance::Outcome::Alone);
+    QSignalSpy raised(&guard, &singleinstance::Guard::raiseRequested);
+
+    Peer silent(guard.socketPath());
+    ASSERT_TRUE(silent.connected());
+    for (const QByteArray& garbage :
+         {QByteArray("garbage\n"), QByteArray("RAISE\n"), QByteArray("raise \n"), QByteArray(4096, 'x')}) {
+        SCOPED_TRACE(garbage.left(20).toStdString());
+        Peer peer(guard.socketPath());
+        ASSERT_TRUE(peer.connected());
+        peer.send(garbage);
+        bool closed = false;
+        EXPECT_EQ(peer.answer(1500, &closed), QByteArray());
+        EXPECT_TRUE(closed);
+    }
+    Peer asking(guard.socketPath());
+    ASSERT_TRUE(asking.connected());
+    asking.send("raise\n");
+    bool closed = false;
+    EXPECT_EQ(asking.answer(1500, &closed), "ok\n");
+    EXPECT_TRUE(raised.wait(5000));
+    EXPECT_EQ(raised.size(), 1);
+
+    EXPECT_EQ(silent.answer(5000, &closed), QByteArray());
+    EXPECT_TRUE(closed);
+}
+
+// A temporary folder so deep that the socket's path does not fit in a
+// socket address: the copy runs without answering other starts, and says so.
+TEST(SingleInstance, ASocketPathTooLongIsALoggedFailureToListen)
+{
+    QTemporaryDir program;
+    QTemporaryDir temp;
+    const QString deep = temp.path() + "/" + QString(110, 'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(deep));
+    logging::install(program.path());
+    {
+        singleinstance::Guard guard(program.filePath("Tarvoni.lock"));
+        EXPECT_TRUE(guard.socketPath().startsWith(deep)) << guard.socketPath().toStdString();
+        EXPECT_EQ(guard.acquire(), singleinstance::Outcome::Alone);
+        EXPECT_FALSE(QFileInfo::exists(guard.socketPath()));
+    }
+    QFile log(logging::logFile());
+    const QByteArray records = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    logging::uninstall();
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_EQ(records.count("cannot listen for other starts"), 1) << records.constData();
+    EXPECT_TRUE(records.contains("too long")) << records.constData();
 }
 
 TEST(SingleInstance, AFolderThatCannotBeWrittenIsNamed)
