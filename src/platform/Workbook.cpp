@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -265,7 +266,9 @@ QVector<Token> tokens(const QString& section)
 bool isDateSection(const QVector<Token>& toks)
 {
     for (const Token& t : toks)
-        if (!t.literal && t.text.contains(QRegularExpression("[yYmMdDhHsS]")))
+        if (!t.literal && std::any_of(t.text.begin(), t.text.end(), [](QChar c) {
+                return QStringView(u"yYmMdDhHsS").contains(c);
+            }))
             return true;
     return false;
 }
@@ -437,7 +440,7 @@ QString formatNumber(double value, const QString& format)
             out += '%';
         }
     }
-    if (minus && out.contains(QRegularExpression("[1-9]")))
+    if (minus && std::any_of(out.begin(), out.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         out.prepend('-');
     return out;
 }
