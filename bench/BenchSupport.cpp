@@ -96,9 +96,10 @@ int countToday(const QString& useFile)
     return int(st.bind(1, today()).scalar());
 }
 
-// Adds orders to today, copied with their lines from the days before, and
-// moves today's slip counter on after the last of them: the day a busy shop
-// has when the counter reaches that many.
+// Adds orders to today, copied with their lines from the days before, or
+// drops today's latest orders with their lines down to the target, and sets
+// today's slip counter after the last order left: the day a shop has when
+// the counter reaches that many.
 void fillToday(const Scratch& s, int target)
 {
     const int have = countToday(s.file("USE.dat"));
@@ -130,6 +131,19 @@ void fillToday(const Scratch& s, int target)
                     " FROM temp.src s JOIN ORD o ON o.ORDNO = s.old");
         ord.bind(1, lastOrd).bind(2, day).bind(3, lastUse).run();
         d.exec("DROP TABLE temp.src");
+        d.exec("COMMIT");
+    } else if (have > target) {
+        Bare d(s.file("USE.dat"), true);
+        d.exec("PRAGMA synchronous=OFF");
+        d.exec("BEGIN IMMEDIATE");
+        d.exec("CREATE TEMP TABLE dropped (id INTEGER PRIMARY KEY)");
+        Stmt(d, "INSERT INTO temp.dropped SELECT USEID FROM USE WHERE USEDAY = ? ORDER BY USEID DESC LIMIT ?")
+            .bind(1, day)
+            .bind(2, sqlite3_int64(have - target))
+            .run();
+        d.exec("DELETE FROM ORD WHERE ORDNO IN (SELECT id FROM temp.dropped)");
+        d.exec("DELETE FROM USE WHERE USEID IN (SELECT id FROM temp.dropped)");
+        d.exec("DROP TABLE temp.dropped");
         d.exec("COMMIT");
     }
     // The counter of today continues after today's last slip.

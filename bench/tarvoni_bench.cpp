@@ -153,6 +153,15 @@ void commitPath(Place place, int dayOrders, const QString& path)
     addRow(r);
 }
 
+// The start of a day, against which the busy day's rows show whether a
+// commit grows slower as the day fills.
+void BM_Commit_Day30_DataFolder(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 30, data folder",
+            [] { commitPath(Place::Data, 30, "commit of a ten-line order, day of 30, data folder"); });
+}
+BENCHMARK(BM_Commit_Day30_DataFolder)->Iterations(1);
+
 void BM_Commit_Day300_DataFolder(benchmark::State& state)
 {
     runPath(state, "commit of a ten-line order, day of 300, data folder",
