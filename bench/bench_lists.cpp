@@ -287,7 +287,11 @@ private:
 int bareUsageHistory(const QString& file, sqlite3_int64 customer, const QSize& size)
 {
     std::vector<QStringList> rows;
-    std::vector<QStringList> months;
+    struct MonthSum {
+        QString month;
+        qint64 visits = 0, amount = 0;
+    };
+    std::vector<MonthSum> sums;
     qint64 amount = 0;
     {
         Bare d(file, false);
@@ -303,13 +307,16 @@ int bareUsageHistory(const QString& file, sqlite3_int64 customer, const QSize& s
             const qint64 tax = sqlite3_column_int64(h, 4);
             amount += tax;
             const QString month = row[0].left(7);
-            if (months.empty() || months.back()[0] != month)
-                months.push_back({month, "0", "0"});
-            months.back()[1] = QString::number(months.back()[1].toLongLong() + 1);
-            months.back()[2] = QString::number(months.back()[2].toLongLong() + tax);
+            if (sums.empty() || sums.back().month != month)
+                sums.push_back({month});
+            ++sums.back().visits;
+            sums.back().amount += tax;
             rows.push_back(std::move(row));
         }
     }
+    std::vector<QStringList> months;
+    for (const MonthSum& m : sums)
+        months.push_back({m.month, QString::number(m.visits), QString::number(m.amount)});
     const int n = int(rows.size());
     auto* w = new QWidget;
     w->resize(size);
