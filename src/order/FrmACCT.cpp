@@ -1,6 +1,5 @@
 #include "order/FrmACCT.h"
 #include "order/CheckoutRows.h"
-#include "order/FrmMain.h"
 #include "platform/log.h"
 
 #include "platform/msgbox.h"
@@ -42,9 +41,6 @@ FrmACCT::FrmACCT()
 void FrmACCT::Form_Load()
 {
     try {
-        // The order's staff member is chosen anew.
-        if (FrmMain::loaded())
-            FrmMain::instance()->session().setStaff(QString());
         ui::centreOnScreen(this);
         LoadStaffButtons();
     } catch (const std::exception& e) {
@@ -77,15 +73,14 @@ void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
     if (mDeliveryRowId == 0) {
+        // The dialog goes (later) and the name goes to the opener.
         unloadForm();
-        if (FrmMain::loaded())
-            FrmMain::instance()->StaffChosen(caption);
+        emit staffChosen(caption);
     } else {
         mStaffChoice = caption;
         SaveDeliveryPerson();
         mDeliveryRowId = 0;
-        if (FrmMain::loaded())
-            FrmMain::instance()->refreshHistory();
+        emit deliveryStored();
         unloadForm();
     }
 }

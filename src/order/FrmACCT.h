@@ -1,9 +1,8 @@
 // The staff dialog: one button per staff member of the main menu's staff
 // cache. With no delivery row set it chooses the staff member of the commit
-// and presses the order screen's commit again; otherwise it stores the
-// chosen name as the delivery person of that order row and presses the
-// order screen's Command6 (the day's history list). With no order screen
-// loaded, neither press happens.
+// and hands the name to whoever opened it (staffChosen); otherwise it stores
+// the chosen name as the delivery person of that order row and says so
+// (deliveryStored).
 #pragma once
 
 #include "platform/Form.h"
@@ -28,6 +27,13 @@ public:
     // The order row whose delivery person the dialog chooses; 0: the
     // dialog chooses the staff member of the commit.
     void setDeliveryRow(qint64 useId) { mDeliveryRowId = useId; }
+
+signals:
+    // The staff member chosen for the commit; the dialog has closed.
+    void staffChosen(const QString& name);
+    // The delivery person of the row was stored.
+    void deliveryStored();
+public:
     qint64 deliveryRow() const { return mDeliveryRowId; }
 
 protected:

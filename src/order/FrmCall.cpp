@@ -529,7 +529,10 @@ void FrmCall::Command2_Click()
 {
     try {
         FrmMain* main = FrmMain::instance();
-        main->beginCallTakeOver();
+        // The order on screen stays when the operator keeps it: the call
+        // keeps its window.
+        if (!main->beginCallTakeOver())
+            return;
         mLogMode = 2;
         // Only a stored row becomes the row the coming order fills; without
         // one the commit adds its own row.

@@ -44,7 +44,7 @@ void FrmJUB::Command1_Click(int index)
 {
     ui::beep();
     if (index >= 0 && index <= 3)
-        FrmMain::instance()->session().setOrderType(index);
+        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), index);
     if (FrmMain::instance()->mHistoryEditUseId != 0)
         FrmMain::instance()->storeGuestEdit();
     else

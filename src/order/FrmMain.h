@@ -188,7 +188,6 @@ public:
     int mNextLineRow = 1;
     int mEditLineRow = 0;
     int mSelectedLineRow = 0;
-    int mPointDiscountLine = 0;
 
     // ---- frame (FrmMain.cpp)
     void Form_Load();
@@ -231,8 +230,10 @@ public:
     // A new, empty session for the customer the panel shows: no lines, no
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
-    // The customer boxes and the guests box go into the session.
+    // What is typed in the customer boxes goes into the session.
     void OrderBoxesChanged();
+    // The customer the panel's boxes show (no balance).
+    order::OrderCustomer CustomerOnPanel() const;
     void LoadMenuGroups();
     void LoadAddOnGroups();
     void RecomputeTotals();
@@ -382,45 +383,35 @@ public:
     bool mGuestEditConfirmed = false;
     QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 
-    // ---- points (order/FrmMain_customer_points.cpp)
+    // ---- points (order/FrmMain_customer_points.cpp): the screen shows
+    // what the session holds and forwards the presses; the rules are the
+    // session's.
     void InitPointList();
-    // The points the order's lines earn go to the customer shown alone.
-    void ComputeOrderPoints();
-    // The order's points become p; the point list, Label2(1) and Label15 show them.
-    void SetOrderPoints(const order::OrderPoints& p);
+    // The shop's point rules from the settings row.
+    static order::PointRules PointRulesOfShop();
     // Label2(1), Point_List and Label15 from the session's points.
     void ShowPoints();
     // The point-sharing form's 決定: the recipients of the order's points, the
-    // customer first.
+    // customer first, as the form showed them.
     void applyPointShares(const QVector<order::PointRecipient>& recipients);
-    // The points used by the order (none: nothing typed).
-    void SetPointsUsed(std::optional<qint64> units);
     // The touch pad's points to use: the order uses usedUnits points in all,
-    // and the discount line follows.
+    // and the discount line follows; refused with a message without a
+    // customer or above their balance.
     void applyPointDiscount(qint64 usedUnits);
+    // The balance and visits of the order's customer read and shown.
     void ShowPointTotals();
-    // Text26 := the balance, on light red with Command36 enabled from 20 points,
-    // else on the scroll-bar colour with Command36 disabled; Label11(2) := visits.
+    // The order's customer has balance points and visits.
     void ShowBalance(qint64 balance, const QString& visits);
-    // Text26 back to "0" on the scroll-bar colour.
-    void ResetBalanceBox();
-    void AddPointDiscountLine();
-    void MarkBirthdayPointsUsed();
-    // Birthday bonus of the order: takes back a bonus granted to a customer
-    // other than customerNo, then grants the bonus when it is due (pending,
-    // not yet given, birthday points on), with its notice. True when granted.
-    bool GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent);
-    // Takes a granted bonus back out of the earned points and the point list.
-    void TakeBackBirthdayBonus();
-    // The same when the bonus was granted to a customer other than customerNo.
-    void TakeBackBirthdayBonusOfAnother(const QString& customerNo);
+    // Text26 := the session's balance, on light red with Command36 enabled
+    // from 20 points, else on the scroll-bar colour with Command36 disabled.
+    void ShowCustomerBalance();
+    // Grants the birthday bonus when the session has it pending, with its
+    // notice. True when granted.
+    bool GrantBirthdayBonus(QWidget* noticeParent);
     void Command34_Click();
     void Command36_Click();
     void Command38_Click();
     void Command40_Click();
-
-    // The customer a granted birthday bonus belongs to.
-    QString mBirthdayCustomerNo;
 
 public:
     // ---- incoming call (order/FrmMain_call.cpp)
@@ -448,7 +439,14 @@ public:
     // for one who is not). showTakenOverCall, once the window has gone: the
     // day list takes the row and the composition panel shows with an empty
     // pending line.
-    void beginCallTakeOver();
+    // False (nothing changes, the call keeps its window) when the order on
+    // screen may not be replaced.
+    bool beginCallTakeOver();
+    // Whether the order on screen may give way to another: not once 確定
+    // was pressed (told); unstored lines only when the operator gives them
+    // up ("入力中の注文を破棄しますか？").
+    bool MayReplaceOrder();
+    bool ConfirmDiscardOrder();
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
                       const QString& kind, bool registered);
     void showTakenOverCall(qint64 callRowId);
@@ -508,11 +506,10 @@ public:
     // emptied and the order's points go to no one.
     void customerDeleted(qint64 customerNo);
 
-    // The staff dialog chose the staff member of the commit: the commit goes on.
-    void StaffChosen(const QString& staff);
-
-    // 1 once the commit has opened the staff dialog; 0 after a stored order.
-    int mStaffAsked = 0;
+    // The staff dialog opened for the session ticket chose the staff member
+    // of the commit: the commit goes on (a choice for another session is
+    // dropped).
+    void StaffChosen(quint64 ticket, const QString& staff);
     // The last order stored from this screen.
     order::StoredOrder mLastStored;
 
@@ -581,8 +578,6 @@ private:
     void AwaitStaffChoice();
     // True while the commit's busy notice waits for the slip number.
     bool mNoticeWaitsForSlip = false;
-    // True while the staff dialog the commit opened is open.
-    bool mAwaitingStaff = false;
     QMetaObject::Connection mStaffDialogClosed;
 
     // ---- printing (order/FrmMain_printing.cpp)

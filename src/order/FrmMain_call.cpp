@@ -123,8 +123,21 @@ void FrmMain::Command9_Click()
 
 // ---------------------------------------------------------------- call take-over
 
-void FrmMain::beginCallTakeOver()
+bool FrmMain::MayReplaceOrder()
 {
+    // Once 確定 has been pressed the order is on its way to the store.
+    if (!mSession.isReplaceable()) {
+        msgbox::show("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return false;
+    }
+    return !mSession.hasUnstoredLines() || ConfirmDiscardOrder();
+}
+
+bool FrmMain::beginCallTakeOver()
+{
+    if (!MayReplaceOrder())
+        return false;
     // The taken-over call is a new order: nothing of the order shown
     // before goes with it.
     StartNewOrder();
@@ -133,6 +146,7 @@ void FrmMain::beginCallTakeOver()
     Command1[0]->click();
     if (!isVisible())
         show();
+    return true;
 }
 
 void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,

@@ -28,9 +28,22 @@ void FrmMain::ConnectCommit()
     connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
     // The customer panel's boxes show who the order is for: the session
     // takes every change of them.
-    for (QLineEdit* box : {Text24, Text17, Text33, Text18, Text21, Text15, Text10, Text14, Text26, Text31})
+    for (QLineEdit* box : {Text17, Text33, Text18, Text21, Text15, Text10, Text14})
         connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
     connect(Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
+    connect(Text31, &QLineEdit::textChanged, this,
+            [this](const QString& text) { mSession.setGuests(numbers::ValWhole(text)); });
+    // The screen shows what the session holds.
+    connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
+    connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
+    connect(&mSession, &order::OrderSession::linesChanged, this, [this] {
+        ShowOrderLines();
+        RecomputeTotals();
+    });
+    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] {
+        if (numbers::ValWhole(Text31->text()) != mSession.guests() || Text31->text().isEmpty())
+            Text31->setText(QString::number(mSession.guests()));
+    });
 }
 
 void FrmMain::Command41_Click()
@@ -53,29 +66,32 @@ void FrmMain::Command26_Click()
 
 void FrmMain::AwaitStaffChoice()
 {
-    mAwaitingStaff = true;
     FrmACCT* dialog = FrmACCT::instance();
     dialog->setDeliveryRow(0);
+    QObject::disconnect(dialog, &FrmACCT::staffChosen, this, nullptr);
     QObject::disconnect(mStaffDialogClosed);
+    // The choice belongs to this order: one that arrives after the order
+    // was replaced or stored is dropped by the session.
+    const quint64 ticket = mSession.askStaff();
+    connect(dialog, &FrmACCT::staffChosen, this, [this, ticket](const QString& staff) { StaffChosen(ticket, staff); });
     // Closed without a choice: the commit is abandoned and 確定 can be
     // pressed again (it then stores without staff).
-    mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this] {
-        mAwaitingStaff = false;
-        if (mSession.canCommit())
+    mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
+        mSession.staffDialogClosed(ticket);
+        if (mSession.canCommit() && !mSession.isAwaitingStaff())
             Command7->setEnabled(true);
     });
     forms::showOwned(dialog, this);
 }
 
-void FrmMain::StaffChosen(const QString& staff)
+void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
 {
     QObject::disconnect(mStaffDialogClosed);
-    mAwaitingStaff = false;
-    // The order may have been stored meanwhile (the registration's door):
-    // then the choice changes and stores nothing.
-    if (!mSession.isComposing())
+    // The order may have been stored or replaced meanwhile (the
+    // registration's door, a call taken over, 全てクリア): then the choice
+    // stores nothing.
+    if (!mSession.chooseStaff(ticket, staff))
         return;
-    mSession.setStaff(staff);
     Command7->setEnabled(true);
     Command7->click();
 }
@@ -90,7 +106,7 @@ void FrmMain::Command7_Click()
 {
     // A press while the staff dialog is open does nothing; 確定 stays
     // disabled from its first press until the commit ends.
-    if (mAwaitingStaff)
+    if (mSession.isAwaitingStaff())
         return;
     Command7->setEnabled(false);
     // A stored session, or one without lines, has nothing to commit.
@@ -111,8 +127,7 @@ void FrmMain::Command7_Click()
 
         // Staff question: the dialog hands the staff member back and the
         // commit goes on.
-        if (kEditionMode == 0 && mSession.staff().isEmpty() && mStaffAsked == 0) {
-            mStaffAsked = 1;
+        if (kEditionMode == 0 && mSession.staff().isEmpty() && !mSession.staffAsked()) {
             ui::beep();
             AwaitStaffChoice();
             return;
@@ -135,13 +150,6 @@ void FrmMain::Command7_Click()
         stored = SaveOrder();
         mNoticeWaitsForSlip = false;
 
-        if (stored) {
-            mStaffAsked = 0;
-            order::OrderPoints p = mSession.points();
-            p.birthdayPending = false;
-            p.birthdayGiven = false;
-            mSession.setPoints(p);
-        }
     } catch (const std::exception& e) {
         logging::failure(e);
         mNoticeWaitsForSlip = false;
@@ -181,11 +189,16 @@ void FrmMain::customerDeleted(qint64 customerNo)
     if (customerNo == 0 || mSession.customer().number != customerNo)
         return;
     ClearCustomerPanel();
-    if (!mSession.lines().isEmpty() && !mSession.isStored())
-        ComputeOrderPoints();
 }
 
 void FrmMain::OrderBoxesChanged()
+{
+    // Typing changes the details of the order's customer, never who it is:
+    // that changes only through changeCustomer.
+    mSession.editCustomerDetails(CustomerOnPanel());
+}
+
+order::OrderCustomer FrmMain::CustomerOnPanel() const
 {
     order::OrderCustomer c;
     c.number = Trim(Text24->text()).isEmpty() ? 0 : numbers::ValWhole(Text24->text());
@@ -197,27 +210,17 @@ void FrmMain::OrderBoxesChanged()
     c.area = Text10->text();
     c.kind = numbers::ValWhole(Text14->text());
     c.deliveryMemo = Text27->text();
-    c.pointBalance = Text26->text();
-    mSession.setCustomer(c);
-    mSession.setGuests(numbers::ValWhole(Text31->text()));
+    return c;
 }
 
 bool FrmMain::AddOrderRow()
 {
-    if (!StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg"))
-        return false;
-    if (gSettings.birthdayPointsOn == true && mSession.points().birthdayPending && mSession.points().birthdayGiven)
-        MarkBirthdayPointsUsed();
-    return true;
+    return StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg");
 }
 
 bool FrmMain::UpdateOrderRow()
 {
-    if (!StoreOrder(mSession.target(), "データベースにエラーが発生しました。His_reg"))
-        return false;
-    if (gSettings.birthdayPointsOn == true && mSession.points().birthdayGiven)
-        MarkBirthdayPointsUsed();
-    return true;
+    return StoreOrder(mSession.target(), "データベースにエラーが発生しました。His_reg");
 }
 
 bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failure)
@@ -251,6 +254,9 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
 void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
+    // The store put the birthday flag down with the order.
+    if (stored.record.birthdayBonus > 0)
+        Text32->setText("0");
     SetLastSlipNumber(int(stored.slipNumber));
     if (mNoticeWaitsForSlip)
         Dialog1::setNoticeText("レシートと伝票を発行しています。　伝票No = " + QString::number(stored.slipNumber));

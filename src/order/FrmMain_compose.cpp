@@ -64,8 +64,11 @@ void FrmMain::StartNewOrder()
 
     // A new order is a new session: no lines, no staff, type 5, a new row
     // until a call is taken over; it is for the customer the panel shows.
-    mSession.start();
-    OrderBoxesChanged();
+    // The customer shown stays the order's, with the balance read for them.
+    const order::OrderCustomer shown = mSession.customer();
+    mSession.setRules(PointRulesOfShop());
+    mSession.start(gSettings.defaultGuests);
+    mSession.changeCustomer(shown, Trim(Text32->text()) == "1");
     mNextLineRow = 1;
     mEditLineRow = 0;
 
@@ -388,7 +391,7 @@ void FrmMain::Command29_Click()
 
     RecomputeTotals();
     // A commit waiting for the staff dialog keeps 確定 disabled.
-    Command7->setEnabled(!mAwaitingStaff);
+    Command7->setEnabled(!mSession.isAwaitingStaff());
     Command34->setEnabled(true);
 
     ClearPendingLine();
@@ -397,8 +400,6 @@ void FrmMain::Command29_Click()
     mSession.pending().menuNumber = 0;
     Label3->clear();
     Label16->clear();
-
-    ComputeOrderPoints();
 }
 
 void FrmMain::Command27_Click(int index)
@@ -512,14 +513,13 @@ void FrmMain::Command31_Click()
     }
     ui::beep();
     try {
-        // The point discount takes off the points used, once: a second
-        // discount of the same points would be money no points paid for.
-        if (mSession.lines().at(row).name == order::OrderLines::kPointDiscountName)
+        // The session refuses a stored order's lines and the point discount
+        // (a second discount of the same points would be money no points
+        // paid for).
+        if (!mSession.incrementLine(row))
             return;
-        mSession.incrementLine(row);
         ShowOrderLines();
         RecomputeTotals();
-        ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
@@ -535,6 +535,9 @@ void FrmMain::deleteLine(int lineNo)
 void FrmMain::Command5_Click()
 {
     ui::beep();
+    // A stored order's lines stay as stored.
+    if (!mSession.isComposing())
+        return;
     try {
         if (mLineNo == 0) {
             msgbox::show("消去する内容を選択してから、消去ボタンをクリックしてください。", Style::Exclamation,
@@ -547,12 +550,6 @@ void FrmMain::Command5_Click()
         }
         const int deleted = mLineNo;
 
-        if (mSession.lines().at(deleted).name == order::OrderLines::kPointDiscountName) {
-            const qint64 used = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
-            SetPointsUsed((used + mSession.lines().at(deleted).amount()) * numbers::kDecimalScale);
-            mPointDiscountLine = 0;
-        }
-
         // The rows below move up, each with its height; a line under
         // re-edit keeps its place in the list.
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
@@ -562,7 +559,6 @@ void FrmMain::Command5_Click()
 
         if (mNextLineRow >= 2) {
             RecomputeTotals();
-            ComputeOrderPoints();
         } else {
             Text3->setText("0");
             Text4->setText("0");

@@ -54,8 +54,6 @@ private:
 
 void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind)
 {
-    // A birthday bonus granted to the customer shown before goes with them.
-    TakeBackBirthdayBonusOfAnother(customer.id);
     Text24->setText(customer.id);
     Text17->setText(customer.name);
     Text16->setText(customer.kana);
@@ -81,6 +79,9 @@ void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const Q
     Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(customer.ageBand)));
 
     Text14->setText(kind);
+    // The order is for this customer now: the session drops what belonged
+    // to the one shown before.
+    mSession.changeCustomer(CustomerOnPanel(), numbers::ValInt(customer.birthdayFlag.value_or(QString())) == 1);
 }
 
 void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind)
@@ -90,7 +91,7 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
     // customer's, the balance and visits are not known yet.
     Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
     Label11[2]->clear();
-    ResetBalanceBox();
+    ShowCustomerBalance();
 }
 
 void FrmMain::ShowCustomerById()
@@ -184,20 +185,18 @@ void FrmMain::EmptyCustomerBoxes()
     Text12->clear();
     Text27->clear();
     Text31->setText(QString::number(gSettings.defaultGuests));
-    // No points, none used, no birthday bonus.
-    SetOrderPoints({});
-    mBirthdayCustomerNo.clear();
     for (QLabel* l : Label11)
         l->clear();
     ui::setBackColor(Label11[0], customercodes::sexColour(0));
+    // The order is for no customer: no points used, no shares, no bonus.
+    mSession.changeCustomer(CustomerOnPanel(), false);
 }
 
 void FrmMain::ClearCustomerPanel()
 {
     EmptyCustomerBoxes();
     Text11->clear();
-    ResetBalanceBox();
-    mPointDiscountLine = 0;
+    ShowCustomerBalance();
     mCaller = {};
 }
 
@@ -208,7 +207,7 @@ void FrmMain::ResetCustomerPanel()
         EmptyCustomerBoxes();
         for (QLineEdit* t : {Text11, Text20, Text22, Text23})
             t->clear();
-        ResetBalanceBox();
+        ShowCustomerBalance();
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
         // The search results: the customer number in a column of its own
@@ -243,6 +242,11 @@ void FrmMain::Command25_Click()
 {
     AttachCustomerToRow();
     ShowPointTotals();
+}
+
+bool FrmMain::ConfirmDiscardOrder()
+{
+    return msgbox::show("入力中の注文を破棄しますか？", Style::YesNoQuestion, msgbox::kAppTitle, this) == msgbox::Yes;
 }
 
 void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, const QString& kind)
@@ -288,30 +292,45 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
         Text13->clear();
         const bool birthday = numbers::ValInt(c.birthdayFlag.value_or(QString())) == 1;
         Text32->setText(birthday ? "1" : "0");
-        if (birthday)
-            session().setBirthdayPending(true);
-        // The bonus goes to the handed-over customer's share row.
-        if (session().isOpenForBonus())
-            GrantBirthdayBonus(c.id, c.name, reg);
+        // The balance shown is the handed-over customer's own.
+        ShowPointTotals();
+        GrantBirthdayBonus(reg);
     });
     connect(reg, &FrmURec::customerRegistered, this,
             [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
-                FillCustomerPanel(c, kind);
-                Text13->clear();
                 if (mCustomerFormFollowUp == 2) {
+                    // The caller of a logged row: the row takes the customer.
+                    // The order on screen is another one; it goes to the new
+                    // customer only when the operator gives it up.
                     mCustomerFormFollowUp = 0;
                     AttachRegisteredCaller(callerRow, c, kind);
-                } else if (mCustomerFormFollowUp == 1) {
+                    if (!mSession.hasUnstoredLines() || ConfirmDiscardOrder()) {
+                        if (mSession.hasUnstoredLines())
+                            StartNewOrder();
+                        FillCustomerPanel(c, kind);
+                        Text13->clear();
+                        ShowPointTotals();
+                    }
+                    return;
+                }
+                FillCustomerPanel(c, kind);
+                Text13->clear();
+                ShowPointTotals();
+                if (mCustomerFormFollowUp == 1) {
                     Command7->click();
                     mCustomerFormFollowUp = 0;
                 }
             });
     connect(reg, &FrmURec::closed, this, [this] {
         if (mCustomerFormFollowUp == 1) {
-            // Closed without the hand-over: the order is stored without a
-            // customer (the door refuses an order already stored or empty).
-            Command26->click();
+            // Closed without the hand-over: the order is committed as 確定
+            // commits it (into the call row it serves, with the staff
+            // asked); 確定 refuses an order already stored or empty.
             mCustomerFormFollowUp = 0;
+            if (mSession.canCommit() && !mSession.isAwaitingStaff()) {
+                Command7->setEnabled(true);
+                Command7->click();
+            }
         }
     });
     connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);

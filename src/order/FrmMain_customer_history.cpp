@@ -338,6 +338,8 @@ void FrmMain::Command39_Click()
         return;
     FrmACCT* dialog = FrmACCT::instance();
     dialog->setDeliveryRow(key);
+    QObject::disconnect(dialog, &FrmACCT::deliveryStored, this, nullptr);
+    connect(dialog, &FrmACCT::deliveryStored, this, &FrmMain::refreshHistory);
     forms::showOwned(dialog, this);
 }
 
@@ -347,30 +349,40 @@ void FrmMain::List2_DblClick()
     if (r < 1 || r >= List2->Rows() || !HistoryRow(r))
         return;
     try {
-        ClearCustomerPanel();
         const double customer = numbers::Val(List2->TextMatrix(r, hCustomer));
-        if (customer >= 1) {
-            mCustomerNo = int(numbers::RoundHalfEven(customer));
-            ShowCustomerById();
-            CustomerShown();
-        }
         const double amount = numbers::Val(List2->TextMatrix(r, hAmount));
         const QString status = HistoryRow(r)->status;
         const QString kind = HistoryRow(r)->kind;
         const bool callRow = (status.isEmpty() || numbers::Val(status) == 3) && numbers::Val(kind) != 2;
+        // A logged call is taken over: the order on screen gives way to it,
+        // only when the operator gives it up.
+        const bool takeOver = amount == 0 && callRow;
+        if (takeOver && !MayReplaceOrder())
+            return;
+        const bool unregistered = customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前");
+        if (takeOver || !unregistered)
+            ClearCustomerPanel();
+        if (customer >= 1 && (takeOver || !unregistered)) {
+            mCustomerNo = int(numbers::RoundHalfEven(customer));
+            ShowCustomerById();
+            CustomerShown();
+        }
 
-        if (customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前")) {
+        if (unregistered) {
             // An unregistered caller: registration of the caller, whose
             // save attaches the new customer to this row (a stored order
-            // with the points it earned). A call row is taken over; a
-            // stored order is never served.
+            // with the points it earned). A call row is taken over as a
+            // new order; a stored order is never served, and the order on
+            // screen stays as it is.
             const QString number = List2->TextMatrix(r, hPhone);
             const qint64 key = numbers::StrictWhole(List2->TextMatrix(r, hKey));
-            if (amount == 0 && callRow)
+            if (takeOver) {
+                StartNewOrder();
                 ServeCallRow(key, number);
+            }
             if (OpenRegistration(0, 2, key) && !number.isEmpty())
                 FrmURec::instance()->offerPhone(number);
-        } else if (amount == 0 && callRow) {
+        } else if (takeOver) {
             ResetOrderPanel();
             Command7->setEnabled(false);
             // The logged call is taken over: the order fills its row.

@@ -10,7 +10,6 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
-#include "customers/CustomerStore.h"
 #include "order/OrderGrids.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -25,7 +24,6 @@ using msgbox::Style;
 
 namespace {
 
-const QString kDiscountName = QStringLiteral("ポイント割引");
 const QColor kBalanceUsable(255, 192, 192);
 
 } // namespace
@@ -39,21 +37,14 @@ void FrmMain::InitPointList()
     Point_List->setColumns(ordergrid::kPointColumns);
 }
 
-void FrmMain::ComputeOrderPoints()
+order::PointRules FrmMain::PointRulesOfShop()
 {
-    order::OrderPoints p = mSession.points();
-    const qint64 earned = points::EarnedPoints(mSession.lines().amount(), gSettings.pointRate);
-    p.earned = earned + (gSettings.birthdayPointsOn == true && p.birthdayGiven ? gSettings.birthdayPoints : 0);
-    // The points go to the customer shown alone; a sharing is made again.
-    const order::OrderCustomer& c = mSession.customer();
-    p.recipients = {{c.number, c.name.trimmed(), p.earned * points::kScale}};
-    SetOrderPoints(p);
-}
-
-void FrmMain::SetOrderPoints(const order::OrderPoints& p)
-{
-    mSession.setPoints(p);
-    ShowPoints();
+    order::PointRules r;
+    r.rate = gSettings.pointRate;
+    r.taxRate = gSettings.taxRate;
+    r.birthdayOn = gSettings.birthdayPointsOn == true;
+    r.birthdayPoints = gSettings.birthdayPoints;
+    return r;
 }
 
 void FrmMain::ShowPoints()
@@ -73,58 +64,63 @@ void FrmMain::ShowPoints()
 
 void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients)
 {
-    order::OrderPoints p = mSession.points();
-    p.recipients = recipients;
-    SetOrderPoints(p);
-}
-
-void FrmMain::SetPointsUsed(std::optional<qint64> units)
-{
-    order::OrderPoints p = mSession.points();
-    p.usedUnits = units;
-    SetOrderPoints(p);
+    if (!mSession.setShares(recipients))
+        logging::failure(QString("a sharing for another customer or a closed order was dropped"));
 }
 
 void FrmMain::applyPointDiscount(qint64 usedUnits)
 {
-    SetPointsUsed(usedUnits);
-    Command38->click();
+    switch (mSession.usePoints(usedUnits)) {
+    case order::OrderSession::PointsUse::Used:
+        Command38->click();
+        return;
+    case order::OrderSession::PointsUse::NoCustomer:
+        msgbox::show("顧客情報が表示されていない為、ポイントを使用する事が出来ません。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return;
+    case order::OrderSession::PointsUse::AboveBalance:
+        msgbox::show("使用ポイントが現在のポイント（" + Text26->text() + "ポイント）を超えています。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return;
+    case order::OrderSession::PointsUse::NotComposing:
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- balance
 
 void FrmMain::ShowPointTotals()
 {
-    // A bonus granted to a customer no longer shown goes with that customer.
-    TakeBackBirthdayBonusOfAnother(Text24->text());
-
-    ResetBalanceBox();
+    const qint64 customer = mSession.customer().number;
+    if (customer == 0) {
+        ShowCustomerBalance();
+        return;
+    }
     try {
-        const points::PointTotals totals = points::ReadPointTotals(numbers::StrictWhole(Text24->text()));
-        if (!totals.found)
-            throw std::runtime_error("no order-log row of the customer");
-        ShowBalance(totals.balance, QString::number(totals.visits));
+        const points::PointTotals totals = points::ReadPointTotals(customer);
+        // A customer without a counted row has no points yet.
+        ShowBalance(totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString());
     } catch (const std::exception& e) {
         logging::failure(e);
-        // No balance: Text26 keeps its "0"; the visits and the use-points
-        // button stay as they were.
+        // No balance read: none is offered to spend.
+        ShowCustomerBalance();
     }
-    mPointDiscountLine = 0;
 }
 
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
-    Text26->setText(QString::number(balance));
+    mSession.setBalance(mSession.customer().number, balance);
     Label11[2]->setText(visits);
-    const bool usable = balance >= 20;
-    ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
-    Command36->setEnabled(usable);
+    ShowCustomerBalance();
 }
 
-void FrmMain::ResetBalanceBox()
+void FrmMain::ShowCustomerBalance()
 {
-    Text26->setText("0");
-    ui::setBackColor(Text26, ui::scrollBars());
+    const std::optional<qint64> balance = mSession.customer().balance;
+    Text26->setText(QString::number(balance.value_or(0)));
+    const bool usable = balance && *balance >= 20 && mSession.customer().number != 0;
+    ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
+    Command36->setEnabled(usable);
 }
 
 void FrmMain::Command40_Click()
@@ -134,24 +130,22 @@ void FrmMain::Command40_Click()
 
 void FrmMain::CustomerShown()
 {
+    // The order's points follow the customer on their own; the balance and
+    // visits are read for them.
     ShowPointTotals();
-    // The points of the lines entered so far are the new customer's.
-    if (!mSession.lines().isEmpty() && !mSession.isStored()) {
-        ComputeOrderPoints();
-    }
 }
 
 // ---------------------------------------------------------------- using points
 
 void FrmMain::Command36_Click()
 {
-    if (numbers::Val(Text26->text()) < 1)
+    if (mSession.customer().number == 0 || mSession.customer().balance.value_or(0) < 1)
         return;
     FrmKK* pad = FrmKK::instance();
     forms::showOwned(pad, this);
     pad->StartPointsToUse([this] {
         return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
-                                  numbers::DecimalUnits(session().customer().pointBalance)};
+                                  session().customer().balance.value_or(0) * points::kScale};
     });
     connect(pad, &FrmKK::pointsEntered, this, &FrmMain::applyPointDiscount);
 }
@@ -159,41 +153,16 @@ void FrmMain::Command36_Click()
 void FrmMain::Command38_Click()
 {
     try {
-        const int existing = mSession.lines().pointDiscountRow();
-        if (mPointDiscountLine == 0 && existing == 0) {
-            AddPointDiscountLine();
+        if (!mSession.hasPointDiscount()) {
+            mSession.addPointDiscount();
         } else {
             const int answer = msgbox::show("既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
                                             Style::YesNoQuestion, QString(), this);
-            if (answer == msgbox::Yes) {
-                if (existing) {
-                    for (int r = existing; r <= mNextLineRow - 2; ++r)
-                        MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
-                    mSession.removeLine(existing, mEditLineRow);
-                    ShowOrderLines();
-                }
-                if (mNextLineRow >= 2) {
-                    RecomputeTotals();
-                } else {
-                    Text3->setText("0");
-                    Text4->setText("0");
-                    Text19->setText("0");
-                }
-                mPointDiscountLine = 0;
-                AddPointDiscountLine();
-            } else {
-                // The previous discount stays; the amount just typed is taken
-                // back out of the running total, which again equals the
-                // discount lines.
-                qint64 discount = 0;
-                for (const order::OrderLine& l : mSession.lines().lines())
-                    if (l.name == kDiscountName)
-                        discount -= l.amount();
-                SetPointsUsed(discount > 0 ? std::optional<qint64>(discount * points::kScale) : std::nullopt);
-            }
+            if (answer == msgbox::Yes)
+                mSession.addPointDiscount();
+            else
+                mSession.keepPointDiscount();
         }
-        // The discount is a line of the order: the points it earns follow.
-        ComputeOrderPoints();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
@@ -201,92 +170,16 @@ void FrmMain::Command38_Click()
     }
 }
 
-void FrmMain::AddPointDiscountLine()
-{
-    if (mPointDiscountLine != 0)
-        return;
-    try {
-        // The discount never takes the order below 0; the points used are
-        // what the discount takes off.
-        const qint64 others = mSession.lines().totals(gSettings.taxRate).amount;
-        const qint64 typed = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
-        const qint64 used = qMin(typed, qMax<qint64>(0, others));
-        if (used <= 0) {
-            SetPointsUsed(std::nullopt);
-            return;
-        }
-        SetPointsUsed(used * points::kScale);
-
-        mPointDiscountLine = 1;
-        // The discount is no menu item: it has no menu number.
-        order::OrderLine discount;
-        discount.name = kDiscountName;
-        discount.unitPrice = -used;
-        discount.quantity = 1;
-        mSession.addLine(discount);
-        ShowOrderLines();
-        RecomputeTotals();
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("システムエラーの為、ポイント処理を行う事が出来ませんでした。", Style::OkOnly, QString(), this);
-    }
-}
-
 // ---------------------------------------------------------------- birthday
 
-bool FrmMain::GrantBirthdayBonus(const QString& customerNo, const QString& name, QWidget* noticeParent)
+bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 {
-    TakeBackBirthdayBonusOfAnother(customerNo);
-    if (!(mSession.points().birthdayPending && !mSession.points().birthdayGiven && gSettings.birthdayPointsOn == true))
+    if (!mSession.grantBirthdayBonus())
         return false;
-
-    msgbox::show(name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
+    msgbox::show(mSession.customer().name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
                      + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
                  Style::Information, msgbox::kAppTitle, noticeParent);
-    order::OrderPoints p = mSession.points();
-    p.earned += gSettings.birthdayPoints;
-    p.birthdayGiven = true;
-    mBirthdayCustomerNo = customerNo.trimmed();
-    if (!p.recipients.isEmpty()) {
-        p.recipients[0].customerNo = numbers::ValWhole(customerNo);
-        p.recipients[0].name = name;
-        p.recipients[0].units += gSettings.birthdayPoints * points::kScale;
-    }
-    SetOrderPoints(p);
     return true;
-}
-
-void FrmMain::TakeBackBirthdayBonus()
-{
-    order::OrderPoints p = mSession.points();
-    if (!p.birthdayGiven)
-        return;
-    p.earned -= gSettings.birthdayPoints;
-    if (!p.recipients.isEmpty())
-        p.recipients[0].units -= gSettings.birthdayPoints * points::kScale;
-    p.birthdayGiven = false;
-    SetOrderPoints(p);
-    mBirthdayCustomerNo.clear();
-}
-
-void FrmMain::TakeBackBirthdayBonusOfAnother(const QString& customerNo)
-{
-    if (mSession.points().birthdayGiven && !mBirthdayCustomerNo.isEmpty() && customerNo.trimmed() != mBirthdayCustomerNo)
-        TakeBackBirthdayBonus();
-}
-
-void FrmMain::MarkBirthdayPointsUsed()
-{
-    ui::BusyCursor busy;
-    try {
-        const qint64 customer = mSession.customer().number;
-        if (customer != 0)
-            customers::ClearBirthdayFlag(DataFile("SYSTEM.dat"), customer);
-        Text32->setText("0");
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("誕生日フラグを下げる事が出来ませんでした。Bir_PF", Style::Exclamation, msgbox::kAppTitle, this);
-    }
 }
 
 // ---------------------------------------------------------------- sharing
@@ -305,7 +198,7 @@ void FrmMain::Command34_Click()
         QVector<FrmPointAD::Share> rows;
         const int shares = p.shareCount();
         if (shares == 1)
-            rows.append({Text24->text(), mSession.customer().name, QString::number(p.earned)});
+            rows.append({QString::number(mSession.customer().number), mSession.customer().name, QString::number(p.earned)});
         for (int k = 1; shares >= 2 && k <= shares; ++k) {
             const order::PointRecipient& who = p.recipients[k - 1];
             rows.append({who.customerNo != 0 ? QString::number(who.customerNo) : QString(), who.name,
@@ -314,7 +207,11 @@ void FrmMain::Command34_Click()
         FrmPointAD* share = FrmPointAD::instance();
         forms::showOwned(share, this);
         share->Open(QString::number(p.earned), rows);
-        connect(share, &FrmPointAD::sharesDecided, this, [this](const QVector<FrmPointAD::Share>& decided) {
+        // The sharing answers the order that opened it.
+        const quint64 serial = mSession.serial();
+        connect(share, &FrmPointAD::sharesDecided, this, [this, serial](const QVector<FrmPointAD::Share>& decided) {
+            if (serial != mSession.serial())
+                return;
             QVector<order::PointRecipient> recipients;
             for (const FrmPointAD::Share& s : decided)
                 recipients.append({numbers::ValWhole(s.customerNo), s.name, numbers::DecimalUnits(s.points)});
@@ -325,4 +222,3 @@ void FrmMain::Command34_Click()
         msgbox::show("ポイント分配エラー", Style::OkOnly, QString(), this);
     }
 }
-

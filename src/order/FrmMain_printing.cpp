@@ -81,10 +81,10 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     o.room = c.room;
     o.phone = c.phone;
     o.deliveryMemo = c.deliveryMemo;
-    o.pointsBalance = c.pointBalance;
+    o.pointsBalance = QString::number(c.balance.value_or(0));
     const order::OrderPoints& p = mSession.points();
-    o.pointsEarned = QString::number(p.earned);
+    o.pointsEarned = QString::number(mSession.earnedAsStored(r));
     o.pointsUsed = p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString();
-    o.birthdayPointsIncluded = gSettings.birthdayPointsOn == true && p.birthdayPending && p.birthdayGiven;
+    o.birthdayPointsIncluded = r.birthdayBonus > 0;
     return o;
 }

@@ -259,19 +259,11 @@ void FrmMain::Command43_Click(int index)
     pad->Start(FrmKK::Purpose::CustomerSearch, index);
     connect(pad, &FrmKK::customerChosen, this,
             [this, pad](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
-                session().setBirthdayPending(numbers::ValInt(row.birthdayFlag.value_or(QString())) == 1);
                 // The whole panel comes from the chosen customer, so nothing of
-                // the one shown before stays (a birthday bonus granted to them
-                // goes back); the second telephone is the customer's own.
+                // the one shown before stays (the session drops their points
+                // and bonus); the second telephone is the customer's own.
                 ShowHandedOverCustomer(row, "1");
                 ShowBalance(pointBalance, visitCount);
-                if (!session().isOpenForBonus())
-                    return;
-                if (!GrantBirthdayBonus(row.id, row.name, pad) && !session().points().recipients.isEmpty()) {
-                    order::OrderPoints p = session().points();
-                    p.recipients[0].customerNo = numbers::ValWhole(row.id);
-                    p.recipients[0].name = row.name;
-                    SetOrderPoints(p);
-                }
+                GrantBirthdayBonus(pad);
             });
 }

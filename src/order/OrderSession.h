@@ -4,10 +4,18 @@
 // committing, stored). The order screen shows it and asks it to change; the
 // session tells the screens what changed. A stored session is never stored
 // again: a new order starts a new session (start()).
+//
+// The session keeps the order whole whatever the screens do in whatever
+// order: the points used, the discount line, the shares and the birthday
+// bonus belong to the customer they were entered for and go when the
+// customer changes; the points earned always follow the lines and the
+// customer; a staff member chosen for an earlier session, or after the
+// session stopped waiting, is dropped; lines of a stored order never change.
 #pragma once
 
 #include "order/OrderLines.h"
 #include "order/OrderStore.h"
+#include "shared/Numbers.h"
 
 #include <QObject>
 #include <QString>
@@ -43,7 +51,7 @@ struct OrderCustomer {
     QString area;
     qint64 kind = 0;   // CustomerKind
     QString deliveryMemo;
-    QString pointBalance; // the customer's point balance as shown
+    std::optional<qint64> balance; // whole points before this order; empty: not read yet
 
     bool operator==(const OrderCustomer&) const = default;
 };
@@ -63,12 +71,20 @@ struct OrderPoints {
     qint64 earned = 0;       // the points the order gives its customer, bonus included
     QVector<PointRecipient> recipients;
     std::optional<qint64> usedUnits; // points spent as a discount on this order; none typed: empty
-    bool birthdayPending = false; // the customer shown has a birthday bonus due
-    bool birthdayGiven = false;   // the bonus is in the points shown
+    bool birthdayPending = false; // the order's customer has a birthday bonus due
+    bool birthdayGiven = false;   // the bonus is in the points earned
 
     // Recipients beyond the customer: the shares stored with the order.
     int shareCount() const { return int(recipients.size()); }
     bool operator==(const OrderPoints&) const = default;
+};
+
+// The shop's point rules the session computes with.
+struct PointRules {
+    numbers::Decimal rate;       // points per yen
+    numbers::Decimal taxRate;    // percent, for the total a discount may take off
+    bool birthdayOn = false;
+    qint64 birthdayPoints = 0;   // whole points of the bonus
 };
 
 class OrderSession : public QObject {
@@ -110,45 +126,107 @@ public:
 
     // ---- lines
     const OrderLines& lines() const { return m_lines; }
+    // Lines change only while the order is composing: otherwise these
+    // refuse (0 / false) and nothing changes. The points earned follow.
     int addLine(const OrderLine& line);
-    void replaceLine(int row, const OrderLine& line);
-    void incrementLine(int row);
-    void removeLine(int row, int& editRow);
+    bool replaceLine(int row, const OrderLine& line);
+    bool incrementLine(int row);
+    bool removeLine(int row, int& editRow);
 
     PendingLine& pending() { return m_pending; }
     const PendingLine& pending() const { return m_pending; }
 
     // ---- customer
     const OrderCustomer& customer() const { return m_customer; }
-    void setCustomer(const OrderCustomer& c);
+    // The order is for another customer (or none): the points used, the
+    // discount line, the shares and a bonus go; the bonus is pending only
+    // when birthdayDue (the new customer's flag) and the order is open for
+    // it; the points earned are the new customer's. The balance is the
+    // customer's as given (empty until read). A stored order keeps its
+    // points: only what the panel shows changes.
+    void changeCustomer(const OrderCustomer& c, bool birthdayDue);
+    // The customer's details as typed on the panel (name, address, phone,
+    // memo, area, kind); the number, the balance and the points stay.
+    // Ignored when c names another customer than the order's.
+    void editCustomerDetails(const OrderCustomer& c);
+    // The balance read for customerNo; ignored when the order is no longer
+    // for that customer.
+    void setBalance(qint64 customerNo, qint64 balance);
 
     // ---- points
+    void setRules(const PointRules& rules);
+    const PointRules& rules() const { return m_rules; }
     const OrderPoints& points() const { return m_points; }
-    void setPoints(const OrderPoints& p);
-    void setBirthdayPending(bool pending);
-    void setBirthdayGiven(bool given);
+    enum class PointsUse { Used, NotComposing, NoCustomer, AboveBalance };
+    // The order uses units points in all (the discount line follows through
+    // addPointDiscount): only for a customer and within their balance.
+    PointsUse usePoints(qint64 units);
+    // Whether a point-discount line is among the lines.
+    bool hasPointDiscount() const;
+    // The discount line of the points used: it never takes the order below
+    // 0; the points used become what it takes off (none when nothing). An
+    // existing discount line is replaced. Gives the points taken off.
+    qint64 addPointDiscount();
+    // The discount line and the points used go.
+    void dropPointDiscount();
+    // The points used go back to what the discount line on the order takes off.
+    void keepPointDiscount();
+    // The points earned as the store kept them: without a bonus the store
+    // did not give (another counter gave it first).
+    qint64 earnedAsStored(const OrderRecord& stored) const;
+    // Grants the pending birthday bonus: true when it was pending and not
+    // yet given (the screen then tells the operator).
+    bool grantBirthdayBonus();
+    // The sharing screen's 決定: the recipients as it showed them, the
+    // order's customer first. Refused (false, nothing changes) when the
+    // first is not the order's customer or the order is not composing.
+    bool setShares(const QVector<PointRecipient>& recipients);
 
     // ---- the row a commit writes
     const CommitTarget& target() const { return m_target; }
     void serveCall(const CommitTarget& target);
+    // Unstored lines are on screen: replacing the order loses them.
+    bool hasUnstoredLines() const { return m_state == State::Composing && !m_lines.isEmpty(); }
+    // Whether another order may replace this one (a call taken over): not
+    // once a commit has begun (the staff dialog is open, or it is storing).
+    bool isReplaceable() const { return m_state != State::Committing && !m_awaitingStaff; }
 
-    // ---- staff, type, guests
+    // ---- staff, type, guests: each belongs to this session
     const QString& staff() const { return m_staff; }
-    void setStaff(const QString& name) { m_staff = name; }
+    // The commit asks for the staff member: gives the ticket the answer
+    // must carry.
+    quint64 askStaff();
+    bool isAwaitingStaff() const { return m_awaitingStaff; }
+    // The commit has asked for the staff member once: a commit after the
+    // dialog closed without a choice stores without staff.
+    bool staffAsked() const { return m_staffAsked; }
+    // The staff dialog's choice for ticket: taken only while this session
+    // waits for it; false (dropped) otherwise.
+    bool chooseStaff(quint64 ticket, const QString& name);
+    // The staff dialog closed without a choice for ticket.
+    void staffDialogClosed(quint64 ticket);
     int orderType() const { return m_orderType; }
-    void setOrderType(int type) { m_orderType = type; }
+    // The order type chosen for the session serial (the dialog's opener);
+    // dropped when another session is on screen or this one is stored.
+    bool chooseOrderType(quint64 serial, int type);
     qint64 guests() const { return m_guests; }
-    void setGuests(qint64 n) { m_guests = n; }
+    void setGuests(qint64 n);
 
 signals:
     void started();
     void linesChanged();
     void customerChanged();
     void pointsChanged();
+    void guestsChanged();
     void stateChanged(order::OrderSession::State state);
 
 private:
     void setState(State s);
+    void setPoints(const OrderPoints& p);
+    // The points earned from the lines (bonus included) go to the customer
+    // alone; a sharing is made again.
+    void recomputeEarned();
+    void linesEdited();
 
     quint64 m_serial = 0;
     State m_state = State::Composing;
@@ -161,6 +239,9 @@ private:
     QString m_staff;
     int m_orderType = 5;
     qint64 m_guests = 0;
+    bool m_awaitingStaff = false;
+    bool m_staffAsked = false;
+    PointRules m_rules;
 };
 
 } // namespace order

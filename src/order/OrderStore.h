@@ -71,7 +71,8 @@ struct OrderRecord {
     qint64 guests = 0;
     qint64 total = 0;      // yen, as the screen shows it
     qint64 pointsUsed = 0;
-    qint64 pointsEarned = 0; // by the customer shown
+    qint64 pointsEarned = 0; // by the customer shown, the birthday bonus included
+    qint64 birthdayBonus = 0; // the birthday bonus within pointsEarned
     QVector<PointShare> shares;
 
     OrderLines lines;

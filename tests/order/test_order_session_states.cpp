@@ -69,8 +69,8 @@ TEST(OrderSession, AStoredSessionStaysStoredUntilANewOneStarts)
     QSignalSpy states(&s, &OrderSession::stateChanged);
     s.addLine(line("餃子", 350));
     s.serveCall({12, "0221"});
-    s.setStaff("高橋");
-    s.setOrderType(2);
+    ASSERT_TRUE(s.chooseStaff(s.askStaff(), "高橋"));
+    ASSERT_TRUE(s.chooseOrderType(s.serial(), 2));
     ASSERT_TRUE(s.beginCommit());
     s.markStored();
     EXPECT_TRUE(s.isStored());
@@ -101,14 +101,16 @@ TEST(OrderSession, TheRecordCarriesTheCustomerThePointsAndTheShares)
     c.room = "503";
     c.area = " 青葉 ";
     c.kind = 1;
-    s.setCustomer(c);
+    c.balance = 100;
+    order::PointRules rules;
+    rules.rate = numbers::Decimal::fromText("0.1");
+    s.setRules(rules);
+    s.changeCustomer(c, false);
     s.addLine(line("餃子", 350));
     s.incrementLine(1);
-    order::OrderPoints p;
     const qint64 unit = numbers::kDecimalScale;
-    p.usedUnits = 20 * unit;
-    p.recipients = {{7, "佐藤", 40 * unit}, {8, "高田", 15 * unit}};
-    s.setPoints(p);
+    ASSERT_EQ(s.usePoints(20 * unit), OrderSession::PointsUse::Used);
+    ASSERT_TRUE(s.setShares({{7, "佐藤", 40 * unit}, {8, "高田", 15 * unit}}));
     s.setGuests(3);
 
     const order::OrderRecord r = s.record();

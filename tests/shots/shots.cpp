@@ -145,11 +145,17 @@ TEST_F(OrderScreen, Picture)
     category(Ramen);
     item(3);
     modifier(3);
-    f->Text24->setText("1");
-    f->Text17->setText("佐藤 花子");
-    f->Text33->setText("中区1-1");
+    // Customer 1 through the phone search, 50 of their points used and
+    // a share of the points for customer 3.
+    f->Text22->setText("0222111234");
+    f->Command19->click();
+    f->ShowBalance(110, "3");
     f->Text12->setText("辛め\n麺固め\n葱抜き");
     f->Text27->setText("裏口");
+    f->applyPointDiscount(50 * numbers::kDecimalScale);
+    const qint64 earned = f->session().points().earned;
+    f->session().setShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
+                            {3, "高田　由美", 20 * numbers::kDecimalScale}});
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
 }

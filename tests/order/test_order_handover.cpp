@@ -1,0 +1,353 @@
+// The order on screen as busy staff hand it around: whatever screen changes
+// the customer, takes a call over or opens registration, and in whatever
+// order, the points used, the shares and the birthday bonus follow the
+// customer they were entered for, an order on screen is dropped only when
+// the operator gives it up, and a staff choice reaches only the order that
+// asked for it. Driven through the real screens of the sample shop.
+#include "customer_panel/FrmKK.h"
+#include "customers/FrmURec.h"
+#include "order/FrmACCT.h"
+#include "order/FrmCall.h"
+#include "order/OrderScreen.h"
+#include "customer_panel/Points.h"
+#include "shared/Amounts.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QTest>
+
+using namespace ordertest;
+using namespace Module1;
+
+namespace {
+
+constexpr int kDigit0 = 29; // the touch pad's 0 key; 1 to 9 follow
+
+class HandOverTest : public CommitScreenTest {
+protected:
+    void SetUp() override
+    {
+        CommitScreenTest::SetUp();
+        // 10 yen earn a point; a birthday bonus of 100 points.
+        gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        gSettings.birthdayPointsOn = true;
+        gSettings.birthdayPoints = 100;
+        // The sample shop's day is the test's day.
+        const QString day = testNow().date().toString("yyyy/MM/dd");
+        exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
+        exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
+        f->Command6->click(); // the day history read again
+        f->Command4->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+
+    // The touch pad's number search hands the customer over.
+    void cust(int n)
+    {
+        f->Command43[0]->click();
+        FrmKK* k = FrmKK::instance();
+        k->Label1[1]->setText(QString::number(n));
+        k->Command1->click();
+        forms::flushUnloaded();
+        ASSERT_EQ(f->Text24->text(), QString::number(n));
+    }
+    // The points pad: n points used.
+    void pts(int n)
+    {
+        ASSERT_TRUE(f->Command36->isEnabled());
+        f->Command36->click();
+        FrmKK* k = FrmKK::instance();
+        for (QChar d : QString::number(n))
+            k->Bt[size_t(kDigit0 + d.digitValue())]->click();
+        k->Command1->click();
+        forms::flushUnloaded();
+    }
+    void chooseStaff(int button = 0)
+    {
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[size_t(button)]->click();
+        forms::flushUnloaded();
+    }
+    void commit()
+    {
+        tap(f->Command7);
+        chooseStaff();
+    }
+    // A typed call through the main menu; its window.
+    FrmCall* call(const QString& number)
+    {
+        FrmStart* start = FrmStart::instance();
+        start->Text1->setText(number);
+        QTest::keyClick(start->Text1, Qt::Key_Return);
+        return FrmCall::inSlot(0);
+    }
+    // The day history's row of the order-log key (its first column).
+    int historyRow(qint64 key) const
+    {
+        for (int r = 1; r < f->List2->Rows(); ++r)
+            if (f->List2->TextMatrix(r, 0) == QString::number(key))
+                return r;
+        return 0;
+    }
+    void doubleClickHistory(qint64 key)
+    {
+        const int r = historyRow(key);
+        ASSERT_GT(r, 0);
+        f->List2->clickCell(r, 5);
+        f->List2->doubleClickCell(r, 5);
+        forms::flushUnloaded();
+    }
+
+    qint64 lastUseId() const { return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong(); }
+    QVariant use(qint64 id, const QString& field) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    }
+    qint64 balance(qint64 customer) const { return points::ReadPointTotals(customer).balance; }
+    qint64 rows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(); }
+};
+
+// Points used for one customer never go with the order to another.
+TEST_F(HandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
+{
+    cust(1);
+    ASSERT_EQ(f->Text26->text(), "110");
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+    pts(50);
+    ASSERT_EQ(f->Label15->text(), "50");
+    ASSERT_EQ(f->session().lines().amount(), price - 50);
+
+    cust(4);
+    EXPECT_EQ(f->Label15->text(), "");
+    EXPECT_EQ(f->session().lines().size(), 1); // the discount line went
+    EXPECT_EQ(f->Text19->text(), amounts::Grouped(price));
+    EXPECT_EQ(f->Text26->text(), "0");
+    EXPECT_FALSE(f->Command36->isEnabled());
+    commit();
+
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 4);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), price);
+    EXPECT_EQ(balance(4), points::EarnedPoints(price, gSettings.pointRate));
+    EXPECT_EQ(balance(1), 110);
+}
+
+// A stored order's row double-clicked in the history shows its customer:
+// the points used for the customer before go with the discount line.
+TEST_F(HandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+    pts(50);
+    doubleClickHistory(5); // 鈴木　一郎's stored order
+    ASSERT_EQ(f->Text24->text(), "2");
+    commit();
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 2);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), price); // no discount line stored
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 1);
+}
+
+// Registration hands over its customer with their own balance.
+TEST_F(HandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    tap(f->Command12); // 顧客登録
+    FrmURec* reg = FrmURec::instance();
+    reg->Text17->setText("新田　亮");
+    reg->Text16->setText("ニッタリョウ");
+    reg->Text15->setText("0229990000");
+    reg->Command3[9]->click();
+    forms::flushUnloaded();
+    ASSERT_NE(f->Text24->text(), "1");
+    EXPECT_EQ(f->Text26->text(), "0");
+    EXPECT_FALSE(f->Command36->isEnabled());
+    EXPECT_EQ(f->session().customer().balance.value_or(-1), 0);
+    EXPECT_EQ(f->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::AboveBalance);
+
+    // 詳細 of customer 1, customer 4 chosen meanwhile, 詳細 saved unchanged:
+    // customer 1 comes back with customer 1's balance.
+    cust(1);
+    tap(f->Command23);
+    cust(4);
+    FrmURec::instance()->Command3[9]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->Text26->text(), "110");
+}
+
+// A call taken over while lines are on screen asks first; No keeps the
+// order and the call keeps its window; after 確定 nothing replaces it.
+TEST_F(HandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+
+    FrmCall* c = call("0227778888");
+    ASSERT_NE(c, nullptr);
+    msgbox::scriptAnswer(msgbox::No);
+    tap(c->Command2);
+    forms::flushUnloaded();
+    EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
+    EXPECT_EQ(FrmCall::inSlot(0), c); // the call keeps its window
+    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->session().lines().amount(), price);
+    EXPECT_FALSE(f->CommitTarget().servesCall());
+
+    // 確定 pressed, the staff dialog open: the call is not taken over.
+    tap(f->Command7);
+    ASSERT_TRUE(FrmACCT::loaded());
+    msgbox::clearShown();
+    tap(c->Command2);
+    EXPECT_EQ(FrmCall::inSlot(0), c);
+    EXPECT_EQ(f->Text24->text(), "1");
+    chooseStaff();
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), price);
+
+    // Stored: the call is taken over without a question, as a new order
+    // with the default guests.
+    msgbox::clearShown();
+    f->Text31->setText("4");
+    tap(c->Command2);
+    forms::flushUnloaded();
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    EXPECT_TRUE(f->session().lines().isEmpty());
+    EXPECT_TRUE(f->CommitTarget().servesCall());
+    EXPECT_EQ(f->Text31->text(), "1");
+    EXPECT_EQ(f->session().guests(), 1);
+}
+
+// Yes gives the order up: the caller's order starts empty, the earlier
+// order's staff choice cannot reach it.
+TEST_F(HandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    tap(f->Command7);
+    ASSERT_TRUE(FrmACCT::loaded());
+    f->Command4->click(); // 全てクリア while the dialog is open
+    addItem(Drinks, 0);
+    const qint64 before = rows();
+    chooseStaff(); // the choice was for the order cleared away
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(f->session().isComposing());
+    EXPECT_TRUE(f->session().staff().isEmpty());
+    EXPECT_TRUE(f->Command7->isEnabled());
+}
+
+// Double-clicking a call row asks before dropping the order on screen; the
+// unregistered caller's row never gets the order composed for customer 1.
+TEST_F(HandOverTest, AHistoryCallRowTakenOverAsksFirst)
+{
+    FrmCall* c = call("0227778888");
+    ASSERT_NE(c, nullptr);
+    tap(c->Command1); // logged only
+    forms::flushUnloaded();
+    const qint64 callRow = lastUseId();
+
+    cust(1);
+    addItem(Ramen, 0);
+    msgbox::scriptAnswer(msgbox::No);
+    doubleClickHistory(callRow);
+    EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
+    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_FALSE(f->CommitTarget().servesCall());
+    commit();
+    EXPECT_EQ(use(callRow, "USETAX").toLongLong(), 0); // still the call
+    EXPECT_EQ(use(lastUseId(), "USENO").toLongLong(), 1);
+    EXPECT_GT(use(lastUseId(), "USEPOI").toLongLong(), 0);
+}
+
+// Registering the caller of a stored order from its history row gives them
+// that order; the order on screen stays customer 1's unless given up.
+TEST_F(HandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAlone)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+    doubleClickHistory(3); // the counter order without a customer
+    ASSERT_TRUE(FrmURec::loaded());
+    EXPECT_EQ(f->Text24->text(), "1");
+    FrmURec* reg = FrmURec::instance();
+    reg->Text17->setText("新田　亮");
+    reg->Text16->setText("ニッタリョウ");
+    reg->Text15->setText("0229990000");
+    msgbox::scriptAnswer(msgbox::No);
+    reg->Command3[9]->click();
+    forms::flushUnloaded();
+
+    const qint64 newCustomer = use(3, "USENO").toLongLong();
+    EXPECT_GT(newCustomer, 6); // the stored row took the new customer
+    EXPECT_EQ(f->Text24->text(), "1");
+    commit();
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), points::EarnedPoints(price, gSettings.pointRate));
+}
+
+// A bonus pending for one customer is not given to the next one chosen.
+TEST_F(HandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    addItem(Ramen, 0);
+    const qint64 earned = f->session().points().earned;
+    cust(2);
+    ASSERT_EQ(f->session().points().earned, earned + 100);
+    cust(4);
+    EXPECT_EQ(f->session().points().earned, earned);
+    EXPECT_FALSE(f->session().points().birthdayPending);
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), earned);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
+}
+
+// Closing registration opened by 全てクリア's follow-up commits as 確定
+// does: into the call row the order serves, with the staff asked.
+TEST_F(HandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
+{
+    tap(f->Command12); // registration open when the call comes
+    FrmCall* c = call("0227778888");
+    ASSERT_NE(c, nullptr);
+    tap(c->Command2);
+    forms::flushUnloaded();
+    const qint64 callRow = f->CommitTarget().callRowId;
+    ASSERT_NE(callRow, 0);
+    addItem(Ramen, 0);
+    const qint64 before = rows();
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec::instance()->Command2->click(); // 閉じる
+    forms::flushUnloaded();
+    ASSERT_TRUE(FrmACCT::loaded()); // the staff is asked
+    chooseStaff();
+    EXPECT_EQ(rows(), before); // no row of its own
+    EXPECT_EQ(use(callRow, "USEJUB").toLongLong(), 0);
+    EXPECT_FALSE(use(callRow, "USEACC").toString().isEmpty());
+    EXPECT_GT(use(callRow, "USETAX").toLongLong(), 0);
+}
+
+// A stored order's lines stay as stored: +1 and 消去 are refused.
+TEST_F(HandOverTest, AStoredOrdersLinesDoNotChange)
+{
+    addItem(Ramen, 0);
+    commit();
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 amount = f->session().lines().amount();
+    f->MList1->clickCell(1, 1);
+    f->Command31->click();
+    f->Command5->click();
+    EXPECT_EQ(f->session().lines().size(), 1);
+    EXPECT_EQ(f->session().lines().amount(), amount);
+    EXPECT_EQ(f->MList1->Rows(), 2);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The order session's money rules without widgets: whatever way the order's
+// customer changes and whatever the points stood at, the points used, the
+// discount line, the shares and the birthday bonus belong to the customer
+// they were entered for; points are used only within that customer's
+// balance; staff and type answer only the session that asked.
+#include "order/OrderSession.h"
+#include "shared/Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using order::OrderSession;
+constexpr qint64 kUnit = numbers::kDecimalScale;
+
+order::OrderLine line(const QString& name, qint64 price)
+{
+    order::OrderLine l;
+    l.name = name;
+    l.unitPrice = price;
+    l.menuNumber = 1;
+    return l;
+}
+
+order::OrderCustomer customer(qint64 number, qint64 balance)
+{
+    order::OrderCustomer c;
+    c.number = number;
+    c.name = "客" + QString::number(number);
+    c.balance = balance;
+    return c;
+}
+
+// 10 yen earn a point; the birthday bonus is 100 points.
+void shopRules(OrderSession& s)
+{
+    order::PointRules r;
+    r.rate = numbers::Decimal::fromText("0.1");
+    r.taxRate = numbers::Decimal::fromText("10");
+    r.birthdayOn = true;
+    r.birthdayPoints = 100;
+    s.setRules(r);
+}
+
+// Customer 1 (110 points, birthday due) with a line of 1,000 yen, then the
+// points state of the case.
+enum class PointsState { None, Used, Shared, BonusPending, BonusGiven };
+
+OrderSession* sessionIn(PointsState state)
+{
+    auto* s = new OrderSession;
+    shopRules(*s);
+    s->start(1);
+    s->changeCustomer(customer(1, 110), state == PointsState::BonusPending || state == PointsState::BonusGiven);
+    s->addLine(line("味噌ラーメン", 1000));
+    switch (state) {
+    case PointsState::Used:
+        EXPECT_EQ(s->usePoints(50 * kUnit), OrderSession::PointsUse::Used);
+        EXPECT_EQ(s->addPointDiscount(), 50);
+        break;
+    case PointsState::Shared:
+        EXPECT_TRUE(s->setShares({{1, "客1", 60 * kUnit}, {2, "客2", 40 * kUnit}}));
+        break;
+    case PointsState::BonusGiven:
+        EXPECT_TRUE(s->grantBirthdayBonus());
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+struct Change {
+    const char* name;
+    std::optional<order::OrderCustomer> to; // empty: no customer (cleared, deleted)
+    bool birthdayDue;
+};
+
+TEST(OrderSessionRules, EveryChangeOfCustomerLeavesOnlyTheNewCustomersPoints)
+{
+    const Change changes[] = {
+        {"another customer", customer(4, 0), false},
+        {"another customer whose birthday is due", customer(4, 0), true},
+        {"no customer", std::nullopt, false},
+    };
+    const PointsState states[] = {PointsState::None, PointsState::Used, PointsState::Shared,
+                                  PointsState::BonusPending, PointsState::BonusGiven};
+    for (const Change& c : changes) {
+        for (PointsState state : states) {
+            SCOPED_TRACE(std::string(c.name) + " from state " + std::to_string(int(state)));
+            std::unique_ptr<OrderSession> s(sessionIn(state));
+            s->changeCustomer(c.to.value_or(order::OrderCustomer{}), c.birthdayDue);
+
+            const order::OrderPoints& p = s->points();
+            EXPECT_FALSE(p.usedUnits);
+            EXPECT_FALSE(s->hasPointDiscount());
+            EXPECT_EQ(s->lines().size(), 1);
+            EXPECT_FALSE(p.birthdayGiven);
+            EXPECT_EQ(p.birthdayPending, c.to.has_value() && c.birthdayDue);
+            // The lines' 100 points, to the new customer alone.
+            EXPECT_EQ(p.earned, 100);
+            ASSERT_EQ(p.recipients.size(), 1);
+            EXPECT_EQ(p.recipients[0].customerNo, c.to ? c.to->number : 0);
+            EXPECT_EQ(p.recipients[0].units, 100 * kUnit);
+            const order::OrderRecord r = s->record();
+            EXPECT_EQ(r.pointsUsed, 0);
+            EXPECT_TRUE(r.shares.isEmpty());
+            EXPECT_EQ(r.birthdayBonus, 0);
+            EXPECT_EQ(r.total, 1000);
+        }
+    }
+}
+
+TEST(OrderSessionRules, TheSameCustomerShownAgainKeepsTheOrdersPoints)
+{
+    std::unique_ptr<OrderSession> s(sessionIn(PointsState::Used));
+    order::OrderCustomer again = customer(1, 110);
+    again.balance.reset(); // as the panel has it, before the balance is read
+    s->changeCustomer(again, true);
+    EXPECT_EQ(s->record().pointsUsed, 50);
+    EXPECT_TRUE(s->hasPointDiscount());
+    EXPECT_EQ(s->customer().balance, 110);
+}
+
+TEST(OrderSessionRules, PointsAreUsedOnlyForACustomerAndWithinTheirBalance)
+{
+    struct Case {
+        const char* name;
+        std::optional<order::OrderCustomer> who;
+        qint64 points;
+        OrderSession::PointsUse result;
+    } cases[] = {
+        {"no customer", std::nullopt, 10, OrderSession::PointsUse::NoCustomer},
+        {"balance not read", [] { auto c = customer(1, 0); c.balance.reset(); return c; }(), 10,
+         OrderSession::PointsUse::AboveBalance},
+        {"above the balance", customer(1, 110), 111, OrderSession::PointsUse::AboveBalance},
+        {"the whole balance", customer(1, 110), 110, OrderSession::PointsUse::Used},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        shopRules(s);
+        s.start(1);
+        if (c.who)
+            s.changeCustomer(*c.who, false);
+        s.addLine(line("餃子", 350));
+        EXPECT_EQ(s.usePoints(c.points * kUnit), c.result);
+        EXPECT_EQ(s.points().usedUnits.has_value(), c.result == OrderSession::PointsUse::Used);
+    }
+}
+
+TEST(OrderSessionRules, TheDiscountNeverTakesTheOrderBelowNothingAndGoesWithItsLine)
+{
+    OrderSession s;
+    shopRules(s);
+    s.start(1);
+    s.changeCustomer(customer(1, 500), false);
+    s.addLine(line("餃子", 350));
+    ASSERT_EQ(s.usePoints(400 * kUnit), OrderSession::PointsUse::Used);
+    EXPECT_EQ(s.addPointDiscount(), 350);
+    EXPECT_EQ(s.record().pointsUsed, 350);
+    EXPECT_EQ(s.lines().amount(), 0);
+    EXPECT_FALSE(s.incrementLine(s.lines().pointDiscountRow())); // a second discount of the same points
+
+    int editRow = 0;
+    ASSERT_TRUE(s.removeLine(s.lines().pointDiscountRow(), editRow));
+    EXPECT_FALSE(s.points().usedUnits);
+    EXPECT_EQ(s.record().pointsUsed, 0);
+}
+
+TEST(OrderSessionRules, ABonusIsGrantedOnceAndOnlyToTheCustomerWhoseBirthdayIsDue)
+{
+    OrderSession s;
+    shopRules(s);
+    s.start(1);
+    s.changeCustomer(customer(1, 0), false);
+    s.addLine(line("餃子", 350));
+    EXPECT_FALSE(s.grantBirthdayBonus()); // not due
+    s.changeCustomer(customer(2, 0), true);
+    EXPECT_TRUE(s.grantBirthdayBonus());
+    EXPECT_FALSE(s.grantBirthdayBonus());
+    EXPECT_EQ(s.points().earned, 35 + 100);
+    EXPECT_EQ(s.record().birthdayBonus, 100);
+    EXPECT_EQ(s.record().pointsEarned, 135);
+
+    s.setFromCallWindow(); // a call window's order gets no bonus
+    s.changeCustomer(customer(3, 0), true);
+    EXPECT_FALSE(s.points().birthdayPending);
+    EXPECT_FALSE(s.grantBirthdayBonus());
+}
+
+TEST(OrderSessionRules, SharesAreTakenOnlyForTheOrdersCustomerAsShownAndGoWithNewLines)
+{
+    std::unique_ptr<OrderSession> s(sessionIn(PointsState::None));
+    EXPECT_FALSE(s->setShares({{2, "客2", 100 * kUnit}}));                       // not the order's customer first
+    EXPECT_TRUE(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}));
+    EXPECT_TRUE(s->setShares({{1, "客1", 100 * kUnit}}));                        // the share removed again
+    const order::OrderRecord r = s->record();
+    EXPECT_EQ(r.pointsEarned, 100);
+    EXPECT_TRUE(r.shares.isEmpty());
+
+    EXPECT_TRUE(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}));
+    s->addLine(line("餃子", 350)); // new lines: the points are made again for the customer
+    EXPECT_EQ(s->points().recipients.size(), 1);
+    EXPECT_EQ(s->record().pointsEarned, 135);
+}
+
+TEST(OrderSessionRules, AStaffChoiceOrOrderTypeReachesOnlyTheSessionThatAskedWhileItWaits)
+{
+    OrderSession s;
+    s.start(1);
+    s.addLine(line("餃子", 350));
+    const quint64 ticket = s.askStaff();
+    EXPECT_FALSE(s.isReplaceable());
+    const quint64 old = s.serial();
+    s.start(2); // 全てクリア, or a call taken over
+    EXPECT_EQ(s.guests(), 2);
+    EXPECT_FALSE(s.chooseStaff(ticket, "高橋"));
+    EXPECT_FALSE(s.chooseOrderType(old, 2));
+    EXPECT_TRUE(s.staff().isEmpty());
+    EXPECT_EQ(s.orderType(), 5);
+
+    const quint64 mine = s.askStaff();
+    s.staffDialogClosed(mine);
+    EXPECT_FALSE(s.chooseStaff(mine, "高橋")); // the dialog closed: nobody waits
+    EXPECT_TRUE(s.chooseStaff(s.askStaff(), "佐藤"));
+    EXPECT_EQ(s.staff(), "佐藤");
+}
+
+TEST(OrderSessionRules, AStoredOrdersLinesAndPointsDoNotChange)
+{
+    std::unique_ptr<OrderSession> s(sessionIn(PointsState::Used));
+    ASSERT_TRUE(s->beginCommit());
+    s->markStored();
+    int editRow = 0;
+    EXPECT_EQ(s->addLine(line("餃子", 350)), 0);
+    EXPECT_FALSE(s->incrementLine(1));
+    EXPECT_FALSE(s->removeLine(1, editRow));
+    s->changeCustomer(customer(4, 0), false);
+    EXPECT_EQ(s->record().pointsUsed, 50);
+    EXPECT_EQ(s->lines().size(), 2);
+}
+
+} // namespace
