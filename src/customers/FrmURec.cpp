@@ -320,7 +320,7 @@ void FrmURec::Form_QueryUnload()
 
 FrmURec* FrmURec::openFor(QWidget* owner, Mode mode)
 {
-    if (mode == Mode::New && loaded() && !instance()->StartNewCustomer()) {
+    if (loaded() && !(mode == Mode::New ? instance()->StartNewCustomer() : instance()->GiveUpTyping())) {
         forms::showOwned(instance(), owner);
         return nullptr;
     }
@@ -364,7 +364,6 @@ void FrmURec::FillCustomerCombos()
     Combo1->setEditText(QString());
     mLoadedSnapshot.clear();
     mLoaded.reset();
-    mShown = {};
 
     Combo1->clear();
     for (int code = 1; code <= 18; ++code)
@@ -384,6 +383,7 @@ void FrmURec::FillCustomerCombos()
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
+    mShown = boxes();
 }
 
 void FrmURec::Command16_Click(int)
@@ -478,6 +478,17 @@ bool FrmURec::IsEdited() const
 void FrmURec::offerSecondPhone(const QString& number)
 {
     Text34->setText(number);
+}
+
+bool FrmURec::IsTyped() const
+{
+    return boxes() != mShown;
+}
+
+bool FrmURec::GiveUpTyping()
+{
+    return !IsTyped()
+        || msgbox::show("入力中の顧客情報を破棄しますか？", Style::YesNoQuestion, QString(), this) == msgbox::Yes;
 }
 
 bool FrmURec::StartNewCustomer()
