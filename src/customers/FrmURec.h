@@ -27,6 +27,9 @@
 #include <array>
 #include <optional>
 
+class FrmBill;
+class FrmKeyB;
+
 class FrmURec : public QWidget, public DefaultInstance<FrmURec> {
     Q_OBJECT
 public:
@@ -154,6 +157,13 @@ public:
     void TakeBuilding(const QString& name, const QString& memo, bool listed);
     // A template chosen in the memo picker, added to the memo.
     void AddMemoTemplate(const QString& caption);
+    // Shows the screen keyboard, owned by the form, for the field code
+    // names; its text comes back to TakeTypedText.
+    FrmKeyB* StartKeyboard(int code);
+    // What the keyboard hands back: the text for the field code names.
+    void TakeTypedText(int code, const QString& text);
+    // The memo picker's empty template: the keyboard on the memo.
+    void TypeMemo();
 
 signals:
     // A new customer was stored (or a customer picked in the result list was
@@ -174,7 +184,7 @@ protected:
 private:
     void buildControls();
     void openAddressPicker();
-    void openBuildingPicker();
+    FrmBill* openBuildingPicker();
     Mode mMode = Mode::New;
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;
