@@ -83,6 +83,11 @@ FrmPointAD::FrmPointAD()
         connect(Picture4[i], &QPushButton::clicked, this, [this, i] { Picture4_Click(i); });
     }
 
+    // The first row is the order's own customer: it is neither emptied nor
+    // picked anew.
+    Picture2[0]->setEnabled(false);
+    Picture4[0]->setEnabled(false);
+
     Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
     Command1->setGeometry(ui::twRect(4200, 120, 60, 60));
@@ -105,7 +110,7 @@ void FrmPointAD::Open(const QString& total, const QVector<Share>& shares)
     disconnect(this, &FrmPointAD::sharesDecided, nullptr, nullptr);
     Command1->click();
     Label4->setText(total);
-    mShareCount = int(shares.size());
+    mShareCount = int(qMin<qsizetype>(shares.size(), kRows));
     for (int k = 0; k < shares.size() && k < kRows; ++k) {
         Label2[k]->setText(shares[k].customerNo);
         Label3[k]->setText(shares[k].name);
@@ -178,9 +183,24 @@ void FrmPointAD::Picture3_Click(int index)
 
 void FrmPointAD::Picture2_Click(int index)
 {
+    if (index < 1 || index >= kRows)
+        return;
+    if (index < mShareCount) {
+        // A recipient leaves the list: the rows below move up, and the points
+        // to share are split evenly over the rows left, as a pick splits them.
+        for (int i = index; i + 1 < mShareCount; ++i) {
+            Label2[i]->setText(Label2[i + 1]->text());
+            Label3[i]->setText(Label3[i + 1]->text());
+            Text1[i]->setText(Text1[i + 1]->text());
+        }
+        index = --mShareCount;
+        SplitEvenly();
+        setHeightForRows(mShareCount);
+    }
     Label2[index]->setText(QString());
     Label3[index]->setText(QString());
     Text1[index]->setText(QString());
+    Command3->click();
 }
 
 void FrmPointAD::Picture4_Click(int index)
@@ -196,14 +216,26 @@ void FrmPointAD::TakePick(int row, const customerpanel::Customer& picked)
 {
     if (row < 0 || row >= kRows)
         return;
+    // A pick on a row in use replaces its customer, who keeps the row's
+    // points; a pick below them adds the next row, and the points are split
+    // evenly over all rows in use.
+    const bool added = row >= mShareCount;
+    if (added)
+        row = mShareCount++;
     Label2[row]->setText(picked.id);
     Label3[row]->setText(picked.name);
-    const QString each = QString::number(points::EvenShare(Label4->text(), mShareCount + 1));
-    for (int i = 0; i <= mShareCount && i < kRows; ++i)
-        Text1[i]->setText(each);
-    mShareCount = row + 1;
-    setHeightForRows(mShareCount);
+    if (added) {
+        SplitEvenly();
+        setHeightForRows(mShareCount);
+    }
     Command3->click();
+}
+
+void FrmPointAD::SplitEvenly()
+{
+    const QString each = QString::number(points::EvenShare(Label4->text(), mShareCount));
+    for (int i = 0; i < mShareCount && i < kRows; ++i)
+        Text1[i]->setText(each);
 }
 
 void FrmPointAD::Text1_KeyDown(int, int)

@@ -65,6 +65,9 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Picture1_Click(int index);
+    // Removes the recipient of a row in use (the rows below move up and the
+    // points are split evenly over the rows left), or empties a row below
+    // them; the first row, the order's own customer, stays.
     void Picture2_Click(int index);
     void Picture3_Click(int index);
     void Picture4_Click(int index);
@@ -83,7 +86,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // A customer picked on the touch pad for row: the points to share are
-    // split evenly over the rows in use, this one included.
+    // A customer picked on the touch pad for row: on a row in use the
+    // customer is replaced and the row keeps its points; below them the
+    // customer takes the next row and the points to share are split evenly
+    // over the rows in use, this one included.
     void TakePick(int row, const customerpanel::Customer& picked);
+    // The points to share, split evenly over the rows in use.
+    void SplitEvenly();
 };

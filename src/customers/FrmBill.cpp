@@ -2,6 +2,7 @@
 
 #include "customer_panel/FrmKK.h"
 #include "customers/PictureButton.h"
+#include "keyboard/TypedText.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
@@ -260,4 +261,9 @@ void FrmBill::InsertBuilding()
         qCWarning(lcCustomers) << "FrmBill.InsertBuilding:" << e.what();
         msgbox::show("建物名を登録する事が出来ませんでした。", Style::Exclamation, msgbox::kOperationError, this);
     }
+}
+
+void FrmBill::TakeTypedText(int code, const QString& text)
+{
+    keyboard::WriteTypedText(this, code, text);
 }

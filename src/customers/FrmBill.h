@@ -49,6 +49,8 @@ public:
     void FindTypedBuilding();
     void AddTypedBuilding();
     void InsertBuilding();
+    // What the screen keyboard hands back for the building name (code 9).
+    void TakeTypedText(int code, const QString& text);
 
 signals:
     // The chosen building: a listed one with its stored memo (listed), or

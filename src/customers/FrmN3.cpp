@@ -1,6 +1,5 @@
 #include "customers/FrmN3.h"
 
-#include "keyboard/FrmKeyB.h"
 #include "platform/controls.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -162,12 +161,9 @@ void FrmN3::Command2_Click(int index)
         return;
     }
     // An empty slot: the operator types the memo on the screen keyboard,
-    // which adds it to the same memo box.
-    QWidget* owner = parentWidget();
+    // which the opener shows for the same memo box.
     unload();
-    FrmKeyB* keyboard = FrmKeyB::instance();
-    forms::showOwned(keyboard, owner);
-    keyboard->Start(owner, 12);
+    emit memoTypingAsked();
 }
 
 void FrmN3::Command3_Click(int index)

@@ -1,7 +1,8 @@
 // The memo template picker of the customer registration: the ten memo
 // categories and the templates of the chosen one. A chosen template, or the
 // memo confirmed, goes back to the opener by a signal; an empty template
-// button opens the screen keyboard on the opener's memo instead. The picker
+// button closes the picker and asks the opener for the screen keyboard on
+// its memo instead (memoTypingAsked). The picker
 // only reads Touch.dat.
 #pragma once
 
@@ -19,8 +20,7 @@ class FrmN3 : public QWidget, public DefaultInstance<FrmN3> {
 public:
     FrmN3();
 
-    // Shows the picker modeless, owned by the screen whose memo it serves
-    // (the keyboard of an empty template is owned by it too).
+    // Shows the picker modeless, owned by the screen whose memo it serves.
     static FrmN3* OpenForMemo(QWidget* owner);
 
     // The memo with a chosen template added: the template alone on an empty
@@ -49,6 +49,9 @@ signals:
     void templateChosen(const QString& caption);
     // 確定: the memo becomes this text, also when it is empty.
     void memoConfirmed(const QString& text);
+    // An empty template button: the operator types the memo on the screen
+    // keyboard instead.
+    void memoTypingAsked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

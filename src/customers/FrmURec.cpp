@@ -320,7 +320,7 @@ void FrmURec::Form_QueryUnload()
 
 FrmURec* FrmURec::openFor(QWidget* owner, Mode mode)
 {
-    if (mode == Mode::New && loaded() && !instance()->StartNewCustomer()) {
+    if (loaded() && !(mode == Mode::New ? instance()->StartNewCustomer() : instance()->GiveUpTyping())) {
         forms::showOwned(instance(), owner);
         return nullptr;
     }
@@ -364,7 +364,6 @@ void FrmURec::FillCustomerCombos()
     Combo1->setEditText(QString());
     mLoadedSnapshot.clear();
     mLoaded.reset();
-    mShown = {};
 
     Combo1->clear();
     for (int code = 1; code <= 18; ++code)
@@ -384,6 +383,7 @@ void FrmURec::FillCustomerCombos()
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
+    mShown = boxes();
 }
 
 void FrmURec::Command16_Click(int)
@@ -478,6 +478,17 @@ bool FrmURec::IsEdited() const
 void FrmURec::offerSecondPhone(const QString& number)
 {
     Text34->setText(number);
+}
+
+bool FrmURec::IsTyped() const
+{
+    return boxes() != mShown;
+}
+
+bool FrmURec::GiveUpTyping()
+{
+    return !IsTyped()
+        || msgbox::show("入力中の顧客情報を破棄しますか？", Style::YesNoQuestion, QString(), this) == msgbox::Yes;
 }
 
 bool FrmURec::StartNewCustomer()
@@ -759,15 +770,19 @@ void FrmURec::Label30_Click(int i)
         break;
     }
     case 2:
-        FrmKeyB::Retarget(this, 7);
+        if (FrmKeyB* k = FrmKeyB::Retarget(7))
+            connect(k, &FrmKeyB::textTyped, this, &FrmURec::TakeTypedText);
         openAddressPicker();
         break;
-    case 4:
-        openBuildingPicker();
-        FrmKeyB::Retarget(FrmBill::instance(), 9);
+    case 4: {
+        FrmBill* picker = openBuildingPicker();
+        if (FrmKeyB* k = FrmKeyB::Retarget(9))
+            connect(k, &FrmKeyB::textTyped, picker, &FrmBill::TakeTypedText);
         break;
+    }
     case 7:
-        FrmKeyB::Retarget(this, 12);
+        if (FrmKeyB* k = FrmKeyB::Retarget(12))
+            connect(k, &FrmKeyB::textTyped, this, &FrmURec::TakeTypedText);
         OpenMemoPicker(this);
         break;
     default:
@@ -780,21 +795,23 @@ void FrmURec::Picture1_Click(int i)
     ui::beep();
     switch (i) {
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: {
-        FrmKeyB* k = FrmKeyB::instance();
-        k->Start(this, QByteArray(kFieldButtons[i].code).toInt());
+        FrmKeyB* k = StartKeyboard(QByteArray(kFieldButtons[i].code).toInt());
         k->Text1->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
-        forms::showOwned(k, this);
         break;
     }
     case 2:
         openAddressPicker();
         break;
-    case 4:
-        openBuildingPicker();
+    case 4: {
+        FrmBill* picker = openBuildingPicker();
         // An open keyboard is emptied and set for the building name.
-        if (FrmKeyB::loaded())
-            FrmKeyB::instance()->Start(FrmBill::instance(), 9);
+        if (FrmKeyB::loaded()) {
+            FrmKeyB* k = FrmKeyB::instance();
+            k->Start(9);
+            connect(k, &FrmKeyB::textTyped, picker, &FrmBill::TakeTypedText);
+        }
         break;
+    }
     case 7:
         OpenMemoPicker(this);
         break;
@@ -810,10 +827,30 @@ void FrmURec::openAddressPicker()
     forms::showOwned(picker, this);
 }
 
-void FrmURec::openBuildingPicker()
+FrmBill* FrmURec::openBuildingPicker()
 {
     FrmBill* picker = FrmBill::openFor(this, Text33->text());
     connect(picker, &FrmBill::buildingChosen, this, &FrmURec::TakeBuilding, Qt::UniqueConnection);
+    return picker;
+}
+
+void FrmURec::TypeMemo()
+{
+    StartKeyboard(12);
+}
+
+FrmKeyB* FrmURec::StartKeyboard(int code)
+{
+    FrmKeyB* k = FrmKeyB::instance();
+    k->Start(code);
+    connect(k, &FrmKeyB::textTyped, this, &FrmURec::TakeTypedText);
+    forms::showOwned(k, this);
+    return k;
+}
+
+void FrmURec::TakeTypedText(int code, const QString& text)
+{
+    keyboard::WriteTypedText(this, code, text);
 }
 
 void FrmURec::TakeAddress(const QString& address, const QString& area)
@@ -837,6 +874,7 @@ void FrmURec::OpenMemoPicker(FrmURec* owner)
     FrmN3* picker = FrmN3::OpenForMemo(owner);
     connect(picker, &FrmN3::templateChosen, owner, &FrmURec::AddMemoTemplate, Qt::UniqueConnection);
     connect(picker, &FrmN3::memoConfirmed, owner->Text12, &QPlainTextEdit::setPlainText, Qt::UniqueConnection);
+    connect(picker, &FrmN3::memoTypingAsked, owner, &FrmURec::TypeMemo, Qt::UniqueConnection);
 }
 
 void FrmURec::AddMemoTemplate(const QString& caption)

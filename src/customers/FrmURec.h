@@ -27,6 +27,9 @@
 #include <array>
 #include <optional>
 
+class FrmBill;
+class FrmKeyB;
+
 class FrmURec : public QWidget, public DefaultInstance<FrmURec> {
     Q_OBJECT
 public:
@@ -39,9 +42,11 @@ public:
     enum class Mode { New, Edit };
 
     // Opens the form modeless, owned by owner, in the given mode. A new
-    // registration never starts on a stored customer being edited: when the
-    // operator keeps the edit, the form is brought to the front as it is and
-    // the result is null. An open form keeps what was typed.
+    // registration never starts on a stored customer being edited, and an
+    // edit (whose opener then shows the stored customer) never replaces
+    // what was typed unasked: when the operator keeps it, the form is
+    // brought to the front as it is and the result is null. An open form
+    // keeps what was typed.
     static FrmURec* openFor(QWidget* owner, Mode mode);
     Mode mode() const { return mMode; }
     // The caller's number the opener knows goes into phone 1 of the form.
@@ -123,6 +128,12 @@ public:
     customerpanel::Customer edited() const;
     // Whether the boxes hold a stored customer changed since it was shown.
     bool IsEdited() const;
+    // Whether the boxes differ from what the form last showed: a stored
+    // customer edited, or a new customer (partly) typed.
+    bool IsTyped() const;
+    // True when nothing typed would be lost, or the operator agrees to give
+    // it up; false when the operator keeps it.
+    bool GiveUpTyping();
     // Empties the form for a new customer. A stored customer that was
     // edited is given up only when the operator agrees; false when the
     // operator keeps it (the form is left as it was). A new customer being
@@ -146,6 +157,13 @@ public:
     void TakeBuilding(const QString& name, const QString& memo, bool listed);
     // A template chosen in the memo picker, added to the memo.
     void AddMemoTemplate(const QString& caption);
+    // Shows the screen keyboard, owned by the form, for the field code
+    // names; its text comes back to TakeTypedText.
+    FrmKeyB* StartKeyboard(int code);
+    // What the keyboard hands back: the text for the field code names.
+    void TakeTypedText(int code, const QString& text);
+    // The memo picker's empty template: the keyboard on the memo.
+    void TypeMemo();
 
 signals:
     // A new customer was stored (or a customer picked in the result list was
@@ -166,7 +184,7 @@ protected:
 private:
     void buildControls();
     void openAddressPicker();
-    void openBuildingPicker();
+    FrmBill* openBuildingPicker();
     Mode mMode = Mode::New;
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;

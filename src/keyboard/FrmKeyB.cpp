@@ -176,7 +176,6 @@ void FrmKeyB::Form_QueryUnload()
 
 void FrmKeyB::Form_Unload()
 {
-    mTarget = nullptr;
     mCode = 0;
 }
 
@@ -198,20 +197,21 @@ void FrmKeyB::CloseKeyboard()
 
 // ---------------------------------------------------------------- start and layouts
 
-void FrmKeyB::Start(QWidget* form, int code)
+void FrmKeyB::Start(int code)
 {
-    mTarget = form;
+    disconnect(this, &FrmKeyB::textTyped, nullptr, nullptr);
     mCode = code;
     Command2->click();
 }
 
-void FrmKeyB::Retarget(QWidget* form, int code)
+FrmKeyB* FrmKeyB::Retarget(int code)
 {
     if (!loaded())
-        return;
+        return nullptr;
     FrmKeyB* k = instance();
-    k->mTarget = form;
+    disconnect(k, &FrmKeyB::textTyped, nullptr, nullptr);
     k->mCode = code;
+    return k;
 }
 
 void FrmKeyB::Command2_Click()
@@ -408,10 +408,9 @@ void FrmKeyB::SendKeyboardText()
 {
     if (TargetFormOf(mCode) == TargetForm::None)
         return; // names no field: the keyboard stays open with its text
-    // The form that started the keyboard takes the text while it exists;
+    // The receiver its opener connected takes the text while it exists;
     // closed, the text goes nowhere.
-    if (mTarget)
-        WriteTypedText(mTarget, mCode, Text1->text());
+    emit textTyped(mCode, Text1->text());
     CloseKeyboard();
 }
 

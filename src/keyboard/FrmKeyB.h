@@ -1,10 +1,11 @@
 // The screen keyboard: 55 touch keys that compose a text in Text1 in
 // hiragana, katakana or lower- or upper-case alphanumerics, with voiced,
 // semi-voiced and small kana made from the last character. The screen that
-// wants the text shows the keyboard and starts it with Start(form, code),
-// naming itself and the field (keyboard::DestinationOf); "確定" writes the
-// text into that field of the form and closes the keyboard, "閉じる" closes
-// it without writing.
+// wants the text shows the keyboard, starts it with Start(code) naming the
+// field (keyboard::DestinationOf) and connects textTyped; "確定" hands the
+// text with the code to that receiver (which writes its own box, e.g. with
+// keyboard::WriteTypedText) and closes the keyboard, "閉じる" closes it
+// without handing anything over.
 //
 // Key i is the face Picture1(i) with its caption Label3(i) inside; a touch
 // on either runs PressKey(i) once.
@@ -16,7 +17,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <array>
 #include <functional>
@@ -46,18 +46,19 @@ public:
     // Where SelectAllText starts the selection; 0 from every start.
     qint32 SelectionStart = 0;
 
-    // Starts the keyboard for the field that code names in form: empties the
-    // text and shows the code's start layout (the design captions for a code
-    // without one). The text goes to form while it exists; a form destroyed
-    // meanwhile gets nothing.
-    void Start(QWidget* form, int code);
+    // Starts the keyboard for the field that code names: empties the text
+    // and shows the code's start layout (the design captions for a code
+    // without one). The receivers of an earlier start are dropped: the
+    // caller connects textTyped for this one (a receiver destroyed meanwhile
+    // gets nothing).
+    void Start(int code);
     // Points an open keyboard at another field, keeping its text and layout
-    // (a registration screen that opened a picker for another field);
-    // nothing when the keyboard is not open.
-    static void Retarget(QWidget* form, int code);
-    // The field the text goes to: its code (0 for none) and form.
+    // (a registration screen that opened a picker for another field): the
+    // receivers of the earlier start are dropped and the open keyboard is
+    // returned for the caller to connect; null when the keyboard is not open.
+    static FrmKeyB* Retarget(int code);
+    // The code of the field the text goes to (0 for none).
     int targetCode() const { return mCode; }
-    QWidget* targetForm() const { return mTarget; }
 
     void Form_Load();
     void Form_QueryUnload();
@@ -88,6 +89,10 @@ public:
     qint64 FaceColor(int index) const { return mFaceColor.at(index); }
     qint64 CaptionColor(int index) const { return mCaptionColor.at(index); }
 
+signals:
+    // 確定 for a code that names a field: the text composed for it.
+    void textTyped(int code, const QString& text);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -105,6 +110,5 @@ private:
     std::array<qint64, keyboard::KeyCount> mFaceColor{};
     std::array<qint64, keyboard::KeyCount> mCaptionColor{};
     bool mClosing = false;
-    QPointer<QWidget> mTarget;
     int mCode = 0;
 };

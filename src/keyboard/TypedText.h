@@ -1,5 +1,6 @@
-// Writing a text typed on the screen keyboard into the boxes of the form it
-// is meant for (see keyboard::DestinationOf).
+// Writing a text typed on the screen keyboard into the boxes it is meant for
+// (see keyboard::DestinationOf): the receiving form calls it on itself with
+// what the keyboard's textTyped hands it.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,6 @@
 #include "order/FrmJUB.h"
 
-#include "order/FrmMain.h"
 #include "platform/ui.h"
-
 
 FrmJUB::FrmJUB()
 {
@@ -40,14 +38,19 @@ void FrmJUB::Form_Load()
                    ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
 }
 
+FrmJUB* FrmJUB::openFor(QWidget* owner, quint64 orderSerial)
+{
+    FrmJUB* dialog = instance();
+    disconnect(dialog, &FrmJUB::orderTypeChosen, nullptr, nullptr);
+    dialog->mOrderSerial = orderSerial;
+    forms::showOwned(dialog, owner);
+    return dialog;
+}
+
 void FrmJUB::Command1_Click(int index)
 {
     ui::beep();
     if (index >= 0 && index <= 3)
-        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), index);
-    if (FrmMain::instance()->mHistoryEditUseId != 0)
-        FrmMain::instance()->storeGuestEdit();
-    else
-        FrmMain::instance()->commitRequested();
+        emit orderTypeChosen(index, mOrderSerial);
     unload();
 }

@@ -15,6 +15,7 @@
 #include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
+#include "order/FrmJUB.h"
 #include "platform/fitstyle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -633,6 +634,24 @@ void FrmMain::refreshHistory()
 void FrmMain::storeGuestEdit()
 {
     Command32_Click();
+}
+
+void FrmMain::askOrderType()
+{
+    FrmJUB* dialog = FrmJUB::openFor(this, mSession.serial());
+    connect(dialog, &FrmJUB::orderTypeChosen, this, &FrmMain::orderTypeChosen);
+}
+
+void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
+{
+    // A choice for an order that ended meanwhile is dropped.
+    if (orderSerial != mSession.serial())
+        return;
+    mSession.chooseOrderType(orderSerial, type);
+    if (mHistoryEditUseId != 0)
+        storeGuestEdit();
+    else
+        commitRequested();
 }
 
 QString FrmMain::todaysSalesTotal()

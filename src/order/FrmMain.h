@@ -482,6 +482,12 @@ public:
     // The commit asked for by another screen (the order-type dialog): as
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();
+    // Opens the order-type dialog for the order on the screen. The type
+    // chosen goes to that order, then its commit (or, while a history row is
+    // being edited, storeGuestEdit); for an order that ended meanwhile
+    // (another session serial) the choice is dropped.
+    void askOrderType();
+    void orderTypeChosen(int type, quint64 orderSerial);
 
     // Stores the order into the commit target; true when stored.
     bool SaveOrder();

@@ -357,7 +357,8 @@ try {
     // has it (its save then says it is gone).
     std::optional<customerpanel::Customer> stored =
         customers::ReadCustomer(DataFile("SYSTEM.dat"), numbers::ValWhole(Text24->text()));
-    OpenRegistration(1, 0);
+    if (!OpenRegistration(1, 0))
+        return; // registration keeps what the operator typed
     FrmURec::instance()->ShowStoredCustomer(stored ? *stored : ShownCustomer());
 } catch (const std::exception& e) {
     logging::failure(e);

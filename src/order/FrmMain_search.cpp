@@ -234,7 +234,9 @@ static void OpenKeyboardForSearch(FrmMain* form, int code)
     form->Text23->clear();
     FrmKeyB* k = FrmKeyB::instance();
     forms::showOwned(k, form);
-    k->Start(form, code);
+    k->Start(code);
+    QObject::connect(k, &FrmKeyB::textTyped, form,
+                     [form](int field, const QString& text) { keyboard::WriteTypedText(form, field, text); });
 }
 
 void FrmMain::Label30_Click()

@@ -1,7 +1,9 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "fixtures/Installation.h"
+#include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include <QStringList>
@@ -158,11 +160,14 @@ TEST_F(PointSharingTest, RowButtonsKeepPointsAtOneAndNeedACustomer)
     EXPECT_EQ(f->Text1[4]->text(), "5");
     EXPECT_EQ(f->Label5->text(), "94");
 
-    // Emptying a row does not recompute the difference.
+    // Emptying a row recomputes the difference; the order's own customer
+    // stays in the first row.
+    f->Picture2[4]->click();
+    EXPECT_EQ(f->Text1[4]->text(), "");
+    EXPECT_EQ(f->Label5->text(), "99");
     f->Picture2[0]->click();
-    EXPECT_EQ(f->Label2[0]->text(), "");
-    EXPECT_EQ(f->Text1[0]->text(), "");
-    EXPECT_EQ(f->Label5->text(), "94");
+    EXPECT_EQ(f->Label2[0]->text(), "12");
+    EXPECT_EQ(f->Text1[0]->text(), "1");
 }
 
 TEST_F(PointSharingTest, TheDifferenceRoundsEachStepAndLagsOneKey)
@@ -209,6 +214,126 @@ TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)
     EXPECT_EQ(FrmKK::instance()->purpose(), FrmKK::Purpose::ShareCustomer);
     EXPECT_TRUE(FrmKK::instance()->isVisible());
     EXPECT_EQ(FrmKK::instance()->parentWidget(), f);
+}
+
+
+// ---------------------------------------------------------------- from 分配 to the stored rows
+
+class SharingCommitTest : public ordertest::CommitScreenTest {
+protected:
+    void SetUp() override
+    {
+        CommitScreenTest::SetUp();
+        Module1::gSettings.pointRate = numbers::Decimal::fromText("0.16"); // 120 points of a 醤油ラーメン
+    }
+public:
+    // The touch pad's customer for a row of the sharing form, by number.
+    void pick(int row, int no)
+    {
+        FrmPointAD::instance()->Picture4[row]->click();
+        ASSERT_TRUE(FrmKK::loaded());
+        FrmKK* pad = FrmKK::instance();
+        pad->Label1[1]->setText(QString::number(no));
+        pad->Command1->click();
+        ASSERT_EQ(pad->List->TextMatrix(1, 0), QString::number(no));
+        pad->List->clickCell(1, 1);
+        pad->Command3->click();
+        forms::flushUnloaded();
+    }
+    // The rows in use as "number:points", in order.
+    static QStringList formRows(const FrmPointAD* s)
+    {
+        QStringList rows;
+        for (int i = 0; i < FrmPointAD::kRows; ++i)
+            if (!s->Label2[i]->text().isEmpty() || !s->Text1[i]->text().isEmpty())
+                rows << s->Label2[i]->text() + ":" + s->Text1[i]->text();
+        return rows;
+    }
+    QStringList pointList() const
+    {
+        QStringList rows;
+        for (int r = 1; r < f->Point_List->Rows(); ++r)
+            rows << f->Point_List->TextMatrix(r, 0) + ":" + f->Point_List->TextMatrix(r, 2);
+        return rows;
+    }
+    // The stored order's own row and then its share rows, as
+    // "number:points".
+    QStringList storedRows(qint64 after) const
+    {
+        QStringList rows;
+        const qint64 order = q("USE.dat", "SELECT MIN(USEID) FROM USE WHERE USEID > ? AND USEC2 <> 2", {after}).toLongLong();
+        rows << q("USE.dat", "SELECT USENO || ':' || USEPOI FROM USE WHERE USEID = ?", {order}).toString();
+        const QVariant slip = q("USE.dat", "SELECT DID FROM USE WHERE USEID = ?", {order});
+        const qint64 shares = q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEID > ? AND USEC2 = 2", {after}).toLongLong();
+        for (qint64 k = 0; k < shares; ++k)
+            rows << q("USE.dat", "SELECT USENO || ':' || USEPOI FROM USE WHERE USEID > ? AND USEC2 = 2 AND DID = ?"
+                                 " ORDER BY USEID LIMIT 1 OFFSET ?",
+                      {after, slip, k})
+                        .toString();
+        return rows;
+    }
+};
+
+TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
+{
+    using Steps = void (*)(SharingCommitTest*, FrmPointAD*);
+    struct Case {
+        const char* name;
+        Steps steps;
+        QStringList shown; // "number:points" of the rows at 決定, the order's customer first
+    };
+    const Case cases[] = {
+        {"a recipient added, then removed",
+         [](SharingCommitTest* t, FrmPointAD* s) {
+             t->pick(1, 2);
+             s->Picture2[1]->click();
+         },
+         {"1:120"}},
+        {"two added, the first removed",
+         [](SharingCommitTest* t, FrmPointAD* s) {
+             t->pick(1, 2);
+             t->pick(2, 3);
+             s->Picture2[1]->click();
+         },
+         {"1:60", "3:60"}},
+        {"a recipient added, then replaced",
+         [](SharingCommitTest* t, FrmPointAD* s) {
+             t->pick(1, 2);
+             t->pick(1, 3);
+         },
+         {"1:60", "3:60"}},
+        {"a pick below an empty row takes the next row",
+         [](SharingCommitTest* t, FrmPointAD*) { t->pick(4, 3); },
+         {"1:60", "3:60"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Command4->click(); // a new order
+        addItem(ordertest::Ramen, 0);
+        f->ClearCustomerPanel();
+        f->mCustomerNo = 1;
+        f->ShowCustomerById();
+        f->Command40->click();
+        const qint64 earned = f->session().points().earned;
+        ASSERT_EQ(earned, 120);
+
+        f->Command34->click();
+        ASSERT_TRUE(FrmPointAD::loaded());
+        FrmPointAD* s = FrmPointAD::instance();
+        c.steps(this, s);
+        EXPECT_EQ(formRows(s), c.shown);
+        EXPECT_EQ(s->Label5->text(), "0");
+        s->Command2->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(pointList(), c.shown);
+
+        const qint64 before = q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
+        f->Command7->click(); // 確定
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(storedRows(before), c.shown);
+    }
 }
 
 } // namespace

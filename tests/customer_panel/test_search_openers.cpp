@@ -43,7 +43,6 @@ TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
         ASSERT_TRUE(FrmKeyB::loaded());
         EXPECT_TRUE(FrmKeyB::instance()->isVisible());
         EXPECT_EQ(FrmKeyB::instance()->targetCode(), QByteArray(c.code).toInt());
-        EXPECT_EQ(FrmKeyB::instance()->targetForm(), m);
         for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
             EXPECT_EQ(key->text(), "");
 

@@ -279,7 +279,8 @@ TEST_F(FrmBillTest, ThePadAndTheKeyboardWriteTheBuildingName)
     EXPECT_EQ(b->Text2->text(), "ハイツ");
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
-    k->Start(b, 9);
+    k->Start(9);
+    QObject::connect(k, &FrmKeyB::textTyped, b, &FrmBill::TakeTypedText);
     k->Text1->setText("メゾン");
     ordertest::tap(k->Label3[keyboard::KeySend]);
     EXPECT_EQ(b->Text2->text(), "メゾン");

@@ -482,7 +482,6 @@ TEST_F(FrmURecTest, TheKeyboardAndThePadWriteTheReferrerBox)
     r->Picture1_Click(3); // the referrer's keyboard face
     FrmKeyB* k = FrmKeyB::instance();
     EXPECT_EQ(k->targetCode(), 8);
-    EXPECT_EQ(k->targetForm(), r);
     EXPECT_EQ(k->KeyLayout, "3"); // lower-case alphanumerics
     EXPECT_EQ(k->Text1->text(), "3");
     k->Text1->setText("5");

@@ -19,6 +19,7 @@
 
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <random>
@@ -357,25 +358,23 @@ TEST_F(MemoPickerTest, ConfirmReplacesTheMemoAndTheOtherButtonsWriteNothing)
     EXPECT_FALSE(FrmN3::loaded());
 }
 
-TEST_F(MemoPickerTest, AnEmptyTemplateOpensTheKeyboardOnTheMemo)
+TEST_F(MemoPickerTest, AnEmptyTemplateAsksTheOpenerForTheKeyboard)
 {
     FrmN3* f = open();
+    QSignalSpy asked(f, &FrmN3::memoTypingAsked);
     f->Command1[1]->click();
     f->Command2[5]->click(); // an empty slot of お支払い
+    EXPECT_EQ(asked.count(), 1);
     EXPECT_FALSE(FrmN3::loaded());
-    ASSERT_TRUE(FrmKeyB::loaded());
-    EXPECT_EQ(FrmKeyB::instance()->targetCode(), 12);
-    EXPECT_TRUE(FrmKeyB::instance()->isVisible());
+    EXPECT_FALSE(FrmKeyB::loaded()); // the opener shows it
     EXPECT_TRUE(memoBox->toPlainText().isEmpty());
     forms::flushUnloaded();
 
     // Before any category, every template button is empty.
-    FrmKeyB::unload();
-    forms::flushUnloaded();
     f = open();
+    QSignalSpy askedAgain(f, &FrmN3::memoTypingAsked);
     f->Command2[0]->click();
-    ASSERT_TRUE(FrmKeyB::loaded());
-    EXPECT_EQ(FrmKeyB::instance()->targetCode(), 12);
+    EXPECT_EQ(askedAgain.count(), 1);
 }
 
 TEST_F(MemoPickerTest, ACategoryWithoutANameLoadsNothing)
@@ -405,6 +404,9 @@ TEST_F(MemoTemplateTest, RegistrationsMemoCaptionOpensThePickerOnItsMemo)
     r->Picture1_Click(7);
     FrmN3::instance()->Command2[3]->click();
     ASSERT_TRUE(FrmKeyB::loaded());
+    EXPECT_EQ(FrmKeyB::instance()->targetCode(), 12);
+    EXPECT_TRUE(FrmKeyB::instance()->isVisible());
+    EXPECT_EQ(FrmKeyB::instance()->parentWidget(), r);
     FrmKeyB::instance()->Text1->setText("辛め");
     FrmKeyB::instance()->SendKeyboardText();
     EXPECT_EQ(r->Text12->toPlainText(), "常連 麺かため 辛め");

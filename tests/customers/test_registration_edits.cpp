@@ -123,6 +123,66 @@ TEST_F(RegistrationEditsTest, ANewRegistrationNeverStartsOnTheCustomerOpenForEdi
     }
 }
 
+// ---------------------------------------------------------------- 詳細 over what is being typed
+
+TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
+{
+    struct Case {
+        const char* name;
+        bool typed;  // a new customer's name half typed in the open form
+        int answer;  // to the question whether to give it up
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"nothing typed", false, msgbox::Yes, true},
+        {"typed, given up", true, msgbox::Yes, true},
+        {"typed, kept", true, msgbox::No, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgbox::clearShown();
+        const qint64 before = customers();
+        m->Command12->click(); // 顧客登録
+        ASSERT_TRUE(FrmURec::loaded());
+        FrmURec* r = FrmURec::instance();
+        if (c.typed) {
+            r->Text17->setText("新しいお");
+            r->Text15->setText("0221234");
+        }
+        // 詳細 of the customer the order screen shows.
+        m->ClearCustomerPanel();
+        m->mCustomerNo = 3;
+        m->ShowCustomerById();
+        if (c.typed)
+            msgbox::scriptAnswer(c.answer);
+        m->Command23->click();
+
+        ASSERT_TRUE(FrmURec::loaded());
+        EXPECT_EQ(FrmURec::instance(), r);
+        EXPECT_EQ(msgbox::shownTexts(), c.typed ? QStringList{"入力中の顧客情報を破棄しますか？"} : QStringList{});
+        if (c.replaced) {
+            EXPECT_EQ(r->Text24->text(), "3");
+            EXPECT_EQ(r->Text17->text(), "高田　由美");
+            EXPECT_EQ(r->mode(), FrmURec::Mode::Edit);
+        } else {
+            // The typed customer stays, and its save registers it.
+            EXPECT_EQ(r->Text24->text(), "");
+            EXPECT_EQ(r->Text17->text(), "新しいお");
+            EXPECT_EQ(r->Text15->text(), "0221234");
+            EXPECT_EQ(r->mode(), FrmURec::Mode::New);
+            r->Text17->setText("新しいお客様");
+            save(r);
+            EXPECT_EQ(customers(), before + 1);
+            const qint64 added = q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong();
+            EXPECT_EQ(customer(added, "CUSNAM").toString(), "新しいお客様");
+            EXPECT_EQ(customer(added, "CUSTEL1").toString(), "0221234");
+        }
+        if (FrmURec::loaded())
+            FrmURec::unload();
+        forms::flushUnloaded();
+    }
+}
+
 // ---------------------------------------------------------------- a save leaves alone what was not edited
 
 TEST_F(RegistrationEditsTest, ASaveChangesOnlyWhatWasEdited)

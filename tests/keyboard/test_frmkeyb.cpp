@@ -43,12 +43,16 @@ void tapAt(QWidget* w, QPoint at)
 
 class KeyboardTest : public fixture::InstallationTest {
 protected:
-    // What an opener does: show the keyboard, start it for its own field.
+    // What an opener does: show the keyboard, start it for its own field
+    // and take the text into its own boxes.
     FrmKeyB* open(const QString& code, QWidget* form = nullptr)
     {
         k = FrmKeyB::instance();
         k->show();
-        k->Start(form, code.toInt());
+        k->Start(code.toInt());
+        if (form)
+            QObject::connect(k, &FrmKeyB::textTyped, form,
+                             [form](int field, const QString& t) { keyboard::WriteTypedText(form, field, t); });
         return k;
     }
     // A touch on the key's caption.
@@ -139,7 +143,7 @@ TEST_F(KeyboardTest, DoorOnAnOpenKeyboardEmptiesTheTextAndStartsAgain)
     open("2");
     press({1, 2});
     ASSERT_EQ(text(), "96");
-    k->Start(nullptr, 14);
+    k->Start(14);
     EXPECT_TRUE(text().isEmpty());
     EXPECT_EQ(layout(), 2);
     EXPECT_EQ(caption(0), QStringLiteral(u"ア"));
@@ -360,7 +364,7 @@ TEST_F(KeyboardTest, KeyColoursFollowTheLayout)
 
     // Opening straight into an alphanumeric layout keeps the modifier keys'
     // previous colour.
-    k->Start(nullptr, 2);
+    k->Start(2);
     for (int key = KeyVoiced; key <= KeySmall; ++key)
         expectKey(key, kDarkGrey, "door to lower case");
     expectKey(KeySend, kDarkRed, "door to lower case");
@@ -573,7 +577,6 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         FrmKeyB* k = keyboard();
         ASSERT_NE(k, nullptr) << c.code;
         EXPECT_EQ(k->targetCode(), QByteArray(c.code).toInt());
-        EXPECT_EQ(k->targetForm(), f);
         EXPECT_TRUE(k->isVisible());
         EXPECT_EQ(k->parentWidget(), f);
         EXPECT_EQ(k->KeyLayout.toInt(), c.layout) << c.code;
@@ -605,7 +608,9 @@ TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
     f->hide();
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
-    k->Start(f, 2);
+    k->Start(2);
+    QObject::connect(k, &FrmKeyB::textTyped, f,
+                     [this](int field, const QString& t) { keyboard::WriteTypedText(f, field, t); });
     press(13);
     press(KeySend);
     EXPECT_EQ(f->Text22->text(), "1");

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace ordertest;
 using namespace Module1;
@@ -175,13 +177,25 @@ TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
     EXPECT_FALSE(FrmMain::loaded());
 }
 
-TEST_F(OrderScreenFrame, WindowCloseRequestIsRefused)
+TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsRefusedAndTheScreensOwnCloseIsNot)
 {
-    QCloseEvent e;
-    e.setAccepted(true);
-    // A close asked for by the window system.
-    QCoreApplication::sendEvent(f, &e);
+    addItem(Sides, 0);
+    ASSERT_TRUE(f->isVisible());
+    ASSERT_NE(f->windowHandle(), nullptr);
+    // A close asked for by the window system (a key, the window manager)
+    // reaches the window as the platform delivers it, spontaneous: refused,
+    // the order stays on the screen.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QCoreApplication::sendEvent(f->windowHandle(), &request);
+    EXPECT_FALSE(request.isAccepted());
+    EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(FrmMain::loaded());
+    EXPECT_EQ(f->MList1->Rows(), 2);
+    // The program's own close (終了 and the menu close it this way) is
+    // accepted: the window goes.
+    EXPECT_TRUE(f->close());
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)

@@ -81,7 +81,8 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
         SCOPED_TRACE(i);
         commits.clear();
         const int beeps = ui::beepCount();
-        FrmJUB::instance()->show();
+        FrmMain::instance()->askOrderType();
+        ASSERT_TRUE(FrmJUB::instance()->isVisible());
         FrmJUB::instance()->Command1[size_t(i)]->click();
         EXPECT_EQ(FrmMain::instance()->session().orderType(), i);
         EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
@@ -96,11 +97,42 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuest
 {
     history.emplace(FrmMain::instance(), 99);
     FrmMain::instance()->mHistoryEditUseId = 17;
+    FrmMain::instance()->askOrderType();
     FrmJUB::instance()->Command1[2]->click();
     EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
     EXPECT_TRUE(guestsDoorRan());
     EXPECT_TRUE(commits.empty());
     EXPECT_FALSE(FrmJUB::loaded());
+}
+
+TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
+{
+    history.emplace(FrmMain::instance(), 99);
+    FrmMain* main = FrmMain::instance();
+    struct Case {
+        const char* name;
+        bool orderEnded; // a new order was started while the dialog was open
+    };
+    for (const Case& c : {Case{"same order", false}, Case{"order ended", true}}) {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        main->session().setOrderType(5);
+        main->askOrderType();
+        if (c.orderEnded)
+            main->Command4->click(); // 新規: the next order
+        FrmJUB::instance()->Command1[2]->click();
+        EXPECT_EQ(main->session().orderType(), c.orderEnded ? 5 : 2);
+        EXPECT_EQ(commits, c.orderEnded ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_FALSE(guestsDoorRan());
+        EXPECT_FALSE(FrmJUB::loaded());
+        forms::flushUnloaded();
+    }
+    // A dialog shown without the order screen's request changes no order.
+    commits.clear();
+    FrmJUB::instance()->show();
+    FrmJUB::instance()->Command1[1]->click();
+    EXPECT_EQ(main->session().orderType(), 5);
+    EXPECT_TRUE(commits.empty());
 }
 
 // ---- order-line keypad
