@@ -15,6 +15,7 @@
 #include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
+#include "order/FrmTen.h"
 #include "platform/fitstyle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -72,8 +73,7 @@ FrmMain::~FrmMain()
     // Owned dialogs are destroyed after this screen's members: their
     // close handlers must not reach them.
     QObject::disconnect(mStaffDialogClosed);
-    QObject::disconnect(mGuestPadConfirm);
-    QObject::disconnect(mGuestPadClosed);
+    FrmTen::withdraw(this);
 }
 
 // ---------------------------------------------------------------- controls

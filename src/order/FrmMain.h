@@ -251,7 +251,6 @@ public:
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
     int mPricePadItem = 0;
-    QMetaObject::Connection mPricePad;
     // The guests the ten-key pad gave for a history row (the day history's
     // F8 edit).
     int mGuestPadNumber = 0;
@@ -380,7 +379,6 @@ public:
     // The order row of the history whose guests the edit stores.
     qint64 mHistoryEditUseId = 0;
     bool mGuestEditConfirmed = false;
-    QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 
     // ---- points (order/FrmMain_customer_points.cpp)
     void InitPointList();

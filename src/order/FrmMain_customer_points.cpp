@@ -147,13 +147,13 @@ void FrmMain::Command36_Click()
 {
     if (numbers::Val(Text26->text()) < 1)
         return;
-    FrmKK* pad = FrmKK::instance();
-    forms::showOwned(pad, this);
-    pad->StartPointsToUse([this] {
-        return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
-                                  numbers::DecimalUnits(session().customer().pointBalance)};
-    });
-    connect(pad, &FrmKK::pointsEntered, this, &FrmMain::applyPointDiscount);
+    FrmKK::instance()->openPointsToUse(
+        this,
+        [this] {
+            return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
+                                      numbers::DecimalUnits(session().customer().pointBalance)};
+        },
+        [this](qint64 usedUnits) { applyPointDiscount(usedUnits); });
 }
 
 void FrmMain::Command38_Click()

@@ -255,9 +255,7 @@ void FrmMain::Label32_Click()
 void FrmMain::Command43_Click(int index)
 {
     FrmKK* pad = FrmKK::instance();
-    forms::showOwned(pad, this);
-    pad->Start(FrmKK::Purpose::CustomerSearch, index);
-    connect(pad, &FrmKK::customerChosen, this,
+    pad->openCustomerSearch(this, index,
             [this, pad](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
                 session().setBirthdayPending(numbers::ValInt(row.birthdayFlag.value_or(QString())) == 1);
                 // The whole panel comes from the chosen customer, so nothing of
