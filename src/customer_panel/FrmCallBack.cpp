@@ -189,11 +189,21 @@ FrmCallBack::FrmCallBack()
 
 // ---------------------------------------------------------------- load
 
-void FrmCallBack::Start(ServedCall servedCall)
+void FrmCallBack::open(QWidget* opener, ServedCall servedCall, Chosen chosen, Decided decided)
 {
-    disconnect(this, &FrmCallBack::customerChosen, nullptr, nullptr);
-    disconnect(this, &FrmCallBack::decided, nullptr, nullptr);
-    mServedCall = std::move(servedCall);
+    mRequest = Request{opener, std::move(servedCall), std::move(chosen), std::move(decided)};
+    forms::showOwned(this, opener);
+}
+
+bool FrmCallBack::awaits(const QObject* opener) const
+{
+    return mRequest.opener && mRequest.opener == opener;
+}
+
+void FrmCallBack::GiveChosen(const Customer& customer, const HandOver& handOver)
+{
+    if (mRequest.opener && mRequest.chosen)
+        mRequest.chosen(customer, handOver);
 }
 
 void FrmCallBack::Form_Load()
@@ -275,13 +285,19 @@ void FrmCallBack::Command2_Click(int index)
             // Only a customer chosen in the list on screen is handed over.
             if (!ChosenCustomer())
                 return;
+            // Only the request's opener is answered; with it gone, 決定 does nothing.
+            if (!mRequest.opener)
+                return;
             // A customer is attached only to the call being served.
-            const std::optional<QString> call = mServedCall ? mServedCall() : std::nullopt;
+            const std::optional<QString> call = mRequest.servedCall ? mRequest.servedCall() : std::nullopt;
             if (call)
                 HandOverWithCallCheck(*call);
             else
                 HandOverCustomer();
-            emit decided();
+            // The request is kept through the hand-over (the dialog is only
+            // unloaded), so decided still reaches its opener.
+            if (mRequest.opener && mRequest.decided)
+                mRequest.decided();
             break;
         }
         case 2:

@@ -3,13 +3,17 @@
 // kana reading or building name typed on an on-screen katakana keyboard, and
 // hands the chosen customer back to the order screen that opened it.
 //
-// The dialog writes no table and no other form. 決定 hands the chosen
-// customer over (customerChosen) with what the order screen does beside
+// The dialog writes no table and no other form. Each opening is one request
+// of its opener, and what 決定 gives goes to that request only, while its
+// opener exists; opening the dialog again drops the request before, and a
+// dialog closed without 決定 gives nothing. 決定 hands the chosen customer
+// over (the request's chosen) with what the order screen does beside
 // showing it: with a call served, attach the customer to the call's row and,
 // unless the operator declines, open registration on it, offering the call's
 // number as the customer's second telephone when the operator asks for that
 // (the panel keeps the customer's own second number). Then, whatever came
-// of it, decided() lets the order screen recompute its point totals.
+// of it, the request's decided lets the order screen recompute its point
+// totals.
 #pragma once
 
 #include "customer_panel/CustomerPanel.h"
@@ -20,6 +24,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVector>
@@ -49,9 +54,17 @@ public:
     // pressed; none while no call is served.
     using ServedCall = std::function<std::optional<QString>()>;
 
-    // Starts the dialog for its opener: servedCall tells at 決定 which call
-    // is served. Drops the connections of the opening before.
-    void Start(ServedCall servedCall);
+    // Takes the customer handed over and what to do with it.
+    using Chosen = std::function<void(const Customer& customer, const HandOver& handOver)>;
+    // Follows 決定 on a chosen row, whatever came of the hand-over.
+    using Decided = std::function<void()>;
+
+    // Opens the dialog, owned by opener, for opener's request: servedCall
+    // tells at 決定 which call is served; chosen and decided are what 決定
+    // gives, to this request only. Drops the request before.
+    void open(QWidget* opener, ServedCall servedCall, Chosen chosen, Decided decided);
+    // True while the dialog holds a request of opener.
+    bool awaits(const QObject* opener) const;
 
     // ---- controls on the window
     QLineEdit* Text1;                         // telephone digits, written by the pad only
@@ -110,11 +123,6 @@ public:
     };
     static const std::array<RowKey, 10>& RowKeys();
 
-signals:
-    void customerChosen(const customerpanel::Customer& customer, const FrmCallBack::HandOver& handOver);
-    // 決定 on a chosen row, whatever came of the hand-over.
-    void decided();
-
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -127,5 +135,14 @@ private:
     std::optional<std::pair<char16_t, char16_t>> mSearchRange;
     // The customers of the grid's rows 1.. in grid order.
     QVector<Customer> mResults;
-    ServedCall mServedCall;
+    // The opening the dialog answers.
+    struct Request {
+        QPointer<QObject> opener;
+        ServedCall servedCall;
+        Chosen chosen;
+        Decided decided;
+    };
+    Request mRequest;
+    // Hands customer over to the request, while its opener exists.
+    void GiveChosen(const Customer& customer, const HandOver& handOver);
 };

@@ -125,7 +125,7 @@ bool FrmCallBack::HandOverCustomer()
     try {
         // The whole panel comes from the chosen customer; the balance and
         // visits are left for the order screen to recompute.
-        emit customerChosen(chosen, HandOver{});
+        GiveChosen(chosen, HandOver{});
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
@@ -159,7 +159,7 @@ bool FrmCallBack::HandOverWithCallCheck(const QString& callNumber)
         }
         // The panel keeps the customer's own second number; the call's
         // number is only offered to registration.
-        emit customerChosen(chosen, handOver);
+        GiveChosen(chosen, handOver);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、顧客データの上書き保存を完了させる事が出来ませんでした。",

@@ -1,15 +1,16 @@
 // The touch input pad: a telephone-style keypad of twelve keys that types
 // kana by multi-tap, Latin letters in full or half width, and digits, with a
-// customer list beside it. An opener shows it, starts it for its purpose
-// and connects the signal that brings the result back; each start drops the
-// connections of the opening before, so a result reaches only the form that
-// asked for it (and nothing once that form is gone):
-//   CustomerSearch  a customer for the order screen's panel (customerChosen)
+// customer list beside it. Each opening is one request: the opener, the
+// purpose and the answer that takes the result. The pad shows itself owned
+// by the opener, and its result goes to that answer only, and only while the
+// opener exists; opening it again, by any opener, drops the request before
+// (which gets nothing), and a pad closed without a result answers nothing:
+//   CustomerSearch  a customer for the order screen's panel
 //   Field           one field of the customer registration form, by its
-//                   field code (textEntered)
-//   ShareCustomer   a customer for a row of point sharing (shareCustomerChosen)
-//   PointsToUse     the points the shown customer uses (pointsEntered)
-//   BuildingName    a building name (textEntered)
+//                   field code
+//   ShareCustomer   a customer for a row of point sharing
+//   PointsToUse     the points the shown customer uses
+//   BuildingName    a building name
 // The pad closes once it has handed its result over.
 // The composed text is the caption of Label1(1); openers may write a
 // starting text into it before the first key.
@@ -25,6 +26,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVector>
 #include <array>
@@ -39,21 +41,39 @@ public:
     // Why the pad is open (the legacy pad modes 1 to 5).
     enum class Purpose { None = 0, CustomerSearch = 1, Field = 2, ShareCustomer = 3, PointsToUse = 4, BuildingName = 5 };
 
-    // Starts the pad for purpose: detail is the search kind for a customer
-    // search (0 number, 1 reading, 2 telephone) and the registration's field
-    // code for a field (5 name, 6 telephone 1, 8 referrer, 10 room, 11 mail,
-    // 13 telephone 2, 14 reading, 15 postal code). Presses the door.
-    void Start(Purpose purpose, int detail = 0);
+    // The answers, one for each kind of result.
+    // A customer chosen for the order screen, with the points balance and
+    // the visits of the counted period.
+    using CustomerAnswer = std::function<void(const customerpanel::Customer& customer, int pointBalance,
+                                              const QString& visitCount)>;
+    // A customer chosen for a row of point sharing.
+    using ShareAnswer = std::function<void(const customerpanel::Customer& customer)>;
+    // The text composed for a field or a building name.
+    using TextAnswer = std::function<void(const QString& text)>;
+    // The points used in all once the typed ones are added (points::kScale
+    // units).
+    using PointsAnswer = std::function<void(qint64 usedUnits)>;
     // The points already put to the order and the shown customer's balance,
     // in points::kScale units, as the order screen has them when asked.
     struct PointsLimit {
         qint64 usedUnits = 0;
         qint64 balanceUnits = 0;
     };
-    // Starts the pad for the points the shown customer uses: 決定 asks limit
-    // for the order as it is then, and accepts the typed points while they
-    // and the points already used stay within the balance.
-    void StartPointsToUse(std::function<PointsLimit()> limit);
+
+    // The openings. Each shows the pad owned by opener, prepared for its
+    // purpose (the door), and makes answer the only one the result goes to.
+    // searchKind: 0 number, 1 reading, 2 telephone.
+    void openCustomerSearch(QWidget* opener, int searchKind, CustomerAnswer answer);
+    // fieldCode: the registration's field (5 name, 6 telephone 1, 8
+    // referrer, 10 room, 11 mail, 13 telephone 2, 14 reading, 15 postal code).
+    void openField(QWidget* opener, int fieldCode, TextAnswer answer);
+    void openShareCustomer(QWidget* opener, ShareAnswer answer);
+    // 決定 asks limit for the order as it is then, and accepts the typed
+    // points while they and the points already used stay within the balance.
+    void openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer);
+    void openBuildingName(QWidget* opener, TextAnswer answer);
+    // True while the pad holds a request of opener.
+    bool awaits(const QObject* opener) const;
 
     Purpose purpose() const { return mPurpose; }
     int searchKind() const { return mSearchKind; }
@@ -100,23 +120,30 @@ public:
     int pointBalance() const { return PointBalance; }
     QString visitCount() const { return VisitCount; }
 
-signals:
-    // A customer chosen for the order screen, with the points balance and
-    // the visits of the counted period.
-    void customerChosen(const customerpanel::Customer& customer, int pointBalance, const QString& visitCount);
-    // A customer chosen for a row of point sharing.
-    void shareCustomerChosen(const customerpanel::Customer& customer);
-    // The text composed for a field or a building name.
-    void textEntered(const QString& text);
-    // The points used in all once the typed ones are added (points::kScale
-    // units).
-    void pointsEntered(qint64 usedUnits);
-
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildControls();
+    // One opening: who asked, for what, and the answer of its purpose.
+    struct Request {
+        QPointer<QObject> opener;
+        Purpose purpose = Purpose::None;
+        int detail = 0;
+        CustomerAnswer customer;
+        ShareAnswer shareCustomer;
+        TextAnswer text;
+        PointsAnswer points;
+        std::function<PointsLimit()> pointsLimit;
+    };
+    // Makes request, opened by opener, the pad's only one; prepares the pad
+    // for it (the door) and shows it.
+    void Open(QWidget* opener, Request request);
+    // Takes the request being answered out of the pad; none when its opener
+    // is gone.
+    std::optional<Request> TakeRequest();
+    // Closes the pad after an answer, unless the answer opened it again.
+    void CloseAfterAnswer(quint64 opening);
     void multiTapStep(int key, int cycleLength);
     QString composed() const;
     void setComposed(const QString& text);
@@ -136,8 +163,10 @@ private:
     // the opening
     Purpose mPurpose = Purpose::None;
     int mSearchKind = 0;
-    int mFieldCode = 0;
-    std::function<PointsLimit()> mPointsLimit;
+    Request mRequest;
+    // Counts the openings, so an answer that opens the pad again does not
+    // see it closed behind it.
+    quint64 mOpenings = 0;
 
     // list and hand-over
     int SelectedRow = 0;

@@ -12,8 +12,10 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
-#include <optional>
 #include "shared/Numbers.h"
+
+#include <optional>
+#include <utility>
 
 using Module1::DataFile;
 using Module1::Trim;
@@ -48,25 +50,80 @@ QString shownAddress(const FlexList& list, int row)
 
 // ---------------------------------------------------------------- door
 
-void FrmKK::Start(Purpose purpose, int detail)
+void FrmKK::Open(QWidget* opener, Request request)
 {
-    // The result of this opening goes to this opener only.
-    disconnect(this, &FrmKK::customerChosen, nullptr, nullptr);
-    disconnect(this, &FrmKK::shareCustomerChosen, nullptr, nullptr);
-    disconnect(this, &FrmKK::textEntered, nullptr, nullptr);
-    disconnect(this, &FrmKK::pointsEntered, nullptr, nullptr);
-    mPurpose = purpose;
-    if (purpose == Purpose::CustomerSearch)
-        mSearchKind = detail;
-    mFieldCode = purpose == Purpose::Field ? detail : 0;
-    mPointsLimit = nullptr;
+    // The result of this opening goes to this request only; the one before
+    // is dropped.
+    request.opener = opener;
+    mRequest = std::move(request);
+    ++mOpenings;
+    mPurpose = mRequest.purpose;
+    if (mPurpose == Purpose::CustomerSearch)
+        mSearchKind = mRequest.detail;
     Command2->click();
+    forms::showOwned(this, opener);
 }
 
-void FrmKK::StartPointsToUse(std::function<PointsLimit()> limit)
+void FrmKK::openCustomerSearch(QWidget* opener, int searchKind, CustomerAnswer answer)
 {
-    Start(Purpose::PointsToUse);
-    mPointsLimit = std::move(limit);
+    Request r;
+    r.purpose = Purpose::CustomerSearch;
+    r.detail = searchKind;
+    r.customer = std::move(answer);
+    Open(opener, std::move(r));
+}
+
+void FrmKK::openField(QWidget* opener, int fieldCode, TextAnswer answer)
+{
+    Request r;
+    r.purpose = Purpose::Field;
+    r.detail = fieldCode;
+    r.text = std::move(answer);
+    Open(opener, std::move(r));
+}
+
+void FrmKK::openShareCustomer(QWidget* opener, ShareAnswer answer)
+{
+    Request r;
+    r.purpose = Purpose::ShareCustomer;
+    r.shareCustomer = std::move(answer);
+    Open(opener, std::move(r));
+}
+
+void FrmKK::openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer)
+{
+    Request r;
+    r.purpose = Purpose::PointsToUse;
+    r.pointsLimit = std::move(limit);
+    r.points = std::move(answer);
+    Open(opener, std::move(r));
+}
+
+void FrmKK::openBuildingName(QWidget* opener, TextAnswer answer)
+{
+    Request r;
+    r.purpose = Purpose::BuildingName;
+    r.text = std::move(answer);
+    Open(opener, std::move(r));
+}
+
+bool FrmKK::awaits(const QObject* opener) const
+{
+    return mRequest.opener && mRequest.opener == opener;
+}
+
+std::optional<FrmKK::Request> FrmKK::TakeRequest()
+{
+    Request r = std::exchange(mRequest, Request{});
+    if (!r.opener)
+        return std::nullopt;
+    return r;
+}
+
+void FrmKK::CloseAfterAnswer(quint64 opening)
+{
+    if (mOpenings == opening)
+        closePad();
 }
 
 void FrmKK::Command2_Click()
@@ -92,7 +149,7 @@ void FrmKK::Command2_Click()
         prepare("検索開始", 11940, mSearchKind == 0 || mSearchKind == 2 ? 5 : mSearchKind == 1 ? 1 : -1);
         break;
     case Purpose::Field: {
-        const int code = mFieldCode;
+        const int code = mRequest.detail;
         int mode = 0;
         if (code == 5 || code == 14)
             mode = 1;
@@ -186,23 +243,32 @@ void FrmKK::Command1_Click()
     case Purpose::Field:
     case Purpose::BuildingName: {
         const QString text = composed();
-        emit textEntered(text);
-        closePad();
+        const quint64 opening = mOpenings;
+        if (const std::optional<Request> r = TakeRequest(); r && r->text)
+            r->text(text);
+        CloseAfterAnswer(opening);
         return;
     }
     case Purpose::PointsToUse: {
+        // Points no one waits for any more are not checked against anyone.
+        if (!mRequest.opener) {
+            closePad();
+            return;
+        }
         const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
         // Points already put to this order count against the balance too,
         // so an order never uses more points than the customer has.
-        const PointsLimit limit = mPointsLimit ? mPointsLimit() : PointsLimit{};
+        const PointsLimit limit = mRequest.pointsLimit ? mRequest.pointsLimit() : PointsLimit{};
         const qint64 used = limit.usedUnits + typed * points::kScale;
         if (used > limit.balanceUnits) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;
         }
-        emit pointsEntered(used);
-        closePad();
+        const quint64 opening = mOpenings;
+        if (const std::optional<Request> r = TakeRequest(); r && r->points)
+            r->points(used);
+        CloseAfterAnswer(opening);
         return;
     }
     case Purpose::None:
@@ -251,8 +317,10 @@ void FrmKK::handOverToOrderScreen()
         return;
     // The pad's own totals: the counted period only.
     LoadPointTotals();
-    emit customerChosen(*row, PointBalance, VisitCount);
-    closePad();
+    const quint64 opening = mOpenings;
+    if (const std::optional<Request> r = TakeRequest(); r && r->customer)
+        r->customer(*row, PointBalance, VisitCount);
+    CloseAfterAnswer(opening);
 }
 
 void FrmKK::handOverToPointSharing()
@@ -260,8 +328,10 @@ void FrmKK::handOverToPointSharing()
     const std::optional<C> picked = chosenCustomer();
     if (!picked)
         return;
-    emit shareCustomerChosen(*picked);
-    closePad();
+    const quint64 opening = mOpenings;
+    if (const std::optional<Request> r = TakeRequest(); r && r->shareCustomer)
+        r->shareCustomer(*picked);
+    CloseAfterAnswer(opening);
 }
 
 // ---------------------------------------------------------------- points

@@ -205,11 +205,8 @@ void FrmPointAD::Picture2_Click(int index)
 
 void FrmPointAD::Picture4_Click(int index)
 {
-    FrmKK* pad = FrmKK::instance();
-    forms::showOwned(pad, this);
-    pad->Start(FrmKK::Purpose::ShareCustomer);
-    connect(pad, &FrmKK::shareCustomerChosen, this,
-            [this, index](const customerpanel::Customer& picked) { TakePick(index, picked); });
+    FrmKK::instance()->openShareCustomer(
+        this, [this, index](const customerpanel::Customer& picked) { TakePick(index, picked); });
 }
 
 void FrmPointAD::TakePick(int row, const customerpanel::Customer& picked)

@@ -221,16 +221,14 @@ void FrmBill::Command2_Click(int index)
         break;
     case 5: {
         FrmKK* pad = FrmKK::instance();
-        pad->Start(FrmKK::Purpose::BuildingName);
-        pad->Label1[1]->setText(Text2->text());
-        forms::showOwned(pad, this);
         // The name goes into the box, whose look-up button then has the
         // focus (it is not pressed).
-        connect(pad, &FrmKK::textEntered, this, [this](const QString& text) {
+        pad->openBuildingName(this, [this](const QString& text) {
             Text2->setText(text);
             if (isVisible())
                 Command2[1]->setFocus(Qt::OtherFocusReason);
         });
+        pad->Label1[1]->setText(Text2->text());
         break;
     }
     default:

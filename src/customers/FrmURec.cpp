@@ -763,10 +763,8 @@ void FrmURec::Label30_Click(int i)
     case 0: case 1: case 3: case 5: case 6: case 8: case 9: case 10: {
         const int code = QByteArray(kFieldButtons[i].code).toInt();
         FrmKK* pad = FrmKK::instance();
-        pad->Start(FrmKK::Purpose::Field, code);
+        pad->openField(this, code, [this, code](const QString& text) { TakePadText(this, code, text); });
         pad->Label1[1]->setText(qobject_cast<QLineEdit*>(startBox(i))->text());
-        forms::showOwned(pad, this);
-        connect(pad, &FrmKK::textEntered, this, [this, code](const QString& text) { TakePadText(this, code, text); });
         break;
     }
     case 2:

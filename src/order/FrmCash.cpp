@@ -3,6 +3,7 @@
 
 #include "order/FrmDE.h"
 #include "platform/cashdrawer.h"
+#include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -192,6 +193,17 @@ FrmCash* FrmCash::openCheckout(QWidget* owner)
 
 void FrmCash::putSlip(const QString& slipNumber, qint64 amount)
 {
+    if (gSettings.slipSlot != 1 && gSettings.slipSlot != 2)
+        return;
+    // A slip already in the other slot would be settled twice: it is refused
+    // and the slot keeps what it held.
+    const QString otherSlip = Label3[gSettings.slipSlot == 1 ? 2 : 0]->text();
+    const qint64 slip = numbers::ValWhole(slipNumber);
+    if (!otherSlip.isEmpty() && numbers::ValWhole(otherSlip) == slip) {
+        msgbox::show(QString("伝票No.%1 は既に入力されています。").arg(slip), msgbox::Style::Exclamation,
+                     msgbox::kAppTitle, this);
+        return;
+    }
     if (gSettings.slipSlot == 1) {
         Label3[0]->setText(slipNumber);
         Label3[1]->setText(QString::number(amount));

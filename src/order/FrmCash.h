@@ -26,6 +26,8 @@ public:
     static FrmCash* openCheckout(QWidget* owner);
     // A slip found on the slip-number keypad: its number and amount go into
     // the slot being filled (gSettings.slipSlot) and the settle total follows.
+    // A slip the other slot already holds is refused with a message naming
+    // it, and the slot stays as it was.
     void putSlip(const QString& slipNumber, qint64 amount);
 
     void Form_Load();

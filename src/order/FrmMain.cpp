@@ -16,6 +16,7 @@
 #include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
 #include "order/FrmJUB.h"
+#include "order/FrmTen.h"
 #include "platform/fitstyle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -73,8 +74,7 @@ FrmMain::~FrmMain()
     // Owned dialogs are destroyed after this screen's members: their
     // close handlers must not reach them.
     QObject::disconnect(mStaffDialogClosed);
-    QObject::disconnect(mGuestPadConfirm);
-    QObject::disconnect(mGuestPadClosed);
+    FrmTen::withdraw(this);
 }
 
 // ---------------------------------------------------------------- controls

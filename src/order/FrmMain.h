@@ -252,7 +252,6 @@ public:
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
     int mPricePadItem = 0;
-    QMetaObject::Connection mPricePad;
     // The guests the ten-key pad gave for a history row (the day history's
     // F8 edit).
     int mGuestPadNumber = 0;
@@ -381,7 +380,6 @@ public:
     // The order row of the history whose guests the edit stores.
     qint64 mHistoryEditUseId = 0;
     bool mGuestEditConfirmed = false;
-    QMetaObject::Connection mGuestPadConfirm, mGuestPadClosed;
 
     // ---- points (order/FrmMain_customer_points.cpp): the screen shows
     // what the session holds and forwards the presses; the rules are the

@@ -98,14 +98,13 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
-    FrmCallBack* search = FrmCallBack::instance();
-    forms::showOwned(search, this);
-    search->Start([this]() -> std::optional<QString> {
-        if (!CommitTarget().servesCall())
-            return std::nullopt;
-        return CommitTarget().callPhone;
-    });
-    connect(search, &FrmCallBack::customerChosen, this,
+    FrmCallBack::instance()->open(
+        this,
+        [this]() -> std::optional<QString> {
+            if (!CommitTarget().servesCall())
+                return std::nullopt;
+            return CommitTarget().callPhone;
+        },
             [this](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
                 ShowHandedOverCustomer(c, "1");
                 if (!handOver.attachToCall)
@@ -117,8 +116,8 @@ void FrmMain::Command9_Click()
                         FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
                 mCustomerFormFollowUp = 0;
-            });
-    connect(search, &FrmCallBack::decided, this, [this] { Command40->click(); });
+            },
+        [this] { Command40->click(); });
 }
 
 // ---------------------------------------------------------------- call take-over

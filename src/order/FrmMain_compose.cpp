@@ -77,7 +77,7 @@ void FrmMain::StartNewOrder()
         ui::setBackColor(b, ui::buttonFace());
 
     // A price pad still open prices nothing of the new order.
-    QObject::disconnect(mPricePad);
+    FrmTen::withdraw(this, FrmTen::Purpose::ItemPrice);
     Label3->clear();
     Label16->clear();
 
@@ -258,16 +258,16 @@ void FrmMain::Command2_Click(int index)
 
 void FrmMain::OpenPricePad()
 {
-    FrmTen* pad = FrmTen::instance();
-    QObject::disconnect(mPricePad);
     // The price goes to the item pressed last before 確定.
-    mPricePad = connect(pad, &FrmTen::numberConfirmed, this, [this](int price) { ChooseItem(mPricePadItem, price); });
-    forms::showOwned(pad, this);
+    FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this](std::optional<int> price) {
+        if (price)
+            ChooseItem(mPricePadItem, *price);
+    });
 }
 
 bool FrmMain::PadAwaited() const
 {
-    return FrmTen::loaded() && FrmTen::instance()->awaited();
+    return FrmTen::awaits(this, FrmTen::Purpose::ItemPrice);
 }
 
 void FrmMain::ChooseItem(int index, std::optional<int> padPrice)

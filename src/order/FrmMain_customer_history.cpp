@@ -219,8 +219,7 @@ void FrmMain::SetRowGuests()
     const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && mHistoryEditUseId != 0;
     mGuestEditOpen = false;
     mGuestEditConfirmed = false;
-    QObject::disconnect(mGuestPadConfirm);
-    QObject::disconnect(mGuestPadClosed);
+    FrmTen::withdraw(this, FrmTen::Purpose::HistoryGuests);
     if (!confirmed)
         return;
 
@@ -246,28 +245,27 @@ void FrmMain::EditHistoryGuests(int row)
         mHistoryEditUseId = 0;
         return;
     }
-    mHistoryEditUseId = numbers::StrictInt(List2->TextMatrix(row, hKey));
+    const qint64 useId = numbers::StrictInt(List2->TextMatrix(row, hKey));
 
-    FrmTen* pad = FrmTen::instance();
-    QObject::disconnect(mGuestPadConfirm);
-    QObject::disconnect(mGuestPadClosed);
-    mGuestEditOpen = true;
-    mGuestEditConfirmed = false;
-    // The pad hands back the guests it was given.
-    mGuestPadConfirm = connect(pad, &FrmTen::numberConfirmed, this, [this](int guests) {
+    // The pad hands back the guests it was given; a pad closed or taken over
+    // by another request without them leaves no edit behind. Any request
+    // open before ends first, so the edit below is this one's.
+    FrmTen::instance()->open(this, FrmTen::Purpose::HistoryGuests, [this](std::optional<int> guests) {
+        if (!guests) {
+            if (mGuestEditOpen) {
+                mGuestEditOpen = false;
+                mGuestEditConfirmed = false;
+                mHistoryEditUseId = 0;
+            }
+            return;
+        }
         mGuestEditConfirmed = true;
-        mGuestPadNumber = guests;
+        mGuestPadNumber = *guests;
         Command32_Click();
     });
-    // A pad closed without confirming leaves no edit behind.
-    mGuestPadClosed = connect(pad, &QObject::destroyed, this, [this] {
-        if (mGuestEditOpen) {
-            mGuestEditOpen = false;
-            mGuestEditConfirmed = false;
-            mHistoryEditUseId = 0;
-        }
-    });
-    forms::showOwned(pad, this);
+    mHistoryEditUseId = useId;
+    mGuestEditOpen = true;
+    mGuestEditConfirmed = false;
 }
 
 // ---------------------------------------------------------------- delete

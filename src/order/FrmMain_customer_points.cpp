@@ -141,13 +141,19 @@ void FrmMain::Command36_Click()
 {
     if (mSession.customer().number == 0 || mSession.customer().balance.value_or(0) < 1)
         return;
-    FrmKK* pad = FrmKK::instance();
-    forms::showOwned(pad, this);
-    pad->StartPointsToUse([this] {
-        return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
-                                  session().customer().balance.value_or(0) * points::kScale};
-    });
-    connect(pad, &FrmKK::pointsEntered, this, &FrmMain::applyPointDiscount);
+    // The points are for the order and the customer they were asked for.
+    const quint64 serial = mSession.serial();
+    const qint64 customer = mSession.customer().number;
+    FrmKK::instance()->openPointsToUse(
+        this,
+        [this] {
+            return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
+                                      session().customer().balance.value_or(0) * points::kScale};
+        },
+        [this, serial, customer](qint64 usedUnits) {
+            if (serial == mSession.serial() && customer == mSession.customer().number)
+                applyPointDiscount(usedUnits);
+        });
 }
 
 void FrmMain::Command38_Click()

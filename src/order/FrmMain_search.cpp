@@ -257,9 +257,7 @@ void FrmMain::Label32_Click()
 void FrmMain::Command43_Click(int index)
 {
     FrmKK* pad = FrmKK::instance();
-    forms::showOwned(pad, this);
-    pad->Start(FrmKK::Purpose::CustomerSearch, index);
-    connect(pad, &FrmKK::customerChosen, this,
+    pad->openCustomerSearch(this, index,
             [this, pad](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points

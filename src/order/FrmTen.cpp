@@ -4,8 +4,8 @@
 #include "shared/Amounts.h"
 
 #include <QCloseEvent>
-#include <QMetaMethod>
 #include <limits>
+#include <utility>
 
 namespace {
 // The pad hands its number over as a 32-bit whole number; a digit that
@@ -66,6 +66,56 @@ FrmTen::FrmTen()
     Form_Load();
 }
 
+bool FrmTen::event(QEvent* e)
+{
+    // A pad unloaded while a request waits ends it without a number. (A pad
+    // destroyed with its opener tells the opener nothing: only an unloaded
+    // pad is deleted through this event.)
+    if (e->type() == QEvent::DeferredDelete)
+        Tell(TakeRequest(), std::nullopt);
+    return QWidget::event(e);
+}
+
+void FrmTen::open(QWidget* opener, Purpose purpose, Answer answer)
+{
+    std::optional<Request> earlier = TakeRequest();
+    mRequest = Request{opener, purpose, std::move(answer)};
+    ++mOpenings;
+    // The number typed for the earlier request is not the new one's.
+    mValue = 0;
+    Text1->setText("0");
+    Tell(earlier, std::nullopt);
+    forms::showOwned(this, opener);
+}
+
+bool FrmTen::awaits(const QObject* opener, Purpose purpose)
+{
+    if (!loaded())
+        return false;
+    const std::optional<Request>& r = instance()->mRequest;
+    return r && r->opener && r->opener == opener && r->purpose == purpose;
+}
+
+void FrmTen::withdraw(const QObject* opener, std::optional<Purpose> purpose)
+{
+    if (!loaded())
+        return;
+    FrmTen* pad = instance();
+    if (pad->mRequest && pad->mRequest->opener == opener && (!purpose || pad->mRequest->purpose == *purpose))
+        pad->mRequest.reset();
+}
+
+std::optional<FrmTen::Request> FrmTen::TakeRequest()
+{
+    return std::exchange(mRequest, std::nullopt);
+}
+
+void FrmTen::Tell(const std::optional<Request>& request, std::optional<int> value)
+{
+    if (request && request->opener && request->answer)
+        request->answer(value);
+}
+
 void FrmTen::Form_Load()
 {
     ui::centreOnScreen(this);
@@ -97,13 +147,16 @@ void FrmTen::Command2_Click()
     ui::beep();
     if (!awaited())
         return;
-    emit numberConfirmed(int(mValue));
-    ClosePad();
+    const quint64 opening = mOpenings;
+    Tell(TakeRequest(), int(mValue));
+    // An answer that opened the pad again keeps it up for that request.
+    if (mOpenings == opening)
+        ClosePad();
 }
 
 bool FrmTen::awaited() const
 {
-    return isSignalConnected(QMetaMethod::fromSignal(&FrmTen::numberConfirmed));
+    return mRequest && mRequest->opener;
 }
 
 void FrmTen::ClosePad()
@@ -114,5 +167,6 @@ void FrmTen::ClosePad()
 void FrmTen::closeEvent(QCloseEvent* e)
 {
     e->accept();
+    Tell(TakeRequest(), std::nullopt);
     unload();
 }

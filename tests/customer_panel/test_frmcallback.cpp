@@ -471,6 +471,61 @@ TEST_F(FrmCallBackTest, ReopenedDialogHasNoChosenRow)
     EXPECT_EQ(main->Text24->text(), "");
 }
 
+// ---------------------------------------------------------------- requests
+
+TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
+{
+    // The order screen opens the dialog, then another opener takes it over.
+    FrmCallBack* d = open();
+    QWidget other;
+    QStringList chosen;
+    int decided = 0;
+    d->open(&other, {}, [&](const customerpanel::Customer& c, const FrmCallBack::HandOver&) { chosen << c.id; },
+            [&] { ++decided; });
+    EXPECT_FALSE(d->awaits(main));
+    EXPECT_EQ(d->parentWidget(), &other);
+    d->Command3[0]->click(); // あ行
+    choose(d, "1");
+    d->Command2[1]->click();
+    EXPECT_EQ(chosen, QStringList{"1"});
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(main->Text24->text(), "");
+    EXPECT_TRUE(doors.isEmpty());
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmCallBack::loaded());
+
+    // Taken over the other way round: the order screen alone gets the customer.
+    d = open();
+    d->open(&other, {}, [&](const customerpanel::Customer& c, const FrmCallBack::HandOver&) { chosen << c.id; },
+            [&] { ++decided; });
+    main->Command9->click();
+    d->Command3[1]->click(); // か行
+    choose(d, "2");
+    d->Command2[1]->click();
+    EXPECT_EQ(chosen, QStringList{"1"});
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(main->Text24->text(), "2");
+    EXPECT_EQ(doors, QStringList{"Command40"});
+}
+
+TEST_F(FrmCallBackTest, ADialogClosedWithoutDecidingAnswersNothing)
+{
+    for (int closer : {0, 1}) {
+        SCOPED_TRACE(closer);
+        FrmCallBack* d = open();
+        d->Command3[0]->click();
+        choose(d, "1");
+        if (closer == 0)
+            d->Command2[2]->click(); // 閉じる
+        else
+            d->close();
+        forms::flushUnloaded();
+        EXPECT_FALSE(FrmCallBack::loaded());
+        EXPECT_EQ(main->Text24->text(), "");
+        EXPECT_TRUE(doors.isEmpty());
+    }
+}
+
 // ---------------------------------------------------------------- hand-over
 
 TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)

@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace Module1;
@@ -65,12 +67,18 @@ protected:
         exec("USE.dat", kUseRows);
     }
 
-    // What every opener does: show the pad and start it for its purpose.
+    // The pad opened for purpose as its openers open it, with no answer.
     FrmKK* open(FrmKK::Purpose purpose, QWidget* owner = nullptr, int detail = 0)
     {
         FrmKK* k = FrmKK::instance();
-        forms::showOwned(k, owner);
-        k->Start(purpose, detail);
+        switch (purpose) {
+        case FrmKK::Purpose::CustomerSearch: k->openCustomerSearch(owner, detail, {}); break;
+        case FrmKK::Purpose::Field: k->openField(owner, detail, {}); break;
+        case FrmKK::Purpose::ShareCustomer: k->openShareCustomer(owner, {}); break;
+        case FrmKK::Purpose::PointsToUse: k->openPointsToUse(owner, {}, {}); break;
+        case FrmKK::Purpose::BuildingName: k->openBuildingName(owner, {}); break;
+        case FrmKK::Purpose::None: break;
+        }
         return k;
     }
     // The order screen's pad buttons (Command43: number, name, telephone),
@@ -926,6 +934,87 @@ TEST_F(FrmKKCallers, TheTextGoesOnlyToTheFormThatOpenedThePadLast)
     EXPECT_EQ(bill->Text2->text(), "ﾊｲﾂ");
     EXPECT_EQ(reg->Text15->text(), "");
     EXPECT_FALSE(FrmKK::loaded());
+}
+
+// ---------------------------------------------------------------- requests
+
+// The forms that open the pad, each through its own button, and what the
+// pad's answer changes there.
+struct Opener {
+    const char* name;
+    std::function<void()> open;
+    std::function<QString()> effect;
+};
+
+std::vector<Opener> openers()
+{
+    return {
+        {"order screen: customer search", [] { FrmMain::instance()->Command43[0]->click(); },
+         [] { return FrmMain::instance()->Text24->text(); }},
+        {"order screen: points to use", [] { FrmMain::instance()->Command36->click(); },
+         [] { return FrmMain::instance()->Label15->text(); }},
+        {"point sharing", [] {
+             FrmPointAD::instance()->mShareCount = 1;
+             FrmPointAD::instance()->Picture4[1]->click();
+         },
+         [] { return FrmPointAD::instance()->Label2[1]->text(); }},
+        {"registration: telephone 1", [] { FrmURec::instance()->Label30_Click(1); },
+         [] { return FrmURec::instance()->Text15->text(); }},
+        {"building form", [] { FrmBill::instance()->Command2[5]->click(); },
+         [] { return FrmBill::instance()->Text2->text(); }},
+    };
+}
+
+// Answers the open pad with "3": a text, points, or customer 3 (加藤　誠).
+void answerThree()
+{
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText("3");
+    k->Command1->click();
+    if (FrmKK::loaded() && FrmKK::instance()->List->Rows() > 1) {
+        FrmKK::instance()->List->clickCell(1, 1);
+        FrmKK::instance()->Command3->click();
+    }
+}
+
+TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
+{
+    orderOfTwoThousandYen()->Text26->setText("150");
+    const std::vector<Opener> o = openers();
+    const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};
+    for (const auto& [first, last] : cases) {
+        SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
+        // Each pair starts from empty boxes.
+        FrmMain::instance()->Text24->clear();
+        FrmPointAD::unload();
+        FrmURec::unload();
+        FrmBill::unload();
+        forms::flushUnloaded();
+        const QString firstBefore = o[first].effect();
+        o[first].open();
+        o[last].open();
+        ASSERT_TRUE(FrmKK::loaded());
+        answerThree();
+        EXPECT_FALSE(FrmKK::loaded());
+        EXPECT_EQ(o[last].effect(), "3");
+        EXPECT_EQ(o[first].effect(), firstBefore);
+        forms::flushUnloaded();
+    }
+}
+
+TEST_F(FrmKKCallers, APadClosedWithoutAnAnswerGivesNothing)
+{
+    orderOfTwoThousandYen()->Text26->setText("150");
+    for (const Opener& opener : openers()) {
+        SCOPED_TRACE(opener.name);
+        const QString before = opener.effect();
+        opener.open();
+        FrmKK::instance()->Label1[1]->setText("3");
+        FrmKK::instance()->close();
+        forms::flushUnloaded();
+        EXPECT_FALSE(FrmKK::loaded());
+        EXPECT_EQ(opener.effect(), before);
+    }
 }
 
 } // namespace

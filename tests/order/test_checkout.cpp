@@ -130,6 +130,49 @@ TEST_F(CheckoutTest, TwoSlipsAddUpToTheSettleTotal)
     EXPECT_EQ(drawer.size(), 1);
 }
 
+TEST_F(CheckoutTest, ASlipAlreadyInTheOtherSlotIsRefused)
+{
+    struct Case {
+        const char* name;
+        int slot;           // the slot looked up again
+        const char* digits; // the slip typed there
+        const char* shown;  // the slip the message names
+    } cases[] = {
+        {"second slot given the first slot's slip", 2, "12", "12"},
+        {"first slot given the second slot's slip", 1, "13", "13"},
+        {"the same slip written with a leading zero", 2, "012", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openCheckout();
+        enterSlip("12");
+        lookUp(2, "13");
+        msgbox::clearShown();
+        lookUp(c.slot, c.digits);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, QString("伝票No.%1 は既に入力されています。").arg(c.shown));
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(slotTexts(), QStringList({"12", "1800", "13", "950"}));
+        EXPECT_EQ(total(), "2750");
+        fixture::closeAllForms();
+    }
+
+    // With only the first slot filled, the second cannot take its slip
+    // either, and stays empty.
+    openCheckout();
+    enterSlip("12");
+    msgbox::clearShown();
+    lookUp(2, "12");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票No.12 は既に入力されています。"});
+    EXPECT_EQ(slotTexts(), QStringList({"12", "1800", "", ""}));
+    EXPECT_EQ(total(), "1800");
+    // A slot given its own slip again simply keeps it.
+    msgbox::clearShown();
+    lookUp(1, "12");
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(total(), "1800");
+}
+
 TEST_F(CheckoutTest, ReceivedAmountFromDigitAndBillKeys)
 {
     struct Case {

@@ -45,17 +45,18 @@ TEST_F(TenKeyPad, KeysBuildTheShownNumber)
 
 TEST_F(TenKeyPad, ConfirmHandsTheNumberToTheOpenerAndCloses)
 {
-    QList<int> given;
+    QList<std::optional<int>> given;
     FrmTen* pad = FrmTen::instance();
-    QObject::connect(pad, &FrmTen::numberConfirmed, f, [&](int n) {
+    pad->open(f, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) {
         given << n;
         EXPECT_TRUE(FrmTen::loaded()); // the opener takes it while the pad is still up
     });
-    forms::showOwned(pad, f);
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_EQ(pad->parentWidget(), f);
     press(pad, "3-");
     pad->Command2->click();
     forms::flushUnloaded();
-    EXPECT_EQ(given, QList<int>{-3});
+    EXPECT_EQ(given, QList<std::optional<int>>{-3});
     EXPECT_FALSE(FrmTen::loaded());
 }
 
@@ -69,18 +70,58 @@ TEST_F(TenKeyPad, ConfirmWithNoOneWaitingKeepsThePadOpen)
     EXPECT_FALSE(FrmTen::instance()->awaited());
 }
 
-TEST_F(TenKeyPad, ClosedWithoutConfirmingHandsBackNothing)
+TEST_F(TenKeyPad, ClosedWithoutConfirmingEndsTheRequestWithoutANumber)
 {
-    QList<int> given;
+    QList<std::optional<int>> given;
     FrmTen* pad = FrmTen::instance();
-    QObject::connect(pad, &FrmTen::numberConfirmed, f, [&](int n) { given << n; });
-    forms::showOwned(pad, f);
+    pad->open(f, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) { given << n; });
     press(pad, "12");
     pad->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_TRUE(given.isEmpty());
+    EXPECT_EQ(given, QList<std::optional<int>>{std::nullopt});
     // The next pad starts from 0 and waits for no one.
     EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
     EXPECT_FALSE(FrmTen::instance()->awaited());
+}
+
+TEST_F(TenKeyPad, ANewRequestTakesThePadOverAndOnlyItGetsTheNumber)
+{
+    QWidget other;
+    QList<std::optional<int>> first, second;
+    FrmTen* pad = FrmTen::instance();
+    pad->open(&other, FrmTen::Purpose::HistoryGuests, [&](std::optional<int> n) { first << n; });
+    press(pad, "4");
+    pad->open(f, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) { second << n; });
+    // The earlier opener is told at once that its request ended; the number
+    // typed for it is gone.
+    EXPECT_EQ(first, QList<std::optional<int>>{std::nullopt});
+    EXPECT_EQ(pad->Text1->text(), "0");
+    EXPECT_FALSE(FrmTen::awaits(&other, FrmTen::Purpose::HistoryGuests));
+    EXPECT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    press(pad, "800");
+    pad->Command2->click();
+    EXPECT_EQ(first, QList<std::optional<int>>{std::nullopt});
+    EXPECT_EQ(second, QList<std::optional<int>>{800});
+}
+
+TEST_F(TenKeyPad, AWithdrawnRequestOrAGoneOpenerGetsNothing)
+{
+    QList<std::optional<int>> given;
+    FrmTen* pad = FrmTen::instance();
+    pad->open(f, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) { given << n; });
+    FrmTen::withdraw(f, FrmTen::Purpose::HistoryGuests); // not the open one
+    EXPECT_TRUE(pad->awaited());
+    FrmTen::withdraw(f, FrmTen::Purpose::ItemPrice);
+    press(pad, "5");
+    pad->Command2->click();
+    EXPECT_TRUE(FrmTen::loaded());
+    EXPECT_TRUE(given.isEmpty());
+
+    // The pad goes with an opener that goes, and tells it nothing.
+    auto* gone = new QWidget;
+    pad->open(gone, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) { given << n; });
+    delete gone;
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_TRUE(given.isEmpty());
 }

@@ -179,6 +179,59 @@ TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
     EXPECT_EQ(cell(1, 2), "50");
 }
 
+// The guests edit of the day history (F8) and the price of an open-price
+// item share the ten-key pad: the number confirmed goes only to the request
+// that has the pad, whichever came first.
+TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETAX, USEJUB, USEPEP, USEC2, USEC3)"
+                    " VALUES (9001, '2026/12/11', '11:15:00', '青木 一郎', 2, 800, 0, 3, 1, 1)");
+    auto guestsKey = [this] {
+        f->Command6->click(); // the day's history
+        int row = 1;
+        while (row < f->List2->Rows() && f->List2->TextMatrix(row, 0) != "9001")
+            ++row;
+        ASSERT_LT(row, f->List2->Rows());
+        f->List2->clickCell(row, 5);
+        emit f->List2->KeyDown(Qt::Key_F8, Qt::NoModifier);
+        ASSERT_TRUE(FrmTen::loaded());
+    };
+    auto confirm = [](std::initializer_list<int> keys) {
+        for (int key : keys)
+            FrmTen::instance()->Command1[key]->click();
+        FrmTen::instance()->Command2->click();
+        forms::flushUnloaded();
+    };
+    auto guests = [this] { return q("USE.dat", "SELECT USEPEP FROM USE WHERE USEID = 9001").toInt(); };
+
+    // Guests asked first, then an open-price item: the item has the pad.
+    guestsKey();
+    category(Sides);
+    item(7); // その他, open price
+    EXPECT_EQ(f->mHistoryEditUseId, 0); // the guests edit is dropped
+    EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
+    confirm({10, 0, 0}); // 8 0 0
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(f->Label16->text(), "800");
+    EXPECT_EQ(guests(), 3);
+    f->Command32->click(); // the guests door stores nothing either
+    EXPECT_EQ(guests(), 3);
+    add();
+    ASSERT_EQ(lines(), 1);
+    EXPECT_EQ(cell(1, 4), "800");
+
+    // An open-price item first, then the guests: the history row has the pad.
+    item(7);
+    ASSERT_TRUE(FrmTen::loaded());
+    guestsKey();
+    confirm({6}); // 4
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(guests(), 4);
+    EXPECT_EQ(f->Label16->text(), "0");
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
 TEST_F(OrderComposition, APriceTypedForAnEarlierItemNeverPricesTheNextOne)
 {
     category(Sides);

@@ -104,7 +104,7 @@ TEST_F(TouchPad, Picture)
     QApplication::setFont(font);
     FrmKK* pad = FrmKK::instance();
     pad->show();
-    pad->Start(FrmKK::Purpose::CustomerSearch, 1);
+    pad->openCustomerSearch(nullptr, 1, {});
     pad->Command1->click();
     pad->List->clickCell(2, 1);
     QApplication::processEvents();
