@@ -72,8 +72,6 @@ public:
     // points while they and the points already used stay within the balance.
     void openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer);
     void openBuildingName(QWidget* opener, TextAnswer answer);
-    // True while the pad holds a request of opener.
-    bool awaits(const QObject* opener) const;
 
     Purpose purpose() const { return mPurpose; }
     int searchKind() const { return mSearchKind; }

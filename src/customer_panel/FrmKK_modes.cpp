@@ -107,11 +107,6 @@ void FrmKK::openBuildingName(QWidget* opener, TextAnswer answer)
     Open(opener, std::move(r));
 }
 
-bool FrmKK::awaits(const QObject* opener) const
-{
-    return mRequest.opener && mRequest.opener == opener;
-}
-
 std::optional<FrmKK::Request> FrmKK::TakeRequest()
 {
     Request r = std::exchange(mRequest, Request{});
