@@ -18,6 +18,7 @@
 // the call window and the start-up; bench_lists.cpp: the customer lists and
 // the history lists; bench_statistics.cpp: the period totals;
 // bench_material.cpp: the material totals' month run.
+#include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
 #include "platform/PdfTextMap.h"
@@ -27,6 +28,7 @@
 
 #include "BenchSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,8 +48,8 @@ namespace {
 // ---------------------------------------------------------------- commit
 
 // A new order of ten lines for a registered customer, composed on the order
-// screen: five sides and five drinks of the sample menu. The staff member is
-// chosen beforehand, so no staff dialog opens.
+// screen: five sides and five drinks of the sample menu. No staff member is
+// chosen: 確定 opens the staff dialog, as at the counter.
 void composeTenLines(FrmMain* screen)
 {
     screen->Command4->click();
@@ -61,37 +63,65 @@ void composeTenLines(FrmMain* screen)
     screen->Text24->setText("1");
     screen->Text17->setText("佐藤　花子");
     screen->Text14->setText("1");
-    screen->session().setStaff("高橋　健一");
     if (screen->mNextLineRow != 11)
         throw std::runtime_error("the order has no ten lines");
 }
 
-// The floor under a commit: the same rows on the same files, written as the
-// program writes them: a connection opened for this commit on SYSTEM.dat
-// with USE.dat attached, one write transaction that takes today's next slip
-// number and the next keys, one order row and ten order lines, committed
-// together on the program's durability settings (rollback journal,
-// synchronous FULL), and closed.
-double bareCommit(const Scratch& s)
-{
-    const QString day = today();
-    const QString now = QTime::currentTime().toString("HH:mm:ss");
-    const qint64 t0 = nowNs();
+// Counts the paint events of the widgets of one window.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        Bare c(s.file("SYSTEM.dat"), true);
-        Stmt(c, "ATTACH DATABASE ? AS usedb").bind(1, s.file("USE.dat")).run();
-        c.exec("PRAGMA usedb.synchronous=FULL");
-        c.exec("BEGIN IMMEDIATE");
-        const sqlite3_int64 slip = Stmt(c, "UPDATE main.DID SET DID = CASE WHEN DDAY = ? THEN DID + 1 ELSE 1 END,"
-                                           " DDAY = ? WHERE ID = 1 RETURNING DID")
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The floor under a commit: the database work of the program's commit on the
+// same files, written plainly. A connection kept between commits, as the
+// program keeps its own: SYSTEM.dat with USE.dat attached, on the program's
+// durability settings (rollback journal, synchronous FULL). Each commit is
+// one write transaction that looks the customer up, takes today's next slip
+// number and the next keys and writes one order row and ten order lines,
+// committed together; then the rows logged since the last commit are read
+// back with the fields the day history shows, as the list reads the new
+// order.
+class BareCommitter {
+public:
+    explicit BareCommitter(const Scratch& s) : m_c(s.file("SYSTEM.dat"), true)
+    {
+        Stmt(m_c, "ATTACH DATABASE ? AS usedb").bind(1, s.file("USE.dat")).run();
+        m_c.exec("PRAGMA usedb.synchronous=FULL");
+    }
+
+    double commit()
+    {
+        const QString day = today();
+        const QString now = QTime::currentTime().toString("HH:mm:ss");
+        const qint64 t0 = nowNs();
+        const sqlite3_int64 top = Stmt(m_c, "SELECT MAX(USEID) FROM usedb.USE").scalar();
+        m_c.exec("BEGIN IMMEDIATE");
+        if (Stmt(m_c, "SELECT COUNT(*) FROM main.CUSTOMER WHERE CUSID = 1").scalar() != 1)
+            throw std::runtime_error("the bare commit finds no customer 1");
+        const sqlite3_int64 slip = Stmt(m_c, "UPDATE main.DID SET DID = CASE WHEN DDAY = ? THEN DID + 1 ELSE 1 END,"
+                                             " DDAY = ? WHERE ID = 1 RETURNING DID")
                                        .bind(1, day)
                                        .bind(2, day)
                                        .scalar();
-        const sqlite3_int64 useId = Stmt(c, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM usedb.USE").scalar();
-        Stmt(c, "INSERT INTO usedb.USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
-                " USETAX, USEC1, USEC2, USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI2, USEC3, USEPOI)"
-                " VALUES (?, ?, ?, '高橋　健一', '佐藤　花子', ?, 1, '仙台市青葉区一番町3丁目1-5', '0222111234',"
-                " 3500, '一番町', 1, '出前', 0, ?, 2, 0, 0, 1, 175)")
+        const sqlite3_int64 useId = Stmt(m_c, "SELECT COALESCE(MAX(USEID), 0) + 1 FROM usedb.USE").scalar();
+        Stmt(m_c, "INSERT INTO usedb.USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USEADD, USETEL,"
+                  " USETAX, USEC1, USEC2, USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI2, USEC3, USEPOI)"
+                  " VALUES (?, ?, ?, '高橋　健一', '佐藤　花子', ?, 1, '仙台市青葉区一番町3丁目1-5', '0222111234',"
+                  " 3500, '一番町', 1, '出前', 0, ?, 2, 0, 0, 1, 175)")
             .bind(1, useId)
             .bind(2, day)
             .bind(3, now)
@@ -99,15 +129,24 @@ double bareCommit(const Scratch& s)
             .bind(5, QString("枝豆×1/餃子×1/唐揚げ×1/春巻×1/サラダ×1/"
                              "コーラ×1/烏龍茶×1/オレンジ×1/ビール×1/ジンジャー×1"))
             .run();
-        sqlite3_int64 ordId = Stmt(c, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM usedb.ORD").scalar();
-        Stmt line(c, "INSERT INTO usedb.ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
-                     " VALUES (?, ?, ?, '餃子', 1, 350, ?, 2)");
-        for (int i = 0; i < 10; ++i)
-            line.bind(1, ordId++).bind(2, day).bind(3, useId).bind(4, now).run();
-        c.exec("COMMIT");
+        sqlite3_int64 ordId = Stmt(m_c, "SELECT COALESCE(MAX(ORDID), 0) + 1 FROM usedb.ORD").scalar();
+        {
+            Stmt line(m_c, "INSERT INTO usedb.ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON, ORDTIME, ORDJUB)"
+                           " VALUES (?, ?, ?, '餃子', 1, 350, ?, 2)");
+            for (int i = 0; i < 10; ++i)
+                line.bind(1, ordId++).bind(2, day).bind(3, useId).bind(4, now).run();
+        }
+        m_c.exec("COMMIT");
+        Stmt logged(m_c, "SELECT USEID, USEJUB, USEC2, DID, USEACC, USETEL, USECLA, USENAM, USETAX, USEACC2, USEPEP,"
+                         " USEADD, USEMEM, USENO, USETI FROM usedb.USE WHERE USEID > ? AND +USEDAY = ?");
+        if (logged.bind(1, top).bind(2, day).all() < 1)
+            throw std::runtime_error("the bare commit reads no new row");
+        return msSince(t0);
     }
-    return msSince(t0);
-}
+
+private:
+    Bare m_c;
+};
 
 void commitPath(Place place, int dayOrders, const QString& path)
 {
@@ -121,34 +160,54 @@ void commitPath(Place place, int dayOrders, const QString& path)
     FrmMain* screen = program.order;
     // The commit alone: the slips and the receipt have a row of their own.
     Module1::gSettings.printOnCommit = false;
-    std::vector<double> repaint;
+    BareCommitter bare(s);
+    std::vector<double> dialog, storing, repaint;
     const Pairs p = runPairs(
         options().pairs + 10,
         [&] {
             composeTenLines(screen);
             settle();
+            // What staff wait for: 確定 until the staff dialog is painted,
+            // then the staff button until the order screen is painted again.
+            PaintCounter painted(screen);
             const qint64 t0 = nowNs();
             screen->Command7->click();
-            const double ms = msSince(t0);
-            const qint64 t1 = nowNs();
             settle();
-            repaint.push_back(msSince(t1));
+            const double press = msSince(t0);
+            if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
+                throw std::runtime_error("確定 opened no staff dialog");
+            QPushButton* staff = FrmACCT::instance()->Command1[0];
+            const qint64 t1 = nowNs();
+            staff->click();
+            const double stored = msSince(t1);
+            settle();
+            const double choice = msSince(t1);
+            dialog.push_back(press);
+            storing.push_back(stored);
+            repaint.push_back(choice - stored);
             if (!screen->session().isStored() || !msgbox::shown().isEmpty())
                 throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
-            return ms;
+            if (FrmACCT::loaded() && FrmACCT::instance()->isVisible())
+                throw std::runtime_error("the staff dialog stayed open");
+            if (painted.paints == 0)
+                throw std::runtime_error("the order screen was not painted again");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return press + choice;
         },
-        [&] { return bareCommit(s); });
+        [&] { return bare.commit(); });
     Row r = rowOf(path, p);
-    r.note = QString("today %1 → %2 orders; then %3 ms of events and painting")
+    r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
+                     " stored and listed %4 ms, the repaint %5 ms; bare: the same database work on a kept connection")
                  .arg(before)
                  .arg(s.todaysOrders())
-                 .arg(QString::number(median(repaint), 'f', 2));
+                 .arg(QString::number(median(dialog), 'f', 2), QString::number(median(storing), 'f', 2),
+                      QString::number(median(repaint), 'f', 2));
     if (place == Place::Data) {
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
     } else {
         r.goal = Goal::Overhead;
-        r.goalOverhead = 2;
+        r.goalOverhead = 1.5;
     }
     addRow(r);
 }
@@ -285,6 +344,7 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         Program program(s, true);
         composeTenLines(program.order);
+        program.order->session().setStaff("高橋　健一");
         order::StoredOrder stored;
         stored.slipNumber = 1;
         stored.record = program.order->OrderOnScreen();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Module1;
 
@@ -197,6 +198,15 @@ HistoryChange DayHistory::put(HistoryLine&& line)
 
 std::vector<HistoryChange> DayHistory::update(const QString& useFile, const QList<qint64>& changedKeys)
 {
+    // A file that cannot be opened leaves the list to be read whole too.
+    const QString day = std::exchange(m_day, QString());
+    db::Database d(useFile, db::Mode::ReadOnly);
+    m_day = day;
+    return update(d, changedKeys);
+}
+
+std::vector<HistoryChange> DayHistory::update(db::Database& use, const QList<qint64>& changedKeys)
+{
     const QString day = m_day;
     // Until the update is through, the next one reads the day whole.
     m_day.clear();
@@ -206,7 +216,7 @@ std::vector<HistoryChange> DayHistory::update(const QString& useFile, const QLis
     std::vector<std::pair<qint64, std::optional<HistoryLine>>> changed;
     qint64 top = 0;
     {
-        db::Database d(useFile, db::Mode::ReadOnly);
+        db::Database& d = use;
         top = d.scalar("SELECT MAX(USEID) FROM USE").toLongLong();
         {
             // The rows logged since the list was read, by key alone (the day
@@ -262,7 +272,7 @@ void StoreHistoryGuests(const QString& useFile, qint64 key, qint64 guests)
         throw db::Error("no such order row");
 }
 
-DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key)
+DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key, QList<qint64>* shareRows)
 {
     db::Database d(useFile, db::Mode::Shared);
     // The mark and the removal of the lines stand or fall together.
@@ -275,11 +285,27 @@ DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key)
     }
     if (amount && *amount == 0)
         return DeleteOrderOutcome::Refused;
-    if (amount)
+    QList<qint64> shares;
+    if (amount) {
         d.exec("UPDATE USE SET USEORD = ?, USETAX = 0, USEDIM = 0, USEJUB = 1 WHERE USEID = ?",
                {QString("このデータは削除されています。"), key});
+        // The points the order shared out go with it: its point-share rows
+        // (kind 2, written with the order under its slip number on its day)
+        // are marked deleted too, and no balance counts a deleted row.
+        const QString ofTheOrder = " FROM USE WHERE USEC2 = 2 AND USEID <> ? AND (DID, USEDAY) ="
+                                   " (SELECT DID, USEDAY FROM USE WHERE USEID = ?)";
+        {
+            db::Reader rs(d, "SELECT USEID" + ofTheOrder, {key, key});
+            while (rs.next())
+                shares << rs.integer(0);
+        }
+        if (!shares.isEmpty())
+            d.exec("UPDATE USE SET USEJUB = 1 WHERE USEID IN (SELECT USEID" + ofTheOrder + ")", {key, key});
+    }
     d.exec("DELETE FROM ORD WHERE ORDNO = ?", {key});
     tx.commit();
+    if (shareRows)
+        *shareRows = shares;
     return DeleteOrderOutcome::Deleted;
 }
 

@@ -12,6 +12,10 @@
 #include <array>
 #include <vector>
 
+namespace db {
+class Database;
+}
+
 namespace customerpanel {
 
 // The columns of the day history list, in list order.
@@ -97,6 +101,9 @@ public:
     // a changed row gone or no longer of the day leaves it. Only while
     // lists(day). Throws db::Error; the list is then no longer up to date.
     std::vector<HistoryChange> update(const QString& useFile, const QList<qint64>& changedKeys);
+    // The same through a connection open already on which USE names the
+    // order log (the order writer's, whose commit has just stored the rows).
+    std::vector<HistoryChange> update(db::Database& use, const QList<qint64>& changedKeys);
 
     // The entry of list row r; nullptr for no listed row.
     const HistoryEntry* entry(int r) const
@@ -131,8 +138,10 @@ enum class DeleteOrderOutcome {
 // Deletes the order of order-log row key in one write transaction: the row
 // is marked deleted (status 1, amount and discount 0, the order text
 // "このデータは削除されています。") and its lines (ORD) are removed; with no
-// such row its lines are still removed. Throws db::Error; nothing is
-// written then.
-DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key);
+// such row its lines are still removed. The order's point-share rows (kind
+// 2, its slip number and day) are marked deleted (status 1) with it, so its
+// shares count in no customer's balance; their keys go to shareRows when
+// given. Throws db::Error; nothing is written then.
+DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key, QList<qint64>* shareRows = nullptr);
 
 } // namespace customerpanel

@@ -516,6 +516,9 @@ public:
     void StaffChosen(quint64 ticket, const QString& staff);
     // The last order stored from this screen.
     order::StoredOrder mLastStored;
+    // Stores the orders and reads the day history after them, on one
+    // connection kept between commits.
+    order::OrderWriter mOrderWriter;
 
     // ---- printing (order/FrmMain_printing.cpp)
     // The print run of an order just stored: the store copies of the slip, the

@@ -237,7 +237,8 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     record.target = target;
     order::StoredOrder stored;
     try {
-        stored = order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), record, at.date(), at.time());
+        mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
+        stored = mOrderWriter.store(record, at.date(), at.time());
     } catch (const std::exception& e) {
         mSession.commitFailed();
         logging::failure(e);

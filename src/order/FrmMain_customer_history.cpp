@@ -147,7 +147,9 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
     }
     ui::BusyCursor busy;
     try {
-        for (customerpanel::HistoryChange& change : mHistory.update(DataFile("USE.dat"), changedKeys)) {
+        // The rows a commit stored are read on the connection that stored them.
+        mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
+        for (customerpanel::HistoryChange& change : mHistory.update(mOrderWriter.connection(), changedKeys)) {
             const int r = change.row;
             switch (change.kind) {
             case customerpanel::HistoryChange::Insert:
@@ -170,7 +172,9 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
         ShowHistoryCounts();
     } catch (const std::exception& e) {
         logging::failure(e);
-        // The next update reads the day whole.
+        // The next update reads the day whole, the next commit on a fresh
+        // connection.
+        mOrderWriter.close();
     }
 }
 
@@ -276,13 +280,15 @@ void FrmMain::DeleteHistoryOrder(int row)
     const int answer = msgbox::show("伝票番号" + List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
                                     Style::YesNo, QString(), this);
     qint64 key = 0;
+    QList<qint64> shareRows;
     if (answer == msgbox::Yes) {
         key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
-        if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key) == customerpanel::DeleteOrderOutcome::Refused)
+        if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key, &shareRows)
+            == customerpanel::DeleteOrderOutcome::Refused)
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
     }
-    UpdateDayHistory(key != 0 ? QList<qint64>{key} : QList<qint64>{});
+    UpdateDayHistory(key != 0 ? QList<qint64>{key} + shareRows : QList<qint64>{});
 }
 
 // ---------------------------------------------------------------- list events

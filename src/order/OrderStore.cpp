@@ -1,11 +1,15 @@
 #include "order/OrderStore.h"
 
+#include "customer_panel/Points.h"
 #include "order/SlipNumber.h"
+#include "shared/FieldText.h"
+#include "shared/Numbers.h"
 #include "shared/TableIds.h"
 #include "shared/Trim.h"
 #include "platform/db.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace orderlog {
@@ -146,12 +150,43 @@ OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
     if (r.customerNo != 0 && !customerExists(d, r.customerNo)) {
         r.customerNo = 0;
         r.pointsEarned = 0;
+        r.birthdayBonus = 0;
     }
     r.shares.clear();
     for (const PointShare& s : o.shares)
         if (customerExists(d, s.customerNo))
             r.shares.append(s);
     return r;
+}
+
+// Points used must be the customer's, within the balance as the order log
+// holds it now (the same sums as the customer panel shows).
+void checkPointsUsed(db::Database& d, const OrderRecord& o)
+{
+    if (o.pointsUsed <= 0)
+        return;
+    const qint64 balance = o.customerNo != 0 ? points::ReadPointTotals(d, o.customerNo).balance : 0;
+    if (o.customerNo == 0 || o.pointsUsed > balance)
+        throw PointsNotAvailable(balance, o.pointsUsed);
+}
+
+// The birthday bonus goes with the order only while the customer's flag is
+// due; the flag is put down in the order's transaction, so that two counters
+// never both give it. Gives whether a bonus was taken out of the order.
+bool settleBirthdayBonus(db::Database& d, OrderRecord& o)
+{
+    if (o.birthdayBonus <= 0)
+        return false;
+    if (o.customerNo != 0) {
+        const QVariant flag = d.scalar("SELECT CUSBIRF FROM main.CUSTOMER WHERE CUSID = ?", {o.customerNo});
+        if (numbers::ValInt(flag.toString()) == 1) {
+            d.exec("UPDATE main.CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {o.customerNo});
+            return false;
+        }
+        o.pointsEarned -= o.birthdayBonus;
+    }
+    o.birthdayBonus = 0;
+    return true;
 }
 
 void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate& today, const QTime& now)
@@ -183,30 +218,71 @@ QString OrderTypeText(int orderType)
     return QString::fromUtf8(texts[orderType]);
 }
 
-StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,
-                       const QDate& today, const QTime& now)
+PointsNotAvailable::PointsNotAvailable(qint64 balance, qint64 used)
+    : db::Error(QString("points used (%1) beyond the customer's balance (%2)").arg(used).arg(balance)),
+      balance(balance), used(used)
 {
-    // SYSTEM.dat holds the slip counter, USE.dat the order log. USE.dat is
-    // attached to the SYSTEM.dat connection, so that one BEGIN IMMEDIATE
-    // locks both files and one COMMIT stores everything together (SQLite
-    // commits attached files atomically). ATTACH would create a missing
-    // file; the program creates none.
-    if (!QFileInfo(useFile).isFile())
-        throw db::Error("cannot open " + useFile);
-    db::Database d(systemFile, db::Mode::Shared);
-    d.exec("ATTACH DATABASE ? AS usedb", {useFile});
-    d.exec("PRAGMA usedb.synchronous=FULL");
+}
 
+OrderWriter::OrderWriter() = default;
+
+OrderWriter::OrderWriter(const QString& systemFile, const QString& useFile)
+    : m_systemFile(systemFile), m_useFile(useFile)
+{
+}
+
+OrderWriter::~OrderWriter() = default;
+
+void OrderWriter::setFiles(const QString& systemFile, const QString& useFile)
+{
+    if (systemFile == m_systemFile && useFile == m_useFile)
+        return;
+    close();
+    m_systemFile = systemFile;
+    m_useFile = useFile;
+}
+
+void OrderWriter::close()
+{
+    m_db.reset();
+}
+
+db::Database& OrderWriter::connection()
+{
+    if (m_db)
+        return *m_db;
+    // SYSTEM.dat holds the slip counter and the customers, USE.dat the order
+    // log. USE.dat is attached to the SYSTEM.dat connection, so that one
+    // BEGIN IMMEDIATE locks both files and one COMMIT stores everything
+    // together (SQLite commits attached files atomically). ATTACH would
+    // create a missing file; the program creates none.
+    if (!QFileInfo(m_useFile).isFile())
+        throw db::Error("cannot open " + m_useFile);
+    auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
+    d->exec("ATTACH DATABASE ? AS usedb", {m_useFile});
+    d->exec("PRAGMA usedb.synchronous=FULL");
+    m_db = std::move(d);
+    return *m_db;
+}
+
+StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, const QTime& now)
+{
     StoredOrder stored;
     stored.day = today;
     stored.time = now;
     stored.summary = order.lines.summaryText();
-
+    // Whatever fails, the transaction rolls back and the next commit starts
+    // on a fresh connection.
+    auto reopen = qScopeGuard([this] { close(); });
+    db::Database& d = connection();
     db::Transaction tx(d);
     // Checked inside the transaction: another counter may delete the
-    // customer while this order is composed.
+    // customer, spend the points or give the bonus while this order is
+    // composed.
     stored.record = withExistingCustomers(d, order);
-    const OrderRecord& o = stored.record;
+    OrderRecord& o = stored.record;
+    checkPointsUsed(d, o);
+    stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
     if (orderlog::IsOpenCallRow(d, callRow, today)) {
@@ -214,14 +290,22 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {
-        stored.useId = orderlog::AppendRow(
-            d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
+        stored.useId =
+            orderlog::AppendRow(d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
     }
     if (!o.lines.isEmpty())
         writeLines(d, o, stored.useId, today, now);
     writeShares(d, o, stored.slipNumber, today, now);
     tx.commit();
+    reopen.dismiss();
     return stored;
+}
+
+StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,
+                       const QDate& today, const QTime& now)
+{
+    OrderWriter writer(systemFile, useFile);
+    return writer.store(order, today, now);
 }
 
 bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order)

@@ -1,8 +1,14 @@
 // How an order is stored. The order screen gathers a plain OrderRecord (the
 // customer, the lines with the prices charged, staff, guests, points, point
-// shares and the commit target) and hands it to StoreOrder, which writes the
-// day's slip number, the order row, its lines and the point-share rows in one
-// transaction: all of them or none.
+// shares and the commit target) and hands it to an OrderWriter (or
+// StoreOrder), which writes the day's slip number, the order row, its lines
+// and the point-share rows in one transaction: all of them or none.
+//
+// The money is checked again inside that transaction, since another counter
+// sharing the data folder may have changed it while the order was composed:
+// the points used against the customer's balance read there, the shares
+// against the customers that still exist, the birthday bonus against the
+// customer's flag.
 //
 // The commit target is explicit: a new row, or the call row being served.
 // The call row is filled only while it is still a call row of today (status
@@ -19,6 +25,8 @@
 #include <QTime>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 namespace orderlog {
 
@@ -71,8 +79,8 @@ struct OrderRecord {
     qint64 guests = 0;
     qint64 total = 0;      // yen, as the screen shows it
     qint64 pointsUsed = 0;
-    qint64 pointsEarned = 0; // by the customer shown, the birthday bonus included
-    qint64 birthdayBonus = 0; // the birthday bonus within pointsEarned
+    qint64 pointsEarned = 0; // by the customer shown
+    qint64 birthdayBonus = 0; // the birthday bonus points included in pointsEarned
     QVector<PointShare> shares;
 
     OrderLines lines;
@@ -83,18 +91,71 @@ struct StoredOrder {
     qint64 useId = 0;
     qint64 slipNumber = 0;
     bool filledCallRow = false; // the served call row became the order
+    bool bonusWithdrawn = false; // the birthday bonus was no longer due: stored without it
     QDate day;
     QTime time;                 // when the lines were stored
     QString summary;
     OrderRecord record;         // what was stored
 };
 
+// The points an order uses are more than the customer's balance as read in
+// the order's transaction (another counter spent them meanwhile), or the
+// order uses points and names no customer. Nothing was stored.
+class PointsNotAvailable : public db::Error {
+public:
+    PointsNotAvailable(qint64 balance, qint64 used);
+    qint64 balance = 0; // whole points the customer has
+    qint64 used = 0;    // whole points the order uses
+};
+
 // The order-type text stored in USECLA, empty for none.
 QString OrderTypeText(int orderType);
 
-// Stores the order in the data folder's SYSTEM.dat (slip counter) and
-// USE.dat (order row, lines, shares) in one transaction, on the day and at
-// the time given. Throws db::Error on failure, having stored nothing.
+// Stores orders in the data folder's SYSTEM.dat (slip counter, customers)
+// and USE.dat (order row, lines, shares) through one connection kept from
+// one commit to the next: SYSTEM.dat with USE.dat attached as "usedb". Each
+// order is one write transaction; locks are held only inside it, so other
+// counters sharing the folder write between two commits. The connection is
+// opened at the first use and again after a failure or when the writer is
+// pointed at other files.
+class OrderWriter {
+public:
+    OrderWriter();
+    OrderWriter(const QString& systemFile, const QString& useFile);
+    ~OrderWriter();
+    OrderWriter(const OrderWriter&) = delete;
+    OrderWriter& operator=(const OrderWriter&) = delete;
+
+    // The files of the next commit; the connection to other files is closed.
+    void setFiles(const QString& systemFile, const QString& useFile);
+    const QString& systemFile() const { return m_systemFile; }
+    const QString& useFile() const { return m_useFile; }
+
+    // Stores the order on the day and at the time given, in one write
+    // transaction. Points used beyond the balance read in it, or used with
+    // no customer: PointsNotAvailable. The birthday bonus is stored only
+    // while the customer's flag is due, and the flag is put down with the
+    // order; otherwise the order is stored without it (bonusWithdrawn).
+    // Throws db::Error on any other failure. Nothing is stored when it
+    // throws, and the connection is opened anew for the next commit.
+    StoredOrder store(const OrderRecord& order, const QDate& today, const QTime& now);
+
+    // The writer's connection (opened when it is closed): for reading what
+    // a commit stored without opening the files again. USE and ORD are
+    // found by their plain names. Outside a commit no transaction is open on
+    // it; a reader keeps it no longer than one operation. Throws db::Error
+    // when the files cannot be opened.
+    db::Database& connection();
+    // The connection closed; the next use opens it again.
+    void close();
+
+private:
+    QString m_systemFile, m_useFile;
+    std::unique_ptr<db::Database> m_db;
+};
+
+// Stores the order as OrderWriter::store does, through a connection of its
+// own that is closed afterwards.
 StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,
                        const QDate& today, const QTime& now);
 

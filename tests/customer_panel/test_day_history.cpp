@@ -3,6 +3,8 @@
 // double click.
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
+#include "customer_panel/Points.h"
+#include "customers/UsageHistory.h"
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
@@ -219,6 +221,26 @@ TEST_F(DayHistoryTest, F1MarksTheOrderDeletedAndRemovesItsLines)
     EXPECT_EQ(m->Label28->text(), "売上合計： 800円");
     EXPECT_EQ(m->Label27->text(), "注文： 1 件");
     EXPECT_EQ(m->List2->cellBackColor(rowOf(1), 3), QColor(255, 0, 255));
+}
+
+// The points an order shared out go with it: F1 marks its share row (5, same
+// slip number and day) deleted, the list shows it so, and no balance of the
+// customer who got the share counts it any longer.
+TEST_F(DayHistoryTest, F1TakesTheOrdersPointSharesOutOfEveryBalance)
+{
+    const auto balance = [this](qint64 customer) {
+        db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+        const points::PointTotals query = points::ReadPointTotals(d, customer);
+        EXPECT_EQ(customers::ReadUsageHistory(file("USE.dat"), customer).totals.balance, query.balance);
+        return query.balance;
+    };
+    ASSERT_EQ(balance(3), 4);
+    msgbox::scriptAnswer(msgbox::Yes);
+    key(3, Qt::Key_F1);
+    EXPECT_EQ(use(5, "USEJUB").toInt(), 1);
+    EXPECT_EQ(balance(3), 0);
+    EXPECT_EQ(balance(1), 15); // another slip number: not touched
+    EXPECT_EQ(m->List2->cellBackColor(rowOf(5), 3), QColor(255, 0, 255));
 }
 
 TEST_F(DayHistoryTest, F1IsRefusedOnACallAndDoesNothingOnNo)

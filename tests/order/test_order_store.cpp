@@ -1,4 +1,7 @@
 // The order store without widgets: a plain record in, rows out.
+#include "customer_panel/DayHistory.h"
+#include "customer_panel/Points.h"
+#include "customers/UsageHistory.h"
 #include "fixtures/Installation.h"
 #include "order/OrderStore.h"
 #include "shared/FieldText.h"
@@ -6,6 +9,7 @@
 #include "platform/db.h"
 #include <QStringList>
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -21,15 +25,16 @@ protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
-        // A stored order (1), a call of today (2), a call of an earlier day
-        // (3), a point-share row of today (4) and a call row without status (5).
+        // A stored order that earned the order's customer 100 points (1), a
+        // call of today (2), a call of an earlier day (3), a point-share row
+        // of today (4) and a call row without status (5).
         exec("USE.dat",
-             "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USETEL, USETAX, USEJUB, USEC2, DID) VALUES"
-             " (1, '2026/12/11', '11:00:00', 3, '0221', 1300, 0, 1, 2),"
-             " (2, '2026/12/11', '11:30:00', 4, '0222', 0, 3, 1, NULL),"
-             " (3, '2026/12/05', '18:00:00', 4, '0223', 0, 3, 1, NULL),"
-             " (4, '2026/12/11', '11:00:00', 5, NULL, 0, NULL, 2, 2),"
-             " (5, '2026/12/11', '11:40:00', 0, '0225', NULL, NULL, NULL, NULL);");
+             "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USETEL, USETAX, USEJUB, USEC2, DID, USEPOI) VALUES"
+             " (1, '2026/12/11', '11:00:00', 7, '0221', 1300, 0, 1, 2, 100),"
+             " (2, '2026/12/11', '11:30:00', 4, '0222', 0, 3, 1, NULL, NULL),"
+             " (3, '2026/12/05', '18:00:00', 4, '0223', 0, 3, 1, NULL, NULL),"
+             " (4, '2026/12/11', '11:00:00', 5, NULL, 0, NULL, 2, 2, NULL),"
+             " (5, '2026/12/11', '11:40:00', 0, '0225', NULL, NULL, NULL, NULL, NULL);");
         // The order's customer and two customers who get a share.
         exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM) VALUES (7, '佐藤'), (8, '高田'), (9, '鈴木')");
     }
@@ -145,6 +150,7 @@ TEST_F(OrderStoreTest, NoCustomerEarnsNoPointsAndABlankPhoneIsNotWritten)
 {
     order::OrderRecord r = record(2);
     r.customerNo = 0;
+    r.pointsUsed = 0;
     r.phone = " ";
     r.orderType = 5;
     const order::StoredOrder s = store(r);
@@ -209,6 +215,7 @@ TEST_F(OrderStoreTest, ADeletedCustomerGetsNeitherTheOrderNorItsPoints)
 {
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID IN (7, 9)");
     order::OrderRecord r = record(0);
+    r.pointsUsed = 0; // points of a deleted customer are refused (see below)
     r.shares = {{8, "高田", 18}, {9, "鈴木", 18}};
     const order::StoredOrder stored = store(r);
 
@@ -281,6 +288,185 @@ TEST_F(OrderStoreTest, AnAttachThatFailsLeavesTheOrderLogAsItWas)
     EXPECT_EQ(writes, 1); // the attach writes through the hook
     EXPECT_TRUE(fixture::fileBytes(file("USE.dat")) == before);
     EXPECT_FALSE(QFile::exists(file("USE.dat") + "-journal"));
+}
+
+// ---------------------------------------------------------------- money checked in the transaction
+
+// The points used are checked against the balance as the order log holds it
+// inside the commit's transaction: points another counter spent since the
+// screen read the balance, or points used with no customer, store nothing.
+TEST_F(OrderStoreTest, PointsUsedBeyondTheBalanceReadInTheCommitStoreNothing)
+{
+    struct Case {
+        const char* name;
+        qint64 customer;
+        qint64 used;
+        qint64 spentElsewhere; // written by another connection before the commit
+        qint64 balance;        // 0 and stored: the order is stored
+        bool stored;
+    } cases[] = {
+        {"within the balance", 7, 20, 0, 0, true},
+        {"the whole balance", 7, 100, 0, 0, true},
+        {"spent meanwhile on another counter", 7, 20, 90, 10, false},
+        {"no customer", 0, 5, 0, 0, false},
+        {"a customer deleted meanwhile", 9, 5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 9");
+        // The writer has committed before: its connection is kept and must
+        // see what the other counter wrote since.
+        order::OrderWriter writer(file("SYSTEM.dat"), file("USE.dat"));
+        order::OrderRecord first = record(0);
+        first.pointsUsed = 0;
+        first.pointsEarned = 0;
+        writer.store(first, kToday, kNow);
+        if (c.spentElsewhere != 0)
+            orderlog::AppendRow(file("USE.dat"), {qMakePair(QString("USENO"), QVariant(7)),
+                                                  qMakePair(QString("USEJUB"), QVariant(0)),
+                                                  qMakePair(QString("USEPOI2"), QVariant(c.spentElsewhere))});
+        const qint64 rowsBefore = rows();
+        const QByteArray system = fixture::fileBytes(file("SYSTEM.dat"));
+        order::OrderRecord r = record(0);
+        r.customerNo = c.customer;
+        r.pointsUsed = c.used;
+        r.shares = {{8, "高田", 18}};
+        if (c.stored) {
+            const order::StoredOrder s = writer.store(r, kToday, kNow);
+            EXPECT_EQ(row(s.useId).split('|').value(9), QString::number(c.used));
+            continue;
+        }
+        try {
+            writer.store(r, kToday, kNow);
+            ADD_FAILURE() << "stored";
+        } catch (const order::PointsNotAvailable& e) {
+            EXPECT_EQ(e.balance, c.balance);
+            EXPECT_EQ(e.used, c.used);
+        }
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 3);
+        EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system); // no slip number taken
+        // The writer goes on storing after the refusal.
+        r.pointsUsed = 0;
+        EXPECT_EQ(writer.store(r, kToday, kNow).slipNumber, 2);
+    }
+}
+
+// The birthday bonus goes with the order while the customer's flag is due
+// and puts the flag down with it; when another counter gave it already, the
+// order is stored without it; a commit that fails leaves the flag up.
+TEST_F(OrderStoreTest, TheBirthdayBonusIsStoredOnlyWhileItsFlagIsDue)
+{
+    struct Case {
+        const char* name;
+        int flag;
+        bool fails;
+        qint64 earned; // stored
+        bool withdrawn;
+        int flagAfter;
+    } cases[] = {
+        {"due", 1, false, 55, false, 0},
+        {"given already", 0, false, 45, true, 0},
+        {"due, commit fails", 1, true, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("SYSTEM.dat", QString("UPDATE CUSTOMER SET CUSBIRF = %1 WHERE CUSID = 7").arg(c.flag));
+        order::OrderRecord r = record(0);
+        r.birthdayBonus = 10;
+        if (c.fails) {
+            db::setWriteHook([](const QString& sql) {
+                if (sql.startsWith("INSERT INTO ORD"))
+                    throw db::Error("disk I/O error");
+            });
+            EXPECT_THROW(store(r), db::Error);
+            db::setWriteHook({});
+        } else {
+            const order::StoredOrder s = store(r);
+            EXPECT_EQ(s.bonusWithdrawn, c.withdrawn);
+            EXPECT_EQ(s.record.pointsEarned, c.earned);
+            EXPECT_EQ(s.record.birthdayBonus, c.withdrawn ? 0 : 10);
+            EXPECT_EQ(row(s.useId).split('|').value(8), QString::number(c.earned));
+        }
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 7").toInt(), c.flagAfter);
+    }
+}
+
+// A deleted order takes back the points it shared out: its share rows (and
+// no share row of another day under the same slip number) stop counting in
+// the balance and in the usage history's sums.
+TEST_F(OrderStoreTest, ADeletedOrdersSharesCountInNoBalance)
+{
+    order::OrderRecord r = record(0);
+    r.shares = {{8, "高田", 18}, {9, "鈴木", 18}};
+    const order::StoredOrder s = store(r);
+    // A share of customer 8 from another day under the same slip number.
+    exec("USE.dat", QString("INSERT INTO USE (USEID, USEDAY, DID, USENO, USEC2, USEPOI, USEC3) VALUES"
+                            " (50, '2026/12/10', %1, 8, 2, 5, 1)")
+                        .arg(s.slipNumber));
+    const auto balance = [this](qint64 customer) {
+        db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+        const qint64 query = points::ReadPointTotals(d, customer).balance;
+        const qint64 tally = customers::ReadUsageHistory(file("USE.dat"), customer).totals.balance;
+        EXPECT_EQ(query, tally);
+        return query;
+    };
+    EXPECT_EQ(balance(8), 23);
+    EXPECT_EQ(balance(9), 18);
+    EXPECT_EQ(balance(7), 100 + 55 - 20);
+
+    EXPECT_EQ(customerpanel::DeleteHistoryOrder(file("USE.dat"), s.useId), customerpanel::DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(balance(8), 5);
+    EXPECT_EQ(balance(9), 0);
+    EXPECT_EQ(balance(7), 100);
+    EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = 50").toString(), "");
+}
+
+// ---------------------------------------------------------------- the kept connection
+
+// A writer keeps its connection between commits but holds no lock outside
+// them: another counter sharing the folder commits in between, and the
+// writer's next order takes the slip number and keys after it. The day
+// history reads the new rows on the writer's connection; after a failure
+// and after the files change, the writer opens them again.
+TEST_F(OrderStoreTest, AWriterSharesTheFolderBetweenItsCommits)
+{
+    order::OrderWriter writer(file("SYSTEM.dat"), file("USE.dat"));
+    customerpanel::DayHistory history;
+    history.readDay(file("USE.dat"), "2026/12/11");
+    const order::StoredOrder a = writer.store(record(0), kToday, kNow);
+    // The other counter, while the writer's connection is open.
+    const order::StoredOrder b = order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), record(0), kToday, kNow);
+    const order::StoredOrder c = writer.store(record(0), kToday, kNow);
+    EXPECT_EQ(QList<qint64>({a.slipNumber, b.slipNumber, c.slipNumber}), QList<qint64>({1, 2, 3}));
+    EXPECT_EQ(QList<qint64>({a.useId, b.useId, c.useId}), QList<qint64>({6, 7, 8}));
+    QList<qint64> inserted;
+    for (const customerpanel::HistoryChange& change : history.update(writer.connection(), {}))
+        inserted << change.line.entry.key;
+    EXPECT_EQ(inserted, QList<qint64>({6, 7, 8}));
+    EXPECT_EQ(history.rows(), 4 + 3);
+
+    // A failed commit: the next one opens the files again and goes on.
+    db::setWriteHook([](const QString& sql) {
+        if (sql.startsWith("INSERT INTO ORD"))
+            throw db::Error("disk I/O error");
+    });
+    EXPECT_THROW(writer.store(record(0), kToday, kNow), db::Error);
+    db::setWriteHook({});
+    EXPECT_EQ(writer.store(record(0), kToday, kNow).useId, 9);
+
+    // Another data folder: the next commit writes there.
+    const QString other = folder() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const char* f : {"SYSTEM.dat", "USE.dat"})
+        ASSERT_TRUE(QFile::copy(file(f), other + "/" + f));
+    writer.setFiles(other + "/SYSTEM.dat", other + "/USE.dat");
+    writer.store(record(0), kToday, kNow);
+    EXPECT_EQ(rows(), 9);
+    db::Database moved(other + "/USE.dat", db::Mode::ReadOnly);
+    EXPECT_EQ(moved.scalar("SELECT MAX(USEID) FROM USE").toLongLong(), 10);
 }
 
 } // namespace
