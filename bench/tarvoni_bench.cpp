@@ -58,10 +58,13 @@ void composeTenLines(FrmMain* screen)
             screen->Command29->click();
         }
     }
-    screen->Text24->setText("1");
-    screen->Text17->setText("佐藤　花子");
-    screen->Text14->setText("1");
-    screen->session().setStaff("高橋　健一");
+    // Customer 1 found by the phone search.
+    screen->Text22->setText("0222111234");
+    screen->Command19->click();
+    if (screen->session().customer().number != 1)
+        throw std::runtime_error("the phone search showed no customer 1");
+    order::OrderSession& session = screen->session();
+    session.chooseStaff(session.askStaff(), "高橋　健一");
     if (screen->mNextLineRow != 11)
         throw std::runtime_error("the order has no ten lines");
 }
