@@ -60,9 +60,11 @@ void composeTenLines(FrmMain* screen)
             screen->Command29->click();
         }
     }
-    screen->Text24->setText("1");
-    screen->Text17->setText("佐藤　花子");
-    screen->Text14->setText("1");
+    // Customer 1 found by the phone search.
+    screen->Text22->setText("0222111234");
+    screen->Command19->click();
+    if (screen->session().customer().number != 1)
+        throw std::runtime_error("the phone search showed no customer 1");
     if (screen->mNextLineRow != 11)
         throw std::runtime_error("the order has no ten lines");
 }
@@ -344,7 +346,7 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         Program program(s, true);
         composeTenLines(program.order);
-        program.order->session().setStaff("高橋　健一");
+        program.order->session().chooseStaff(program.order->session().askStaff(), "高橋　健一");
         order::StoredOrder stored;
         stored.slipNumber = 1;
         stored.record = program.order->OrderOnScreen();

@@ -36,9 +36,11 @@ void FrmMain::ConnectCommit()
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
     connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
+    // A new order's empty totals are the new order's own to clear.
     connect(&mSession, &order::OrderSession::linesChanged, this, [this] {
         ShowOrderLines();
-        RecomputeTotals();
+        if (!mSession.lines().isEmpty())
+            RecomputeTotals();
     });
     connect(&mSession, &order::OrderSession::guestsChanged, this, [this] {
         if (numbers::ValWhole(Text31->text()) != mSession.guests() || Text31->text().isEmpty())
@@ -239,6 +241,17 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     try {
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
         stored = mOrderWriter.store(record, at.date(), at.time());
+    } catch (const order::PointsNotAvailable& e) {
+        // Another counter spent the points meanwhile: nothing was stored;
+        // the order stays to be corrected against the balance read again.
+        mSession.commitFailed();
+        logging::failure(e);
+        ShowPointTotals();
+        msgbox::show("使用ポイント（" + QString::number(e.used) + "ポイント）が現在のポイント（" + QString::number(e.balance)
+                         + "ポイント）を超えています。他の端末でポイントが使われた可能性があります。\r\n注文は保存されていません。"
+                           "ポイント割引を直してから、もう一度確定して下さい。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return false;
     } catch (const std::exception& e) {
         mSession.commitFailed();
         logging::failure(e);

@@ -143,13 +143,13 @@ bool OrderSession::removeLine(int row, int& editRow)
     if (!isComposing() || !m_lines.isRow(row))
         return false;
     // The discount line was what the points used took off: they go with it.
-    if (m_lines.at(row).name == OrderLines::kPointDiscountName) {
-        OrderPoints p = m_points;
-        p.usedUnits.reset();
-        m_points = p;
-    }
+    const bool discount = m_lines.at(row).name == OrderLines::kPointDiscountName;
+    if (discount)
+        m_points.usedUnits = 0;
     m_lines.remove(row, editRow);
     linesEdited();
+    if (discount)
+        emit pointsChanged();
     return true;
 }
 
@@ -162,9 +162,12 @@ void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
     if (same && !next.balance)
         next.balance = m_customer.balance;
     if (m_state == State::Stored) {
-        // The stored order's points stay as stored and printed.
+        // The stored order's points stay as stored and printed; only whether
+        // the customer shown has a bonus due follows them.
         m_customer = next;
+        m_points.birthdayPending = birthdayDue && m_rules.birthdayOn && c.number != 0;
         emit customerChanged();
+        emit pointsChanged();
         return;
     }
     m_customer = next;
@@ -177,15 +180,16 @@ void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
             discount = m_lines.pointDiscountRow();
         }
         m_points = {};
-        m_points.birthdayPending = birthdayDue && m_rules.birthdayOn && isOpenForBonus() && c.number != 0;
+        // Due for this customer; granted only to an order open for it.
+        m_points.birthdayPending = birthdayDue && m_rules.birthdayOn && c.number != 0;
         recomputeEarned();
         emit linesChanged();
-    } else if (birthdayDue && !m_points.birthdayPending && !m_points.birthdayGiven) {
-        m_points.birthdayPending = m_rules.birthdayOn && isOpenForBonus();
-        recomputeEarned();
     } else {
+        if (birthdayDue && !m_points.birthdayGiven)
+            m_points.birthdayPending = m_rules.birthdayOn;
         recomputeEarned();
     }
+    emit pointsChanged();
     emit customerChanged();
 }
 

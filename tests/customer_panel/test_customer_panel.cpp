@@ -142,8 +142,9 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
     gSettings.defaultGuests = 2;
     show(1);
-    m->SetPointsUsed(30 * numbers::kDecimalScale);
-    m->Text26->setText("120");
+    m->ShowBalance(120, "3");
+    ASSERT_EQ(m->session().usePoints(30 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
+    ASSERT_EQ(m->Label15->text(), "30");
     m->ClearCustomerPanel();
     for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                          m->Text12, m->Text27, m->Text10, m->Text11, m->Text14, m->Text29, m->Text30, m->Text28[0]})

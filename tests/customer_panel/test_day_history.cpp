@@ -416,7 +416,8 @@ protected:
         m->session().addLine(line);
         m->ShowOrderLines();
         m->Text31->setText("2");
-        FrmMain::instance()->session().setStaff("田中");
+        order::OrderSession& session = FrmMain::instance()->session();
+        session.chooseStaff(session.askStaff(), "田中");
         // As adding a line on the screen leaves it.
         m->Command7->setEnabled(true);
         m->Command7->click();

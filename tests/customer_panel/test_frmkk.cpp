@@ -471,22 +471,26 @@ protected:
             p << l->text();
         return p;
     }
-    void pointList(const QString& no, const QString& name, const QString& points)
+    // Birthday points on (100 a bonus) unless birthdayOn is false; a new
+    // order for customer no (none when empty), handed over by the pad's
+    // number search, that earns 50 so far, in the point list's row for them.
+    void orderEarningFifty(const QString& no, const QString& name, bool birthdayOn = true)
     {
-        order::OrderPoints p = m->session().points();
-        p.recipients = {{numbers::ValWhole(no), name, numbers::DecimalUnits(points)}};
-        m->SetOrderPoints(p);
-    }
-    // Birthday points on, 100 a bonus; the order earns 50 so far, in the
-    // point list's row for customer no.
-    void orderEarningFifty(const QString& no, const QString& name)
-    {
-        gSettings.birthdayPointsOn = true;
+        gSettings.birthdayPointsOn = birthdayOn;
         gSettings.birthdayPoints = 100;
-        order::OrderPoints p = m->session().points();
-        p.earned = 50;
-        m->SetOrderPoints(p);
-        pointList(no, name, "50");
+        gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        m->ResetOrderPanel(); // a new order takes the shop's rules
+        if (!no.isEmpty()) {
+            search(0, no);
+            forms::flushUnloaded();
+        }
+        order::OrderLine line;
+        line.name = "ラーメン";
+        line.unitPrice = 500;
+        m->session().addLine(line);
+        ASSERT_EQ(m->Label2[1]->text(), "50");
+        ASSERT_EQ(pointRow(), (QStringList{no, name, "50"}));
+        msgbox::clearShown();
     }
     QStringList pointRow() const
     {
@@ -655,8 +659,7 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
 
 TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
 {
-    orderEarningFifty("1", "佐藤　花子");
-    gSettings.birthdayPointsOn = false;
+    orderEarningFifty("1", "佐藤　花子", false);
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
@@ -668,9 +671,8 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    order::OrderPoints p = m->session().points();
-    p.recipients.clear();
-    m->SetOrderPoints(p);
+    m->ResetOrderPanel(); // a new order, no lines: no recipients
+    ASSERT_EQ(m->Point_List->Rows(), 1);
     search(0, "2");
     EXPECT_EQ(m->Point_List->Rows(), 1);
     search(0, "1");
@@ -687,7 +689,8 @@ TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
     EXPECT_EQ(m->Text26->text(), "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(m->Label2[1]->text(), "50");
-    EXPECT_EQ(pointRow(), (QStringList{"", "", "50"}));
+    // The points the lines earn go to the order's customer.
+    EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 }
@@ -841,12 +844,24 @@ FrmMain* orderOfTwoThousandYen()
     return m;
 }
 
+// Customer 1 handed over by the pad's number search, with balance points.
+void showCustomerWithBalance(FrmMain* m, qint64 balance)
+{
+    m->Command43[0]->click();
+    FrmKK::instance()->Label1[1]->setText("1");
+    FrmKK::instance()->Command1->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(m->Text24->text(), "1");
+    m->ShowBalance(balance, "2");
+    msgbox::clearShown();
+}
+
 TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 {
     FrmMain* m = orderOfTwoThousandYen();
     QSignalSpy discount(m->Command38, &QPushButton::clicked);
-    m->Text26->setText("150");
-    m->SetPointsUsed(100 * points::kScale);
+    showCustomerWithBalance(m, 150);
+    ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
     // 100 already used and 51 more would exceed the balance of 150.
     m->Command36->click();
@@ -873,8 +888,8 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 
     // Exactly the balance is accepted; grouping commas are read. The new
     // discount replaces the first one.
-    m->SetPointsUsed(std::nullopt);
-    m->Text26->setText("1200");
+    m->session().usePoints(0);
+    m->ShowBalance(1200, "2");
     msgbox::scriptAnswer(msgbox::Yes);
     m->Command36->click();
     k = FrmKK::instance();
@@ -887,12 +902,12 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
 {
     FrmMain* m = orderOfTwoThousandYen();
-    m->Text26->setText("150");
-    m->SetPointsUsed(100 * points::kScale);
+    showCustomerWithBalance(m, 150);
+    ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
     m->Command36->click();
     FrmKK* k = FrmKK::instance();
     // The points used so far go while the pad is open: 120 now fit.
-    m->SetPointsUsed(std::nullopt);
+    m->session().usePoints(0);
     k->Label1[1]->setText("120");
     k->Command1->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());

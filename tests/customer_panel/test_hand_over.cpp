@@ -74,7 +74,11 @@ const Screen kScreens[] = {
          m->Command24->click();
          FrmCall* w = FrmCall::inSlot(0);
          ASSERT_NE(w, nullptr);
+         // The order on screen has lines: it is given up for the call.
+         msgbox::scriptAnswer(msgbox::Yes);
          w->Command2->click();
+         EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
+         msgbox::clearShown();
      },
      "40", "1", true},
 };
@@ -89,9 +93,23 @@ protected:
         m = FrmMain::instance();
     }
 
-    // Customer 9 shown, with the birthday bonus granted to them.
+    // Customer 9 shown, with the birthday bonus granted to them on an
+    // order that earns 50 points.
     void showPreviousCustomer()
     {
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSBIRF) VALUES (9, '前の客', 1)");
+        gSettings.birthdayPointsOn = true;
+        gSettings.birthdayPoints = 100;
+        gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        m->ResetOrderPanel(); // a new order takes the shop's rules
+        m->mCustomerNo = 9;
+        m->ShowCustomerById();
+        order::OrderLine line;
+        line.name = "ラーメン";
+        line.unitPrice = 500;
+        m->session().addLine(line);
+        ASSERT_TRUE(m->GrantBirthdayBonus(m));
+        ASSERT_EQ(m->Label2[1]->text(), "150");
         for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
                              m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
                              m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
@@ -99,14 +117,6 @@ protected:
         m->Text24->setText("9");
         for (QLabel* l : m->Label11)
             l->setText("old");
-        gSettings.birthdayPointsOn = true;
-        gSettings.birthdayPoints = 100;
-        FrmMain::instance()->session().setBirthdayPending(true);
-        order::OrderPoints points = m->session().points();
-        points.earned = 50;
-        points.recipients = {{0, "", 50 * numbers::kDecimalScale}};
-        m->SetOrderPoints(points);
-        ASSERT_TRUE(m->GrantBirthdayBonus("9", "前の客", m));
         msgbox::clearShown();
     }
 

@@ -44,8 +44,9 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kHistory);
-        m = FrmMain::instance();
+        // The shop's rate, as the start-up loads it before the order screen.
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        m = FrmMain::instance();
         msgbox::clearShown();
     }
     void showCustomer(int id)
@@ -55,7 +56,7 @@ protected:
         m->ShowCustomerById();
         m->Command40->click();
     }
-    // An order line as the add button writes it, then the points.
+    // An order line as the add button writes it; the points follow.
     void addLine(const QString& name, int amount)
     {
         order::OrderLine line;
@@ -67,7 +68,6 @@ protected:
         m->RecomputeTotals();
         m->Command7->setEnabled(true);
         m->Command34->setEnabled(true);
-        m->ComputeOrderPoints();
     }
     QStringList lineNames() const
     {
@@ -220,7 +220,8 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
     FrmStart::instance();
     gSettings.pointRate = numbers::Decimal::fromText("0.1");
-    FrmMain::instance()->session().setStaff("田中");
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "田中");
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
 
@@ -309,35 +310,34 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    showCustomer(1);
+    m->ResetOrderPanel(); // a new order takes the shop's rules
+    showCustomer(1);      // birthday flag 1: the bonus is due
     addLine("ラーメン", 500); // 50 points
 
-    FrmMain::instance()->session().setBirthdayPending(true);
-    EXPECT_TRUE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
+    EXPECT_TRUE(m->GrantBirthdayBonus(m));
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
     EXPECT_EQ(m->Label2[1]->text(), "150");
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "150"}));
 
     // Once only, also across a line change.
-    EXPECT_FALSE(m->GrantBirthdayBonus("1", "佐藤 花子", m));
+    EXPECT_FALSE(m->GrantBirthdayBonus(m));
     addLine("ぎょうざ", 300);
     EXPECT_EQ(m->Label2[1]->text(), "180");
     EXPECT_EQ(msgbox::shown().size(), 1);
 
     // Another customer shown: the bonus goes back before the new customer
     // is judged.
-    m->Text24->setText("2");
-    m->Text17->setText("青木 一郎");
-    m->Command40->click();
+    showCustomer(2);
     EXPECT_EQ(m->Label2[1]->text(), "80");
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
-    EXPECT_TRUE(m->GrantBirthdayBonus("2", "青木 一郎", m));
+    EXPECT_TRUE(m->GrantBirthdayBonus(m));
     EXPECT_EQ(m->Label2[1]->text(), "180");
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
 
     // Committed: the flag of the customer who got it goes down.
-    m->MarkBirthdayPointsUsed();
+    m->Command26->click();
+    ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
     EXPECT_EQ(m->Text32->text(), "0");
@@ -347,15 +347,14 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
+    m->ResetOrderPanel(); // a new order takes the shop's rules
     showCustomer(1);
     addLine("ラーメン", 500);
-    FrmMain::instance()->session().setBirthdayPending(true);
-    m->GrantBirthdayBonus("1", "佐藤 花子", m);
+    ASSERT_TRUE(m->GrantBirthdayBonus(m));
 
     m->Text1[0]->setText("0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
-    m->ComputeOrderPoints();
     EXPECT_EQ(m->Label2[1]->text(), "50");
 }
 

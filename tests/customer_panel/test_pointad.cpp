@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include <QStringList>
+#include "shared/Module1.h"
 #include "shared/Numbers.h"
 
 #include <QTest>
@@ -40,15 +41,18 @@ protected:
     {
         InstallationTest::SetUp();
         exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK) VALUES"
-                           " (20, '佐藤', 'サトウ'), (31, '鈴木', 'スズキ')");
+                           " (12, '山田', 'ヤマダ'), (20, '佐藤', 'サトウ'), (31, '鈴木', 'スズキ')");
+        Module1::gSettings.pointRate = numbers::Decimal::fromText("0.1");
         main = FrmMain::instance();
         // The order's own customer with all of the order's 100 points.
-        main->Text24->setText("12");
-        main->Text17->setText("山田");
-        order::OrderPoints p;
-        p.earned = 100;
-        p.recipients = {{12, "山田", 100 * points::kScale}};
-        main->SetOrderPoints(p);
+        main->mCustomerNo = 12;
+        main->ShowCustomerById();
+        order::OrderLine line;
+        line.name = "ラーメン";
+        line.unitPrice = 1000;
+        main->session().addLine(line);
+        ASSERT_EQ(main->session().points().recipients,
+                  (QVector<order::PointRecipient>{{12, "山田", 100 * points::kScale}}));
         msgbox::clearShown();
     }
 

@@ -85,15 +85,19 @@ protected:
     {
         return q("SYSTEM.dat", "SELECT " + field + " FROM CUSTOMER WHERE CUSID = ?", {id});
     }
-    // A new order whose points so far, 20, sit on a share row without a
-    // customer.
+    // A new order, on the shop's rules as they are now, whose points so
+    // far, 20, sit on a share row without a customer.
     void startOrderWith20Points()
     {
-        order::OrderPoints points;
-        points.earned = 20;
-        points.recipients = {{0, "", 20 * numbers::kDecimalScale}};
-        m->session().start();
-        m->SetOrderPoints(points);
+        gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        m->ClearCustomerPanel();
+        m->ResetOrderPanel();
+        order::OrderLine line;
+        line.name = "ライス";
+        line.unitPrice = 200;
+        m->session().addLine(line);
+        ASSERT_EQ(m->session().points().recipients,
+                  (QVector<order::PointRecipient>{{0, "", 20 * numbers::kDecimalScale}}));
     }
     qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
 
@@ -376,8 +380,6 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     };
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE(c.orderState);
-        FrmMain::instance()->session().setBirthdayGiven(false);
-        FrmMain::instance()->session().setBirthdayPending(false);
         msgbox::clearShown();
         FrmURec* r = openEdit(3);
         startOrderWith20Points();

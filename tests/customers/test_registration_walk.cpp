@@ -108,7 +108,8 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     ordertest::tap(m->Command2[1]); // ライス
     m->Command29->click();
     ASSERT_TRUE(m->Command7->isEnabled());
-    FrmMain::instance()->session().setStaff("佐々木");
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "佐々木");
     press(m->Command7);
     forms::flushUnloaded();
 

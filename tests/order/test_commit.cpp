@@ -57,7 +57,8 @@ protected:
     }
     void commitAs(const QString& staff)
     {
-        FrmMain::instance()->session().setStaff(staff);
+        order::OrderSession& session = FrmMain::instance()->session();
+        session.chooseStaff(session.askStaff(), staff);
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -103,7 +104,10 @@ protected:
 TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
 {
     composeTwoLines();
-    f->Text24->setText("1");
+    // Customer 1 found by the phone search, the building and area typed over.
+    f->Text22->setText("0222111234");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "1");
     f->Text17->setText("佐藤　花子");
     f->Text15->setText("0222111234");
     f->Text33->setText("仙台市青葉区一番町3丁目1-5");
@@ -112,13 +116,10 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     f->Text10->setText(" 一番町 ");
     f->Text14->setText("1");
     f->Text31->setText("2");
-    // 20 points used, 55 earned by the customer shown.
-    order::OrderPoints points;
-    points.earned = 55;
-    points.usedUnits = 20 * numbers::kDecimalScale;
-    points.recipients = {{1, "佐藤　花子", 55 * numbers::kDecimalScale}};
-    f->SetOrderPoints(points);
-    FrmMain::instance()->session().setOrderType(2);
+    // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
+    ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
+    ASSERT_EQ(f->Label2[1]->text(), "80");
+    FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
     f->mHistoryDayOffset = 1; // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
@@ -132,7 +133,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     const QStringList expected = {"2026/12/11", "12:00:00", "高橋　健一", "佐藤　花子", "1", "1",
                                   "仙台市青葉区一番町3丁目1-5グランハイツ503", "0222111234", "1600", "一番町", "1",
                                   "出前", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2", "2", "0", "20", "1",
-                                  "55", ""};
+                                  "80", ""};
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(use(id, fields[i]).toString(), expected[i]) << fields[i].toStdString();
 
@@ -153,19 +154,22 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_FALSE(f->Command34->isEnabled());
     EXPECT_EQ(f->MList1->BackColor(), ui::scrollBars());
     EXPECT_EQ(f->mHistoryDay, "2026/12/10");
-    EXPECT_EQ(f->mStaffAsked, 0);
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
+
+    // The next order asks for its staff member again.
+    addItem(Sides, 1);
+    f->Command7->click();
+    EXPECT_TRUE(FrmACCT::loaded());
 }
 
 TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
 {
     addItem(Drinks, 0); // 生ビール 550
     // Points in the list, but no customer to earn them.
-    order::OrderPoints points;
-    points.earned = 27;
-    points.recipients = {{0, "", 27 * numbers::kDecimalScale}};
-    f->SetOrderPoints(points);
+    ASSERT_EQ(f->session().points().recipients.size(), 1);
+    ASSERT_EQ(f->session().points().recipients[0].customerNo, 0);
+    ASSERT_GT(f->session().points().earned, 0);
     commitAs("佐々木　翔");
 
     const qint64 id = lastUseId();
@@ -233,7 +237,10 @@ TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3)"
                     " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0)");
     ++usedBefore;
-    f->Text24->setText("1");
+    // Customer 1 found by the phone search, the address typed over.
+    f->Text22->setText("0222111234");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "1");
     f->Text17->setText("佐藤　花子");
     f->Text15->setText("0222111234");
     f->Text33->setText("一番町3丁目");
@@ -338,6 +345,10 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEJUB, USEC3) VALUES (50, '2026/12/11', '11:50:00', 3, 0)");
     ++usedBefore;
+    // Customer 1 has a birthday bonus due.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 1");
+    gSettings.birthdayPointsOn = true;
+    gSettings.birthdayPoints = 100;
     struct Case {
         bool servesCall;
         const char* message;
@@ -345,13 +356,18 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.servesCall);
         newOrderOf(Sides, 0);
-        // A share of 10 points for customer 2.
-        order::OrderPoints points = f->session().points();
-        points.recipients.append({2, "", 10 * numbers::kDecimalScale});
-        f->SetOrderPoints(points);
+        // For customer 1 found by the phone search, with their bonus given
+        // and a share of 10 points for customer 2.
+        f->Text22->setText("0222111234");
+        f->Command19->click();
+        ASSERT_EQ(f->Text24->text(), "1");
+        ASSERT_TRUE(f->GrantBirthdayBonus(f));
+        QVector<order::PointRecipient> recipients = f->session().points().recipients;
+        recipients.append({2, "", 10 * numbers::kDecimalScale});
+        ASSERT_TRUE(f->session().setShares(recipients));
+        msgbox::clearShown();
         if (c.servesCall)
             f->ServeCallRow(50, "");
-        FrmMain::instance()->session().setBirthdayGiven(true);
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
                 throw db::Error("disk I/O error");
@@ -418,7 +434,7 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->parentWidget(), f);
     EXPECT_EQ(count("USE"), usedBefore);
-    EXPECT_EQ(f->mStaffAsked, 1);
+    EXPECT_TRUE(f->session().staffAsked());
 
     // The busy notice shows the number it issues while the order is stored.
     QString noticeText;
@@ -443,7 +459,11 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
     EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "佐々木　翔");
     EXPECT_EQ(noticeText, "レシートと伝票を発行しています。　伝票No = 1");
     EXPECT_FALSE(Dialog1::loaded());
-    EXPECT_EQ(f->mStaffAsked, 0);
+
+    // The next order asks for its staff member again.
+    addItem(Sides, 1);
+    f->Command7->click();
+    EXPECT_TRUE(FrmACCT::loaded());
 }
 
 TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
@@ -464,9 +484,18 @@ TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
 
 TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 {
+    // Order 3 of the sample day is on the day listed.
+    exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11' WHERE USEID = 3");
     const ordertest::HistoryWatch history(f, 99);
-    FrmACCT::instance()->setDeliveryRow(3);
-    forms::showOwned(FrmACCT::instance(), f);
+    // 配達 on the history row of order 3.
+    int row = 0;
+    for (int r = 1; r < f->List2->Rows(); ++r)
+        if (f->List2->TextMatrix(r, 0) == "3")
+            row = r;
+    ASSERT_NE(row, 0);
+    f->List2->clickCell(row, 1);
+    f->Command39->click();
+    ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
 
@@ -488,7 +517,7 @@ TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
     ASSERT_EQ(msgbox::shownTexts(), QStringList{"顧客情報が表示されていません。顧客情報を設定しますか？"});
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
     EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_EQ(f->mStaffAsked, 0);
+    EXPECT_FALSE(f->session().staffAsked());
     EXPECT_EQ(count("USE"), usedBefore);
     EXPECT_EQ(slipShown(), "0");
     EXPECT_TRUE(f->Command7->isEnabled());
@@ -508,7 +537,10 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
 {
     gSettings.askCustomerOnCommit = true;
     addItem(Sides, 0);
-    f->Text24->setText("2");
+    // Customer 2 found by the phone search.
+    f->Text22->setText("0222225678");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "2");
     f->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(FrmACCT::loaded());

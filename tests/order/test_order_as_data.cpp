@@ -48,7 +48,8 @@ protected:
     }
     void commitAs(const QString& staff)
     {
-        FrmMain::instance()->session().setStaff(staff);
+        order::OrderSession& session = FrmMain::instance()->session();
+        session.chooseStaff(session.askStaff(), staff);
         f->Command7->click();
         forms::flushUnloaded();
     }

@@ -330,8 +330,9 @@ TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
 {
     addItem(Sides, 0);
-    FrmMain::instance()->session().markStored(); // as the commit leaves it
-    FrmMain::instance()->session().setStaff("高橋　健一");
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "高橋　健一");
+    session.markStored(); // as the commit leaves it
     category(Sides); // a category press on a saved order starts a new one
     EXPECT_TRUE(FrmMain::instance()->session().isComposing());
     EXPECT_EQ(lines(), 0);

@@ -100,23 +100,27 @@ TEST_F(OrderEditing, DeleteWithoutChoiceAsksForOne)
 TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
 {
     addItem(Sides, 2); // チャーハン 600
-    // A point discount line as the points part of the screen writes it.
-    addDiscountLine(100);
-    f->mPointDiscountLine = 1;
-    f->SetPointsUsed(100 * numbers::kDecimalScale);
+    // 100 points of customer 1 (found by the phone search) used: the
+    // points part of the screen writes the discount line.
+    f->Text22->setText("0222111234");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "1");
+    f->ShowBalance(110, "1");
+    f->applyPointDiscount(100 * numbers::kDecimalScale);
+    ASSERT_EQ(names(), (QStringList{"チャーハン", "ポイント割引"}));
     addItem(Drinks, 3); // ウーロン茶 250
 
     // Deleting a line above the discount leaves the points alone.
     choose(1);
     f->Command5->click();
     EXPECT_EQ(f->Label15->text(), "100");
-    EXPECT_EQ(f->mPointDiscountLine, 1);
+    EXPECT_TRUE(f->session().hasPointDiscount());
     EXPECT_EQ(f->Text19->text(), "150");
 
     choose(1);
     f->Command5->click();
     EXPECT_EQ(f->Label15->text(), "0");
-    EXPECT_EQ(f->mPointDiscountLine, 0);
+    EXPECT_FALSE(f->session().hasPointDiscount());
     EXPECT_EQ(names(), QStringList{"ウーロン茶"});
     EXPECT_EQ(f->Text19->text(), "250");
 }

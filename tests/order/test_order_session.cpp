@@ -133,7 +133,7 @@ const SecondRequest kSecondRequests[] = {
     // The registration form closed with its follow-up still set.
     {"RegistrationDoor", [](FrmMain* m) { m->Command26->click(); }},
     // A staff dialog of an earlier press choosing late.
-    {"StaffDialog", [](FrmMain* m) { m->StaffChosen("佐々木　翔"); }},
+    {"StaffDialog", [](FrmMain* m) { m->StaffChosen(m->session().serial(), "佐々木　翔"); }},
     // The row writers asked directly.
     {"RowWriters", [](FrmMain* m) { m->AddOrderRow(); m->UpdateOrderRow(); }},
 };
@@ -144,14 +144,13 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
         {"StaffChosenInTheDialog", [](OrderSessionTest* t, FrmMain*) { t->commitWithStaff(); }},
         {"StaffStillChosen",
          [](OrderSessionTest*, FrmMain* m) {
-             m->session().setStaff("高橋　健一");
+             m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
              tap(m->Command7);
          }},
         {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { m->Command26->click(); }},
         {"WithPointShares",
          [](OrderSessionTest* t, FrmMain* m) {
              t->showCustomerOne();
-             m->ComputeOrderPoints();
              QVector<order::PointRecipient> r = m->session().points().recipients;
              r.append({2, "鈴木　一郎", 5 * numbers::kDecimalScale});
              m->applyPointShares(r);

@@ -97,6 +97,7 @@ TEST(OrderSessionRules, EveryChangeOfCustomerLeavesOnlyTheNewCustomersPoints)
             EXPECT_EQ(s->lines().size(), 1);
             EXPECT_FALSE(p.birthdayGiven);
             EXPECT_EQ(p.birthdayPending, c.to.has_value() && c.birthdayDue);
+            EXPECT_EQ(s->record().birthdayBonus, 0);
             // The lines' 100 points, to the new customer alone.
             EXPECT_EQ(p.earned, 100);
             ASSERT_EQ(p.recipients.size(), 1);
@@ -164,7 +165,7 @@ TEST(OrderSessionRules, TheDiscountNeverTakesTheOrderBelowNothingAndGoesWithItsL
 
     int editRow = 0;
     ASSERT_TRUE(s.removeLine(s.lines().pointDiscountRow(), editRow));
-    EXPECT_FALSE(s.points().usedUnits);
+    EXPECT_EQ(s.points().usedUnits.value_or(-1), 0);
     EXPECT_EQ(s.record().pointsUsed, 0);
 }
 
@@ -185,8 +186,9 @@ TEST(OrderSessionRules, ABonusIsGrantedOnceAndOnlyToTheCustomerWhoseBirthdayIsDu
 
     s.setFromCallWindow(); // a call window's order gets no bonus
     s.changeCustomer(customer(3, 0), true);
-    EXPECT_FALSE(s.points().birthdayPending);
+    EXPECT_TRUE(s.points().birthdayPending);
     EXPECT_FALSE(s.grantBirthdayBonus());
+    EXPECT_EQ(s.record().birthdayBonus, 0);
 }
 
 TEST(OrderSessionRules, SharesAreTakenOnlyForTheOrdersCustomerAsShownAndGoWithNewLines)

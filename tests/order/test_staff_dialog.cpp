@@ -4,6 +4,7 @@
 #include "order/HistoryWatch.h"
 #include "platform/msgbox.h"
 #include "platform/db.h"
+#include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
 #include <QStringList>
@@ -37,8 +38,33 @@ protected:
         history.emplace(m, 9);
         msgbox::clearShown();
     }
-    // The dialog for the commit (row 0) or for the delivery person of a row.
+    // The dialog as its openers open it: for the commit (row 0) the
+    // commit's handler of 確定 on an order with a line, for the delivery
+    // person of a row the history's 配達 on that row.
     FrmACCT* openDialog(qint64 deliveryRow = 0)
+    {
+        FrmMain* m = FrmMain::instance();
+        if (deliveryRow == 0) {
+            Module1::gSettings.askCustomerOnCommit = false;
+            order::OrderLine line;
+            line.name = "ラーメン";
+            line.unitPrice = 800;
+            m->session().addLine(line);
+            m->Command7_Click();
+        } else {
+            int row = 0;
+            for (int r = 1; r < m->List2->Rows(); ++r)
+                if (m->List2->TextMatrix(r, 0) == QString::number(deliveryRow))
+                    row = r;
+            EXPECT_NE(row, 0) << deliveryRow;
+            m->List2->clickCell(row, 1);
+            m->Command39->click();
+        }
+        EXPECT_TRUE(FrmACCT::loaded());
+        return FrmACCT::instance();
+    }
+    // The dialog shown with no opener.
+    static FrmACCT* showAlone(qint64 deliveryRow = 0)
     {
         FrmACCT* f = FrmACCT::instance();
         f->setDeliveryRow(deliveryRow);
@@ -58,8 +84,9 @@ protected:
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 {
-    FrmMain::instance()->session().setStaff("前の担当");
-    FrmACCT* f = openDialog();
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "前の担当");
+    FrmACCT* f = showAlone();
     EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
@@ -141,10 +168,10 @@ TEST_F(StaffDialogTest, WithoutAnOrderScreenAChoiceOnlyClosesTheDialog)
 {
     FrmMain::unload();
     forms::flushUnloaded();
-    openDialog(0)->Command1[1]->click();
+    showAlone(0)->Command1[1]->click();
     EXPECT_FALSE(FrmACCT::loaded());
 
-    openDialog(7)->Command1[0]->click();
+    showAlone(7)->Command1[0]->click();
     EXPECT_EQ(deliveryPerson(7).toString(), "高橋　健一");
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_FALSE(FrmMain::loaded());

@@ -33,7 +33,7 @@ protected:
         msgbox::clearShown();
         countPresses(main->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
         countPresses(main->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
-        FrmMain::instance()->session().setOrderType(5);
+        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
         FrmMain::instance()->mHistoryEditUseId = 0;
         FrmMain::instance()->mLineNo = -1;
     }

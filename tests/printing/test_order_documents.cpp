@@ -387,19 +387,18 @@ protected:
         f->Command31->click();
         addItem(ordertest::Drinks, 0);
     }
+    // Customer 1 found by the phone search, with 120 points.
     void showCustomer()
     {
-        f->Text24->setText("1");
-        f->Text17->setText("佐藤　花子");
-        f->Text26->setText("120");
-        order::OrderPoints points = f->session().points();
-        points.earned = 16;
-        points.usedUnits = 0;
-        f->SetOrderPoints(points);
+        f->Text22->setText("0222111234");
+        f->Command19->click();
+        ASSERT_EQ(f->Text24->text(), "1");
+        f->ShowBalance(120, "1");
     }
     void commit()
     {
-        FrmMain::instance()->session().setStaff("高橋　健一");
+        order::OrderSession& session = FrmMain::instance()->session();
+        session.chooseStaff(session.askStaff(), "高橋　健一");
         f->Command7->click();
         forms::flushUnloaded();
     }
@@ -412,11 +411,17 @@ protected:
 
 TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
 {
+    // Customer 1 has a birthday bonus due; a new order takes the shop's rules.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 1");
+    gSettings.birthdayPointsOn = true;
+    gSettings.birthdayPoints = 100;
+    f->Command4->click();
     composeThreeLines();
     showCustomer();
-    gSettings.birthdayPointsOn = true;
-    FrmMain::instance()->session().setBirthdayPending(true);
-    FrmMain::instance()->session().setBirthdayGiven(true);
+    ASSERT_TRUE(f->GrantBirthdayBonus(f));
+    msgbox::clearShown();
+    // 2,150 yen at 0.05, and the bonus.
+    ASSERT_EQ(f->Label2[1]->text(), "208");
     commit();
 
     const QStringList files = printed();
@@ -433,7 +438,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
                                          "醤油ラーメン>太麺/ネギ抜き*味玉*の", "¥900", "餃子", "¥700",
                                          "生ビール", "¥550", "合計", "¥2,150", "(内消費税", "¥195)",
                                          "またのご来店をお待ちしております", "伝票No：", "1", "担当：", "高橋",
-                                         "今回の所得ポイント", "16", "今回の使用ポイント", "累計ポイント", "136",
+                                         "今回の所得ポイント", "208", "今回の使用ポイント", "累計ポイント", "328",
                                          "上記ポイントには誕生日ポイントが含まれ", "ております。", "¥3,000=¥850",
                                          "¥10,000=¥7,850", "¥5,000=¥2,850"};
     qsizetype at = 0;
@@ -481,7 +486,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
         addItem(ordertest::Sides, 0);
         gSettings.printOnCommit = c.print;
         gSettings.slipCopies = c.copies;
-        FrmMain::instance()->session().setOrderType(c.orderType);
+        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), c.orderType);
         const qint64 before = orders();
         commit();
         EXPECT_EQ(orders(), before + 1);
@@ -496,7 +501,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
 TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
 {
     composeThreeLines();
-    FrmMain::instance()->session().setOrderType(2);
+    FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
     f->Text27->setText("裏口へ");
     commit();
     const QStringList files = printed();

@@ -60,7 +60,8 @@ protected:
         FrmKK* pad = FrmKK::instance();
         pad->Label1[1]->setText("70");
         pad->Command1->click();
-        FrmMain::instance()->session().setStaff("高橋　健一");
+        order::OrderSession& session = FrmMain::instance()->session();
+        session.chooseStaff(session.askStaff(), "高橋　健一");
         m->Command7->click();
         forms::flushUnloaded();
         return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
