@@ -994,7 +994,11 @@ void answerThree()
 
 TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 {
-    orderOfTwoThousandYen()->Text26->setText("150");
+    // The order is customer 1's, with 150 points to use.
+    FrmMain* m = orderOfTwoThousandYen();
+    m->mCustomerNo = 1;
+    m->ShowCustomerById();
+    m->ShowBalance(150, "1");
     const std::vector<Opener> o = openers();
     const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};
     for (const auto& [first, last] : cases) {

@@ -203,11 +203,14 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     ASSERT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
 
+    // A sharing that names nobody gives the points to nobody else: the
+    // order's customer keeps them.
     f = openForm();
     f->Command1->click();
     f->Command2->click();
-    EXPECT_EQ(main->session().points().shareCount(), 0);
-    EXPECT_EQ(main->Point_List->Rows(), 1);
+    EXPECT_EQ(main->session().points().shareCount(), 1);
+    EXPECT_EQ(main->Point_List->Rows(), 2);
+    EXPECT_EQ(main->session().points().recipients.value(0).customerNo, 12);
 }
 
 TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)

@@ -300,15 +300,30 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
     }
 }
 
-TEST_F(FrmURecTest, ClosingWithoutSavingStoresTheOrderThroughItsDoorOnly)
+// Closing commits the order as 確定 does (the staff asked, into the call
+// row it serves), and only an order that can be committed.
+TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
 {
     FrmURec* r = openNew(1);
     r->Text17->setText("保存しない");
     r->Command2->click();
     forms::flushUnloaded();
-    EXPECT_EQ(doors, QStringList{"Command26"});
+    EXPECT_TRUE(doors.isEmpty()); // no lines: nothing to commit
     EXPECT_EQ(customers(), 6);
     EXPECT_EQ(m->mCustomerFormFollowUp, 0);
+
+    order::OrderLine line;
+    line.name = "餃子";
+    line.unitPrice = 350;
+    line.menuNumber = 1;
+    m->session().addLine(line);
+    r = openNew(1);
+    r->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(doors, QStringList{"Command7"});
+    EXPECT_TRUE(FrmACCT::loaded()); // the staff is asked
+    FrmACCT::unload();
+    forms::flushUnloaded();
 
     doors.clear();
     r = openNew(0);

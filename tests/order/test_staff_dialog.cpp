@@ -87,7 +87,8 @@ TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
     order::OrderSession& session = FrmMain::instance()->session();
     session.chooseStaff(session.askStaff(), "前の担当");
     FrmACCT* f = showAlone();
-    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
+    // The dialog answers whoever asked; it changes no order on its own.
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "前の担当");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
     const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};

@@ -116,7 +116,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
     for (const Case& c : {Case{"same order", false}, Case{"order ended", true}}) {
         SCOPED_TRACE(c.name);
         commits.clear();
-        main->session().setOrderType(5);
+        main->session().chooseOrderType(main->session().serial(), 5);
         main->askOrderType();
         if (c.orderEnded)
             main->Command4->click(); // 新規: the next order
