@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kDigit0 = 29; // the touch pad's 0 key; 1 to 9 follow
 
-class HandOverTest : public CommitScreenTest {
+class OrderHandOverTest : public CommitScreenTest {
 protected:
     void SetUp() override
     {
@@ -109,7 +109,7 @@ protected:
 };
 
 // Points used for one customer never go with the order to another.
-TEST_F(HandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
+TEST_F(OrderHandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
 {
     cust(1);
     ASSERT_EQ(f->Text26->text(), "110");
@@ -137,7 +137,7 @@ TEST_F(HandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
 
 // A stored order's row double-clicked in the history shows its customer:
 // the points used for the customer before go with the discount line.
-TEST_F(HandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
+TEST_F(OrderHandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
 {
     cust(1);
     addItem(Ramen, 0);
@@ -153,8 +153,28 @@ TEST_F(HandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 1);
 }
 
+// Another counter spends the customer's points while the order is
+// composed: the commit stores nothing and says why; the order stays.
+TEST_F(OrderHandOverTest, PointsSpentOnAnotherCounterMeanwhileStoreNothingAndSaySo)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    pts(50);
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USENAM, USEJUB, USEC3, USETAX, USEPOI, USEPOI2)"
+                    " VALUES (500, '2026/12/11', '11:00:00', 1, '佐藤　花子', 0, 1, 1000, 0, 100)");
+    const qint64 before = rows();
+    commit();
+    EXPECT_EQ(rows(), before);
+    ASSERT_FALSE(msgbox::shownTexts().isEmpty());
+    EXPECT_TRUE(msgbox::shownTexts().last().contains("他の端末でポイントが使われた可能性があります"));
+    EXPECT_TRUE(msgbox::shownTexts().last().contains("注文は保存されていません"));
+    EXPECT_TRUE(f->session().isComposing());
+    EXPECT_EQ(f->Text26->text(), "10"); // the balance read again
+    EXPECT_TRUE(f->Command7->isEnabled());
+}
+
 // Registration hands over its customer with their own balance.
-TEST_F(HandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
+TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
 {
     cust(1);
     addItem(Ramen, 0);
@@ -184,7 +204,7 @@ TEST_F(HandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
 
 // A call taken over while lines are on screen asks first; No keeps the
 // order and the call keeps its window; after 確定 nothing replaces it.
-TEST_F(HandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
+TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
 {
     cust(1);
     addItem(Ramen, 0);
@@ -228,7 +248,7 @@ TEST_F(HandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
 
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
-TEST_F(HandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
+TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
 {
     cust(1);
     addItem(Ramen, 0);
@@ -246,7 +266,7 @@ TEST_F(HandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
 
 // Double-clicking a call row asks before dropping the order on screen; the
 // unregistered caller's row never gets the order composed for customer 1.
-TEST_F(HandOverTest, AHistoryCallRowTakenOverAsksFirst)
+TEST_F(OrderHandOverTest, AHistoryCallRowTakenOverAsksFirst)
 {
     FrmCall* c = call("0227778888");
     ASSERT_NE(c, nullptr);
@@ -270,7 +290,7 @@ TEST_F(HandOverTest, AHistoryCallRowTakenOverAsksFirst)
 
 // Registering the caller of a stored order from its history row gives them
 // that order; the order on screen stays customer 1's unless given up.
-TEST_F(HandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAlone)
+TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAlone)
 {
     cust(1);
     addItem(Ramen, 0);
@@ -296,7 +316,7 @@ TEST_F(HandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAlone)
 }
 
 // A bonus pending for one customer is not given to the next one chosen.
-TEST_F(HandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
+TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
     addItem(Ramen, 0);
@@ -313,7 +333,7 @@ TEST_F(HandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 
 // Closing registration opened by 全てクリア's follow-up commits as 確定
 // does: into the call row the order serves, with the staff asked.
-TEST_F(HandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
+TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
 {
     tap(f->Command12); // registration open when the call comes
     FrmCall* c = call("0227778888");
@@ -336,7 +356,7 @@ TEST_F(HandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAske
 }
 
 // A stored order's lines stay as stored: +1 and 消去 are refused.
-TEST_F(HandOverTest, AStoredOrdersLinesDoNotChange)
+TEST_F(OrderHandOverTest, AStoredOrdersLinesDoNotChange)
 {
     addItem(Ramen, 0);
     commit();
