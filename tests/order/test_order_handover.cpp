@@ -315,7 +315,8 @@ TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAl
     EXPECT_EQ(use(id, "USEPOI").toLongLong(), points::EarnedPoints(price, gSettings.pointRate));
 }
 
-// A bonus pending for one customer is not given to the next one chosen.
+// A bonus pending for one customer is not given to the next one chosen,
+// whichever way they are chosen.
 TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
@@ -323,9 +324,16 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
     const qint64 earned = f->session().points().earned;
     cust(2);
     ASSERT_EQ(f->session().points().earned, earned + 100);
-    cust(4);
+    // Customer 4 by the phone search, then their 詳細 saved unchanged.
+    f->Text22->setText("0222337788");
+    f->Command19->click();
+    ASSERT_EQ(f->Text24->text(), "4");
+    tap(f->Command23);
+    FrmURec::instance()->Command3[9]->click();
+    forms::flushUnloaded();
     EXPECT_EQ(f->session().points().earned, earned);
     EXPECT_FALSE(f->session().points().birthdayPending);
+    EXPECT_FALSE(msgbox::shownTexts().join("").contains("伊藤　誠様は誕生日以降"));
     commit();
     EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), earned);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
