@@ -32,9 +32,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTime>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -150,6 +156,125 @@ private:
     Bare m_c;
 };
 
+// The bare windows of a commit, prepared once from the program's own as a
+// commit shows them: a plain Qt window standing for the order screen (its
+// size and title, a table where the order lines are with the same ten lines
+// in its font and column widths, the totals in line edits where the
+// program's are) shown once and kept, and a plain staff window owned by it
+// (the staff dialog's size, title, label and staff buttons with the same
+// texts, fonts and geometry). A commit shows and paints the staff window,
+// does the bare database work, hides the staff window and repaints the
+// order window, as staff see the program do.
+class BareCommitWindows {
+public:
+    BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog)
+    {
+        m_order.setWindowTitle(screen.windowTitle());
+        m_order.resize(screen.size());
+        copyLook(screen, m_order);
+        const FlexGrid& grid = *screen.MList1;
+        m_lines = new QTableWidget(grid.Rows() - 1, 4, &m_order);
+        m_lines->setGeometry(QRect(grid.mapTo(&screen, QPoint(0, 0)), grid.size()));
+        copyLook(grid, *m_lines);
+        m_lines->verticalHeader()->setVisible(grid.verticalHeader()->isVisible());
+        m_lines->setHorizontalScrollBarPolicy(grid.horizontalScrollBarPolicy());
+        m_lines->setVerticalScrollBarPolicy(grid.verticalScrollBarPolicy());
+        // Name, price, quantity, amount: the grid's columns 1 to 4; its row
+        // 0 is the heading.
+        QStringList headings;
+        for (int c = 1; c <= 4; ++c) {
+            headings << grid.TextMatrix(0, c);
+            m_lines->setColumnWidth(c - 1, grid.columnWidth(c));
+        }
+        m_lines->setHorizontalHeaderLabels(headings);
+        m_lines->horizontalHeader()->setFixedHeight(grid.rowHeight(0));
+        for (int r = 1; r < grid.Rows(); ++r) {
+            m_lines->setRowHeight(r - 1, grid.rowHeight(r));
+            for (int c = 1; c <= 4; ++c)
+                m_lines->setItem(r - 1, c - 1, new QTableWidgetItem(grid.TextMatrix(r, c)));
+        }
+        if (m_lines->rowCount() != 10)
+            throw std::runtime_error("the order screen shows no ten lines to copy");
+        for (const QLineEdit* from : {screen.Text19, screen.Text3, screen.Text4}) {
+            auto* box = new QLineEdit(from->text(), &m_order);
+            box->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
+            box->setAlignment(from->alignment());
+            box->setReadOnly(from->isReadOnly());
+            copyLook(*from, *box);
+        }
+
+        m_staff.setParent(&m_order, dialog.windowFlags() | Qt::Window);
+        m_staff.setWindowTitle(dialog.windowTitle());
+        m_staff.resize(dialog.size());
+        copyLook(dialog, m_staff);
+        auto* label = new QLabel(dialog.Label1->text(), &m_staff);
+        label->setGeometry(dialog.Label1->geometry());
+        copyLook(*dialog.Label1, *label);
+        for (const QPushButton* b : dialog.Command1) {
+            auto* button = new QPushButton(b->text(), &m_staff);
+            button->setGeometry(b->geometry());
+            copyLook(*b, *button);
+            button->setVisible(b->isVisibleTo(&dialog));
+        }
+
+        // The order window stands on the screen from now on, as the order
+        // screen does; the staff window is painted once off the screen, as
+        // the program's dialog has its fonts ready.
+        m_order.show();
+        settle();
+        m_staff.winId();
+        QImage image(m_staff.size(), QImage::Format_ARGB32_Premultiplied);
+        m_staff.render(&image);
+    }
+
+    // One commit: gives the milliseconds of the staff window painted, of the
+    // database work and of the order window painted again.
+    struct Times {
+        double dialog = 0, storing = 0, repaint = 0;
+    };
+    Times commit(BareCommitter& store)
+    {
+        Times t;
+        {
+            PaintCounter painted(&m_staff);
+            const qint64 t0 = nowNs();
+            m_staff.show();
+            m_staff.raise();
+            m_staff.activateWindow();
+            settle();
+            t.dialog = msSince(t0);
+            if (painted.paints == 0)
+                throw std::runtime_error("the bare staff window was not painted");
+        }
+        {
+            const qint64 t1 = nowNs();
+            store.commit();
+            t.storing = msSince(t1);
+        }
+        PaintCounter painted(&m_order);
+        const qint64 t2 = nowNs();
+        m_staff.hide();
+        m_order.update();
+        settle();
+        t.repaint = msSince(t2);
+        if (painted.paints == 0)
+            throw std::runtime_error("the bare order window was not painted again");
+        return t;
+    }
+
+private:
+    static void copyLook(const QWidget& from, QWidget& to)
+    {
+        to.setFont(from.font());
+        to.setPalette(from.palette());
+        to.setAutoFillBackground(from.autoFillBackground());
+    }
+
+    QWidget m_order;
+    QWidget m_staff;
+    QTableWidget* m_lines = nullptr;
+};
+
 void commitPath(Place place, int dayOrders, const QString& path)
 {
     if (place == Place::Tmpfs && options().tmpfs.isEmpty()) {
@@ -163,7 +288,21 @@ void commitPath(Place place, int dayOrders, const QString& path)
     // The commit alone: the slips and the receipt have a row of their own.
     Module1::gSettings.printOnCommit = false;
     BareCommitter bare(s);
-    std::vector<double> dialog, storing, repaint;
+    // One commit first, untimed: the bare windows copy the look of the
+    // staff dialog and the order screen as a commit shows them.
+    composeTenLines(screen);
+    settle();
+    screen->Command7->click();
+    settle();
+    if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
+        throw std::runtime_error("確定 opened no staff dialog");
+    BareCommitWindows bareWindows(*screen, *FrmACCT::instance());
+    FrmACCT::instance()->Command1[0]->click();
+    settle();
+    if (!screen->session().isStored())
+        throw std::runtime_error("the first order was not stored");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<double> dialog, storing, repaint, bareDialog, bareStoring, bareRepaint;
     const Pairs p = runPairs(
         options().pairs + 10,
         [&] {
@@ -196,14 +335,22 @@ void commitPath(Place place, int dayOrders, const QString& path)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return press + choice;
         },
-        [&] { return bare.commit(); });
+        [&] {
+            const BareCommitWindows::Times t = bareWindows.commit(bare);
+            bareDialog.push_back(t.dialog);
+            bareStoring.push_back(t.storing);
+            bareRepaint.push_back(t.repaint);
+            return t.dialog + t.storing + t.repaint;
+        });
+    const auto ms = [](const std::vector<double>& v) { return QString::number(median(v), 'f', 2); };
     Row r = rowOf(path, p);
     r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
-                     " stored and listed %4 ms, the repaint %5 ms; bare: the same database work on a kept connection")
+                     " stored and listed %4 ms, the repaint %5 ms; bare: a prepared plain staff window shown and"
+                     " painted %6 ms, the same database work on a kept connection %7 ms, the staff window hidden and"
+                     " a plain order window with the ten lines and totals repainted %8 ms")
                  .arg(before)
                  .arg(s.todaysOrders())
-                 .arg(QString::number(median(dialog), 'f', 2), QString::number(median(storing), 'f', 2),
-                      QString::number(median(repaint), 'f', 2));
+                 .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));
     if (place == Place::Data) {
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
