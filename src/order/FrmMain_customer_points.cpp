@@ -64,8 +64,12 @@ void FrmMain::ShowPoints()
 
 void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients)
 {
-    if (!mSession.setShares(recipients))
-        logging::failure(QString("a sharing for another customer or a closed order was dropped"));
+    if (mSession.setShares(recipients))
+        return;
+    logging::failure(QString("a sharing for another customer or a closed order was dropped"));
+    msgbox::show("ポイントの分配先に表示中の顧客が含まれていない為、分配を反映出来ませんでした。\r\n"
+                 "ポイントは表示中の顧客に付きます。",
+                 Style::Exclamation, msgbox::kOperationError, this);
 }
 
 void FrmMain::applyPointDiscount(qint64 usedUnits)

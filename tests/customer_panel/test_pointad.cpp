@@ -211,6 +211,8 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     EXPECT_EQ(main->session().points().shareCount(), 1);
     EXPECT_EQ(main->Point_List->Rows(), 2);
     EXPECT_EQ(main->session().points().recipients.value(0).customerNo, 12);
+    ASSERT_FALSE(msgbox::shownTexts().isEmpty());
+    EXPECT_TRUE(msgbox::shownTexts().last().startsWith("ポイントの分配先に表示中の顧客が含まれていない為"));
 }
 
 TEST_F(PointSharingTest, PickOpensTheTouchPadForTheRow)
