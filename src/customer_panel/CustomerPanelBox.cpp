@@ -72,3 +72,10 @@ CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", 
     Text30 = textBox(this, "Text30", ui::twRect(1350, row(8), 600, h));
     Text32 = textBox(this, "Text32", ui::twRect(1980, row(8), 600, h));
 }
+
+void CustomerPanelBox::showBalance(std::optional<qint64> balance, bool usable)
+{
+    static const QColor kUsable(255, 192, 192);
+    Text26->setText(QString::number(balance.value_or(0)));
+    ui::setBackColor(Text26, usable ? kUsable : ui::scrollBars());
+}

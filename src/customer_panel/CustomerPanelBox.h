@@ -12,11 +12,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <optional>
 
 class CustomerPanelBox : public QGroupBox {
     Q_OBJECT
 public:
     explicit CustomerPanelBox(QWidget* parent);
+
+    // The point balance of the customer shown (empty: not read, shown as 0),
+    // on light red while it may be used.
+    void showBalance(std::optional<qint64> balance, bool usable);
 
     QLineEdit* Text24; // customer number
     QLineEdit* Text17; // name

@@ -41,4 +41,34 @@ PointsBox::PointsBox(QWidget* parent) : QWidget(parent)
 
     Command41 = button(this, "Command41", "両替", at(6000, 4740, 1035, 640), 12);
     Command42 = button(this, "Command42", "清算", at(6000, 5420, 1035, 640), 12);
+
+    connect(Command34, &QPushButton::clicked, this, &PointsBox::shareWanted);
+    connect(Command36, &QPushButton::clicked, this, &PointsBox::pointUseWanted);
+    connect(Command27[0], &QPushButton::clicked, this, [this] { emit guestsStepped(-1); });
+    connect(Command27[1], &QPushButton::clicked, this, [this] { emit guestsStepped(+1); });
+}
+
+void PointsBox::showPoints(qint64 earned, const QVector<Recipient>& recipients, const std::optional<QString>& used)
+{
+    Label2[1]->setText(QString::number(earned));
+    const int n = int(recipients.size());
+    Point_List->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const Recipient& who = recipients[r - 1];
+        Point_List->setTextMatrix(r, 0, who.customerNo != 0 ? QString::number(who.customerNo) : QString());
+        Point_List->setTextMatrix(r, 1, who.name);
+        Point_List->setTextMatrix(r, 2, who.points);
+    }
+    Label15->setText(used.value_or(QString()));
+}
+
+void PointsBox::allowPointUse(bool usable)
+{
+    Command36->setEnabled(usable);
+}
+
+void PointsBox::showGuests(qint64 guests)
+{
+    if (Text31->text() != QString::number(guests))
+        Text31->setText(QString::number(guests));
 }

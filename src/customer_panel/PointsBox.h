@@ -1,8 +1,8 @@
 // The points row of the order screen: the points the order earns and their
 // shares (Frame5: Point_List, Label2(1), 分配), the guests (Frame7), the
 // points the order uses (Frame9: Label15, ポイント利用) and the two cash
-// buttons 両替 and 清算. The order screen composes it (its control pointers
-// point here) and runs the buttons.
+// buttons 両替 and 清算. The order screen composes it, shows the order
+// through its setters and answers its signals.
 #pragma once
 
 #include "platform/FlexGrid.h"
@@ -11,14 +11,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVector>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class PointsBox : public QWidget {
     Q_OBJECT
 public:
     // Sits in the order screen's client area below the customer panel.
     explicit PointsBox(QWidget* parent);
+
+    // One row of the point list: the recipient (0: none shown) and their
+    // points as the order screen writes them.
+    struct Recipient {
+        qint64 customerNo = 0;
+        QString name;
+        QString points;
+    };
+    // The points the order earns, who gets them, and the points it uses
+    // (empty: none typed).
+    void showPoints(qint64 earned, const QVector<Recipient>& recipients, const std::optional<QString>& used);
+    // Whether the points of the order's customer may be used.
+    void allowPointUse(bool usable);
+    // The guests of the order.
+    void showGuests(qint64 guests);
 
     QGroupBox* Frame5;
     FlexGrid* Point_List;
@@ -33,4 +50,9 @@ public:
     QPushButton* Command36; // ポイント利用
     QPushButton* Command41; // 両替
     QPushButton* Command42; // 清算
+
+signals:
+    void shareWanted();          // 分配
+    void pointUseWanted();       // ポイント利用
+    void guestsStepped(int step); // ▼ -1, ▲ +1
 };

@@ -190,6 +190,7 @@ void FrmMain::buildLeftColumn()
 
     // Customer panel.
     auto* panel = new CustomerPanelBox(c);
+    mCustomerPanelBox = panel;
     Frame6[2] = panel;
     Text24 = panel->Text24;
     Text17 = panel->Text17;
@@ -222,6 +223,7 @@ void FrmMain::buildLeftColumn()
 
     // Points earned, guests, points used, the two cash buttons.
     auto* points = new PointsBox(c);
+    mPointsBox = points;
     Frame5 = points->Frame5;
     Point_List = points->Point_List;
     Command34 = points->Command34;
@@ -236,8 +238,7 @@ void FrmMain::buildLeftColumn()
     Command41 = points->Command41;
     Command42 = points->Command42;
 
-    connect(Command27[0], &QPushButton::clicked, this, [this] { Command27_Click(0); });
-    connect(Command27[1], &QPushButton::clicked, this, [this] { Command27_Click(1); });
+    connect(points, &PointsBox::guestsStepped, this, [this](int step) { Command27_Click(step < 0 ? 0 : 1); });
     connect(Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
 }
 

@@ -40,6 +40,9 @@
 #include <functional>
 #include <optional>
 
+class CustomerPanelBox;
+class PointsBox;
+
 class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
     Q_OBJECT
 public:
@@ -95,6 +98,10 @@ public:
     QPushButton* Command23; // 詳細
     QLabel *Label14, *Label34, *Label17, *Label12, *Label18;
     std::array<QLabel*, 8> Label21{};
+
+    // The customer panel and the points row, shown through their setters.
+    CustomerPanelBox* mCustomerPanelBox = nullptr;
+    PointsBox* mPointsBox = nullptr;
 
     // ---- points and guests: the controls of customer_panel/PointsBox
     QGroupBox* Frame5;

@@ -5,6 +5,7 @@
 // cash-drawer button.
 #include "order/FrmMain.h"
 
+#include "customer_panel/PointsBox.h"
 #include "order/FrmACCT.h"
 #include "order/SlipNumber.h"
 #include "platform/cashdrawer.h"
@@ -42,10 +43,7 @@ void FrmMain::ConnectCommit()
         if (!mSession.lines().isEmpty())
             RecomputeTotals();
     });
-    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] {
-        if (numbers::ValWhole(Text31->text()) != mSession.guests() || Text31->text().isEmpty())
-            Text31->setText(QString::number(mSession.guests()));
-    });
+    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
 }
 
 void FrmMain::Command41_Click()

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/PointsBox.h"
 #include "customers/CustomerStore.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
@@ -436,8 +437,8 @@ void FrmMain::ConnectCustomerPanel()
     connect(List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
     List2->installEventFilter(new TypedKeysSwallower(List2));
 
-    connect(Command34, &QPushButton::clicked, this, &FrmMain::Command34_Click);
-    connect(Command36, &QPushButton::clicked, this, &FrmMain::Command36_Click);
+    connect(mPointsBox, &PointsBox::shareWanted, this, &FrmMain::Command34_Click);
+    connect(mPointsBox, &PointsBox::pointUseWanted, this, &FrmMain::Command36_Click);
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
 }

@@ -7,6 +7,8 @@
 #include "platform/log.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerPanelBox.h"
+#include "customer_panel/PointsBox.h"
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
@@ -24,7 +26,6 @@ using msgbox::Style;
 
 namespace {
 
-const QColor kBalanceUsable(255, 192, 192);
 
 } // namespace
 
@@ -50,16 +51,11 @@ order::PointRules FrmMain::PointRulesOfShop()
 void FrmMain::ShowPoints()
 {
     const order::OrderPoints& p = mSession.points();
-    Label2[1]->setText(QString::number(p.earned));
-    const int n = int(p.recipients.size());
-    Point_List->setRows(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const order::PointRecipient& who = p.recipients[r - 1];
-        Point_List->setTextMatrix(r, 0, who.customerNo != 0 ? QString::number(who.customerNo) : QString());
-        Point_List->setTextMatrix(r, 1, who.name);
-        Point_List->setTextMatrix(r, 2, numbers::DecimalText(who.units));
-    }
-    Label15->setText(p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString());
+    QVector<PointsBox::Recipient> rows;
+    for (const order::PointRecipient& who : p.recipients)
+        rows.append({who.customerNo, who.name, numbers::DecimalText(who.units)});
+    mPointsBox->showPoints(p.earned, rows,
+                           p.usedUnits ? std::optional<QString>(numbers::DecimalText(*p.usedUnits)) : std::nullopt);
 }
 
 void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients)
@@ -120,11 +116,11 @@ void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 
 void FrmMain::ShowCustomerBalance()
 {
+    // Points are offered from 20 on.
     const std::optional<qint64> balance = mSession.customer().balance;
-    Text26->setText(QString::number(balance.value_or(0)));
     const bool usable = balance && *balance >= 20 && mSession.customer().number != 0;
-    ui::setBackColor(Text26, usable ? kBalanceUsable : ui::scrollBars());
-    Command36->setEnabled(usable);
+    mCustomerPanelBox->showBalance(balance, usable);
+    mPointsBox->allowPointUse(usable);
 }
 
 void FrmMain::Command40_Click()
