@@ -252,6 +252,7 @@ void FrmMain::buildPads()
 
     // Order pad.
     auto* pad = new OrderPad(Frame4[0]);
+    mOrderPad = pad;
     pad->setGeometry(0, 0, Frame4[0]->width(), Frame4[0]->height());
     MList1 = pad->MList1;
     Text19 = pad->Text19;

@@ -41,6 +41,7 @@
 #include <optional>
 
 class CustomerPanelBox;
+class OrderPad;
 class PointsBox;
 
 class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
@@ -102,6 +103,7 @@ public:
     // The customer panel and the points row, shown through their setters.
     CustomerPanelBox* mCustomerPanelBox = nullptr;
     PointsBox* mPointsBox = nullptr;
+    OrderPad* mOrderPad = nullptr;
 
     // ---- points and guests: the controls of customer_panel/PointsBox
     QGroupBox* Frame5;

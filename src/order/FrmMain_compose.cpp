@@ -7,6 +7,7 @@
 
 #include "menus/MenuBook.h"
 #include "order/FrmTen.h"
+#include "order/OrderPad.h"
 #include "order/OrderGrids.h"
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
@@ -54,8 +55,7 @@ void FrmMain::ResetOrderPanel()
 
 void FrmMain::StartNewOrder()
 {
-    for (QLineEdit* t : {Text19, Text3, Text4})
-        t->clear();
+    mOrderPad->clearTotals(QString());
     MList1->Clear();
     MList1->setRows(1);
     MList1->setBackColor(ui::windowBackground());
@@ -132,39 +132,13 @@ void FrmMain::LoadAddOnGroups()
 
 void FrmMain::RecomputeTotals()
 {
-    const order::LineTotals t = mSession.lines().totals(gSettings.taxRate);
-    Text19->setText(amounts::Grouped(t.amount));
-    Text4->setText(QString::number(t.count));
-    Text3->setText(QString::number(t.includedTax));
+    mOrderPad->showTotals(mSession.lines().totals(gSettings.taxRate));
 }
 
 void FrmMain::ShowOrderLines()
 {
-    const int n = mSession.lines().size();
-    MList1->setRows(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const order::OrderLine& l = mSession.lines().at(r);
-        const QString cells[ColCount] = {
-            QString::number(r),
-            l.name,
-            QString::number(l.unitPrice),
-            QString::number(l.quantity),
-            QString::number(l.amount()),
-            l.dish,
-            l.noodleKind,
-            l.modifiers,
-            l.toppings,
-            l.menuNumber ? QString::number(l.dishPrice) : QString(),
-            l.menuNumber ? QString::number(l.toppingPrice) : QString(),
-            l.menuNumber ? QString::number(l.flag) : QString(),
-            QString::number(l.groupKind),
-            l.menuNumber ? QString::number(*l.menuNumber) : QString(),
-        };
-        for (int c = 0; c < ColCount; ++c)
-            if (MList1->TextMatrix(r, c) != cells[c])
-                MList1->setTextMatrix(r, c, cells[c]);
-    }
-    mNextLineRow = n + 1;
+    mOrderPad->showLines(mSession.lines());
+    mNextLineRow = mSession.lines().size() + 1;
 }
 
 order::OrderLine FrmMain::PendingLine() const
@@ -560,9 +534,7 @@ void FrmMain::Command5_Click()
         if (mNextLineRow >= 2) {
             RecomputeTotals();
         } else {
-            Text3->setText("0");
-            Text4->setText("0");
-            Text19->setText("0");
+            mOrderPad->clearTotals("0");
             Command7->setEnabled(false);
         }
 

@@ -1,5 +1,7 @@
 #include "order/OrderPad.h"
 
+#include "order/OrderGrids.h"
+#include "shared/Amounts.h"
 #include "shared/ScreenControls.h"
 #include "platform/controls.h"
 #include "platform/ui.h"
@@ -33,4 +35,46 @@ OrderPad::OrderPad(QWidget* parent) : QWidget(parent)
     Command8 = button(this, "Command8", "メニュー", ui::twRect(4080, 3150, 1300, 1000), 12);
     Command7 = button(this, "Command7", "精算", ui::twRect(5420, 3150, 1435, 1000), 16);
     ui::setBackColor(Command7, QColor(255, 220, 160));
+}
+
+void OrderPad::showLines(const order::OrderLines& lines)
+{
+    using namespace ordergrid;
+    const int n = lines.size();
+    MList1->setRows(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const order::OrderLine& l = lines.at(r);
+        const QString cells[ColCount] = {
+            QString::number(r),
+            l.name,
+            QString::number(l.unitPrice),
+            QString::number(l.quantity),
+            QString::number(l.amount()),
+            l.dish,
+            l.noodleKind,
+            l.modifiers,
+            l.toppings,
+            l.menuNumber ? QString::number(l.dishPrice) : QString(),
+            l.menuNumber ? QString::number(l.toppingPrice) : QString(),
+            l.menuNumber ? QString::number(l.flag) : QString(),
+            QString::number(l.groupKind),
+            l.menuNumber ? QString::number(*l.menuNumber) : QString(),
+        };
+        for (int c = 0; c < ColCount; ++c)
+            if (MList1->TextMatrix(r, c) != cells[c])
+                MList1->setTextMatrix(r, c, cells[c]);
+    }
+}
+
+void OrderPad::showTotals(const order::LineTotals& totals)
+{
+    Text19->setText(amounts::Grouped(totals.amount));
+    Text4->setText(QString::number(totals.count));
+    Text3->setText(QString::number(totals.includedTax));
+}
+
+void OrderPad::clearTotals(const QString& text)
+{
+    for (QLineEdit* t : {Text19, Text3, Text4})
+        t->setText(text);
 }

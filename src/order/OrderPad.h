@@ -1,9 +1,10 @@
 // The order pad of the order screen: the order's lines (MList1), its total,
 // item count and included tax, and the ＋１, 消去, 全てクリア, メニュー and 精算
-// buttons. The order screen composes it (its control pointers point here)
+// buttons. The order screen composes it, shows the order through its setters
 // and runs the buttons through the order session.
 #pragma once
 
+#include "order/OrderLines.h"
 #include "platform/FlexGrid.h"
 
 #include <QLabel>
@@ -15,6 +16,15 @@ class OrderPad : public QWidget {
     Q_OBJECT
 public:
     explicit OrderPad(QWidget* parent);
+
+    // The grid shows the lines, one row each, writing only the cells that
+    // changed.
+    void showLines(const order::OrderLines& lines);
+    // The total, item count and included tax of the lines.
+    void showTotals(const order::LineTotals& totals);
+    // The three boxes as a new order leaves them: empty, or "0" once the
+    // last line is gone.
+    void clearTotals(const QString& text);
 
     FlexGrid* MList1;
     QLineEdit* Text19; // total
