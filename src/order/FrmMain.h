@@ -453,6 +453,9 @@ public:
     // was pressed (told); unstored lines only when the operator gives them
     // up ("入力中の注文を破棄しますか？").
     bool MayReplaceOrder();
+    // Whether a pad's answer for the order of session serial still finds that
+    // order on screen; otherwise the operator is told and it is dropped.
+    bool AnswerIsForThisOrder(quint64 serial);
     bool ConfirmDiscardOrder();
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
                       const QString& kind, bool registered);

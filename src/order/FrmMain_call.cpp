@@ -98,6 +98,8 @@ void FrmMain::AddCallRow()
 void FrmMain::Command9_Click()
 {
     ui::beep();
+    // The customer is for the order (and the call) the dialog was opened for.
+    const quint64 serial = mSession.serial();
     FrmCallBack::instance()->open(
         this,
         [this]() -> std::optional<QString> {
@@ -105,7 +107,9 @@ void FrmMain::Command9_Click()
                 return std::nullopt;
             return CommitTarget().callPhone;
         },
-            [this](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
+            [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
+                if (!AnswerIsForThisOrder(serial))
+                    return;
                 ShowHandedOverCustomer(c, "1");
                 if (!handOver.attachToCall)
                     return;
@@ -121,6 +125,15 @@ void FrmMain::Command9_Click()
 }
 
 // ---------------------------------------------------------------- call take-over
+
+bool FrmMain::AnswerIsForThisOrder(quint64 serial)
+{
+    if (serial == mSession.serial())
+        return true;
+    msgbox::show("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
+                 msgbox::kOperationError, this);
+    return false;
+}
 
 bool FrmMain::MayReplaceOrder()
 {

@@ -257,8 +257,12 @@ void FrmMain::Label32_Click()
 void FrmMain::Command43_Click(int index)
 {
     FrmKK* pad = FrmKK::instance();
+    // The customer is for the order the pad was opened for.
+    const quint64 serial = mSession.serial();
     pad->openCustomerSearch(this, index,
-            [this, pad](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
+            [this, pad, serial](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
+                if (!AnswerIsForThisOrder(serial))
+                    return;
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points
                 // and bonus); the second telephone is the customer's own.

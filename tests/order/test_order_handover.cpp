@@ -363,6 +363,28 @@ TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaf
     EXPECT_GT(use(callRow, "USETAX").toLongLong(), 0);
 }
 
+// The touch pad opened for one order answers only it: a call taken over
+// meanwhile keeps its caller.
+TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCaller)
+{
+    f->Command43[0]->click();
+    FrmKK* k = FrmKK::instance();
+    FrmCall* c = call("0227778888");
+    ASSERT_NE(c, nullptr);
+    tap(c->Command2);
+    forms::flushUnloaded();
+    const qint64 callRow = f->CommitTarget().callRowId;
+    ASSERT_NE(callRow, 0);
+    ASSERT_TRUE(FrmKK::loaded());
+    k->Label1[1]->setText("1");
+    k->Command1->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(f->Text24->text(), "0"); // the caller, not registered
+    EXPECT_EQ(f->session().customer().number, 0);
+    EXPECT_TRUE(msgbox::shownTexts().contains("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"));
+    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+}
+
 // A stored order's lines stay as stored: +1 and 消去 are refused.
 TEST_F(OrderHandOverTest, AStoredOrdersLinesDoNotChange)
 {
