@@ -343,6 +343,13 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+void copyLook(const QWidget& from, QWidget& to)
+{
+    to.setFont(from.font());
+    to.setPalette(from.palette());
+    to.setAutoFillBackground(from.autoFillBackground());
+}
+
 void closeProgram()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -12,6 +12,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -134,6 +135,9 @@ void closeProgram();
 
 // Posted events handled, windows painted.
 void settle();
+// A bare widget takes the font, palette and background filling of the
+// program's widget it stands for.
+void copyLook(const QWidget& from, QWidget& to);
 // Milliseconds since t0 (a QElapsedTimer's nsecsElapsed()).
 double msSince(qint64 startNs);
 qint64 nowNs();

@@ -152,13 +152,6 @@ public:
     }
 
 private:
-    static void copyLook(const QWidget& from, QWidget& to)
-    {
-        to.setFont(from.font());
-        to.setPalette(from.palette());
-        to.setAutoFillBackground(from.autoFillBackground());
-    }
-
     QWidget m_window;
     QHash<QString, QLabel*> m_labels;
 };

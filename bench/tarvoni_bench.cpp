@@ -263,13 +263,6 @@ public:
     }
 
 private:
-    static void copyLook(const QWidget& from, QWidget& to)
-    {
-        to.setFont(from.font());
-        to.setPalette(from.palette());
-        to.setAutoFillBackground(from.autoFillBackground());
-    }
-
     QWidget m_order;
     QWidget m_staff;
     QTableWidget* m_lines = nullptr;

@@ -125,14 +125,14 @@ private:
     void buildControls();
     // One opening: who asked, for what, and the answer of its purpose.
     struct Request {
-        QPointer<QObject> opener;
+        QPointer<QObject> opener{};
         Purpose purpose = Purpose::None;
         int detail = 0;
-        CustomerAnswer customer;
-        ShareAnswer shareCustomer;
-        TextAnswer text;
-        PointsAnswer points;
-        std::function<PointsLimit()> pointsLimit;
+        CustomerAnswer customer{};
+        ShareAnswer shareCustomer{};
+        TextAnswer text{};
+        PointsAnswer points{};
+        std::function<PointsLimit()> pointsLimit{};
     };
     // Makes request, opened by opener, the pad's only one; prepares the pad
     // for it (the door) and shows it.

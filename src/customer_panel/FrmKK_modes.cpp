@@ -66,45 +66,27 @@ void FrmKK::Open(QWidget* opener, Request request)
 
 void FrmKK::openCustomerSearch(QWidget* opener, int searchKind, CustomerAnswer answer)
 {
-    Request r;
-    r.purpose = Purpose::CustomerSearch;
-    r.detail = searchKind;
-    r.customer = std::move(answer);
-    Open(opener, std::move(r));
+    Open(opener, {.purpose = Purpose::CustomerSearch, .detail = searchKind, .customer = std::move(answer)});
 }
 
 void FrmKK::openField(QWidget* opener, int fieldCode, TextAnswer answer)
 {
-    Request r;
-    r.purpose = Purpose::Field;
-    r.detail = fieldCode;
-    r.text = std::move(answer);
-    Open(opener, std::move(r));
+    Open(opener, {.purpose = Purpose::Field, .detail = fieldCode, .text = std::move(answer)});
 }
 
 void FrmKK::openShareCustomer(QWidget* opener, ShareAnswer answer)
 {
-    Request r;
-    r.purpose = Purpose::ShareCustomer;
-    r.shareCustomer = std::move(answer);
-    Open(opener, std::move(r));
+    Open(opener, {.purpose = Purpose::ShareCustomer, .shareCustomer = std::move(answer)});
 }
 
 void FrmKK::openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer)
 {
-    Request r;
-    r.purpose = Purpose::PointsToUse;
-    r.pointsLimit = std::move(limit);
-    r.points = std::move(answer);
-    Open(opener, std::move(r));
+    Open(opener, {.purpose = Purpose::PointsToUse, .points = std::move(answer), .pointsLimit = std::move(limit)});
 }
 
 void FrmKK::openBuildingName(QWidget* opener, TextAnswer answer)
 {
-    Request r;
-    r.purpose = Purpose::BuildingName;
-    r.text = std::move(answer);
-    Open(opener, std::move(r));
+    Open(opener, {.purpose = Purpose::BuildingName, .text = std::move(answer)});
 }
 
 std::optional<FrmKK::Request> FrmKK::TakeRequest()

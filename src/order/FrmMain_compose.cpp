@@ -345,8 +345,7 @@ void FrmMain::Command29_Click()
     int row;
     if (mEditLineRow >= 1) {
         row = mEditLineRow;
-        mSession.replaceLine(row, PendingLine());
-        ShowOrderLines();
+        mSession.replaceLine(row, PendingLine()); // the grid and totals follow the session
         MList1->setRowHeight(row, 400);
     } else {
         if (!mSession.isComposing())
@@ -358,12 +357,10 @@ void FrmMain::Command29_Click()
             return;
         }
         row = mSession.addLine(PendingLine());
-        ShowOrderLines();
         MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
     }
     MList1->scrollToCell(row, ColName);
 
-    RecomputeTotals();
     // A commit waiting for the staff dialog keeps 確定 disabled.
     Command7->setEnabled(!mSession.isAwaitingStaff());
     Command34->setEnabled(true);
@@ -490,10 +487,7 @@ void FrmMain::Command31_Click()
         // The session refuses a stored order's lines and the point discount
         // (a second discount of the same points would be money no points
         // paid for).
-        if (!mSession.incrementLine(row))
-            return;
-        ShowOrderLines();
-        RecomputeTotals();
+        mSession.incrementLine(row);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
@@ -529,11 +523,8 @@ void FrmMain::Command5_Click()
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
             MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
         mSession.removeLine(deleted, mEditLineRow);
-        ShowOrderLines();
 
-        if (mNextLineRow >= 2) {
-            RecomputeTotals();
-        } else {
+        if (mNextLineRow < 2) {
             mOrderPad->clearTotals("0");
             Command7->setEnabled(false);
         }

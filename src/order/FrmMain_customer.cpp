@@ -92,7 +92,6 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
     // customer's, the balance and visits are not known yet.
     Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
     Label11[2]->clear();
-    ShowCustomerBalance();
 }
 
 void FrmMain::ShowCustomerById()
@@ -197,7 +196,6 @@ void FrmMain::ClearCustomerPanel()
 {
     EmptyCustomerBoxes();
     Text11->clear();
-    ShowCustomerBalance();
     mCaller = {};
 }
 
@@ -208,7 +206,6 @@ void FrmMain::ResetCustomerPanel()
         EmptyCustomerBoxes();
         for (QLineEdit* t : {Text11, Text20, Text22, Text23})
             t->clear();
-        ShowCustomerBalance();
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
         // The search results: the customer number in a column of its own

@@ -79,7 +79,8 @@ void FrmMain::applyPointDiscount(qint64 usedUnits)
                      msgbox::kOperationError, this);
         return;
     case order::OrderSession::PointsUse::AboveBalance:
-        msgbox::show("使用ポイントが現在のポイント（" + Text26->text() + "ポイント）を超えています。",
+        msgbox::show("使用ポイントが現在のポイント（" + QString::number(mSession.customer().balance.value_or(0))
+                         + "ポイント）を超えています。",
                      Style::Exclamation, msgbox::kOperationError, this);
         return;
     case order::OrderSession::PointsUse::NotComposing:
@@ -91,19 +92,17 @@ void FrmMain::applyPointDiscount(qint64 usedUnits)
 
 void FrmMain::ShowPointTotals()
 {
+    // The balance box follows the session (customerChanged): without a
+    // customer, or without a balance read, none is offered to spend.
     const qint64 customer = mSession.customer().number;
-    if (customer == 0) {
-        ShowCustomerBalance();
+    if (customer == 0)
         return;
-    }
     try {
         const points::PointTotals totals = points::ReadPointTotals(customer);
         // A customer without a counted row has no points yet.
         ShowBalance(totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString());
     } catch (const std::exception& e) {
         logging::failure(e);
-        // No balance read: none is offered to spend.
-        ShowCustomerBalance();
     }
 }
 
@@ -111,7 +110,6 @@ void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
     mSession.setBalance(mSession.customer().number, balance);
     Label11[2]->setText(visits);
-    ShowCustomerBalance();
 }
 
 void FrmMain::ShowCustomerBalance()

@@ -173,17 +173,13 @@ void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
     m_customer = next;
     if (!same) {
         // Points belong to the customer they were entered for.
-        int editRow = 0;
-        int discount = m_lines.pointDiscountRow();
-        while (discount != 0) {
-            m_lines.remove(discount, editRow);
-            discount = m_lines.pointDiscountRow();
-        }
+        const bool discountRemoved = removePointDiscountLine();
         m_points = {};
         // Due for this customer; granted only to an order open for it.
         m_points.birthdayPending = birthdayDue && m_rules.birthdayOn && c.number != 0;
         recomputeEarned();
-        emit linesChanged();
+        if (discountRemoved)
+            emit linesChanged();
     } else {
         if (birthdayDue && !m_points.birthdayGiven)
             m_points.birthdayPending = m_rules.birthdayOn;
@@ -267,6 +263,17 @@ OrderSession::PointsUse OrderSession::usePoints(qint64 units)
     return PointsUse::Used;
 }
 
+bool OrderSession::removePointDiscountLine()
+{
+    bool removed = false;
+    int editRow = 0;
+    for (int r = m_lines.pointDiscountRow(); r != 0; r = m_lines.pointDiscountRow()) {
+        m_lines.remove(r, editRow);
+        removed = true;
+    }
+    return removed;
+}
+
 bool OrderSession::hasPointDiscount() const
 {
     return m_lines.pointDiscountRow() != 0;
@@ -276,9 +283,7 @@ qint64 OrderSession::addPointDiscount()
 {
     if (!isComposing())
         return 0;
-    int editRow = 0;
-    for (int r = m_lines.pointDiscountRow(); r != 0; r = m_lines.pointDiscountRow())
-        m_lines.remove(r, editRow);
+    removePointDiscountLine();
     // The discount never takes the order below 0; the points used are what
     // the discount takes off.
     const qint64 others = m_lines.totals(m_rules.taxRate).amount;
@@ -302,18 +307,6 @@ qint64 OrderSession::addPointDiscount()
     linesEdited();
     emit pointsChanged();
     return used;
-}
-
-void OrderSession::dropPointDiscount()
-{
-    if (!isComposing())
-        return;
-    int editRow = 0;
-    for (int r = m_lines.pointDiscountRow(); r != 0; r = m_lines.pointDiscountRow())
-        m_lines.remove(r, editRow);
-    m_points.usedUnits.reset();
-    linesEdited();
-    emit pointsChanged();
 }
 
 void OrderSession::keepPointDiscount()

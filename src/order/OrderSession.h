@@ -167,8 +167,6 @@ public:
     // 0; the points used become what it takes off (none when nothing). An
     // existing discount line is replaced. Gives the points taken off.
     qint64 addPointDiscount();
-    // The discount line and the points used go.
-    void dropPointDiscount();
     // The points used go back to what the discount line on the order takes off.
     void keepPointDiscount();
     // The points earned as the store kept them: without a bonus the store
@@ -227,6 +225,8 @@ private:
     // alone; a sharing is made again.
     void recomputeEarned();
     void linesEdited();
+    // Takes the point-discount lines out of the lines; true when there was one.
+    bool removePointDiscountLine();
 
     quint64 m_serial = 0;
     State m_state = State::Composing;

@@ -306,7 +306,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
          },
          {"1:60", "3:60"}},
         {"a recipient added, then replaced",
-         [](SharingCommitTest* t, FrmPointAD* s) {
+         [](SharingCommitTest* t, FrmPointAD*) {
              t->pick(1, 2);
              t->pick(1, 3);
          },
