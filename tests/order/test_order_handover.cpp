@@ -82,6 +82,17 @@ protected:
         QTest::keyClick(start->Text1, Qt::Key_Return);
         return FrmCall::inSlot(0);
     }
+    // A typed call taken over with オーダー入力: the call row the order serves
+    // (0 when none).
+    qint64 takeOverCall(const QString& number)
+    {
+        FrmCall* c = call(number);
+        if (!c)
+            return 0;
+        tap(c->Command2);
+        forms::flushUnloaded();
+        return f->CommitTarget().callRowId;
+    }
     // The day history's row of the order-log key (its first column).
     int historyRow(qint64 key) const
     {
@@ -344,11 +355,7 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
 {
     tap(f->Command12); // registration open when the call comes
-    FrmCall* c = call("0227778888");
-    ASSERT_NE(c, nullptr);
-    tap(c->Command2);
-    forms::flushUnloaded();
-    const qint64 callRow = f->CommitTarget().callRowId;
+    const qint64 callRow = takeOverCall("0227778888");
     ASSERT_NE(callRow, 0);
     addItem(Ramen, 0);
     const qint64 before = rows();
@@ -369,11 +376,7 @@ TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCalle
 {
     f->Command43[0]->click();
     FrmKK* k = FrmKK::instance();
-    FrmCall* c = call("0227778888");
-    ASSERT_NE(c, nullptr);
-    tap(c->Command2);
-    forms::flushUnloaded();
-    const qint64 callRow = f->CommitTarget().callRowId;
+    const qint64 callRow = takeOverCall("0227778888");
     ASSERT_NE(callRow, 0);
     ASSERT_TRUE(FrmKK::loaded());
     k->Label1[1]->setText("1");
