@@ -1,6 +1,5 @@
 #include "order/FrmCall.h"
 
-#include "order/FrmMain.h"
 #include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
@@ -231,14 +230,6 @@ private:
 using LookButton = Looked<QPushButton, QStyleOptionButton>;
 using LookFrame = Looked<QGroupBox, QStyleOptionGroupBox>;
 
-// The order screen's day list after a window logged its call (callRow, 0
-// when nothing was stored): the list takes that row, with any rows other
-// counters logged since it was read, and nothing else is read again.
-void showInDayHistory(FrmMain* main, qint64 callRow)
-{
-    main->UpdateDayHistory(callRow != 0 ? QList<qint64>{callRow} : QList<qint64>{});
-}
-
 } // namespace
 
 FrmCall::FrmCall()
@@ -375,7 +366,7 @@ void FrmCall::ApplyLoadColours()
         setForeColor(l, darkGrey);
 }
 
-FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner)
+FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen)
 {
     // A window of its own, not a child of the order screen: closing the
     // order screen leaves the calls on screen until they are answered.
@@ -386,6 +377,7 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner)
         w->Form_Load();
     else
         w = new FrmCall;
+    w->mOrderScreen = std::move(orderScreen);
     w->show();
     w->raise();
     w->Fill(caller);
@@ -518,8 +510,8 @@ void FrmCall::Command1_Click()
         Unload();
         // The order screen's day list takes the logged row; a closed order
         // screen stays closed.
-        if (FrmMain::loaded())
-            showInDayHistory(FrmMain::instance(), callRow);
+        if (CallTaker* main = mOrderScreen ? mOrderScreen(false) : nullptr)
+            main->showLoggedCall(callRow);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
@@ -528,7 +520,9 @@ void FrmCall::Command1_Click()
 void FrmCall::Command2_Click()
 {
     try {
-        FrmMain* main = FrmMain::instance();
+        CallTaker* main = mOrderScreen ? mOrderScreen(true) : nullptr;
+        if (!main)
+            return;
         // The order on screen stays when the operator keeps it: the call
         // keeps its window.
         if (!main->beginCallTakeOver())

@@ -6,8 +6,9 @@
 // gCall.windowCount.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
-// the caller it looked up; the window keeps its own copy of everything it
-// needs, so the handler may empty its caller fields right after.
+// the caller it looked up and how to find the order screen later; the window
+// keeps its own copy of everything it needs, so the handler may empty its
+// caller fields right after.
 //
 // Every call gets a window of its own, but the window is built ahead of the
 // call: the start-up prepares one once the main menu is up, or the order
@@ -27,6 +28,33 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
+
+// The order screen as a call window sees it.
+class CallTaker {
+public:
+    // オーダー入力, in three steps around the window's logging of its call
+    // and its going away. beginCallTakeOver: false when the order on screen
+    // may not be replaced (the call keeps its window). takeCallOver: the
+    // logged row (0 when none was stored; callPhone its number) becomes the
+    // row the order fills and the caller goes into the customer panel.
+    // showTakenOverCall, once the window has gone.
+    virtual bool beginCallTakeOver() = 0;
+    virtual void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
+                              const QString& kind, bool registered) = 0;
+    virtual void showTakenOverCall(qint64 callRowId) = 0;
+    // 閉じる logged the call as row callRowId (0 when nothing was stored).
+    virtual void showLoggedCall(qint64 callRowId) = 0;
+
+protected:
+    ~CallTaker() = default;
+};
+
+// Finds the order screen a call goes to when its window is answered, which
+// may be another than the one that opened the window: with open false the
+// one on screen (nullptr when it is closed), with open true one opened when
+// it is closed.
+using CallTakerFinder = std::function<CallTaker*(bool open)>;
 
 class FrmCall : public QWidget {
     Q_OBJECT
@@ -41,8 +69,9 @@ public:
     // as a window of its own (closing the order screen leaves it open; owner
     // is not its parent), fills it with the caller, places it in the
     // first free slot with that slot's colours and raises gCall.windowCount.
-    // For the handler to call while gCall.windowCount is below 3.
-    static FrmCall* OpenCall(const customerpanel::Caller& caller, QWidget* owner);
+    // For the handler to call while gCall.windowCount is below 3. The
+    // window's answer goes to the order screen orderScreen finds then.
+    static FrmCall* OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen);
     // Builds the window the next call takes and paints it once off screen;
     // nothing when one is ready.
     static void PrepareNext();
@@ -104,6 +133,7 @@ private:
     customerpanel::Customer HandedOverCustomer(bool registered) const;
 
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
+    CallTakerFinder mOrderScreen;
     customerpanel::Caller mCaller;     // the caller as the window was filled
     int mSlot = -1;
     QTime mLoadTime;

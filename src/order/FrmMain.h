@@ -19,6 +19,7 @@
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/DayHistory.h"
+#include "order/FrmCall.h"
 #include "order/OrderLines.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
@@ -44,7 +45,7 @@ class CustomerPanelBox;
 class OrderPad;
 class PointsBox;
 
-class FrmMain : public QWidget, public DefaultInstance<FrmMain> {
+class FrmMain : public QWidget, public DefaultInstance<FrmMain>, public CallTaker {
     Q_OBJECT
 public:
     FrmMain();
@@ -448,7 +449,7 @@ public:
     // pending line.
     // False (nothing changes, the call keeps its window) when the order on
     // screen may not be replaced.
-    bool beginCallTakeOver();
+    bool beginCallTakeOver() override;
     // Whether the order on screen may give way to another: not once 確定
     // was pressed (told); unstored lines only when the operator gives them
     // up ("入力中の注文を破棄しますか？").
@@ -458,8 +459,14 @@ public:
     bool AnswerIsForThisOrder(quint64 serial);
     bool ConfirmDiscardOrder();
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                      const QString& kind, bool registered);
-    void showTakenOverCall(qint64 callRowId);
+                      const QString& kind, bool registered) override;
+    void showTakenOverCall(qint64 callRowId) override;
+    // A call window logged its call: the day list takes the row, with any
+    // rows other counters logged since it was read, and nothing else is read
+    // again.
+    void showLoggedCall(qint64 callRowId) override;
+    // The order screen a call window's answer goes to (CallTakerFinder).
+    static CallTaker* callTaker(bool open);
 
     // ---- customer search (order/FrmMain_search.cpp)
     // Key rules and Enter of the search keys and the panel boxes.

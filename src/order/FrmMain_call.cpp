@@ -54,7 +54,7 @@ void FrmMain::HandleIncomingCall()
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
 
         if (gCall.windowCount >= 0 && gCall.windowCount <= 2) {
-            FrmCall::OpenCall(mCaller, this);
+            FrmCall::OpenCall(mCaller, this, &FrmMain::callTaker);
         } else if (gCall.windowCount == 3) {
             if (gCall.noticeShown == 0) {
                 forms::showOwned(FrmUp::instance(), this);
@@ -174,11 +174,21 @@ void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const cus
 
 void FrmMain::showTakenOverCall(qint64 callRowId)
 {
-    // The day list takes the logged row, with any rows other counters
-    // logged since it was read.
-    UpdateDayHistory(callRowId != 0 ? QList<qint64>{callRowId} : QList<qint64>{});
+    showLoggedCall(callRowId);
     Command11_Click();
     Command28_Click();
     if (isVisible())
         Command11_Click();
+}
+
+void FrmMain::showLoggedCall(qint64 callRowId)
+{
+    UpdateDayHistory(callRowId != 0 ? QList<qint64>{callRowId} : QList<qint64>{});
+}
+
+CallTaker* FrmMain::callTaker(bool open)
+{
+    if (!open && !loaded())
+        return nullptr;
+    return instance();
 }

@@ -65,7 +65,7 @@ protected:
         watch(main->Command28, "Command28");
     }
 
-    FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, main); }
+    FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, main, &FrmMain::callTaker); }
 
     int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
     QVariant use(const QString& field, int id = 1) const

@@ -31,7 +31,7 @@ TEST_F(OrderScreenConnectionsTest, AnOrderScreenMadeByACallTakenOverAnswersTheMe
     ASSERT_TRUE(FrmMain::loaded());
     customerpanel::Caller caller;
     caller.number = "0312345678";
-    FrmCall* call = FrmCall::OpenCall(caller, FrmMain::instance());
+    FrmCall* call = FrmCall::OpenCall(caller, FrmMain::instance(), &FrmMain::callTaker);
 
     // The order screen is closed (終了) while the call window stays.
     FrmMain::instance()->Command18->click();
