@@ -343,6 +343,15 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+void settleIdle(int ms)
+{
+    settle();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void copyLook(const QWidget& from, QWidget& to)
 {
     to.setFont(from.font());

@@ -135,6 +135,10 @@ void closeProgram();
 
 // Posted events handled, windows painted.
 void settle();
+// settle, then events for ms more: what a view puts off to a timer of its
+// own (an item view's delayed layout and repaint) is done too, as it is
+// before anyone's next tap.
+void settleIdle(int ms);
 // A bare widget takes the font, palette and background filling of the
 // program's widget it stands for.
 void copyLook(const QWidget& from, QWidget& to);

@@ -24,6 +24,7 @@
 #include "platform/PdfTextMap.h"
 #include "platform/printer.h"
 #include "printing/OrderDocuments.h"
+#include "shared/Dialog1.h"
 #include "shared/Module1.h"
 
 #include "BenchSupport.h"
@@ -164,10 +165,11 @@ private:
 // (the staff dialog's size, title, label and staff buttons with the same
 // texts, fonts and geometry). A commit shows and paints the staff window,
 // does the bare database work, hides the staff window and repaints the
-// order window, as staff see the program do.
+// order window, as staff see the program do. While the database works a
+// plain busy notice stands where the program's notice does.
 class BareCommitWindows {
 public:
-    BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog)
+    BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog, const Dialog1& notice)
     {
         m_order.setWindowTitle(screen.windowTitle());
         m_order.resize(screen.size());
@@ -217,6 +219,14 @@ public:
             button->setVisible(b->isVisibleTo(&dialog));
         }
 
+        m_notice.setParent(&m_order, notice.windowFlags() | Qt::Window);
+        m_notice.setWindowTitle(notice.windowTitle());
+        m_notice.resize(notice.size());
+        copyLook(notice, m_notice);
+        auto* noticeText = new QLabel(notice.Label1->text(), &m_notice);
+        noticeText->setGeometry(notice.Label1->geometry());
+        copyLook(*notice.Label1, *noticeText);
+
         // The order window stands on the screen from now on, as the order
         // screen does; the staff window is painted once off the screen, as
         // the program's dialog has its fonts ready.
@@ -248,12 +258,14 @@ public:
         }
         {
             const qint64 t1 = nowNs();
+            m_staff.hide();
+            m_notice.show();
             store.commit();
+            m_notice.hide();
             t.storing = msSince(t1);
         }
         PaintCounter painted(&m_order);
         const qint64 t2 = nowNs();
-        m_staff.hide();
         m_order.update();
         settle();
         t.repaint = msSince(t2);
@@ -265,6 +277,7 @@ public:
 private:
     QWidget m_order;
     QWidget m_staff;
+    QWidget m_notice;
     QTableWidget* m_lines = nullptr;
 };
 
@@ -289,7 +302,10 @@ void commitPath(Place place, int dayOrders, const QString& path)
     settle();
     if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
         throw std::runtime_error("確定 opened no staff dialog");
-    BareCommitWindows bareWindows(*screen, *FrmACCT::instance());
+    // The busy notice as the commit shows it.
+    Dialog1::showNotice(screen, "レシートと伝票を発行しています。　伝票No = ");
+    BareCommitWindows bareWindows(*screen, *FrmACCT::instance(), *Dialog1::instance());
+    Dialog1::closeNotice();
     FrmACCT::instance()->Command1[0]->click();
     settle();
     if (!screen->session().isStored())
@@ -299,8 +315,9 @@ void commitPath(Place place, int dayOrders, const QString& path)
     const Pairs p = runPairs(
         options().pairs + 10,
         [&] {
+            // The composed order stands painted on the screen before 確定.
             composeTenLines(screen);
-            settle();
+            settleIdle(30);
             // What staff wait for: 確定 until the staff dialog is painted,
             // then the staff button until the order screen is painted again.
             PaintCounter painted(screen);
@@ -339,8 +356,8 @@ void commitPath(Place place, int dayOrders, const QString& path)
     Row r = rowOf(path, p);
     r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
                      " stored and listed %4 ms, the repaint %5 ms; bare: a prepared plain staff window shown and"
-                     " painted %6 ms, the same database work on a kept connection %7 ms, the staff window hidden and"
-                     " a plain order window with the ten lines and totals repainted %8 ms")
+                     " painted %6 ms, the staff window hidden and the same database work on a kept connection under a"
+                     " plain busy notice %7 ms, a plain order window with the ten lines and totals repainted %8 ms")
                  .arg(before)
                  .arg(s.todaysOrders())
                  .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));

@@ -7,10 +7,69 @@
 #include "shared/DataFiles.h"
 #include "staff/StaffRoster.h"
 
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
 using namespace Module1;
 using msgbox::Style;
 
+namespace {
+
+QPointer<FrmACCT>& preparedDialog()
+{
+    static QPointer<FrmACCT> dialog;
+    return dialog;
+}
+
+} // namespace
+
 FrmACCT::FrmACCT()
+{
+    buildControls();
+    Form_Load();
+}
+
+FrmACCT::FrmACCT(Prepared)
+{
+    buildControls();
+}
+
+FrmACCT* FrmACCT::openFor(QWidget* owner)
+{
+    FrmACCT* prepared = preparedDialog();
+    if (prepared && prepared->parentWidget() == owner && adopt(prepared)) {
+        preparedDialog() = nullptr;
+        prepared->Form_Load();
+    }
+    FrmACCT* dialog = instance();
+    forms::showOwned(dialog, owner);
+    return dialog;
+}
+
+void FrmACCT::prepareLater(QWidget* owner)
+{
+    // Built once the screen has shown what the last events changed, so the
+    // screen is not held up by it.
+    QTimer::singleShot(50, owner, [owner] {
+        if (loaded() || (preparedDialog() && preparedDialog()->parentWidget() == owner))
+            return;
+        delete preparedDialog();
+        auto* dialog = new FrmACCT(Prepared{});
+        dialog->setParent(owner, dialog->windowFlags() | Qt::Window);
+        // The native window, the styles and fonts of its controls and the
+        // glyphs of its texts are made now rather than when staff wait.
+        dialog->winId();
+        dialog->ensurePolished();
+        for (QPushButton* b : dialog->Command1)
+            b->setText(QStringLiteral("担当者"));
+        QImage image(dialog->size(), QImage::Format_ARGB32_Premultiplied);
+        dialog->render(&image);
+        preparedDialog() = dialog;
+    });
+}
+
+void FrmACCT::buildControls()
 {
     setObjectName("FrmACCT");
     setWindowTitle("担当者の選択");
@@ -35,7 +94,6 @@ FrmACCT::FrmACCT()
         Command1[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    Form_Load();
 }
 
 void FrmACCT::Form_Load()

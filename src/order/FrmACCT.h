@@ -16,6 +16,14 @@ class FrmACCT : public QWidget, public DefaultInstance<FrmACCT> {
 public:
     FrmACCT();
 
+    // The dialog for the commit of owner's order, shown: the one prepared
+    // for owner when there is one (its staff read again), else a new one.
+    static FrmACCT* openFor(QWidget* owner);
+    // Builds the dialog the next openFor takes, hidden and painted once off
+    // screen, owned by owner, shortly after the current events; nothing
+    // when one is ready for owner or a dialog is loaded.
+    static void prepareLater(QWidget* owner);
+
     QLabel* Label1;
     std::array<QPushButton*, 15> Command1{};
 
@@ -40,6 +48,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    struct Prepared {};
+    explicit FrmACCT(Prepared);
+    void buildControls();
     void unloadForm();
     QString mStaffChoice;
 private:

@@ -44,6 +44,8 @@ void FrmMain::ConnectCommit()
             RecomputeTotals();
     });
     connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
+    // The staff dialog of the first commit is ready before 確定 is pressed.
+    FrmACCT::prepareLater(this);
 }
 
 void FrmMain::Command41_Click()
@@ -66,7 +68,7 @@ void FrmMain::Command26_Click()
 
 void FrmMain::AwaitStaffChoice()
 {
-    FrmACCT* dialog = FrmACCT::instance();
+    FrmACCT* dialog = FrmACCT::openFor(this);
     dialog->setDeliveryRow(0);
     QObject::disconnect(dialog, &FrmACCT::staffChosen, this, nullptr);
     QObject::disconnect(mStaffDialogClosed);
@@ -80,13 +82,15 @@ void FrmMain::AwaitStaffChoice()
         mSession.staffDialogClosed(ticket);
         if (mSession.canCommit() && !mSession.isAwaitingStaff())
             Command7->setEnabled(true);
+        FrmACCT::prepareLater(this);
     });
-    forms::showOwned(dialog, this);
 }
 
 void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
 {
     QObject::disconnect(mStaffDialogClosed);
+    // The next commit's dialog is ready when staff press 確定 again.
+    FrmACCT::prepareLater(this);
     // The order may have been stored or replaced meanwhile (the
     // registration's door, a call taken over, 全てクリア): then the choice
     // stores nothing.

@@ -724,6 +724,18 @@ void FlexGrid::doubleClickCell(int row, int col)
     emit DblClick();
 }
 
+bool FlexGrid::event(QEvent* e)
+{
+    // An item view paints itself again whenever its window is activated or
+    // deactivated, for the inactive selection colours. Where the palette has
+    // none of its own the grid would look the same, so it is not painted
+    // again: a dialog opened over a window full of grids opens at once.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+        && palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::event(e);
+    return QTableView::event(e);
+}
+
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     emit KeyDown(e->key(), e->modifiers());

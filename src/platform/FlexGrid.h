@@ -166,6 +166,7 @@ signals:
     void KeyDown(int key, Qt::KeyboardModifiers mods);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -28,6 +28,15 @@ public:
 
 protected:
     DefaultInstance() = default;
+    // Makes form, built beforehand, the one instance gives; nothing when a
+    // form is loaded already. False when form was not taken.
+    static bool adopt(T* form)
+    {
+        if (s_instance || !form)
+            return false;
+        s_instance = form;
+        return true;
+    }
     ~DefaultInstance()
     {
         if (s_instance == static_cast<T*>(this))
