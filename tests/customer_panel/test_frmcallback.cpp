@@ -83,6 +83,18 @@ protected:
         for (QChar c : digits)
             d->Command1[size_t(c.digitValue())]->click();
     }
+    // The phone box emptied, the digits typed on the pad, the phone search
+    // pressed: the customers listed. The messages shown are those of this
+    // search only.
+    static QStringList searchByPhone(FrmCallBack* d, const char* digits)
+    {
+        msgbox::clearShown();
+        while (!d->Text1->text().isEmpty())
+            d->Command1[10]->click();
+        typeDigits(d, QString::fromUtf8(digits));
+        d->Command2[0]->click();
+        return ids(d);
+    }
     static void typeKana(FrmCallBack* d, const QString& kana)
     {
         for (QChar c : kana) {
@@ -386,12 +398,7 @@ TEST_F(FrmCallBackTest, PhoneSearchMatchesByLengthOfTheTypedDigits)
     FrmCallBack* d = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
-        msgbox::clearShown();
-        while (!d->Text1->text().isEmpty())
-            d->Command1[10]->click();
-        typeDigits(d, QString::fromUtf8(c.digits));
-        d->Command2[0]->click();
-        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_EQ(searchByPhone(d, c.digits), c.ids);
         EXPECT_EQ(msgbox::shownTexts(), c.ids.isEmpty() ? QStringList{kNoResult} : QStringList{});
     }
 }
@@ -415,12 +422,7 @@ TEST_F(FrmCallBackTest, PhoneSearchFindsPhonesStoredWithSeparators)
     FrmCallBack* d = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.digits);
-        msgbox::clearShown();
-        while (!d->Text1->text().isEmpty())
-            d->Command1[10]->click();
-        typeDigits(d, QString::fromUtf8(c.digits));
-        d->Command2[0]->click();
-        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_EQ(searchByPhone(d, c.digits), c.ids);
         EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     }
 }
