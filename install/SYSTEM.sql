@@ -190,7 +190,9 @@ CREATE TABLE CUSTOMER (
     CUSTI3  INTEGER,    -- age band 0-18
     CUSBIR  TEXT,
     CUSNAKFOLD TEXT,    -- CUSNAK with kana folded to full-width katakana
-    CUSBILFOLD TEXT     -- CUSBIL with kana folded likewise
+    CUSBILFOLD TEXT,    -- CUSBIL with kana folded likewise
+    CUSTEL1DIG TEXT,    -- the digits of CUSTEL1, '' for none; NULL until filled
+    CUSTEL2DIG TEXT     -- the digits of CUSTEL2 likewise
 );
 
 -- Incoming calls look customers up by either phone; lists sort by reading.
@@ -208,6 +210,22 @@ CREATE INDEX CUSTOMER_BIRTHDAY ON CUSTOMER (
     CUSBIRF);
 CREATE INDEX CUSTOMER_NAKFOLD ON CUSTOMER (CUSNAKFOLD);
 CREATE INDEX CUSTOMER_BILFOLD ON CUSTOMER (CUSBILFOLD);
+-- Incoming calls and phone searches compare the digits of the phones.
+CREATE INDEX CUSTOMER_TEL1DIG ON CUSTOMER (CUSTEL1DIG);
+CREATE INDEX CUSTOMER_TEL2DIG ON CUSTOMER (CUSTEL2DIG);
+-- A writer that changes a phone without its digits leaves them NULL, to be
+-- filled again at the start-up; the searches read the phone meanwhile.
+CREATE TRIGGER CUSTOMER_TELDIG AFTER UPDATE OF CUSTEL1, CUSTEL2 ON CUSTOMER
+WHEN (NEW.CUSTEL1 IS NOT OLD.CUSTEL1 AND NEW.CUSTEL1DIG IS OLD.CUSTEL1DIG)
+  OR (NEW.CUSTEL2 IS NOT OLD.CUSTEL2 AND NEW.CUSTEL2DIG IS OLD.CUSTEL2DIG)
+BEGIN
+    UPDATE CUSTOMER SET
+        CUSTEL1DIG = CASE WHEN NEW.CUSTEL1 IS NOT OLD.CUSTEL1 AND NEW.CUSTEL1DIG IS OLD.CUSTEL1DIG
+                          THEN NULL ELSE CUSTEL1DIG END,
+        CUSTEL2DIG = CASE WHEN NEW.CUSTEL2 IS NOT OLD.CUSTEL2 AND NEW.CUSTEL2DIG IS OLD.CUSTEL2DIG
+                          THEN NULL ELSE CUSTEL2DIG END
+    WHERE CUSID = NEW.CUSID;
+END;
 
 -- Materials. Keys are numbered by the database and never reused, so a key
 -- held by a screen or a stale list never names a later row. Groups and

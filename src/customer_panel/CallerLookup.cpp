@@ -1,7 +1,9 @@
 #include "customer_panel/CallerLookup.h"
 
+#include "customer_panel/CustomerSearch.h"
 #include "platform/db.h"
 #include "platform/log.h"
+#include "platform/phone.h"
 #include "shared/FieldText.h"
 #include <optional>
 
@@ -26,7 +28,7 @@ struct ResetOnExit {
 
 QString engineError(sqlite3_stmt* stmt)
 {
-    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " : " + kCallerLookupSql;
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " : " + CallerLookupSql();
 }
 
 } // namespace
@@ -43,6 +45,11 @@ Caller::Kind CallerKind(const QString& number)
     if (n == "C")
         return Caller::Kind::PublicPhone;
     return Caller::Kind::Number;
+}
+
+QByteArray CallerLookupSql()
+{
+    return QByteArray("SELECT * FROM CUSTOMER WHERE ") + customersearch::kPhoneEqualsSql + " ORDER BY CUSNAK DESC";
 }
 
 CallerLookup::CallerLookup() = default;
@@ -74,12 +81,12 @@ void CallerLookup::open(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw db::Error("unable to open database file : " + path);
     auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
-    const QByteArray sql(kCallerLookupSql);
+    const QByteArray sql = CallerLookupSql();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(database->handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            nullptr)
         != SQLITE_OK)
-        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database->handle())) + " : " + kCallerLookupSql);
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database->handle())) + " : " + sql);
     m_db = std::move(database);
     m_stmt = stmt;
     m_path = path;
@@ -89,8 +96,12 @@ void CallerLookup::open(const QString& path)
 
 std::optional<Customer> CallerLookup::query(const QString& number)
 {
+    const QString digits = phone::digits(number);
+    // A number without a digit is no customer's telephone.
+    if (digits.isEmpty())
+        return std::nullopt;
     const ResetOnExit reset{m_stmt};
-    db::bindAll(m_db->handle(), m_stmt, {number, number});
+    db::bindAll(m_db->handle(), m_stmt, {digits, digits, digits, digits});
     std::optional<Customer> caller;
     int rc;
     // The rows come with the highest reading first; each overwrites the

@@ -45,6 +45,11 @@ struct Caller {
 // The kind of a number the line gave (blanks around it ignored).
 Caller::Kind CallerKind(const QString& number);
 
+// The caller look-up: the customers with the number's digits as the digits
+// of either telephone (customersearch::kPhoneEqualsSql, each ? the digits),
+// the highest reading last (the last row read names the caller).
+QByteArray CallerLookupSql();
+
 class CallerLookup {
 public:
     CallerLookup();
@@ -53,7 +58,7 @@ public:
     CallerLookup& operator=(const CallerLookup&) = delete;
 
     // The caller of number in the CUSTOMER table of the file at path: of the
-    // customers with the number as either telephone (kCallerLookupSql), the
+    // customers whose telephone has the number's digits (CallerLookupSql), the
     // one whose reading sorts first; none when no customer has the number.
     // Throws db::Error when the file cannot be read on a new connection either.
     std::optional<Customer> find(const QString& path, const QString& number);

@@ -68,9 +68,5 @@ QString HistoryTime(const QString& time);
 // "広島市" is trimmed and shown from the ward on; any other as stored.
 QString ShortAddress(const QString& address);
 
-// The caller look-up: the customers with the number as either telephone,
-// the highest reading last (the last row read names the caller).
-inline constexpr const char* kCallerLookupSql =
-    "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ? ORDER BY CUSNAK DESC";
 
 } // namespace customerpanel

@@ -1,8 +1,11 @@
 #include "customer_panel/CustomerSearch.h"
 
 #include "platform/kana.h"
+#include "platform/phone.h"
 #include "shared/Trim.h"
 #include "platform/db.h"
+
+#include <algorithm>
 
 namespace customersearch {
 
@@ -65,9 +68,34 @@ bool hasColumn(db::Database& d, const char* column)
     return d.scalar("SELECT 1 FROM pragma_table_info('CUSTOMER') WHERE name = ?", {QString(column)}).isValid();
 }
 
-// Rows whose folded text is missing although there is a text to fold.
-const char* const kUnfolded =
-    "(CUSNAKFOLD IS NULL AND CUSNAK IS NOT NULL) OR (CUSBILFOLD IS NULL AND CUSBIL IS NOT NULL)";
+// Rows whose folded text is missing although there is a text to fold, or
+// whose phone digits are missing (written by a program that does not know
+// them, or cleared by CUSTOMER_TELDIG when such a program changed a phone).
+const char* const kUnfolded = "(CUSNAKFOLD IS NULL AND CUSNAK IS NOT NULL) OR (CUSBILFOLD IS NULL AND CUSBIL IS NOT NULL)"
+                              " OR CUSTEL1DIG IS NULL OR CUSTEL2DIG IS NULL";
+
+const char* const kFoldedColumns[] = {"CUSNAKFOLD", "CUSBILFOLD", "CUSTEL1DIG", "CUSTEL2DIG"};
+
+// A writer that changes a phone without its digits (a program that does not
+// know them) leaves digits that no longer belong to the phone: they are
+// cleared, and the searches read the phone itself until the start-up fills
+// them again. Plain SQL, so every program that writes the file can run it.
+const char* const kPhoneDigitsTrigger =
+    "CREATE TRIGGER IF NOT EXISTS CUSTOMER_TELDIG AFTER UPDATE OF CUSTEL1, CUSTEL2 ON CUSTOMER"
+    " WHEN (NEW.CUSTEL1 IS NOT OLD.CUSTEL1 AND NEW.CUSTEL1DIG IS OLD.CUSTEL1DIG)"
+    " OR (NEW.CUSTEL2 IS NOT OLD.CUSTEL2 AND NEW.CUSTEL2DIG IS OLD.CUSTEL2DIG)"
+    " BEGIN UPDATE CUSTOMER SET"
+    " CUSTEL1DIG = CASE WHEN NEW.CUSTEL1 IS NOT OLD.CUSTEL1 AND NEW.CUSTEL1DIG IS OLD.CUSTEL1DIG"
+    " THEN NULL ELSE CUSTEL1DIG END,"
+    " CUSTEL2DIG = CASE WHEN NEW.CUSTEL2 IS NOT OLD.CUSTEL2 AND NEW.CUSTEL2DIG IS OLD.CUSTEL2DIG"
+    " THEN NULL ELSE CUSTEL2DIG END"
+    " WHERE CUSID = NEW.CUSID; END";
+
+// Matches nothing: a phone key without a digit names no telephone.
+Clause nothing()
+{
+    return {"0", {}};
+}
 
 } // namespace
 
@@ -120,18 +148,39 @@ Clause BuildingInitialBetween(QChar first, QChar last)
     return initialBetween("CUSBILFOLD", first, last);
 }
 
-Clause PhoneContains(const QString& digits)
+QVariant PhoneDigits(const QVariant& stored)
 {
-    const QString p = db::likePattern(digits, true, true);
-    return {"(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')", {p, p}};
+    if (!stored.isValid() || stored.isNull())
+        return QString("");
+    return phone::digits(stored.toString());
+}
+
+Clause PhoneContains(const QString& typed)
+{
+    const QString digits = phone::digits(typed);
+    if (digits.isEmpty())
+        return nothing();
+    // Digits hold no LIKE wildcard: instr finds them as they are.
+    return {"(instr(COALESCE(CUSTEL1DIG, PHONEDIGITS(CUSTEL1)), ?) > 0"
+            " OR instr(COALESCE(CUSTEL2DIG, PHONEDIGITS(CUSTEL2)), ?) > 0)",
+            {digits, digits}};
+}
+
+Clause PhoneEquals(const QString& number)
+{
+    const QString digits = phone::digits(number);
+    if (digits.isEmpty())
+        return nothing();
+    return {kPhoneEqualsSql, {digits, digits, digits, digits}};
 }
 
 Clause PhoneMatches(const QString& typed)
 {
-    const QString digits = Module1::Trim(typed);
-    if (typed.size() >= 10)
-        return {"(CUSTEL1 = ? OR CUSTEL2 = ?)", {digits, digits}};
-    return PhoneContains(digits);
+    const QString number = Module1::Trim(typed);
+    const qsizetype separators = std::count_if(number.begin(), number.end(), phone::isSeparator);
+    if (typed.size() - separators >= 10)
+        return PhoneEquals(number);
+    return PhoneContains(number);
 }
 
 Clause FieldContains(const QString& field, const QString& key)
@@ -147,17 +196,27 @@ void EnsureFoldedColumns(const QString& systemFile)
 
 void EnsureFoldedColumns(db::Database& d)
 {
-    if (hasColumn(d, "CUSNAKFOLD") && hasColumn(d, "CUSBILFOLD")
-        && !d.scalar(QString("SELECT 1 FROM CUSTOMER WHERE %1 LIMIT 1").arg(kUnfolded)).isValid())
+    const auto complete = [&] {
+        return std::all_of(std::begin(kFoldedColumns), std::end(kFoldedColumns),
+                           [&](const char* column) { return hasColumn(d, column); })
+               && d.scalar("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = 'CUSTOMER_TELDIG'")
+                      .isValid();
+    };
+    if (complete() && !d.scalar(QString("SELECT 1 FROM CUSTOMER WHERE %1 LIMIT 1").arg(kUnfolded)).isValid())
         return;
     db::Transaction t(d);
     // Another counter sharing the folder may have done it meanwhile.
-    for (const char* column : {"CUSNAKFOLD", "CUSBILFOLD"})
+    for (const char* column : kFoldedColumns)
         if (!hasColumn(d, column))
             d.exec(QString("ALTER TABLE CUSTOMER ADD COLUMN %1 TEXT").arg(QLatin1String(column)));
     d.exec("CREATE INDEX IF NOT EXISTS CUSTOMER_NAKFOLD ON CUSTOMER (CUSNAKFOLD)");
     d.exec("CREATE INDEX IF NOT EXISTS CUSTOMER_BILFOLD ON CUSTOMER (CUSBILFOLD)");
-    d.exec(QString("UPDATE CUSTOMER SET CUSNAKFOLD = KANAFOLD(CUSNAK), CUSBILFOLD = KANAFOLD(CUSBIL) WHERE %1")
+    d.exec("CREATE INDEX IF NOT EXISTS CUSTOMER_TEL1DIG ON CUSTOMER (CUSTEL1DIG)");
+    d.exec("CREATE INDEX IF NOT EXISTS CUSTOMER_TEL2DIG ON CUSTOMER (CUSTEL2DIG)");
+    d.exec(kPhoneDigitsTrigger);
+    d.exec(QString("UPDATE CUSTOMER SET CUSNAKFOLD = KANAFOLD(CUSNAK), CUSBILFOLD = KANAFOLD(CUSBIL),"
+                   " CUSTEL1DIG = COALESCE(PHONEDIGITS(CUSTEL1), ''), CUSTEL2DIG = COALESCE(PHONEDIGITS(CUSTEL2), '')"
+                   " WHERE %1")
                .arg(kUnfolded));
     t.commit();
 }

@@ -8,6 +8,13 @@
 // NULL), indexed, so a prefix search and the sort by reading read the index
 // instead of folding every customer. Every writer of CUSNAK or CUSBIL stores
 // the folded texts with them (FoldedReading / FoldedBuilding).
+//
+// Telephones are searched by their digits: CUSTEL1DIG and CUSTEL2DIG hold
+// the digits of CUSTEL1 and CUSTEL2 (phone::digits; '' for NULL), indexed,
+// so a call's look-up reads the index whatever separators a phone was
+// stored with. Every writer of a phone stores its digits with it
+// (PhoneDigits); NULL digits are missing ones (a row written by a program
+// that does not know them), and the searches read such a row's phone itself.
 #pragma once
 
 #include "platform/db.h"
@@ -54,13 +61,27 @@ Clause BuildingStartsWith(const QString& key);
 Clause ReadingInitialBetween(QChar first, QChar last);
 Clause BuildingInitialBetween(QChar first, QChar last);
 
-// Either telephone contains the digits.
-Clause PhoneContains(const QString& digits);
+// The digits stored beside a telephone: '' for NULL.
+QVariant PhoneDigits(const QVariant& stored);
+
+// The digits of either telephone contain the digits of the typed text;
+// a text without a digit matches nothing.
+Clause PhoneContains(const QString& typed);
+// The digits of either telephone are the digits of number; a number
+// without a digit matches nothing.
+Clause PhoneEquals(const QString& number);
 // The telephone rule of the lookup boxes: typed text of ten or more
-// characters is a whole number, equal to either telephone; shorter text is
-// part of one, found anywhere in either. The text is trimmed for the
-// comparison, its length counts as typed.
+// characters (blanks around it counted, separators within it not) is a
+// whole number, equal to either telephone; shorter text is part of one,
+// found anywhere in either. Digits are compared (PhoneEquals, PhoneContains).
 Clause PhoneMatches(const QString& typed);
+
+// PhoneEquals's condition: each of its four ? takes the number's digits.
+// The index of either digits column serves it, and rows whose digits are
+// missing are read by their phone.
+inline constexpr const char* kPhoneEqualsSql =
+    "(CUSTEL1DIG = ? OR CUSTEL2DIG = ? OR (CUSTEL1DIG IS NULL AND PHONEDIGITS(CUSTEL1) = ?)"
+    " OR (CUSTEL2DIG IS NULL AND PHONEDIGITS(CUSTEL2) = ?))";
 
 // The field contains the key as typed (no kana folding): the registration
 // screen's name, reading, address and building boxes. field is a CUSTOMER
@@ -72,7 +93,8 @@ Clause FieldContains(const QString& field, const QString& key);
 inline constexpr const char* kByReadingDescending = " ORDER BY CUSNAKFOLD DESC, CUSID";
 inline constexpr const char* kByReadingAscending = " ORDER BY CUSNAKFOLD, CUSID";
 
-// Gives CUSTOMER of SYSTEM.dat its folded columns and their indexes where
+// Gives CUSTOMER of SYSTEM.dat its folded columns (readings, building
+// names, phone digits), their indexes and the trigger CUSTOMER_TELDIG where
 // an older installation lacks them, filled from the stored rows, all in one
 // transaction; then fills the folded values of rows written without them
 // (rows added by a tool outside the program, the sample shop). Cheap when

@@ -6,6 +6,7 @@
 #include "customer_panel/CustomerPanel.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "platform/phone.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
@@ -146,7 +147,7 @@ bool FrmCallBack::HandOverWithCallCheck(const QString& callNumber)
         // The number the served call was logged under; the row keeps it.
         const QString p = Trim(callNumber);
         HandOver handOver{true, true, QString()};
-        if (!p.isEmpty() && p != Trim(chosen.tel1)) {
+        if (!p.isEmpty() && p != Trim(chosen.tel1) && !phone::sameNumber(p, chosen.tel1)) {
             const int answer = msgbox::show("着信番号 [" + callNumber + "]と違うデータが表示されています。\r\n" +
                                                 chosen.name + "の電話番号2にこの番号を設定しますか？",
                                             msgbox::Style::YesNoCancelQuestion, QString(), this);

@@ -8,6 +8,7 @@
 #include "shared/TableIds.h"
 #include "shared/Trim.h"
 #include "platform/db.h"
+#include "platform/phone.h"
 #include <optional>
 #include "shared/Numbers.h"
 
@@ -48,12 +49,15 @@ namespace {
 using customerpanel::Customer;
 
 // The stored value of a customer text in its column: the address, area and
-// delivery memo without surrounding blanks, the codes as numbers.
+// delivery memo without surrounding blanks, the telephones without
+// separators, the codes as numbers.
 QVariant storedValue(const char* column, const QString& text)
 {
     const QByteArray c(column);
     if (c == "CUSADD" || c == "CUSC1" || c == "CUSMEM2")
         return Trim(text);
+    if (c == "CUSTEL1" || c == "CUSTEL2")
+        return phone::withoutSeparators(text);
     if (c == "CUSTI")
         return numbers::ValWhole(text); // the referrer box's leading number
     if (c == "CUSTI2" || c == "CUSTI3" || c == customerpanel::kBirthdayFlagColumn)
@@ -69,6 +73,10 @@ void writeField(db::Recordset& rs, const char* column, const QString& text)
         rs.setValue("CUSNAKFOLD", customersearch::Folded(text));
     else if (qstrcmp(column, "CUSBIL") == 0)
         rs.setValue("CUSBILFOLD", customersearch::Folded(text));
+    else if (qstrcmp(column, "CUSTEL1") == 0)
+        rs.setValue("CUSTEL1DIG", customersearch::PhoneDigits(text));
+    else if (qstrcmp(column, "CUSTEL2") == 0)
+        rs.setValue("CUSTEL2DIG", customersearch::PhoneDigits(text));
 }
 
 // Writes the fields of c whose text differs from before (every field when
@@ -184,12 +192,14 @@ QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, cons
             where << FieldContains(field, k);
     };
     contains("CUSNAM", keys.name);
-    contains("CUSNAK", keys.kana);
+    if (!Trim(keys.kana).isEmpty())
+        where << ReadingContains(Trim(keys.kana));
     if (!Trim(keys.tel).isEmpty())
         where << PhoneMatches(keys.tel);
     contains("CUSADD", keys.address);
-    contains("CUSBIL", keys.building);
-    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + " ORDER BY CUSNAK DESC";
+    if (!Trim(keys.building).isEmpty())
+        where << BuildingContains(Trim(keys.building));
+    const QString sql = "SELECT * FROM CUSTOMER" + where.sql() + kByReadingDescending;
 
     db::Database d(systemFile, db::Mode::ReadOnly);
     db::Recordset rs(d, sql, where.params());
@@ -202,7 +212,8 @@ QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, cons
 std::optional<Customer> FirstCustomerWithPhone(const QString& systemFile, const QString& number)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSTEL1 = ? OR CUSTEL2 = ?", {number, number});
+    const customersearch::Clause phone = customersearch::PhoneEquals(number);
+    db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE " + phone.sql, phone.params);
     if (rs.EOF_())
         return std::nullopt;
     return customerpanel::ReadCustomer(rs);

@@ -28,8 +28,8 @@ qint64 NextCustomerId(db::Database& systemDb);
 // Throws db::Error when the file cannot be read.
 std::optional<customerpanel::Customer> ReadCustomer(const QString& systemFile, qint64 id);
 
-// The first stored customer with number as either telephone; none when no
-// customer has it. Throws db::Error when the file cannot be read.
+// The first stored customer whose either telephone has the digits of number;
+// none when no customer has them. Throws db::Error when the file cannot be read.
 std::optional<customerpanel::Customer> FirstCustomerWithPhone(const QString& systemFile, const QString& number);
 
 // Puts the customer's birthday flag down (CUSBIRF 0) once the bonus has
@@ -73,17 +73,18 @@ bool AttachToOrderLogRow(const QString& useFile, qint64 key, const customerpanel
 
 // Search keys of the registration screen; an empty (after trimming) key
 // takes no part. Name, kana, address and building match anywhere in the
-// field; a telephone of ten or more characters matches either telephone
-// exactly, a shorter one anywhere in either.
+// field, the kana and the building name in any kana width; a telephone
+// matches by its digits, by customersearch::PhoneMatches.
 struct SearchKeys {
     QString name, kana, tel, address, building;
 };
-// The customers found, in descending kana order.
+// The customers found, highest reading first, whatever width each reading
+// is stored in.
 QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, const SearchKeys& keys);
 
 // The order screen's search: every key given (trimmed) must match, each
 // anywhere inside its field: the reading and the building name in any kana
-// width, the telephone in either number. An empty key takes no part.
+// width, the telephone's digits in either number. An empty key takes no part.
 struct PanelSearchKeys {
     QString kana, tel, building;
 };

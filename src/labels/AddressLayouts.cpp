@@ -211,7 +211,61 @@ bool LabelCursor::advance()
     return true;
 }
 
-void WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
+namespace {
+
+// The smallest font a label line is printed in, points.
+constexpr double kSmallestLabelFont = 7;
+
+// The line in cell (row, column) of a label kept inside the label: the label
+// column and the narrow columns on either side of it. A left-aligned line
+// may run on into the column at its right, a right-aligned one into the
+// column at its left; a line that does not fit there is made smaller, in
+// half points down to kSmallestLabelFont; then it is wrapped in the two
+// columns (merged), as large as the row's height allows the lines. A line
+// that still does not fit keeps the lines that do, the rest cut off.
+// Gives whether the line is printed whole.
+bool fitLabelLine(xl::Worksheet& ws, int row, int column)
+{
+    const xl::Cell* cell = ws.cell(row, column);
+    if (!cell || cell->kind != xl::Cell::Kind::Text || cell->text.isEmpty())
+        return true;
+    const QString text = cell->text;
+    const xl::Style style = cell->style;
+    const bool right = style.hAlign == xl::HAlign::Right;
+    const int first = right ? column - 1 : column;
+    const int last = right ? column : column + 1;
+    const double room = ws.columnPoints(first) + ws.columnPoints(last) - 2 * xl::kCellPadX;
+    const double size = style.fontSize > 0 ? style.fontSize : ws.defaultFontSize;
+    // Half points, from the line's own size down.
+    for (double s = size; s >= kSmallestLabelFont; s = std::floor(s * 2 - 1) / 2)
+        if (xl::textPoints(ws, style, s, text) <= room) {
+            if (s != size)
+                ws.cells(row, column).setFontSize(s);
+            return true;
+        }
+
+    const double height = ws.paintedRowHeight(row) - 2 * xl::kCellPadY;
+    const auto linesHeld = [&](double s) {
+        return 1 + int(std::floor((height - s) / (s * xl::kCellLineSpacing) + 1e-9));
+    };
+    const auto wrapInLabel = [&](const QString& shown, double s) {
+        ws.cells(row, column).clearValue();
+        ws.cells(row, first).setText(shown);
+        ws.range(row, first, row, last).merge().setFontSize(s).setWrap().setVAlign(xl::VAlign::Center);
+    };
+    for (double s = size; s >= kSmallestLabelFont; s = std::floor(s * 2 - 1) / 2)
+        if (xl::wrappedLines(ws, style, s, text, room).size() <= linesHeld(s)) {
+            wrapInLabel(text, s);
+            return true;
+        }
+    const QStringList lines = xl::wrappedLines(ws, style, kSmallestLabelFont, text, room);
+    wrapInLabel(lines.mid(0, std::max(1, linesHeld(kSmallestLabelFont))).join(QString()), kSmallestLabelFont);
+    return false;
+}
+
+} // namespace
+
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
 {
     const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
     ws.cells(top, column).setText(PostalLine(row.postal));
@@ -220,6 +274,10 @@ void WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
     if (!row.name.isEmpty())
         ws.cells(top + 3, column).setText(addressee);
     ws.cells(top + 4, column).setText(contact);
+    bool whole = true;
+    for (int r = top; r <= top + 4; ++r)
+        whole = fitLabelLine(ws, r, column) && whole;
+    return whole;
 }
 
 void SetLabelPages(xl::Worksheet& ws, int kind, int lastColumn)

@@ -113,8 +113,12 @@ private:
     int m_columnIndex = 0;
 };
 
-// The five lines of one label, from its top row down its column.
-void WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row);
+// The five lines of one label, from its top row down its column, each kept
+// inside the label (the label column and the narrow columns beside it): a
+// line too long for it is printed smaller, down to 7 points, or wrapped
+// within the label. Gives false when a line could not be fitted whole and
+// is cut off.
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row);
 
 // Pages of a label sheet: one A4 page for each page group of seven
 // columns that holds a label (up to lastColumn), the blocks of a kind only,

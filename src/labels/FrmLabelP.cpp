@@ -329,7 +329,8 @@ FrmLabelP::SheetFill FrmLabelP::fillLabelSheet(xl::Worksheet& ws, int kind)
         const AddressRow row = addressRow(i);
         if (!AwaitsPrinting(row.flag))
             continue;
-        WriteLabel(ws, cursor.row(), cursor.column(), row);
+        if (!WriteLabel(ws, cursor.row(), cursor.column(), row))
+            fill.cut << row.name;
         fill.rows << i;
         fill.lastColumn = cursor.column();
         if (!cursor.advance()) {
@@ -354,6 +355,9 @@ bool FrmLabelP::printLabelJob(const LabelGeometry& geometry, const Margins& marg
     bool printed = true;
     if (!fill.rows.isEmpty()) {
         SetLabelPages(ws, kind, fill.lastColumn);
+        if (!fill.cut.isEmpty())
+            msgbox::show(kLabelsCut + "\r\n" + fill.cut.join("\r\n"), msgbox::Style::Exclamation, msgbox::kAppTitle,
+                         this);
         printed = printSheet(ws, title);
     }
     if (printed)

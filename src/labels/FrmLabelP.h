@@ -30,6 +30,9 @@ public:
     static inline const QString kHint = "印刷は「通常使うプリンタ」で選択された機械にて印刷を行います。";
     static inline const QString kPrinting = "印刷処理中･････";
     static inline const QString kPrintFailed = "システムエラーの為、印刷出来ませんでした。";
+    // Followed by the names on the labels concerned, one a line.
+    static inline const QString kLabelsCut =
+        "住所・建物名・お名前が長すぎてラベルに収まらない為、次の宛名ラベルは一部が欠けて印刷されます。";
 
     FlexGrid* List;
     QGroupBox* Frame1;
@@ -91,6 +94,7 @@ private:
         QVector<int> rows;
         int lastColumn = 0;
         bool full = false;
+        QStringList cut; // the names on labels with a line cut off
     };
     SheetFill fillLabelSheet(xl::Worksheet& ws, int kind);
     // Prints a sheet; on failure logs it, tells the operator and gives false.

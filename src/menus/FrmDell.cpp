@@ -187,6 +187,11 @@ void FrmDell::Command1_Click()
 bool FrmDell::SaveModifierRow(int row)
 {
     const QString name = Text1[row]->text();
+    if (menus::SplitsOrderDetail(name)) {
+        msgbox::show("「" + name + "」の追加項目名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
+                     msgbox::kInputError, this);
+        return false;
+    }
     const qint64 colour = mRowColour[row];
     bool stored = false;
     {

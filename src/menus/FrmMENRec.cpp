@@ -426,9 +426,7 @@ bool FrmMENRec::SaveMenuSlot(int slot)
 {
     const QString name = Text3[slot]->text();
     const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
-    // "/" and "*" separate the lines of an order's detail: a name holding
-    // them would come back as several lines.
-    if (name.contains('/') || name.contains('*')) {
+    if (menus::SplitsOrderDetail(name)) {
         msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
                      msgbox::kInputError, this);
         return false;

@@ -62,6 +62,11 @@ void SaveMenuSlot(const QString& systemFile, const SlotEntry& e)
               {e.name, e.categoryName, e.price, e.order, e.colour, e.id}, "menu " + QString::number(e.id));
 }
 
+bool SplitsOrderDetail(const QString& name)
+{
+    return name.contains(u'/') || name.contains(u'*');
+}
+
 void SaveModifier(const QString& systemFile, qint64 id, const QString& name, qint64 colour)
 {
     updateRow(systemFile, "UPDATE MESGROUP SET MESNAM = ?, MESCOL = ?, MESORD = 0 WHERE MESID = ?",

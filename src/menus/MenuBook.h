@@ -56,6 +56,11 @@ struct SlotEntry {
 // Rewrites one item slot.
 void SaveMenuSlot(const QString& systemFile, const SlotEntry& e);
 
+// Whether a name holds "/" or "*", the characters that separate the lines of
+// an order's detail: an item or modifier so named would come back as
+// several lines, and is not saved.
+bool SplitsOrderDetail(const QString& name);
+
 // Rewrites a modifier's name and colour; its order is written as 0.
 void SaveModifier(const QString& systemFile, qint64 id, const QString& name, qint64 colour);
 

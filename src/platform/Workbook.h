@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -300,6 +301,18 @@ private:
     std::optional<Area> m_autoFilter;
     PageSetup m_page;
 };
+
+// How a painted cell lays its text out, for code that fits a text into a
+// cell before painting: the padding the text keeps from the cell's edges and
+// the distance of wrapped lines, in points and ems.
+inline constexpr double kCellPadX = 1.5;
+inline constexpr double kCellPadY = 0.75;
+inline constexpr double kCellLineSpacing = 1.2;
+// Width in points of text on one line in the font of style at size points
+// (the sheet's font where the style names none), as a painted cell takes it.
+double textPoints(const Worksheet& ws, const Style& style, double size, const QString& text);
+// The lines a wrapped cell paints text in, width points wide.
+QStringList wrappedLines(const Worksheet& ws, const Style& style, double size, const QString& text, double width);
 
 class Workbook {
 public:

@@ -27,11 +27,11 @@ QPaintDevice* measureDevice()
 }
 
 // Cell padding, points.
-constexpr double kPadX = 1.5;
-constexpr double kPadY = 0.75;
+constexpr double kPadX = kCellPadX;
+constexpr double kPadY = kCellPadY;
 // A CJK font's em box: ascent and descent in ems; lines 1.2 ems apart.
 constexpr double kAscent = 0.88;
-constexpr double kLineSpacing = 1.2;
+constexpr double kLineSpacing = kCellLineSpacing;
 
 QFont fontOf(const Style& s, const Worksheet& ws, double sizePoints)
 {
@@ -119,6 +119,16 @@ QString fillFields(QString s, int page, int pages, const QString& sheetName)
 }
 
 } // namespace
+
+double textPoints(const Worksheet& ws, const Style& style, double size, const QString& text)
+{
+    return textWidth(text, fontOf(style, ws, size));
+}
+
+QStringList wrappedLines(const Worksheet& ws, const Style& style, double size, const QString& text, double width)
+{
+    return wrapLines(text, fontOf(style, ws, size), width);
+}
 
 double Worksheet::paintedRowHeight(int row) const
 {

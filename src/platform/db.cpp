@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include "platform/kana.h"
+#include "platform/phone.h"
 
 #include <QDate>
 #include <QDir>
@@ -125,7 +126,10 @@ void runHook(const QString& sql)
         writeHook()(sql);
 }
 
-void kanaFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+// An SQL function of one text: NULL stays NULL, any other value is read as
+// text and given to `change`.
+template <QString (*change)(const QString&)>
+void textFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -133,7 +137,7 @@ void kanaFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const QString in = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                          sqlite3_value_bytes(argv[0]));
-    const QByteArray out = kana::fold(in).toUtf8();
+    const QByteArray out = change(in).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
@@ -346,8 +350,10 @@ Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
         recoverFile(path);
         m_db = openFile(path, mode);
     }
-    sqlite3_create_function(m_db, "KANAFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, kanaFoldFunction,
-                            nullptr, nullptr);
+    sqlite3_create_function(m_db, "KANAFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            textFunction<kana::fold>, nullptr, nullptr);
+    sqlite3_create_function(m_db, "PHONEDIGITS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            textFunction<phone::digits>, nullptr, nullptr);
     if (mode == Mode::Shared)
         sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }

@@ -256,7 +256,8 @@ void bindAll(sqlite3* db, void* stmt, const Params& params);
 QString likePattern(const QString& text, bool anyBefore, bool anyAfter);
 
 // Every connection offers KANAFOLD(x): x with hiragana and half-width
-// katakana folded to full-width katakana, for kana searches.
+// katakana folded to full-width katakana, for kana searches; and
+// PHONEDIGITS(x): the digits of x (phone::digits), for telephone searches.
 
 // Checks that a name may be put into SQL as an identifier (table or column
 // names chosen by the program, never typed by a user).

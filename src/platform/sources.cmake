@@ -30,6 +30,8 @@ tarvoni_logic_sources(platform
   msgbox.h
   paths.cpp
   paths.h
+  phone.cpp
+  phone.h
   spreadsheet.cpp
   spreadsheet.h
   weekdays.cpp

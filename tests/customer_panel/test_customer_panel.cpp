@@ -3,6 +3,7 @@
 #include "customers/FrmURec.h"
 #include "customers/FrmRH.h"
 #include "fixtures/Installation.h"
+#include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
@@ -341,15 +342,17 @@ TEST_F(CallerLookupTest, LookupUsesThePhoneIndexesOnALargeCustomerTable)
 
     // The plan of the very query the look-up ran.
     db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
-    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + QString(customerpanel::kCallerLookupSql), {"09000030000", "09000030000"});
+    const QString number = "09000030000";
+    db::Recordset plan(d, "EXPLAIN QUERY PLAN " + QString::fromUtf8(customerpanel::CallerLookupSql()),
+                       {number, number, number, number});
     QStringList details;
     for (; !plan.EOF_(); plan.MoveNext())
         details << plan.value("detail").toString();
     const QString text = details.join("\n");
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains("USING INDEX") || text.contains("USING COVERING INDEX"));
-    EXPECT_TRUE(text.contains("CUSTOMER_TEL1"));
-    EXPECT_TRUE(text.contains("CUSTOMER_TEL2"));
+    EXPECT_TRUE(text.contains("CUSTOMER_TEL1DIG"));
+    EXPECT_TRUE(text.contains("CUSTOMER_TEL2DIG"));
     EXPECT_FALSE(text.contains("SCAN CUSTOMER"));
 }
 

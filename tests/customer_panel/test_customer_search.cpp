@@ -129,7 +129,7 @@ TEST_F(CustomerSearchTest, AnEditKeepsTheFoldedColumnsCurrent)
     expectSameAsFoldingEveryRow();
 }
 
-// An installation from before the folded columns.
+// An installation from before the folded columns and the phone digits.
 class OlderInstallationTest : public CustomerSearchTest {
 protected:
     void SetUp() override
@@ -137,6 +137,12 @@ protected:
         CustomerSearchTest::SetUp();
         addCustomers();
         db::Database d(systemFile(), db::Mode::Shared);
+        d.exec("UPDATE CUSTOMER SET CUSTEL1 = '022-555-' || CUSID, CUSTEL2 = '０９０ ' || CUSID");
+        d.exec("DROP TRIGGER CUSTOMER_TELDIG");
+        d.exec("DROP INDEX CUSTOMER_TEL1DIG");
+        d.exec("DROP INDEX CUSTOMER_TEL2DIG");
+        d.exec("ALTER TABLE CUSTOMER DROP COLUMN CUSTEL1DIG");
+        d.exec("ALTER TABLE CUSTOMER DROP COLUMN CUSTEL2DIG");
         d.exec("DROP INDEX CUSTOMER_NAKFOLD");
         d.exec("DROP INDEX CUSTOMER_BILFOLD");
         d.exec("ALTER TABLE CUSTOMER DROP COLUMN CUSNAKFOLD");
@@ -145,7 +151,7 @@ protected:
     int schemaObjects() const
     {
         return q("SYSTEM.dat", "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'CUSTOMER_%FOLD' "
-                               "OR (name = 'CUSTOMER' AND sql LIKE '%FOLD%')")
+                               "OR name LIKE 'CUSTOMER_%DIG' OR (name = 'CUSTOMER' AND sql LIKE '%FOLD%')")
             .toInt();
     }
 };
@@ -154,9 +160,13 @@ TEST_F(OlderInstallationTest, TheStartUpAddsFillsAndIndexesTheColumnsOnce)
 {
     ASSERT_EQ(schemaObjects(), 0);
     EnsureFoldedColumns(systemFile());
-    EXPECT_EQ(schemaObjects(), 3);
+    EXPECT_EQ(schemaObjects(), 6); // the table, four indexes, the trigger
     EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSNAKFOLD IS NOT KANAFOLD(CUSNAK)"
                               " OR CUSBILFOLD IS NOT KANAFOLD(CUSBIL)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSTEL1DIG IS NOT '022555' || CUSID"
+                              " OR CUSTEL2DIG IS NOT '090' || CUSID")
                   .toInt(),
               0);
     expectSameAsFoldingEveryRow();
@@ -178,7 +188,7 @@ TEST_F(OlderInstallationTest, AFailureHalfwayLeavesTheInstallationAsItWas)
     EXPECT_EQ(schemaObjects(), 0);
     db::setWriteHook({});
     EnsureFoldedColumns(systemFile());
-    EXPECT_EQ(schemaObjects(), 3);
+    EXPECT_EQ(schemaObjects(), 6);
 }
 
 TEST_F(CustomerSearchTest, RowsWrittenOutsideTheProgramAreFoldedAtStartUp)
@@ -220,24 +230,76 @@ TEST_F(CustomerSearchTest, PrefixSearchesAndTheSortReadTheIndex)
 
 TEST(CustomerSearchClauses, ThePhoneRuleTakesTenTypedCharactersAsAWholeNumber)
 {
+    // Blanks around the text count as typed; separators within it do not.
     struct Case {
         const char* typed;
-        const char* sql;
-        QVariant first;
+        bool whole;
+        const char* digits;
     };
     const Case cases[] = {
-        {"0822111234", "(CUSTEL1 = ? OR CUSTEL2 = ?)", "0822111234"},
-        {" 082211123", "(CUSTEL1 = ? OR CUSTEL2 = ?)", "082211123"},
-        {"082211123", "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')", "%082211123%"},
-        {"1_%", "(CUSTEL1 LIKE ? ESCAPE '\\' OR CUSTEL2 LIKE ? ESCAPE '\\')", "%1\\_\\%%"},
+        {"0822111234", true, "0822111234"},     {" 082211123", true, "082211123"},
+        {"082211123", false, "082211123"},      {"082-211-1234", true, "0822111234"},
+        {"082-211-123", false, "082211123"},    {"０８２２１１１２３４", true, "0822111234"},
+        {"(082) 211 1234", true, "0822111234"}, {"1_%", false, "1"},
     };
     for (const Case& c : cases) {
-        const Clause clause = PhoneMatches(c.typed);
-        EXPECT_EQ(clause.sql, c.sql) << c.typed;
-        ASSERT_EQ(clause.params.size(), 2) << c.typed;
-        EXPECT_EQ(clause.params[0], c.first) << c.typed;
-        EXPECT_EQ(clause.params[1], c.first) << c.typed;
+        SCOPED_TRACE(c.typed);
+        const Clause clause = PhoneMatches(QString::fromUtf8(c.typed));
+        const Clause expected = c.whole ? PhoneEquals(c.digits) : PhoneContains(c.digits);
+        EXPECT_EQ(clause.sql, expected.sql);
+        EXPECT_EQ(clause.params, expected.params);
+        ASSERT_FALSE(clause.params.isEmpty());
+        for (const QVariant& p : clause.params)
+            EXPECT_EQ(p, QString(c.digits));
     }
+    // A text without a digit names no telephone.
+    for (const char* typed : {"--", "abc", "ー"}) {
+        EXPECT_EQ(PhoneMatches(QString::fromUtf8(typed)).sql, "0") << typed;
+        EXPECT_EQ(PhoneEquals(QString::fromUtf8(typed)).sql, "0") << typed;
+    }
+}
+
+// The digits of the phones are kept in step by every writer: the
+// registration's writer stores them, a writer that knows nothing of them
+// (another program, a tool) leaves them missing, and the start-up fills
+// them again; the searches find the phone meanwhile too.
+TEST_F(CustomerSearchTest, PhoneDigitsFollowEveryWriter)
+{
+    customerpanel::Customer c;
+    c.name = "区切り";
+    c.tel1 = "022-555-7777";
+    c.tel2 = "０９０ １１１１ ２２２２";
+    const qint64 id = customers::AddCustomer(systemFile(), c);
+    const auto row = [&](const char* column) {
+        return q("SYSTEM.dat", QString("SELECT %1 FROM CUSTOMER WHERE CUSID = ?").arg(column), {id});
+    };
+    EXPECT_EQ(row("CUSTEL1").toString(), "0225557777");
+    EXPECT_EQ(row("CUSTEL2").toString(), "09011112222");
+    EXPECT_EQ(row("CUSTEL1DIG").toString(), "0225557777");
+    EXPECT_EQ(row("CUSTEL2DIG").toString(), "09011112222");
+    const auto found = [&](const Clause& clause) { return ids(clause, kByReadingDescending).contains(QString::number(id)); };
+
+    {
+        // As a program that does not know the digits columns.
+        db::Database d(systemFile(), db::Mode::Shared);
+        d.exec("UPDATE CUSTOMER SET CUSTEL1 = '022-555-8888' WHERE CUSID = ?", {id});
+        d.exec("INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1) VALUES (200, '他の端末', '(022) 555-9999')");
+    }
+    EXPECT_TRUE(row("CUSTEL1DIG").isNull());
+    EXPECT_EQ(row("CUSTEL2DIG").toString(), "09011112222"); // its phone did not change
+    EXPECT_TRUE(found(PhoneEquals("0225558888")));
+    EXPECT_FALSE(found(PhoneEquals("0225557777")));
+    EXPECT_TRUE(found(PhoneContains("5558")));
+    EXPECT_EQ(ids(PhoneEquals("0225559999")), QStringList{"200"});
+    EXPECT_EQ(ids(PhoneContains("559999")), QStringList{"200"});
+
+    EnsureFoldedColumns(systemFile());
+    EXPECT_EQ(row("CUSTEL1DIG").toString(), "0225558888");
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSTEL1DIG || '/' || CUSTEL2DIG FROM CUSTOMER WHERE CUSID = 200").toString(),
+              "0225559999/");
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSTEL1DIG IS NULL OR CUSTEL2DIG IS NULL").toInt(),
+              0);
+    EXPECT_TRUE(found(PhoneEquals("0225558888")));
 }
 
 } // namespace

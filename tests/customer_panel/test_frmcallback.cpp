@@ -83,6 +83,18 @@ protected:
         for (QChar c : digits)
             d->Command1[size_t(c.digitValue())]->click();
     }
+    // The phone box emptied, the digits typed on the pad, the phone search
+    // pressed: the customers listed. The messages shown are those of this
+    // search only.
+    static QStringList searchByPhone(FrmCallBack* d, const char* digits)
+    {
+        msgbox::clearShown();
+        while (!d->Text1->text().isEmpty())
+            d->Command1[10]->click();
+        typeDigits(d, QString::fromUtf8(digits));
+        d->Command2[0]->click();
+        return ids(d);
+    }
     static void typeKana(FrmCallBack* d, const QString& kana)
     {
         for (QChar c : kana) {
@@ -386,13 +398,32 @@ TEST_F(FrmCallBackTest, PhoneSearchMatchesByLengthOfTheTypedDigits)
     FrmCallBack* d = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
-        msgbox::clearShown();
-        while (!d->Text1->text().isEmpty())
-            d->Command1[10]->click();
-        typeDigits(d, QString::fromUtf8(c.digits));
-        d->Command2[0]->click();
-        EXPECT_EQ(ids(d), c.ids);
+        EXPECT_EQ(searchByPhone(d, c.digits), c.ids);
         EXPECT_EQ(msgbox::shownTexts(), c.ids.isEmpty() ? QStringList{kNoResult} : QStringList{});
+    }
+}
+
+// Phones stored with separators or full-width digits are found by their
+// digits, whole or in part.
+TEST_F(FrmCallBackTest, PhoneSearchFindsPhonesStoredWithSeparators)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1;"
+                       "UPDATE CUSTOMER SET CUSTEL1 = '０８２２ ２２ ２２２２' WHERE CUSID = 2;"
+                       "UPDATE CUSTOMER SET CUSTEL2 = '(082)211-1111' WHERE CUSID = 3");
+    const struct {
+        const char* digits;
+        QStringList ids;
+    } cases[] = {
+        {"0822111111", {"3", "1"}},
+        {"0822222222", {"2"}},
+        {"2111", {"3", "1"}},
+        {"22222", {"2"}},
+    };
+    FrmCallBack* d = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        EXPECT_EQ(searchByPhone(d, c.digits), c.ids);
+        EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     }
 }
 
@@ -654,6 +685,22 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
             FrmCallBack::unload();
         forms::flushUnloaded();
     }
+}
+
+// The call's number is the chosen customer's first phone when their
+// digits agree, however the phone was stored: nothing is asked.
+TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
+    main->ServeCallRow(5, "0822111111");
+    main->mCustomerFormFollowUp = 2;
+    FrmCallBack* d = open();
+    d->Command3[0]->click();
+    choose(d, "1");
+    d->Command2[1]->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(doors, (QStringList{"Command25", "Command23", "Command40"}));
+    EXPECT_EQ(registrationTel2(), "09011112222");
 }
 
 TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)

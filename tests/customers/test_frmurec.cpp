@@ -162,6 +162,55 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
     EXPECT_TRUE(doors.isEmpty());
 }
 
+// Phones are stored as their number: separators dropped, full-width digits
+// as digits; and the registration's search finds them by their digits,
+// also those stored with separators before.
+TEST_F(FrmURecTest, APhoneIsStoredWithoutSeparatorsAndSearchedByItsDigits)
+{
+    const QStringList typed{"022-555-7777", "022 555 7777", "０２２５５５７７７７", "(022)555-7777", "０２２－５５５－７７７７"};
+    qint64 id = 7; // the sample shop has customers 1 to 6
+    for (const QString& tel : typed) {
+        FrmURec* r = openNew();
+        typeCustomer(r);
+        r->Text15->setText(tel);
+        r->Text34->setText("090 1111 2222");
+        save(r);
+        EXPECT_EQ(customer(id, "CUSTEL1").toString(), "0225557777") << tel.toStdString();
+        EXPECT_EQ(customer(id, "CUSTEL2").toString(), "09011112222") << tel.toStdString();
+        ++id;
+    }
+    // Other characters than separators are kept.
+    FrmURec* r = openNew();
+    typeCustomer(r);
+    r->Text15->setText("022-555-7778 内線3");
+    save(r);
+    EXPECT_EQ(customer(id, "CUSTEL1").toString(), "0225557778内線3");
+
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2) VALUES"
+                       " (30, '区切り 一', 'ｸｷﾞﾘ', '022-555-7779', ''), (31, '区切り 二', 'クギリ', '', '０２２ ５５５ ７７７９')");
+    const struct {
+        const char* tel;
+        QStringList ids;
+    } cases[] = {
+        {"0225557779", {"30", "31"}},     {"022-555-7779", {"30", "31"}}, {"５５５７７７９", {"30", "31"}},
+        {"555-777", {"7", "8", "9", "10", "11", "12", "30", "31"}}, {"0225557777", {"7", "8", "9", "10", "11"}},
+        {"--", {}},
+    };
+    r = openNew();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tel);
+        r->Text15->setText(QString::fromUtf8(c.tel));
+        r->Command4_Click();
+        QStringList ids;
+        for (int row = 1; row < r->List->Rows(); ++row)
+            ids << r->List->TextMatrix(row, 1);
+        ids.sort();
+        QStringList expected = c.ids;
+        expected.sort();
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 {
     FrmURec* r = openNew();
@@ -641,6 +690,37 @@ TEST_F(FrmURecTest, SearchListsByTheKeysAndAGridClickLoadsTheCustomer)
     EXPECT_EQ(customer(1, "CUSMAD").toString(), "hanako@example.com");
     EXPECT_EQ(m->Text11->text(), "new@example.com");
     EXPECT_EQ(customers(), 6);
+}
+
+// Where staff check for an existing customer before adding one: readings
+// and building names are found in any kana width, as every other search
+// finds them.
+TEST_F(FrmURecTest, SearchFindsReadingsAndBuildingsInAnyKanaWidth)
+{
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSBIL) VALUES"
+                       " (21, '片岡 一', 'カタオカ ハジメ', 'メゾン青葉'), (22, '片岡 二', 'ｶﾀｵｶ ｼﾞﾛｳ', 'ﾒｿﾞﾝ青葉'),"
+                       " (23, '片岡 三', 'かたおか さぶろう', 'めぞん青葉'), (24, '我妻 四', 'ｶﾞﾂﾏ ｼﾛｳ', 'コーポ青葉'),"
+                       " (25, '我妻 五', 'ガツマ ゴロウ', 'ｺｰﾎﾟ青葉')");
+    const struct {
+        const char* kana;
+        const char* building;
+        QStringList ids; // highest reading first
+    } cases[] = {
+        {"カタオカ", "", {"21", "22", "23"}}, {"ｶﾀｵｶ", "", {"21", "22", "23"}}, {"かたおか", "", {"21", "22", "23"}},
+        {"がつま", "", {"24", "25"}},          {"ｶﾞﾂﾏ ", "", {"24", "25"}},       {"", "メゾン青葉", {"21", "22", "23"}},
+        {"", "ﾒｿﾞﾝ", {"3", "21", "22", "23"}},  {"", "こーぽ青", {"24", "25"}},   {"かたおか", "ﾒｿﾞﾝ青葉", {"21", "22", "23"}},
+    };
+    FrmURec* r = openNew();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kana) + " / " + c.building);
+        r->Text16->setText(QString::fromUtf8(c.kana));
+        r->Text18->setText(QString::fromUtf8(c.building));
+        r->Command4_Click();
+        QStringList ids;
+        for (int row = 1; row < r->List->Rows(); ++row)
+            ids << r->List->TextMatrix(row, 1);
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 // ---------------------------------------------------------------- any opener

@@ -2,6 +2,7 @@
 // correction in the list, the print dispatch, printed rows flagged and left
 // out of the next print, print failures, and the prints read back as PDF.
 #include "labels/FrmLabelP.h"
+#include "labels/AddressLayouts.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 
@@ -110,6 +114,64 @@ protected:
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     }
     QString scratch() const { return folder() + "/private/TarvoniTests/Temp.xlsx"; }
+
+    // The words of a PDF page with their boxes (points from the page's
+    // top-left corner), as pdftotext -bbox reads them.
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    static QVector<Word> pdfWords(const QString& path, int page)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
+        p.waitForFinished(20000);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QVector<Word> words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        return words;
+    }
+    // The rectangle of the label whose first line is in (top, column) of a
+    // sheet of that stock, on its printed page (points): the label column
+    // with the narrow column on either side, the block's seven rows.
+    static QRectF labelRect(const QString& stockName, int lastColumn, int top, int column)
+    {
+        const labels::LabelStock* stock = labels::FindLabelStock(stockName);
+        xl::Workbook book;
+        xl::Worksheet& ws = book.addWorksheet();
+        labels::SetupLabelSheet(ws, labels::RoundedGeometry(stock->geometry));
+        labels::SetA4Page(ws, stock->margins);
+        labels::SetLabelPages(ws, stock->kind, lastColumn);
+        const xl::PageSetup& page = ws.pageSetup();
+        const double scale = page.scalePercent / 100.0;
+        double left = 0, right = 0, upper = 0, lower = 0;
+        for (int c = 1; c <= column + 1; ++c)
+            (c < column - 1 ? left : right) += ws.columnPoints(c);
+        for (int r = 1; r <= top + 5; ++r)
+            (r < top - 1 ? upper : lower) += ws.paintedRowHeight(r);
+        return QRectF(page.leftMargin + left * scale, page.topMargin + upper * scale, right * scale, lower * scale);
+    }
+    // The words inside rect, top to bottom and left to right, joined.
+    static QString textIn(const QVector<Word>& words, const QRectF& rect)
+    {
+        QVector<Word> in;
+        for (const Word& w : words)
+            if (rect.contains(w.box.center()))
+                in << w;
+        std::sort(in.begin(), in.end(), [](const Word& a, const Word& b) {
+            return std::abs(a.box.top() - b.box.top()) > 2 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        QString text;
+        for (const Word& w : in)
+            text += w.text;
+        return text;
+    }
 
 private:
     QByteArray m_oldDataHome;
@@ -374,6 +436,72 @@ TEST_F(FrmLabelPTest, LabelSheetPrintsWaitingRowsOnceAndFlagsThem)
     // A new load makes every row printable again.
     f->Command4->click();
     EXPECT_EQ(flags(f), QString(15, '0'));
+}
+
+// Two labels side by side, each with a long line: the address runs off the
+// right edge of its label and the building name leftwards into the label
+// beside it unless they are made smaller or wrapped.
+TEST_F(FrmLabelPTest, LongLinesStayWholeInsideTheirOwnLabel)
+{
+    const QString address = "宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館 北側通用口横 受付経由 総務部 営業第二課分室";
+    ASSERT_EQ(address.size(), 59);
+    const QString building = "グランドメゾン仙台一番町サウスタワーレジデンス東館";
+    addCustomer(1, "長い住所商店", "ﾝ9", "9800811", address);
+    for (int k = 2; k <= 6; ++k)
+        addCustomer(k, QString("顧客%1").arg(k), QString("ﾝ%1").arg(9 - k), "", "仙台市");
+    addCustomer(7, "長い建物様", "ﾝ1", "9800812", "仙台市青葉区一番町", building, "1203");
+    FrmLabelP* f = openLoaded();
+    const QString stock = "A-one12面28916";
+    choose(f, stock);
+    f->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("\n").toStdString();
+    ASSERT_EQ(printed().size(), 1);
+
+    const QVector<Word> words = pdfWords(pdf(0), 1);
+    const QRectF left = labelRect(stock, 6, 2, 2), right = labelRect(stock, 6, 2, 6);
+    ASSERT_LT(left.right(), right.left());
+    const auto blanksOut = [](QString t) { return t.remove(' ').remove(QChar(0x3000)); };
+    // Every word of the two long lines inside its own label's rectangle
+    // (words of three characters or more that only one of them holds; the
+    // short address of the right label is part of the long one), and the
+    // lines whole.
+    const QString longAddress = blanksOut(address), longBuilding = blanksOut(building + "1203");
+    int checked = 0;
+    for (const Word& w : words) {
+        if (w.text.size() < 3 || QString("仙台市青葉区一番町").contains(w.text))
+            continue;
+        const bool first = longAddress.contains(w.text), second = longBuilding.contains(w.text);
+        if (first == second)
+            continue;
+        EXPECT_TRUE((first ? left : right).contains(w.box.adjusted(1, 1, -1, -1)))
+            << w.text.toStdString() << " " << w.box.left() << ".." << w.box.right();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    EXPECT_TRUE(textIn(words, left).contains(blanksOut(address))) << textIn(words, left).toStdString();
+    EXPECT_TRUE(textIn(words, right).contains(blanksOut(building + "1203"))) << textIn(words, right).toStdString();
+}
+
+// A line that cannot be fitted even small and wrapped is cut at the
+// label's edge, and the operator is told whose labels before they print.
+TEST_F(FrmLabelPTest, LabelsThatCannotHoldALineAreNamedBeforePrinting)
+{
+    const QString address = QString("宮城県仙台市青葉区一番町四丁目1番25号 ").repeated(5);
+    addCustomer(1, "長すぎる住所商店", "ﾝ9", "9800811", address);
+    addCustomer(2, "普通の商店", "ﾝ8", "9860832", "石巻市泉町1-2");
+    FrmLabelP* f = openLoaded();
+    choose(f, "A-one12面28916");
+    f->Command1->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{FrmLabelP::kLabelsCut + "\r\n長すぎる住所商店"});
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_EQ(flags(f), "11");
+    const QRectF label = labelRect("A-one12面28916", 2, 2, 2);
+    for (const Word& w : pdfWords(pdf(0), 1))
+        if (address.contains(w.text))
+            EXPECT_TRUE(label.contains(w.box.adjusted(1, 1, -1, -1))) << w.text.toStdString();
+    // The beginning of the address is printed.
+    EXPECT_TRUE(textIn(pdfWords(pdf(0), 1), label).contains("宮城県仙台市青葉区一番町四丁目1番25号"));
 }
 
 TEST_F(FrmLabelPTest, FullSheetsStartAnotherAndEmptyOnesAreNotPrinted)

@@ -201,12 +201,16 @@ TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
 TEST_F(ProductLabelTest, OtherCodesPrintNeitherDigitsNorBars)
 {
     FrmLP* f = open();
-    for (const QString jan : {"4901234567894", "", "453000000001"}) {
+    // Texts that only read as the number of the shop's code 4530000000015
+    // are not that code either.
+    const QStringList jans{"4901234567894",   "", "453000000001", "4530000000015abc", "04530000000015",
+                           "4530000000015.0", "4530000000015e0"};
+    for (const QString& jan : jans) {
         f->S1[0]->setText("試作品");
         f->S1[5]->setText(jan);
         printOn(f, "Office");
     }
-    ASSERT_EQ(printed().size(), 3);
+    ASSERT_EQ(printed().size(), jans.size());
     for (const QString& name : printed()) {
         const QString text = pdfText(name);
         EXPECT_TRUE(text.contains("試作品"));

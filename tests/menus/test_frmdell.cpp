@@ -79,6 +79,31 @@ TEST_F(ModifierSettingsTest, RegisterWritesTheChangedRowsOnly)
     EXPECT_EQ(row(9, "MESORD").toLongLong(), 7);
 }
 
+// "/" and "*" split an order's detail into lines: a modifier so named is
+// refused as an item so named is, and the other changed rows are written.
+TEST_F(ModifierSettingsTest, NamesThatSplitAnOrdersDetailAreRefused)
+{
+    const QStringList names{"ネギ/抜き*x", "ネギ/抜き", "*辛め"};
+    for (int k = 0; k < names.size(); ++k) {
+        const QString& name = names[k];
+        const QString other = "ニラ抜き" + QString::number(k);
+        msgbox::clearShown();
+        const QString before = row(5, "MESNAM").toString();
+        FrmDell* f = FrmDell::instance();
+        f->Text1[4]->setText(name);
+        f->Text1[5]->setText(other);
+        f->Command1->click();
+
+        ASSERT_EQ(texts(), QStringList{"「" + name + "」の追加項目名に「/」「*」は使えない為、保存出来ませんでした。"})
+            << name.toStdString();
+        EXPECT_EQ(msgbox::shown()[0].title, msgbox::kInputError);
+        EXPECT_EQ(row(5, "MESNAM").toString(), before);
+        EXPECT_EQ(row(6, "MESNAM").toString(), other);
+        f->close();
+        forms::flushUnloaded();
+    }
+}
+
 TEST_F(ModifierSettingsTest, EveryPressComparesWithWhatWasLoaded)
 {
     colourEveryRow();

@@ -357,6 +357,52 @@ TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)
     EXPECT_EQ(w->Label2->text(), "登録がありません");
 }
 
+// A phone is recognised by its digits, however it was stored: with hyphens,
+// blanks, parentheses or full-width digits, as first or second number; and
+// also where a program that knows nothing of the digits column wrote it.
+TEST_F(IncomingCallTest, ACallerIsRecognisedByTheDigitsOfTheStoredPhone)
+{
+    ASSERT_TRUE(pty.ok());
+    startOn("V30Slim");
+    const char* const stored[] = {"022-555-7777", "022 555 7777", "０２２５５５７７７７", "(022)555-7777",
+                                  "０２２－５５５－７７７７"};
+    int row = 0;
+    for (const bool knowsDigits : {true, false})
+        for (const char* const column : {"CUSTEL1", "CUSTEL2"})
+            for (const char* number : stored) {
+                SCOPED_TRACE(std::string(number) + " in " + column + (knowsDigits ? "" : ", digits not written"));
+                const QString sql = QString("UPDATE CUSTOMER SET CUSTEL1 = '0398765432', CUSTEL2 = '', %1 = ?"
+                                            " WHERE CUSID = 13")
+                                        .arg(column);
+                if (knowsDigits) {
+                    exec("SYSTEM.dat", QString(sql).replace("?", QString("'%1'").arg(QString::fromUtf8(number))));
+                } else {
+                    // As a program that does not know the digits column.
+                    db::Database d(file("SYSTEM.dat"), db::Mode::Shared);
+                    d.exec(sql, {QString::fromUtf8(number)});
+                    ASSERT_TRUE(q("SYSTEM.dat", QString("SELECT %1DIG IS NULL FROM CUSTOMER WHERE CUSID = 13")
+                                                    .arg(column))
+                                    .toBool());
+                }
+                // A typed call, then a caller-ID line.
+                type("0225557777");
+                for (int call = 0; call < 2; ++call) {
+                    FrmCall* w = call == 0 ? FrmCall::inSlot(0) : waitForWindow(0);
+                    ASSERT_NE(w, nullptr) << call;
+                    EXPECT_EQ(w->Label1->text(), "0225557777");
+                    EXPECT_EQ(w->Label2->text(), "佐藤花子") << call;
+                    EXPECT_EQ(w->Label5->text(), "13") << call;
+                    w->Command1->click();
+                    forms::flushUnloaded();
+                    ASSERT_EQ(useRows(), ++row);
+                    EXPECT_EQ(use("USENO", row).toInt(), 13) << call;
+                    if (call == 0)
+                        pty.write("NMB 1211 0225557777;0001\r\n");
+                }
+            }
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
 // The order screen takes a call by itself, whoever hands the number over:
 // the number (or the code) and what the number box shows of it.
 TEST_F(IncomingCallTest, TheOrderScreenTakesACallFromItsNumber)

@@ -2,7 +2,7 @@
 
 #include "labels/product/Ean13.h"
 #include "shared/Module1.h"
-#include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -24,9 +24,12 @@ constexpr double kPaperHeightMm = 95;
 
 QString ShopCode(const QString& janBox, const QStringList& shopCodes)
 {
-    const double typed = numbers::Val(janBox);
+    // The thirteen digits as they are: a text that only reads as the same
+    // number ("04530000000015", "4530000000015.0", "4530000000015abc") is
+    // no code of the shop.
+    const QString typed = Module1::Trim(janBox);
     for (const QString& code : shopCodes)
-        if (typed != 0 && typed == code.toDouble())
+        if (!typed.isEmpty() && typed == code)
             return code;
     return QString();
 }
@@ -60,7 +63,7 @@ QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& 
     };
     const QString code = ShopCode(t.jan, s.janCodes);
     if (!code.isEmpty()) {
-        lines.push_back({3050, 4320, 6, t.jan});
+        lines.push_back({3050, 4320, 6, code});
         lines.push_back({2500, 4415, 20, code, true});
     }
     return lines;

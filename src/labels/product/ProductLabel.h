@@ -33,8 +33,8 @@ struct Line {
     bool barcode = false; // the bars of the JAN code `text`
 };
 
-// The shop's own code the JAN box names (its number, read from the start
-// of the text, equals the code's), or "" when it names none.
+// The shop's own code the JAN box names (the box's text, blanks around it
+// aside, is the code's thirteen digits exactly), or "" when it names none.
 QString ShopCode(const QString& janBox, const QStringList& shopCodes);
 
 // The lines of one label, in the order they are drawn.
