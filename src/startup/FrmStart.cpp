@@ -474,7 +474,7 @@ void FrmStart::LoadStaffCache()
 {
     staff::SetRoster({});
     try {
-        staff::SetRoster(mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat"))));
+        staff::SetRoster(staff::ReadRoster(mStartupFiles.open(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
