@@ -23,25 +23,21 @@
 
 namespace {
 
+// The program's font for the life of a test, the previous one after it.
+struct ProgramFont {
+    QFont previous = QApplication::font();
+    ProgramFont() { appfont::apply(); }
+    ~ProgramFont() { QApplication::setFont(previous); }
+};
+
 class CounterTextsTest : public fixture::SampleShopTest {
 protected:
-    void SetUp() override
-    {
-        m_font = QApplication::font();
-        appfont::apply();
-        fixture::SampleShopTest::SetUp();
-    }
-    void TearDown() override
-    {
-        fixture::SampleShopTest::TearDown();
-        QApplication::setFont(m_font);
-    }
     static void show(QWidget* form)
     {
         form->show();
         QApplication::processEvents();
     }
-    QFont m_font;
+    ProgramFont m_font;
 };
 
 // A box's value, when it does not show whole or is drawn below a legible
