@@ -63,6 +63,7 @@ CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", 
     Text28[1] = textBox(this, "Text28(1)", ui::twRect(2000, row(7), 400, h));
     Text28[2] = textBox(this, "Text28(2)", ui::twRect(2430, row(7), 400, h));
     Text11 = textBox(this, "Text11", ui::twRect(2860, row(7), 1660, h));
+    fitstyle::keepWhole(Text11); // a long address in smaller, then narrower letters
     Label12 = label(this, "Label12", "紹介者ID", ui::twRect(4560, row(7), 800, h));
     Text29 = textBox(this, "Text29", ui::twRect(5360, row(7), 700, h));
     Text13 = textBox(this, "Text13", ui::twRect(6100, row(7), 710, h));

@@ -1,6 +1,7 @@
 #include "customer_panel/FrmCallBack.h"
 #include "platform/log.h"
 
+#include "platform/fitstyle.h"
 #include "platform/kana.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -121,10 +122,14 @@ FrmCallBack::FrmCallBack()
     Frame1->setObjectName("Frame1");
     Frame1->setGeometry(ui::twRect(120, 5280, 2895, 5295));
     setBoldFont(Frame1, 9);
-    Option1[0] = makeOption(Frame1, "Option1(0)", "名前フリガナ検索", 240, 280, 2415, 255);
-    Option1[1] = makeOption(Frame1, "Option1(1)", "マンション名検索", 240, 550, 2415, 255);
-    for (QRadioButton* o : Option1)
+    // The options end where the keyboard button begins, their captions in a
+    // font that fits there.
+    Option1[0] = makeOption(Frame1, "Option1(0)", "名前フリガナ検索", 240, 280, 1650, 255);
+    Option1[1] = makeOption(Frame1, "Option1(1)", "マンション名検索", 240, 550, 1650, 255);
+    for (QRadioButton* o : Option1) {
         o->setFont(font());
+        fitstyle::shrinkToFit(o);
+    }
     Bt1 = new QPushButton("キーボード", Frame1);
     Bt1->setObjectName("Bt1");
     Bt1->setGeometry(ui::twRect(1920, 240, 855, 615));

@@ -5,6 +5,7 @@
 #include "menus/FrmMatCk.h"
 #include "menus/MenuBook.h"
 #include "platform/controls.h"
+#include "platform/fitstyle.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
@@ -79,6 +80,8 @@ void FrmMENRec::buildControls()
         const int top = 1900 + (k / 5) * 1300;
         Command2[k] = button(this, indexed("Command2", k), QString(), ui::twRect(left, top, 1200, 1100));
         Text3[k] = limitedBox(this, indexed("Text3", k), ui::twRect(left + 1260, top, 1440, 360), 16);
+        // A long name shows whole in smaller, then narrower letters.
+        fitstyle::keepWhole(Text3[k]);
         Text1[k] = limitedBox(this, indexed("Text1", k), ui::twRect(left + 1260, top + 420, 1000, 360), 5);
         Text1[k]->setAlignment(Qt::AlignRight);
         // Prices are typed without the input method.

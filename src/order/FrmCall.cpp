@@ -3,6 +3,7 @@
 #include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
+#include "platform/contrast.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -70,12 +71,12 @@ bool hasOwnColor(const QWidget* w, QPalette::ColorRole role, const QColor& c)
 // The colours are set only where they change: a window that comes back in
 // the colours it has keeps its palettes, and nothing is propagated, polished
 // or drawn anew for them.
-void setForeColor(QWidget* w, const QColor& c)
+void setForeColor(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::WindowText)
 {
-    if (hasOwnColor(w, QPalette::WindowText, c))
+    if (hasOwnColor(w, role, c))
         return;
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(role, c);
     w->setPalette(p);
 }
 
@@ -361,9 +362,21 @@ void FrmCall::ApplyLoadColours()
 {
     setBackColor(this, QColor(255, 0, 0));
     setBackColor(Frame1, QColor(255, 0, 0));
-    const QColor darkGrey(64, 64, 64);
+    ApplyTextColours(QColor(255, 0, 0), ui::buttonFace());
+}
+
+void FrmCall::ApplyTextColours(const QColor& back, const QColor& frameText)
+{
+    // Dark grey where it can be read on the window's colour, else black or
+    // white; the buttons take the window's colour as their face.
+    const QColor labelText = contrast::readableOn(back, QColor(64, 64, 64));
     for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label7})
-        setForeColor(l, darkGrey);
+        setForeColor(l, labelText);
+    setForeColor(Label6, contrast::readableOn(back, QColor(0, 0, 0)));
+    setForeColor(Frame1, contrast::readableOn(back, frameText));
+    for (QPushButton* b : {Command1, Command2})
+        setForeColor(b, contrast::readableOn(b->palette().color(QPalette::Button), QColor(0, 0, 0)),
+                     QPalette::ButtonText);
 }
 
 FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen)
@@ -440,7 +453,7 @@ void FrmCall::ApplySlotColours(int slot)
     setBackColor(this, look.back);
     setBackColor(Frame1, look.back);
     setBackColor(Label6, look.back);
-    setForeColor(Frame1, look.frameText);
+    ApplyTextColours(look.back, look.frameText);
 }
 
 // ---------------------------------------------------------------- logging

@@ -126,6 +126,8 @@ private:
     void ApplySlotColours(int slot);
     // The window's and the labels' colours as the load sets them.
     void ApplyLoadColours();
+    // The texts' colours on a background: each readable on it.
+    void ApplyTextColours(const QColor& back, const QColor& frameText);
     void Unload();
     void LowerWindowCount();
 

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 
 namespace fitstyle {
 
@@ -218,6 +221,97 @@ void shrinkToFit(QLabel* label)
             return;
         }
     }
+}
+
+namespace {
+
+// The largest font, from `base` down (smaller, then narrower), in which
+// `fits` holds; the smallest tried when none does.
+template <class Fits>
+QFont largestFitting(QFont f, Fits fits)
+{
+    if (fits(f))
+        return f;
+    const qreal start = f.pointSizeF() > 0 ? f.pointSizeF() : 11;
+    for (qreal size = start - 0.5; size >= kMinPointSize; size -= 0.5) {
+        f.setPointSizeF(size);
+        if (fits(f))
+            return f;
+    }
+    for (int stretch = 95; stretch >= kMinStretch; stretch -= 5) {
+        f.setStretch(stretch);
+        if (fits(f))
+            return f;
+    }
+    return f;
+}
+
+// Keeps a line edit's font fitted to its text (or to one longest text)
+// as the text and the box's size change.
+class Fitter : public QObject {
+public:
+    Fitter(QLineEdit* box, const QString& longest) : QObject(box), m_box(box), m_design(box->font()), m_longest(longest)
+    {
+        box->installEventFilter(this);
+        if (longest.isEmpty())
+            connect(box, &QLineEdit::textChanged, this, &Fitter::fit);
+        fit();
+    }
+
+    void fit()
+    {
+        const QString text = m_longest.isEmpty() ? m_box->text() : m_longest;
+        const int room = textRoom(m_box);
+        m_box->setFont(largestFitting(m_design, [&](const QFont& f) {
+            return QFontMetrics(f).horizontalAdvance(text) <= room;
+        }));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    QLineEdit* m_box;
+    QFont m_design;
+    QString m_longest;
+};
+
+} // namespace
+
+void shrinkToFit(QAbstractButton* button)
+{
+    const QString caption = shown(button->text());
+    // A push button's caption has the room inside its frame; an option's or
+    // a check box's what its mark leaves.
+    const int room = qobject_cast<QPushButton*>(button)
+                         ? captionRoom(button).width()
+                         : button->width() - (button->sizeHint().width()
+                                              - QFontMetrics(button->font()).horizontalAdvance(caption));
+    button->setFont(largestFitting(button->font(), [&](const QFont& f) {
+        return QFontMetrics(f).horizontalAdvance(caption) <= room;
+    }));
+}
+
+int textRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+    const QMargins m = box->textMargins();
+    // QLineEdit keeps two pixels free on either side of its text.
+    return r.width() - m.left() - m.right() - 2 * 2;
+}
+
+void keepWhole(QLineEdit* box, const QString& longest)
+{
+    new Fitter(box, longest);
 }
 
 void install()

@@ -1,6 +1,8 @@
 // Push-button captions that show whole: a caption wider than its button is
 // drawn over several lines, and where even that does not fit, in a smaller
 // font (not below kMinPointSize). Captions that fit are drawn as usual.
+// Boxes, options and check boxes whose text would be cut are given a
+// smaller font, then narrower letters (not below kMinStretch).
 // Scroll bars look as the base style draws them, from pixmaps kept for each
 // look of a bar (the base style's half-transparent outlines are slow to draw).
 #pragma once
@@ -11,10 +13,13 @@
 
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
 
 namespace fitstyle {
 
 constexpr int kMinPointSize = 8;
+// The narrowest letters a text is drawn in, in percent of their width.
+constexpr int kMinStretch = 70;
 
 struct Fit {
     QFont font;
@@ -32,6 +37,17 @@ bool captionFits(const QAbstractButton* button);
 // Gives a label whose text is wider (or, word-wrapped, taller) than the
 // label the largest smaller font, down to kMinPointSize, in which it fits.
 void shrinkToFit(QLabel* label);
+// Gives a button's caption the largest smaller font in which it shows whole
+// on one line (an option's or a check box's beside its mark).
+void shrinkToFit(QAbstractButton* button);
+// The room a line edit's text has: its width inside the frame and margins.
+int textRoom(const QLineEdit* box);
+// Gives a line edit the largest font, not larger than its own, in which the
+// text shows whole: a smaller size down to kMinPointSize, then narrower
+// letters down to kMinStretch. With `longest` the box is fitted once to that
+// text, the longest it is meant to hold; without, it follows its own text
+// at every change.
+void keepWhole(QLineEdit* box, const QString& longest = QString());
 // Installs that style on the application (on top of the current one).
 void install();
 

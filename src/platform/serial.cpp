@@ -57,16 +57,21 @@ void SerialPort::open()
 {
     if (m_com < 1 || m_com > 16)
         throw Error("Invalid port number");
-    m_port->setPortName(devicePath(m_com));
-    if (!m_port->open(QIODevice::ReadWrite))
-        throw Error(m_port->errorString());
+    const QString device = devicePath(m_com);
+    m_port->setPortName(device);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const Error::Cause cause = m_port->error() == QSerialPort::DeviceNotFoundError ? Error::Cause::NoDevice
+                                   : m_port->error() == QSerialPort::PermissionError   ? Error::Cause::Refused
+                                                                                       : Error::Cause::Other;
+        throw Error(device + ": " + m_port->errorString(), device, cause);
+    }
     const bool ok = m_port->setBaudRate(m_baud) && m_port->setDataBits(QSerialPort::Data8)
                     && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
                     && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        const QString err = m_port->errorString();
+        const QString err = device + ": " + m_port->errorString();
         m_port->close();
-        throw Error(err);
+        throw Error(err, device);
     }
 }
 

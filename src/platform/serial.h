@@ -12,7 +12,23 @@ namespace serial {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+    // Why a device could not be opened.
+    enum class Cause {
+        Other,
+        NoDevice, // there is no such device
+        Refused,  // in use by another program, or not ours to open
+    };
+    explicit Error(const QString& what, const QString& device = QString(), Cause cause = Cause::Other)
+        : std::runtime_error(what.toStdString()), m_device(device), m_cause(cause)
+    {
+    }
+    // The device the port tried, empty where it tried none.
+    const QString& device() const { return m_device; }
+    Cause cause() const { return m_cause; }
+
+private:
+    QString m_device;
+    Cause m_cause;
 };
 
 // Device path of COM n.
@@ -34,7 +50,7 @@ public:
     void setRThreshold(int n) { m_threshold = n; }
     int RThreshold() const { return m_threshold; }
 
-    void open();  // throws serial::Error
+    void open();  // throws serial::Error, naming the device it tried
     void close();
     bool isOpen() const;
     int InBufferCount() const;

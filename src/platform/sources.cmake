@@ -13,6 +13,8 @@ tarvoni_logic_sources(platform
   WorkbookPaint.cpp
   clock.cpp
   clock.h
+  contrast.cpp
+  contrast.h
   db.cpp
   db.h
   dbfile.cpp

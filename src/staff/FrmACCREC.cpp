@@ -1,6 +1,7 @@
 #include "staff/FrmACCREC.h"
 
 #include "platform/controls.h"
+#include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -78,6 +79,9 @@ void FrmACCREC::buildControls()
         Text3[i] = textBox(this, indexed("Text3", i), ui::twRect(6640, top, 1700, 360));
         Text4[i] = textBox(this, indexed("Text4", i), ui::twRect(8400, top, 2600, 360));
         Text5[i] = textBox(this, indexed("Text5", i), ui::twRect(11060, top, 2600, 360));
+        // Categories and addresses show whole in smaller, then narrower letters.
+        fitstyle::keepWhole(Combo1[i]->lineEdit());
+        fitstyle::keepWhole(Text4[i]);
         // Phone numbers are typed without the input method.
         Text2[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
         Text3[i]->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "shared/FieldText.h"
 #include "shared/Trim.h"
+#include "staff/StaffRoster.h"
 #include <QStringList>
 #include <optional>
 
@@ -73,7 +74,10 @@ void SaveStaffRows(const QString& systemFile, const QVector<StaffRow>& rows)
         rs.setValue("ACCORD", storedRank(row.rank));
         rs.Update();
     }
+    // The staff dialog offers what was stored, from the moment it is stored.
+    const QVector<RosterEntry> roster = ReadRoster(d);
     tx.commit();
+    SetRoster(roster);
 }
 
 std::optional<Employee> FindEmployee(const QString& systemFile, qint64 code)

@@ -39,6 +39,7 @@ QVector<StaffRow> StaffRows(const QString& systemFile);
 // Writes every row back under its own code (rank, category, name, phones,
 // mail and memo), all rows in one write transaction: a row whose code is
 // gone, or any other failure, throws db::Error and stores none of them.
+// Once stored, the staff dialog's roster (Roster) is what was stored.
 void SaveStaffRows(const QString& systemFile, const QVector<StaffRow>& rows);
 
 // The employee of a code: nothing when there is no row of that code or its

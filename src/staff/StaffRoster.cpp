@@ -1,5 +1,8 @@
 #include "staff/StaffRoster.h"
 
+#include "platform/db.h"
+#include "shared/FieldText.h"
+
 namespace staff {
 
 namespace {
@@ -18,6 +21,15 @@ const QVector<RosterEntry>& Roster()
 void SetRoster(const QVector<RosterEntry>& staff)
 {
     roster() = staff;
+}
+
+QVector<RosterEntry> ReadRoster(db::Database& system)
+{
+    db::Recordset rs(system, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
+    QVector<RosterEntry> staff;
+    for (; !rs.EOF_(); rs.MoveNext())
+        staff.append({Module1::FieldText(rs, "ACCNAM"), Module1::FieldText(rs, "ACCADD")});
+    return staff;
 }
 
 } // namespace staff

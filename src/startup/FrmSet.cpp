@@ -21,6 +21,11 @@ using msgbox::Style;
 
 namespace {
 
+// The receipt preview's left edge in the receipt frame, and the width of the
+// receipt-line boxes, which end just before it (twips).
+constexpr int kSheetLeft = 5520;
+constexpr int kReceiptLineWidth = kSheetLeft - 60 - 1260;
+
 void unselect(QRadioButton* o)
 {
     o->setAutoExclusive(false);
@@ -96,7 +101,9 @@ void FrmSet::buildControls()
     Text11 = textBox(Frame2, "Text11", ui::twRect(1500, 840, 2400, 390));
     Command4 = new QPushButton("パスワードの変更", Frame2);
     Command4->setObjectName("Command4");
-    Command4->setGeometry(ui::twRect(4000, 600, 1560, 630));
+    // To the frame's edge, its caption on one line.
+    Command4->setGeometry(ui::twRect(4000, 600, 1640, 630));
+    fitstyle::shrinkToFit(Command4);
 
     // The save button shows a picture and no caption.
     Command1 = new QPushButton(this);
@@ -128,15 +135,18 @@ void FrmSet::buildControls()
     for (int i = 2; i <= 6; ++i) {
         const int top = 3540 + (i - 2) * 420;
         Label5[i] = label(Frame4, QString("Label5(%1)").arg(i), lineNames[i - 2], ui::twRect(240, top + 30, 1000, 330));
-        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, 3360, 390));
+        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, kReceiptLineWidth, 390));
     }
     Label14 = label(Frame4, "Label14", "レシートの最下部に印字する内容を入力します。", ui::twRect(240, 5700, 4400, 330));
     fitstyle::shrinkToFit(Label14);
     for (int i = 7; i <= 9; ++i) {
         const int top = 6060 + (i - 7) * 420;
         Label5[i] = label(Frame4, QString("Label5(%1)").arg(i), lineNames[i - 7], ui::twRect(240, top + 30, 1000, 330));
-        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, 3360, 390));
+        Text1[i] = textBox(Frame4, QString("Text1(%1)").arg(i), ui::twRect(1260, top, kReceiptLineWidth, 390));
     }
+    // A receipt line of 21 full-width characters shows whole.
+    for (int i = 2; i <= 9; ++i)
+        fitstyle::keepWhole(Text1[i], QString(21, QChar(0x3042)));
     Label9 = label(Frame4, "Label9", "店控えの印刷枚数", ui::twRect(240, 7440, 2000, 330));
     Combo3 = combo(Frame4, "Combo3", ui::twRect(2300, 7380, 900, 390));
     Label8 = label(Frame4, "Label8", "枚", ui::twRect(3260, 7440, 400, 330));
@@ -146,18 +156,19 @@ void FrmSet::buildControls()
     Command3->setObjectName("Command3");
     Command3->setGeometry(ui::twRect(240, 8820, 1800, 600));
 
-    // The preview pane: a white sheet with the title over the body.
+    // The preview pane: a white sheet with the title over the body, as wide
+    // as a receipt line of the body's font.
     auto* sheet = new QWidget(Frame4);
-    sheet->setGeometry(ui::twRect(4800, 330, 4320, 9780));
+    sheet->setGeometry(ui::twRect(kSheetLeft, 330, 9120 - kSheetLeft, 9780));
     sheet->setAutoFillBackground(true);
     ui::setBackColor(sheet, QColor(255, 255, 255));
-    Label11 = label(sheet, "Label11", QString(), ui::twRect(0, 120, 4320, 450));
+    Label11 = label(sheet, "Label11", QString(), ui::twRect(0, 120, 9120 - kSheetLeft, 450));
     Label11->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     QFont titleFont;
     titleFont.setFamilies({"Noto Serif CJK JP", "Noto Sans CJK JP"});
     titleFont.setPointSizeF(11.25);
     Label11->setFont(titleFont);
-    Label10 = label(sheet, "Label10", QString(), ui::twRect(0, 600, 4320, 9120));
+    Label10 = label(sheet, "Label10", QString(), ui::twRect(0, 600, 9120 - kSheetLeft, 9120));
     Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bodyFont = titleFont;
     bodyFont.setPointSizeF(8.25);
@@ -338,9 +349,16 @@ void FrmSet::ShowSettings(const Settings& s)
 
 void FrmSet::Command1_Click()
 {
-    if (!adminpassword::Matches(Text10->text(), gSettings.adminPassword)
-        || !adminpassword::Check(Text11->text())) {
+    // Both boxes must hold the administrator password: two different
+    // entries are told apart from two equal ones that are not the password
+    // (both boxes left empty among them).
+    if (Text10->text() != Text11->text()) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
+                     Style::Exclamation, "パスワードの確認", this);
+        return;
+    }
+    if (!adminpassword::Check(Text10->text())) {
+        msgbox::show("入力されたパスワードが正しくありません。\n現在の管理者パスワードを入力した上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
         return;
     }

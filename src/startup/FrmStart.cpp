@@ -114,6 +114,25 @@ void FinishInterruptedFiles(bool orderLogUsable)
     }
 }
 
+// What staff are told of a caller-ID port that could not be opened: the
+// port as set, the device it stands for and why it failed.
+QString PortFailureText(const QString& portNo, const std::exception& e)
+{
+    const auto* failure = dynamic_cast<const serial::Error*>(&e);
+    if (!failure || failure->device().isEmpty())
+        return "COMポートの番号「" + portNo + "」は使用できません。1から16までの番号を設定して下さい。";
+    const QString port = "COM" + portNo + "（" + failure->device() + "）";
+    switch (failure->cause()) {
+    case serial::Error::Cause::NoDevice:
+        return port + "が見つかりません。機器の接続を確かめるか、別のポートを設定して下さい。";
+    case serial::Error::Cause::Refused:
+        return port + "は他のプログラムが使用中か、開く権限がありません。別のポートを設定して下さい。";
+    case serial::Error::Cause::Other:
+        break;
+    }
+    return port + "を開く事が出来ませんでした。別のポートを設定して下さい。";
+}
+
 } // namespace
 
 FrmStart::FrmStart()
@@ -283,8 +302,7 @@ void FrmStart::Form_Load()
             MSComm1->open();
         } catch (const std::exception& e) {
             logging::failure(e);
-            msgbox::show("このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。", Style::Critical, "設定エラー",
-                         this);
+            msgbox::show(PortFailureText(mPortNo, e), Style::Critical, "設定エラー", this);
             forms::showOwned(FrmSetting::instance(), this);
             return;
         }
@@ -474,7 +492,7 @@ void FrmStart::LoadStaffCache()
 {
     staff::SetRoster({});
     try {
-        staff::SetRoster(mainmenu::ReadStaff(mStartupFiles.open(DataFile("SYSTEM.dat"))));
+        staff::SetRoster(staff::ReadRoster(mStartupFiles.open(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,

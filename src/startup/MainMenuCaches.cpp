@@ -5,15 +5,6 @@
 
 namespace mainmenu {
 
-QVector<StaffEntry> ReadStaff(db::Database& system)
-{
-    db::Recordset rs(system, "SELECT * FROM ACC ORDER BY ACCORD, ACCID");
-    QVector<StaffEntry> staff;
-    for (; !rs.EOF_(); rs.MoveNext())
-        staff.append({Module1::FieldText(rs, "ACCNAM"), Module1::FieldText(rs, "ACCADD")});
-    return staff;
-}
-
 QVector<MenuEntry> ReadMenus(db::Database& system)
 {
     db::Recordset rs(system, "SELECT * FROM MENU");

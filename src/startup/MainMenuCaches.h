@@ -1,7 +1,8 @@
 // What the main menu reads once at start-up for the other screens: the
 // staff list the staff dialog shows and the menu list. Plain data: the
-// screens read them through the main menu's accessors and see what was
-// registered during the run only at the next start.
+// screens read them through the main menu's accessors; the staff list
+// follows a save of the staff registration (staff::SaveStaffRows), the menu
+// list shows what was registered during the run only at the next start.
 #pragma once
 
 #include "staff/StaffRoster.h"
@@ -15,7 +16,7 @@ class Database;
 
 namespace mainmenu {
 
-// The staff list is kept by the staff folder (staff::Roster).
+// The staff list is kept and read by the staff folder (staff::Roster, staff::ReadRoster).
 using StaffEntry = staff::RosterEntry;
 
 struct MenuEntry {
@@ -26,8 +27,6 @@ struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 
-// The staff of SYSTEM.dat by rank (equal ranks by key). Throws db::Error.
-QVector<StaffEntry> ReadStaff(db::Database& system);
 // The menus of SYSTEM.dat in table order. Throws db::Error.
 QVector<MenuEntry> ReadMenus(db::Database& system);
 

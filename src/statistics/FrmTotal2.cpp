@@ -37,11 +37,12 @@ constexpr int kTabWidth = 14895;
 constexpr int kTabHeight = 9855;
 
 const QStringList kMenuHeader{"順位", "オーダー", "個数", "金額"};
-const QList<int> kMenuWidths{700, 3300, 900, 900};
+// Within the grid beside the chart, a vertical scroll bar included.
+const QList<int> kMenuWidths{700, 2800, 900, 1000};
 const QStringList kCustomerHeader{"", "順位", "ID", "顧客名", "来店数", "金額", "発生Pt", "利用Pt", "利用人数"};
 const QList<int> kCustomerWidths{0, 800, 800, 4000, 1200, 1000, 1000, 1000, 0};
 const QStringList kAreaHeader{"", "エリア", "合計", "新規", "リピート", "売上"};
-const QList<int> kAreaWidths{0, 4000, 800, 800, 800, 1000};
+const QList<int> kAreaWidths{0, 4000, 800, 800, 1000, 1000};
 
 // Labels of the customer kinds in the hour grid.
 const QString kNewLabel = "新規";

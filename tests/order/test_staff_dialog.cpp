@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/db.h"
 #include "shared/Module1.h"
+#include "staff/FrmACCREC.h"
 #include "startup/FrmStart.h"
 
 #include <QStringList>
@@ -102,7 +103,8 @@ TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 
 TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 {
-    // Staff registered during the run reach the dialog only at the next start.
+    // A name written past the staff registration (by another counter)
+    // reaches the dialog at the next start.
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
     auto staff = FrmStart::instance()->staffCache();
     staff[0].name.clear();
@@ -111,6 +113,29 @@ TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
     EXPECT_FALSE(f->Command1[0]->isVisible());
     EXPECT_FALSE(f->Command1[2]->isVisible());
     EXPECT_EQ(f->Command1[1]->text(), "佐々木　翔");
+}
+
+TEST_F(StaffDialogTest, StaffSavedInTheRegistrationAreOfferedAtOnce)
+{
+    FrmACCREC* reg = FrmACCREC::instance();
+    int row = -1;
+    for (int i = 0; i < FrmACCREC::kRows; ++i)
+        if (reg->Label3[i]->text() == "3")
+            row = i;
+    ASSERT_GE(row, 0);
+    reg->Text1[row]->setText("新人");
+    reg->Combo2[row]->setCurrentText("1");
+    reg->Command3->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"従業員データの上書き保存が完了しました。"});
+
+    // Ranked with the first, the new member comes after it by code.
+    FrmACCT* f = openDialog();
+    const QStringList expected = {"高橋　健一", "新人", "佐々木　翔", "", "千葉　大輔 "};
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f->Command1[i]->isVisible(), !expected.value(i).isEmpty());
+        EXPECT_EQ(f->Command1[i]->text(), expected.value(i));
+    }
 }
 
 TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)

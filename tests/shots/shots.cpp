@@ -10,6 +10,10 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "labels/FrmLabelP.h"
+#include "order/FrmCall.h"
+#include "platform/appfont.h"
+#include "startup/FrmSet.h"
+#include "statistics/FrmTotal2.h"
 #include "order/OrderScreen.h"
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
@@ -18,6 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -216,6 +223,66 @@ TEST_F(ListScreens, Pictures)
     cards->show();
     QApplication::processEvents();
     ASSERT_TRUE(cards->grab().save(dir + "/FrmSHL.png"));
+}
+
+// At the counter's screen: run under an X server with a window manager
+// (QT_QPA_PLATFORM=xcb), each picture is the whole screen, title bars
+// included: 管理者設定, 顧客検索, the menu and area rankings and three call
+// windows over the order screen.
+class CounterScreens : public fixture::SampleShopTest {
+protected:
+    static void screenShot(QWidget* w, const QString& name)
+    {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        QTest::qWaitForWindowExposed(w);
+        QTest::qWait(400);
+        ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(shotsFolder() + "/" + name + ".png"));
+    }
+};
+
+TEST_F(CounterScreens, Pictures)
+{
+    appfont::apply();
+    FrmSet* set = FrmSet::instance();
+    for (int i = 2; i <= 9; ++i)
+        if (set->Text1[i]->text().isEmpty())
+            set->Text1[i]->setText(QString("仙台市青葉区一番町２丁目４－１０　本店").left(20) + "店");
+    screenShot(set, "counter_FrmSet");
+    set->hide();
+
+    FrmCallBack* search = FrmCallBack::instance();
+    search->Command2[0]->click();
+    screenShot(search, "counter_FrmCallBack");
+    search->hide();
+
+    FrmTotal2* ranking = FrmTotal2::instance();
+    ranking->DTP3->setDate(QDate::currentDate().addDays(-1));
+    ranking->DTP4->setDate(QDate::currentDate().addDays(1));
+    ranking->MenuRanking();
+    screenShot(ranking, "counter_FrmTotal2_menus");
+    ranking->TabStrip1->setCurrentIndex(3);
+    screenShot(ranking, "counter_FrmTotal2_areas");
+    ranking->hide();
+
+    FrmMain* order = FrmMain::instance();
+    screenShot(order, "counter_FrmMain");
+    customerpanel::Caller known;
+    known.number = "0222111234";
+    customerpanel::Customer c;
+    c.name = "佐藤　花子";
+    c.id = "1";
+    c.address = "仙台市青葉区一番町3丁目1-5";
+    c.memo = "裏口";
+    known.customer = c;
+    customerpanel::Caller unknown;
+    unknown.number = "0229998888";
+    customerpanel::Caller withheld;
+    withheld.number = "非通知";
+    for (const customerpanel::Caller& caller : {known, unknown, withheld})
+        FrmCall::OpenCall(caller, order);
+    screenShot(FrmCall::inSlot(2), "counter_FrmCall");
 }
 
 } // namespace

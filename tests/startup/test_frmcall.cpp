@@ -2,6 +2,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/clock.h"
+#include "platform/contrast.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -100,7 +101,8 @@ TEST_F(CallWindowTest, ShowsARegisteredCaller)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    // Black, which reads on the first slot's red where dark grey does not.
+    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_EQ(gCall.windowCount, 1);
 }
@@ -150,8 +152,8 @@ TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(ui::backColor(w), QColor(255, 0, 0));
-    EXPECT_EQ(w->Frame1->palette().color(QPalette::WindowText), ui::buttonFace());
-    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+    EXPECT_EQ(w->Frame1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_EQ(gCall.windowCount, 1);
 
@@ -204,9 +206,9 @@ TEST_F(CallWindowTest, EachSlotHasItsPlaceAndColours)
         QColor back;
         QColor frameText;
     };
-    const Slot places[3] = {{1995, QColor(255, 0, 0), ui::buttonFace()},
+    const Slot places[3] = {{1995, QColor(255, 0, 0), QColor(0, 0, 0)},
                            {6615, QColor(255, 255, 128), QColor(0, 0, 0)},
-                           {3615, QColor(0, 0, 255), QColor(0, 0, 0)}};
+                           {3615, QColor(0, 0, 255), QColor(255, 255, 255)}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         FrmCall* w = open(registeredCaller());
@@ -220,6 +222,38 @@ TEST_F(CallWindowTest, EachSlotHasItsPlaceAndColours)
         EXPECT_EQ(gCall.windowCount, i + 1);
     }
     EXPECT_EQ(FrmCall::firstFreeSlot(), -1);
+}
+
+// The colour a widget's text is drawn on: that of the nearest widget that
+// fills its background, the window's at the last.
+QColor shownBackground(const QWidget* w)
+{
+    while (!w->autoFillBackground() && !w->isWindow())
+        w = w->parentWidget();
+    return w->palette().color(QPalette::Window);
+}
+
+TEST_F(CallWindowTest, EveryTextOfEachSlotIsReadableOnItsColour)
+{
+    const customerpanel::Caller callers[3] = {registeredCaller(), unknownCaller("0229998888"), unknownCaller("O")};
+    for (int i = 0; i < 3; ++i) {
+        FrmCall* w = open(callers[i]);
+        ASSERT_EQ(w->slot(), i);
+        const auto expectReadable = [&](const QWidget* on, const QColor& text, const QColor& back, const QString& what) {
+            EXPECT_GE(contrast::ratio(text, back), contrast::kReadable)
+                << "slot " << i << ", " << on->objectName().toStdString() << " " << what.toStdString() << ": "
+                << text.name().toStdString() << " on " << back.name().toStdString();
+        };
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                expectReadable(l, l->palette().color(QPalette::WindowText), shownBackground(l), l->text());
+        expectReadable(w->Frame1, w->Frame1->palette().color(QPalette::WindowText),
+                       w->Frame1->palette().color(QPalette::Window), w->Frame1->title());
+        for (const QPushButton* b : {w->Command1, w->Command2})
+            expectReadable(b, b->palette().color(QPalette::ButtonText), b->palette().color(QPalette::Button),
+                           b->text());
+    }
+    EXPECT_EQ(FrmCall::inSlot(1)->Label2->text(), FrmCall::kUnknownCaller);
 }
 
 TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)

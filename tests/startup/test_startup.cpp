@@ -261,7 +261,9 @@ TEST_F(StartupTest, PortThatCannotOpenShowsPortScreenAndSkipsTheRest)
     serial::setDeviceOverride(3, folder() + "/no-such-device");
     FrmStart* f = start();
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "このCOMポート は使用できません。別のﾎﾟｰﾄに設定してください。");
+    // The message names the port and the device it tried, in full-width kana.
+    EXPECT_EQ(msgbox::shown()[0].text, "COM3（" + folder() + "/no-such-device）が見つかりません。"
+                                       "機器の接続を確かめるか、別のポートを設定して下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "設定エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     ASSERT_TRUE(FrmSetting::loaded());

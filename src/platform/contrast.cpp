@@ -1,0 +1,37 @@
+#include "platform/contrast.h"
+
+#include <QtGlobal>
+#include <cmath>
+
+namespace contrast {
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double luminance(const QColor& c)
+{
+    const QColor rgb = c.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double ratio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& preferred)
+{
+    if (ratio(preferred, background) >= kReadable)
+        return preferred;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return ratio(black, background) >= ratio(white, background) ? black : white;
+}
+
+} // namespace contrast
