@@ -204,8 +204,10 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 1).setText("担当：");
-    // The narrow last column: a full name is wrapped, never cut off.
+    // The narrow last column: a full name is wrapped, never cut off, its
+    // first line beside the caption.
     ws.cells(r, 3).setText(o.staff).setWrap();
+    ws.rows(r).setVAlign(xl::VAlign::Top);
     r += 2;
 
     static const char* const kTypes[] = {"店頭", "持帰", "出前", "社員"};
@@ -385,6 +387,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 2).setText("担当：");
     ws.cells(r, 3).setText(o.staff).setWrap();
+    ws.rows(r).setVAlign(xl::VAlign::Top);
 
     if (changeTable) {
         ++r;
