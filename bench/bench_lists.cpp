@@ -12,7 +12,8 @@
 // - the address list of every customer (全データ所得); bare: one query of
 //   the columns the list shows;
 // - the sales list over three years (売上表示), its time and the memory it
-//   holds; bare: the same rows read by one query into a plain vector.
+//   holds; bare: the same rows read by one query in the table's order into
+//   one buffer and shown in a plain table view of the list's size.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
 #include "labels/FrmLabelP.h"
@@ -448,6 +449,34 @@ BENCHMARK(BM_AddressListEveryCustomer)->Iterations(1);
 
 // ---------------------------------------------------------------- sales list
 
+// Rows read as they come: every cell's UTF-8 text in one buffer, found by
+// where it ends; a cell becomes a string only when the view paints it.
+class PlainRows : public QAbstractTableModel {
+public:
+    explicit PlainRows(int columns) : m_columns(columns) {}
+    void add(const char* text, int bytes)
+    {
+        m_text.append(text, bytes);
+        m_ends.push_back(m_text.size());
+    }
+    qint64 bytes() const { return m_text.size(); }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_ends.size() / size_t(m_columns)); }
+    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const size_t cell = size_t(i.row()) * size_t(m_columns) + size_t(i.column());
+        const qsizetype from = cell == 0 ? 0 : m_ends[cell - 1];
+        return QString::fromUtf8(m_text.constData() + from, m_ends[cell] - from);
+    }
+
+private:
+    int m_columns;
+    QByteArray m_text;
+    std::vector<qsizetype> m_ends;
+};
+
 void BM_SalesListThreeYears(benchmark::State& state)
 {
     const QString path = "sales list 売上表示 over three years";
@@ -484,42 +513,42 @@ void BM_SalesListThreeYears(benchmark::State& state)
             },
             [&] {
                 const qint64 t0 = nowNs();
-                qint64 bytes = 0;
                 {
-                    // Every row as texts in a plain vector.
-                    std::vector<std::vector<QString>> vec;
+                    // The same rows in the table's order, into a table view
+                    // of the list's size, shown and painted.
+                    auto* model = new PlainRows(14);
                     Bare d(s.file("USE.dat"), false);
                     Stmt st(d, "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC,"
-                               " USETAX, USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1"
+                               " USETAX, USEPEP, USEORD, USEC1 FROM USE WHERE +USEDAY BETWEEN ? AND ? AND USEC3 = 1"
                                " ORDER BY USEID");
                     st.bind(1, from.toString("yyyy/MM/dd")).bind(2, to.toString("yyyy/MM/dd"));
                     sqlite3_stmt* h = st.handle();
                     const int cols = sqlite3_column_count(h);
                     int rc;
-                    while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
-                        std::vector<QString> row;
-                        row.reserve(size_t(cols));
-                        for (int c = 0; c < cols; ++c) {
-                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
-                            const int n = sqlite3_column_bytes(h, c);
-                            bytes += n;
-                            row.push_back(QString::fromUtf8(t, n));
-                        }
-                        vec.push_back(std::move(row));
-                    }
+                    while ((rc = sqlite3_step(h)) == SQLITE_ROW)
+                        for (int c = 0; c < cols; ++c)
+                            model->add(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                       sqlite3_column_bytes(h, c));
                     if (rc != SQLITE_DONE)
                         throw std::runtime_error("the bare sales query failed");
-                    bareRows = int(vec.size());
+                    bareRows = model->rowCount();
+                    rowBytes = model->bytes();
+                    QTableView view;
+                    view.resize(f->TList1->size());
+                    view.setModel(model);
+                    model->setParent(&view);
+                    view.show();
+                    settle();
                 }
-                rowBytes = bytes;
                 return msSince(t0);
             });
         if (rows != bareRows)
             throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 rows; bare: the same rows into a plain vector").arg(rows);
+        r.note = QString("%1 rows; bare: the same rows in the table's order into one buffer, shown in a table view")
+                     .arg(rows);
         r.goal = Goal::Ratio;
-        r.goalRatio = 2;
+        r.goalRatio = 1.5;
         addRow(r);
 
         addMemoryRow("sales list over three years: memory it holds", held, rowBytes,

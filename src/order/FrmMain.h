@@ -541,12 +541,13 @@ public:
 
     // ---- printing (order/FrmMain_printing.cpp)
     // The print run of an order just stored: the store copies of the slip, the
-    // delivery copy, then the receipt, as the settings say. Never throws and
-    // shows no message: the order is stored whatever paper does.
+    // delivery copy, then the receipt, as the settings say. Never throws: the
+    // order is stored whatever paper does; what did not print is posted.
     void PrintOrderDocuments(const order::StoredOrder& stored);
     // One receipt, one slip copy, of the order the print run read.
-    void PrintReceipt();
-    void PrintSlip();
+    // Each gives why its document was not printed ("" when it was).
+    QString PrintReceipt();
+    QString PrintSlip();
     // The order as printed: the stored record (lines, total, slip number,
     // staff, type), with what the record does not keep (the address
     // parts, the delivery memo, the points shown, the tax and count) from the

@@ -4,6 +4,7 @@
 #include "order/OrderTotals.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/msgbox.h"
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -13,6 +14,7 @@ using namespace Module1;
 void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 {
     DeliveryCopy = 0;
+    printing::PrintFailures failures;
     try {
         if (gSettings.printOnCommit) {
             PrintTime = clock_::time().toString("H:mm:ss");
@@ -21,22 +23,25 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
             if (n != 0) {
                 qint64 i = 1;
                 for (; i <= n; ++i)
-                    PrintSlip();
+                    failures.add("伝票", PrintSlip());
                 if (kEditionMode == 0 && stored.record.orderType == 2) {
                     DeliveryCopy = i == 3 ? 1 : 0;
-                    PrintSlip();
+                    failures.add("伝票", PrintSlip());
                 }
             }
-            PrintReceipt();
+            failures.add("レシート", PrintReceipt());
         }
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    // Told without holding the counter: the order is stored.
+    if (!failures.empty())
+        msgbox::post(failures.notice(), msgbox::Style::Exclamation);
     if (isVisible() && Command1[0] && Command1[0]->isVisible())
         Command1[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmMain::PrintReceipt()
+QString FrmMain::PrintReceipt()
 {
     printing::ReceiptSettings s;
     s.logoPath = gSettings.receiptLogoPath;
@@ -46,17 +51,17 @@ void FrmMain::PrintReceipt()
     s.changeTable = gSettings.changeTableOn;
     s.pointsBlock = gSettings.pointsOnReceipt;
     const QDate today = clock_::today();
-    printing::runDocument("レシート", 0.5, kReportOutput, true, [&](xl::Worksheet& ws) {
+    return printing::runDocument("レシート", 0.5, kReportOutput, true, [&](xl::Worksheet& ws) {
         printing::layoutReceipt(ws, mPrintedOrder, s, today, PrintTime);
     });
 }
 
-void FrmMain::PrintSlip()
+QString FrmMain::PrintSlip()
 {
     const QDate today = clock_::today();
     // The scratch workbook keeps the run's last document, the receipt: the
     // slips need not be written there first.
-    printing::runDocument("伝票", 1, kReportOutput, false, [&](xl::Worksheet& ws) {
+    return printing::runDocument("伝票", 1, kReportOutput, false, [&](xl::Worksheet& ws) {
         printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gSettings.changeTableOn, today, PrintTime);
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/DataReport.h"
 
+#include "platform/PdfTextMap.h"
 #include "platform/printer.h"
 
 #include <QFont>
@@ -76,7 +77,7 @@ void paint(QPainter& p, double unitsPerPoint, const Design& design, const QVecto
             // A font of pointSize points on the paper, whatever the device's dpi.
             f.setPointSizeF(c.pointSize * unitsPerPoint * 72 / deviceDpi);
             f.setBold(c.bold);
-            f.setHintingPreference(QFont::PreferNoHinting);
+            f = pdftext::printedFont(f);
             const QFontMetricsF fm(f, p.device());
             p.setFont(f);
             double baseline = y * k + c.pointSize * kAscent * unitsPerPoint;

@@ -230,4 +230,11 @@ QByteArray withTypedText(const QByteArray& pdf)
     return out;
 }
 
+QFont printedFont(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 } // namespace pdftext

@@ -6,9 +6,15 @@
 // ⻄ U+2EC4), the ideographic space with the em space's and ・ with U+2027's,
 // so a printed 日曜日 reads back as ⽇曜⽇. withTypedText rewrites the text
 // maps so that each glyph is named by the character a text uses for it.
+//
+// The writer can name only glyphs the font's character map gives. Shaping
+// draws some characters with other glyphs (Noto CJK draws the digits after
+// Latin letters with glyphs of their own), which a PDF then carries without
+// text; printedFont keeps every printed glyph one the map names.
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QRawFont>
 
 namespace pdftext {
@@ -23,5 +29,10 @@ char16_t typedCharacter(const QRawFont& font, char16_t lowest);
 // the installed fonts (by its PostScript name, Family-Style) rewritten by
 // typedCharacter. A PDF not laid out as Qt writes it comes back unchanged.
 QByteArray withTypedText(const QByteArray& pdf);
+
+// `font` as printing draws it: unhinted, and each character with the glyph
+// the font's character map gives it (no shaping), so that the text map of a
+// PDF names every glyph drawn.
+QFont printedFont(QFont font);
 
 } // namespace pdftext

@@ -3,6 +3,8 @@
 // borders, pictures, header and footer.
 #include "platform/Workbook.h"
 
+#include "platform/PdfTextMap.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +31,9 @@ QPaintDevice* measureDevice()
 // Cell padding, points.
 constexpr double kPadX = kCellPadX;
 constexpr double kPadY = kCellPadY;
+// Shrinking to fit stops at this size on the paper (points), the smallest
+// that reads well; what still does not fit is cut at the cell's edge.
+constexpr double kLegiblePoints = 8;
 // A CJK font's em box: ascent and descent in ems; lines 1.2 ems apart.
 constexpr double kAscent = 0.88;
 constexpr double kLineSpacing = kCellLineSpacing;
@@ -41,8 +46,7 @@ QFont fontOf(const Style& s, const Worksheet& ws, double sizePoints)
     f.setBold(s.bold);
     f.setItalic(s.italic);
     f.setUnderline(s.underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return pdftext::printedFont(f);
 }
 
 double sizeOf(const Style& s, const Worksheet& ws)
@@ -323,7 +327,7 @@ void SheetPages::paint(QPainter& p, int index, double k) const
                 for (const QString& l : lines)
                     widest = std::max(widest, textWidth(l, fontOf(st, ws, size)));
                 if (widest > availW)
-                    size *= availW / widest;
+                    size = std::max(size * availW / widest, std::min(size, kLegiblePoints / s));
             }
         }
         const QFont f = deviceFont(st, size);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <atomic>
 #include <mutex>
 
@@ -47,6 +50,14 @@ QString safeTitle(const QString& title)
     return t.isEmpty() ? QString("job") : t;
 }
 
+// What the staff are told when a file of print/ cannot be written.
+QString cannotWrite(const QString& path, QFileDevice::FileError error = QFileDevice::WriteError)
+{
+    if (error == QFileDevice::ResourceError)
+        return QString("ディスクがいっぱいで、%1 に書き込めません。").arg(path);
+    return QString("%1 に書き込めません。").arg(path);
+}
+
 // A PDF is written under its name with this ending and renamed when whole,
 // so that print/ never shows a PDF cut short by a crash.
 const QString kUnfinished = ".part";
@@ -57,7 +68,7 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
     if (!QDir().mkpath(folder))
-        throw Error("cannot create the folder " + folder);
+        throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません。").arg(folder));
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
     int next = 1;
     static const QRegularExpression numbered("^\\d{8}-\\d{6}-\\d{3}-(\\d{4,})-");
@@ -77,9 +88,10 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
             return file;
         if (file->exists())
             continue;
-        throw Error("cannot write " + file->fileName() + ": " + file->errorString());
+        throw Error("cannot write " + file->fileName() + ": " + file->errorString(),
+                    cannotWrite(folder, file->error()));
     }
-    throw Error("no free file name in " + folder);
+    throw Error("no free file name in " + folder, cannotWrite(folder));
 }
 
 // Rewrites the PDF so that its text reads back as the characters typed (see
@@ -88,7 +100,7 @@ void nameGlyphsByTypedText(const QString& fileName)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error("cannot read " + fileName + ": " + in.errorString());
+        throw Error("cannot read " + fileName + ": " + in.errorString(), cannotWrite(fileName, in.error()));
     const QByteArray pdf = in.readAll();
     in.close();
     const QByteArray typed = pdftext::withTypedText(pdf);
@@ -96,7 +108,7 @@ void nameGlyphsByTypedText(const QString& fileName)
         return;
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
-        throw Error("cannot write " + fileName + ": " + out.errorString());
+        throw Error("cannot write " + fileName + ": " + out.errorString(), cannotWrite(fileName, out.error()));
 }
 
 // The name the PDF of an unfinished file gets when it is whole.
@@ -187,11 +199,55 @@ void setFailing(bool on)
     gFailing = on;
 }
 
+namespace {
+
+// The resolution of an installed printer, dots per inch; 0 when the print
+// system does not say.
+int resolutionOf(const QString& name)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        return 0;
+    const QPrinter printer(info, QPrinter::HighResolution);
+    return printer.resolution() >= 100 ? printer.resolution() : 0;
+}
+
+// Hands a whole PDF to the print queue `name` through the CUPS client.
+void sendToQueue(const QString& name, const QString& title, const QByteArray& pdf, const QSizeF& firstPage)
+{
+    const QString refused = QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
+    const QString lp = QStandardPaths::findExecutable("lp");
+    if (lp.isEmpty())
+        throw Error("no print system: the CUPS client lp is not installed", refused);
+    const double mm = 25.4 / 72;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(lp, {"-d", name, "-t", title, "-o",
+                 QString("media=Custom.%1x%2mm").arg(firstPage.width() * mm, 0, 'f', 1).arg(firstPage.height() * mm, 0, 'f', 1)});
+    if (!p.waitForStarted(10000))
+        throw Error("cannot start " + lp + ": " + p.errorString(), refused);
+    p.write(pdf);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        throw Error("the print system did not take " + title + " for " + name + " in time", refused);
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Error("printer " + name + " refused " + title + ": " + out, refused);
+}
+
+} // namespace
+
 struct Job::Impl {
     QString title;
-    std::unique_ptr<QFile> file;
+    QSizeF firstPage;
+    QString queue;               // the printer the job goes to; "" for a PDF file
+    std::unique_ptr<QFile> file; // the PDF of a job without a printer
+    QByteArray queued;           // the PDF of a job for a printer
+    QBuffer buffer{&queued};
     std::unique_ptr<QPdfWriter> pdf;
-    std::unique_ptr<QPrinter> printer;
     QPainter painter;
     double unitsPerPoint = 1;
     bool finished = false;
@@ -200,42 +256,44 @@ struct Job::Impl {
 Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName) : d(std::make_unique<Impl>())
 {
     d->title = title;
+    d->firstPage = firstPage;
     if (gFailing)
-        throw Error("the printer does not answer");
+        throw Error("the printer does not answer", "プリンタが応答しません。");
     const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
+    // A job for a printer is made as a PDF too, so that its text gets the
+    // same text map as a file's before the queue takes it; its units are the
+    // printer's dots where the print system gives its resolution.
+    int dpi = 1200;
+    QIODevice* out = nullptr;
     if (name.isEmpty()) {
         d->file = newPdfFile(title);
-        d->pdf = std::make_unique<QPdfWriter>(d->file.get());
-        d->pdf->setTitle(title);
-        d->pdf->setCreator("Tarvoni");
-        d->pdf->setResolution(1200);
-        d->pdf->setPageLayout(QPageLayout(pageSizeOf(firstPage), QPageLayout::Portrait, QMarginsF()));
-        if (!d->painter.begin(d->pdf.get())) {
-            d->file->remove();
-            throw Error("cannot start the PDF " + d->file->fileName());
-        }
-        d->unitsPerPoint = d->pdf->resolution() / 72.0;
-        return;
+        out = d->file.get();
+    } else {
+        d->queue = name;
+        d->buffer.open(QIODevice::WriteOnly);
+        out = &d->buffer;
+        if (const int printerDpi = resolutionOf(name))
+            dpi = printerDpi;
     }
-    d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    d->printer->setPrinterName(name);
-    d->printer->setDocName(title);
-    d->printer->setFullPage(true);
-    d->printer->setPageLayout(QPageLayout(pageSizeOf(firstPage), QPageLayout::Portrait, QMarginsF()));
-    if (!d->printer->isValid() || !d->painter.begin(d->printer.get()))
-        throw Error("cannot print on " + name);
-    d->unitsPerPoint = d->printer->resolution() / 72.0;
+    d->pdf = std::make_unique<QPdfWriter>(out);
+    d->pdf->setTitle(title);
+    d->pdf->setCreator("Tarvoni");
+    d->pdf->setResolution(dpi);
+    d->pdf->setPageLayout(QPageLayout(pageSizeOf(firstPage), QPageLayout::Portrait, QMarginsF()));
+    if (!d->painter.begin(d->pdf.get())) {
+        if (d->file)
+            d->file->remove();
+        throw Error("cannot start the PDF of " + title, d->file ? cannotWrite(d->file->fileName()) : QString());
+    }
+    d->unitsPerPoint = d->pdf->resolution() / 72.0;
 }
 
 Job::~Job()
 {
     if (d->finished)
         return;
-    if (d->painter.isActive()) {
-        if (d->printer)
-            d->printer->abort();
+    if (d->painter.isActive())
         d->painter.end();
-    }
     if (d->file) {
         d->file->close();
         d->file->remove();
@@ -254,15 +312,8 @@ double Job::unitsPerPoint() const
 
 void Job::newPage(const QSizeF& pagePoints)
 {
-    bool ok = false;
-    if (d->pdf) {
-        d->pdf->setPageLayout(QPageLayout(pageSizeOf(pagePoints), QPageLayout::Portrait, QMarginsF()));
-        ok = d->pdf->newPage();
-    } else {
-        d->printer->setPageLayout(QPageLayout(pageSizeOf(pagePoints), QPageLayout::Portrait, QMarginsF()));
-        ok = d->printer->newPage();
-    }
-    if (!ok)
+    d->pdf->setPageLayout(QPageLayout(pageSizeOf(pagePoints), QPageLayout::Portrait, QMarginsF()));
+    if (!d->pdf->newPage())
         throw Error("cannot start a new page of " + d->title);
 }
 
@@ -270,18 +321,21 @@ void Job::finish()
 {
     if (!d->painter.end())
         throw Error("the document " + d->title + " could not be ended");
-    if (d->printer && d->printer->printerState() == QPrinter::Error)
-        throw Error("the printer refused " + d->title);
-    if (d->file) {
-        d->file->flush();
-        const bool ok = d->file->error() == QFileDevice::NoError;
-        d->file->close();
-        if (!ok)
-            throw Error("cannot write " + d->file->fileName());
-        nameGlyphsByTypedText(d->file->fileName());
-        if (!d->file->rename(finishedName(*d->file)))
-            throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString());
+    if (!d->queue.isEmpty()) {
+        d->buffer.close();
+        sendToQueue(d->queue, d->title, pdftext::withTypedText(d->queued), d->firstPage);
+        d->finished = true;
+        return;
     }
+    d->file->flush();
+    const QFileDevice::FileError error = d->file->error();
+    d->file->close();
+    if (error != QFileDevice::NoError)
+        throw Error("cannot write " + d->file->fileName(), cannotWrite(d->file->fileName(), error));
+    nameGlyphsByTypedText(d->file->fileName());
+    if (!d->file->rename(finishedName(*d->file)))
+        throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
+                    cannotWrite(finishedName(*d->file), d->file->error()));
     d->finished = true;
 }
 

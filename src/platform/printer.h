@@ -25,7 +25,16 @@ namespace printer {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& what) : std::runtime_error(what.toStdString()) {}
+    // `what` for the log; `reason` tells the staff why the job did not print
+    // ("" when the cause is not known).
+    explicit Error(const QString& what, const QString& reason = QString())
+        : std::runtime_error(what.toStdString()), mReason(reason)
+    {
+    }
+    QString reason() const { return mReason; }
+
+private:
+    QString mReason;
 };
 
 // The printer jobs go to: the chosen one, else the system's default; ""

@@ -23,6 +23,8 @@ using xl::HAlign;
 namespace {
 
 const QString kRule = QString(35, '-');
+// Why a document was not printed, when the printer does not say.
+const QString kPrintError = "印刷中にエラーが発生しました。";
 
 // A print line: cells A to C of row r merged, the text in A, the whole
 // row aligned.
@@ -202,8 +204,10 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 1).setText("担当：");
-    // The narrow last column: a full name is shrunk, never cut off.
-    ws.cells(r, 3).setText(o.staff).setShrinkToFit();
+    // The narrow last column: a full name is wrapped, never cut off, its
+    // first line beside the caption.
+    ws.cells(r, 3).setText(o.staff).setWrap();
+    ws.rows(r).setVAlign(xl::VAlign::Top);
     r += 2;
 
     static const char* const kTypes[] = {"店頭", "持帰", "出前", "社員"};
@@ -382,7 +386,8 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     ws.cells(r, 2).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 2).setText("担当：");
-    ws.cells(r, 3).setText(o.staff).setShrinkToFit();
+    ws.cells(r, 3).setText(o.staff).setWrap();
+    ws.rows(r).setVAlign(xl::VAlign::Top);
 
     if (changeTable) {
         ++r;
@@ -495,9 +500,10 @@ QString scratchWorkbookPath()
     return paths::privateDataFolder() + "/Temp.xlsx";
 }
 
-void runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
-                 const std::function<void(xl::Worksheet&)>& layout)
+QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
+                    const std::function<void(xl::Worksheet&)>& layout)
 {
+    QString notPrinted;
     xl::Workbook book;
     xl::Worksheet& ws = book.addWorksheet();
     try {
@@ -516,8 +522,12 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
     if (output == 1) {
         try {
             printer::printSheet(ws, title);
+        } catch (const printer::Error& e) {
+            logging::failure(e);
+            notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
         } catch (const std::exception& e) {
             logging::failure(e);
+            notPrinted = kPrintError;
         }
     }
     if ((output == 1 && keepScratch) || output == 0) {
@@ -532,6 +542,29 @@ void runDocument(const QString& title, double bottomMarginCm, int output, bool k
             logging::failure(e);
         }
     }
+    return notPrinted;
+}
+
+void PrintFailures::add(const QString& document, const QString& reason)
+{
+    if (!reason.isEmpty())
+        mFailures.push_back({document, reason});
+}
+
+QString PrintFailures::notice() const
+{
+    if (mFailures.isEmpty())
+        return QString();
+    QStringList lines{"注文は登録されましたが、次の書類は印刷されていません。"};
+    for (int i = 0; i < mFailures.size(); ++i) {
+        if (mFailures.indexOf(mFailures[i]) < i)
+            continue;
+        const auto count = mFailures.count(mFailures[i]);
+        lines << QString("・%1%2：%3")
+                     .arg(mFailures[i].first, count > 1 ? QString("（%1枚）").arg(count) : QString(),
+                          mFailures[i].second);
+    }
+    return lines.join('\n');
 }
 
 } // namespace printing

@@ -80,8 +80,24 @@ QString scratchWorkbookPath();
 // one, header and footer 1 cm), then by `output`: 1 printed, and kept as
 // the scratch workbook when `keepScratch`; 0 kept and shown; others
 // nothing. Never throws: every failure is logged and the run goes on with
-// its next step.
-void runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
-                 const std::function<void(xl::Worksheet&)>& layout);
+// its next step. Gives why the document was not printed, for the staff;
+// "" when it was printed or was not to be printed.
+QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
+                    const std::function<void(xl::Worksheet&)>& layout);
+
+// The documents of one print run that were not printed, and why, told to
+// the staff in one notice.
+class PrintFailures {
+public:
+    // A document of the run and why it was not printed ("" when it was).
+    void add(const QString& document, const QString& reason);
+    bool empty() const { return mFailures.isEmpty(); }
+    // Each document that was not printed (with how many of it) and why; ""
+    // when every one was printed.
+    QString notice() const;
+
+private:
+    QVector<std::pair<QString, QString>> mFailures;
+};
 
 } // namespace printing

@@ -55,10 +55,16 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
     db::Database d(useFile, db::Mode::ReadOnly);
     // Only the fields the list shows, read forward once, each kept as the
     // UTF-8 text the list shows: a text stored as the list shows it is
-    // copied as it is.
+    // copied as it is. The rows are read in the table's own order, between
+    // the lowest and the highest key of the period (keys grow with the
+    // days), so that the engine needs no sort of its own; the day index
+    // only finds those two keys.
     db::Reader rs(d,
                   "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
-                  " USEPEP, USEORD, USEC1 FROM USE WHERE USEDAY BETWEEN ? AND ? AND USEC3 = 1 ORDER BY USEID",
+                  " USEPEP, USEORD, USEC1 FROM USE"
+                  " WHERE USEID BETWEEN (SELECT MIN(USEID) FROM USE WHERE USEDAY BETWEEN ?1 AND ?2)"
+                  " AND (SELECT MAX(USEID) FROM USE WHERE USEDAY BETWEEN ?1 AND ?2)"
+                  " AND +USEDAY BETWEEN ?1 AND ?2 AND USEC3 = 1 ORDER BY USEID",
                   {dateText(from), dateText(to)});
     enum { ID, DAY, SLIP, TIME, NO, NAME, KIND, POINTS, POINTS2, STAFF, AMOUNT, GUESTS, ORDER, AREA };
     bool plain[AREA + 1];

@@ -1,10 +1,14 @@
-// EAN-13 (JAN) check digits against worked examples, and which codes the
-// program takes for valid.
+// EAN-13 (JAN) check digits against worked examples, which codes the
+// program takes for valid, and the product label's bars as a label printer
+// prints them, read back with zbarimg.
 #include "labels/product/Ean13.h"
+#include "labels/product/ProductLabel.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QStringList>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +64,68 @@ TEST(Ean13, BarsAreDrawnForAValidCodeOnly)
     EXPECT_EQ(img.pixelColor(2 * module + 1, 50), Qt::black);
     QPainter p(&img);
     EXPECT_THROW(ean13::DrawBars(p, "4006381333932", QRectF(0, 0, 400, 100)), std::runtime_error);
+}
+
+// The label as a printer of `dpi` prints it: each dot black or white.
+QImage printedLabel(int dpi, const QString& code)
+{
+    const QSizeF paper = productlabel::PaperPoints();
+    QImage img(int(paper.width() * dpi / 72), int(paper.height() * dpi / 72), QImage::Format_Grayscale8);
+    img.setDotsPerMeterX(int(dpi / 0.0254));
+    img.setDotsPerMeterY(int(dpi / 0.0254));
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        productlabel::Paint(p, dpi / 72.0, {{3050, 4320, 6, code}, {2500, 4415, 20, code, true}});
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        uchar* line = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = line[x] < 128 ? 0 : 255;
+    }
+    return img;
+}
+
+TEST(ProductLabelBars, EveryBarIsWholeModulesOfWholeDotsAndScansAt203And300Dpi)
+{
+    const QString code = "4530000000015";
+    for (const auto& [dpi, dots] : {std::pair{203, 2}, std::pair{300, 3}}) {
+        const QImage img = printedLabel(dpi, code);
+        // Across the bars, 1 mm below their top: 59 bars and spaces, each 1
+        // to 4 modules of `dots` dots.
+        const int y = int((4415 + 80) / 1440.0 * dpi + dpi / 25.4);
+        QList<int> runs;
+        int x = 0;
+        while (x < img.width() && img.pixelColor(x, y) != Qt::black)
+            ++x;
+        int lastBlack = x;
+        for (int run = 0; x < img.width(); x += run) {
+            const QColor c = img.pixelColor(x, y);
+            for (run = 0; x + run < img.width() && img.pixelColor(x + run, y) == c; ++run) {
+            }
+            if (c == Qt::black)
+                lastBlack = int(runs.size());
+            runs << run;
+        }
+        runs = runs.mid(0, lastBlack + 1);
+        ASSERT_EQ(runs.size(), 59) << dpi;
+        for (int run : runs)
+            EXPECT_TRUE(run % dots == 0 && run / dots >= 1 && run / dots <= 4) << dpi << " dpi: a run of " << run;
+        // Tall enough for a scanner: 12 mm and more.
+        int height = 0;
+        const int bar = int(4415 / 1440.0 * dpi) + 1;
+        for (int yy = 0; yy < img.height(); ++yy)
+            height += img.pixelColor(int(2500 / 1440.0 * dpi) + 1, yy) == Qt::black && yy > bar;
+        EXPECT_GE(height * 25.4 / dpi, 12) << dpi;
+
+        QTemporaryDir dir;
+        const QString png = dir.filePath("label.png");
+        ASSERT_TRUE(img.save(png));
+        QProcess zbar;
+        zbar.start("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Sean13.enable", png});
+        ASSERT_TRUE(zbar.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), code) << dpi << " dpi";
+    }
 }
 
 } // namespace

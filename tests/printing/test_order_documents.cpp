@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -513,18 +515,124 @@ TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
     EXPECT_FALSE(pdfText(QDir(printer::pdfFolder()).filePath(files[0])).contains("裏口へ"));
 }
 
-TEST_F(PrintRunTest, AFailingPrinterLeavesTheOrderStoredWithoutAMessage)
+// The receipt's text reads back as typed: digits after Latin letters too.
+TEST_F(PrintRunTest, TheReceiptReadsBackAsTyped)
 {
+    gSettings.receiptHeader3 = "TEL 022-212-3456";
+    composeThreeLines();
+    commit();
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 3);
+    const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
+    EXPECT_TRUE(receipt.contains(QRegularExpression("^\\s*TEL 022-212-3456\\s*$", QRegularExpression::MultilineOption)))
+        << receipt.toStdString();
+}
+
+// A print that fails leaves the order stored and is told in one notice that
+// names each document and why, and that does not hold the counter.
+TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString reason;
+    } cases[] = {
+        // print/ cannot be made: a plain file stands where it goes.
+        {"print/ cannot be written",
+         [] {
+             QDir(printer::pdfFolder()).removeRecursively();
+             QFile blocker(printer::pdfFolder());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         "印刷フォルダ " + printer::pdfFolder() + " を作れません。"},
+        {"the printer does not answer", [] { printer::setFailing(true); }, "プリンタが応答しません。"},
+    };
+    for (const Case& c : cases) {
+        f->Command4->click();
+        composeThreeLines();
+        c.fail();
+        const qint64 before = orders();
+        msgbox::clearShown();
+        msgbox::scriptHoldNotices(true);
+        commit();
+        // The commit is back while the notice is still open.
+        EXPECT_EQ(orders(), before + 1) << c.name;
+        EXPECT_TRUE(FrmMain::instance()->session().isStored()) << c.name;
+        EXPECT_EQ(msgbox::pendingNotices(), 1) << c.name;
+        ASSERT_EQ(msgbox::shownTexts().size(), 1) << c.name;
+        EXPECT_EQ(msgbox::shownTexts()[0], "注文は登録されましたが、次の書類は印刷されていません。\n・伝票（2枚）："
+                                               + c.reason + "\n・レシート：" + c.reason)
+            << c.name;
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        // The next order is typed meanwhile.
+        f->Command4->click();
+        addItem(ordertest::Sides, 0);
+        EXPECT_FALSE(FrmMain::instance()->session().isStored()) << c.name;
+        msgbox::scriptCloseNotice();
+        msgbox::scriptHoldNotices(false);
+        printer::setFailing(false);
+        QFile::remove(printer::pdfFolder());
+        // The scratch workbook is still kept.
+        EXPECT_TRUE(QFile::exists(printing::scratchWorkbookPath()));
+    }
+}
+
+// A print queue that refuses the job is named; its refusal holds nothing up.
+TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
+{
+    QTemporaryDir bin;
+    QFile lp(bin.filePath("lp"));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write("#!/bin/sh\ncat > /dev/null\necho 'lp: The printer or class does not exist.'\nexit 1\n");
+    lp.close();
+    lp.setPermissions(lp.permissions() | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+    printer::setPdfOnly(false);
+    printer::setInstalledPrinters(QStringList{"Counter"});
     composeThreeLines();
     const qint64 before = orders();
-    printer::setFailing(true);
     commit();
+    printer::setInstalledPrinters(std::nullopt);
+    qputenv("PATH", oldPath);
     EXPECT_EQ(orders(), before + 1);
-    EXPECT_TRUE(FrmMain::instance()->session().isStored());
-    EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_TRUE(printed().isEmpty());
-    // The scratch workbook is still kept.
-    EXPECT_TRUE(QFile::exists(printing::scratchWorkbookPath()));
+    const QString refused = "プリンタ Counter が印刷を受け付けませんでした。";
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"注文は登録されましたが、次の書類は印刷されていません。\n・伝票（2枚）："
+                                                + refused + "\n・レシート：" + refused});
+}
+
+// No printed text is smaller than 8 points: the staff name that does not fit
+// its narrow cell is wrapped, not shrunk. (pdftotext gives each word's box:
+// Noto CJK's is 1.444 ems high.)
+TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
+{
+    composeThreeLines();
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "長谷川　健一郎");
+    f->Command7->click();
+    forms::flushUnloaded();
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 3);
+    static const QRegularExpression word(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+    for (const QString& file : {files[0], files[2]}) {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", QDir(printer::pdfFolder()).filePath(file), "-"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        QString staff;
+        int words = 0;
+        for (const auto& m : word.globalMatch(boxes)) {
+            ++words;
+            const double points = (m.captured(2).toDouble() - m.captured(1).toDouble()) / 1.444;
+            EXPECT_GE(points, 7.95) << file.toStdString() << ": " << m.captured(3).toStdString();
+            if (m.captured(3).contains(QRegularExpression("^[長谷川健一郎]+$")))
+                staff += m.captured(3);
+        }
+        EXPECT_GT(words, 10) << file.toStdString();
+        // The whole name is printed.
+        EXPECT_EQ(staff, "長谷川健一郎") << file.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- test print

@@ -42,6 +42,21 @@ TEST_F(SalesQueriesTest, SalesListHoldsOrdersDeletedOrdersAndPointSharesButNoCal
     EXPECT_EQ(list.guests, 9);
 }
 
+// Keys mostly grow with the days, not always: a row of the period under a
+// later key is listed in key order, one outside it between the period's
+// keys is not.
+TEST_F(SalesQueriesTest, SalesListGoesByKeysAndDaysWhereTheyDisagree)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEC3, USETAX) VALUES"
+                    " (40, '2026/11/28', '10:00:00', 1, 100), (41, '2026/10/01', '10:00:00', 1, 100)");
+    exec("USE.dat", "UPDATE USE SET USEDAY = '2026/10/02' WHERE USEID = 2");
+    const SalesList list = salesList(use(), d(2026, 11, 28), d(2026, 12, 5));
+    QStringList ids;
+    for (int r = 0; r < list.rows.rows(); ++r)
+        ids << list.rows.text(r, kSaleId);
+    EXPECT_EQ(ids, QStringList({"1", "3", "5", "6", "7", "40"}));
+}
+
 // Figures stored as texts or fractions are summed as the list shows them:
 // each text's leading number, each addition rounded half to even.
 TEST_F(SalesQueriesTest, SalesListSumsFiguresStoredAsTextsAndFractions)

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <zint.h>
@@ -89,14 +90,19 @@ void DrawBars(QPainter& painter, const QString& code, const QRectF& area)
     }
     if (right <= left || bottom <= top)
         throw std::runtime_error("zint: no bars for " + code.toStdString());
-    const double sx = area.width() / (right - left);
+    // Bars and spaces are whole modules: each edge is placed by its module.
+    const double modules = 95;
+    const double perModule = (right - left) / modules;
+    const double module = area.width() / modules;
+    const auto edge = [&](double x) { return area.left() + std::round((x - left) / perModule) * module; };
     const double sy = area.height() / (bottom - top);
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
-        painter.drawRect(QRectF(area.left() + (r->x - left) * sx, area.top() + (r->y - top) * sy, r->width * sx,
-                                r->height * sy));
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
+        const double x = edge(r->x);
+        painter.drawRect(QRectF(x, area.top() + (r->y - top) * sy, edge(r->x + r->width) - x, r->height * sy));
+    }
     painter.restore();
 }
 

@@ -18,8 +18,10 @@ std::optional<int> CheckDigit(const QString& digits);
 bool IsValid(const QString& code);
 
 // Draws the bars of a valid code filling `area` (device units), left guard
-// at the left edge, without digits below. Throws std::runtime_error when
-// zint refuses the code.
+// at the left edge, without digits below; every bar edge falls on a whole
+// module (a 95th of the area's width), so on whole device units when the
+// area's left edge and its module are. Throws std::runtime_error when zint
+// refuses the code.
 void DrawBars(QPainter& painter, const QString& code, const QRectF& area);
 
 } // namespace ean13

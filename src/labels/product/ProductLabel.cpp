@@ -1,6 +1,7 @@
 #include "labels/product/ProductLabel.h"
 
 #include "labels/product/Ean13.h"
+#include "platform/PdfTextMap.h"
 #include "shared/Module1.h"
 #include "shared/Trim.h"
 
@@ -8,15 +9,22 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace productlabel {
 
 namespace {
 
 constexpr double kTwipsPerPoint = 20;
-// The bars of a 20-point barcode line: 95 modules of 0.26 mm (80 % of the
-// nominal size) and as high as the line's font size.
-constexpr double kBarsWidthMm = 95 * 0.264;
+// The bars of a barcode line: 95 modules of about 0.26 mm (80 % of the
+// nominal size), each a whole number of the printer's dots, so that every
+// bar and space is printed as wide as the symbol has it (0.264 mm is 2.11
+// dots at 203 dpi: bars came out a dot off). A hand scanner needs the bars
+// taller than the line's font: they take the 13 mm the paper leaves below
+// the digits.
+constexpr double kModuleMm = 0.264;
+constexpr double kBarsHeightMm = 13;
 constexpr double kPaperWidthMm = 80;
 constexpr double kPaperHeightMm = 95;
 
@@ -85,10 +93,13 @@ void Paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
     for (const Line& l : lines) {
         if (l.barcode) {
             // As a barcode font draws them: the bars start a fifth of the
-            // size below the line's top, clear of the line above.
-            const double w = kBarsWidthMm * 72 / 25.4 * unitsPerPoint;
+            // size below the line's top, clear of the line above. The
+            // device's units are the printer's dots.
+            const double dotsPerMm = unitsPerPoint * 72 / 25.4;
+            const double module = std::max(1.0, std::round(kModuleMm * dotsPerMm));
             const double size = l.size * unitsPerPoint;
-            ean13::DrawBars(p, l.text, QRectF(l.x * k, l.y * k + size / 5, w, size * 4 / 5));
+            ean13::DrawBars(p, l.text,
+                            QRectF(std::round(l.x * k), l.y * k + size / 5, 95 * module, kBarsHeightMm * dotsPerMm));
             continue;
         }
         if (l.text.isEmpty())
@@ -96,7 +107,7 @@ void Paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
         QFont f;
         f.setFamilies({"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
         f.setPointSizeF(l.size * unitsPerPoint * 72 / deviceDpi);
-        f.setHintingPreference(QFont::PreferNoHinting);
+        f = pdftext::printedFont(f);
         const QFontMetricsF fm(f, p.device());
         p.setFont(f);
         p.drawText(QPointF(l.x * k, l.y * k + fm.ascent()), l.text);
