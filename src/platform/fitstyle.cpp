@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyleOptionButton>
+#include <QTableView>
 
 namespace fitstyle {
 
@@ -217,6 +220,19 @@ void shrinkToFit(QLabel* label)
                 label->setFont(f);
             return;
         }
+    }
+}
+
+void fitToWidth(QCalendarWidget* calendar)
+{
+    if (auto* days = calendar->findChild<QTableView*>())
+        days->horizontalHeader()->setMinimumSectionSize(0);
+    QFont f = calendar->font();
+    for (qreal size = f.pointSizeF(); calendar->minimumSizeHint().width() > calendar->width()
+                                      && size - 0.5 >= kMinPointSize;) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+        calendar->setFont(f);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QCalendarWidget;
 class QLabel;
 
 namespace fitstyle {
@@ -32,6 +33,12 @@ bool captionFits(const QAbstractButton* button);
 // Gives a label whose text is wider (or, word-wrapped, taller) than the
 // label the largest smaller font, down to kMinPointSize, in which it fits.
 void shrinkToFit(QLabel* label);
+// Lets a month calendar show its seven weekday columns whole within its
+// width: each column takes what its day numbers and weekday name need (not,
+// as Qt's own minimum, the widest glyph of the font, which for a CJK font
+// is about twice a day number); where even that is wider, the calendar gets
+// the largest smaller font, down to kMinPointSize, in which it fits.
+void fitToWidth(QCalendarWidget* calendar);
 // Installs that style on the application (on top of the current one).
 void install();
 

@@ -21,6 +21,8 @@ tarvoni_logic_sources(platform
   desktop.h
   kana.cpp
   kana.h
+  language.cpp
+  language.h
   lazylib.cpp
   lazylib.h
   log.cpp
@@ -30,6 +32,8 @@ tarvoni_logic_sources(platform
   msgbox.h
   paths.cpp
   paths.h
+  screenfit.cpp
+  screenfit.h
   spreadsheet.cpp
   spreadsheet.h
   weekdays.cpp
@@ -65,4 +69,6 @@ tarvoni_forms_sources(platform
   singleinstance.h
   ui.cpp
   ui.h
+  windowfit.cpp
+  windowfit.h
 )

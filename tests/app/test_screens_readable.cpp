@@ -6,6 +6,7 @@
 #include "platform/appfont.h"
 #include "platform/db.h"
 #include "platform/fitstyle.h"
+#include "platform/windowfit.h"
 #include <QStringList>
 
 #include "customer_panel/FrmCallBack.h"
@@ -65,6 +66,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -289,5 +291,109 @@ TEST_P(ScreensReadableTest, EveryTextShowsWhole)
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreensReadableTest, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+// ---- the counter's screen
+
+// The counter's touch panel, 1024x768, under a window manager that draws a
+// title bar and borders around every window.
+const QRect kCounterScreen(0, 0, 1024, 768);
+const QMargins kCounterFrame(1, 24, 1, 4);
+
+// Windows fitted as the program fits them, to the counter's screen, for the
+// life of the object.
+struct CounterScreen {
+    CounterScreen()
+    {
+        windowfit::assume(kCounterScreen, kCounterFrame);
+        windowfit::install();
+    }
+    ~CounterScreen()
+    {
+        windowfit::uninstall();
+        windowfit::assume(QRect(), QMargins());
+    }
+};
+
+class CounterScreenTest : public ScreensReadableTest {
+    CounterScreen m_screen;
+};
+
+// A window opens with its whole frame on the screen. Where it is smaller
+// than its form, the window lays its controls out anew, or they scroll at
+// the places the form gives them.
+TEST_P(CounterScreenTest, EveryWindowOpensOnTheScreenAndScrolledControlsKeepTheirPlaces)
+{
+    QWidget* form = GetParam().open(folder());
+    ASSERT_NE(form, nullptr);
+    QHash<QWidget*, QPoint> designed;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designed.insert(w, w->pos());
+    form->show();
+    QApplication::processEvents();
+
+    const QRect frame(form->pos(), form->size().grownBy(kCounterFrame));
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << GetParam().name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
+
+    // Controls that scroll keep the places their form gives them.
+    if (const auto* area = form->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly)) {
+        for (auto it = designed.cbegin(); it != designed.cend(); ++it)
+            if (it.key()->parentWidget() == area->widget())
+                EXPECT_EQ(it.key()->pos(), it.value() - QPoint(0, area->y()))
+                    << GetParam().name << ": " << where(it.key()).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, CounterScreenTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+class CounterWindowsTest : public fixture::SampleShopTest {
+    CounterScreen m_screen;
+};
+
+// The main menu gives the order screen a size of its own once it shows: the
+// screen stays on the screen, its controls scroll below the menu bar, at
+// their places, and its lowest buttons can be scrolled to.
+TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls)
+{
+    FrmStart* menu = FrmStart::instance();
+    menu->show();
+    menu->Command1[0]->click();
+    FrmMain* order = FrmMain::instance();
+    ASSERT_TRUE(order->isVisible());
+    const QRect frame(order->pos(), order->size().grownBy(kCounterFrame));
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    auto* area = order->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(order->MenuBar->parentWidget(), order);
+    EXPECT_EQ(area->y(), order->MenuBar->height());
+    EXPECT_EQ(order->Client->parentWidget(), area->widget());
+    EXPECT_EQ(order->Client->pos(), QPoint(0, 0));
+    area->ensureWidgetVisible(order->Command7);
+    const QRect commit(order->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->Command7->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(commit));
+}
+
+// The memo opens well below its cell; for a cell low on the screen it stays
+// on the screen.
+TEST_F(CounterWindowsTest, TheMemoOfACellLowOnTheScreenOpensOnTheScreen)
+{
+    QWidget host;
+    host.setGeometry(100, 450, 600, 260);
+    auto* grid = new FlexGrid(&host);
+    grid->setGeometry(10, 10, 560, 220);
+    grid->setRows(8);
+    grid->setCols(3);
+    host.show();
+    frmFlexNote* note = frmFlexNote::instance();
+    note->ShowNote(grid, 6, 1);
+    EXPECT_TRUE(note->isVisible());
+    const QRect frame(note->pos(), note->size()); // the memo has no frame
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << "memo at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
 
 } // namespace
