@@ -249,10 +249,15 @@ void fit(QWidget* window)
             setSize(window, placed.size());
         }
     }
-    // A window made smaller is placed again: before the window manager has
-    // framed it, a new size takes its position for the client area's.
-    if (placed != client)
-        window->move(placed.topLeft() - clientOffset);
+    // A window made smaller is placed again, by its frame: before the window
+    // manager has framed it, Qt would take a new size's position for the
+    // client area's and leave the title bar above the screen.
+    if (placed != client) {
+        const QPoint framePos = placed.topLeft() - clientOffset;
+        window->move(framePos);
+        if (QWindow* handle = window->windowHandle())
+            handle->setFramePosition(framePos);
+    }
 }
 
 void assume(const QRect& available, const QMargins& frame)

@@ -61,12 +61,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -395,5 +397,48 @@ TEST_F(CounterWindowsTest, TheMemoOfACellLowOnTheScreenOpensOnTheScreen)
     EXPECT_TRUE(kCounterScreen.contains(frame))
         << "memo at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
+
+// ---- the report calendars
+
+// The calendars of the daily report and of the material totals show all
+// seven weekdays, 日 to 土, in their places at the program's font: every day
+// column lies whole within the calendar, and a past Friday can be picked.
+class ReportCalendarTest : public ScreensReadableTest {};
+
+const Screen kCalendarScreens[] = {
+    {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+    {"FrmNI", [](const QString&) -> QWidget* { return FrmNI::instance(); }},
+};
+
+TEST_P(ReportCalendarTest, ShowsEveryWeekdayAndAPastFridayCanBePicked)
+{
+    QWidget* form = GetParam().open(folder());
+    form->show();
+    QApplication::processEvents();
+    auto* calendar = form->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_GE(calendar->width(), calendar->minimumSizeHint().width());
+
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const QRect shown = days->viewport()->rect();
+    const QStringList names{"日", "月", "火", "水", "木", "金", "土"};
+    for (int column = 0; column < 7; ++column) {
+        const QModelIndex header = days->model()->index(0, column);
+        EXPECT_EQ(header.data().toString(), names[column]);
+        EXPECT_TRUE(shown.contains(days->visualRect(header)))
+            << names[column].toStdString() << " column at " << days->visualRect(header).x() << "+"
+            << days->visualRect(header).width() << ", calendar " << shown.width() << " wide";
+    }
+
+    // Friday 2026/12/04, a week before the test's day: row 1, column 金.
+    const QModelIndex friday = days->model()->index(1, 5);
+    ASSERT_EQ(friday.data().toInt(), 4);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(friday).center());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportScreens, ReportCalendarTest, ::testing::ValuesIn(kCalendarScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 } // namespace
