@@ -1,6 +1,8 @@
 #include "platform/appfont.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/windowfit.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
     appfont::apply();
+    windowfit::install();
     QApplication::setQuitOnLastWindowClosed(true);
 #ifdef TARVONI_START_PROBE
     if (argc < 2)
@@ -83,6 +86,7 @@ int main(int argc, char** argv)
     FirstPaint firstPaint;
 #endif
     logging::install(paths::programFolder());
+    language::installQtJapanese();
 
     FrmStart* menu = FrmStart::instance();
     if (menu->mustExit()) {

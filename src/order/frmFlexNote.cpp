@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/ui.h"
+#include "platform/windowfit.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -52,6 +53,8 @@ void frmFlexNote::ShowNote(FlexGrid* grid, int row, int col)
     resize(lblNote->width() + ui::tw(300), lblNote->height() + ui::tw(150));
     mMaxLength = kMaxLength;
     show();
+    // Below a cell low on the screen the memo would open off the screen.
+    windowfit::fit(this);
 }
 
 void frmFlexNote::Form_Resize()

@@ -4,6 +4,8 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTableView>
 
 namespace fitstyle {
 
@@ -312,6 +315,17 @@ int textRoom(const QLineEdit* box)
 void keepWhole(QLineEdit* box, const QString& longest)
 {
     new Fitter(box, longest);
+void fitToWidth(QCalendarWidget* calendar)
+{
+    if (auto* days = calendar->findChild<QTableView*>())
+        days->horizontalHeader()->setMinimumSectionSize(0);
+    QFont f = calendar->font();
+    for (qreal size = f.pointSizeF(); calendar->minimumSizeHint().width() > calendar->width()
+                                      && size - 0.5 >= kMinPointSize;) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+        calendar->setFont(f);
+    }
 }
 
 void install()

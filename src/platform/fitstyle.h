@@ -12,6 +12,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 
@@ -48,6 +49,12 @@ int textRoom(const QLineEdit* box);
 // text, the longest it is meant to hold; without, it follows its own text
 // at every change.
 void keepWhole(QLineEdit* box, const QString& longest = QString());
+// Lets a month calendar show its seven weekday columns whole within its
+// width: each column takes what its day numbers and weekday name need (not,
+// as Qt's own minimum, the widest glyph of the font, which for a CJK font
+// is about twice a day number); where even that is wider, the calendar gets
+// the largest smaller font, down to kMinPointSize, in which it fits.
+void fitToWidth(QCalendarWidget* calendar);
 // Installs that style on the application (on top of the current one).
 void install();
 

@@ -23,6 +23,8 @@ tarvoni_logic_sources(platform
   desktop.h
   kana.cpp
   kana.h
+  language.cpp
+  language.h
   lazylib.cpp
   lazylib.h
   log.cpp
@@ -34,6 +36,8 @@ tarvoni_logic_sources(platform
   paths.h
   phone.cpp
   phone.h
+  screenfit.cpp
+  screenfit.h
   spreadsheet.cpp
   spreadsheet.h
   weekdays.cpp
@@ -69,4 +73,6 @@ tarvoni_forms_sources(platform
   singleinstance.h
   ui.cpp
   ui.h
+  windowfit.cpp
+  windowfit.h
 )

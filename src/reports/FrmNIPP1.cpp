@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -52,6 +53,7 @@ void FrmNIPP1::buildControls()
     MonthView1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // Weekday and month names in Japanese, whatever the machine's locale.
     MonthView1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    fitstyle::fitToWidth(MonthView1);
     connect(MonthView1, &QCalendarWidget::selectionChanged, this,
             [this] { MonthView1_DateClick(MonthView1->selectedDate()); });
 

@@ -3,6 +3,36 @@
 #include "platform/ui.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
+
+namespace {
+
+// Paints the notice, just shown, before its caller goes on with work that
+// holds the event loop: waits, at most a moment, for the window system to
+// map the window, running only the window system's own events meanwhile (no
+// input, timers or sockets), then paints it at once.
+void paintNow(QWidget* notice)
+{
+    constexpr auto windowSystemOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    // A window manager maps a new window a few milliseconds after it is shown.
+    constexpr int kMapWaitMs = 500;
+    const QWindow* handle = notice->windowHandle();
+    const QDeadlineTimer deadline(kMapWaitMs);
+    for (;;) {
+        QCoreApplication::processEvents(windowSystemOnly);
+        if (!handle || !notice->isVisible() || handle->isExposed() || deadline.hasExpired())
+            break;
+        QThread::msleep(5);
+    }
+    notice->repaint();
+    // Hands what was painted to the window system.
+    QCoreApplication::processEvents(windowSystemOnly);
+}
+
+} // namespace
 
 Dialog1::Dialog1()
 {
@@ -38,6 +68,9 @@ void Dialog1::showNotice(QWidget* owner, const QString& text)
     if (!text.isEmpty())
         notice->Label1->setText(text);
     forms::showOwned(notice, owner);
+    // The work that follows holds the event loop: the notice is painted now,
+    // or staff would see an empty box until the work ends.
+    paintNow(notice);
 }
 
 void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& text)
@@ -45,12 +78,15 @@ void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& tex
     instance()->setWindowTitle(caption);
     instance()->Label1->setText(text);
     forms::showOwned(instance(), owner);
+    paintNow(instance());
 }
 
 void Dialog1::setNoticeText(const QString& text)
 {
-    if (loaded())
+    if (loaded()) {
         instance()->Label1->setText(text);
+        paintNow(instance());
+    }
 }
 
 void Dialog1::closeNotice()

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/ui.h"
+#include "platform/windowfit.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -597,6 +598,8 @@ void FrmStart::Command1_Click(int index)
             FrmMain* orderScreen = OrderScreen();
             forms::showOwned(orderScreen, this);
             orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
+            // That size, as the opening before it, stays within the screen.
+            windowfit::fit(orderScreen);
             break;
         }
         case 1:

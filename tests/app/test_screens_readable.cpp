@@ -6,6 +6,7 @@
 #include "platform/appfont.h"
 #include "platform/db.h"
 #include "platform/fitstyle.h"
+#include "platform/windowfit.h"
 #include <QStringList>
 
 #include "customer_panel/FrmCallBack.h"
@@ -60,11 +61,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -288,6 +292,153 @@ TEST_P(ScreensReadableTest, EveryTextShowsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreensReadableTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+// ---- the counter's screen
+
+// The counter's touch panel, 1024x768, under a window manager that draws a
+// title bar and borders around every window.
+const QRect kCounterScreen(0, 0, 1024, 768);
+const QMargins kCounterFrame(1, 24, 1, 4);
+
+// Windows fitted as the program fits them, to the counter's screen, for the
+// life of the object.
+struct CounterScreen {
+    CounterScreen()
+    {
+        windowfit::assume(kCounterScreen, kCounterFrame);
+        windowfit::install();
+    }
+    ~CounterScreen()
+    {
+        windowfit::uninstall();
+        windowfit::assume(QRect(), QMargins());
+    }
+};
+
+class CounterScreenTest : public ScreensReadableTest {
+    CounterScreen m_screen;
+};
+
+// A window opens with its whole frame on the screen. Where it is smaller
+// than its form, the window lays its controls out anew, or they scroll at
+// the places the form gives them.
+TEST_P(CounterScreenTest, EveryWindowOpensOnTheScreenAndScrolledControlsKeepTheirPlaces)
+{
+    QWidget* form = GetParam().open(folder());
+    ASSERT_NE(form, nullptr);
+    QHash<QWidget*, QPoint> designed;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designed.insert(w, w->pos());
+    form->show();
+    QApplication::processEvents();
+
+    const QRect frame(form->pos(), form->size().grownBy(kCounterFrame));
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << GetParam().name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
+
+    // Controls that scroll keep the places their form gives them.
+    if (const auto* area = form->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly)) {
+        for (auto it = designed.cbegin(); it != designed.cend(); ++it)
+            if (it.key()->parentWidget() == area->widget())
+                EXPECT_EQ(it.key()->pos(), it.value() - QPoint(0, area->y()))
+                    << GetParam().name << ": " << where(it.key()).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, CounterScreenTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+class CounterWindowsTest : public fixture::SampleShopTest {
+    CounterScreen m_screen;
+};
+
+// The main menu gives the order screen a size of its own once it shows: the
+// screen stays on the screen, its controls scroll below the menu bar, at
+// their places, and its lowest buttons can be scrolled to.
+TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls)
+{
+    FrmStart* menu = FrmStart::instance();
+    menu->show();
+    menu->Command1[0]->click();
+    FrmMain* order = FrmMain::instance();
+    ASSERT_TRUE(order->isVisible());
+    const QRect frame(order->pos(), order->size().grownBy(kCounterFrame));
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    auto* area = order->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(order->MenuBar->parentWidget(), order);
+    EXPECT_EQ(area->y(), order->MenuBar->height());
+    EXPECT_EQ(order->Client->parentWidget(), area->widget());
+    EXPECT_EQ(order->Client->pos(), QPoint(0, 0));
+    area->ensureWidgetVisible(order->Command7);
+    const QRect commit(order->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->Command7->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(commit));
+}
+
+// The memo opens well below its cell; for a cell low on the screen it stays
+// on the screen.
+TEST_F(CounterWindowsTest, TheMemoOfACellLowOnTheScreenOpensOnTheScreen)
+{
+    QWidget host;
+    host.setGeometry(100, 450, 600, 260);
+    auto* grid = new FlexGrid(&host);
+    grid->setGeometry(10, 10, 560, 220);
+    grid->setRows(8);
+    grid->setCols(3);
+    host.show();
+    frmFlexNote* note = frmFlexNote::instance();
+    note->ShowNote(grid, 6, 1);
+    EXPECT_TRUE(note->isVisible());
+    const QRect frame(note->pos(), note->size()); // the memo has no frame
+    EXPECT_TRUE(kCounterScreen.contains(frame))
+        << "memo at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
+// ---- the report calendars
+
+// The calendars of the daily report and of the material totals show all
+// seven weekdays, 日 to 土, in their places at the program's font: every day
+// column lies whole within the calendar, and a past Friday can be picked.
+class ReportCalendarTest : public ScreensReadableTest {};
+
+const Screen kCalendarScreens[] = {
+    {"FrmNIPP1", [](const QString&) -> QWidget* { return FrmNIPP1::instance(); }},
+    {"FrmNI", [](const QString&) -> QWidget* { return FrmNI::instance(); }},
+};
+
+TEST_P(ReportCalendarTest, ShowsEveryWeekdayAndAPastFridayCanBePicked)
+{
+    QWidget* form = GetParam().open(folder());
+    form->show();
+    QApplication::processEvents();
+    auto* calendar = form->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_GE(calendar->width(), calendar->minimumSizeHint().width());
+
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const QRect shown = days->viewport()->rect();
+    const QStringList names{"日", "月", "火", "水", "木", "金", "土"};
+    for (int column = 0; column < 7; ++column) {
+        const QModelIndex header = days->model()->index(0, column);
+        EXPECT_EQ(header.data().toString(), names[column]);
+        EXPECT_TRUE(shown.contains(days->visualRect(header)))
+            << names[column].toStdString() << " column at " << days->visualRect(header).x() << "+"
+            << days->visualRect(header).width() << ", calendar " << shown.width() << " wide";
+    }
+
+    // Friday 2026/12/04, a week before the test's day: row 1, column 金.
+    const QModelIndex friday = days->model()->index(1, 5);
+    ASSERT_EQ(friday.data().toInt(), 4);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(friday).center());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportScreens, ReportCalendarTest, ::testing::ValuesIn(kCalendarScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -237,6 +238,8 @@ TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)
     EXPECT_EQ(ui::beepCount(), beeps + 1); // only the category press of the load
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->parentWidget(), start);
-    EXPECT_EQ(screen->width(), ui::tw(15165));
-    EXPECT_EQ(screen->height(), ui::tw(11565));
+    // The menu's size, where the screen has room for it.
+    EXPECT_LE(screen->width(), ui::tw(15165));
+    EXPECT_LE(screen->height(), ui::tw(11565));
+    EXPECT_TRUE(screen->screen()->availableGeometry().contains(screen->frameGeometry()));
 }

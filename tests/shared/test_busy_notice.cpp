@@ -1,0 +1,66 @@
+// The busy notice is painted, text and all, as soon as it shows: the work
+// after it holds the event loop, so a notice left to be painted later would
+// be an empty box for as long as the work runs.
+#include "order/OrderScreen.h"
+#include "reports/FrmNIPP1.h"
+#include "shared/Dialog1.h"
+#include "startup/FrmStart.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The texts of the notice's label each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+class BusyNoticeTest : public ordertest::CommitScreenTest {};
+
+TEST_F(BusyNoticeTest, TheCommitsNoticeIsPaintedWhileTheOrderIsStored)
+{
+    PaintedTexts painted(Dialog1::instance()->Label1);
+    addItem(ordertest::Sides, 0);
+    order::OrderSession& session = f->session();
+    session.chooseStaff(session.askStaff(), "高橋　健一");
+    f->Command7->click();
+
+    // The commit ran without returning to the event loop and closed the notice.
+    EXPECT_FALSE(Dialog1::loaded());
+    EXPECT_TRUE(painted.texts.contains("レシートと伝票を発行しています。　伝票No = ")) << painted.texts.join("|").toStdString();
+    EXPECT_TRUE(painted.texts.contains("レシートと伝票を発行しています。　伝票No = 1")) << painted.texts.join("|").toStdString();
+}
+
+class BusyNoticeReportTest : public fixture::SampleShopTest {};
+
+TEST_F(BusyNoticeReportTest, TheDailyReportsNoticeIsPaintedWhileTheReportIsCollected)
+{
+    FrmStart* menu = FrmStart::instance();
+    menu->show();
+    menu->Command3->click();
+    ASSERT_TRUE(FrmNIPP1::loaded());
+    PaintedTexts painted(Dialog1::instance()->Label1);
+    FrmNIPP1::instance()->Command1->click();
+
+    EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "出力完了");
+    EXPECT_FALSE(Dialog1::loaded());
+    EXPECT_TRUE(painted.texts.contains("集計作業中･･･")) << painted.texts.join("|").toStdString();
+}
+
+} // namespace
