@@ -1,7 +1,5 @@
 #include "platform/DataReport.h"
 
-#include "platform/printer.h"
-
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -105,13 +103,6 @@ void paint(QPainter& p, double unitsPerPoint, const Design& design, const QVecto
     top += design.reportFooter.height;
     band(design.pageFooter, top, nullptr);
     p.restore();
-}
-
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt)
-{
-    printer::Job job(design.name, paperPoints(design, int(rows.size())));
-    paint(job.painter(), job.unitsPerPoint(), design, rows, printedAt);
-    job.finish();
 }
 
 } // namespace datareport

@@ -5,7 +5,7 @@
 
 #include "shared/Module1.h"
 
-#include "platform/msgbox.h"
+#include "platform/msgstyle.h"
 
 #include <QObject>
 #include <QString>
