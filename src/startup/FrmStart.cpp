@@ -190,9 +190,10 @@ void FrmStart::buildControls()
     MSComm1->setObjectName("MSComm1");
     connect(MSComm1, &serial::SerialPort::OnComm, this, &FrmStart::MSComm1_OnComm);
     mLineAssembler = new CallerIdLineAssembler(this);
-    // Noise before a call is told from the call by what the port's model
-    // reads in it.
+    // Noise before a call is told from the call by where the port's model
+    // begins a line and what it reads in it.
     mLineAssembler->setLineCheck([this](const QString& line) { return callerid::readingScore(mPortModel, line); });
+    mLineAssembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(mPortModel, text); });
     connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
