@@ -325,6 +325,16 @@ void FrmStart::KillPreviousInstance()
     case singleinstance::Outcome::EndedEarlier:
         msgbox::show("Success", Style::Information, QString(), this);
         return;
+    case singleinstance::Outcome::Unreachable: {
+        // Not taken for hung: the running copy and the order it holds stay.
+        const qint64 pid = m_instanceGuard->holder();
+        msgbox::show("既に起動しているTarvoni!"
+                         + (pid > 0 ? "（プロセス番号 " + QString::number(pid) + "）" : QString())
+                         + "と連絡が取れない為、起動出来ません。\n起動中のTarvoni!は終了させていません。そちらの画面を使用して下さい。",
+                     Style::Exclamation, QString(), this);
+        m_mustExit = true;
+        return;
+    }
     case singleinstance::Outcome::Failed:
         msgbox::show("Failure", Style::Critical, QString(), this);
         m_mustExit = true;

@@ -1,7 +1,8 @@
 // A second start in the same program folder, against a real first copy in
 // another process: a copy that answers comes to the front and keeps running,
 // also while its screens' thread waits on the database or another peer
-// sends nothing; a hung one (stopped) is ended; a stale lock is taken over.
+// sends nothing; a hung one (stopped) is ended; one that cannot be reached
+// is left running; a stale lock is taken over.
 // The running copy's socket, poked by plain peers: only the user can reach
 // it, and a peer that sends nothing or garbage is answered with nothing.
 #include "fixtures/Child.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -238,6 +240,55 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
+// The first copy could not listen: its socket's path is taken by a folder,
+// or too long for a socket address. A second start cannot reach it, so it
+// is no copy proven hung: it keeps running with its lock, and the second
+// start, and every later one, says so and ends.
+TEST_F(SecondStartTest, ACopyThatCannotBeReachedIsLeftRunningAndEachLaterStartSaysSo)
+{
+    QTemporaryDir runtime;
+    const QString deep = runtime.path() + "/" + QString(110, 'r');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    for (const char* what : {"a folder at the socket's path", "a socket path too long"}) {
+        SCOPED_TRACE(what);
+        const bool folderThere = std::strcmp(what, "a folder at the socket's path") == 0;
+        if (!folderThere)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        const QString socket = singleinstance::Guard(file("Tarvoni.lock")).socketPath();
+        if (folderThere)
+            ASSERT_TRUE(QDir().mkpath(socket));
+        startFirstCopy();
+        for (int start = 0; start < 2; ++start) {
+            FrmStart* f = FrmStart::instance();
+            EXPECT_TRUE(f->mustExit());
+            ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
+            const QString text = msgbox::shown()[0].text;
+            EXPECT_TRUE(text.contains("連絡が取れない")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::number(first.processId()))) << text.toStdString();
+            FrmStart::unload();
+            forms::flushUnloaded();
+            msgbox::clearShown();
+            EXPECT_EQ(first.state(), QProcess::Running);
+            // Its lock stays, naming it.
+            QFile lock(file("Tarvoni.lock"));
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lock.readLine().trimmed().toLongLong(), first.processId());
+        }
+        first.kill();
+        first.waitForFinished(5000);
+        QDir(socket).removeRecursively();
+        QFile::remove(file("ready"));
+    }
+}
+
 TEST_F(SecondStartTest, AnEmptyOrGarbledLockWithoutAProgramIsTakenOver)
 {
     // The last: a lock left by a copy that is gone, naming a process that
@@ -293,7 +344,8 @@ TEST(SingleInstance, TheSocketReplacesALeftOneIsTheUsersAloneAndGoesWithTheCopy)
     struct stat at;
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &at), 0);
     EXPECT_TRUE(S_ISSOCK(at.st_mode));
-    EXPECT_EQ(at.st_mode & 0777, 0600u);
+    EXPECT_EQ(at.st_mode & 077, 0u);
+    EXPECT_EQ(at.st_mode & 0600, 0600u);
     EXPECT_EQ(at.st_uid, ::getuid());
     Peer peer(path);
     ASSERT_TRUE(peer.connected());
@@ -338,16 +390,17 @@ TEST(SingleInstance, PeersThatSendGarbageOrNothingAreAnsweredWithNothingAndHoldU
     EXPECT_TRUE(closed);
 }
 
-// A temporary folder so deep that the socket's path does not fit in a
-// socket address: the copy runs without answering other starts, and says so.
+// A runtime folder so deep that the socket's path does not fit in a socket
+// address: the copy runs without answering other starts, and says so.
 TEST(SingleInstance, ASocketPathTooLongIsALoggedFailureToListen)
 {
     QTemporaryDir program;
-    QTemporaryDir temp;
-    const QString deep = temp.path() + "/" + QString(110, 'd');
+    QTemporaryDir runtime;
+    const QString deep = runtime.path() + "/" + QString(110, 'd');
     ASSERT_TRUE(QDir().mkpath(deep));
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     logging::install(program.path());
     {
         singleinstance::Guard guard(program.filePath("Tarvoni.lock"));
@@ -358,10 +411,10 @@ TEST(SingleInstance, ASocketPathTooLongIsALoggedFailureToListen)
     QFile log(logging::logFile());
     const QByteArray records = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     logging::uninstall();
-    if (oldTemp.isNull())
-        qunsetenv("TMPDIR");
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
     else
-        qputenv("TMPDIR", oldTemp);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     EXPECT_EQ(records.count("cannot listen for other starts"), 1) << records.constData();
     EXPECT_TRUE(records.contains("too long")) << records.constData();
 }
