@@ -58,15 +58,16 @@ protected:
         return f;
     }
 
-    // Processes events until a window holds the slot.
-    FrmCall* waitForWindow(int slot) const
+    // Processes events until a window holds the slot, however long a busy
+    // machine takes (limitMs only bounds a test that fails).
+    FrmCall* waitForWindow(int slot, int limitMs = 60000) const
     {
-        (void)QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, limitMs);
         return FrmCall::inSlot(slot);
     }
     bool waitForMessages(int n) const
     {
-        return QTest::qWaitFor([n] { return msgbox::shown().size() >= n; }, 3000);
+        return QTest::qWaitFor([n] { return msgbox::shown().size() >= n; }, 60000);
     }
     // Calls typed into the main menu's number box.
     void type(const QString& number)
@@ -176,7 +177,8 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
             QTest::qWait(40);
             pty.write(c.second);
             withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
-            (void)waitForWindow(0);
+            // Only settles a try that is made again.
+            (void)waitForWindow(0, withinQuietInterval ? 0 : 3000);
         }
         ASSERT_TRUE(withinQuietInterval) << "the machine never let two pieces follow each other closely";
         FrmCall* w = waitForWindow(0);
@@ -227,7 +229,8 @@ TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
             QTest::qWait(40);
             pty.write(c.call);
             withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
-            (void)waitForWindow(0);
+            // Only settles a try that is made again.
+            (void)waitForWindow(0, withinQuietInterval ? 0 : 3000);
         }
         ASSERT_TRUE(withinQuietInterval) << "the machine never let the call follow the noise closely";
         expectOneCallShownAndLogged(c.number, c.name, ++rows);

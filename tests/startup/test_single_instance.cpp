@@ -231,6 +231,15 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
 {
     startFirstCopy();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    // The stop takes effect a moment later: the second start begins once
+    // the first copy is stopped.
+    const QString stat = QString("/proc/%1/stat").arg(first.processId());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&stat] {
+            QFile f(stat);
+            return f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T";
+        },
+        30000));
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
     ASSERT_EQ(msgbox::shown().size(), 1);
