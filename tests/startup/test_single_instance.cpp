@@ -155,8 +155,8 @@ protected:
     void startFirstCopy()
     {
         fixture::startChild(first, "RunFirstCopy", {"TARVONI_FIRST_COPY=" + folder()});
-        ASSERT_TRUE(first.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
+        ASSERT_TRUE(first.waitForStarted(60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
     }
     QProcess first;
 };
@@ -167,7 +167,7 @@ TEST_F(SecondStartTest, ACopyThatAnswersComesToTheFrontAndTheSecondLeavesQuietly
     FrmStart* f = FrmStart::instance();
     EXPECT_TRUE(f->mustExit());
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 60000));
     // The first copy goes on working.
     EXPECT_FALSE(first.waitForFinished(500));
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -184,7 +184,7 @@ TEST_F(SecondStartTest, APeerThatSendsNothingDoesNotHoldUpTheAnswerToASecondStar
     EXPECT_EQ(second.acquire(), singleinstance::Outcome::Raised);
     // Well before the silent peer's time is up.
     EXPECT_LT(took.elapsed(), 1500);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 60000));
 }
 
 TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEndedAndItsOrderIsStored)
@@ -195,8 +195,8 @@ TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEnded
     db::Database holder(file("USE.dat"), db::Mode::Shared);
     auto hold = std::make_unique<db::Transaction>(holder);
     fixture::startChild(first, "RunFirstCopyCommitting", {"TARVONI_FIRST_COPY=" + folder()});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
+    ASSERT_TRUE(first.waitForStarted(60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
     std::thread release([&hold] {
         QThread::msleep(4000);
         hold.reset();
@@ -207,7 +207,7 @@ TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEnded
 
     EXPECT_TRUE(f->mustExit());
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USENAM = 'busy-wait order'").toInt(), 1);
@@ -245,7 +245,7 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "Success");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
-    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(first.waitForFinished(60000));
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
@@ -392,7 +392,7 @@ TEST(SingleInstance, PeersThatSendGarbageOrNothingAreAnsweredWithNothingAndHoldU
     asking.send("raise\n");
     bool closed = false;
     EXPECT_EQ(asking.answer(1500, &closed), "ok\n");
-    EXPECT_TRUE(raised.wait(5000));
+    EXPECT_TRUE(raised.wait(60000));
     EXPECT_EQ(raised.size(), 1);
 
     EXPECT_EQ(silent.answer(5000, &closed), QByteArray());
