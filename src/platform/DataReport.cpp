@@ -1,7 +1,6 @@
 #include "platform/DataReport.h"
 
 #include "platform/PdfTextMap.h"
-#include "platform/printer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -106,13 +105,6 @@ void paint(QPainter& p, double unitsPerPoint, const Design& design, const QVecto
     top += design.reportFooter.height;
     band(design.pageFooter, top, nullptr);
     p.restore();
-}
-
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt)
-{
-    printer::Job job(design.name, paperPoints(design, int(rows.size())));
-    paint(job.painter(), job.unitsPerPoint(), design, rows, printedAt);
-    job.finish();
 }
 
 } // namespace datareport

@@ -60,8 +60,4 @@ QSizeF paperPoints(const Design& design, int rows);
 void paint(QPainter& painter, double unitsPerPoint, const Design& design, const QVector<Row>& rows,
            const QDateTime& printedAt);
 
-// Prints the report at once on the default printer (a PDF file in print/ of
-// the program folder where none is installed). Throws printer::Error.
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt);
-
 } // namespace datareport

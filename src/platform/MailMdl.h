@@ -4,7 +4,7 @@
 // user-interface thread and reports back once they are all done.
 #pragma once
 
-#include "platform/msgbox.h"
+#include "platform/msgstyle.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

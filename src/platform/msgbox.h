@@ -2,6 +2,8 @@
 // test can answer them from a script and read what was shown.
 #pragma once
 
+#include "platform/msgstyle.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,7 +13,6 @@ class QWidget;
 
 namespace msgbox {
 
-enum class Style { OkOnly, Information, Exclamation, Critical, YesNo, YesNoQuestion, OkCancel, YesNoCancelQuestion };
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // Titles and texts the screens' boxes share.

@@ -6,24 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 Q_LOGGING_CATEGORY(lcInstance, "tarvoni.instance")
 
@@ -36,277 +30,39 @@ const QByteArray kRaised = "ok\n";
 // How long the answering thread waits for one peer's line.
 constexpr int kPeerMs = 2000;
 // The longest line read from a peer: a request is a few bytes.
-constexpr qsizetype kLineMax = 64;
-// Peers served at once; more wait in the listening queue.
-constexpr size_t kMaxPeers = 16;
+constexpr qint64 kLineMax = 64;
 // How often a start tries again to reach a copy that does not listen yet.
 constexpr qint64 kRetryMs = 100;
+// How long an ended copy has to go before it is killed, and to let go of
+// the lock after that.
+constexpr int kTermMs = 3000;
+constexpr int kGoneMs = 5000;
 
-// A file descriptor, closed when it goes.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// The address of the socket file at path; false when the path does not fit
-// in one (it is never cut short).
-bool socketAddress(const QByteArray& path, sockaddr_un* address)
+// Whether the path fits in a socket address (it is never cut short).
+bool fitsSocketAddress(const QString& path)
 {
-    *address = {};
-    address->sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof(address->sun_path))
-        return false;
-    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
-
-// A connection to the socket at path, made at once or not at all (nobody
-// listens there, or the listening queue is full).
-Fd connectOnce(const QByteArray& path)
-{
-    sockaddr_un address;
-    if (!socketAddress(path, &address))
-        return {};
-    Fd s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!s.valid() || ::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return {};
-    return s;
-}
-
-void pauseBefore(const QDeadlineTimer& deadline)
-{
-    QThread::msleep(unsigned(qBound(qint64(1), deadline.remainingTime(), kRetryMs)));
-}
-
-// A connection made before the deadline, trying every kRetryMs.
-Fd connectBefore(const QByteArray& path, const QDeadlineTimer& deadline)
-{
-    for (;;) {
-        if (Fd s = connectOnce(path); s.valid())
-            return s;
-        if (deadline.hasExpired())
-            return {};
-        pauseBefore(deadline);
-    }
-}
-
-enum class Read {
-    Line,  // the line is whole: up to and with its first newline
-    More,  // no newline yet
-    Ended  // the peer closed or failed, or sent kLineMax bytes without a newline
-};
-
-// Adds what the peer has sent to line, never more than kLineMax bytes in all.
-Read readSome(int fd, QByteArray* line)
-{
-    char buffer[kLineMax];
-    const ssize_t n = ::recv(fd, buffer, size_t(kLineMax - line->size()), 0);
-    if (n < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Read::More : Read::Ended;
-    if (n == 0)
-        return Read::Ended;
-    line->append(buffer, n);
-    const qsizetype end = line->indexOf('\n');
-    if (end >= 0) {
-        line->truncate(end + 1);
-        return Read::Line;
-    }
-    return line->size() >= kLineMax ? Read::Ended : Read::More;
-}
-
-bool sendAll(int fd, const QByteArray& data)
-{
-    return ::send(fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL) == data.size();
-}
-
-// Sends the request and reads the answer's line until the deadline; More
-// when the peer stays silent until then.
-Read exchange(int fd, const QByteArray& request, QByteArray* answer, const QDeadlineTimer& deadline)
-{
-    if (!sendAll(fd, request))
-        return Read::Ended;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int n = ::poll(&p, 1, int(qMax(qint64(0), deadline.remainingTime())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Read::Ended;
-        if (n == 0)
-            return Read::More;
-        if (const Read r = readSome(fd, answer); r != Read::More)
-            return r;
-    }
-}
-
-// True when no process holds the lock file's native lock: a live copy keeps
-// it locked for as long as it runs. A file that cannot be opened is judged
-// by whether a copy listens on the folder's socket.
-bool nobodyHolds(const QString& path, const QString& socketPath)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return !connectBefore(QFile::encodeName(socketPath), QDeadlineTimer(500)).valid();
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-}
-
-bool alive(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == 0;
+    return size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
 }
 
 } // namespace
 
-// The lock file: made exclusively, holding the owner's process number,
-// program name and host, one a line, and kept under the file's native lock
-// for as long as the owner runs. A file whose native lock nobody holds is
-// stale. The contents are not forced to the disk: they only have to outlast
-// the owner's run, and a copy that finds them lost after a power cut takes
-// the lock over as stale.
-class LockFile {
-public:
-    enum Error { NoError, LockFailedError, PermissionError, UnknownError };
-
-    explicit LockFile(const QString& path) : m_path(path), m_native(QFile::encodeName(path)) {}
-    ~LockFile()
-    {
-        if (m_fd < 0)
-            return;
-        // Removed while still locked, so no other start sees it ownerless.
-        ::unlink(m_native.constData());
-        ::close(m_fd);
-    }
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-
-    // Takes the lock, trying again for up to timeoutMs while another holds
-    // it; a stale file is removed and the lock taken.
-    bool tryLock(int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            if (attempt())
-                return true;
-            if (m_error != LockFailedError || deadline.hasExpired())
-                return false;
-            QThread::msleep(unsigned(qBound(qint64(1), deadline.remainingTime(), qint64(20))));
-        }
-    }
-    Error error() const { return m_error; }
-    // The owner as the file names it; false when the file cannot be read or
-    // does not name a process.
-    bool getLockInfo(qint64* pid, QString* host, QString* app) const
-    {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QList<QByteArray> lines = f.read(4096).split('\n');
-        if (lines.size() < 3)
-            return false;
-        bool ok = false;
-        const qint64 n = lines[0].toLongLong(&ok);
-        if (!ok || n <= 0)
-            return false;
-        *pid = n;
-        *app = QString::fromUtf8(lines[1]);
-        *host = QString::fromUtf8(lines[2]);
-        return true;
-    }
-    // Removes the file when no process holds its native lock.
-    bool removeStaleLockFile()
-    {
-        const int fd = ::open(m_native.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT;
-        // Held while the file goes, so a start that opened it meanwhile
-        // finds it held and does not remove a new owner's file.
-        const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(m_native.constData()) == 0;
-        ::close(fd);
-        return stale;
-    }
-
-private:
-    bool attempt()
-    {
-        const int fd = ::open(m_native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST) {
-                m_error = errno == EACCES || errno == EROFS || errno == ENOENT || errno == EPERM ? PermissionError
-                                                                                                : UnknownError;
-                return false;
-            }
-            m_error = LockFailedError;
-            // A file nobody holds is taken over at once.
-            return removeStaleLockFile() && attempt();
-        }
-        // The native lock fails only where the file system has none; the
-        // file itself still keeps other starts out.
-        (void)::flock(fd, LOCK_EX | LOCK_NB);
-        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-                                 + QCoreApplication::applicationName().toUtf8() + '\n'
-                                 + QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::write(fd, owner.constData(), size_t(owner.size())) != owner.size()) {
-            ::unlink(m_native.constData());
-            ::close(fd);
-            m_error = UnknownError;
-            return false;
-        }
-        m_fd = fd;
-        m_error = NoError;
-        return true;
-    }
-
-    QString m_path;
-    QByteArray m_native;
-    int m_fd = -1;
-    Error m_error = NoError;
-};
-
 // Answers other starts on a thread of its own: the screens' thread may be
 // held for seconds (a commit waiting for a file another counter holds, a long
 // report, a modal box), and a second start must not take that for a hung copy.
-// The thread waits in poll() on the listening socket, the peers and a wake-up
-// counter that ends it. Each peer has kPeerMs to send its line, and peers are
-// served side by side, so one that sends nothing holds up no other. The
-// request to come to the front is handed to the guard's thread.
+// Each peer has kPeerMs to send its line and is served as its bytes come, so
+// one that sends nothing holds up no other. The request to come to the front
+// is handed to the guard's thread.
 class Answerer {
 public:
-    explicit Answerer(Guard* guard) : m_guard(guard) {}
+    explicit Answerer(Guard* guard) : m_guard(guard) { m_thread.setObjectName("tarvoni.instance"); }
     ~Answerer()
     {
-        if (m_thread.joinable()) {
-            const quint64 one = 1;
-            (void)::write(m_wake.get(), &one, sizeof one);
-            m_thread.join();
-        }
-        // The file goes only while it is still the one this copy made.
-        struct stat at;
-        if (m_made && ::lstat(m_path.constData(), &at) == 0 && at.st_dev == m_device && at.st_ino == m_inode)
-            ::unlink(m_path.constData());
+        if (!m_thread.isRunning())
+            return;
+        // The server closes (and removes its socket file) on its own thread.
+        QMetaObject::invokeMethod(m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
     }
     Answerer(const Answerer&) = delete;
     Answerer& operator=(const Answerer&) = delete;
@@ -314,127 +70,86 @@ public:
     // Listens at path and starts answering; false, logged, when it cannot.
     bool listen(const QString& path)
     {
-        m_path = QFile::encodeName(path);
-        sockaddr_un address;
-        if (!socketAddress(m_path, &address)) {
+        if (path.isEmpty()) {
+            qCWarning(lcInstance) << "cannot listen for other starts: the user has no runtime folder";
+            return false;
+        }
+        if (!fitsSocketAddress(path)) {
             qCWarning(lcInstance) << "cannot listen for other starts: the socket's path is too long:" << path;
             return false;
         }
-        m_server = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        m_wake = Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        if (!m_server.valid() || !m_wake.valid())
-            return failed(path);
-        // Only the holder of the lock listens, so a socket left by a crashed
-        // copy is ours to remove; anything else at the path stays.
-        struct stat at;
-        if (::lstat(m_path.constData(), &at) == 0 && S_ISSOCK(at.st_mode))
-            ::unlink(m_path.constData());
-        // bind() makes the file with the socket's own mode less the umask:
-        // from its first moment no other user can connect.
-        if (::fchmod(m_server.get(), S_IRUSR | S_IWUSR) != 0
-            || ::bind(m_server.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return failed(path);
-        m_made = ::lstat(m_path.constData(), &at) == 0;
-        m_device = at.st_dev;
-        m_inode = at.st_ino;
-        if (!m_made || ::listen(m_server.get(), SOMAXCONN) != 0)
-            return failed(path);
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error& e) {
-            qCWarning(lcInstance) << "cannot listen for other starts:" << path << e.what();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    struct Peer {
-        Fd fd;
-        QByteArray line;
-        QDeadlineTimer deadline;
-    };
-
-    bool failed(const QString& path)
-    {
-        qCWarning(lcInstance) << "cannot listen for other starts:" << path << qt_error_string(errno);
+        m_thread.start();
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        QString why;
+        QMetaObject::invokeMethod(
+            m_context,
+            [&] {
+                // Only the holder of the lock listens, so what a crashed copy
+                // left at the path is ours to remove (a folder stays).
+                QLocalServer::removeServer(path);
+                auto* server = new QLocalServer(m_context);
+                // Made in a private folder, given the user's access alone and
+                // moved into place: from its first moment no other user can
+                // connect.
+                server->setSocketOptions(QLocalServer::UserAccessOption);
+                if (!server->listen(path)) {
+                    why = server->errorString();
+                    delete server;
+                    return;
+                }
+                QObject::connect(server, &QLocalServer::newConnection, server, [this, server] { take(server); });
+            },
+            Qt::BlockingQueuedConnection);
+        if (why.isEmpty())
+            return true;
+        qCWarning(lcInstance).noquote() << "cannot listen for other starts:" << path << why;
+        QMetaObject::invokeMethod(m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
         return false;
     }
 
-    // Runs on the answering thread until the wake-up counter is written.
-    void run()
+private:
+    // Runs on the answering thread.
+    void take(QLocalServer* server)
     {
-        std::vector<Peer> peers;
-        std::vector<pollfd> polled;
-        // Set when accepting fails for want of descriptors or memory, so the
-        // thread does not spin on a queue it cannot take from.
-        QDeadlineTimer acceptPause;
-        for (;;) {
-            const bool accepting = peers.size() < kMaxPeers && acceptPause.hasExpired();
-            polled.clear();
-            polled.push_back({m_wake.get(), POLLIN, 0});
-            polled.push_back({m_server.get(), short(accepting ? POLLIN : 0), 0});
-            qint64 timeout = acceptPause.hasExpired() ? -1 : acceptPause.remainingTime();
-            for (const Peer& peer : peers) {
-                polled.push_back({peer.fd.get(), POLLIN, 0});
-                const qint64 left = peer.deadline.remainingTime();
-                timeout = timeout < 0 ? left : qMin(timeout, left);
-            }
-            if (::poll(polled.data(), nfds_t(polled.size()), int(timeout)) < 0) {
-                if (errno == EINTR)
-                    continue;
-                qCWarning(lcInstance) << "stopped answering other starts:" << qt_error_string(errno);
-                return;
-            }
-            if (polled[0].revents != 0)
-                return;
-            for (size_t i = peers.size(); i-- > 0;) {
-                const bool done = polled[i + 2].revents != 0 ? answer(peers[i]) : peers[i].deadline.hasExpired();
-                if (done)
-                    peers.erase(peers.begin() + qsizetype(i));
-            }
-            if ((polled[1].revents & POLLIN) == 0)
-                continue;
-            while (peers.size() < kMaxPeers) {
-                Fd s(::accept4(m_server.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-                if (!s.valid()) {
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                        acceptPause.setRemainingTime(kRetryMs);
-                    break;
-                }
-                peers.push_back({std::move(s), {}, QDeadlineTimer(kPeerMs)});
-            }
+        while (QLocalSocket* peer = server->nextPendingConnection()) {
+            QTimer::singleShot(kPeerMs, peer, [peer] { drop(peer); });
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { answer(peer); });
+            answer(peer);
         }
     }
 
-    // Reads what the peer sent and answers a whole line; true when the
-    // peer is done with: answered, closed, or out of time.
-    bool answer(Peer& peer)
+    static void drop(QLocalSocket* peer)
     {
-        switch (readSome(peer.fd.get(), &peer.line)) {
-        case Read::More:
-            return peer.deadline.hasExpired();
-        case Read::Ended:
-            return true;
-        case Read::Line:
-            break;
+        peer->abort();
+        peer->deleteLater();
+    }
+
+    // Answers a whole line; a peer that sends more than a request's length
+    // without one is dropped.
+    void answer(QLocalSocket* peer)
+    {
+        if (!peer->canReadLine()) {
+            if (peer->bytesAvailable() >= kLineMax)
+                drop(peer);
+            return;
         }
-        if (peer.line == kRaise) {
-            (void)sendAll(peer.fd.get(), kRaised);
+        const QByteArray line = peer->readLine(kLineMax + 1);
+        if (line == kRaise) {
+            peer->write(kRaised);
             Guard* guard = m_guard;
             QMetaObject::invokeMethod(guard, [guard] { emit guard->raiseRequested(); }, Qt::QueuedConnection);
         }
-        return true;
+        // Closes once the answer is written.
+        peer->disconnectFromServer();
     }
 
     Guard* m_guard;
-    QByteArray m_path;
-    Fd m_server;
-    Fd m_wake;
-    bool m_made = false;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
-    std::thread m_thread;
+    QThread m_thread;
+    QObject* m_context = nullptr; // lives on m_thread, with the server and its peers
 };
 
 bool processRunsExecutable(qint64 pid, const QString& exePath)
@@ -447,8 +162,10 @@ bool processRunsExecutable(qint64 pid, const QString& exePath)
     return QFileInfo(link).canonicalFilePath() == QFileInfo(exePath).canonicalFilePath();
 }
 
-Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_unique<LockFile>(lockPath))
+Guard::Guard(const QString& lockPath) : m_lockPath(lockPath), m_lock(std::make_unique<QLockFile>(lockPath))
 {
+    // Only a lock whose owner is gone is stale, however old it is.
+    m_lock->setStaleLockTime(0);
 }
 
 Guard::~Guard()
@@ -472,28 +189,25 @@ QString Guard::serverName() const
 
 QString Guard::socketPath() const
 {
-    // Where local sockets of a bare name have always been made, so starts of
-    // earlier and later builds find each other.
-    return QDir::tempPath() + "/" + serverName();
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : runtime + "/" + serverName();
 }
 
 bool Guard::takeLock()
 {
+    // QLockFile takes over a lock whose owner is gone by itself.
     if (m_lock->tryLock(0))
         return true;
-    if (m_lock->error() != LockFile::LockFailedError)
+    if (m_lock->error() != QLockFile::LockFailedError)
         return false;
-    // An empty or garbled lock file tells no owner; it is stale when no
-    // process holds it.
-    qint64 pid = 0;
-    QString host, app;
-    if (!m_lock->getLockInfo(&pid, &host, &app) && nobodyHolds(m_lockPath, socketPath())) {
-        qCWarning(lcInstance) << "taking over a lock file without a live owner:" << m_lockPath;
-        m_lock->removeStaleLockFile();
-        QFile::remove(m_lockPath);
-        return m_lock->tryLock(0);
-    }
-    return false;
+    // A file whose native lock no process holds is stale whatever it names
+    // (empty, garbled, a process that is not its owner): every live copy
+    // keeps that lock for as long as it runs, and removeStaleLockFile()
+    // removes the file only when it can take it.
+    if (!m_lock->removeStaleLockFile())
+        return false;
+    qCWarning(lcInstance) << "took over a lock file that no live copy held:" << m_lockPath;
+    return m_lock->tryLock(0);
 }
 
 void Guard::listen()
@@ -507,45 +221,61 @@ void Guard::listen()
         m_answerer = std::move(answerer);
 }
 
-bool Guard::askToRaise()
+Guard::Answer Guard::askToRaise()
 {
-    const QDeadlineTimer deadline(kAnswerMs);
-    const QByteArray path = QFile::encodeName(socketPath());
+    const QString path = socketPath();
+    if (path.isEmpty() || !fitsSocketAddress(path))
+        return Answer::NotReached;
     // A copy that has just taken the lock may not listen yet: keep trying
-    // until the deadline.
+    // for a while.
+    const QDeadlineTimer reachBy(kReachMs);
     for (;;) {
-        const Fd s = connectBefore(path, deadline);
-        if (!s.valid())
-            return false;
-        QByteArray answer;
-        switch (exchange(s.get(), kRaise, &answer, deadline)) {
-        case Read::Line:
-            return answer == kRaised;
-        case Read::More:
-            return false; // connected but silent until the deadline: hung
-        case Read::Ended:
-            break; // closed without an answer: ask again
+        QLocalSocket s;
+        s.connectToServer(path);
+        if (s.waitForConnected(int(qMax(qint64(1), reachBy.remainingTime())))) {
+            // Accepted: from now on silence means the copy is hung.
+            const QDeadlineTimer answerBy(kAnswerMs);
+            s.write(kRaise);
+            (void)s.waitForBytesWritten(int(qMax(qint64(1), answerBy.remainingTime())));
+            while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired())
+                (void)s.waitForReadyRead(int(qMax(qint64(1), answerBy.remainingTime())));
+            if (s.canReadLine())
+                // Anything but the answer comes from something that is not
+                // this program: not hung, and not to be ended.
+                return s.readLine(kLineMax + 1) == kRaised ? Answer::Raised : Answer::NotReached;
+            if (s.state() == QLocalSocket::ConnectedState)
+                return Answer::Silent;
+            // Closed without an answer: ask again.
         }
-        if (deadline.hasExpired())
-            return false;
-        pauseBefore(deadline);
+        if (reachBy.hasExpired())
+            return Answer::NotReached;
+        QThread::msleep(unsigned(qBound(qint64(1), reachBy.remainingTime(), kRetryMs)));
     }
 }
 
 bool Guard::endProcess(qint64 pid)
 {
-    qCWarning(lcInstance) << "ending a copy that does not answer, pid" << pid;
-    if (::kill(pid_t(pid), SIGTERM) != 0)
+    qCWarning(lcInstance) << "ending a copy that took the connection and did not answer, pid" << pid;
+    if (::kill(pid_t(pid), SIGTERM) != 0) {
+        const int error = errno;
+        qCWarning(lcInstance).noquote() << "cannot end pid" << pid << ":" << qt_error_string(error);
         return false;
+    }
     // A stopped copy takes the signal only once it runs again.
     ::kill(pid_t(pid), SIGCONT);
-    for (int i = 0; i < 50; ++i) {
-        if (m_lock->tryLock(100))
+    const QDeadlineTimer killBy(kTermMs);
+    const QDeadlineTimer giveUpBy(kTermMs + kGoneMs);
+    bool killed = false;
+    while (!giveUpBy.hasExpired()) {
+        // Once the copy has gone nobody holds the native lock: its file is
+        // stale then, even while the copy is not yet reaped.
+        if (m_lock->tryLock(0) || (m_lock->removeStaleLockFile() && m_lock->tryLock(0)))
             return true;
-        if (!alive(pid))
-            m_lock->removeStaleLockFile();
-        else if (i == 30)
+        if (!killed && killBy.hasExpired()) {
             ::kill(pid_t(pid), SIGKILL);
+            killed = true;
+        }
+        QThread::msleep(unsigned(kRetryMs));
     }
     return false;
 }
@@ -563,22 +293,30 @@ Outcome Guard::acquire()
         listen();
         return Outcome::Alone;
     }
-    if (m_lock->error() == LockFile::PermissionError || m_lock->error() == LockFile::UnknownError) {
-        qCWarning(lcInstance) << "cannot make the lock file" << m_lockPath;
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        const int error = ::access(QFile::encodeName(folder()).constData(), W_OK) == 0 ? 0 : errno;
+        qCWarning(lcInstance).noquote() << "cannot make the lock file" << m_lockPath << ":"
+                                        << (error ? qt_error_string(error) : QString("error %1").arg(m_lock->error()));
         return Outcome::FolderNotWritable;
     }
     m_previous = true;
     qint64 pid = 0;
     QString host, app;
     const bool known = m_lock->getLockInfo(&pid, &host, &app);
+    m_holder = known ? pid : 0;
     // The lock of this very process is no other copy to ask.
     if (known && pid == QCoreApplication::applicationPid())
         return Outcome::Failed;
-    if (askToRaise())
+    switch (askToRaise()) {
+    case Answer::Raised:
         return Outcome::Raised;
-    if (!known)
-        return Outcome::Failed;
-    if (host != QSysInfo::machineHostName() || pid == QCoreApplication::applicationPid()
+    case Answer::NotReached:
+        qCWarning(lcInstance) << "a running copy holds the lock but cannot be reached; it is left alone, pid" << pid;
+        return Outcome::Unreachable;
+    case Answer::Silent:
+        break;
+    }
+    if (!known || host != QSysInfo::machineHostName()
         || !processRunsExecutable(pid, QCoreApplication::applicationFilePath()))
         return Outcome::Failed;
     if (!endProcess(pid))

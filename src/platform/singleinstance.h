@@ -1,27 +1,32 @@
-// One running copy per program folder, kept with a lock file. A second start
-// first asks the running copy, over a local socket named after the program
-// folder, to come to the front: it sends "raise\n" and the running copy
-// answers "ok\n". The running copy answers from a thread of its own, so it
-// answers whatever its screens are doing (a commit waiting for a busy file, a
-// long report, a modal box), and a peer that sends nothing or something else
-// holds up no other start. Only a copy that does not answer in time (hung or
-// stopped) is ended, and only when the lock file proves that it is this
-// program (same host, and the process runs this very executable). A lock not
-// held by a live copy is stale and taken over.
+// One running copy per program folder, kept with a lock file (QLockFile). A
+// second start first asks the running copy, over a local socket in the
+// user's runtime folder that only the user can reach, to come to the front:
+// it sends "raise\n" and the running copy answers "ok\n". The running copy
+// answers from a thread of its own, so it answers whatever its screens are
+// doing (a commit waiting for a busy file, a long report, a modal box), and a
+// peer that sends nothing or something else holds up no other start.
+//
+// Only a copy that accepted the connection and then did not answer in time
+// (hung or stopped) is ended, and only when the lock file proves that it is
+// this program (same host, and the process runs this very executable). A
+// copy that cannot be reached at all (it could not listen) is left alone:
+// the second start says so and ends. A lock not held by a live copy is stale
+// and taken over; no start removes a lock file it has not found stale.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
-namespace singleinstance {
+class QLockFile;
 
-class LockFile;
+namespace singleinstance {
 
 enum class Outcome {
     Alone,             // no other copy: the lock is ours
     Raised,            // a running copy answered and comes to the front; this copy must not run
     EndedEarlier,      // a hung earlier copy was ended and the lock is ours
+    Unreachable,       // a running copy holds the lock but cannot be reached; it is left alone and this copy must not run
     Failed,            // another copy holds the lock and could not be ended
     FolderNotWritable, // the lock file cannot be made in the program folder
     LockNotAFile       // something other than a file (a folder) stands at the lock file's path
@@ -32,8 +37,12 @@ class Answerer;
 class Guard : public QObject {
     Q_OBJECT
 public:
-    // How long a running copy has to answer before it counts as hung.
+    // How long a running copy has to answer a connection it accepted before
+    // it counts as hung.
     static constexpr int kAnswerMs = 10000;
+    // How long a second start tries to reach a running copy, which may have
+    // taken the lock a moment ago and not listen yet.
+    static constexpr int kReachMs = 5000;
 
     explicit Guard(const QString& lockPath);
     ~Guard() override;
@@ -41,13 +50,15 @@ public:
     // hung one when it is verifiably this program.
     Outcome acquire();
     bool previousInstance() const { return m_previous; }
+    // The process that holds the lock as its file names it; 0 when unknown.
+    qint64 holder() const { return m_holder; }
     // The folder the lock file lives in.
     QString folder() const;
     QString lockPath() const { return m_lockPath; }
     // The local socket a running copy of this folder listens on.
     QString serverName() const;
-    // The socket's file: serverName() in the temporary folder. Only the
-    // user can connect to it.
+    // The socket's file: serverName() in the user's runtime folder; empty
+    // when the user has none.
     QString socketPath() const;
 
 signals:
@@ -55,16 +66,19 @@ signals:
     void raiseRequested();
 
 private:
+    enum class Answer { Raised, Silent, NotReached };
+
     bool takeLock();
-    bool askToRaise();
+    Answer askToRaise();
     bool endProcess(qint64 pid);
     void listen();
 
     QString m_lockPath;
-    std::unique_ptr<LockFile> m_lock;
+    std::unique_ptr<QLockFile> m_lock;
     // Answers other starts on a thread of its own while this copy runs.
     std::unique_ptr<Answerer> m_answerer;
     bool m_previous = false;
+    qint64 m_holder = 0;
 };
 
 // True when pid runs the executable exePath (compared through /proc).

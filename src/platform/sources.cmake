@@ -1,6 +1,7 @@
 # Sources of src/platform. Logic needs no widget and goes to tarvoni_logic;
 # forms and widget helpers go to tarvoni_forms.
 tarvoni_logic_sources(platform
+  DataReport.cpp
   DataReport.h
   FlexRows.cpp
   FlexRows.h
@@ -31,7 +32,7 @@ tarvoni_logic_sources(platform
   log.h
   mail.cpp
   mail.h
-  msgbox.h
+  msgstyle.h
   paths.cpp
   paths.h
   phone.cpp
@@ -46,7 +47,8 @@ tarvoni_logic_sources(platform
 tarvoni_forms_sources(platform
   ChartView.cpp
   ChartView.h
-  DataReport.cpp
+  DataReportPrint.cpp
+  DataReportPrint.h
   FlexGrid.cpp
   FlexGrid.h
   FlexList.cpp
@@ -63,6 +65,7 @@ tarvoni_forms_sources(platform
   fitstyle.cpp
   fitstyle.h
   msgbox.cpp
+  msgbox.h
   printer.cpp
   printer.h
   printsetup.cpp

@@ -1,6 +1,7 @@
 #include "reports/FrmNIPP1.h"
 
 #include "platform/clock.h"
+#include "platform/DataReportPrint.h"
 #include "platform/controls.h"
 #include "platform/fitstyle.h"
 #include "platform/log.h"

@@ -3,6 +3,7 @@
 #include "customer_panel/CallerWords.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -128,6 +129,19 @@ int readingScore(const QString& model, const QString& line)
     return r.ok() ? int(r.number.size()) : -1;
 }
 
+QVector<qsizetype> lineStarts(const QString& model, const QString& text)
+{
+    static const QRegularExpression v30Slim(QStringLiteral("(?<![A-Z])[A-Z]+ "));
+    static const QRegularExpression fsA01(QStringLiteral("(?<![A-Z])[A-Z]*\\[CID:"));
+    const QRegularExpression* start = model == kModelV30Slim ? &v30Slim : model == kModelFsA01 ? &fsA01 : nullptr;
+    QVector<qsizetype> out;
+    if (!start)
+        return out;
+    for (auto it = start->globalMatch(text); it.hasNext();)
+        out.append(it.next().capturedStart());
+    return out;
+}
+
 } // namespace callerid
 
 CallerIdLineAssembler::CallerIdLineAssembler(QObject* parent, int quietMs)
@@ -213,6 +227,15 @@ void CallerIdLineAssembler::endLine()
 
 void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost)
 {
+    if (m_starts) {
+        const QVector<qsizetype> starts = m_starts(line);
+        for (auto it = starts.crbegin(); it != starts.crend(); ++it) {
+            if (score(line.mid(*it)) >= 0) {
+                deliverFrom(line, *it, headLost);
+                return;
+            }
+        }
+    }
     if (!headLost && score(line) >= 0) {
         emit lineReady(line);
         return;
@@ -242,12 +265,21 @@ void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype
         emit lineReady(line);
         return;
     }
+    deliverFrom(line, best, headLost);
+}
+
+void CallerIdLineAssembler::deliverFrom(const QString& line, qsizetype start, bool headLost)
+{
+    if (start == 0 && !headLost) {
+        emit lineReady(line);
+        return;
+    }
     qCWarning(lcCallerId).noquote()
         << QStringLiteral("Dropped %1 characters of noise%2 before a caller-ID line: %3")
-               .arg(best)
+               .arg(start)
                .arg(headLost ? QStringLiteral(" (and more before them)") : QString())
-               .arg(printable(line.left(best)));
-    emit lineReady(line.mid(best));
+               .arg(printable(line.left(start)));
+    emit lineReady(line.mid(start));
 }
 
 void CallerIdLineAssembler::clear()

@@ -5,7 +5,7 @@
 
 #include "shared/Module1.h"
 
-#include "platform/msgbox.h"
+#include "platform/msgstyle.h"
 
 #include <QObject>
 #include <QString>
@@ -73,6 +73,13 @@ LineResult parseLine(const QString& model, const QString& line);
 // a failure, else the length of the number (or code) it hands over.
 int readingScore(const QString& model, const QString& line);
 
+// Where a line of the model may begin in the text, in ascending order: a
+// V30Slim line begins with its kind, a word of capital letters ("NMB",
+// "CID", "RING") and a blank; an FS-A01 line with "[CID:", after the capital
+// letters of its kind when there are any. The start of a run of capitals
+// counts, not each letter in it. Any other model gives none.
+QVector<qsizetype> lineStarts(const QString& model, const QString& text);
+
 } // namespace callerid
 
 // Collects the characters the port delivers, piece by piece, into complete
@@ -80,15 +87,17 @@ int readingScore(const QString& model, const QString& line);
 // a quiet interval (150 ms). Each complete line is delivered once, without
 // its line break; line breaks with nothing before them deliver nothing.
 //
-// A line the check refuses does not take a good line after it along: when
-// the whole line is refused but the text from the start of a later piece,
-// or from after a control character, reads, what came before (a cut-off
-// line, a burst of noise) is dropped and logged, and only that text is
-// delivered. Of several such starts the one whose reading gives the most
-// (the longest number) wins, the earliest among equals: noise glued to a
-// call shifts its fields, and a start in the middle of the call cuts its
-// number short. A line refused from every such start is delivered whole,
-// for its failure to be reported.
+// Noise does not take a call after it along, however the reads cut the
+// text. Where the model's line starts are known, the latest of them from
+// which the rest of the line reads is where the call began: what came
+// before it (a cut-off line, stray text, the tail of a long line) is
+// dropped and logged, and only the call is delivered. Without such a start,
+// a line the check refuses is tried from the start of each later piece and
+// from after each control character: of those that read, the one whose
+// reading gives the most (the longest number) wins, the earliest among
+// equals, since noise glued to a call shifts its fields and a start in the
+// middle of the call cuts its number short. A line refused from every start
+// is delivered whole, for its failure to be reported.
 // The pending text is bounded: a line longer than kMaxLineLength keeps only
 // its last kMaxLineLength + 1 characters (too long to read on its own, room
 // enough for a good line that follows), and each piece is scanned for line
@@ -100,10 +109,13 @@ public:
     // How well a line reads: negative when it cannot be read, else how much
     // it gives (more is better). Without a check every line reads.
     using LineCheck = std::function<int(const QString& line)>;
+    // Where a line may begin in the pending text, in ascending order.
+    using LineStarts = std::function<QVector<qsizetype>(const QString& text)>;
 
     explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs);
 
     void setLineCheck(LineCheck check) { m_check = std::move(check); }
+    void setLineStarts(LineStarts starts) { m_starts = std::move(starts); }
     // Adds received characters; delivers every line they complete.
     void addPiece(const QString& text);
     // Characters received but not yet part of a complete line.
@@ -122,6 +134,8 @@ private:
     // Delivers the pending line (if any) and starts a new one.
     void endLine();
     void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost);
+    // Delivers the line from start on, logging what is dropped before it.
+    void deliverFrom(const QString& line, qsizetype start, bool headLost);
     int score(const QString& line) const { return m_check ? m_check(line) : 0; }
 
     QString m_buffer;                   // the pending line, at most kMaxLineLength + 1 characters
@@ -133,5 +147,6 @@ private:
     bool m_feeding = false;
     bool m_clearedWhileFeeding = false;
     LineCheck m_check;
+    LineStarts m_starts;
     QTimer* m_timer;
 };

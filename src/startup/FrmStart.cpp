@@ -210,9 +210,10 @@ void FrmStart::buildControls()
     MSComm1->setObjectName("MSComm1");
     connect(MSComm1, &serial::SerialPort::OnComm, this, &FrmStart::MSComm1_OnComm);
     mLineAssembler = new CallerIdLineAssembler(this);
-    // Noise before a call is told from the call by what the port's model
-    // reads in it.
+    // Noise before a call is told from the call by where the port's model
+    // begins a line and what it reads in it.
     mLineAssembler->setLineCheck([this](const QString& line) { return callerid::readingScore(mPortModel, line); });
+    mLineAssembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(mPortModel, text); });
     connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
@@ -282,6 +283,7 @@ void FrmStart::Form_Load()
         mPortModel.clear();
     } catch (const std::exception& e) {
         logging::failure(e);
+        ShowLoadReport();
         msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
         return;
     }
@@ -303,6 +305,7 @@ void FrmStart::Form_Load()
             MSComm1->open();
         } catch (const std::exception& e) {
             logging::failure(e);
+            ShowLoadReport();
             msgbox::show(PortFailureText(mPortNo, e), Style::Critical, "設定エラー", this);
             forms::showOwned(FrmSetting::instance(), this);
             return;
@@ -318,6 +321,7 @@ void FrmStart::Form_Load()
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    ShowLoadReport();
     if (gSettings.salesMailOn == true) {
         mMailSchedule.start(clock_::now());
         Timer1->start(2000);
@@ -343,6 +347,16 @@ void FrmStart::KillPreviousInstance()
     case singleinstance::Outcome::EndedEarlier:
         msgbox::show("Success", Style::Information, QString(), this);
         return;
+    case singleinstance::Outcome::Unreachable: {
+        // Not taken for hung: the running copy and the order it holds stay.
+        const qint64 pid = m_instanceGuard->holder();
+        msgbox::show("既に起動しているTarvoni!"
+                         + (pid > 0 ? "（プロセス番号 " + QString::number(pid) + "）" : QString())
+                         + "と連絡が取れない為、起動出来ません。\n起動中のTarvoni!は終了させていません。そちらの画面を使用して下さい。",
+                     Style::Exclamation, QString(), this);
+        m_mustExit = true;
+        return;
+    }
     case singleinstance::Outcome::Failed:
         msgbox::show("Failure", Style::Critical, QString(), this);
         m_mustExit = true;
@@ -452,22 +466,35 @@ QStringList FrmStart::CheckDataFiles()
     // The files the load reads anyway are looked at through the connection
     // the load then uses, so none is opened twice.
     const QStringList loadOpens{DataFile("SYSTEM.dat"), DataFile("USE.dat"), CounterSettingsFile()};
-    QStringList unusable, described;
+    QStringList unusable;
+    mLoadReport = {};
     for (const QString& file : files) {
-        const QString what = loadOpens.contains(file)
-                                 ? dbfile::describe(file, dbfile::fault(file, [&] { return mStartupFiles.open(file).handle(); }))
-                                 : dbfile::describe(file);
-        if (what.isEmpty())
+        const QString fault = loadOpens.contains(file)
+                                  ? dbfile::fault(file, [&] { return mStartupFiles.open(file).handle(); })
+                                  : dbfile::fault(file);
+        if (fault.isEmpty())
             continue;
-        logging::failure(what);
+        logging::failure(dbfile::describe(file, fault));
         unusable << file;
-        described << what;
+        mLoadReport.addFile(file, fault);
     }
-    if (!described.isEmpty())
-        msgbox::show("次のデータファイルが使えません。\n\n" + described.join("\n\n")
-                         + "\n\nこのファイルを使う画面ではデータの読み書きが出来ません。",
-                     Style::Critical, msgbox::kSystemError, this);
     return unusable;
+}
+
+void FrmStart::ShowLoadReport()
+{
+    if (!mLoadReport.isEmpty())
+        msgbox::show(mLoadReport.message(), Style::Critical, msgbox::kSystemError, this);
+    mLoadReport = {};
+}
+
+bool FrmStart::ExplainedByLoadReport(const std::exception& e, const QString& choice)
+{
+    if (mLoadReport.explains(e, choice))
+        return true;
+    // The files named so far come first; the step tells its failure after.
+    ShowLoadReport();
+    return false;
 }
 
 void FrmStart::LoadSettings()
@@ -485,7 +512,8 @@ void FrmStart::LoadSettings()
     } catch (const std::exception& e) {
         logging::failure(e);
         gSettings.taxRate = numbers::Decimal::fromText("5");
-        msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
+        if (!ExplainedByLoadReport(e, "管理者設定は初期値（消費税率5%）を使います。"))
+            msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
     }
 }
 
@@ -496,8 +524,9 @@ void FrmStart::LoadStaffCache()
         staff::SetRoster(staff::ReadRoster(mStartupFiles.open(DataFile("SYSTEM.dat"))));
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!", this);
+        if (!ExplainedByLoadReport(e, "担当者の一覧は空のままです。"))
+            msgbox::show("システムエラーの為、担当者のロードを行う事が出来ませんでした。", Style::Exclamation,
+                         "Tarvoni!", this);
     }
 }
 
@@ -508,8 +537,9 @@ void FrmStart::LoadMenuCache()
         mMenuCache = mainmenu::ReadMenus(mStartupFiles.open(DataFile("SYSTEM.dat")));
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!", this);
+        if (!ExplainedByLoadReport(e, "メニューの一覧は空のままです。"))
+            msgbox::show("システムエラーの為、メニューのロードを行う事が出来ませんでした。", Style::Exclamation,
+                         "Tarvoni!", this);
     }
 }
 
@@ -520,8 +550,9 @@ void FrmStart::LoadDailyCounter()
     } catch (const std::exception& e) {
         logging::failure(e);
         SetLastSlipNumber(99);
-        msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
-                     Style::Exclamation, msgbox::kAppTitle, this);
+        if (!ExplainedByLoadReport(e, "伝票通し番号は100番からスタートさせます。"))
+            msgbox::show("システムエラーの為、伝票通し番号を所得出来ませんでした。通し番号を100番からスタートさせます。",
+                         Style::Exclamation, msgbox::kAppTitle, this);
     }
 }
 
@@ -536,8 +567,9 @@ void FrmStart::LoadCallerIdPorts()
         gStartup.portModelCount = int(ports.size());
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
-                     "システムエラー", this);
+        if (!ExplainedByLoadReport(e, "着信用のポートは開きません。"))
+            msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
+                         "システムエラー", this);
     }
 }
 
@@ -548,6 +580,8 @@ void FrmStart::FlagTodaysBirthdays()
         startup::FlagTodaysBirthdays(mStartupFiles.open(DataFile("SYSTEM.dat")), DataFile("USE.dat"), clock_::today());
     } catch (const std::exception& e) {
         logging::failure(e);
+        if (ExplainedByLoadReport(e, "今日の誕生日の印は付けません。"))
+            return;
         msgbox::show("システムエラーの為、誕生日情報を更新させる事が出来ませんでした。\nPCを再起動した上で、再度Tarvoni!を起動して下さい。",
                      Style::Exclamation, "Tarvoni!　初期ロードエラー", this);
     }

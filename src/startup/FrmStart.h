@@ -80,9 +80,16 @@ public:
     bool SettleDataFolder();
     // Shows the data-folder screen and waits until it is closed.
     void OpenDataFolderScreen();
-    // Names, in one message, every database file of the data and program
-    // folders that is missing or damaged; gives their paths.
+    // Names, for the load's report, every database file of the data and
+    // program folders that is missing or damaged; gives their paths.
     QStringList CheckDataFiles();
+    // Tells, in one message, the files the load could not use and what it
+    // did instead.
+    void ShowLoadReport();
+    // True when a file of the load's report explains the failure of a step,
+    // which did `choice` instead; otherwise the report so far is shown, and
+    // the step tells its own failure after it.
+    bool ExplainedByLoadReport(const std::exception& e, const QString& choice);
     void LoadSettings();
     void LoadStaffCache();
     void LoadMenuCache();
@@ -146,4 +153,5 @@ private:
     QVector<mainmenu::MenuEntry> mMenuCache;
     // The files the load reads, each opened once per start.
     startup::StartupFiles mStartupFiles;
+    startup::LoadReport mLoadReport;
 };

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -23,6 +25,27 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<db::Database>> m_open;
+};
+
+// What the start-up's load could not use, told in one message once the
+// load is done: each file with its fault, then what the load did instead.
+class LoadReport {
+public:
+    // A file found unusable, with its fault; each file is named once.
+    void addFile(const QString& path, const QString& fault);
+    // A step of the load failed and did `choice` instead. True, with the
+    // choice kept, when a file with a fault explains the failure: a file
+    // already named, or the file the database error names, found damaged or
+    // unwritable now. False when none does: the step tells its failure itself.
+    bool explains(const std::exception& e, const QString& choice);
+    bool isEmpty() const { return m_files.isEmpty(); }
+    // The message; empty when no file was named.
+    QString message() const;
+
+private:
+    QStringList m_paths;
+    QStringList m_files;   // "<file>\n<fault>"
+    QStringList m_choices;
 };
 
 // The day's slip counter as the start-up finds it in SYSTEM.dat (table DID,

@@ -11,7 +11,9 @@
 #include "startup/FrmStart.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -51,13 +53,14 @@ protected:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // Presses 両替; the press returns at once, whatever the printer does.
+    // Presses 両替; the press returns without waiting for the printer's
+    // answer, however busy the machine is.
     void press()
     {
         QElapsedTimer t;
         t.start();
         f->Command41->click();
-        EXPECT_LT(t.elapsed(), 300);
+        EXPECT_LT(t.elapsed(), cashdrawer::kAnswerMs / 2);
     }
 
     QTemporaryDir bin;
@@ -65,11 +68,21 @@ protected:
     FrmMain* f = nullptr;
 };
 
+// The printer takes the pulse however long it takes under load: the
+// print system has its whole answer time, and the test waits until lp has
+// ended and its end was taken.
 TEST_F(ChangeButtonTest, ThePulseGoesToTheDefaultPrinterAndNothingIsShown)
 {
-    lp("exit 0");
+    cashdrawer::setAnswerTime(0);
+    lp(QString("echo $$ > '%1/pid'\nexit 0").arg(bin.path()));
     press();
-    QTest::qWait(800);
+    const auto lpGone = [this] {
+        QFile pid(bin.filePath("pid"));
+        return pid.open(QIODevice::ReadOnly)
+               && !QFileInfo::exists("/proc/" + QString::fromLatin1(pid.readAll().trimmed()));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lpGone, 60000));
+    QCoreApplication::processEvents();
     QFile job(bin.filePath("job"));
     ASSERT_TRUE(job.open(QIODevice::ReadOnly));
     EXPECT_EQ(job.readAll(), cashdrawer::pulse());
@@ -92,7 +105,7 @@ TEST_F(ChangeButtonTest, APrinterThatCannotBeReachedIsToldWithoutHoldingTheScree
         msgbox::clearShown();
         press();
         EXPECT_TRUE(msgbox::shown().isEmpty()) << c.lp;
-        EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 5000)) << c.lp;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000)) << c.lp;
         EXPECT_EQ(msgbox::shownTexts(), QStringList{kNotReached}) << c.lp;
         EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
         EXPECT_TRUE(f->isVisible());

@@ -323,6 +323,56 @@ TEST(CallerIdAssembler, NoiseBeforeAGoodLineDoesNotTakeItAlong)
     }
 }
 
+// The assembler as the main menu sets it up for the port's model.
+void setUpForModel(CallerIdLineAssembler& a, const QString& model)
+{
+    a.setLineCheck([model](const QString& line) { return callerid::readingScore(model, line); });
+    a.setLineStarts([model](const QString& text) { return callerid::lineStarts(model, text); });
+}
+
+// Noise and a call in one read (the reader came to the port late): the call
+// begins at the latest of the model's line starts from which the line reads,
+// wherever the reads cut the text; a line that reads from its own start
+// alone stays whole.
+TEST(CallerIdAssembler, TheCallBeginsAtTheLatestLineStartThatReads)
+{
+    const QString v30 = "CID 01 0471900002;X";
+    const QString fs = "RING[CID:0398765432:1211]";
+    struct {
+        const char* what;
+        QString model;
+        QStringList pieces;
+        QStringList lines;
+    } cases[] = {
+        {"cut-off line", "V30Slim", {"CID 01 0471" + v30 + "\r\n"}, {v30}},
+        {"cut-off line, two cut-offs", "V30Slim", {"CID 01 04CID 0" + v30 + "\r"}, {v30}},
+        {"long line", "V30Slim", {QString(300, 'x') + v30 + "\r\n"}, {v30}},
+        {"long line of capitals", "V30Slim", {QString(300, 'X') + " " + v30 + "\r\n"}, {v30}},
+        // Stray words before the call shift its fields: read whole, the
+        // second word of the call would be its number.
+        {"stray text", "V30Slim", {"hello " + v30 + "\r\n"}, {v30}},
+        {"stray capitals", "V30Slim", {"STRAY TEXT " + v30 + "\r\n"}, {v30}},
+        {"cut-off line, call in pieces", "V30Slim", {"CID 01 0471CID 01 04", "71900002;X\r\n"}, {v30}},
+        {"cut-off line", "FS-A01", {"RING[CID:0471" + fs + "\r"}, {fs}},
+        {"cut-off line without its kind", "FS-A01", {"[CID:0471[CID:0398765432:1211]\r"}, {"[CID:0398765432:1211]"}},
+        // Lines that read from their own start.
+        {"words after the number", "V30Slim", {"RING 01 0312345678 MORE TEXT\r"}, {"RING 01 0312345678 MORE TEXT"}},
+        {"one line", "V30Slim", {v30 + "\r\n"}, {v30}},
+        {"one line", "FS-A01", {fs + "\r"}, {fs}},
+        // No start reads: the whole line, for its failure.
+        {"no call", "V30Slim", {"CID 01 0471CID 01\r"}, {"CID 01 0471CID 01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model.toStdString());
+        CallerIdLineAssembler a;
+        setUpForModel(a, c.model);
+        QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+        for (const QString& p : c.pieces)
+            a.addPiece(p);
+        EXPECT_EQ(linesOf(spy), c.lines);
+    }
+}
+
 TEST(CallerIdAssembler, ACallAfterACutOffLineEndsWithTheQuietInterval)
 {
     CallerIdLineAssembler a;

@@ -291,6 +291,47 @@ TEST_F(DamagedFileTest, ACrashedWriteThatAReadOnlyFolderCannotUndoIsNamed)
     EXPECT_EQ(contentOf(file("USE.dat-journal")), journal);
 }
 
+// A SYSTEM.dat that cannot be read, or only read: one message names the
+// file and its fault, then what the start does instead (the slip numbers
+// start at 100, the settings take their first values), and no step of the
+// load adds a message of its own.
+TEST_F(DamagedFileTest, ADamagedOrReadOnlySettingsFileIsToldInOneMessage)
+{
+    writeFile(file("SYSTEM.dat"), "garbage, not the settings");
+    FrmStart* f = FrmStart::instance();
+    EXPECT_FALSE(f->mustExit());
+    ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("\n----\n").toStdString();
+    const QString damaged = msgbox::shown()[0].text;
+    for (const QString& says : {file("SYSTEM.dat"), QString("データベースのファイルではありません"),
+                                QString("消費税率5%"), QString("100番から")})
+        EXPECT_TRUE(damaged.contains(says)) << damaged.toStdString();
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    FrmStart::unload();
+    forms::flushUnloaded();
+
+    // Read-only, in a program folder of its own that the start (as a user
+    // other than root) may write: the day's slip counter and the birthdays
+    // cannot be written.
+    QTemporaryDir program;
+    fixture::createInstallation(program.path(), false);
+    fixture::execSql(program.path() + "/SYSTEM.dat",
+                     "UPDATE DID SET DDAY = '2000/01/01' WHERE ID = 1; UPDATE KSET SET KBIR = 1");
+    const auto all = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner | QFile::WriteGroup
+                     | QFile::WriteOther;
+    QFile::setPermissions(program.path(), all | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    for (const QString& name : QDir(program.path()).entryList(QDir::Files))
+        QFile::setPermissions(program.path() + "/" + name, all);
+    QFile::setPermissions(program.path() + "/SYSTEM.dat", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QProcess child;
+    fixture::startChild(child, "StartWithAReadOnlyDataFolder", {"TARVONI_PROGRAM_FOLDER=" + program.path()});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split("\n----\n");
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n----\n").toStdString();
+    for (const QString& says : {program.path() + "/SYSTEM.dat", QString("読み取り専用"), QString("100番から")})
+        EXPECT_TRUE(shown[0].contains(says)) << shown[0].toStdString();
+}
+
 class OlderSystemFileTest : public fixture::InstallationTest {};
 
 TEST_F(OlderSystemFileTest, AStockDateWithoutItsTimeGainsItAndConfirmingStockWorks)

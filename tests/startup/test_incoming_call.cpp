@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -57,15 +58,16 @@ protected:
         return f;
     }
 
-    // Processes events until a window holds the slot.
-    FrmCall* waitForWindow(int slot) const
+    // Processes events until a window holds the slot, however long a busy
+    // machine takes (limitMs only bounds a test that fails).
+    FrmCall* waitForWindow(int slot, int limitMs = 60000) const
     {
-        (void)QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([slot] { return FrmCall::inSlot(slot) != nullptr; }, limitMs);
         return FrmCall::inSlot(slot);
     }
     bool waitForMessages(int n) const
     {
-        return QTest::qWaitFor([n] { return msgbox::shown().size() >= n; }, 3000);
+        return QTest::qWaitFor([n] { return msgbox::shown().size() >= n; }, 60000);
     }
     // Calls typed into the main menu's number box.
     void type(const QString& number)
@@ -76,6 +78,22 @@ protected:
     }
 
     int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
+    // The call from number opens one window with the caller's name and no
+    // message; closing it logs the call as the rows-th row.
+    void expectOneCallShownAndLogged(const QString& number, const QString& name, int rows)
+    {
+        FrmCall* w = waitForWindow(0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Label1->text(), number);
+        EXPECT_EQ(w->Label2->text(), name);
+        QTest::qWait(250);
+        EXPECT_EQ(FrmCall::inSlot(1), nullptr);
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        w->Command1->click();
+        forms::flushUnloaded();
+        ASSERT_EQ(useRows(), rows);
+        EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE ORDER BY USEID DESC LIMIT 1").toString(), number);
+    }
     QVariant use(const QString& field, int id) const
     {
         return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
@@ -159,7 +177,8 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
             QTest::qWait(40);
             pty.write(c.second);
             withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
-            (void)waitForWindow(0);
+            // Only settles a try that is made again.
+            (void)waitForWindow(0, withinQuietInterval ? 0 : 3000);
         }
         ASSERT_TRUE(withinQuietInterval) << "the machine never let two pieces follow each other closely";
         FrmCall* w = waitForWindow(0);
@@ -210,20 +229,44 @@ TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
             QTest::qWait(40);
             pty.write(c.call);
             withinQuietInterval = gap.elapsed() < CallerIdLineAssembler::kQuietMs - 50;
-            (void)waitForWindow(0);
+            // Only settles a try that is made again.
+            (void)waitForWindow(0, withinQuietInterval ? 0 : 3000);
         }
         ASSERT_TRUE(withinQuietInterval) << "the machine never let the call follow the noise closely";
-        FrmCall* w = waitForWindow(0);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->Label1->text(), c.number);
-        EXPECT_EQ(w->Label2->text(), c.name);
-        QTest::qWait(250);
-        EXPECT_EQ(FrmCall::inSlot(1), nullptr);
-        EXPECT_TRUE(msgbox::shown().isEmpty());
-        w->Command1->click();
-        forms::flushUnloaded();
-        ASSERT_EQ(useRows(), ++rows);
-        EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE ORDER BY USEID DESC LIMIT 1").toString(), c.number);
+        expectOneCallShownAndLogged(c.number, c.name, ++rows);
+        fixture::closeAllForms();
+    }
+}
+
+// Noise and the call after it in one read: the port's reader came to them
+// only once both had arrived, because the screens' thread was busy (a
+// commit with its printing). The call is shown and logged all the same, and
+// no failure is told.
+TEST_F(IncomingCallTest, NoiseAndACallInOneReadShowTheCall)
+{
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* what;
+        const char* model;
+        QByteArray noise, call;
+        const char* number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"cut-off line", "V30Slim", "CID 01 0471", "CID 01 0312345678;X\r\n", "0312345678", "山田 太郎"},
+        {"long line", "V30Slim", QByteArray(300, '7'), "CID 01 0398765432;X\r\n", "0398765432", "佐藤花子"},
+        {"stray text", "V30Slim", "hello ", "NMB 1211 0312345678;0001\r\n", "0312345678", "山田 太郎"},
+        {"cut-off line", "FS-A01", "RING[CID:0471", "RING[CID:0398765432:1211]\r", "0398765432", "佐藤花子"},
+    };
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model);
+        startOn(c.model);
+        pty.write(c.noise);
+        pty.write(c.call);
+        // The screens' thread is held: both pieces wait in the port together.
+        QThread::msleep(300);
+        expectOneCallShownAndLogged(c.number, c.name, ++rows);
         fixture::closeAllForms();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/serial.h"
+#include "platform/singleinstance.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Dialog1.h"
@@ -16,6 +17,7 @@
 #include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QProcess>
 #include <QThread>
@@ -239,13 +241,20 @@ TEST_F(SmallFormsTest, AboutBoxOpensItsWebAddressOnAClick)
     v->Command1->click();
 }
 
-// Run as a child process by the test below: holds the lock like a running copy.
+// Run as a child process by the test below: holds the lock like a running
+// copy and takes connections on its socket, but never answers, like a hung
+// copy.
 TARVONI_CHILD(HoldLock)
 {
     const QString path = qEnvironmentVariable("TARVONI_HOLD_LOCK");
     QLockFile lock(path);
-    if (path.isEmpty() || !lock.tryLock(0))
+    QLocalServer server;
+    if (path.isEmpty() || !lock.tryLock(0) || !server.listen(singleinstance::Guard(path).socketPath()))
         return 1;
+    QFile ready(path + ".ready");
+    if (!ready.open(QIODevice::WriteOnly))
+        return 1;
+    ready.close();
     QThread::sleep(30);
     return 0;
 }
@@ -255,9 +264,7 @@ TEST_F(SmallFormsTest, SecondCopyEndsAVerifiedEarlierCopy)
     QProcess child;
     fixture::startChild(child, "HoldLock", {"TARVONI_HOLD_LOCK=" + folder() + "/Tarvoni.lock"});
     ASSERT_TRUE(child.waitForStarted(5000));
-    for (int i = 0; i < 100 && !QFile::exists(folder() + "/Tarvoni.lock"); ++i)
-        QThread::msleep(50);
-    QThread::msleep(200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(folder() + "/Tarvoni.lock.ready"); }, 20000));
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
     ASSERT_GE(msgbox::shown().size(), 1);

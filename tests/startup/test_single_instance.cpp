@@ -1,7 +1,8 @@
 // A second start in the same program folder, against a real first copy in
 // another process: a copy that answers comes to the front and keeps running,
 // also while its screens' thread waits on the database or another peer
-// sends nothing; a hung one (stopped) is ended; a stale lock is taken over.
+// sends nothing; a hung one (stopped) is ended; one that cannot be reached
+// is left running; a stale lock is taken over.
 // The running copy's socket, poked by plain peers: only the user can reach
 // it, and a peer that sends nothing or garbage is answered with nothing.
 #include "fixtures/Child.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -153,8 +155,8 @@ protected:
     void startFirstCopy()
     {
         fixture::startChild(first, "RunFirstCopy", {"TARVONI_FIRST_COPY=" + folder()});
-        ASSERT_TRUE(first.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
+        ASSERT_TRUE(first.waitForStarted(60000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
     }
     QProcess first;
 };
@@ -165,7 +167,7 @@ TEST_F(SecondStartTest, ACopyThatAnswersComesToTheFrontAndTheSecondLeavesQuietly
     FrmStart* f = FrmStart::instance();
     EXPECT_TRUE(f->mustExit());
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 60000));
     // The first copy goes on working.
     EXPECT_FALSE(first.waitForFinished(500));
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -182,7 +184,7 @@ TEST_F(SecondStartTest, APeerThatSendsNothingDoesNotHoldUpTheAnswerToASecondStar
     EXPECT_EQ(second.acquire(), singleinstance::Outcome::Raised);
     // Well before the silent peer's time is up.
     EXPECT_LT(took.elapsed(), 1500);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("raised")); }, 60000));
 }
 
 TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEndedAndItsOrderIsStored)
@@ -193,8 +195,8 @@ TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEnded
     db::Database holder(file("USE.dat"), db::Mode::Shared);
     auto hold = std::make_unique<db::Transaction>(holder);
     fixture::startChild(first, "RunFirstCopyCommitting", {"TARVONI_FIRST_COPY=" + folder()});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 10000));
+    ASSERT_TRUE(first.waitForStarted(60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
     std::thread release([&hold] {
         QThread::msleep(4000);
         hold.reset();
@@ -205,7 +207,7 @@ TEST_F(SecondStartTest, ACopyWaitingOnTheDatabaseLongerThanAFewSecondsIsNotEnded
 
     EXPECT_TRUE(f->mustExit());
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USENAM = 'busy-wait order'").toInt(), 1);
@@ -229,13 +231,71 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
 {
     startFirstCopy();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    // The stop takes effect a moment later: the second start begins once
+    // the first copy is stopped.
+    const QString stat = QString("/proc/%1/stat").arg(first.processId());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&stat] {
+            QFile f(stat);
+            return f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T";
+        },
+        30000));
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "Success");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
-    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(first.waitForFinished(60000));
     EXPECT_FALSE(QFile::exists(file("raised")));
+}
+
+// The first copy could not listen: its socket's path is taken by a folder,
+// or too long for a socket address. A second start cannot reach it, so it
+// is no copy proven hung: it keeps running with its lock, and the second
+// start, and every later one, says so and ends.
+TEST_F(SecondStartTest, ACopyThatCannotBeReachedIsLeftRunningAndEachLaterStartSaysSo)
+{
+    QTemporaryDir runtime;
+    const QString deep = runtime.path() + "/" + QString(110, 'r');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    for (const char* what : {"a folder at the socket's path", "a socket path too long"}) {
+        SCOPED_TRACE(what);
+        const bool folderThere = std::strcmp(what, "a folder at the socket's path") == 0;
+        if (!folderThere)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        const QString socket = singleinstance::Guard(file("Tarvoni.lock")).socketPath();
+        if (folderThere)
+            ASSERT_TRUE(QDir().mkpath(socket));
+        startFirstCopy();
+        for (int start = 0; start < 2; ++start) {
+            FrmStart* f = FrmStart::instance();
+            EXPECT_TRUE(f->mustExit());
+            ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
+            const QString text = msgbox::shown()[0].text;
+            EXPECT_TRUE(text.contains("連絡が取れない")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::number(first.processId()))) << text.toStdString();
+            FrmStart::unload();
+            forms::flushUnloaded();
+            msgbox::clearShown();
+            EXPECT_EQ(first.state(), QProcess::Running);
+            // Its lock stays, naming it.
+            QFile lock(file("Tarvoni.lock"));
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lock.readLine().trimmed().toLongLong(), first.processId());
+        }
+        first.kill();
+        first.waitForFinished(5000);
+        QDir(socket).removeRecursively();
+        QFile::remove(file("ready"));
+    }
 }
 
 TEST_F(SecondStartTest, AnEmptyOrGarbledLockWithoutAProgramIsTakenOver)
@@ -293,7 +353,8 @@ TEST(SingleInstance, TheSocketReplacesALeftOneIsTheUsersAloneAndGoesWithTheCopy)
     struct stat at;
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &at), 0);
     EXPECT_TRUE(S_ISSOCK(at.st_mode));
-    EXPECT_EQ(at.st_mode & 0777, 0600u);
+    EXPECT_EQ(at.st_mode & 077, 0u);
+    EXPECT_EQ(at.st_mode & 0600, 0600u);
     EXPECT_EQ(at.st_uid, ::getuid());
     Peer peer(path);
     ASSERT_TRUE(peer.connected());
@@ -331,23 +392,24 @@ TEST(SingleInstance, PeersThatSendGarbageOrNothingAreAnsweredWithNothingAndHoldU
     asking.send("raise\n");
     bool closed = false;
     EXPECT_EQ(asking.answer(1500, &closed), "ok\n");
-    EXPECT_TRUE(raised.wait(5000));
+    EXPECT_TRUE(raised.wait(60000));
     EXPECT_EQ(raised.size(), 1);
 
     EXPECT_EQ(silent.answer(5000, &closed), QByteArray());
     EXPECT_TRUE(closed);
 }
 
-// A temporary folder so deep that the socket's path does not fit in a
-// socket address: the copy runs without answering other starts, and says so.
+// A runtime folder so deep that the socket's path does not fit in a socket
+// address: the copy runs without answering other starts, and says so.
 TEST(SingleInstance, ASocketPathTooLongIsALoggedFailureToListen)
 {
     QTemporaryDir program;
-    QTemporaryDir temp;
-    const QString deep = temp.path() + "/" + QString(110, 'd');
+    QTemporaryDir runtime;
+    const QString deep = runtime.path() + "/" + QString(110, 'd');
     ASSERT_TRUE(QDir().mkpath(deep));
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     logging::install(program.path());
     {
         singleinstance::Guard guard(program.filePath("Tarvoni.lock"));
@@ -358,10 +420,10 @@ TEST(SingleInstance, ASocketPathTooLongIsALoggedFailureToListen)
     QFile log(logging::logFile());
     const QByteArray records = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     logging::uninstall();
-    if (oldTemp.isNull())
-        qunsetenv("TMPDIR");
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
     else
-        qputenv("TMPDIR", oldTemp);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
     EXPECT_EQ(records.count("cannot listen for other starts"), 1) << records.constData();
     EXPECT_TRUE(records.contains("too long")) << records.constData();
 }

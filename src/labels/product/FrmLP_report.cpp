@@ -3,6 +3,7 @@
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelReport.h"
 #include "labels/product/LabelPrinter.h"
+#include "platform/DataReportPrint.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
