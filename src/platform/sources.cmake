@@ -32,6 +32,8 @@ tarvoni_logic_sources(platform
   paths.h
   spreadsheet.cpp
   spreadsheet.h
+  storage.cpp
+  storage.h
   weekdays.cpp
   weekdays.h
 )
