@@ -83,6 +83,9 @@ public:
     // Names, in one message, every database file of the data and program
     // folders that is missing or damaged; gives their paths.
     QStringList CheckDataFiles();
+    // Reads the other database files whole off the screen thread and posts
+    // a notice naming any found damaged; returns at once.
+    void CheckDataFilesWhole(const QStringList& unusable);
     void LoadSettings();
     void LoadStaffCache();
     void LoadMenuCache();
