@@ -11,6 +11,7 @@
 #include "platform/storage.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -259,7 +260,7 @@ db::Database& OrderWriter::connection()
     // together (SQLite commits attached files atomically). ATTACH would
     // create a missing file; the program creates none.
     if (!QFileInfo(m_useFile).isFile())
-        throw db::Error("cannot open " + m_useFile);
+        throw storage::FileError("cannot open " + m_useFile, m_useFile, ENOENT);
     auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
     d->exec("ATTACH DATABASE ? AS usedb", {m_useFile});
     d->exec("PRAGMA usedb.synchronous=FULL");

@@ -9,13 +9,14 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
+#include <QHash>
 #include <QTime>
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -45,12 +46,25 @@ QString lastError(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// The files found damaged, by their absolute path.
+// The files found damaged: by their absolute path, with the file's inode
+// then, so a file put back in its place (restored from a backup) is
+// written again.
 struct DamagedFiles {
     QMutex mutex;
-    QSet<QString> paths;
+    QHash<QString, quint64> paths;
     std::atomic<bool> any = false;
 };
+
+// Which file stands at a path: its inode and the time it was last put
+// there or changed (an inode freed by a removal may be given to the copy
+// that replaces it).
+quint64 inodeOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return quint64(info.st_ino) * 1000003u ^ quint64(info.st_ctim.tv_sec) * 1000000000u ^ quint64(info.st_ctim.tv_nsec);
+}
 DamagedFiles& damagedFiles()
 {
     static DamagedFiles d;
@@ -278,7 +292,7 @@ void markDamaged(const QString& path)
 {
     DamagedFiles& d = damagedFiles();
     QMutexLocker lock(&d.mutex);
-    d.paths.insert(absolute(path));
+    d.paths.insert(absolute(path), inodeOf(path));
     d.any = true;
 }
 
@@ -289,7 +303,8 @@ bool isDamaged(const QString& path)
         return false;
     const QString key = absolute(path);
     QMutexLocker lock(&d.mutex);
-    return d.paths.contains(key);
+    const auto it = d.paths.constFind(key);
+    return it != d.paths.constEnd() && it.value() == inodeOf(key);
 }
 
 void setWriteHook(std::function<void(const QString&)> hook)
@@ -538,6 +553,15 @@ int Prepared::run(const Params& params)
 Transaction::Transaction(Database& database) : m_db(database)
 {
     m_db.exec("BEGIN IMMEDIATE");
+    // The engine begins it also on a file it could open only for reading
+    // (a read-only file, folder or disk): that is told here, not at the
+    // first write.
+    for (const auto& [schema, file] : filesOf(m_db.handle())) {
+        if (sqlite3_db_readonly(m_db.handle(), schema.toUtf8().constData()) == 1) {
+            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw Error("attempt to write a readonly database : " + file, file, SQLITE_READONLY);
+        }
+    }
 }
 
 Transaction::~Transaction()

@@ -267,7 +267,8 @@ QString identifier(const QString& name);
 
 // A file that a statement or a check found damaged: from then on nothing
 // more is written into it by this program (every write throws Error with
-// the engine's code for a damaged file); it is still read. The engine's
+// the engine's code for a damaged file) until another file is put in its
+// place; it is still read. The engine's
 // report of a damaged file marks it by itself. Safe from any thread.
 void markDamaged(const QString& path);
 bool isDamaged(const QString& path);

@@ -179,10 +179,14 @@ QString noteText(const std::exception& e)
 {
     const storage::Problem problem = storage::problemOf(e);
     switch (problem.trouble) {
+    case storage::Trouble::Damaged:
+        // A fault the header shows (no database, cut short) says more.
+        if (const QString text = describe(problem.place); !text.isEmpty())
+            return text;
+        return storage::message(problem);
     case storage::Trouble::Busy:
     case storage::Trouble::Full:
     case storage::Trouble::Unreachable:
-    case storage::Trouble::Damaged:
         return storage::message(problem);
     default:
         break;

@@ -50,12 +50,12 @@ Problem fromSystemError(int error, const QString& path)
     case ETIMEDOUT:
     case ENODEV:
     case ENXIO:
-        return {Trouble::Unreachable, folderOf(path)};
+        return {Trouble::Unreachable, path};
     default:
         break;
     }
     if (!reachable(folderOf(path)))
-        return {Trouble::Unreachable, folderOf(path)};
+        return {Trouble::Unreachable, path};
     return {};
 }
 
@@ -80,7 +80,7 @@ Problem fromEngine(int code, int systemError, const QString& file)
     case SQLITE_IOERR:
     case SQLITE_PERM: {
         if (!reachable(folderOf(file)))
-            return {Trouble::Unreachable, folderOf(file)};
+            return {Trouble::Unreachable, file};
         Problem p = fromSystemError(systemError, file);
         // The journal beside the file could not be made: the folder is
         // read-only.

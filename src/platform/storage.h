@@ -22,9 +22,9 @@ enum class Trouble {
 
 struct Problem {
     Trouble trouble = Trouble::None;
-    // The file or folder the staff are told of: the file for a busy,
-    // unwritable or damaged file, its folder for a full disk or a folder
-    // that cannot be reached.
+    // The file or folder the staff are told of: its folder for a full disk,
+    // otherwise the file (whose path names the folder that cannot be
+    // reached).
     QString place;
 };
 

@@ -289,7 +289,8 @@ TEST_F(RegistrationEditsTest, OverwritingTakesOnlyTheFieldsThisCounterChanged)
     auto counterA = std::make_unique<FrmURec>();
     counterA->Text15->setText("0229998877");
     counterA->Command4->click(); // the search
-    ASSERT_EQ(counterA->List->TextMatrix(1, 0), "2");
+    ASSERT_EQ(counterA->mResults.size(), 1);
+    ASSERT_EQ(counterA->mResults[0].id, "2");
     counterA->List->clickCell(1, 0);
     counterA->Text12->setPlainText("A端末のメモ");
     counterA->Text21->setText("301");

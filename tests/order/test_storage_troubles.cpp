@@ -77,6 +77,7 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     for (const QString& name : QDir(folder()).entryList({"*.dat"}, QDir::Files))
         ASSERT_TRUE(QFile::copy(file(name), share + "/" + name));
     gDataFolder = share + "/";
+    const qint64 before = fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
     // The share goes away while the order is typed.
     QObject::connect(f->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
     commitOneSide(f);
@@ -91,7 +92,7 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     msgbox::clearShown();
     f->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), 1);
+    EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
 }
 
 // ---------------------------------------------------------------- a full or read-only disk
@@ -161,15 +162,15 @@ bool MakeReadOnly(const QString& folder)
 // disk cannot be made so here.
 TARVONI_CHILD(WriteOnTroubledStorage)
 {
-    const QString folder = qEnvironmentVariable("TARVONI_CRASH_FOLDER");
+    const QString folder = fixture::adoptParentInstallation();
     const QString trouble = qEnvironmentVariable("TARVONI_TROUBLE");
-    if (!OwnMounts() || !(trouble == "full" ? FillUp(folder) : MakeReadOnly(folder)))
-        return 77;
-    fixture::adoptParentInstallation();
+    // The menu loads first, while the disk is still fine.
     FrmStart::instance();
     gSettings.taxRate = numbers::Decimal::fromText("10");
     gSettings.defaultGuests = 1;
     gSettings.askCustomerOnCommit = false;
+    if (!OwnMounts() || !(trouble == "full" ? FillUp(folder) : MakeReadOnly(folder)))
+        return 77;
     msgbox::clearShown();
     if (qEnvironmentVariable("TARVONI_WORK") == "commit") {
         FrmMain* f = FrmMain::instance();
@@ -187,7 +188,10 @@ TARVONI_CHILD(WriteOnTroubledStorage)
     return 0;
 }
 
-TEST_F(StorageTroubleTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
+// No menu runs here: the child's copy of the program is the only one.
+class FullDiskTest : public fixture::SampleShopTest {};
+
+TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
 {
     // Old order-log rows for the clean-up.
     exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 300) "
@@ -219,7 +223,7 @@ TEST_F(StorageTroubleTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup
         const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split("\n----\n");
         const QString text = shown.value(shown.size() - (QString(c.work) == "cleanup" ? 2 : 1));
         EXPECT_TRUE(text.startsWith(c.first)) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString() << child.readAllStandardError().toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.place))) << text.toStdString();
         if (QString(c.work) == "commit")
             EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
