@@ -80,15 +80,19 @@ void writeField(db::Recordset& rs, const char* column, const QString& text)
 }
 
 // Writes the fields of c whose text differs from before (every field when
-// before is none); an empty birthday is never written.
-void writeFields(db::Recordset& rs, const Customer& c, const Customer* before)
+// before is none) and, when loaded is given, from loaded too: a field the
+// form left as it read it is not written. An empty birthday is never
+// written.
+void writeFields(db::Recordset& rs, const Customer& c, const Customer* before, const Customer* loaded = nullptr)
 {
     const QString flag = c.birthdayFlag.value_or(QString());
-    if (!before || flag != before->birthdayFlag.value_or(QString()))
+    const auto flagOf = [](const Customer* other) { return other->birthdayFlag.value_or(QString()); };
+    if (!before || (flag != flagOf(before) && !(loaded && flag == flagOf(loaded))))
         writeField(rs, customerpanel::kBirthdayFlagColumn, flag);
     for (const customerpanel::CustomerColumn& column : customerpanel::CustomerColumns()) {
         const QString& text = c.*column.field;
-        if (column.field == &Customer::id || (before && text == before->*column.field))
+        if (column.field == &Customer::id || (before && text == before->*column.field)
+            || (loaded && text == loaded->*column.field))
             continue;
         if (column.field == &Customer::birthday && text.isEmpty())
             continue; // an incomplete birthday keeps what is stored
@@ -136,7 +140,9 @@ SaveOutcome SaveCustomer(const QString& systemFile, const Customer& loaded, cons
     if (!overwrite && stored != loaded)
         return SaveOutcome::ChangedElsewhere;
     rs.Edit();
-    writeFields(rs, edited, &stored);
+    // Only what this form changed: a field another counter changed and
+    // this one did not keeps the other counter's value, also on overwrite.
+    writeFields(rs, edited, &stored, &loaded);
     rs.Update();
     t.commit();
     return SaveOutcome::Saved;

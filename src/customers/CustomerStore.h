@@ -51,10 +51,12 @@ enum class SaveOutcome {
 };
 // Saves the edits of the customer loaded.id, in one write transaction:
 // writes, converted as the add does, every field in which edited differs
-// from the row as it is stored now; a field equal to the stored one is not
-// written, so a save without edits leaves the row exactly as it was. Unless
-// overwrite, a row that differs from loaded (changed since the form read
-// it) is left alone and reported. Throws db::Error on failure.
+// both from loaded (the form changed it) and from the row as it is stored
+// now; any other field keeps what is stored, so a save without edits leaves
+// the row exactly as it was, and an overwrite never takes back another
+// counter's change to a field this form did not change. Unless overwrite,
+// a row that differs from loaded (changed since the form read it) is left
+// alone and reported. Throws db::Error on failure.
 SaveOutcome SaveCustomer(const QString& systemFile, const customerpanel::Customer& loaded,
                          const customerpanel::Customer& edited, bool overwrite);
 // Whether a customer of that number exists. Throws db::Error on failure.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,16 +47,25 @@ QStringList unfinishedFiles(const QString& folder)
     });
 }
 
+// The system's error number of a failed write to file: the one the write
+// left, or ENOSPC where the file reports no room.
+int systemError(const QFileDevice& file)
+{
+    const int error = errno;
+    return file.error() == QFileDevice::ResourceError ? ENOSPC : error;
+}
+
 // Makes the names and contents written so far in a folder survive a power
 // cut: the rename or the new file is on the disk once this returns.
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
     if (fd >= 0)
         ::close(fd);
     if (!ok)
-        throw FileError("cannot sync the folder " + folder);
+        throw FileError("cannot sync the folder " + folder, folder, error);
 }
 
 // The run number USE.dat keeps: the last run whose delete committed.
@@ -81,9 +91,9 @@ void finishUnfinished(db::Database& d, const QString& folder)
         const QString path = dir.filePath(name);
         if (m.captured(2).toLongLong() > committed) {
             if (!QFile::remove(path))
-                throw FileError("cannot remove the unfinished backup " + path);
+                throw FileError("cannot remove the unfinished backup " + path, path, errno);
         } else if (!QFile::rename(path, dir.filePath(m.captured(1)))) {
-            throw FileError("cannot finish the backup " + path + " as " + m.captured(1));
+            throw FileError("cannot finish the backup " + path + " as " + m.captured(1), path, errno);
         }
     }
     syncFolder(folder);
@@ -97,7 +107,8 @@ int writeRows(db::Database& d, const QString& cutoff, QFile& file, QCryptographi
     buffer.reserve(kChunk + 4096);
     const auto flush = [&] {
         if (file.write(buffer) != buffer.size())
-            throw FileError("cannot write " + file.fileName() + ": " + file.errorString());
+            throw FileError("cannot write " + file.fileName() + ": " + file.errorString(), file.fileName(),
+                            systemError(file));
         hash.addData(buffer);
         buffer.clear();
     };
@@ -141,13 +152,13 @@ void checkReadBack(const QString& path, const QByteArray& written)
 {
     QFile check(path);
     if (!check.open(QIODevice::ReadOnly))
-        throw FileError("cannot read back " + path + ": " + check.errorString());
+        throw FileError("cannot read back " + path + ": " + check.errorString(), path, errno);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     QByteArray piece(kChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 n = check.read(piece.data(), piece.size());
         if (n < 0)
-            throw FileError("cannot read back " + path + ": " + check.errorString());
+            throw FileError("cannot read back " + path + ": " + check.errorString(), path, errno);
         if (n == 0)
             break;
         hash.addData(QByteArrayView(piece.constData(), n));
@@ -205,42 +216,47 @@ void FinishInterrupted()
     t.commit();
 }
 
-int MoveOldRows(const QString& filePath, const QDate& cutoff)
+Run MoveOldRows(const QString& folder, const QDate& today, const QDate& cutoff)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    const QString name = QFileInfo(filePath).fileName();
     db::Database d(DataFile("USE.dat"), db::Mode::Shared);
     // The write lock is held from the read to the delete, so the rows
-    // deleted are the rows written to the file.
+    // deleted are the rows written to the file, and the name is chosen
+    // while no other counter can take it.
     db::Transaction t(d);
     finishUnfinished(d, folder);
-    // Another station may have taken the name while this one waited for
-    // the lock; its backup is never overwritten.
-    if (QFileInfo::exists(filePath))
-        throw FileError("the backup exists already: " + filePath);
+    Run run;
+    // Nothing left to move (another counter's run moved it): no backup of
+    // titles only, and the run number stays.
+    if (d.scalar(QString("SELECT 1 ") + kRowsOfCutoff + " LIMIT 1", {cutoff.toString("yyyy/MM/dd")}).isNull())
+        return run;
+    run.name = NextBackupName(folder, today);
+    if (run.name.isEmpty()) {
+        run.namesTaken = true;
+        return run;
+    }
+    const QString filePath = QDir(folder).filePath(run.name);
     if (!QDir().mkpath(folder))
-        throw FileError("cannot make the folder of " + filePath);
+        throw FileError("cannot make the folder of " + filePath, folder, errno);
 
     // The run number goes into the header by a statement of its own: a
     // pragma takes no parameter, and it is a number the program made.
-    const qint64 run = committedRun(d) + 1;
-    const QString unfinished = filePath + "." + QString::number(run) + ".part";
+    const qint64 number = committedRun(d) + 1;
+    const QString unfinished = filePath + "." + QString::number(number) + ".part";
     QFile file(unfinished);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw FileError("cannot write " + unfinished + ": " + file.errorString());
-    int rows = 0;
+        throw FileError("cannot write " + unfinished + ": " + file.errorString(), unfinished, errno);
     try {
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        rows = writeRows(d, cutoff.toString("yyyy/MM/dd"), file, hash);
+        run.rows = writeRows(d, cutoff.toString("yyyy/MM/dd"), file, hash);
         if (!file.flush() || ::fsync(file.handle()) != 0)
-            throw FileError("cannot write " + unfinished + ": " + file.errorString());
+            throw FileError("cannot write " + unfinished + ": " + file.errorString(), unfinished, systemError(file));
         file.close();
         syncFolder(folder);
         checkReadBack(unfinished, hash.result());
 
-        if (d.exec(QString("DELETE ") + kRowsOfCutoff, {cutoff.toString("yyyy/MM/dd")}) != rows)
+        if (d.exec(QString("DELETE ") + kRowsOfCutoff, {cutoff.toString("yyyy/MM/dd")}) != run.rows)
             throw db::Error("the rows deleted are not the rows backed up");
-        d.exec(QString("PRAGMA user_version = %1").arg(run));
+        d.exec(QString("PRAGMA user_version = %1").arg(number));
         t.commit();
     } catch (...) {
         // Removed while the lock is still held: the rows stay in the log,
@@ -252,9 +268,9 @@ int MoveOldRows(const QString& filePath, const QDate& cutoff)
     // A station that finished interrupted runs in between may have renamed
     // it already.
     if (!QFile::rename(unfinished, filePath) && !(QFileInfo::exists(filePath) && !QFileInfo::exists(unfinished)))
-        throw FileError("cannot finish the backup " + unfinished + " as " + name);
+        throw FileError("cannot finish the backup " + unfinished + " as " + run.name, unfinished, errno);
     syncFolder(folder);
-    return rows;
+    return run;
 }
 
 } // namespace historycleanup

@@ -18,17 +18,22 @@
 // rename while it decides, and every run does it before its own.
 #pragma once
 
+#include "platform/storage.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 namespace historycleanup {
 
-// The backup file could not be written or read back.
-class FileError : public std::runtime_error {
+// The backup file could not be written or read back: the file or folder
+// and the system's error number (0 when none) go with it.
+class FileError : public storage::FileError {
 public:
-    explicit FileError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    explicit FileError(const QString& what, const QString& path = {}, int systemError = 0)
+        : storage::FileError(what, path, systemError)
+    {
+    }
 };
 
 // The fixed folder of the backups: "history" in the data folder.
@@ -48,12 +53,22 @@ QStringList HeaderTexts();
 // inside doubled, separated by commas.
 QString CsvLine(const QStringList& values);
 
-// Writes the backup file (UTF-8 with a byte-order mark, lines ended by
-// CR LF: the titles, then one line per row in date order) and deletes the
-// rows it holds, after finishing what an interrupted run left. Gives the
-// number of rows moved. Throws FileError when the file fails and db::Error
-// when the log fails; the log is then unchanged and no backup file is left.
-int MoveOldRows(const QString& filePath, const QDate& cutoff);
+// What one run did.
+struct Run {
+    QString name;            // the backup written; empty when none was
+    int rows = 0;            // the rows moved into it
+    bool namesTaken = false; // all ten names of the day exist: nothing done
+};
+
+// Under the log's write lock, after finishing what an interrupted run left:
+// when rows dated on or before cutoff are in the log, writes them to a new
+// backup in folder named by NextBackupName for today (UTF-8 with a
+// byte-order mark, lines ended by CR LF: the titles, then one line per row
+// in date order) and deletes them. When there are none (another counter or
+// an earlier run moved them), no file is written and the log is left as it
+// is. Throws FileError when the file fails and db::Error when the log
+// fails; the log is then unchanged and no backup file is left.
+Run MoveOldRows(const QString& folder, const QDate& today, const QDate& cutoff);
 
 // Finishes or removes the unfinished file a crashed run left in the backup
 // folder (see above); does nothing, without opening the log, when there is

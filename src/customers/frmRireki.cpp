@@ -48,33 +48,50 @@ void frmRireki::Form_Load()
 void frmRireki::CmdOk_Click()
 {
     const QDate today = clock_::today();
+    const QDate cutoff = historycleanup::CutoffDate(today);
     QString name;
+    historycleanup::Run run;
     try {
         const QString folder = historycleanup::BackupFolder();
         name = historycleanup::NextBackupName(folder, today);
-        if (name.isEmpty()) {
-            msgbox::show("履歴の整理は完了しています。", Style::Critical, "確認", this);
-            return;
+        if (!name.isEmpty()) {
+            LblMsg->setText(name + "へBackUp中・・・");
+            LblMsg->repaint();
+            ui::BusyCursor busy;
+            run = historycleanup::MoveOldRows(folder, today, cutoff);
         }
-        LblMsg->setText(name + "へBackUp中・・・");
-        LblMsg->repaint();
-        ui::BusyCursor busy;
-        historycleanup::MoveOldRows(QDir(folder).filePath(name), historycleanup::CutoffDate(today));
     } catch (const historycleanup::FileError& e) {
-        logging::failure(e);
-        msgbox::show("履歴作成エラー ERR0:" + name, Style::Critical, "確認", this);
+        Failed(e, "履歴作成エラー ERR0:" + name, name);
         return;
     } catch (const db::Error& e) {
-        logging::failure(e);
-        msgbox::show("履歴作成エラー ERR1:USE.DAT", Style::Critical, "確認", this);
+        Failed(e, "履歴作成エラー ERR1:USE.DAT", name);
         return;
     } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("履歴作成エラー ERR2:PROGRAM", Style::Critical, "確認", this);
+        Failed(e, "履歴作成エラー ERR2:PROGRAM", name);
         return;
     }
-    LblMsg->setText(name + "へBackUp完了!");
+    if (name.isEmpty() || run.namesTaken) {
+        LblMsg->setText(cutoff.toString("yyyy/MM/dd") + "より前の履歴を整理します。");
+        msgbox::show("履歴の整理は完了しています。", Style::Critical, "確認", this);
+        return;
+    }
+    // Another counter, or an earlier press, moved the rows already.
+    if (run.name.isEmpty()) {
+        LblMsg->setText(cutoff.toString("yyyy/MM/dd") + "より前の履歴は残っていません。");
+        LblMsg->repaint();
+        return;
+    }
+    LblMsg->setText(run.name + "へBackUp完了!");
     LblMsg->repaint();
+}
+
+void frmRireki::Failed(const std::exception& e, const QString& message, const QString& name)
+{
+    logging::failure(e);
+    // Nothing was moved: the label says so rather than that a backup runs.
+    LblMsg->setText(name.isEmpty() ? QString("履歴を整理出来ませんでした。") : name + "へBackUp出来ませんでした。");
+    LblMsg->repaint();
+    msgbox::show(message, Style::Critical, "確認", this);
 }
 
 void frmRireki::CmdCan_Click()

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <exception>
 
 class frmRireki : public QWidget, public DefaultInstance<frmRireki> {
     Q_OBJECT
@@ -22,5 +23,9 @@ public:
     void CmdCan_Click();
 
 protected:
+    // A failed run: logged, the label told, then the message (the cause
+    // named under it, see platform/dbfile.h).
+    void Failed(const std::exception& e, const QString& message, const QString& name);
+
     void closeEvent(QCloseEvent* event) override;
 };

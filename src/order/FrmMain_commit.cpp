@@ -257,7 +257,7 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     } catch (const std::exception& e) {
         mSession.commitFailed();
         logging::failure(e);
-        msgbox::show(failure, Style::OkOnly, msgbox::kSystemError, this);
+        msgbox::show(order::CommitFailureText(failure, e), Style::OkOnly, msgbox::kSystemError, this);
         return false;
     }
     // Stored: the session can never be stored again. The call is served:

@@ -7,8 +7,11 @@
 #include "shared/TableIds.h"
 #include "shared/Trim.h"
 #include "platform/db.h"
+#include "platform/dbfile.h"
+#include "platform/storage.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -257,7 +260,7 @@ db::Database& OrderWriter::connection()
     // together (SQLite commits attached files atomically). ATTACH would
     // create a missing file; the program creates none.
     if (!QFileInfo(m_useFile).isFile())
-        throw db::Error("cannot open " + m_useFile);
+        throw storage::FileError("cannot open " + m_useFile, m_useFile, ENOENT);
     auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
     d->exec("ATTACH DATABASE ? AS usedb", {m_useFile});
     d->exec("PRAGMA usedb.synchronous=FULL");
@@ -306,6 +309,34 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
 {
     OrderWriter writer(systemFile, useFile);
     return writer.store(order, today, now);
+}
+
+QString CommitFailureText(const QString& message, const std::exception& e)
+{
+    const storage::Problem problem = storage::problemOf(e);
+    QString when;
+    switch (problem.trouble) {
+    case storage::Trouble::None:
+    case storage::Trouble::Damaged: // named under the message, as on every screen
+        return message;
+    case storage::Trouble::Busy:
+        when = "しばらく待ってから";
+        break;
+    case storage::Trouble::Full:
+        when = "ディスクの空き容量を作ってから";
+        break;
+    case storage::Trouble::NotWritable:
+        when = "書き込み権限を直してから";
+        break;
+    case storage::Trouble::Unreachable:
+        when = "データフォルダに接続出来るようになってから";
+        break;
+    }
+    // The cause is said here, followed by what to do with the order, in
+    // place of the note every screen gets under its message.
+    dbfile::takeNote();
+    return message + "\n\n" + storage::describe(problem)
+           + "\n\n注文は保存されていません。画面の注文はそのまま残っていますので、" + when + "、もう一度確定して下さい。";
 }
 
 bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order)

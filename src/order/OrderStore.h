@@ -154,6 +154,14 @@ private:
     std::unique_ptr<db::Database> m_db;
 };
 
+// The message of a commit that failed with e, the order screen's own
+// message first: when the storage kept the order from being stored (a file
+// another counter holds, a full disk, a folder or file that cannot be
+// written, a folder that cannot be reached), the file or folder and what
+// is wrong follow, then that the order stays on the screen to be committed
+// again; otherwise the message as it is. Call it after logging e.
+QString CommitFailureText(const QString& message, const std::exception& e);
+
 // Stores the order as OrderWriter::store does, through a connection of its
 // own that is closed afterwards.
 StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const OrderRecord& order,

@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QHash>
 #include <QTime>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -24,8 +29,8 @@ namespace db {
 // logs it once (logging::failure), with where it was caught.
 Error::Error(const QString& what) : std::runtime_error(what.toStdString()) {}
 
-Error::Error(const QString& what, const QString& file, int code)
-    : std::runtime_error(what.toStdString()), m_file(file), m_code(code)
+Error::Error(const QString& what, const QString& file, int code, int systemError)
+    : std::runtime_error(what.toStdString()), m_file(file), m_code(code), m_systemError(systemError)
 {
 }
 
@@ -42,11 +47,125 @@ QString lastError(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// The engine's last error on a connection, with the file it is about.
+// The files found damaged: by their absolute path, with the file's inode
+// then, so a file put back in its place (restored from a backup) is
+// written again.
+struct DamagedFiles {
+    QMutex mutex;
+    QHash<QString, quint64> paths;
+    std::atomic<bool> any = false;
+};
+
+// Which file stands at a path: its inode and the time it was last put
+// there or changed (an inode freed by a removal may be given to the copy
+// that replaces it).
+quint64 inodeOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return quint64(info.st_ino) * 1000003u ^ quint64(info.st_ctim.tv_sec) * 1000000000u ^ quint64(info.st_ctim.tv_nsec);
+}
+DamagedFiles& damagedFiles()
+{
+    static DamagedFiles d;
+    return d;
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isDamagedCode(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// The files of a connection: the main one first, then those attached, as
+// schema name and path.
+QVector<QPair<QString, QString>> filesOf(sqlite3* db)
+{
+    QVector<QPair<QString, QString>> files;
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
+        const char* name = sqlite3_db_filename(db, schema);
+        if (name && *name)
+            files.append({QString::fromUtf8(schema), QString::fromUtf8(name)});
+    }
+    return files;
+}
+
+// Runs sql on a connection of its own to file that waits for nothing;
+// gives the engine's result code.
+int probeFile(const QString& file, int flags, const char* sql)
+{
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    sqlite3_close_v2(handle);
+    return rc;
+}
+
+// Which file of a connection with files attached the error is about: the
+// one another program holds, the damaged one, the one that cannot be
+// written; the main file when none can be told.
+QString fileOfError(sqlite3* db, int code)
+{
+    const auto files = filesOf(db);
+    if (files.isEmpty())
+        return QString();
+    if (files.size() > 1) {
+        for (const auto& [schema, file] : files) {
+            switch (code & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                // A file this connection holds for writing is not the one
+                // another program holds.
+                if (sqlite3_txn_state(db, schema.toUtf8().constData()) != SQLITE_TXN_WRITE
+                    && (probeFile(file, SQLITE_OPEN_READWRITE, "BEGIN IMMEDIATE; ROLLBACK") & 0xff) == SQLITE_BUSY)
+                    return file;
+                break;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                if (probeFile(file, SQLITE_OPEN_READONLY, "PRAGMA quick_check(1)") != SQLITE_OK)
+                    return file;
+                break;
+            case SQLITE_READONLY:
+                if (!QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable())
+                    return file;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return files.front().second;
+}
+
+// The engine's last error on a connection, with the file it is about; a
+// file the engine finds damaged is written no more.
 Error engineError(sqlite3* db, const QString& tail)
 {
-    const char* file = sqlite3_db_filename(db, "main");
-    return Error(lastError(db) + tail, file ? QString::fromUtf8(file) : QString(), sqlite3_extended_errcode(db));
+    const int code = sqlite3_extended_errcode(db);
+    const QString message = lastError(db);
+    const int systemError = sqlite3_system_errno(db);
+    const QString file = fileOfError(db, code);
+    if (isDamagedCode(code) && !file.isEmpty())
+        markDamaged(file);
+    return Error(message + tail, file, code, systemError);
+}
+
+// Refuses a write on a connection to a file found damaged (the main file
+// or one attached).
+void refuseWriteIfDamaged(sqlite3* db, const QString& sql)
+{
+    if (!damagedFiles().any) // nearly always: nothing to look up
+        return;
+    for (const auto& [schema, path] : filesOf(db))
+        if (isDamaged(path))
+            throw Error("the file is damaged; nothing more is written into it: " + path + " : " + sql, path,
+                        SQLITE_CORRUPT);
 }
 
 struct Statement {
@@ -173,6 +292,25 @@ QString likePattern(const QString& text, bool anyBefore, bool anyAfter)
     return (anyBefore ? "%" : "") + t + (anyAfter ? "%" : "");
 }
 
+void markDamaged(const QString& path)
+{
+    DamagedFiles& d = damagedFiles();
+    QMutexLocker lock(&d.mutex);
+    d.paths.insert(absolute(path), inodeOf(path));
+    d.any = true;
+}
+
+bool isDamaged(const QString& path)
+{
+    DamagedFiles& d = damagedFiles();
+    if (!d.any) // nearly always: nothing to look up
+        return false;
+    const QString key = absolute(path);
+    QMutexLocker lock(&d.mutex);
+    const auto it = d.paths.constFind(key);
+    return it != d.paths.constEnd() && it.value() == inodeOf(key);
+}
+
 void setWriteHook(std::function<void(const QString&)> hook)
 {
     writeHook() = std::move(hook);
@@ -255,8 +393,9 @@ sqlite3* openFile(const QString& path, Mode mode)
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? lastError(handle) : QString("cannot open");
+        const int error = handle ? sqlite3_system_errno(handle) : 0;
         sqlite3_close(handle);
-        throw Error(msg + " : " + path, path, rc);
+        throw Error(msg + " : " + path, path, rc, error);
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
@@ -395,8 +534,10 @@ Prepared::~Prepared()
 
 int Prepared::run(const Params& params)
 {
-    if (m_writes)
+    if (m_writes) {
+        refuseWriteIfDamaged(m_db.handle(), m_sql);
         runHook(m_sql);
+    }
     sqlite3_clear_bindings(m_stmt);
     bindAll(m_db.handle(), m_stmt, params);
     int rc;
@@ -418,6 +559,15 @@ int Prepared::run(const Params& params)
 Transaction::Transaction(Database& database) : m_db(database)
 {
     m_db.exec("BEGIN IMMEDIATE");
+    // The engine begins it also on a file it could open only for reading
+    // (a read-only file, folder or disk): that is told here, not at the
+    // first write.
+    for (const auto& [schema, file] : filesOf(m_db.handle())) {
+        if (sqlite3_db_readonly(m_db.handle(), schema.toUtf8().constData()) == 1) {
+            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw Error("attempt to write a readonly database : " + file, file, SQLITE_READONLY);
+        }
+    }
 }
 
 Transaction::~Transaction()
@@ -816,6 +966,7 @@ void Recordset::Update()
             sql = "INSERT INTO " + m_table + " (" + names.join(", ") + ") VALUES ("
                   + QString("?, ").repeated(int(names.size())).chopped(2) + ")";
     }
+    refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
     {
         Statement st(m_db->handle(), sql);
@@ -849,6 +1000,7 @@ void Recordset::Delete()
     if (EOF_())
         throw Error("No current record.");
     const QString sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
+    refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
     Statement st(m_db->handle(), sql);
     bindAll(m_db->handle(), st.stmt, {m_rowids[m_pos]});

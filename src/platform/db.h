@@ -27,16 +27,19 @@ namespace db {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& what);
-    // An error the engine gave on a file: the file's path and the engine's
-    // extended result code go with it (see platform/dbfile.h).
-    Error(const QString& what, const QString& file, int code);
+    // An error the engine gave on a file: the file's path, the engine's
+    // extended result code and the system's error number behind it (0 when
+    // none) go with it (see platform/dbfile.h and platform/storage.h).
+    Error(const QString& what, const QString& file, int code, int systemError = 0);
     // Empty for an error that no file caused.
     const QString& file() const { return m_file; }
     int code() const { return m_code; }
+    int systemError() const { return m_systemError; }
 
 private:
     QString m_file;
     int m_code = 0;
+    int m_systemError = 0;
 };
 
 enum class Mode { ReadOnly, Shared };
@@ -262,6 +265,14 @@ QString likePattern(const QString& text, bool anyBefore, bool anyAfter);
 // Checks that a name may be put into SQL as an identifier (table or column
 // names chosen by the program, never typed by a user).
 QString identifier(const QString& name);
+
+// A file that a statement or a check found damaged: from then on nothing
+// more is written into it by this program (every write throws Error with
+// the engine's code for a damaged file) until another file is put in its
+// place; it is still read. The engine's
+// report of a damaged file marks it by itself. Safe from any thread.
+void markDamaged(const QString& path);
+bool isDamaged(const QString& path);
 
 // Test seam: called with the SQL text before every statement that writes.
 // A hook that throws makes the statement fail as a database error would.

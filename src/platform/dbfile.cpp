@@ -1,6 +1,7 @@
 #include "platform/dbfile.h"
 
 #include "platform/db.h"
+#include "platform/storage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -168,26 +170,97 @@ QString describe(const QString& path, const QString& fault)
     return fault.isEmpty() ? QString() : QDir::toNativeSeparators(path) + "\n" + fault;
 }
 
-void noteFailure(const std::exception& e)
+namespace {
+
+// What the note of a failure says: the storage's trouble (a file in use, a
+// full disk, a folder that cannot be reached, a damaged file), else the
+// file's own fault, else a file or folder that cannot be written.
+QString noteText(const std::exception& e)
 {
-    const auto* error = dynamic_cast<const db::Error*>(&e);
-    if (!error || error->file().isEmpty())
-        return;
-    // A file in use, a broken rule or a full disk is no fault of the file.
-    switch (error->code() & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CONSTRAINT:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-        return;
+    const storage::Problem problem = storage::problemOf(e);
+    switch (problem.trouble) {
+    case storage::Trouble::Damaged:
+        // A fault the header shows (no database, cut short) says more.
+        if (const QString text = describe(problem.place); !text.isEmpty())
+            return text;
+        return storage::message(problem);
+    case storage::Trouble::Busy:
+    case storage::Trouble::Full:
+    case storage::Trouble::Unreachable:
+        return storage::message(problem);
     default:
         break;
     }
+    const auto* error = dynamic_cast<const db::Error*>(&e);
+    if (error && !error->file().isEmpty()) {
+        // A broken rule is no fault of the file.
+        switch (error->code() & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_INTERRUPT:
+            break;
+        default:
+            if (const QString text = describe(error->file()); !text.isEmpty())
+                return text;
+        }
+    }
+    return storage::message(problem);
+}
+
+} // namespace
+
+namespace {
+
+// Whether the engine's quick check finds the file damaged.
+bool FoundDamaged(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    QStringList found;
+    const int rc = sqlite3_exec(
+        handle, "PRAGMA quick_check(20)",
+        [](void* out, int, char** values, char**) {
+            *static_cast<QStringList*>(out) << QString::fromUtf8(values[0] ? values[0] : "");
+            return 0;
+        },
+        &found, nullptr);
+    const int code = sqlite3_extended_errcode(handle);
+    if (rc == SQLITE_OK && found == QStringList{"ok"})
+        return false;
+    if (rc != SQLITE_OK && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+        return false; // in use, or not read: no damage known
+    qCWarning(lcDbFile).noquote() << "the quick check of" << path << "found damage:"
+                                  << (rc == SQLITE_OK ? found.join("; ") : QString::fromUtf8(sqlite3_errmsg(handle)));
+    return true;
+}
+
+} // namespace
+
+void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done)
+{
+    auto damaged = std::make_shared<QStringList>();
+    QThread* thread = QThread::create([files, damaged] {
+        for (const QString& file : files) {
+            if (FoundDamaged(file)) {
+                db::markDamaged(file);
+                *damaged << storage::message({storage::Trouble::Damaged, file});
+            }
+        }
+    });
+    QObject::connect(thread, &QThread::finished, receiver, [damaged, done] { done(*damaged); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+}
+
+void noteFailure(const std::exception& e)
+{
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    const QString text = describe(error->file());
+    const QString text = noteText(e);
     if (text.isEmpty())
         return;
     Note& n = note();

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -40,13 +41,24 @@ QString fault(const QString& path);
 // opened a second time.
 QString fault(const QString& path, const std::function<sqlite3*()>& open);
 
+// Reads every file whole (the engine's quick check) on a thread of its
+// own, so that a damaged page inside a file is found before a screen meets
+// it; the caller goes on at once. A file found damaged is written no more
+// (db::markDamaged). Once all are read, done is called on receiver's
+// thread (never after receiver is gone) with storage::describe() of each
+// damaged file, empty when none is. A file held by another counter longer
+// than the engine waits, or one that cannot be opened, is left to the
+// screens.
+void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done);
+
 // "<file>\n<fault>" for a file with a fault, empty otherwise.
 QString describe(const QString& path);
 QString describe(const QString& path, const QString& fault);
 
-// Called with every failure that is logged before its message: when it is a
-// database error that a missing or damaged file explains, the file and its
-// fault are kept as a note for the next message box shown on this thread
+// Called with every failure that is logged before its message: when the
+// storage's trouble (storage::problemOf) or a missing or damaged file
+// explains it, the file or folder and what is wrong are kept as a note for
+// the next message box shown on this thread
 // (takeNote). A note not taken before the event loop runs again goes to
 // notes()->untaken instead, so it never reaches a later, unrelated message.
 void noteFailure(const std::exception& e);

@@ -315,6 +315,8 @@ int textRoom(const QLineEdit* box)
 void keepWhole(QLineEdit* box, const QString& longest)
 {
     new Fitter(box, longest);
+}
+
 void fitToWidth(QCalendarWidget* calendar)
 {
     if (auto* days = calendar->findChild<QTableView*>())

@@ -41,6 +41,8 @@ tarvoni_logic_sources(platform
   screenfit.h
   spreadsheet.cpp
   spreadsheet.h
+  storage.cpp
+  storage.h
   weekdays.cpp
   weekdays.h
 )

@@ -90,6 +90,9 @@ public:
     // which did `choice` instead; otherwise the report so far is shown, and
     // the step tells its own failure after it.
     bool ExplainedByLoadReport(const std::exception& e, const QString& choice);
+    // Reads the other database files whole off the screen thread and posts
+    // a notice naming any found damaged; returns at once.
+    void CheckDataFilesWhole(const QStringList& unusable);
     void LoadSettings();
     void LoadStaffCache();
     void LoadMenuCache();

@@ -14,9 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <vector>
 
 
@@ -125,10 +130,68 @@ TEST_F(HistoryCleanupTest, AYearOfRowsMovesUpToTheSameDayLastYear)
     EXPECT_EQ(q("USE.dat", "SELECT MIN(USEDAY) FROM USE").toString(), "2025/12/12");
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 365);
 
-    // A second run the same day writes the next file with the titles only.
+    // A second press finds nothing left to move: no backup of titles only,
+    // and the run number stays.
+    const qint64 run = q("USE.dat", "PRAGMA user_version").toLongLong();
     f->CmdOk->click();
-    EXPECT_EQ(f->LblMsg->text(), "R2612111.CSVへBackUp完了!");
-    EXPECT_EQ(readCsv(backup("R2612111.CSV")).size(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_EQ(f->LblMsg->text(), "2025/12/11より前の履歴は残っていません。");
+    EXPECT_EQ(QDir(historycleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"R2612110.CSV"});
+    EXPECT_EQ(q("USE.dat", "PRAGMA user_version").toLongLong(), run);
+    EXPECT_EQ(useCount(), 20);
+}
+
+// Counter B presses 開始 while counter A's run holds the log; A moves the
+// rows and writes the first backup of the day before B gets the log: B
+// ends without an error and writes nothing.
+TEST_F(HistoryCleanupTest, TwoCountersStartingTogetherMoveTheRowsOnceWithoutAnError)
+{
+    aYearOfRows();
+    QMutex mutex;
+    QWaitCondition waiting;
+    bool aHolds = false;
+    bool bWaits = false;
+    std::thread counterA([&] {
+        db::Database d(file("USE.dat"), db::Mode::Shared);
+        db::Transaction t(d);
+        QMutexLocker lock(&mutex);
+        aHolds = true;
+        waiting.wakeAll();
+        while (!bWaits)
+            waiting.wait(&mutex);
+        QDir().mkpath(historycleanup::BackupFolder());
+        QFile backupA(backup("R2612110.CSV"));
+        backupA.open(QIODevice::WriteOnly);
+        backupA.write("\xEF\xBB\xBF\"受付日\"\r\n");
+        backupA.close();
+        d.exec("DELETE FROM USE WHERE USEDAY <= '2025/12/11'");
+        t.commit();
+    });
+    {
+        QMutexLocker lock(&mutex);
+        while (!aHolds)
+            waiting.wait(&mutex);
+    }
+    // B asks for the log after it chose its backup's name: A goes on then.
+    db::setWriteHook([&](const QString& sql) {
+        if (sql.startsWith("BEGIN") && QThread::currentThread() == qApp->thread()) {
+            QMutexLocker lock(&mutex);
+            bWaits = true;
+            waiting.wakeAll();
+        }
+    });
+    frmRireki* f = frmRireki::instance();
+    f->CmdOk->click();
+    {
+        QMutexLocker lock(&mutex); // A is never left waiting
+        bWaits = true;
+        waiting.wakeAll();
+    }
+    counterA.join();
+    db::setWriteHook({});
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_EQ(f->LblMsg->text(), "2025/12/11より前の履歴は残っていません。");
+    EXPECT_EQ(QDir(historycleanup::BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"R2612110.CSV"});
     EXPECT_EQ(useCount(), 20);
 }
 
@@ -143,6 +206,7 @@ TEST_F(HistoryCleanupTest, ABackupThatCannotBeWrittenDeletesNothing)
     frmRireki* f = frmRireki::instance();
     f->CmdOk->click();
     ASSERT_EQ(msgbox::shownTexts(), QStringList{"履歴作成エラー ERR0:R2612110.CSV"});
+    EXPECT_EQ(f->LblMsg->text(), "R2612110.CSVへBackUp出来ませんでした。");
     EXPECT_EQ(msgbox::shown()[0].title, "確認");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(useCount(), 365);

@@ -9,6 +9,7 @@
 #include "shared/Module1.h"
 
 #include <QRegularExpression>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -249,9 +250,11 @@ TEST_F(RegistrationEditsTest, ASaveOverAnotherCountersChangeAsksFirst)
         save(r);
         EXPECT_EQ(msgbox::shownTexts(), QStringList{"他の端末でこの顧客データが変更されています。上書きしますか？"});
         if (c.answer == msgbox::Yes) {
+            // The room this form changed is written; the delivery memo it
+            // left alone keeps the other counter's change.
             EXPECT_FALSE(FrmURec::loaded());
             EXPECT_EQ(customer(2, "CUSROO").toString(), "202");
-            EXPECT_EQ(customer(2, "CUSMEM2").toString(), "");
+            EXPECT_EQ(customer(2, "CUSMEM2").toString(), "別端末の変更");
         } else {
             // Nothing stored; the form shows the customer as stored now.
             ASSERT_TRUE(FrmURec::loaded());
@@ -271,6 +274,38 @@ TEST_F(RegistrationEditsTest, ASaveOverAnotherCountersChangeAsksFirst)
             FrmURec::unload();
         forms::flushUnloaded();
     }
+}
+
+// Two registration forms on one data folder: counter B opens the customer
+// for editing, counter A then finds it through its own search and saves a
+// new memo and room; B changes the mail address and the room and answers
+// はい: B's fields are written, A's memo stays.
+TEST_F(RegistrationEditsTest, OverwritingTakesOnlyTheFieldsThisCounterChanged)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSMEM = '元のメモ', CUSMAD = 'old@example.com', CUSROO = '201',"
+                       " CUSTEL1 = '0229998877' WHERE CUSID = 2");
+    FrmURec* counterB = openEdit(2);
+
+    auto counterA = std::make_unique<FrmURec>();
+    counterA->Text15->setText("0229998877");
+    counterA->Command4->click(); // the search
+    ASSERT_EQ(counterA->mResults.size(), 1);
+    ASSERT_EQ(counterA->mResults[0].id, "2");
+    counterA->List->clickCell(1, 0);
+    counterA->Text12->setPlainText("A端末のメモ");
+    counterA->Text21->setText("301");
+    counterA->Command3[9]->click();
+    ASSERT_EQ(customer(2, "CUSMEM").toString(), "A端末のメモ");
+    ASSERT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+
+    counterB->Text11->setText("new@example.com");
+    counterB->Text21->setText("202");
+    msgbox::scriptAnswer(msgbox::Yes);
+    save(counterB);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"他の端末でこの顧客データが変更されています。上書きしますか？"});
+    EXPECT_EQ(customer(2, "CUSMAD").toString(), "new@example.com");
+    EXPECT_EQ(customer(2, "CUSROO").toString(), "202");
+    EXPECT_EQ(customer(2, "CUSMEM").toString(), "A端末のメモ");
 }
 
 // ---------------------------------------------------------------- the caller of a stored order

@@ -26,6 +26,16 @@ inline void tap(QWidget* w)
     QApplication::sendEvent(w, &release);
 }
 
+// Puts one side dish on the order and presses 確定 with the staff chosen.
+inline void commitOneSide(FrmMain* f)
+{
+    tap(f->Command1[Sides]);
+    tap(f->Command2[0]);
+    f->Command29->click();
+    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+    f->Command7->click();
+}
+
 // The order screen opened after the main menu, as a commit needs it: the
 // main menu's load (settings, caches, the day's slip counter moved to the
 // test's day) runs first, and the commit asks for no customer.

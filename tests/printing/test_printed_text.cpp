@@ -5,6 +5,7 @@
 #include "fixtures/PdfText.h"
 #include "labels/product/ProductLabel.h"
 #include "platform/DataReport.h"
+#include "platform/DataReportPrint.h"
 #include "platform/Workbook.h"
 #include "platform/printer.h"
 

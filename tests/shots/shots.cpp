@@ -281,7 +281,7 @@ TEST_F(CounterScreens, Pictures)
     customerpanel::Caller withheld;
     withheld.number = "非通知";
     for (const customerpanel::Caller& caller : {known, unknown, withheld})
-        FrmCall::OpenCall(caller, order);
+        FrmCall::OpenCall(caller, order, &FrmMain::callTaker);
     screenShot(FrmCall::inSlot(2), "counter_FrmCall");
 }
 

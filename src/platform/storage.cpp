@@ -1,0 +1,158 @@
+#include "platform/storage.h"
+
+#include "platform/db.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <sqlite3.h>
+
+namespace storage {
+
+FileError::FileError(const QString& what, const QString& path, int systemError)
+    : std::runtime_error(what.toStdString()), m_path(path), m_systemError(systemError)
+{
+}
+
+namespace {
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// A folder that is gone, or no folder that can be entered: a share that
+// was unmounted or whose server does not answer.
+bool reachable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isExecutable();
+}
+
+// The trouble a system error number tells of, for a file at path.
+Problem fromSystemError(int error, const QString& path)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {Trouble::Full, folderOf(path)};
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return {Trouble::NotWritable, path};
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+    case ENODEV:
+    case ENXIO:
+        return {Trouble::Unreachable, path};
+    default:
+        break;
+    }
+    if (!reachable(folderOf(path)))
+        return {Trouble::Unreachable, path};
+    return {};
+}
+
+Problem fromEngine(int code, int systemError, const QString& file)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Trouble::Busy, file};
+    case SQLITE_FULL:
+        return {Trouble::Full, folderOf(file)};
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return {Trouble::Damaged, file};
+    case SQLITE_READONLY:
+        // A crashed change that cannot be undone is the file's fault, told
+        // by dbfile.
+        if (code == SQLITE_READONLY_ROLLBACK)
+            return {};
+        return {Trouble::NotWritable, file};
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM: {
+        if (!reachable(folderOf(file)))
+            return {Trouble::Unreachable, file};
+        Problem p = fromSystemError(systemError, file);
+        // The journal beside the file could not be made: the folder is
+        // read-only.
+        if (p.trouble == Trouble::None && (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file)
+            && !QFileInfo(folderOf(file)).isWritable())
+            p = {Trouble::NotWritable, folderOf(file)};
+        return p;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Problem problemOf(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const db::Error*>(&e)) {
+        if (error->file().isEmpty())
+            return {};
+        return fromEngine(error->code(), error->systemError(), error->file());
+    }
+    if (const auto* error = dynamic_cast<const FileError*>(&e)) {
+        if (error->path().isEmpty())
+            return {};
+        return fromSystemError(error->systemError(), error->path());
+    }
+    return {};
+}
+
+QString describe(const Problem& problem)
+{
+    const QString place = QDir::toNativeSeparators(problem.place);
+    switch (problem.trouble) {
+    case Trouble::None:
+        return QString();
+    case Trouble::Busy:
+        return "他の端末がファイルを使用中の為、書き込めませんでした。\n" + place;
+    case Trouble::Full:
+        return "ディスクの空き容量が足りない為、書き込めませんでした。\n" + place;
+    case Trouble::NotWritable:
+        return "書き込みが許可されていない為、書き込めませんでした。\n" + place;
+    case Trouble::Unreachable:
+        return "データフォルダに接続出来ない為、読み書き出来ませんでした。\n" + place;
+    case Trouble::Damaged:
+        return "ファイルが壊れています。\n" + place;
+    }
+    return QString();
+}
+
+QString advice(Trouble trouble)
+{
+    switch (trouble) {
+    case Trouble::None:
+        return QString();
+    case Trouble::Busy:
+        return "しばらく待ってから、もう一度行って下さい。";
+    case Trouble::Full:
+        return "不要なファイルを削除して、ディスクの空き容量を作って下さい。";
+    case Trouble::NotWritable:
+        return "フォルダとファイルの書き込み権限を確認して下さい。";
+    case Trouble::Unreachable:
+        return "ネットワークとデータフォルダの接続を確認して下さい。";
+    case Trouble::Damaged:
+        return "これ以上このファイルには書き込みません。バックアップから戻して下さい。";
+    }
+    return QString();
+}
+
+QString message(const Problem& problem)
+{
+    return problem.trouble == Trouble::None ? QString() : describe(problem) + "\n" + advice(problem.trouble);
+}
+
+} // namespace storage

@@ -1,0 +1,56 @@
+// What kept a read or a write from the storage, told for the shop's staff:
+// another counter holding the file, a full disk, a folder or file that
+// cannot be written, a folder that cannot be reached, or a damaged file.
+// Told from a database error's result code and file, or from the system's
+// error number of a file the program writes itself (storage::FileError).
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace storage {
+
+enum class Trouble {
+    None,        // no trouble of the storage (a broken rule, a missing table, ...)
+    Busy,        // another counter holds the file
+    Full,        // no room left on the disk
+    NotWritable, // the folder or the file cannot be written
+    Unreachable, // the folder cannot be reached
+    Damaged,     // the file is damaged
+};
+
+struct Problem {
+    Trouble trouble = Trouble::None;
+    // The file or folder the staff are told of: its folder for a full disk,
+    // otherwise the file (whose path names the folder that cannot be
+    // reached).
+    QString place;
+};
+
+// A file the program writes itself (a backup, say) failed: its path and
+// the system's error number (errno) of the failing call, 0 when unknown.
+class FileError : public std::runtime_error {
+public:
+    FileError(const QString& what, const QString& path, int systemError);
+    const QString& path() const { return m_path; }
+    int systemError() const { return m_systemError; }
+
+private:
+    QString m_path;
+    int m_systemError;
+};
+
+// The trouble behind a failure: a db::Error on a file or a FileError;
+// Trouble::None for any other failure.
+Problem problemOf(const std::exception& e);
+
+// What is wrong, said for staff, and the place on a line of its own.
+// Empty for Trouble::None.
+QString describe(const Problem& problem);
+// What staff can do about it, one sentence; empty for Trouble::None.
+QString advice(Trouble trouble);
+// describe() and advice() on lines of their own.
+QString message(const Problem& problem);
+
+} // namespace storage

@@ -1,0 +1,237 @@
+// What staff are told when the storage keeps an order or a history backup
+// from being written: another counter holding the file, a folder that
+// cannot be reached, a read-only folder, a full disk. Each is named with
+// its file or folder, and an order that was not stored stays on the screen
+// to be committed again.
+#include "customers/frmRireki.h"
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "order/OrderScreen.h"
+#include "platform/db.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace ordertest;
+using namespace Module1;
+
+namespace {
+
+class StorageTroubleTest : public CommitScreenTest {
+protected:
+    qint64 orders() const { return q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(); }
+    // The order was not stored and can be committed again.
+    void expectOrderKept()
+    {
+        EXPECT_TRUE(f->session().isComposing());
+        EXPECT_TRUE(f->Command7->isEnabled());
+        EXPECT_EQ(f->session().lines().size(), 1);
+    }
+};
+
+// Another counter holds USE.dat for writing longer than the commit waits:
+// the message names the file and the counter, the order stays, and it is
+// stored once the file is free.
+TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
+{
+    const qint64 before = orders();
+    {
+        db::Database other(file("USE.dat"), db::Mode::Shared);
+        db::Transaction holding(other);
+        commitOneSide(f);
+    }
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    const QString text = msgbox::shown()[0].text;
+    EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n他の端末がファイルを使用中の為")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file("USE.dat")))) << text.toStdString();
+    EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
+    EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
+    EXPECT_EQ(orders(), before);
+    expectOrderKept();
+
+    msgbox::clearShown();
+    f->Command7->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_EQ(orders(), before + 1);
+}
+
+// The data folder (a share) is gone when the order is committed: the
+// folder is named as unreachable, and the order is stored once it is back.
+TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
+{
+    const QString share = file("share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    for (const QString& name : QDir(folder()).entryList({"*.dat"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(file(name), share + "/" + name));
+    gDataFolder = share + "/";
+    const qint64 before = fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
+    // The share goes away while the order is typed.
+    QObject::connect(f->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
+    commitOneSide(f);
+    ASSERT_FALSE(QFileInfo::exists(share));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    const QString text = msgbox::shown()[0].text;
+    EXPECT_TRUE(text.contains("データフォルダに接続出来ない為")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(share))) << text.toStdString();
+    expectOrderKept();
+
+    ASSERT_TRUE(QDir().rename(file("unmounted"), share));
+    msgbox::clearShown();
+    f->Command7->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
+}
+
+// ---------------------------------------------------------------- a full or read-only disk
+
+// The child's own view of the folders: a mount namespace, entered as a
+// user namespace's root where the test does not run as root. False when
+// the machine allows neither.
+bool OwnMounts()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        const auto write = [](const char* path, const QByteArray& text) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1")
+            || !write("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Puts the folder's files on a small disk of their own and fills it.
+bool FillUp(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        files[name] = f.readAll();
+    }
+    if (::mount("tarvoni-full", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8m") != 0)
+        return false;
+    for (const auto& [name, bytes] : files) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return false;
+    }
+    const int fd = ::open(QFile::encodeName(folder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    while (::write(fd, block.constData(), 1) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+// Makes the folder read-only for everybody, the root too.
+bool MakeReadOnly(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+           && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// The child: on the parent's installation, made full or read-only as
+// TARVONI_TROUBLE says, commits an order or runs the history clean-up as
+// TARVONI_WORK says and prints the messages shown. Exit code 77 when the
+// disk cannot be made so here.
+TARVONI_CHILD(WriteOnTroubledStorage)
+{
+    const QString folder = fixture::adoptParentInstallation();
+    const QString trouble = qEnvironmentVariable("TARVONI_TROUBLE");
+    // The menu loads first, while the disk is still fine.
+    FrmStart::instance();
+    gSettings.taxRate = numbers::Decimal::fromText("10");
+    gSettings.defaultGuests = 1;
+    gSettings.askCustomerOnCommit = false;
+    if (!OwnMounts() || !(trouble == "full" ? FillUp(folder) : MakeReadOnly(folder)))
+        return 77;
+    msgbox::clearShown();
+    if (qEnvironmentVariable("TARVONI_WORK") == "commit") {
+        FrmMain* f = FrmMain::instance();
+        f->show();
+        commitOneSide(f);
+        if (!f->session().isComposing() || !f->Command7->isEnabled())
+            return 2; // the order was not kept
+    } else {
+        frmRireki::instance()->CmdOk->click();
+        const QString label = frmRireki::instance()->LblMsg->text();
+        msgbox::show(label); // the label is printed with the messages
+    }
+    const QByteArray out = msgbox::shownTexts().join("\n----\n").toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
+// No menu runs here: the child's copy of the program is the only one.
+class FullDiskTest : public fixture::SampleShopTest {};
+
+TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
+{
+    // Old order-log rows for the clean-up.
+    exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 300) "
+                    "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
+                    "SELECT 1000 + n, '2025/06/01', '12:00:00', '客' || n, hex(randomblob(200)) FROM d");
+    struct Case {
+        const char* trouble;
+        const char* work;
+        QString says;
+        QString place;
+        QString first; // the message the cause is named under
+    };
+    const Case cases[] = {
+        {"full", "commit", "ディスクの空き容量が足りない為", folder(), "データベースにエラーが発生しました。L-reg"},
+        {"readonly", "commit", "書き込みが許可されていない為", file("SYSTEM.dat"), "データベースにエラーが発生しました。L-reg"},
+        {"full", "cleanup", "ディスクの空き容量が足りない為", folder(), "履歴作成エラー"},
+    };
+    const QByteArray use = fixture::fileBytes(file("USE.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.trouble) + " " + c.work);
+        QProcess child;
+        fixture::startChild(child, "WriteOnTroubledStorage",
+                            {"TARVONI_CRASH_FOLDER=" + folder(), QString("TARVONI_TROUBLE=") + c.trouble,
+                             QString("TARVONI_WORK=") + c.work});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        if (child.exitCode() == 77)
+            GTEST_SKIP() << "this machine gives no mount namespace to make a disk full or read-only";
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split("\n----\n");
+        const QString text = shown.value(shown.size() - (QString(c.work) == "cleanup" ? 2 : 1));
+        EXPECT_TRUE(text.startsWith(c.first)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString() << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.place))) << text.toStdString();
+        if (QString(c.work) == "commit")
+            EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
+        else
+            EXPECT_EQ(shown.last(), "R2612110.CSVへBackUp出来ませんでした。");
+        // Nothing reached the parent's files.
+        EXPECT_EQ(fixture::fileBytes(file("USE.dat")), use);
+    }
+}
+
+} // namespace
