@@ -305,10 +305,13 @@ TEST_F(HistoryCleanupTest, ARunKilledAtAnyMomentMovesTheRowsIntoOneBackupOrNone)
     std::vector<int> delays;
     for (int k = 0; k < kills; ++k)
         delays.push_back(runMs * 13 * k / (10 * (kills - 1)));
+    // A busy machine runs the writer slower than it was timed: one kill
+    // comes long after any run ends, so both sides of the commit are seen.
+    delays.push_back(runMs * 20 + 2000);
     std::shuffle(delays.begin(), delays.end(), std::mt19937(1211));
     int kept = 0;
     int moved = 0;
-    for (int kill = 0; kill < kills; ++kill) {
+    for (int kill = 0; kill < int(delays.size()); ++kill) {
         SCOPED_TRACE(kill);
         fixture::killChildDuringWriter("RunHistoryCleanup", folder(), delays[kill]);
         fixture::startAgain();
