@@ -191,52 +191,10 @@ void FrmMain::buildLeftColumn()
     // Customer panel.
     auto* panel = new CustomerPanelBox(c);
     mCustomerPanelBox = panel;
-    Frame6[2] = panel;
-    Text24 = panel->Text24;
-    Text17 = panel->Text17;
-    Text16 = panel->Text16;
-    Text15 = panel->Text15;
-    Text34 = panel->Text34;
-    Text33 = panel->Text33;
-    Text18 = panel->Text18;
-    Text21 = panel->Text21;
-    Text12 = panel->Text12;
-    Text27 = panel->Text27;
-    Text11 = panel->Text11;
-    Text13 = panel->Text13;
-    Text28 = panel->Text28;
-    Text29 = panel->Text29;
-    Text26 = panel->Text26;
-    Text10 = panel->Text10;
-    Text14 = panel->Text14;
-    Text30 = panel->Text30;
-    Text32 = panel->Text32;
-    Label11 = panel->Label11;
-    Command37 = panel->Command37;
-    Command23 = panel->Command23;
-    Label14 = panel->Label14;
-    Label34 = panel->Label34;
-    Label17 = panel->Label17;
-    Label12 = panel->Label12;
-    Label18 = panel->Label18;
-    Label21 = panel->Label21;
 
     // Points earned, guests, points used, the two cash buttons.
     auto* points = new PointsBox(c);
     mPointsBox = points;
-    Frame5 = points->Frame5;
-    Point_List = points->Point_List;
-    Command34 = points->Command34;
-    Label2 = points->Label2;
-    Label4 = points->Label4;
-    Frame7 = points->Frame7;
-    Text31 = points->Text31;
-    Command27 = points->Command27;
-    Frame9 = points->Frame9;
-    Label15 = points->Label15;
-    Command36 = points->Command36;
-    Command41 = points->Command41;
-    Command42 = points->Command42;
 
     connect(points, &PointsBox::guestsStepped, this, [this](int step) { Command27_Click(step < 0 ? 0 : 1); });
     connect(Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
@@ -254,17 +212,6 @@ void FrmMain::buildPads()
     auto* pad = new OrderPad(Frame4[0]);
     mOrderPad = pad;
     pad->setGeometry(0, 0, Frame4[0]->width(), Frame4[0]->height());
-    MList1 = pad->MList1;
-    Text19 = pad->Text19;
-    Label5 = pad->Label5;
-    Text4 = pad->Text4;
-    Label19 = pad->Label19;
-    Text3 = pad->Text3;
-    Command31 = pad->Command31;
-    Command5 = pad->Command5;
-    Command4 = pad->Command4;
-    Command8 = pad->Command8;
-    Command7 = pad->Command7;
 
     // Home pad.
     QGroupBox* home = Frame4[1];
@@ -302,15 +249,7 @@ void FrmMain::buildPads()
 
     // History pad.
     auto* historyPad = new DayHistoryPad(Frame4[3]);
-    Command20 = historyPad->Command20;
-    Command21 = historyPad->Command21;
-    Command22 = historyPad->Command22;
-    Command14 = historyPad->Command14;
-    Label10 = historyPad->Label10;
-    Label26 = historyPad->Label26;
-    Label27 = historyPad->Label27;
-    Label9 = historyPad->Label9;
-    Label28 = historyPad->Label28;
+    mHistoryPad = historyPad;
 
     connect(Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
     connect(Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
@@ -338,18 +277,7 @@ void FrmMain::buildRightPanels()
 
     // Composition panel: the menu pad.
     auto* menu = new MenuPad(Frame3[2]);
-    Picture2 = menu;
-    Command1 = menu->Command1;
-    Picture1 = menu->Picture1;
-    Command2 = menu->Command2;
-    Text25 = menu->Text25;
-    Text9 = menu->Text9;
-    Picture3 = menu->Picture3;
-    Command3 = menu->Command3;
-    Label3 = menu->Label3;
-    Label16 = menu->Label16;
-    Command28 = menu->Command28;
-    Command29 = menu->Command29;
+    mMenuPad = menu;
     for (int i = 0; i < 5; ++i) {
         Command1[i]->installEventFilter(this);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -363,10 +291,7 @@ void FrmMain::buildRightPanels()
 
     // History panel.
     auto* history = new DayHistoryView(Frame3[0]);
-    List2 = history->List2;
-    Command35 = history->Command35;
-    Command39 = history->Command39;
-    Label13 = history->Label13;
+    mHistoryView = history;
 
     // Customer list.
     List1 = place(new FlexGrid(Frame3[1]), "List1", ui::twRect(60, 60, 7575, 10200));

@@ -17,10 +17,15 @@
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
+#include "customer_panel/CustomerPanelBox.h"
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/DayHistory.h"
+#include "customer_panel/DayHistoryView.h"
+#include "customer_panel/PointsBox.h"
 #include "order/FrmCall.h"
+#include "order/MenuPad.h"
 #include "order/OrderLines.h"
+#include "order/OrderPad.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
@@ -40,10 +45,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-
-class CustomerPanelBox;
-class OrderPad;
-class PointsBox;
 
 class FrmMain : public QWidget, public DefaultInstance<FrmMain>, public CallTaker {
     Q_OBJECT
@@ -74,66 +75,18 @@ public:
     std::array<QPushButton*, 3> Command43{};
     QLabel* Label1;
 
-    // ---- customer panel: the controls of customer_panel/CustomerPanelBox
-    std::array<QGroupBox*, 3> Frame6{}; // only element 2 exists
-    QLineEdit* Text24; // customer number
-    QLineEdit* Text17; // name
-    QLineEdit* Text16; // kana
-    QLineEdit* Text15; // phone 1
-    QLineEdit* Text34; // phone 2
-    QLineEdit* Text33; // address
-    QLineEdit* Text18; // building
-    QLineEdit* Text21; // room
-    controls::MemoBox* Text12; // memo, several lines
-    controls::MemoBox* Text27; // delivery memo, several lines
-    QLineEdit* Text11; // mail address
-    QLineEdit* Text13;
-    std::array<QLineEdit*, 3> Text28{}; // birthday year, month, day
-    QLineEdit* Text29; // referrer number
-    QLineEdit* Text26; // current points
-    QLineEdit* Text10; // area (hidden)
-    QLineEdit* Text14; // new or repeat customer (hidden)
-    QLineEdit* Text30; // postal code (hidden)
-    QLineEdit* Text32; // birthday flag (hidden)
-    std::array<QLabel*, 3> Label11{}; // sex, age band, visits
-    QPushButton* Command37; // 履歴
-    QPushButton* Command23; // 詳細
-    QLabel *Label14, *Label34, *Label17, *Label12, *Label18;
-    std::array<QLabel*, 8> Label21{};
-
-    // The customer panel and the points row, shown through their setters.
-    CustomerPanelBox* mCustomerPanelBox = nullptr;
-    PointsBox* mPointsBox = nullptr;
-    OrderPad* mOrderPad = nullptr;
-
-    // ---- points and guests: the controls of customer_panel/PointsBox
-    QGroupBox* Frame5;
-    FlexGrid* Point_List;
-    QPushButton* Command34; // 分配
-    std::array<QLabel*, 2> Label2{}; // only element 1 exists
-    QLabel* Label4;
-    QGroupBox* Frame7;
-    QLineEdit* Text31; // guests
-    std::array<QPushButton*, 2> Command27{}; // 0 down, 1 up
-    QGroupBox* Frame9;
-    QLabel* Label15; // points this order uses
-    QPushButton* Command36;
-    QPushButton* Command41; // 両替
-    QPushButton* Command42; // 清算
+    // ---- the pads, each a component with its own controls: the customer
+    // panel (Frame6(2)), the points and guests row, the order pad, the menu
+    // pad (the composition panel), the history pad and the history panel.
+    CustomerPanelBox* customerPanel() const { return mCustomerPanelBox; }
+    PointsBox* pointsBox() const { return mPointsBox; }
+    OrderPad* orderPad() const { return mOrderPad; }
+    MenuPad* menuPad() const { return mMenuPad; }
+    DayHistoryPad* historyPad() const { return mHistoryPad; }
+    DayHistoryView* historyView() const { return mHistoryView; }
 
     // ---- lower left: the four pads in one place
     std::array<QGroupBox*, 4> Frame4{};
-    // order pad
-    FlexGrid* MList1;
-    QPushButton* Command31; // +1
-    QPushButton* Command5;  // 消去
-    QPushButton* Command8;  // メニュー
-    QPushButton* Command7;  // 精算 (commit)
-    QPushButton* Command4;  // 全てクリア
-    QLineEdit* Text19;      // total
-    QLineEdit* Text3;       // included tax
-    QLineEdit* Text4;       // item count
-    QLabel *Label5, *Label19;
     // home pad
     QWidget* Picture4;
     QPushButton *Command9, *Command10, *Command11, *Command12, *Command15, *Command16, *Command17, *Command18;
@@ -142,30 +95,9 @@ public:
     QLabel *Label30, *Label31, *Label32;
     QLineEdit *Text20, *Text22, *Text23;
     QPushButton *Command19, *Command13;
-    // history pad: the controls of customer_panel/DayHistoryPad
-    QPushButton *Command20, *Command21, *Command22, *Command14;
-    QLabel *Label10, *Label26, *Label27, *Label9, *Label28;
 
     // ---- right side: three panels in one place
     std::array<QGroupBox*, 3> Frame3{};
-    // composition panel
-    QWidget* Picture2;
-    std::array<QPushButton*, 5> Command1{};  // categories
-    QWidget* Picture1;
-    std::array<QPushButton*, 25> Command2{}; // items
-    std::array<QLineEdit*, 25> Text25{};     // item prices
-    std::array<QLineEdit*, 5> Text9{};       // category kinds (hidden)
-    std::array<QWidget*, 2> Picture3{};      // holders of the modifier buttons (hidden)
-    std::array<QPushButton*, 10> Command3{}; // 0-2 noodle kinds, 3-9 modifiers
-    QLabel* Label3;  // pending line name
-    QLabel* Label16; // pending unit price
-    QPushButton* Command28; // クリア
-    QPushButton* Command29; // 決定 (add the line)
-    // history panel: the controls of customer_panel/DayHistoryView
-    FlexGrid* List2;
-    QPushButton* Command35; // 確認
-    QPushButton* Command39; // 配達
-    QLabel* Label13;
     // customer list
     FlexGrid* List1;
 
@@ -609,6 +541,13 @@ private:
 
     // ---- printing (order/FrmMain_printing.cpp)
     printing::PrintedOrder mPrintedOrder;
+
+    CustomerPanelBox* mCustomerPanelBox = nullptr;
+    PointsBox* mPointsBox = nullptr;
+    OrderPad* mOrderPad = nullptr;
+    MenuPad* mMenuPad = nullptr;
+    DayHistoryPad* mHistoryPad = nullptr;
+    DayHistoryView* mHistoryView = nullptr;
 
     void buildControls();
     void buildMenuBar();

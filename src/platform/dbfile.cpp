@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <sqlite3.h>
@@ -239,9 +240,21 @@ bool FoundDamaged(const QString& path)
 
 } // namespace
 
+std::atomic<int>& runningChecks()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+bool checking()
+{
+    return runningChecks() > 0;
+}
+
 void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done)
 {
     auto damaged = std::make_shared<QStringList>();
+    ++runningChecks();
     QThread* thread = QThread::create([files, damaged] {
         for (const QString& file : files) {
             if (FoundDamaged(file)) {
@@ -251,6 +264,9 @@ void checkInBackground(const QStringList& files, QObject* receiver, std::functio
         }
     });
     QObject::connect(thread, &QThread::finished, receiver, [damaged, done] { done(*damaged); });
+    // Counted down after done (connected first) ran, or with the thread
+    // when receiver went before.
+    QObject::connect(thread, &QThread::finished, thread, [] { --runningChecks(); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::LowPriority);
 }

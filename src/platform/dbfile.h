@@ -50,6 +50,9 @@ QString fault(const QString& path, const std::function<sqlite3*()>& open);
 // than the engine waits, or one that cannot be opened, is left to the
 // screens.
 void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done);
+// Whether a check of checkInBackground is still reading or has yet to call
+// its done.
+bool checking();
 
 // "<file>\n<fault>" for a file with a fault, empty otherwise.
 QString describe(const QString& path);
