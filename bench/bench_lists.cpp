@@ -234,7 +234,7 @@ void BM_DayHistory3000(benchmark::State& state)
                 screen->Command6->click();
                 settle();
                 const double ms = msSince(t0);
-                rows = screen->List2->Rows() - 1;
+                rows = screen->historyView()->List2->Rows() - 1;
                 return ms;
             },
             [&] {
@@ -354,11 +354,11 @@ void BM_UsageHistory(benchmark::State& state)
         }
         Program program(s, true);
         FrmMain* screen = program.order;
-        screen->Text24->setText(QString::number(customer));
+        screen->customerPanel()->Text24->setText(QString::number(customer));
         int rows = 0, bareRows = 0;
         // The bare window takes the history window's size, as one opening
         // shows it.
-        screen->Command37->click();
+        screen->customerPanel()->Command37->click();
         settle();
         const QSize windowSize = FrmRH::instance()->size();
         FrmRH::unload();
@@ -368,7 +368,7 @@ void BM_UsageHistory(benchmark::State& state)
             options().pairs,
             [&] {
                 const qint64 t0 = nowNs();
-                screen->Command37->click();
+                screen->customerPanel()->Command37->click();
                 settle();
                 const double ms = msSince(t0);
                 rows = int(FrmRH::instance()->mHistoryRows);

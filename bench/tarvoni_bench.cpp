@@ -59,12 +59,12 @@ namespace {
 // chosen: 確定 opens the staff dialog, as at the counter.
 void composeTenLines(FrmMain* screen)
 {
-    screen->Command4->click();
+    screen->orderPad()->Command4->click();
     for (int category : {3, 4}) {
-        screen->Command1[category]->click();
+        screen->menuPad()->Command1[category]->click();
         for (int k = 0; k < 5; ++k) {
-            screen->Command2[k]->click();
-            screen->Command29->click();
+            screen->menuPad()->Command2[k]->click();
+            screen->menuPad()->Command29->click();
         }
     }
     // Customer 1 found by the phone search.
@@ -174,7 +174,7 @@ public:
         m_order.setWindowTitle(screen.windowTitle());
         m_order.resize(screen.size());
         copyLook(screen, m_order);
-        const FlexGrid& grid = *screen.MList1;
+        const FlexGrid& grid = *screen.orderPad()->MList1;
         m_lines = new QTableWidget(grid.Rows() - 1, 4, &m_order);
         m_lines->setGeometry(QRect(grid.mapTo(&screen, QPoint(0, 0)), grid.size()));
         copyLook(grid, *m_lines);
@@ -197,7 +197,7 @@ public:
         }
         if (m_lines->rowCount() != 10)
             throw std::runtime_error("the order screen shows no ten lines to copy");
-        for (const QLineEdit* from : {screen.Text19, screen.Text3, screen.Text4}) {
+        for (const QLineEdit* from : {screen.orderPad()->Text19, screen.orderPad()->Text3, screen.orderPad()->Text4}) {
             auto* box = new QLineEdit(from->text(), &m_order);
             box->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
             box->setAlignment(from->alignment());
@@ -298,7 +298,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
     // staff dialog and the order screen as a commit shows them.
     composeTenLines(screen);
     settle();
-    screen->Command7->click();
+    screen->orderPad()->Command7->click();
     settle();
     if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
         throw std::runtime_error("確定 opened no staff dialog");
@@ -322,7 +322,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
             // then the staff button until the order screen is painted again.
             PaintCounter painted(screen);
             const qint64 t0 = nowNs();
-            screen->Command7->click();
+            screen->orderPad()->Command7->click();
             settle();
             const double press = msSince(t0);
             if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())

@@ -197,7 +197,7 @@ void FrmMain::buildLeftColumn()
     mPointsBox = points;
 
     connect(points, &PointsBox::guestsStepped, this, [this](int step) { Command27_Click(step < 0 ? 0 : 1); });
-    connect(Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
+    connect(pointsBox()->Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
 }
 
 void FrmMain::buildPads()
@@ -248,23 +248,22 @@ void FrmMain::buildPads()
     Command13 = button(search, "Command13", "メニュー", ui::twRect(5040, 2040, 1635, 1600), 12);
 
     // History pad.
-    auto* historyPad = new DayHistoryPad(Frame4[3]);
-    mHistoryPad = historyPad;
+    mHistoryPad = new DayHistoryPad(Frame4[3]);
 
-    connect(Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
-    connect(Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
-    connect(Command4, &QPushButton::clicked, this, &FrmMain::Command4_Click);
-    connect(Command8, &QPushButton::clicked, this, &FrmMain::Command8_Click);
+    connect(orderPad()->Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
+    connect(orderPad()->Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
+    connect(orderPad()->Command4, &QPushButton::clicked, this, &FrmMain::Command4_Click);
+    connect(orderPad()->Command8, &QPushButton::clicked, this, &FrmMain::Command8_Click);
     connect(Command10, &QPushButton::clicked, this, &FrmMain::Command10_Click);
     connect(Command11, &QPushButton::clicked, this, &FrmMain::Command11_Click);
     connect(Command13, &QPushButton::clicked, this, &FrmMain::Command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &FrmMain::Command14_Click);
+    connect(historyPad()->Command14, &QPushButton::clicked, this, &FrmMain::Command14_Click);
     connect(Command15, &QPushButton::clicked, this, &FrmMain::Command15_Click);
     connect(Command16, &QPushButton::clicked, this, &FrmMain::Command16_Click);
     connect(Command17, &QPushButton::clicked, this, &FrmMain::Command17_Click);
     connect(Command18, &QPushButton::clicked, this, &FrmMain::Command18_Click);
-    connect(MList1, &FlexGrid::Click, this, &FrmMain::MList1_Click);
-    connect(MList1, &FlexGrid::DblClick, this, &FrmMain::MList1_DblClick);
+    connect(orderPad()->MList1, &FlexGrid::Click, this, &FrmMain::MList1_Click);
+    connect(orderPad()->MList1, &FlexGrid::DblClick, this, &FrmMain::MList1_DblClick);
 }
 
 void FrmMain::buildRightPanels()
@@ -279,15 +278,15 @@ void FrmMain::buildRightPanels()
     auto* menu = new MenuPad(Frame3[2]);
     mMenuPad = menu;
     for (int i = 0; i < 5; ++i) {
-        Command1[i]->installEventFilter(this);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        menuPad()->Command1[i]->installEventFilter(this);
+        connect(menuPad()->Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     for (int k = 0; k < 25; ++k)
-        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
-    for (QPushButton* b : Command3)
+        connect(menuPad()->Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+    for (QPushButton* b : menuPad()->Command3)
         b->installEventFilter(this);
-    connect(Command28, &QPushButton::clicked, this, &FrmMain::Command28_Click);
-    connect(Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
+    connect(menuPad()->Command28, &QPushButton::clicked, this, &FrmMain::Command28_Click);
+    connect(menuPad()->Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
 
     // History panel.
     auto* history = new DayHistoryView(Frame3[0]);
@@ -346,18 +345,18 @@ void FrmMain::Form_Load()
 {
     try {
         Frame2->hide();
-        Text30->hide();
-        Text32->hide();
+        customerPanel()->Text30->hide();
+        customerPanel()->Text32->hide();
         // The noodle-kind and modifier buttons stay out of sight; the order
         // composition still fills, enables and reads them.
-        Picture3[0]->hide();
-        Picture3[1]->hide();
+        menuPad()->Picture3[0]->hide();
+        menuPad()->Picture3[1]->hide();
         if (kEditionMode == 0) {
-            Command41->show();
-            Command42->show();
+            pointsBox()->Command41->show();
+            pointsBox()->Command42->show();
         } else {
-            Command41->hide();
-            Command42->hide();
+            pointsBox()->Command41->hide();
+            pointsBox()->Command42->hide();
         }
         Command30->hide();
         Command24->hide();
@@ -370,10 +369,10 @@ void FrmMain::Form_Load()
         Text8->clear();
         Image1->hide();
         Image2->hide();
-        Text26->setReadOnly(true);
+        customerPanel()->Text26->setReadOnly(true);
         LayoutPanels();
-        Text10->hide();
-        Text14->hide();
+        customerPanel()->Text10->hide();
+        customerPanel()->Text14->hide();
 
         // No close box: the screen is closed with 終了 or the menu.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -381,19 +380,19 @@ void FrmMain::Form_Load()
 
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
-        Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
+        historyView()->Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
         for (QGroupBox* f : Frame4)
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
         mCustomerFormFollowUp = 0;
         ResetOrderPanel();
-        Text24->setReadOnly(true);
+        customerPanel()->Text24->setReadOnly(true);
         Command25->hide();
 
-        List2->Clear();
-        List2->setRows(1);
-        List2->setColumns(ordergrid::kHistoryColumns);
+        historyView()->List2->Clear();
+        historyView()->List2->setRows(1);
+        historyView()->List2->setColumns(ordergrid::kHistoryColumns);
 
         mHistoryDay = clock_::today().toString("yyyy/MM/dd");
         mHistoryDayOffset = 0;
@@ -416,7 +415,7 @@ void FrmMain::Form_Load()
         Image1->setPixmap(QPixmap::fromImage(logo));
     }
 
-    Command1[0]->click();
+    menuPad()->Command1[0]->click();
 }
 
 void FrmMain::LayoutPanels()
@@ -585,7 +584,7 @@ QString FrmMain::todaysSalesTotal()
 {
     mHistoryDayOffset = 0;
     RefreshDayHistory();
-    return Label28->text();
+    return historyPad()->Label28->text();
 }
 
 void FrmMain::Command42_Click()
@@ -723,10 +722,10 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < 5; ++i)
-            if (watched == Command1[i])
+            if (watched == menuPad()->Command1[i])
                 Command1_MouseDown(i);
         for (int m = 0; m < 10; ++m)
-            if (watched == Command3[m] && Command3[m]->isEnabled())
+            if (watched == menuPad()->Command3[m] && menuPad()->Command3[m]->isEnabled())
                 Command3_MouseDown(m);
     }
     return QWidget::eventFilter(watched, event);

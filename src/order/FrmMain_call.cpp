@@ -115,7 +115,7 @@ void FrmMain::Command9_Click()
                     return;
                 Command25->click();
                 if (handOver.openRegistration) {
-                    Command23->click();
+                    customerPanel()->Command23->click();
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
                         FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
@@ -155,7 +155,7 @@ bool FrmMain::beginCallTakeOver()
     StartNewOrder();
     mSession.setFromCallWindow();
     Command32_Click();
-    Command1[0]->click();
+    menuPad()->Command1[0]->click();
     if (!isVisible())
         show();
     return true;

@@ -24,15 +24,15 @@ using msgbox::Style;
 
 void FrmMain::ConnectCommit()
 {
-    connect(Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
+    connect(orderPad()->Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
-    connect(Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
+    connect(pointsBox()->Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
     // The customer panel's boxes show who the order is for: the session
     // takes every change of them.
-    for (QLineEdit* box : {Text17, Text33, Text18, Text21, Text15, Text10, Text14})
+    for (QLineEdit* box : {customerPanel()->Text17, customerPanel()->Text33, customerPanel()->Text18, customerPanel()->Text21, customerPanel()->Text15, customerPanel()->Text10, customerPanel()->Text14})
         connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
-    connect(Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
-    connect(Text31, &QLineEdit::textChanged, this,
+    connect(customerPanel()->Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
+    connect(pointsBox()->Text31, &QLineEdit::textChanged, this,
             [this](const QString& text) { mSession.setGuests(numbers::ValWhole(text)); });
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
@@ -81,7 +81,7 @@ void FrmMain::AwaitStaffChoice()
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
         mSession.staffDialogClosed(ticket);
         if (mSession.canCommit() && !mSession.isAwaitingStaff())
-            Command7->setEnabled(true);
+            orderPad()->Command7->setEnabled(true);
         FrmACCT::prepareLater(this);
     });
 }
@@ -96,14 +96,14 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     // stores nothing.
     if (!mSession.chooseStaff(ticket, staff))
         return;
-    Command7->setEnabled(true);
-    Command7->click();
+    orderPad()->Command7->setEnabled(true);
+    orderPad()->Command7->click();
 }
 
 void FrmMain::commitRequested()
 {
     // As a press of 確定: nothing while it is disabled.
-    Command7->click();
+    orderPad()->Command7->click();
 }
 
 void FrmMain::Command7_Click()
@@ -112,7 +112,7 @@ void FrmMain::Command7_Click()
     // disabled from its first press until the commit ends.
     if (mSession.isAwaitingStaff())
         return;
-    Command7->setEnabled(false);
+    orderPad()->Command7->setEnabled(false);
     // A stored session, or one without lines, has nothing to commit.
     if (!mSession.canCommit())
         return;
@@ -124,7 +124,7 @@ void FrmMain::Command7_Click()
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
-                Command7->setEnabled(true);
+                orderPad()->Command7->setEnabled(true);
                 return;
             }
         }
@@ -142,9 +142,9 @@ void FrmMain::Command7_Click()
         // The words the incoming call writes for a number it does not have
         // are no phone number.
         if (mSession.customer().number == 0) {
-            const QString phone = Trim(Text15->text());
+            const QString phone = Trim(customerPanel()->Text15->text());
             if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話")
-                Text15->clear();
+                customerPanel()->Text15->clear();
         }
 
         Dialog1::showNotice(this, "レシートと伝票を発行しています。　伝票No = ");
@@ -165,14 +165,14 @@ void FrmMain::Command7_Click()
         Dialog1::closeNotice();
     // An order that was not stored can be committed again.
     if (!stored && mSession.canCommit())
-        Command7->setEnabled(true);
+        orderPad()->Command7->setEnabled(true);
 }
 
 bool FrmMain::SaveOrder()
 {
     const bool stored = mSession.target().servesCall() ? UpdateOrderRow() : AddOrderRow();
     if (stored)
-        Command7->setEnabled(false);
+        orderPad()->Command7->setEnabled(false);
     return stored;
 }
 
@@ -205,15 +205,15 @@ void FrmMain::OrderBoxesChanged()
 order::OrderCustomer FrmMain::CustomerOnPanel() const
 {
     order::OrderCustomer c;
-    c.number = Trim(Text24->text()).isEmpty() ? 0 : numbers::ValWhole(Text24->text());
-    c.name = Text17->text();
-    c.address = Text33->text();
-    c.building = Text18->text();
-    c.room = Text21->text();
-    c.phone = Text15->text();
-    c.area = Text10->text();
-    c.kind = numbers::ValWhole(Text14->text());
-    c.deliveryMemo = Text27->text();
+    c.number = Trim(customerPanel()->Text24->text()).isEmpty() ? 0 : numbers::ValWhole(customerPanel()->Text24->text());
+    c.name = customerPanel()->Text17->text();
+    c.address = customerPanel()->Text33->text();
+    c.building = customerPanel()->Text18->text();
+    c.room = customerPanel()->Text21->text();
+    c.phone = customerPanel()->Text15->text();
+    c.area = customerPanel()->Text10->text();
+    c.kind = numbers::ValWhole(customerPanel()->Text14->text());
+    c.deliveryMemo = customerPanel()->Text27->text();
     return c;
 }
 
@@ -272,7 +272,7 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
     mLastStored = stored;
     // The store put the birthday flag down with the order.
     if (stored.record.birthdayBonus > 0)
-        Text32->setText("0");
+        customerPanel()->Text32->setText("0");
     SetLastSlipNumber(int(stored.slipNumber));
     if (mNoticeWaitsForSlip)
         Dialog1::setNoticeText("レシートと伝票を発行しています。　伝票No = " + QString::number(stored.slipNumber));
@@ -281,9 +281,9 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 
 void FrmMain::FinishStoredOrder()
 {
-    Command34->setEnabled(false);
-    Command7->setEnabled(false);
-    MList1->setBackColor(ui::scrollBars());
+    pointsBox()->Command34->setEnabled(false);
+    orderPad()->Command7->setEnabled(false);
+    orderPad()->MList1->setBackColor(ui::scrollBars());
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
     try {

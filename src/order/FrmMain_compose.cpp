@@ -33,17 +33,17 @@ const QColor kPressedGrey(128, 128, 128);
 
 void FrmMain::ResetOrderPanel()
 {
-    for (QPushButton* b : Command1)
+    for (QPushButton* b : menuPad()->Command1)
         b->setText(QString());
-    for (QPushButton* b : Command3)
+    for (QPushButton* b : menuPad()->Command3)
         b->setText(QString());
     for (int k = 0; k < 25; ++k) {
-        Command2[k]->setText(QString());
-        ui::setBackColor(Command2[k], ui::buttonFace());
-        Text25[k]->clear();
-        Text25[k]->setReadOnly(true);
+        menuPad()->Command2[k]->setText(QString());
+        ui::setBackColor(menuPad()->Command2[k], ui::buttonFace());
+        menuPad()->Text25[k]->clear();
+        menuPad()->Text25[k]->setReadOnly(true);
     }
-    for (QLineEdit* t : {Text19, Text3, Text4}) {
+    for (QLineEdit* t : {orderPad()->Text19, orderPad()->Text3, orderPad()->Text4}) {
         t->clear();
         t->setReadOnly(true);
     }
@@ -56,11 +56,11 @@ void FrmMain::ResetOrderPanel()
 void FrmMain::StartNewOrder()
 {
     mOrderPad->clearTotals(QString());
-    MList1->Clear();
-    MList1->setRows(1);
-    MList1->setBackColor(ui::windowBackground());
-    MList1->setColumns(kLineColumns);
-    MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
+    orderPad()->MList1->Clear();
+    orderPad()->MList1->setRows(1);
+    orderPad()->MList1->setBackColor(ui::windowBackground());
+    orderPad()->MList1->setColumns(kLineColumns);
+    orderPad()->MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
 
     // A new order is a new session: no lines, no staff, type 5, a new row
     // until a call is taken over; it is for the customer the panel shows.
@@ -68,21 +68,21 @@ void FrmMain::StartNewOrder()
     const order::OrderCustomer shown = mSession.customer();
     mSession.setRules(PointRulesOfShop());
     mSession.start(gSettings.defaultGuests);
-    mSession.changeCustomer(shown, Trim(Text32->text()) == "1");
+    mSession.changeCustomer(shown, Trim(customerPanel()->Text32->text()) == "1");
     mNextLineRow = 1;
     mEditLineRow = 0;
 
-    ui::setBackColor(Picture1, kPressedGrey);
-    for (QPushButton* b : Command1)
+    ui::setBackColor(menuPad()->Picture1, kPressedGrey);
+    for (QPushButton* b : menuPad()->Command1)
         ui::setBackColor(b, ui::buttonFace());
 
     // A price pad still open prices nothing of the new order.
     FrmTen::withdraw(this, FrmTen::Purpose::ItemPrice);
-    Label3->clear();
-    Label16->clear();
+    menuPad()->Label3->clear();
+    menuPad()->Label16->clear();
 
-    Command7->setEnabled(false);
-    Command34->setEnabled(false);
+    orderPad()->Command7->setEnabled(false);
+    pointsBox()->Command34->setEnabled(false);
     ShowPoints();
 
     mLineNo = 0;
@@ -90,7 +90,7 @@ void FrmMain::StartNewOrder()
 
 void FrmMain::LoadMenuGroups()
 {
-    for (QLineEdit* t : Text9) {
+    for (QLineEdit* t : menuPad()->Text9) {
         t->clear();
         t->hide();
     }
@@ -99,29 +99,29 @@ void FrmMain::LoadMenuGroups()
         const QVector<menus::Category> categories = menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat"));
         // Five category buttons; further rows have no button.
         for (int k = 0; k < categories.size() && k < 5; ++k) {
-            Command1[k]->setText(categories[k].name);
-            Text9[k]->setText(categories[k].kind);
+            menuPad()->Command1[k]->setText(categories[k].name);
+            menuPad()->Text9[k]->setText(categories[k].kind);
         }
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
     }
-    for (QPushButton* b : Command3)
+    for (QPushButton* b : menuPad()->Command3)
         b->setEnabled(false);
 }
 
 void FrmMain::LoadAddOnGroups()
 {
-    for (QPushButton* b : Command3)
+    for (QPushButton* b : menuPad()->Command3)
         b->setText(QString());
     try {
         ui::BusyCursor busy;
         const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
         for (int k = 0; k < modifiers.size() && k < 10; ++k) {
-            Command3[k]->setText(modifiers[k].name);
+            menuPad()->Command3[k]->setText(modifiers[k].name);
             const QString& colour = modifiers[k].colour;
             if (!colour.isEmpty())
-                ui::setBackColor(Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
+                ui::setBackColor(menuPad()->Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
         }
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -144,8 +144,8 @@ void FrmMain::ShowOrderLines()
 order::OrderLine FrmMain::PendingLine() const
 {
     order::OrderLine l;
-    l.name = Label3->text();
-    l.unitPrice = numbers::ValWhole(Label16->text());
+    l.name = menuPad()->Label3->text();
+    l.unitPrice = numbers::ValWhole(menuPad()->Label16->text());
     l.quantity = 1;
     l.dish = mSession.pending().dishName;
     l.noodleKind = mSession.pending().noodleKind;
@@ -163,9 +163,9 @@ order::OrderLine FrmMain::PendingLine() const
 
 void FrmMain::Command1_MouseDown(int index)
 {
-    for (QPushButton* b : Command1)
+    for (QPushButton* b : menuPad()->Command1)
         ui::setBackColor(b, ui::buttonFace());
-    ui::setBackColor(Command1[index], kPressedGrey);
+    ui::setBackColor(menuPad()->Command1[index], kPressedGrey);
 }
 
 void FrmMain::Command1_Click(int index)
@@ -173,19 +173,19 @@ void FrmMain::Command1_Click(int index)
     const int c = index;
     try {
         if (mSession.isStored())
-            Command4->click();
+            orderPad()->Command4->click();
         ui::beep();
-        if (Command1[c]->text().isEmpty())
+        if (menuPad()->Command1[c]->text().isEmpty())
             return;
         mMenuGroup = c;
         for (int k = 0; k < 25; ++k) {
-            Command2[k]->setText(QString());
-            ui::setBackColor(Command2[k], ui::buttonFace());
-            Text25[k]->clear();
-            QPalette p = Text25[k]->palette();
+            menuPad()->Command2[k]->setText(QString());
+            ui::setBackColor(menuPad()->Command2[k], ui::buttonFace());
+            menuPad()->Text25[k]->clear();
+            QPalette p = menuPad()->Text25[k]->palette();
             p.setColor(QPalette::Base, Qt::white);
             p.setColor(QPalette::Text, Qt::black);
-            Text25[k]->setPalette(p);
+            menuPad()->Text25[k]->setPalette(p);
         }
         {
             ui::BusyCursor busy;
@@ -193,29 +193,29 @@ void FrmMain::Command1_Click(int index)
             // Slot order, so that button k is menu number k + 25 * category.
             const QVector<menus::MenuSlot> items = menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
             for (int k = 0; k < items.size() && k < 25; ++k) {
-                Command2[k]->setText(items[k].name);
+                menuPad()->Command2[k]->setText(items[k].name);
                 const QString& colour = items[k].colour;
                 if (!colour.isEmpty())
-                    ui::setBackColor(Command2[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
-                Text25[k]->setText(items[k].price);
+                    ui::setBackColor(menuPad()->Command2[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
+                menuPad()->Text25[k]->setText(items[k].price);
             }
         }
-        mSession.pending().groupKind = numbers::StrictInt(Text9[c]->text());
+        mSession.pending().groupKind = numbers::StrictInt(menuPad()->Text9[c]->text());
         switch (mSession.pending().groupKind) {
         case 1:
-            for (QPushButton* b : Command3)
+            for (QPushButton* b : menuPad()->Command3)
                 b->setEnabled(true);
             mModifiersEnabled = 1;
             break;
         case 0:
-            for (QPushButton* b : Command3)
+            for (QPushButton* b : menuPad()->Command3)
                 b->setEnabled(false);
             mModifiersEnabled = 0;
             ClearPendingLine();
             mEditLineRow = 0;
             mSession.pending().flag = 0;
-            Label3->clear();
-            Label16->clear();
+            menuPad()->Label3->clear();
+            menuPad()->Label16->clear();
             break;
         default:
             break;
@@ -250,8 +250,8 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
     try {
         mPricePadItem = k;
         ui::beep();
-        const QString name = Trim(Command2[k]->text());
-        const QString priceText = Text25[k]->text();
+        const QString name = Trim(menuPad()->Command2[k]->text());
+        const QString priceText = menuPad()->Text25[k]->text();
 
         if (padPrice && *padPrice != 0) {
             // The pad hands back the price typed for this item.
@@ -287,9 +287,9 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 
         if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
             mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
-        Label16->setText(QString::number(mSession.pending().unitPrice));
+        menuPad()->Label16->setText(QString::number(mSession.pending().unitPrice));
         mSession.pending().menuNumber = k + 25 * mMenuGroup;
-        Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
+        menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
@@ -299,12 +299,12 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 void FrmMain::Command3_MouseDown(int index)
 {
     ui::beep();
-    const QString caption = Command3[index]->text();
+    const QString caption = menuPad()->Command3[index]->text();
     if (index < 3)
         mSession.pending().noodleKind = caption;
     else
         mSession.pending().modifiers = order::toggleModifier(mSession.pending().modifiers, caption);
-    Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
+    menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
 }
 
 // ---------------------------------------------------------------- pending line
@@ -318,9 +318,9 @@ void FrmMain::Command28_Click()
 {
     ui::beep();
     ClearPendingLine();
-    Label3->clear();
-    Label16->setText("0");
-    for (QPushButton* b : Command3)
+    menuPad()->Label3->clear();
+    menuPad()->Label16->setText("0");
+    for (QPushButton* b : menuPad()->Command3)
         b->setEnabled(mModifiersEnabled == 1);
 }
 
@@ -336,7 +336,7 @@ void FrmMain::Command29_Click()
     }
 
     // A line is never written without a name.
-    if (Label3->text().isEmpty())
+    if (menuPad()->Label3->text().isEmpty())
         return;
 
     if (mEditLineRow >= mNextLineRow)
@@ -346,7 +346,7 @@ void FrmMain::Command29_Click()
     if (mEditLineRow >= 1) {
         row = mEditLineRow;
         mSession.replaceLine(row, PendingLine()); // the grid and totals follow the session
-        MList1->setRowHeight(row, 400);
+        orderPad()->MList1->setRowHeight(row, 400);
     } else {
         if (!mSession.isComposing())
             return;
@@ -357,44 +357,44 @@ void FrmMain::Command29_Click()
             return;
         }
         row = mSession.addLine(PendingLine());
-        MList1->setRowHeight(row, order::newLineRowHeight(Label3->text()));
+        orderPad()->MList1->setRowHeight(row, order::newLineRowHeight(menuPad()->Label3->text()));
     }
-    MList1->scrollToCell(row, ColName);
+    orderPad()->MList1->scrollToCell(row, ColName);
 
     // A commit waiting for the staff dialog keeps 確定 disabled.
-    Command7->setEnabled(!mSession.isAwaitingStaff());
-    Command34->setEnabled(true);
+    orderPad()->Command7->setEnabled(!mSession.isAwaitingStaff());
+    pointsBox()->Command34->setEnabled(true);
 
     ClearPendingLine();
     mSession.pending().flag = 0;
     mEditLineRow = 0;
     mSession.pending().menuNumber = 0;
-    Label3->clear();
-    Label16->clear();
+    menuPad()->Label3->clear();
+    menuPad()->Label16->clear();
 }
 
 void FrmMain::Command27_Click(int index)
 {
-    qint64 n = numbers::ValWhole(Text31->text());
+    qint64 n = numbers::ValWhole(pointsBox()->Text31->text());
     if (index == 0) {
         if (n > 1)
             --n;
     } else {
         ++n;
     }
-    Text31->setText(QString::number(n));
+    pointsBox()->Text31->setText(QString::number(n));
     if (n < 1)
-        Text31->setText("1");
+        pointsBox()->Text31->setText("1");
 }
 
 void FrmMain::Command4_Click()
 {
     try {
         ClearCustomerPanel();
-        Command7->setEnabled(false);
+        orderPad()->Command7->setEnabled(false);
         mCustomerFormFollowUp = 1;
         ResetOrderPanel();
-        Command1[0]->click();
+        menuPad()->Command1[0]->click();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、初期化を完全に終了させる事が出来ませんでした。", Style::Exclamation,
@@ -407,16 +407,16 @@ void FrmMain::Command4_Click()
 void FrmMain::MList1_Click()
 {
     ui::beep();
-    mSelectedLineRow = MList1->Row();
+    mSelectedLineRow = orderPad()->MList1->Row();
     if (mSession.lines().isRow(mSelectedLineRow)) {
         mLineNo = mSelectedLineRow;
         return;
     }
     // A touch below the lines (or on the heading) starts the pad afresh.
     ClearPendingLine();
-    Label3->clear();
-    Label16->setText("0");
-    Command1[0]->click();
+    menuPad()->Label3->clear();
+    menuPad()->Label16->setText("0");
+    menuPad()->Command1[0]->click();
 }
 
 void FrmMain::MList1_DblClick()
@@ -426,22 +426,22 @@ void FrmMain::MList1_DblClick()
     // commit again and store the order a second time.
     if (!mSession.isComposing())
         return;
-    mSelectedLineRow = MList1->Row();
+    mSelectedLineRow = orderPad()->MList1->Row();
     if (mSelectedLineRow == 0)
         return;
     try {
         ClearPendingLine();
         mSession.pending().menuNumber = 0;
         mMenuGroup = 0;
-        Label3->clear();
-        Label16->setText("0");
-        Command7->setEnabled(false);
+        menuPad()->Label3->clear();
+        menuPad()->Label16->setText("0");
+        orderPad()->Command7->setEnabled(false);
 
         const int r = mSelectedLineRow;
         if (!mSession.lines().isRow(r) || !mSession.lines().at(r).menuNumber) {
             // Below the lines, or the point discount: nothing to re-edit.
             mSelectedLineRow = 0;
-            Command1[0]->click();
+            menuPad()->Command1[0]->click();
             return;
         }
         const order::OrderLine& l = mSession.lines().at(r);
@@ -456,21 +456,21 @@ void FrmMain::MList1_DblClick()
         mSession.pending().menuNumber = *l.menuNumber;
         if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
             mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
-        Label16->setText(QString::number(mSession.pending().unitPrice));
+        menuPad()->Label16->setText(QString::number(mSession.pending().unitPrice));
         // A plain line keeps its own name.
         if (mSession.pending().dishName.isEmpty())
             mSession.pending().itemName = l.name;
-        Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
+        menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
         mEditLineRow = mSelectedLineRow;
     } catch (const std::exception& e) {
         logging::failure(e);
         ClearPendingLine();
-        Label3->clear();
-        Label16->setText("0");
+        menuPad()->Label3->clear();
+        menuPad()->Label16->setText("0");
         mSelectedLineRow = 0;
         mMenuGroup = 0;
         mSession.pending().menuNumber = 0;
-        Command1[0]->click();
+        menuPad()->Command1[0]->click();
     }
 }
 
@@ -497,7 +497,7 @@ void FrmMain::Command31_Click()
 void FrmMain::deleteLine(int lineNo)
 {
     mLineNo = lineNo;
-    Command5->click();
+    orderPad()->Command5->click();
 }
 
 void FrmMain::Command5_Click()
@@ -521,12 +521,12 @@ void FrmMain::Command5_Click()
         // The rows below move up, each with its height; a line under
         // re-edit keeps its place in the list.
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
-            MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
+            orderPad()->MList1->QTableView::setRowHeight(r, orderPad()->MList1->rowHeight(r + 1));
         mSession.removeLine(deleted, mEditLineRow);
 
         if (mNextLineRow < 2) {
             mOrderPad->clearTotals("0");
-            Command7->setEnabled(false);
+            orderPad()->Command7->setEnabled(false);
         }
 
         if (mSelectedLineRow >= 2) {
@@ -534,7 +534,7 @@ void FrmMain::Command5_Click()
             mLineNo = mSelectedLineRow;
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
-            MList1->selectRow(mSelectedLineRow);
+            orderPad()->MList1->selectRow(mSelectedLineRow);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",

@@ -55,31 +55,31 @@ private:
 
 void FrmMain::FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind)
 {
-    Text24->setText(customer.id);
-    Text17->setText(customer.name);
-    Text16->setText(customer.kana);
-    Text15->setText(customer.tel1);
-    Text34->setText(customer.tel2);
-    Text11->setText(customer.mail);
-    Text18->setText(customer.building);
-    Text21->setText(customer.room);
-    Text12->setText(customer.memo);
-    Text33->setText(customer.address);
-    Text10->setText(customer.area);
-    Text27->setText(customer.deliveryMemo);
-    Text29->setText(customer.referrer);
-    Text30->setText(customer.postalCode);
+    customerPanel()->Text24->setText(customer.id);
+    customerPanel()->Text17->setText(customer.name);
+    customerPanel()->Text16->setText(customer.kana);
+    customerPanel()->Text15->setText(customer.tel1);
+    customerPanel()->Text34->setText(customer.tel2);
+    customerPanel()->Text11->setText(customer.mail);
+    customerPanel()->Text18->setText(customer.building);
+    customerPanel()->Text21->setText(customer.room);
+    customerPanel()->Text12->setText(customer.memo);
+    customerPanel()->Text33->setText(customer.address);
+    customerPanel()->Text10->setText(customer.area);
+    customerPanel()->Text27->setText(customer.deliveryMemo);
+    customerPanel()->Text29->setText(customer.referrer);
+    customerPanel()->Text30->setText(customer.postalCode);
 
     const QStringList birthday = customerpanel::BirthdayParts(customer.birthday);
     for (int i = 0; i < 3; ++i)
-        Text28[i]->setText(birthday[i]);
+        customerPanel()->Text28[i]->setText(birthday[i]);
 
     const int sex = numbers::ValInt(customer.sex);
-    Label11[0]->setText(customercodes::sexCaption(sex));
-    ui::setBackColor(Label11[0], customercodes::sexColour(sex));
-    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(customer.ageBand)));
+    customerPanel()->Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(customerPanel()->Label11[0], customercodes::sexColour(sex));
+    customerPanel()->Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(customer.ageBand)));
 
-    Text14->setText(kind);
+    customerPanel()->Text14->setText(kind);
     // The order is for this customer now: the session drops what belonged
     // to the one shown before.
     mSession.changeCustomer(CustomerOnPanel(), numbers::ValInt(customer.birthdayFlag.value_or(QString())) == 1);
@@ -90,8 +90,8 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
     FillCustomerPanel(customer, kind);
     // Nothing of the customer shown before stays: the birthday flag is this
     // customer's, the balance and visits are not known yet.
-    Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
-    Label11[2]->clear();
+    customerPanel()->Text32->setText(customer.birthdayFlag ? numbers::NumberText(numbers::Val(*customer.birthdayFlag)) : QString());
+    customerPanel()->Label11[2]->clear();
 }
 
 void FrmMain::ShowCustomerById()
@@ -179,15 +179,15 @@ void FrmMain::LookupCallerByPhone()
 void FrmMain::EmptyCustomerBoxes()
 {
     InitPointList();
-    for (QLineEdit* t : {Text24, Text17, Text16, Text15, Text13, Text10, Text18, Text21, Text33, Text34,
-                         Text14, Text32, Text30, Text29, Text28[0], Text28[1], Text28[2]})
+    for (QLineEdit* t : {customerPanel()->Text24, customerPanel()->Text17, customerPanel()->Text16, customerPanel()->Text15, customerPanel()->Text13, customerPanel()->Text10, customerPanel()->Text18, customerPanel()->Text21, customerPanel()->Text33, customerPanel()->Text34,
+                         customerPanel()->Text14, customerPanel()->Text32, customerPanel()->Text30, customerPanel()->Text29, customerPanel()->Text28[0], customerPanel()->Text28[1], customerPanel()->Text28[2]})
         t->clear();
-    Text12->clear();
-    Text27->clear();
-    Text31->setText(QString::number(gSettings.defaultGuests));
-    for (QLabel* l : Label11)
+    customerPanel()->Text12->clear();
+    customerPanel()->Text27->clear();
+    pointsBox()->Text31->setText(QString::number(gSettings.defaultGuests));
+    for (QLabel* l : customerPanel()->Label11)
         l->clear();
-    ui::setBackColor(Label11[0], customercodes::sexColour(0));
+    ui::setBackColor(customerPanel()->Label11[0], customercodes::sexColour(0));
     // The order is for no customer: no points used, no shares, no bonus.
     mSession.changeCustomer(CustomerOnPanel(), false);
 }
@@ -195,7 +195,7 @@ void FrmMain::EmptyCustomerBoxes()
 void FrmMain::ClearCustomerPanel()
 {
     EmptyCustomerBoxes();
-    Text11->clear();
+    customerPanel()->Text11->clear();
     mCaller = {};
 }
 
@@ -204,7 +204,7 @@ void FrmMain::ResetCustomerPanel()
     try {
         Text1[0]->clear();
         EmptyCustomerBoxes();
-        for (QLineEdit* t : {Text11, Text20, Text22, Text23})
+        for (QLineEdit* t : {customerPanel()->Text11, Text20, Text22, Text23})
             t->clear();
         mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
@@ -217,7 +217,7 @@ void FrmMain::ResetCustomerPanel()
 
         // Only the program writes the incoming number and the customer number.
         Text1[0]->setReadOnly(true);
-        Text24->setReadOnly(true);
+        customerPanel()->Text24->setReadOnly(true);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, msgbox::kSystemError,
@@ -228,9 +228,9 @@ void FrmMain::ResetCustomerPanel()
 void FrmMain::ReturnFocusToPanel()
 {
     if (mFocusMarker2 == "1")
-        Text33->setFocus();
+        customerPanel()->Text33->setFocus();
     if (mFocusMarker3 == "1")
-        Text13->setFocus();
+        customerPanel()->Text13->setFocus();
     mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 }
 
@@ -285,11 +285,11 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
     QObject::disconnect(reg, nullptr, this, nullptr);
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
         if (isVisible())
-            Text17->setFocus();
+            customerPanel()->Text17->setFocus();
         FillCustomerPanel(c, kind);
-        Text13->clear();
+        customerPanel()->Text13->clear();
         const bool birthday = numbers::ValInt(c.birthdayFlag.value_or(QString())) == 1;
-        Text32->setText(birthday ? "1" : "0");
+        customerPanel()->Text32->setText(birthday ? "1" : "0");
         // The balance shown is the handed-over customer's own.
         ShowPointTotals();
         GrantBirthdayBonus(reg);
@@ -306,16 +306,16 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
                         if (mSession.hasUnstoredLines())
                             StartNewOrder();
                         FillCustomerPanel(c, kind);
-                        Text13->clear();
+                        customerPanel()->Text13->clear();
                         ShowPointTotals();
                     }
                     return;
                 }
                 FillCustomerPanel(c, kind);
-                Text13->clear();
+                customerPanel()->Text13->clear();
                 ShowPointTotals();
                 if (mCustomerFormFollowUp == 1) {
-                    Command7->click();
+                    orderPad()->Command7->click();
                     mCustomerFormFollowUp = 0;
                 }
             });
@@ -326,8 +326,8 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
             // asked); 確定 refuses an order already stored or empty.
             mCustomerFormFollowUp = 0;
             if (mSession.canCommit() && !mSession.isAwaitingStaff()) {
-                Command7->setEnabled(true);
-                Command7->click();
+                orderPad()->Command7->setEnabled(true);
+                orderPad()->Command7->click();
             }
         }
     });
@@ -346,7 +346,7 @@ void FrmMain::Command12_Click()
 void FrmMain::Command23_Click()
 try {
     ui::beep();
-    if (Text24->text().isEmpty()) {
+    if (customerPanel()->Text24->text().isEmpty()) {
         msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
@@ -354,7 +354,7 @@ try {
     // the row as it is; a customer no longer stored is shown as the panel
     // has it (its save then says it is gone).
     std::optional<customerpanel::Customer> stored =
-        customers::ReadCustomer(DataFile("SYSTEM.dat"), numbers::ValWhole(Text24->text()));
+        customers::ReadCustomer(DataFile("SYSTEM.dat"), numbers::ValWhole(customerPanel()->Text24->text()));
     if (!OpenRegistration(1, 0))
         return; // registration keeps what the operator typed
     FrmURec::instance()->ShowStoredCustomer(stored ? *stored : ShownCustomer());
@@ -366,25 +366,25 @@ try {
 customerpanel::Customer FrmMain::ShownCustomer() const
 {
     customerpanel::Customer c;
-    c.id = Text24->text();
-    c.name = Text17->text();
-    c.kana = Text16->text();
-    c.tel1 = Text15->text();
-    c.tel2 = Text34->text();
-    c.address = Text33->text();
-    c.building = Text18->text();
-    c.room = Text21->text();
-    c.mail = Text11->text();
-    c.memo = Text12->text();
-    c.area = Text10->text();
-    c.deliveryMemo = Text27->text();
-    c.referrer = Text29->text();
-    c.postalCode = Text30->text();
-    c.birthday = customers::BirthdayText(Text28[0]->text(), Text28[1]->text(), Text28[2]->text());
-    const QString sex = Label11[0]->text();
+    c.id = customerPanel()->Text24->text();
+    c.name = customerPanel()->Text17->text();
+    c.kana = customerPanel()->Text16->text();
+    c.tel1 = customerPanel()->Text15->text();
+    c.tel2 = customerPanel()->Text34->text();
+    c.address = customerPanel()->Text33->text();
+    c.building = customerPanel()->Text18->text();
+    c.room = customerPanel()->Text21->text();
+    c.mail = customerPanel()->Text11->text();
+    c.memo = customerPanel()->Text12->text();
+    c.area = customerPanel()->Text10->text();
+    c.deliveryMemo = customerPanel()->Text27->text();
+    c.referrer = customerPanel()->Text29->text();
+    c.postalCode = customerPanel()->Text30->text();
+    c.birthday = customers::BirthdayText(customerPanel()->Text28[0]->text(), customerPanel()->Text28[1]->text(), customerPanel()->Text28[2]->text());
+    const QString sex = customerPanel()->Label11[0]->text();
     c.sex = sex == customercodes::sexCaption(1) ? "1" : sex == customercodes::sexCaption(2) ? "2" : "0";
-    c.ageBand = QString::number(customers::AgeBandCode(Label11[1]->text()));
-    c.birthdayFlag = Text32->text().trimmed();
+    c.ageBand = QString::number(customers::AgeBandCode(customerPanel()->Label11[1]->text()));
+    c.birthdayFlag = customerPanel()->Text32->text().trimmed();
     return c;
 }
 
@@ -400,7 +400,7 @@ void FrmMain::Command37_Click()
     const bool open = FrmRH::loaded();
     FrmRH* history = FrmRH::instance();
     if (!open)
-        history->ShowCustomerHistory(numbers::ValInt(Text24->text()));
+        history->ShowCustomerHistory(numbers::ValInt(customerPanel()->Text24->text()));
     forms::showOwned(history, this);
 }
 
@@ -417,22 +417,22 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command30, &QPushButton::clicked, this, &FrmMain::Command30_Click);
     connect(List1, &FlexGrid::Click, this, &FrmMain::List1_Click);
     connect(Command12, &QPushButton::clicked, this, &FrmMain::Command12_Click);
-    connect(Command23, &QPushButton::clicked, this, &FrmMain::Command23_Click);
-    connect(Command37, &QPushButton::clicked, this, &FrmMain::Command37_Click);
+    connect(customerPanel()->Command23, &QPushButton::clicked, this, &FrmMain::Command23_Click);
+    connect(customerPanel()->Command37, &QPushButton::clicked, this, &FrmMain::Command37_Click);
     connect(K1, &QAction::triggered, this, &FrmMain::K1_Click);
     connect(k2, &QAction::triggered, this, &FrmMain::k2_Click);
 
     connect(Command6, &QPushButton::clicked, this, &FrmMain::Command6_Click);
-    connect(Command20, &QPushButton::clicked, this, &FrmMain::Command20_Click);
-    connect(Command21, &QPushButton::clicked, this, &FrmMain::Command21_Click);
-    connect(Command22, &QPushButton::clicked, this, &FrmMain::Command22_Click);
+    connect(historyPad()->Command20, &QPushButton::clicked, this, &FrmMain::Command20_Click);
+    connect(historyPad()->Command21, &QPushButton::clicked, this, &FrmMain::Command21_Click);
+    connect(historyPad()->Command22, &QPushButton::clicked, this, &FrmMain::Command22_Click);
     connect(Command32, &QPushButton::clicked, this, &FrmMain::Command32_Click);
-    connect(Command35, &QPushButton::clicked, this, &FrmMain::Command35_Click);
-    connect(Command39, &QPushButton::clicked, this, &FrmMain::Command39_Click);
-    connect(List2, &FlexGrid::Click, this, &FrmMain::List2_Click);
-    connect(List2, &FlexGrid::DblClick, this, &FrmMain::List2_DblClick);
-    connect(List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
-    List2->installEventFilter(new TypedKeysSwallower(List2));
+    connect(historyView()->Command35, &QPushButton::clicked, this, &FrmMain::Command35_Click);
+    connect(historyView()->Command39, &QPushButton::clicked, this, &FrmMain::Command39_Click);
+    connect(historyView()->List2, &FlexGrid::Click, this, &FrmMain::List2_Click);
+    connect(historyView()->List2, &FlexGrid::DblClick, this, &FrmMain::List2_DblClick);
+    connect(historyView()->List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
+    historyView()->List2->installEventFilter(new TypedKeysSwallower(historyView()->List2));
 
     connect(mPointsBox, &PointsBox::shareWanted, this, &FrmMain::Command34_Click);
     connect(mPointsBox, &PointsBox::pointUseWanted, this, &FrmMain::Command36_Click);

@@ -87,7 +87,7 @@ const FrmMain::HistoryEntry* FrmMain::HistoryRow(int r) const
 
 void FrmMain::WriteHistoryRow(int r, customerpanel::HistoryLine&& line)
 {
-    FlexGrid::RowWriter row(List2, r);
+    FlexGrid::RowWriter row(historyView()->List2, r);
     for (int c = 0; c < hCols; ++c)
         row.setText(c, std::move(line.cells[c]));
     if (line.note != customerpanel::HistoryNote::None) {
@@ -104,13 +104,13 @@ void FrmMain::WriteHistoryRow(int r, customerpanel::HistoryLine&& line)
 void FrmMain::ShowHistoryCounts()
 {
     const customerpanel::HistoryCounts& c = mHistory.counts();
-    Label26->setText("履歴： " + QString::number(c.listed) + " 件");
-    Label27->setText("注文： " + QString::number(c.orders) + " 件");
-    Label9->setText(c.guestRows > 0 ? "人数： " + numbers::NumberText(c.guests) + " 人" : QString("枚数： 0 件"));
+    historyPad()->Label26->setText("履歴： " + QString::number(c.listed) + " 件");
+    historyPad()->Label27->setText("注文： " + QString::number(c.orders) + " 件");
+    historyPad()->Label9->setText(c.guestRows > 0 ? "人数： " + numbers::NumberText(c.guests) + " 人" : QString("枚数： 0 件"));
     if (c.listed == 0)
-        Label28->setText("　売上合計： 0円");
+        historyPad()->Label28->setText("　売上合計： 0円");
     else
-        Label28->setText("売上合計： " + numbers::NumberText(c.total) + "円");
+        historyPad()->Label28->setText("売上合計： " + numbers::NumberText(c.total) + "円");
 }
 
 void FrmMain::ShowDayHistory()
@@ -122,15 +122,15 @@ void FrmMain::ShowDayHistory()
         // thousands of rows. Rows it had keep their place (a day listed
         // again mostly has the rows it had); the lines below replace all
         // they showed, and nothing stays chosen, as in a list made anew.
-        List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
-        List2->setRows(1 + int(lines.size()));
-        unchooseDataRows(List2);
+        historyView()->List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
+        historyView()->List2->setRows(1 + int(lines.size()));
+        unchooseDataRows(historyView()->List2);
         {
-            const FlexGrid::BulkFill fill(List2);
+            const FlexGrid::BulkFill fill(historyView()->List2);
             for (int r = 1; r <= int(lines.size()); ++r)
                 WriteHistoryRow(r, std::move(lines[r - 1]));
         }
-        Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
+        historyPad()->Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
         ShowHistoryCounts();
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -153,7 +153,7 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
             const int r = change.row;
             switch (change.kind) {
             case customerpanel::HistoryChange::Insert:
-                List2->InsertRows(r, 1);
+                historyView()->List2->InsertRows(r, 1);
                 // The row chosen before stays chosen.
                 if (mHistoryListRow >= r)
                     ++mHistoryListRow;
@@ -163,7 +163,7 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
                 WriteHistoryRow(r, std::move(change.line));
                 break;
             case customerpanel::HistoryChange::Remove:
-                List2->RemoveItem(r);
+                historyView()->List2->RemoveItem(r);
                 if (mHistoryListRow > r)
                     --mHistoryListRow;
                 break;
@@ -241,7 +241,7 @@ void FrmMain::SetRowGuests()
 
 void FrmMain::EditHistoryGuests(int row)
 {
-    const QString amount = List2->TextMatrix(row, hAmount);
+    const QString amount = historyView()->List2->TextMatrix(row, hAmount);
     if (amount.trimmed().isEmpty())
         throw std::runtime_error("no amount");
     if (numbers::Val(amount) == 0) {
@@ -249,7 +249,7 @@ void FrmMain::EditHistoryGuests(int row)
         mHistoryEditUseId = 0;
         return;
     }
-    const qint64 useId = numbers::StrictInt(List2->TextMatrix(row, hKey));
+    const qint64 useId = numbers::StrictInt(historyView()->List2->TextMatrix(row, hKey));
 
     // The pad hands back the guests it was given; a pad closed or taken over
     // by another request without them leaves no edit behind. Any request
@@ -276,8 +276,8 @@ void FrmMain::EditHistoryGuests(int row)
 
 void FrmMain::DeleteHistoryOrder(int row)
 {
-    const QString keyText = List2->TextMatrix(row, hKey);
-    const int answer = msgbox::show("伝票番号" + List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
+    const QString keyText = historyView()->List2->TextMatrix(row, hKey);
+    const int answer = msgbox::show("伝票番号" + historyView()->List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
                                     Style::YesNo, QString(), this);
     qint64 key = 0;
     QList<qint64> shareRows;
@@ -297,14 +297,14 @@ void FrmMain::List2_Click()
 {
     // A click only chooses the row the history buttons and keys act on; it
     // never changes which row the next commit or hand-over writes.
-    mHistoryListRow = List2->Row();
+    mHistoryListRow = historyView()->List2->Row();
 }
 
 void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
 {
-    mHistoryListRow = List2->Row();
+    mHistoryListRow = historyView()->List2->Row();
     const int r = mHistoryListRow;
-    const bool dataRow = r >= 1 && r < List2->Rows();
+    const bool dataRow = r >= 1 && r < historyView()->List2->Rows();
     try {
         switch (key) {
         case Qt::Key_F1:
@@ -312,7 +312,7 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
                 DeleteHistoryOrder(r);
             break;
         case Qt::Key_F4:
-            ShowOrderCheck(dataRow ? List2->TextMatrix(r, hKey) : QString(), CheckOpener::Key, this);
+            ShowOrderCheck(dataRow ? historyView()->List2->TextMatrix(r, hKey) : QString(), CheckOpener::Key, this);
             break;
         case Qt::Key_F8:
             if (!dataRow)
@@ -331,13 +331,13 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
 void FrmMain::Command35_Click()
 {
     const int r = mHistoryListRow;
-    const bool dataRow = r >= 1 && r < List2->Rows();
-    ShowOrderCheck(dataRow ? List2->TextMatrix(r, hKey) : QString(), CheckOpener::Button, this);
+    const bool dataRow = r >= 1 && r < historyView()->List2->Rows();
+    ShowOrderCheck(dataRow ? historyView()->List2->TextMatrix(r, hKey) : QString(), CheckOpener::Button, this);
 }
 
 void FrmMain::Command39_Click()
 {
-    const int key = dataRowKey(List2, mHistoryListRow);
+    const int key = dataRowKey(historyView()->List2, mHistoryListRow);
     if (key == 0)
         return;
     FrmACCT* dialog = FrmACCT::instance();
@@ -350,11 +350,11 @@ void FrmMain::Command39_Click()
 void FrmMain::List2_DblClick()
 {
     const int r = mHistoryListRow;
-    if (r < 1 || r >= List2->Rows() || !HistoryRow(r))
+    if (r < 1 || r >= historyView()->List2->Rows() || !HistoryRow(r))
         return;
     try {
-        const double customer = numbers::Val(List2->TextMatrix(r, hCustomer));
-        const double amount = numbers::Val(List2->TextMatrix(r, hAmount));
+        const double customer = numbers::Val(historyView()->List2->TextMatrix(r, hCustomer));
+        const double amount = numbers::Val(historyView()->List2->TextMatrix(r, hAmount));
         const QString status = HistoryRow(r)->status;
         const QString kind = HistoryRow(r)->kind;
         const bool callRow = (status.isEmpty() || numbers::Val(status) == 3) && numbers::Val(kind) != 2;
@@ -363,7 +363,7 @@ void FrmMain::List2_DblClick()
         const bool takeOver = amount == 0 && callRow;
         if (takeOver && !MayReplaceOrder())
             return;
-        const bool unregistered = customer == 0 || (amount == 0 && List2->TextMatrix(r, hType).trimmed() == "出前");
+        const bool unregistered = customer == 0 || (amount == 0 && historyView()->List2->TextMatrix(r, hType).trimmed() == "出前");
         if (takeOver || !unregistered)
             ClearCustomerPanel();
         if (customer >= 1 && (takeOver || !unregistered)) {
@@ -378,8 +378,8 @@ void FrmMain::List2_DblClick()
             // with the points it earned). A call row is taken over as a
             // new order; a stored order is never served, and the order on
             // screen stays as it is.
-            const QString number = List2->TextMatrix(r, hPhone);
-            const qint64 key = numbers::StrictWhole(List2->TextMatrix(r, hKey));
+            const QString number = historyView()->List2->TextMatrix(r, hPhone);
+            const qint64 key = numbers::StrictWhole(historyView()->List2->TextMatrix(r, hKey));
             if (takeOver) {
                 StartNewOrder();
                 ServeCallRow(key, number);
@@ -388,12 +388,12 @@ void FrmMain::List2_DblClick()
                 FrmURec::instance()->offerPhone(number);
         } else if (takeOver) {
             ResetOrderPanel();
-            Command7->setEnabled(false);
+            orderPad()->Command7->setEnabled(false);
             // The logged call is taken over: the order fills its row.
-            ServeCallRow(numbers::StrictWhole(List2->TextMatrix(r, hKey)), List2->TextMatrix(r, hPhone));
+            ServeCallRow(numbers::StrictWhole(historyView()->List2->TextMatrix(r, hKey)), historyView()->List2->TextMatrix(r, hPhone));
             // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
-            Command1[0]->click();
+            menuPad()->Command1[0]->click();
             ShowPointTotals();
         }
     } catch (const std::exception& e) {

@@ -33,9 +33,9 @@ namespace {
 
 void FrmMain::InitPointList()
 {
-    Point_List->Clear();
-    Point_List->setRows(1);
-    Point_List->setColumns(ordergrid::kPointColumns);
+    pointsBox()->Point_List->Clear();
+    pointsBox()->Point_List->setRows(1);
+    pointsBox()->Point_List->setColumns(ordergrid::kPointColumns);
 }
 
 order::PointRules FrmMain::PointRulesOfShop()
@@ -109,7 +109,7 @@ void FrmMain::ShowPointTotals()
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
     mSession.setBalance(mSession.customer().number, balance);
-    Label11[2]->setText(visits);
+    customerPanel()->Label11[2]->setText(visits);
 }
 
 void FrmMain::ShowCustomerBalance()

@@ -86,7 +86,7 @@ bool isEnter(int key)
 void FrmMain::ConnectSearchKeys()
 {
     auto* filter = new KeyRuleFilter(this);
-    for (QLineEdit* box : {Text20, Text22, Text23, Text11, Text13, Text15, Text34, Text16, Text21, Text3})
+    for (QLineEdit* box : {Text20, Text22, Text23, customerPanel()->Text11, customerPanel()->Text13, customerPanel()->Text15, customerPanel()->Text34, customerPanel()->Text16, customerPanel()->Text21, orderPad()->Text3})
         box->installEventFilter(filter);
     Text22->setMaxLength(11);
 }
@@ -103,7 +103,7 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
             Text23_KeyDown(key, e->modifiers());
         return isEnter(key);
     }
-    if (box == Text11) {
+    if (box == customerPanel()->Text11) {
         const bool moves = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Down;
         Text11_KeyDown(key, e->modifiers());
         return moves;
@@ -116,13 +116,13 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
     if (typed.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
     const QRegularExpression* pattern = nullptr;
-    if (box == Text13)
+    if (box == customerPanel()->Text13)
         pattern = &memberCode();
-    else if (box == Text15 || box == Text34 || box == Text3)
+    else if (box == customerPanel()->Text15 || box == customerPanel()->Text34 || box == orderPad()->Text3)
         pattern = &digits();
-    else if (box == Text16)
+    else if (box == customerPanel()->Text16)
         pattern = &halfWidthKana();
-    else if (box == Text21)
+    else if (box == customerPanel()->Text21)
         pattern = &latinOrDigit();
     if (!pattern)
         return false;
@@ -151,15 +151,15 @@ void FrmMain::Text23_KeyDown(int key, Qt::KeyboardModifiers)
 void FrmMain::Text11_KeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Down) {
-        Text12->setFocus();
-        Text12->selectAll();
+        customerPanel()->Text12->setFocus();
+        customerPanel()->Text12->selectAll();
         return;
     }
     QLineEdit* to = nullptr;
     if (key == Qt::Key_Left)
-        to = Text21;
+        to = customerPanel()->Text21;
     else if (key == Qt::Key_Up)
-        to = Text18;
+        to = customerPanel()->Text18;
     if (!to)
         return;
     to->setFocus();

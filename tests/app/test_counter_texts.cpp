@@ -145,8 +145,8 @@ TEST_F(CounterTextsTest, MenuNamesStaffAndCustomerMailShowWhole)
     show(order);
     order->Text22->setText("0222111234");
     order->Command19->click();
-    ASSERT_FALSE(order->Text11->text().isEmpty());
-    cut += cutValue(order->Text11, "Text11");
+    ASSERT_FALSE(order->customerPanel()->Text11->text().isEmpty());
+    cut += cutValue(order->customerPanel()->Text11, "Text11");
     EXPECT_EQ(cut, "");
 }
 

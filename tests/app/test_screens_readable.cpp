@@ -374,8 +374,8 @@ TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls
     EXPECT_EQ(area->y(), order->MenuBar->height());
     EXPECT_EQ(order->Client->parentWidget(), area->widget());
     EXPECT_EQ(order->Client->pos(), QPoint(0, 0));
-    area->ensureWidgetVisible(order->Command7);
-    const QRect commit(order->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->Command7->size());
+    area->ensureWidgetVisible(order->orderPad()->Command7);
+    const QRect commit(order->orderPad()->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->orderPad()->Command7->size());
     EXPECT_TRUE(area->viewport()->rect().contains(commit));
 }
 

@@ -109,13 +109,13 @@ protected:
         line.unitPrice = 500;
         m->session().addLine(line);
         ASSERT_TRUE(m->GrantBirthdayBonus(m));
-        ASSERT_EQ(m->Label2[1]->text(), "150");
-        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
-                             m->Text12, m->Text27, m->Text11, m->Text10, m->Text30, m->Text29, m->Text32, m->Text14,
-                             m->Text26, m->Text28[0], m->Text28[1], m->Text28[2]})
+        ASSERT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
+                             m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text30, m->customerPanel()->Text29, m->customerPanel()->Text32, m->customerPanel()->Text14,
+                             m->customerPanel()->Text26, m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
             t->setText("old");
-        m->Text24->setText("9");
-        for (QLabel* l : m->Label11)
+        m->customerPanel()->Text24->setText("9");
+        for (QLabel* l : m->customerPanel()->Label11)
             l->setText("old");
         msgbox::clearShown();
     }
@@ -130,28 +130,28 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     screen.handOver(m);
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->Text24, "1"},         {m->Text17, "青木 花子"},      {m->Text16, "ｱｵｷ ﾊﾅｺ"},      {m->Text15, "0822001111"},
-        {m->Text34, "09033334444"}, {m->Text33, "中央1-1"},      {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},     {m->Text21, "101"},
-        {m->Text12, "辛め"},      {m->Text27, "裏口へ"},         {m->Text11, "aoki@example.jp"}, {m->Text10, "北区"},
-        {m->Text30, "1000001"},   {m->Text29, "7"},              {m->Text32, "0"},            {m->Text14, "1"},
-        {m->Text28[0], "1990"},   {m->Text28[1], "7"},           {m->Text28[2], ""},
-        {m->Text26, screen.balance},
+        {m->customerPanel()->Text24, "1"},         {m->customerPanel()->Text17, "青木 花子"},      {m->customerPanel()->Text16, "ｱｵｷ ﾊﾅｺ"},      {m->customerPanel()->Text15, "0822001111"},
+        {m->customerPanel()->Text34, "09033334444"}, {m->customerPanel()->Text33, "中央1-1"},      {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},     {m->customerPanel()->Text21, "101"},
+        {m->customerPanel()->Text12, "辛め"},      {m->customerPanel()->Text27, "裏口へ"},         {m->customerPanel()->Text11, "aoki@example.jp"}, {m->customerPanel()->Text10, "北区"},
+        {m->customerPanel()->Text30, "1000001"},   {m->customerPanel()->Text29, "7"},              {m->customerPanel()->Text32, "0"},            {m->customerPanel()->Text14, "1"},
+        {m->customerPanel()->Text28[0], "1990"},   {m->customerPanel()->Text28[1], "7"},           {m->customerPanel()->Text28[2], ""},
+        {m->customerPanel()->Text26, screen.balance},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->Label11[0]->text(), "女性");
-    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(m->Label11[1]->text(), "30代後半");
-    EXPECT_EQ(m->Label11[2]->text(), screen.visits);
+    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "女性");
+    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代後半");
+    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), screen.visits);
 
     // Customer 9's bonus is out of the order's points; customer 1 has none due.
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     if (screen.newOrder) {
-        EXPECT_EQ(m->Label2[1]->text(), "0");
-        EXPECT_EQ(m->Point_List->Rows(), 1);
+        EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "0");
+        EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 1);
     } else {
-        EXPECT_EQ(m->Label2[1]->text(), "50");
-        EXPECT_EQ(m->Point_List->TextMatrix(1, 2), "50");
+        EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+        EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(1, 2), "50");
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
     // The customer's record is read, never written.

@@ -103,12 +103,12 @@ TEST_F(OrderSearchTest, EachKeyFindsItsCustomersInAnyKanaWidth)
 TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 {
     // Something of another customer everywhere first.
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
-                           m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
-                           m->Text28[0], m->Text28[1], m->Text28[2]})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
+                           m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text14, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32,
+                           m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
         box->setText("old");
-    m->Label11[2]->setText("42");
-    m->Text26->setText("999");
+    m->customerPanel()->Label11[2]->setText("42");
+    m->customerPanel()->Text26->setText("999");
     const int beeps = ui::beepCount();
 
     EXPECT_EQ(search("", "", "ﾒｿﾞﾝ"), QStringList({"2", "1"}));
@@ -123,20 +123,20 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
     EXPECT_EQ(m->List1->TextMatrix(1, 4), "中央2-2メゾン青葉202");
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->Text24, "1"},           {m->Text17, "青木 一郎"},     {m->Text16, "ｱｵｷ ｲﾁﾛｳ"},
-        {m->Text15, "0311110000"},  {m->Text34, ""},              {m->Text33, "中央1-1"},
-        {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "101"},           {m->Text12, "メモ1"},
-        {m->Text27, "配達1"},       {m->Text11, "aoki@example.jp"}, {m->Text10, "北区"},
-        {m->Text14, "1"},           {m->Text29, "0"},             {m->Text30, "1000001"},
-        {m->Text32, "1"},           {m->Text28[0], "1980"},       {m->Text28[1], "4"},
-        {m->Text28[2], "1"},
+        {m->customerPanel()->Text24, "1"},           {m->customerPanel()->Text17, "青木 一郎"},     {m->customerPanel()->Text16, "ｱｵｷ ｲﾁﾛｳ"},
+        {m->customerPanel()->Text15, "0311110000"},  {m->customerPanel()->Text34, ""},              {m->customerPanel()->Text33, "中央1-1"},
+        {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->customerPanel()->Text21, "101"},           {m->customerPanel()->Text12, "メモ1"},
+        {m->customerPanel()->Text27, "配達1"},       {m->customerPanel()->Text11, "aoki@example.jp"}, {m->customerPanel()->Text10, "北区"},
+        {m->customerPanel()->Text14, "1"},           {m->customerPanel()->Text29, "0"},             {m->customerPanel()->Text30, "1000001"},
+        {m->customerPanel()->Text32, "1"},           {m->customerPanel()->Text28[0], "1980"},       {m->customerPanel()->Text28[1], "4"},
+        {m->customerPanel()->Text28[2], "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->Label11[0]->text(), "男性");
-    EXPECT_EQ(m->Label11[1]->text(), "30代前半");
-    EXPECT_EQ(m->Label11[2]->text(), "");
-    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "男性");
+    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代前半");
+    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "");
+    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
     // The keys stay in their boxes.
     EXPECT_EQ(m->Text23->text(), "ﾒｿﾞﾝ");
 }
@@ -144,7 +144,7 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
 {
     search("ﾜﾀﾞ", "", "");
-    ASSERT_EQ(m->Text24->text(), "2");
+    ASSERT_EQ(m->customerPanel()->Text24->text(), "2");
 
     EXPECT_EQ(search("  ", " ", ""), QStringList({"2"}));
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -154,8 +154,8 @@ TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
 
     EXPECT_EQ(search("ﾝﾝﾝ", "", ""), QStringList());
     EXPECT_EQ(m->List1->Rows(), 1);
-    EXPECT_EQ(m->Text24->text(), "2");
-    EXPECT_EQ(m->Text17->text(), "和田 花子");
+    EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(m->customerPanel()->Text17->text(), "和田 花子");
     EXPECT_EQ(msgbox::shown().size(), 1);
 }
 
@@ -218,7 +218,7 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
             pad->Command3->click();
         }
         forms::flushUnloaded();
-        EXPECT_EQ(m->Text24->text(), c.id);
+        EXPECT_EQ(m->customerPanel()->Text24->text(), c.id);
     }
     EXPECT_EQ(m->Text20->text(), "key");
 }
@@ -233,8 +233,8 @@ TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
         const char* kept;
     };
     const Case cases[] = {
-        {m->Text13, "a-Z9!", "a-Z9"},  {m->Text15, "03-1２x5", "0315"}, {m->Text34, "9-9", "99"},
-        {m->Text3, "1a2", "12"},       {m->Text21, "2b-C", "2bC"},     {m->Text16, "ｱｦｰｯ･ﾞa", "ｱｰｯﾞ"},
+        {m->customerPanel()->Text13, "a-Z9!", "a-Z9"},  {m->customerPanel()->Text15, "03-1２x5", "0315"}, {m->customerPanel()->Text34, "9-9", "99"},
+        {m->orderPad()->Text3, "1a2", "12"},       {m->customerPanel()->Text21, "2b-C", "2bC"},     {m->customerPanel()->Text16, "ｱｦｰｯ･ﾞa", "ｱｰｯﾞ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString());
@@ -261,17 +261,17 @@ TEST_F(OrderSearchTest, ArrowsInTheMailBoxMoveToTheNeighbouringBoxes)
     m->show();
     m->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    m->Text21->setText("203");
-    m->Text18->setText("ﾋﾞﾙ");
-    m->Text12->setText("メモ");
+    m->customerPanel()->Text21->setText("203");
+    m->customerPanel()->Text18->setText("ﾋﾞﾙ");
+    m->customerPanel()->Text12->setText("メモ");
     const std::pair<Qt::Key, fixture::TextBox> moves[] = {
-        {Qt::Key_Left, m->Text21}, {Qt::Key_Up, m->Text18}, {Qt::Key_Down, m->Text12}, {Qt::Key_Right, m->Text11}};
+        {Qt::Key_Left, m->customerPanel()->Text21}, {Qt::Key_Up, m->customerPanel()->Text18}, {Qt::Key_Down, m->customerPanel()->Text12}, {Qt::Key_Right, m->customerPanel()->Text11}};
     for (const auto& [key, target] : moves) {
         SCOPED_TRACE(target->objectName().toStdString());
-        m->Text11->setFocus();
-        QTest::keyClick(m->Text11, key);
+        m->customerPanel()->Text11->setFocus();
+        QTest::keyClick(m->customerPanel()->Text11, key);
         EXPECT_TRUE(target->hasFocus());
-        if (target != m->Text11) {
+        if (target != m->customerPanel()->Text11) {
             EXPECT_EQ(target->selectedText(), target->text());
         }
     }

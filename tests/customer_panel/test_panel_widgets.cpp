@@ -69,13 +69,13 @@ TEST_F(PanelWidgetsTest, ControlsSitWhereTheScreenWasDesigned)
 TEST_F(PanelWidgetsTest, EachNameIsTheOneControlTheScreenPointsAt)
 {
     const std::pair<const char*, QWidget*> cases[] = {
-        {"Frame6(2)", m->Frame6[2]}, {"Text24", m->Text24},       {"Text32", m->Text32},
-        {"Text28(2)", m->Text28[2]}, {"Label21(7)", m->Label21[7]}, {"Label11(2)", m->Label11[2]},
-        {"Command23", m->Command23}, {"Command37", m->Command37}, {"Point_List", m->Point_List},
-        {"Label2(1)", m->Label2[1]}, {"Text31", m->Text31},       {"Command27(1)", m->Command27[1]},
-        {"Label15", m->Label15},     {"Command36", m->Command36}, {"Command42", m->Command42},
-        {"List2", m->List2},         {"Command39", m->Command39}, {"Label13", m->Label13},
-        {"Command21", m->Command21}, {"Label9", m->Label9},       {"Label28", m->Label28},
+        {"Frame6(2)", m->customerPanel()}, {"Text24", m->customerPanel()->Text24},       {"Text32", m->customerPanel()->Text32},
+        {"Text28(2)", m->customerPanel()->Text28[2]}, {"Label21(7)", m->customerPanel()->Label21[7]}, {"Label11(2)", m->customerPanel()->Label11[2]},
+        {"Command23", m->customerPanel()->Command23}, {"Command37", m->customerPanel()->Command37}, {"Point_List", m->pointsBox()->Point_List},
+        {"Label2(1)", m->pointsBox()->Label2[1]}, {"Text31", m->pointsBox()->Text31},       {"Command27(1)", m->pointsBox()->Command27[1]},
+        {"Label15", m->pointsBox()->Label15},     {"Command36", m->pointsBox()->Command36}, {"Command42", m->pointsBox()->Command42},
+        {"List2", m->historyView()->List2},         {"Command39", m->historyView()->Command39}, {"Label13", m->historyView()->Label13},
+        {"Command21", m->historyPad()->Command21}, {"Label9", m->historyPad()->Label9},       {"Label28", m->historyPad()->Label28},
     };
     for (const auto& [name, control] : cases) {
         SCOPED_TRACE(name);
@@ -83,7 +83,7 @@ TEST_F(PanelWidgetsTest, EachNameIsTheOneControlTheScreenPointsAt)
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0], control);
     }
-    EXPECT_NE(qobject_cast<CustomerPanelBox*>(m->Frame6[2]), nullptr);
+    EXPECT_NE(qobject_cast<CustomerPanelBox*>(static_cast<QWidget*>(m->customerPanel())), nullptr);
     EXPECT_NE(m->findChild<PointsBox*>(), nullptr);
     EXPECT_NE(m->findChild<DayHistoryView*>(), nullptr);
     EXPECT_NE(m->findChild<DayHistoryPad*>(), nullptr);

@@ -59,8 +59,8 @@ protected:
     // The order screen's 分配 for a single customer.
     FrmPointAD* openForm()
     {
-        main->Command34->setEnabled(true); // the order has lines
-        main->Command34->click();
+        main->pointsBox()->Command34->setEnabled(true); // the order has lines
+        main->pointsBox()->Command34->click();
         EXPECT_TRUE(FrmPointAD::loaded());
         FrmPointAD* f = FrmPointAD::instance();
         EXPECT_EQ(f->Label2[0]->text(), "12");
@@ -87,8 +87,8 @@ protected:
 
     QStringList pointListRow(int r) const
     {
-        return {main->Point_List->TextMatrix(r, 0), main->Point_List->TextMatrix(r, 1),
-                main->Point_List->TextMatrix(r, 2)};
+        return {main->pointsBox()->Point_List->TextMatrix(r, 0), main->pointsBox()->Point_List->TextMatrix(r, 1),
+                main->pointsBox()->Point_List->TextMatrix(r, 2)};
     }
 
     FrmMain* main = nullptr;
@@ -122,12 +122,12 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
 
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 3);
-    ASSERT_EQ(main->Point_List->Rows(), 4);
+    ASSERT_EQ(main->pointsBox()->Point_List->Rows(), 4);
     EXPECT_EQ(pointListRow(0), (QStringList{"ID", "名前", "発生Pt"}));
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "34"}));
     EXPECT_EQ(pointListRow(2), (QStringList{"20", "佐藤", "33"}));
     EXPECT_EQ(pointListRow(3), (QStringList{"31", "鈴木", "33"}));
-    EXPECT_EQ(main->Label2[1]->text(), "100");
+    EXPECT_EQ(main->pointsBox()->Label2[1]->text(), "100");
     EXPECT_FALSE(FrmPointAD::loaded());
 }
 
@@ -139,7 +139,7 @@ TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
 
     f->close();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    EXPECT_EQ(main->Point_List->Rows(), 2);
+    EXPECT_EQ(main->pointsBox()->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "100"}));
     EXPECT_FALSE(FrmPointAD::loaded());
 
@@ -200,7 +200,7 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Text1[2]->setText("7");
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    ASSERT_EQ(main->Point_List->Rows(), 2);
+    ASSERT_EQ(main->pointsBox()->Point_List->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
 
     // A sharing that names nobody gives the points to nobody else: the
@@ -209,7 +209,7 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Command1->click();
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    EXPECT_EQ(main->Point_List->Rows(), 2);
+    EXPECT_EQ(main->pointsBox()->Point_List->Rows(), 2);
     EXPECT_EQ(main->session().points().recipients.value(0).customerNo, 12);
     ASSERT_FALSE(msgbox::shownTexts().isEmpty());
     EXPECT_TRUE(msgbox::shownTexts().last().startsWith("ポイントの分配先に表示中の顧客が含まれていない為"));
@@ -261,8 +261,8 @@ public:
     QStringList pointList() const
     {
         QStringList rows;
-        for (int r = 1; r < f->Point_List->Rows(); ++r)
-            rows << f->Point_List->TextMatrix(r, 0) + ":" + f->Point_List->TextMatrix(r, 2);
+        for (int r = 1; r < f->pointsBox()->Point_List->Rows(); ++r)
+            rows << f->pointsBox()->Point_List->TextMatrix(r, 0) + ":" + f->pointsBox()->Point_List->TextMatrix(r, 2);
         return rows;
     }
     // The stored order's own row and then its share rows, as
@@ -317,7 +317,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->Command4->click(); // a new order
+        f->orderPad()->Command4->click(); // a new order
         addItem(ordertest::Ramen, 0);
         f->ClearCustomerPanel();
         f->mCustomerNo = 1;
@@ -326,7 +326,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 
-        f->Command34->click();
+        f->pointsBox()->Command34->click();
         ASSERT_TRUE(FrmPointAD::loaded());
         FrmPointAD* s = FrmPointAD::instance();
         c.steps(this, s);
@@ -337,7 +337,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         EXPECT_EQ(pointList(), c.shown);
 
         const qint64 before = q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
-        f->Command7->click(); // 確定
+        f->orderPad()->Command7->click(); // 確定
         ASSERT_TRUE(FrmACCT::loaded());
         FrmACCT::instance()->Command1[0]->click();
         forms::flushUnloaded();

@@ -22,8 +22,8 @@ public:
     }
     bool historyFollowed() const
     {
-        for (int r = 1; r < mScreen->List2->Rows(); ++r)
-            if (mScreen->List2->TextMatrix(r, 0) == QString::number(mUseId))
+        for (int r = 1; r < mScreen->historyView()->List2->Rows(); ++r)
+            if (mScreen->historyView()->List2->TextMatrix(r, 0) == QString::number(mUseId))
                 return true;
         return false;
     }

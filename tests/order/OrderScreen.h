@@ -29,11 +29,11 @@ inline void tap(QWidget* w)
 // Puts one side dish on the order and presses 確定 with the staff chosen.
 inline void commitOneSide(FrmMain* f)
 {
-    tap(f->Command1[Sides]);
-    tap(f->Command2[0]);
-    f->Command29->click();
+    tap(f->menuPad()->Command1[Sides]);
+    tap(f->menuPad()->Command2[0]);
+    f->menuPad()->Command29->click();
     f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
-    f->Command7->click();
+    f->orderPad()->Command7->click();
 }
 
 // The order screen opened after the main menu, as a commit needs it: the
@@ -55,9 +55,9 @@ protected:
 
     void addItem(int c, int k)
     {
-        tap(f->Command1[c]);
-        tap(f->Command2[k]);
-        f->Command29->click();
+        tap(f->menuPad()->Command1[c]);
+        tap(f->menuPad()->Command2[k]);
+        f->menuPad()->Command29->click();
     }
 
     FrmMain* f = nullptr;
@@ -74,12 +74,12 @@ protected:
         f->show();
     }
 
-    void category(int c) { tap(f->Command1[c]); }
-    void item(int k) { tap(f->Command2[k]); }
+    void category(int c) { tap(f->menuPad()->Command1[c]); }
+    void item(int k) { tap(f->menuPad()->Command2[k]); }
     // The noodle-kind and modifier buttons are out of sight; their press
     // handler is what a press would run.
     void modifier(int m) { f->Command3_MouseDown(m); }
-    void add() { f->Command29->click(); }
+    void add() { f->menuPad()->Command29->click(); }
     void addItem(int c, int k)
     {
         category(c);
@@ -95,8 +95,8 @@ protected:
         f->session().addLine(discount);
         f->ShowOrderLines();
     }
-    QString cell(int r, int c) const { return f->MList1->TextMatrix(r, c); }
-    int lines() const { return f->MList1->Rows() - 1; }
+    QString cell(int r, int c) const { return f->orderPad()->MList1->TextMatrix(r, c); }
+    int lines() const { return f->orderPad()->MList1->Rows() - 1; }
     QStringList names() const
     {
         QStringList n;
@@ -111,11 +111,11 @@ protected:
             n << cell(r, 0);
         return n;
     }
-    void choose(int row) { f->MList1->clickCell(row, 1); }
+    void choose(int row) { f->orderPad()->MList1->clickCell(row, 1); }
     void reedit(int row)
     {
-        f->MList1->clickCell(row, 1);
-        f->MList1->doubleClickCell(row, 1);
+        f->orderPad()->MList1->clickCell(row, 1);
+        f->orderPad()->MList1->doubleClickCell(row, 1);
     }
 
     FrmMain* f = nullptr;

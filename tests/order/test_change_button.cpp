@@ -59,7 +59,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        f->Command41->click();
+        f->pointsBox()->Command41->click();
         EXPECT_LT(t.elapsed(), cashdrawer::kAnswerMs / 2);
     }
 

@@ -44,27 +44,27 @@ protected:
     // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900 and 餃子 350 × 2.
     void composeTwoLines()
     {
-        tap(f->Command1[Ramen]);
-        tap(f->Command2[0]);
+        tap(f->menuPad()->Command1[Ramen]);
+        tap(f->menuPad()->Command2[0]);
         f->Command3_MouseDown(0);
         f->Command3_MouseDown(3);
-        tap(f->Command1[Toppings]);
-        tap(f->Command2[0]);
-        tap(f->Command2[4]);
-        f->Command29->click();
+        tap(f->menuPad()->Command1[Toppings]);
+        tap(f->menuPad()->Command2[0]);
+        tap(f->menuPad()->Command2[4]);
+        f->menuPad()->Command29->click();
         addItem(Sides, 0);
-        f->Command31->click();
+        f->orderPad()->Command31->click();
     }
     void commitAs(const QString& staff)
     {
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), staff);
-        f->Command7->click();
+        f->orderPad()->Command7->click();
         forms::flushUnloaded();
     }
     void newOrderOf(int c, int k)
     {
-        f->Command4->click();
+        f->orderPad()->Command4->click();
         addItem(c, k);
     }
 
@@ -107,18 +107,18 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     // Customer 1 found by the phone search, the building and area typed over.
     f->Text22->setText("0222111234");
     f->Command19->click();
-    ASSERT_EQ(f->Text24->text(), "1");
-    f->Text17->setText("佐藤　花子");
-    f->Text15->setText("0222111234");
-    f->Text33->setText("仙台市青葉区一番町3丁目1-5");
-    f->Text18->setText("グランハイツ");
-    f->Text21->setText("503");
-    f->Text10->setText(" 一番町 ");
-    f->Text14->setText("1");
-    f->Text31->setText("2");
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+    f->customerPanel()->Text17->setText("佐藤　花子");
+    f->customerPanel()->Text15->setText("0222111234");
+    f->customerPanel()->Text33->setText("仙台市青葉区一番町3丁目1-5");
+    f->customerPanel()->Text18->setText("グランハイツ");
+    f->customerPanel()->Text21->setText("503");
+    f->customerPanel()->Text10->setText(" 一番町 ");
+    f->customerPanel()->Text14->setText("1");
+    f->pointsBox()->Text31->setText("2");
     // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
     ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
-    ASSERT_EQ(f->Label2[1]->text(), "80");
+    ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "80");
     FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
     f->mHistoryDayOffset = 1; // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
@@ -150,16 +150,16 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_EQ(slipShown(), "1");
     EXPECT_EQ(counterRow(), "2026/12/11 1");
     EXPECT_TRUE(FrmMain::instance()->session().isStored());
-    EXPECT_FALSE(f->Command7->isEnabled());
-    EXPECT_FALSE(f->Command34->isEnabled());
-    EXPECT_EQ(f->MList1->BackColor(), ui::scrollBars());
+    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(f->pointsBox()->Command34->isEnabled());
+    EXPECT_EQ(f->orderPad()->MList1->BackColor(), ui::scrollBars());
     EXPECT_EQ(f->mHistoryDay, "2026/12/10");
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     // The next order asks for its staff member again.
     addItem(Sides, 1);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     EXPECT_TRUE(FrmACCT::loaded());
 }
 
@@ -191,8 +191,8 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     ++usedBefore;
     addItem(Sides, 1); // ライス 150
     // A withheld call with no customer shown: the phone words are no number.
-    f->Text15->setText("非通知");
-    f->Text17->setText("ご来店");
+    f->customerPanel()->Text15->setText("非通知");
+    f->customerPanel()->Text17->setText("ご来店");
     f->ServeCallRow(50, "0229998888");
     commitAs("高橋　健一");
 
@@ -209,7 +209,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_EQ(use(50, "USETAX").toInt(), 150);
     EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
-    EXPECT_EQ(f->Text15->text(), "");
+    EXPECT_EQ(f->customerPanel()->Text15->text(), "");
     EXPECT_FALSE(f->CommitTarget().servesCall());
     EXPECT_EQ(f->mLastStored.useId, 50);
     EXPECT_TRUE(f->mLastStored.filledCallRow);
@@ -240,13 +240,13 @@ TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
     // Customer 1 found by the phone search, the address typed over.
     f->Text22->setText("0222111234");
     f->Command19->click();
-    ASSERT_EQ(f->Text24->text(), "1");
-    f->Text17->setText("佐藤　花子");
-    f->Text15->setText("0222111234");
-    f->Text33->setText("一番町3丁目");
-    f->Text18->setText("グランハイツ");
-    f->Text21->setText("503");
-    f->Text14->setText("1");
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+    f->customerPanel()->Text17->setText("佐藤　花子");
+    f->customerPanel()->Text15->setText("0222111234");
+    f->customerPanel()->Text33->setText("一番町3丁目");
+    f->customerPanel()->Text18->setText("グランハイツ");
+    f->customerPanel()->Text21->setText("503");
+    f->customerPanel()->Text14->setText("1");
     auto rowText = [&](qint64 id) {
         return use(id, "USENO").toString() + "|" + use(id, "USENAM").toString() + "|" + use(id, "USETEL").toString();
     };
@@ -360,7 +360,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         // and a share of 10 points for customer 2.
         f->Text22->setText("0222111234");
         f->Command19->click();
-        ASSERT_EQ(f->Text24->text(), "1");
+        ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
         ASSERT_TRUE(f->GrantBirthdayBonus(f));
         QVector<order::PointRecipient> recipients = f->session().points().recipients;
         recipients.append({2, "", 10 * numbers::kDecimalScale});
@@ -384,7 +384,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_EQ(counterRow(), "2026/12/11 0");
         EXPECT_EQ(slipShown(), "0");
         EXPECT_TRUE(FrmMain::instance()->session().isComposing());
-        EXPECT_TRUE(f->Command7->isEnabled());
+        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
         EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
         EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
         EXPECT_FALSE(Dialog1::loaded());
@@ -393,11 +393,11 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
 
     // The same order, pressed again once the fault is gone, is stored with
     // the first number of the day.
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     forms::flushUnloaded();
     EXPECT_EQ(use(50, "DID").toInt(), 1);
     EXPECT_EQ(lines(50), QStringList({"餃子|1|350"}));
-    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
 }
 
 // A failure the engine reports is written to the program folder's log with
@@ -428,7 +428,7 @@ TEST_F(CommitTest, AFailedCommitLeavesTheEnginesMessageInTheLog)
 TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
 {
     addItem(Sides, 0);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT* dialog = FrmACCT::instance();
     EXPECT_TRUE(dialog->isVisible());
@@ -462,20 +462,20 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
 
     // The next order asks for its staff member again.
     addItem(Sides, 1);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     EXPECT_TRUE(FrmACCT::loaded());
 }
 
 TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
 {
     addItem(Sides, 0);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->close();
     forms::flushUnloaded();
     EXPECT_EQ(count("USE"), usedBefore);
 
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmACCT::loaded());
     ASSERT_EQ(count("USE"), usedBefore + 1);
@@ -489,12 +489,12 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     const ordertest::HistoryWatch history(f, 99);
     // 配達 on the history row of order 3.
     int row = 0;
-    for (int r = 1; r < f->List2->Rows(); ++r)
-        if (f->List2->TextMatrix(r, 0) == "3")
+    for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
+        if (f->historyView()->List2->TextMatrix(r, 0) == "3")
             row = r;
     ASSERT_NE(row, 0);
-    f->List2->clickCell(row, 1);
-    f->Command39->click();
+    f->historyView()->List2->clickCell(row, 1);
+    f->historyView()->Command39->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -513,17 +513,17 @@ TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
     addItem(Sides, 0);
 
     msgbox::scriptAnswer(msgbox::Yes);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     ASSERT_EQ(msgbox::shownTexts(), QStringList{"顧客情報が表示されていません。顧客情報を設定しますか？"});
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_FALSE(f->session().staffAsked());
     EXPECT_EQ(count("USE"), usedBefore);
     EXPECT_EQ(slipShown(), "0");
-    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
 
     msgbox::scriptAnswer(msgbox::No);
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[0]->click();
     forms::flushUnloaded();
@@ -540,8 +540,8 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
     // Customer 2 found by the phone search.
     f->Text22->setText("0222225678");
     f->Command19->click();
-    ASSERT_EQ(f->Text24->text(), "2");
-    f->Command7->click();
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
+    f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(FrmACCT::loaded());
 }
@@ -568,7 +568,7 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
     EXPECT_EQ(use(id, "USEACC").toString(), "");
     EXPECT_EQ(lines(id), QStringList({"ウーロン茶|1|250"}));
     EXPECT_EQ(slipShown(), "1");
-    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
 
     // Pressed again, the stored order is not stored a second time.
     f->Command26->click();
@@ -582,7 +582,7 @@ TEST_F(CommitTest, CheckoutButtonOpensTheCheckoutThatFindsTheStoredSlip)
     composeTwoLines();
     commitAs("高橋　健一");
 
-    f->Command42->click();
+    f->pointsBox()->Command42->click();
     ASSERT_TRUE(FrmCash::loaded());
     EXPECT_TRUE(FrmCash::instance()->isVisible());
     EXPECT_EQ(FrmCash::instance()->parentWidget(), f);
@@ -601,7 +601,7 @@ TEST_F(CommitTest, ChangeButtonOpensTheCashDrawer)
 {
     QList<QByteArray> sent;
     cashdrawer::setRecorder([&](QByteArray b) { sent << b; });
-    f->Command41->click();
+    f->pointsBox()->Command41->click();
     cashdrawer::setRecorder({});
     EXPECT_EQ(sent, QList<QByteArray>{cashdrawer::pulse()});
 }

@@ -38,7 +38,7 @@ protected:
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
         f->Command6->click(); // the day history read again
-        f->Command4->click(); // a new order under these rules
+        f->orderPad()->Command4->click(); // a new order under these rules
         msgbox::clearShown();
     }
 
@@ -50,13 +50,13 @@ protected:
         k->Label1[1]->setText(QString::number(n));
         k->Command1->click();
         forms::flushUnloaded();
-        ASSERT_EQ(f->Text24->text(), QString::number(n));
+        ASSERT_EQ(f->customerPanel()->Text24->text(), QString::number(n));
     }
     // The points pad: n points used.
     void pts(int n)
     {
-        ASSERT_TRUE(f->Command36->isEnabled());
-        f->Command36->click();
+        ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
+        f->pointsBox()->Command36->click();
         FrmKK* k = FrmKK::instance();
         for (QChar d : QString::number(n))
             k->Bt[size_t(kDigit0 + d.digitValue())]->click();
@@ -71,7 +71,7 @@ protected:
     }
     void commit()
     {
-        tap(f->Command7);
+        tap(f->orderPad()->Command7);
         chooseStaff();
     }
     // A typed call through the main menu; its window.
@@ -96,8 +96,8 @@ protected:
     // The day history's row of the order-log key (its first column).
     int historyRow(qint64 key) const
     {
-        for (int r = 1; r < f->List2->Rows(); ++r)
-            if (f->List2->TextMatrix(r, 0) == QString::number(key))
+        for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
+            if (f->historyView()->List2->TextMatrix(r, 0) == QString::number(key))
                 return r;
         return 0;
     }
@@ -105,8 +105,8 @@ protected:
     {
         const int r = historyRow(key);
         ASSERT_GT(r, 0);
-        f->List2->clickCell(r, 5);
-        f->List2->doubleClickCell(r, 5);
+        f->historyView()->List2->clickCell(r, 5);
+        f->historyView()->List2->doubleClickCell(r, 5);
         forms::flushUnloaded();
     }
 
@@ -123,19 +123,19 @@ protected:
 TEST_F(OrderHandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
 {
     cust(1);
-    ASSERT_EQ(f->Text26->text(), "110");
+    ASSERT_EQ(f->customerPanel()->Text26->text(), "110");
     addItem(Ramen, 0);
     const qint64 price = f->session().lines().amount();
     pts(50);
-    ASSERT_EQ(f->Label15->text(), "50");
+    ASSERT_EQ(f->pointsBox()->Label15->text(), "50");
     ASSERT_EQ(f->session().lines().amount(), price - 50);
 
     cust(4);
-    EXPECT_EQ(f->Label15->text(), "");
+    EXPECT_EQ(f->pointsBox()->Label15->text(), "");
     EXPECT_EQ(f->session().lines().size(), 1); // the discount line went
-    EXPECT_EQ(f->Text19->text(), amounts::Grouped(price));
-    EXPECT_EQ(f->Text26->text(), "0");
-    EXPECT_FALSE(f->Command36->isEnabled());
+    EXPECT_EQ(f->orderPad()->Text19->text(), amounts::Grouped(price));
+    EXPECT_EQ(f->customerPanel()->Text26->text(), "0");
+    EXPECT_FALSE(f->pointsBox()->Command36->isEnabled());
     commit();
 
     const qint64 id = lastUseId();
@@ -155,7 +155,7 @@ TEST_F(OrderHandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
     const qint64 price = f->session().lines().amount();
     pts(50);
     doubleClickHistory(5); // 鈴木　一郎's stored order
-    ASSERT_EQ(f->Text24->text(), "2");
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
     commit();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 2);
@@ -180,8 +180,8 @@ TEST_F(OrderHandOverTest, PointsSpentOnAnotherCounterMeanwhileStoreNothingAndSay
     EXPECT_TRUE(msgbox::shownTexts().last().contains("他の端末でポイントが使われた可能性があります"));
     EXPECT_TRUE(msgbox::shownTexts().last().contains("注文は保存されていません"));
     EXPECT_TRUE(f->session().isComposing());
-    EXPECT_EQ(f->Text26->text(), "10"); // the balance read again
-    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_EQ(f->customerPanel()->Text26->text(), "10"); // the balance read again
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
 }
 
 // Registration hands over its customer with their own balance.
@@ -196,21 +196,21 @@ TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
     reg->Text15->setText("0229990000");
     reg->Command3[9]->click();
     forms::flushUnloaded();
-    ASSERT_NE(f->Text24->text(), "1");
-    EXPECT_EQ(f->Text26->text(), "0");
-    EXPECT_FALSE(f->Command36->isEnabled());
+    ASSERT_NE(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text26->text(), "0");
+    EXPECT_FALSE(f->pointsBox()->Command36->isEnabled());
     EXPECT_EQ(f->session().customer().balance.value_or(-1), 0);
     EXPECT_EQ(f->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::AboveBalance);
 
     // 詳細 of customer 1, customer 4 chosen meanwhile, 詳細 saved unchanged:
     // customer 1 comes back with customer 1's balance.
     cust(1);
-    tap(f->Command23);
+    tap(f->customerPanel()->Command23);
     cust(4);
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
-    EXPECT_EQ(f->Text24->text(), "1");
-    EXPECT_EQ(f->Text26->text(), "110");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text26->text(), "110");
 }
 
 // A call taken over while lines are on screen asks first; No keeps the
@@ -228,17 +228,17 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
     EXPECT_EQ(FrmCall::inSlot(0), c); // the call keeps its window
-    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
     EXPECT_EQ(f->session().lines().amount(), price);
     EXPECT_FALSE(f->CommitTarget().servesCall());
 
     // 確定 pressed, the staff dialog open: the call is not taken over.
-    tap(f->Command7);
+    tap(f->orderPad()->Command7);
     ASSERT_TRUE(FrmACCT::loaded());
     msgbox::clearShown();
     tap(c->Command2);
     EXPECT_EQ(FrmCall::inSlot(0), c);
-    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
     chooseStaff();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
@@ -247,13 +247,13 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     // Stored: the call is taken over without a question, as a new order
     // with the default guests.
     msgbox::clearShown();
-    f->Text31->setText("4");
+    f->pointsBox()->Text31->setText("4");
     tap(c->Command2);
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     EXPECT_TRUE(f->session().lines().isEmpty());
     EXPECT_TRUE(f->CommitTarget().servesCall());
-    EXPECT_EQ(f->Text31->text(), "1");
+    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
     EXPECT_EQ(f->session().guests(), 1);
 }
 
@@ -263,16 +263,16 @@ TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
 {
     cust(1);
     addItem(Ramen, 0);
-    tap(f->Command7);
+    tap(f->orderPad()->Command7);
     ASSERT_TRUE(FrmACCT::loaded());
-    f->Command4->click(); // 全てクリア while the dialog is open
+    f->orderPad()->Command4->click(); // 全てクリア while the dialog is open
     addItem(Drinks, 0);
     const qint64 before = rows();
     chooseStaff(); // the choice was for the order cleared away
     EXPECT_EQ(rows(), before);
     EXPECT_TRUE(f->session().isComposing());
     EXPECT_TRUE(f->session().staff().isEmpty());
-    EXPECT_TRUE(f->Command7->isEnabled());
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
 }
 
 // Double-clicking a call row asks before dropping the order on screen; the
@@ -291,7 +291,7 @@ TEST_F(OrderHandOverTest, AHistoryCallRowTakenOverAsksFirst)
     doubleClickHistory(callRow);
     EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
     EXPECT_FALSE(f->CommitTarget().servesCall());
     commit();
     EXPECT_EQ(use(callRow, "USETAX").toLongLong(), 0); // still the call
@@ -308,7 +308,7 @@ TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAl
     const qint64 price = f->session().lines().amount();
     doubleClickHistory(3); // the counter order without a customer
     ASSERT_TRUE(FrmURec::loaded());
-    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
     FrmURec* reg = FrmURec::instance();
     reg->Text17->setText("新田　亮");
     reg->Text16->setText("ニッタリョウ");
@@ -319,7 +319,7 @@ TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAl
 
     const qint64 newCustomer = use(3, "USENO").toLongLong();
     EXPECT_GT(newCustomer, 6); // the stored row took the new customer
-    EXPECT_EQ(f->Text24->text(), "1");
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
     commit();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
@@ -338,8 +338,8 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
     // Customer 4 by the phone search, then their 詳細 saved unchanged.
     f->Text22->setText("0222337788");
     f->Command19->click();
-    ASSERT_EQ(f->Text24->text(), "4");
-    tap(f->Command23);
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "4");
+    tap(f->customerPanel()->Command23);
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
     EXPECT_EQ(f->session().points().earned, earned);
@@ -382,7 +382,7 @@ TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCalle
     k->Label1[1]->setText("1");
     k->Command1->click();
     forms::flushUnloaded();
-    EXPECT_EQ(f->Text24->text(), "0"); // the caller, not registered
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "0"); // the caller, not registered
     EXPECT_EQ(f->session().customer().number, 0);
     EXPECT_TRUE(msgbox::shownTexts().contains("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"));
     EXPECT_EQ(f->CommitTarget().callRowId, callRow);
@@ -395,12 +395,12 @@ TEST_F(OrderHandOverTest, AStoredOrdersLinesDoNotChange)
     commit();
     ASSERT_TRUE(f->session().isStored());
     const qint64 amount = f->session().lines().amount();
-    f->MList1->clickCell(1, 1);
-    f->Command31->click();
-    f->Command5->click();
+    f->orderPad()->MList1->clickCell(1, 1);
+    f->orderPad()->Command31->click();
+    f->orderPad()->Command5->click();
     EXPECT_EQ(f->session().lines().size(), 1);
     EXPECT_EQ(f->session().lines().amount(), amount);
-    EXPECT_EQ(f->MList1->Rows(), 2);
+    EXPECT_EQ(f->orderPad()->MList1->Rows(), 2);
 }
 
 } // namespace

@@ -25,29 +25,29 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
         EXPECT_FALSE(f->Frame4[i]->isVisible());
     EXPECT_FALSE(f->Frame3[0]->isVisible());
     EXPECT_FALSE(f->Frame3[1]->isVisible());
-    EXPECT_FALSE(f->Command3[0]->isVisible());
-    EXPECT_FALSE(f->Command3[9]->isVisible());
-    EXPECT_EQ(f->Command3[0]->text(), "太麺");
-    EXPECT_EQ(f->Command3[9]->text(), "麺かため");
+    EXPECT_FALSE(f->menuPad()->Command3[0]->isVisible());
+    EXPECT_FALSE(f->menuPad()->Command3[9]->isVisible());
+    EXPECT_EQ(f->menuPad()->Command3[0]->text(), "太麺");
+    EXPECT_EQ(f->menuPad()->Command3[9]->text(), "麺かため");
     EXPECT_FALSE(f->Command24->isVisible());
     EXPECT_FALSE(f->Frame2->isVisible());
 
     const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(f->Command1[i]->text(), categories[i]);
-    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
-    EXPECT_EQ(f->Text25[0]->text(), "750");
-    EXPECT_TRUE(f->Text25[0]->isReadOnly());
+        EXPECT_EQ(f->menuPad()->Command1[i]->text(), categories[i]);
+    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->menuPad()->Text25[0]->text(), "750");
+    EXPECT_TRUE(f->menuPad()->Text25[0]->isReadOnly());
     EXPECT_EQ(f->session().pending().groupKind, 1);
 
-    EXPECT_EQ(f->MList1->Rows(), 1);
-    EXPECT_EQ(f->MList1->Cols(), 14);
-    EXPECT_EQ(f->MList1->TextMatrix(0, 1), "商品名");
-    EXPECT_EQ(f->MList1->TextMatrix(0, 13), "TTBTC");
-    EXPECT_FALSE(f->Command7->isEnabled());
-    EXPECT_TRUE(f->Text24->isReadOnly());
-    EXPECT_TRUE(f->Text26->isReadOnly());
-    for (QLineEdit* box : {f->Text19, f->Text4, f->Text3, f->Text31})
+    EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
+    EXPECT_EQ(f->orderPad()->MList1->Cols(), 14);
+    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(0, 1), "商品名");
+    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(0, 13), "TTBTC");
+    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(f->customerPanel()->Text24->isReadOnly());
+    EXPECT_TRUE(f->customerPanel()->Text26->isReadOnly());
+    for (QLineEdit* box : {f->orderPad()->Text19, f->orderPad()->Text4, f->orderPad()->Text3, f->pointsBox()->Text31})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
     EXPECT_EQ(f->mHistoryDay, "2026/12/11");
     EXPECT_EQ(f->Label1->text(), " 2026/12/11(金曜日)    12:00:00");
@@ -64,17 +64,17 @@ TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
         const char* name;
         QWidget* panel;
     } cases[] = {
-        {f->MList1, "MList1", f->Frame4[0]},     {f->Text19, "Text19", f->Frame4[0]},
-        {f->Text3, "Text3", f->Frame4[0]},       {f->Text4, "Text4", f->Frame4[0]},
-        {f->Command31, "Command31", f->Frame4[0]}, {f->Command5, "Command5", f->Frame4[0]},
-        {f->Command4, "Command4", f->Frame4[0]}, {f->Command8, "Command8", f->Frame4[0]},
-        {f->Command7, "Command7", f->Frame4[0]}, {f->Picture2, "Picture2", f->Frame3[2]},
-        {f->Picture1, "Picture1", f->Frame3[2]}, {f->Command1[4], "Command1(4)", f->Frame3[2]},
-        {f->Command2[24], "Command2(24)", f->Frame3[2]}, {f->Text25[24], "Text25(24)", f->Frame3[2]},
-        {f->Text9[4], "Text9(4)", f->Frame3[2]}, {f->Command3[9], "Command3(9)", f->Frame3[2]},
-        {f->Picture3[0], "Picture3(0)", f->Frame3[2]}, {f->Label3, "Label3", f->Frame3[2]},
-        {f->Label16, "Label16", f->Frame3[2]},   {f->Command28, "Command28", f->Frame3[2]},
-        {f->Command29, "Command29", f->Frame3[2]},
+        {f->orderPad()->MList1, "MList1", f->Frame4[0]},     {f->orderPad()->Text19, "Text19", f->Frame4[0]},
+        {f->orderPad()->Text3, "Text3", f->Frame4[0]},       {f->orderPad()->Text4, "Text4", f->Frame4[0]},
+        {f->orderPad()->Command31, "Command31", f->Frame4[0]}, {f->orderPad()->Command5, "Command5", f->Frame4[0]},
+        {f->orderPad()->Command4, "Command4", f->Frame4[0]}, {f->orderPad()->Command8, "Command8", f->Frame4[0]},
+        {f->orderPad()->Command7, "Command7", f->Frame4[0]}, {f->menuPad(), "Picture2", f->Frame3[2]},
+        {f->menuPad()->Picture1, "Picture1", f->Frame3[2]}, {f->menuPad()->Command1[4], "Command1(4)", f->Frame3[2]},
+        {f->menuPad()->Command2[24], "Command2(24)", f->Frame3[2]}, {f->menuPad()->Text25[24], "Text25(24)", f->Frame3[2]},
+        {f->menuPad()->Text9[4], "Text9(4)", f->Frame3[2]}, {f->menuPad()->Command3[9], "Command3(9)", f->Frame3[2]},
+        {f->menuPad()->Picture3[0], "Picture3(0)", f->Frame3[2]}, {f->menuPad()->Label3, "Label3", f->Frame3[2]},
+        {f->menuPad()->Label16, "Label16", f->Frame3[2]},   {f->menuPad()->Command28, "Command28", f->Frame3[2]},
+        {f->menuPad()->Command29, "Command29", f->Frame3[2]},
     };
     for (const auto& c : cases) {
         const QList<QWidget*> found = f->findChildren<QWidget*>(c.name);
@@ -83,11 +83,11 @@ TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
         EXPECT_TRUE(c.panel->isAncestorOf(c.member)) << c.name;
     }
     // The pads' buttons run the screen's handlers: a line goes in and out.
-    f->Command2[0]->click();
-    f->Command29->click();
+    f->menuPad()->Command2[0]->click();
+    f->menuPad()->Command29->click();
     EXPECT_EQ(f->session().lines().size(), 1);
-    EXPECT_EQ(f->Text19->text(), "750");
-    f->MList1->selectRow(1);
+    EXPECT_EQ(f->orderPad()->Text19->text(), "750");
+    f->orderPad()->MList1->selectRow(1);
     f->deleteLine(1);
     EXPECT_EQ(f->session().lines().size(), 0);
 }
@@ -100,9 +100,9 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
         QStringList visible;
     };
     const Case cases[] = {
-        {f->MList1, {"", "商品名", "単価", "数", "金額"}},
-        {f->List2, {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
-        {f->Point_List, {"ID", "名前", "発生Pt"}},
+        {f->orderPad()->MList1, {"", "商品名", "単価", "数", "金額"}},
+        {f->historyView()->List2, {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
+        {f->pointsBox()->Point_List, {"ID", "名前", "発生Pt"}},
         {f->List1, {"名前", "電話番号1", "電話番号2", "住所"}},
     };
     f->ApplyResultListLayout();
@@ -130,7 +130,7 @@ TEST_F(OrderScreenFrame, ClockTicks)
 
 TEST_F(OrderScreenFrame, PanelSwitches)
 {
-    f->Command8->click(); // メニュー of the order pad
+    f->orderPad()->Command8->click(); // メニュー of the order pad
     EXPECT_TRUE(f->Frame4[1]->isVisible());
     EXPECT_FALSE(f->Frame4[0]->isVisible());
     EXPECT_TRUE(f->Frame3[2]->isVisible()); // the right panel stays
@@ -139,10 +139,10 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(f->Frame4[3]->isVisible());
     EXPECT_TRUE(f->Frame3[0]->isVisible());
     EXPECT_FALSE(f->Frame3[2]->isVisible());
-    EXPECT_EQ(f->List2->Cols(), 13);
-    EXPECT_EQ(f->List2->TextMatrix(0, 1), "伝票");
+    EXPECT_EQ(f->historyView()->List2->Cols(), 13);
+    EXPECT_EQ(f->historyView()->List2->TextMatrix(0, 1), "伝票");
 
-    f->Command14->click(); // メニュー of the history pad
+    f->historyPad()->Command14->click(); // メニュー of the history pad
     EXPECT_TRUE(f->Frame4[1]->isVisible());
     EXPECT_TRUE(f->Frame3[0]->isVisible());
 
@@ -167,12 +167,12 @@ TEST_F(OrderScreenFrame, PanelSwitches)
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
 {
     addItem(Sides, 0);
-    f->Command8->click();
+    f->orderPad()->Command8->click();
     f->Command18->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
     f = FrmMain::instance();
-    EXPECT_EQ(f->MList1->Rows(), 1);
+    EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
     f->m5->trigger();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
@@ -192,7 +192,7 @@ TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsRefusedAndTheScreensOwnCloseIsNo
     EXPECT_FALSE(request.isAccepted());
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(FrmMain::loaded());
-    EXPECT_EQ(f->MList1->Rows(), 2);
+    EXPECT_EQ(f->orderPad()->MList1->Rows(), 2);
     // The program's own close (終了 and the menu close it this way) is
     // accepted: the window goes.
     EXPECT_TRUE(f->close());
@@ -210,7 +210,7 @@ TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
     EXPECT_EQ(msgbox::shown()[0].text,
               "レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
-    EXPECT_TRUE(f->Command2[0]->text().isEmpty());
+    EXPECT_TRUE(f->menuPad()->Command2[0]->text().isEmpty());
 }
 
 TEST_F(OrderScreenFrame, LogoIsLoaded)
@@ -223,7 +223,7 @@ TEST_F(OrderScreenFrame, LogoIsLoaded)
     gSettings.receiptLogoPath = file("logo.png");
     f = FrmMain::instance();
     EXPECT_FALSE(f->Image1->pixmap().isNull());
-    EXPECT_EQ(f->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
 }
 
 TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)

@@ -31,8 +31,8 @@ protected:
         // The commit's own handler is held off here (an empty order would be
         // stored); the presses are recorded.
         FrmMain* m = FrmMain::instance();
-        QObject::disconnect(m->Command7, &QPushButton::clicked, m, nullptr);
-        QObject::connect(m->Command7, &QPushButton::clicked, [this] {
+        QObject::disconnect(m->orderPad()->Command7, &QPushButton::clicked, m, nullptr);
+        QObject::connect(m->orderPad()->Command7, &QPushButton::clicked, [this] {
             commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
         });
@@ -54,12 +54,12 @@ protected:
             m->Command7_Click();
         } else {
             int row = 0;
-            for (int r = 1; r < m->List2->Rows(); ++r)
-                if (m->List2->TextMatrix(r, 0) == QString::number(deliveryRow))
+            for (int r = 1; r < m->historyView()->List2->Rows(); ++r)
+                if (m->historyView()->List2->TextMatrix(r, 0) == QString::number(deliveryRow))
                     row = r;
             EXPECT_NE(row, 0) << deliveryRow;
-            m->List2->clickCell(row, 1);
-            m->Command39->click();
+            m->historyView()->List2->clickCell(row, 1);
+            m->historyView()->Command39->click();
         }
         EXPECT_TRUE(FrmACCT::loaded());
         return FrmACCT::instance();

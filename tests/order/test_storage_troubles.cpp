@@ -37,7 +37,7 @@ protected:
     void expectOrderKept()
     {
         EXPECT_TRUE(f->session().isComposing());
-        EXPECT_TRUE(f->Command7->isEnabled());
+        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
         EXPECT_EQ(f->session().lines().size(), 1);
     }
 };
@@ -63,7 +63,7 @@ TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
     expectOrderKept();
 
     msgbox::clearShown();
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
     EXPECT_EQ(orders(), before + 1);
 }
@@ -79,7 +79,7 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     gDataFolder = share + "/";
     const qint64 before = fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
     // The share goes away while the order is typed.
-    QObject::connect(f->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
+    QObject::connect(f->menuPad()->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
     commitOneSide(f);
     ASSERT_FALSE(QFileInfo::exists(share));
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -90,7 +90,7 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
 
     ASSERT_TRUE(QDir().rename(file("unmounted"), share));
     msgbox::clearShown();
-    f->Command7->click();
+    f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
     EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
 }
@@ -176,7 +176,7 @@ TARVONI_CHILD(WriteOnTroubledStorage)
         FrmMain* f = FrmMain::instance();
         f->show();
         commitOneSide(f);
-        if (!f->session().isComposing() || !f->Command7->isEnabled())
+        if (!f->session().isComposing() || !f->orderPad()->Command7->isEnabled())
             return 2; // the order was not kept
     } else {
         frmRireki::instance()->CmdOk->click();

@@ -31,8 +31,8 @@ protected:
         InstallationTest::SetUp();
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
-        countPresses(main->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
-        countPresses(main->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
+        countPresses(main->orderPad()->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
+        countPresses(main->orderPad()->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
         FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
         FrmMain::instance()->mHistoryEditUseId = 0;
         FrmMain::instance()->mLineNo = -1;
@@ -119,7 +119,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
         main->session().chooseOrderType(main->session().serial(), 5);
         main->askOrderType();
         if (c.orderEnded)
-            main->Command4->click(); // 新規: the next order
+            main->orderPad()->Command4->click(); // 新規: the next order
         FrmJUB::instance()->Command1[2]->click();
         EXPECT_EQ(main->session().orderType(), c.orderEnded ? 5 : 2);
         EXPECT_EQ(commits, c.orderEnded ? std::vector<int>{} : std::vector<int>{2});

@@ -148,7 +148,7 @@ TEST_F(OrderScreen, Picture)
     addItem(Sides, 0);
     addItem(Drinks, 0);
     choose(3);
-    f->Command31->click();
+    f->orderPad()->Command31->click();
     category(Ramen);
     item(3);
     modifier(3);
@@ -157,8 +157,8 @@ TEST_F(OrderScreen, Picture)
     f->Text22->setText("0222111234");
     f->Command19->click();
     f->ShowBalance(110, "3");
-    f->Text12->setText("辛め\n麺固め\n葱抜き");
-    f->Text27->setText("裏口");
+    f->customerPanel()->Text12->setText("辛め\n麺固め\n葱抜き");
+    f->customerPanel()->Text27->setText("裏口");
     f->applyPointDiscount(50 * numbers::kDecimalScale);
     const qint64 earned = f->session().points().earned;
     f->session().setShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},

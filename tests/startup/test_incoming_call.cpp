@@ -617,14 +617,14 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
 // hand-over has to replace all of it.
 void fillPanelWithAnotherCustomer(FrmMain* m)
 {
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text24, m->Text17, m->Text16, m->Text15, m->Text34, m->Text33, m->Text18, m->Text21,
-                           m->Text12, m->Text27, m->Text11, m->Text10, m->Text14, m->Text29, m->Text30, m->Text32,
-                           m->Text28[0], m->Text28[1], m->Text28[2]})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
+                           m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text14, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32,
+                           m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
         box->setText("old");
-    m->Label11[0]->setText("女性");
-    m->Label11[1]->setText("90代後半");
-    m->Label11[2]->setText("42");
-    m->Text26->setText("999");
+    m->customerPanel()->Label11[0]->setText("女性");
+    m->customerPanel()->Label11[1]->setText("90代後半");
+    m->customerPanel()->Label11[2]->setText("42");
+    m->customerPanel()->Text26->setText("999");
 }
 
 TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
@@ -644,21 +644,21 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     EXPECT_EQ(gCall.windowCount, 0);
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->Text24, "12"},          {m->Text17, "山田 太郎"},       {m->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},
-        {m->Text15, "0312345678"},  {m->Text34, "09011112222"},     {m->Text33, "中央1-2-3"},
-        {m->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->Text21, "203"},             {m->Text12, "犬がいます"},
-        {m->Text27, "裏口へ"},      {m->Text11, "yamada@example.jp"}, {m->Text10, "北区"},
-        {m->Text14, "1"},           {m->Text29, "7"},               {m->Text30, "1000001"},
-        {m->Text32, "1"},           {m->Text28[0], "1980"},         {m->Text28[1], "4"},
-        {m->Text28[2], "1"},
+        {m->customerPanel()->Text24, "12"},          {m->customerPanel()->Text17, "山田 太郎"},       {m->customerPanel()->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {m->customerPanel()->Text15, "0312345678"},  {m->customerPanel()->Text34, "09011112222"},     {m->customerPanel()->Text33, "中央1-2-3"},
+        {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->customerPanel()->Text21, "203"},             {m->customerPanel()->Text12, "犬がいます"},
+        {m->customerPanel()->Text27, "裏口へ"},      {m->customerPanel()->Text11, "yamada@example.jp"}, {m->customerPanel()->Text10, "北区"},
+        {m->customerPanel()->Text14, "1"},           {m->customerPanel()->Text29, "7"},               {m->customerPanel()->Text30, "1000001"},
+        {m->customerPanel()->Text32, "1"},           {m->customerPanel()->Text28[0], "1980"},         {m->customerPanel()->Text28[1], "4"},
+        {m->customerPanel()->Text28[2], "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->Label11[0]->text(), "男性");
-    EXPECT_EQ(ui::backColor(m->Label11[0]), QColor(0, 0, 255));
-    EXPECT_EQ(m->Label11[1]->text(), "30代前半");
-    EXPECT_NE(m->Text26->text(), "999");
-    EXPECT_NE(m->Label11[2]->text(), "42");
+    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "男性");
+    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(0, 0, 255));
+    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代前半");
+    EXPECT_NE(m->customerPanel()->Text26->text(), "999");
+    EXPECT_NE(m->customerPanel()->Label11[2]->text(), "42");
 }
 
 TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
@@ -672,16 +672,16 @@ TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
     w->Command2->click();
     forms::flushUnloaded();
 
-    EXPECT_EQ(m->Text24->text(), "0");
-    EXPECT_EQ(m->Text14->text(), "0");
-    EXPECT_EQ(m->Text15->text(), "0355550000");
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->Text17, m->Text16, m->Text34, m->Text33, m->Text18, m->Text21, m->Text12, m->Text27,
-                           m->Text11, m->Text10, m->Text29, m->Text30, m->Text32, m->Text28[0], m->Text28[1],
-                           m->Text28[2]})
+    EXPECT_EQ(m->customerPanel()->Text24->text(), "0");
+    EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
+    EXPECT_EQ(m->customerPanel()->Text15->text(), "0355550000");
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21, m->customerPanel()->Text12, m->customerPanel()->Text27,
+                           m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32, m->customerPanel()->Text28[0], m->customerPanel()->Text28[1],
+                           m->customerPanel()->Text28[2]})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    for (QLabel* l : m->Label11)
+    for (QLabel* l : m->customerPanel()->Label11)
         EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
-    EXPECT_EQ(m->Text26->text(), "0");
+    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
     EXPECT_EQ(use("USENO", 1).isNull(), true);
     EXPECT_EQ(use("USETEL", 1).toString(), "0355550000");
 }

@@ -197,7 +197,7 @@ TEST_F(SalesMailTest, TheHourlyMailReachesEveryFilledBoxAndReadsInJapanese)
         EXPECT_TRUE(l.value("tls").toBool());
     }
     EXPECT_EQ(f->Text3->toPlainText(), body);
-    EXPECT_EQ(FrmMain::instance()->Label28->text(), "売上合計： 2480円");
+    EXPECT_EQ(FrmMain::instance()->historyPad()->Label28->text(), "売上合計： 2480円");
     EXPECT_FALSE(FrmMain::instance()->isVisible());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     expectNoticeClosedAndPointerBack();
@@ -240,7 +240,7 @@ TEST_F(SalesMailTest, WithoutAnAddressTheHistoryIsRefreshedAndNothingIsSent)
 {
     FrmStart* f = start();
     tickAt(f, 12, 0, 1);
-    EXPECT_EQ(FrmMain::instance()->Label28->text(), "売上合計： 2480円");
+    EXPECT_EQ(FrmMain::instance()->historyPad()->Label28->text(), "売上合計： 2480円");
     EXPECT_TRUE(servers.entries("pop3").isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     expectNoticeClosedAndPointerBack();
@@ -373,8 +373,8 @@ TEST_F(SalesMailTest, AServerThatNeverAnswersGivesUpWhileCallsAreTakenAtOnce)
     EXPECT_EQ(w->Label2->text(), "山田 太郎");
     EXPECT_TRUE(f->totalMailRunning());
     // The order screen answers its buttons meanwhile.
-    FrmMain::instance()->Command20->click();
-    EXPECT_EQ(FrmMain::instance()->Label10->text(), "2026/12/10の対応履歴を表示しています。");
+    FrmMain::instance()->historyPad()->Command20->click();
+    EXPECT_EQ(FrmMain::instance()->historyPad()->Label10->text(), "2026/12/10の対応履歴を表示しています。");
     EXPECT_TRUE(f->totalMailRunning());
 
     ASSERT_TRUE(waitUntilSent(f));
