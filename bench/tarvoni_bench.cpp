@@ -223,9 +223,9 @@ public:
         m_notice.setWindowTitle(notice.windowTitle());
         m_notice.resize(notice.size());
         copyLook(notice, m_notice);
-        auto* noticeText = new QLabel(notice.Label1->text(), &m_notice);
-        noticeText->setGeometry(notice.Label1->geometry());
-        copyLook(*notice.Label1, *noticeText);
+        m_noticeText = new QLabel(notice.Label1->text(), &m_notice);
+        m_noticeText->setGeometry(notice.Label1->geometry());
+        copyLook(*notice.Label1, *m_noticeText);
 
         // The order window stands on the screen from now on, as the order
         // screen does; the staff window is painted once off the screen, as
@@ -260,7 +260,11 @@ public:
             const qint64 t1 = nowNs();
             m_staff.hide();
             m_notice.show();
+            paintNotice();
             store.commit();
+            // The notice shows the slip number, as the program's does.
+            m_noticeText->setText(m_noticeText->text() + "1");
+            paintNotice();
             m_notice.hide();
             t.storing = msSince(t1);
         }
@@ -275,9 +279,21 @@ public:
     }
 
 private:
+    // The notice painted while the database work holds the event loop: the
+    // window system's events taken, painted and handed over at once.
+    void paintNotice()
+    {
+        constexpr auto windowSystemOnly =
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+        QCoreApplication::processEvents(windowSystemOnly);
+        m_notice.repaint();
+        QCoreApplication::processEvents(windowSystemOnly);
+    }
+
     QWidget m_order;
     QWidget m_staff;
     QWidget m_notice;
+    QLabel* m_noticeText = nullptr;
     QTableWidget* m_lines = nullptr;
 };
 
