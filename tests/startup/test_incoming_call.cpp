@@ -193,20 +193,22 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
     }
 }
 
+// Noise on the line, then a whole call, and the caller the call shows.
+struct NoiseThenCall {
+    const char* what;
+    const char* model;
+    QByteArray noise, call;
+    const char* number;
+    const char* name;
+};
+
 // Noise on the line (a cut-off line, a burst of NULs, a long line without
 // an end) followed within the quiet interval by a whole call: the call is
 // shown and logged as if the noise had not been there.
 TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
 {
     ASSERT_TRUE(pty.ok());
-    struct Case {
-        const char* what;
-        const char* model;
-        QByteArray noise, call;
-        const char* number;
-        const char* name;
-    };
-    const Case cases[] = {
+    const NoiseThenCall cases[] = {
         {"cut-off line", "V30Slim", "CID 01 0471", "CID 01 0312345678;0001\r\n", "0312345678", "山田 太郎"},
         {"NULs", "V30Slim", QByteArray(200, '\0'), "NMB 1211 0398765432;0002\r\n", "0398765432", "佐藤花子"},
         {"long line", "V30Slim", QByteArray(400, '5') + " 12 ", "NMB 1211 0312345678;0003\r\n", "0312345678",
@@ -214,7 +216,7 @@ TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
         {"cut-off line", "FS-A01", "RING[CID:0471", "RING[CID:0398765432:1211]\r", "0398765432", "佐藤花子"},
     };
     int rows = 0;
-    for (const Case& c : cases) {
+    for (const NoiseThenCall& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.model);
         bool withinQuietInterval = false;
         for (int attempt = 0; attempt < 5 && !withinQuietInterval; ++attempt) {
@@ -245,21 +247,14 @@ TEST_F(IncomingCallTest, ACallRightAfterNoiseIsShownAndLogged)
 TEST_F(IncomingCallTest, NoiseAndACallInOneReadShowTheCall)
 {
     ASSERT_TRUE(pty.ok());
-    struct Case {
-        const char* what;
-        const char* model;
-        QByteArray noise, call;
-        const char* number;
-        const char* name;
-    };
-    const Case cases[] = {
+    const NoiseThenCall cases[] = {
         {"cut-off line", "V30Slim", "CID 01 0471", "CID 01 0312345678;X\r\n", "0312345678", "山田 太郎"},
         {"long line", "V30Slim", QByteArray(300, '7'), "CID 01 0398765432;X\r\n", "0398765432", "佐藤花子"},
         {"stray text", "V30Slim", "hello ", "NMB 1211 0312345678;0001\r\n", "0312345678", "山田 太郎"},
         {"cut-off line", "FS-A01", "RING[CID:0471", "RING[CID:0398765432:1211]\r", "0398765432", "佐藤花子"},
     };
     int rows = 0;
-    for (const Case& c : cases) {
+    for (const NoiseThenCall& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.model);
         startOn(c.model);
         pty.write(c.noise);
