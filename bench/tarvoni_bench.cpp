@@ -76,7 +76,7 @@ void composeTenLines(FrmMain* screen)
         throw std::runtime_error("the order has no ten lines");
 }
 
-// Counts the paint events of the widgets of one window.
+// Counts the paint events of a widget and, for a window, of its widgets.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
@@ -86,7 +86,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window)
+        if (e->type() == QEvent::Paint && o->isWidgetType()
+            && (o == m_window || static_cast<QWidget*>(o)->window() == m_window))
             ++paints;
         return false;
     }
@@ -160,13 +161,16 @@ private:
 // The bare windows of a commit, prepared once from the program's own as a
 // commit shows them: a plain Qt window standing for the order screen (its
 // size and title, a table where the order lines are with the same ten lines
-// in its font and column widths, the totals in line edits where the
-// program's are) shown once and kept, and a plain staff window owned by it
-// (the staff dialog's size, title, label and staff buttons with the same
-// texts, fonts and geometry). A commit shows and paints the staff window,
-// does the bare database work, hides the staff window and repaints the
-// order window, as staff see the program do. While the database works a
-// plain busy notice stands where the program's notice does.
+// in its font and column widths, the totals in line edits and 確定 and the
+// points button as push buttons where the program's are) shown once and
+// kept, and a plain staff window owned by it (the staff dialog's size,
+// title, label and staff buttons with the same texts, fonts and geometry).
+// A commit disables 確定 and shows and paints the staff window, does the
+// bare database work, hides the staff window and shows the order stored as
+// the program does: the lines turn grey and the points button is disabled,
+// and the order window is painted again. While the database works a plain busy notice
+// (the program's words, font, alignment and wrapping) stands where the
+// program's notice does.
 class BareCommitWindows {
 public:
     BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog, const Dialog1& notice)
@@ -204,6 +208,15 @@ public:
             box->setReadOnly(from->isReadOnly());
             copyLook(*from, *box);
         }
+        const auto copyButton = [&](const QPushButton* from) {
+            auto* button = new QPushButton(from->text(), &m_order);
+            button->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
+            copyLook(*from, *button);
+            return button;
+        };
+        m_commitButton = copyButton(screen.orderPad()->Command7);
+        m_pointsButton = copyButton(screen.pointsBox()->Command34);
+        m_composing = m_lines->palette();
 
         m_staff.setParent(&m_order, dialog.windowFlags() | Qt::Window);
         m_staff.setWindowTitle(dialog.windowTitle());
@@ -225,6 +238,8 @@ public:
         copyLook(notice, m_notice);
         m_noticeText = new QLabel(notice.Label1->text(), &m_notice);
         m_noticeText->setGeometry(notice.Label1->geometry());
+        m_noticeText->setAlignment(notice.Label1->alignment());
+        m_noticeText->setWordWrap(notice.Label1->wordWrap());
         copyLook(*notice.Label1, *m_noticeText);
 
         // The order window stands on the screen from now on, as the order
@@ -235,6 +250,16 @@ public:
         m_staff.winId();
         QImage image(m_staff.size(), QImage::Format_ARGB32_Premultiplied);
         m_staff.render(&image);
+    }
+
+    // The colour of a stored order's lines, read from the order screen
+    // once it shows one.
+    void takeStoredLook(const FrmMain& screen)
+    {
+        m_stored = m_composing;
+        m_stored.setColor(QPalette::Base, screen.orderPad()->MList1->palette().color(QPalette::Base));
+        if (m_stored.color(QPalette::Base) == m_composing.color(QPalette::Base))
+            throw std::runtime_error("the order screen shows the stored order's lines in the composing colour");
     }
 
     // One commit: gives the milliseconds of the staff window painted, of the
@@ -248,6 +273,7 @@ public:
         {
             PaintCounter painted(&m_staff);
             const qint64 t0 = nowNs();
+            m_commitButton->setEnabled(false);
             m_staff.show();
             m_staff.raise();
             m_staff.activateWindow();
@@ -269,12 +295,20 @@ public:
             t.storing = msSince(t1);
         }
         PaintCounter painted(&m_order);
+        PaintCounter linesPainted(m_lines->viewport());
         const qint64 t2 = nowNs();
-        m_order.update();
+        m_lines->setPalette(m_stored);
+        m_pointsButton->setEnabled(false);
         settle();
         t.repaint = msSince(t2);
-        if (painted.paints == 0)
+        if (painted.paints == 0 || linesPainted.paints == 0)
             throw std::runtime_error("the bare order window was not painted again");
+        // The next order is composed on white lines with the buttons
+        // enabled, as the program's is (not timed, as composing is not).
+        m_lines->setPalette(m_composing);
+        m_commitButton->setEnabled(true);
+        m_pointsButton->setEnabled(true);
+        settle();
         return t;
     }
 
@@ -295,6 +329,9 @@ private:
     QWidget m_notice;
     QLabel* m_noticeText = nullptr;
     QTableWidget* m_lines = nullptr;
+    QPushButton* m_commitButton = nullptr;
+    QPushButton* m_pointsButton = nullptr;
+    QPalette m_composing, m_stored;
 };
 
 void commitPath(Place place, int dayOrders, const QString& path)
@@ -326,6 +363,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
     settle();
     if (!screen->session().isStored())
         throw std::runtime_error("the first order was not stored");
+    bareWindows.takeStoredLook(*screen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<double> dialog, storing, repaint, bareDialog, bareStoring, bareRepaint;
     const Pairs p = runPairs(
@@ -371,9 +409,10 @@ void commitPath(Place place, int dayOrders, const QString& path)
     const auto ms = [](const std::vector<double>& v) { return QString::number(median(v), 'f', 2); };
     Row r = rowOf(path, p);
     r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
-                     " stored and listed %4 ms, the repaint %5 ms; bare: a prepared plain staff window shown and"
-                     " painted %6 ms, the staff window hidden and the same database work on a kept connection under a"
-                     " plain busy notice %7 ms, a plain order window with the ten lines and totals repainted %8 ms")
+                     " stored and listed %4 ms, the repaint %5 ms; bare: 確定 disabled and a prepared plain staff window"
+                     " shown and painted %6 ms, the staff window hidden and the same database work on a kept"
+                     " connection under a plain busy notice %7 ms, a plain order window's ten lines turned grey and"
+                     " its points button disabled, repainted %8 ms")
                  .arg(before)
                  .arg(s.todaysOrders())
                  .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));

@@ -44,8 +44,10 @@ void FrmMain::ConnectCommit()
             RecomputeTotals();
     });
     connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
-    // The staff dialog of the first commit is ready before 確定 is pressed.
+    // The staff dialog and the busy notice of the first commit are ready
+    // before 確定 is pressed.
     FrmACCT::prepareLater(this);
+    Dialog1::prepareLater(this);
 }
 
 void FrmMain::Command41_Click()
@@ -161,8 +163,10 @@ void FrmMain::Command7_Click()
                      this);
     }
     // The notice closes whatever happened: its own button is hidden.
-    if (noticeShown)
+    if (noticeShown) {
         Dialog1::closeNotice();
+        Dialog1::prepareLater(this);
+    }
     // An order that was not stored can be committed again.
     if (!stored && mSession.canCommit())
         orderPad()->Command7->setEnabled(true);

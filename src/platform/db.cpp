@@ -168,15 +168,13 @@ void refuseWriteIfDamaged(sqlite3* db, const QString& sql)
                         SQLITE_CORRUPT);
 }
 
+// A statement of the connection's, returned to it when done.
 struct Statement {
+    Database& db;
+    QString sql;
     sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const QString& sql)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-            throw engineError(db, " : " + sql);
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(Database& database, const QString& text) : db(database), sql(text), stmt(db.takeStatement(sql)) {}
+    ~Statement() { db.returnStatement(sql, stmt); }
 };
 
 } // namespace
@@ -499,7 +497,43 @@ Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
 
 Database::~Database()
 {
+    for (const auto& kept : m_kept)
+        sqlite3_finalize(kept.second);
     sqlite3_close_v2(m_db);
+}
+
+namespace {
+// Enough for every statement of an order's commit and of the lists around it.
+constexpr size_t kKeptStatements = 64;
+} // namespace
+
+sqlite3_stmt* Database::takeStatement(const QString& sql)
+{
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        if (it->first == sql) {
+            sqlite3_stmt* stmt = it->second;
+            m_kept.erase(it);
+            return stmt;
+        }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw engineError(m_db, " : " + sql);
+    return stmt;
+}
+
+void Database::returnStatement(const QString& sql, sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    // Reset, it holds nothing of the file until its next use.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_kept.size() >= kKeptStatements) {
+        sqlite3_finalize(m_kept.front().second);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.emplace_back(sql, stmt);
 }
 
 int Database::exec(const QString& sql, const Params& params)
@@ -509,7 +543,7 @@ int Database::exec(const QString& sql, const Params& params)
 
 QVariant Database::scalar(const QString& sql, const Params& params)
 {
-    Statement st(m_db, sql);
+    Statement st(*this, sql);
     bindAll(m_db, st.stmt, params);
     const int rc = sqlite3_step(st.stmt);
     if (rc == SQLITE_ROW)
@@ -521,15 +555,14 @@ QVariant Database::scalar(const QString& sql, const Params& params)
 
 // ---------------------------------------------------------------- Prepared
 
-Prepared::Prepared(Database& database, const QString& sql) : m_db(database), m_sql(sql), m_writes(isWrite(sql))
+Prepared::Prepared(Database& database, const QString& sql)
+    : m_db(database), m_sql(sql), m_writes(isWrite(sql)), m_stmt(database.takeStatement(sql))
 {
-    Statement st(m_db.handle(), sql);
-    m_stmt = std::exchange(st.stmt, nullptr);
 }
 
 Prepared::~Prepared()
 {
-    sqlite3_finalize(m_stmt);
+    m_db.returnStatement(m_sql, m_stmt);
 }
 
 int Prepared::run(const Params& params)
@@ -622,7 +655,7 @@ Recordset Recordset::table(Database& database, const QString& table, const QStri
 
 void Recordset::load(const QString& sql, const Params& params)
 {
-    Statement st(m_db->handle(), sql);
+    Statement st(*m_db, sql);
     bindAll(m_db->handle(), st.stmt, params);
     const int n = sqlite3_column_count(st.stmt);
     const int first = m_table.isEmpty() ? 0 : 1;
@@ -738,7 +771,7 @@ QString Recordset::declaredType(const QString& field) const
 
 Reader::Reader(Database& database, const QString& sql, const Params& params) : m_db(&database), m_sql(sql)
 {
-    Statement st(m_db->handle(), sql);
+    Statement st(*m_db, sql);
     bindAll(m_db->handle(), st.stmt, params);
     readColumns(st.stmt, 0, m_fields, m_types);
     std::swap(m_stmt, st.stmt);
@@ -746,7 +779,7 @@ Reader::Reader(Database& database, const QString& sql, const Params& params) : m
 
 Reader::~Reader()
 {
-    sqlite3_finalize(m_stmt);
+    m_db->returnStatement(m_sql, m_stmt);
 }
 
 bool Reader::next()
@@ -969,14 +1002,14 @@ void Recordset::Update()
     refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
     {
-        Statement st(m_db->handle(), sql);
+        Statement st(*m_db, sql);
         bindAll(m_db->handle(), st.stmt, params);
         if (sqlite3_step(st.stmt) != SQLITE_DONE)
             throw engineError(m_db->handle(), " : " + sql);
     }
     // Re-read the stored row so the recordset shows what the file holds.
     const qint64 rowid = m_edit == EditMode::Edit ? m_rowids[m_pos] : sqlite3_last_insert_rowid(m_db->handle());
-    Statement st(m_db->handle(), "SELECT * FROM " + m_table + " WHERE rowid = ?");
+    Statement st(*m_db, "SELECT * FROM " + m_table + " WHERE rowid = ?");
     bindAll(m_db->handle(), st.stmt, {rowid});
     QVariantList row;
     if (sqlite3_step(st.stmt) == SQLITE_ROW)
@@ -1002,7 +1035,7 @@ void Recordset::Delete()
     const QString sql = "DELETE FROM " + m_table + " WHERE rowid = ?";
     refuseWriteIfDamaged(m_db->handle(), sql);
     runHook(sql);
-    Statement st(m_db->handle(), sql);
+    Statement st(*m_db, sql);
     bindAll(m_db->handle(), st.stmt, {m_rowids[m_pos]});
     if (sqlite3_step(st.stmt) != SQLITE_DONE)
         throw engineError(m_db->handle(), " : " + sql);

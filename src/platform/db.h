@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -62,10 +63,19 @@ public:
     const QString& path() const { return m_path; }
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
 
+    // A statement for sql, compiled or taken from those this connection
+    // keeps (throws Error when it does not compile), and its return once the
+    // caller is done with it: it is reset and kept for the next use of the
+    // same text. A connection used for one order after another compiles its
+    // statements once.
+    sqlite3_stmt* takeStatement(const QString& sql);
+    void returnStatement(const QString& sql, sqlite3_stmt* stmt);
+
 private:
     sqlite3* m_db = nullptr;
     QString m_path;
     Mode m_mode;
+    std::vector<std::pair<QString, sqlite3_stmt*>> m_kept;
 };
 
 // One writing statement prepared once and run many times, each run with

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QGroupBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -135,6 +136,42 @@ private:
     }
 
 public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameGroupBox || option->rect.isEmpty()
+            || painter->worldTransform().type() > QTransform::TxTranslate) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // A group box's frame is a picture stretched to the box, which the
+        // painter scales on its worker threads each time any control inside
+        // the box is painted again. It is drawn once for each look (the
+        // box's size, whether it has a title or a check, the title's font)
+        // and kept; the frame is partly transparent, so the kept picture is.
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QString key = QString::asprintf("fitstyle-groupbox-%dx%d-%d-%d-%d-%x-", option->rect.width(),
+                                              option->rect.height(), option->fontMetrics.height(),
+                                              box ? int(box->isCheckable()) : -1,
+                                              box ? int(box->title().isEmpty()) : -1, uint(painter->renderHints()))
+                            + QString::number(ratio);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            QStyleOption at = *option;
+            at.rect = QRect(QPoint(0, 0), option->rect.size());
+            pixmap = QPixmap(at.rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHints(painter->renderHints());
+            QProxyStyle::drawPrimitive(element, &at, &p, widget);
+            p.end();
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(option->rect.topLeft(), pixmap);
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {

@@ -4,10 +4,19 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
+
+QPointer<Dialog1>& preparedNotice()
+{
+    static QPointer<Dialog1> notice;
+    return notice;
+}
 
 // Paints the notice, just shown, before its caller goes on with work that
 // holds the event loop: waits, at most a moment, for the window system to
@@ -27,12 +36,16 @@ void paintNow(QWidget* notice)
             break;
         QThread::msleep(5);
     }
-    notice->repaint();
+    // The events above painted the notice when it was exposed, and its
+    // text where it changed; whatever is still to be painted is painted now.
+    QCoreApplication::sendPostedEvents(notice, QEvent::UpdateRequest);
     // Hands what was painted to the window system.
     QCoreApplication::processEvents(windowSystemOnly);
 }
 
 } // namespace
+
+Dialog1::Dialog1(Prepared) : Dialog1() {}
 
 Dialog1::Dialog1()
 {
@@ -62,8 +75,34 @@ void Dialog1::Command1_Click()
     unload();
 }
 
+void Dialog1::prepareLater(QWidget* owner)
+{
+    QTimer::singleShot(50, owner, [owner] {
+        if (loaded() || (preparedNotice() && preparedNotice()->parentWidget() == owner))
+            return;
+        delete preparedNotice();
+        auto* notice = new Dialog1(Prepared{});
+        notice->setParent(owner, notice->windowFlags() | Qt::Window);
+        // The native window, the styles and fonts and the glyphs of the
+        // commit's text are made now rather than when staff wait.
+        notice->winId();
+        notice->ensurePolished();
+        const QString mailText = notice->Label1->text();
+        notice->Label1->setText("レシートと伝票を発行しています。　伝票No = 0123456789");
+        QImage image(notice->size(), QImage::Format_ARGB32_Premultiplied);
+        notice->render(&image);
+        notice->Label1->setText(mailText);
+        preparedNotice() = notice;
+    });
+}
+
 void Dialog1::showNotice(QWidget* owner, const QString& text)
 {
+    Dialog1* prepared = preparedNotice();
+    if (prepared && prepared->parentWidget() == owner && adopt(prepared)) {
+        preparedNotice() = nullptr;
+        prepared->Form_Load();
+    }
     Dialog1* notice = instance();
     if (!text.isEmpty())
         notice->Label1->setText(text);

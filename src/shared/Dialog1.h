@@ -27,4 +27,11 @@ public:
     static void setNoticeText(const QString& text);
     // Closes the notice when it is loaded.
     static void closeNotice();
+    // Builds, once the events pending now have run, a notice for owner's
+    // next showNotice, so that showing it costs no more than painting it.
+    static void prepareLater(QWidget* owner);
+
+private:
+    struct Prepared {};
+    explicit Dialog1(Prepared);
 };

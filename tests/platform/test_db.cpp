@@ -5,6 +5,7 @@
 #include "shared/TableIds.h"
 #include "platform/db.h"
 #include <QStringList>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -188,6 +189,36 @@ TEST_F(DbTest, APreparedStatementRunsAsExecEachTime)
     EXPECT_TRUE(hooked.front().startsWith("INSERT INTO ORD"));
     EXPECT_EQ(q("USE.dat", "SELECT GROUP_CONCAT(ORDID || ':' || IFNULL(ORDMEN, '-'), ' ') FROM ORD").toString(),
               "1:餃子 3:-");
+}
+
+// A connection keeps its statements between uses: one left half read
+// holds no lock another counter waits on, one used again reads the file as
+// it is now (another program may have added a field meanwhile), and one
+// reused keeps none of its last parameters.
+TEST_F(DbTest, KeptStatementsHoldNoLockAndFollowTheFile)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY) VALUES (42, '2026/12/02')");
+    db::Database here(DataFile("USE.dat"), db::Mode::Shared);
+    const QString sql = "SELECT * FROM USE WHERE USEID >= ? ORDER BY USEID";
+    {
+        db::Reader r(here, sql, {41});
+        ASSERT_TRUE(r.next()); // the second row is never read
+    }
+    db::Database other(DataFile("USE.dat"), db::Mode::Shared);
+    sqlite3_busy_timeout(other.handle(), 0);
+    {
+        db::Transaction tx(other);
+        other.exec("UPDATE USE SET USETAX = 99 WHERE USEID = 42");
+        EXPECT_NO_THROW(tx.commit());
+    }
+    other.exec("ALTER TABLE USE ADD COLUMN USEEXTRA TEXT");
+    db::Reader again(here, sql, {42});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.integer(again.column("USETAX")), 99);
+    EXPECT_FALSE(again.next());
+    EXPECT_EQ(here.scalar("SELECT COUNT(*) FROM USE WHERE USEID >= ?", {41}).toInt(), 2);
+    // Run again without its parameter: NULL, which no key passes.
+    EXPECT_EQ(here.scalar("SELECT COUNT(*) FROM USE WHERE USEID >= ?").toInt(), 0);
 }
 
 // Dates and times are written in their stored shapes, whatever the year or hour.

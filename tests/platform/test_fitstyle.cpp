@@ -1,9 +1,11 @@
-// The program's style draws scroll bars from pixmaps it keeps: a bar must
-// look exactly as the base style draws it, on the first drawing and on the
-// drawings from what was kept, whatever its slider, state and colours.
+// The program's style draws scroll bars and group boxes' frames from
+// pixmaps it keeps: each must look as the base style draws it, on the first
+// drawing and on the drawings from what was kept, whatever its size, slider,
+// state, title and colours.
 #include "platform/fitstyle.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -13,6 +15,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -43,14 +47,23 @@ int colours(const QImage& image)
     return int(seen.size());
 }
 
-TEST(FitStyleTest, ScrollBarsLookAsTheBaseStyleDrawsThem)
+// The program's style, with nothing kept yet, and its base style.
+class FitStyleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fitstyle::install();
+        QPixmapCache::clear();
+        program = QApplication::style();
+        base.reset(QStyleFactory::create(qobject_cast<QProxyStyle*>(program)->baseStyle()->name()));
+        ASSERT_TRUE(base);
+    }
+    QStyle* program = nullptr;
+    std::unique_ptr<QStyle> base;
+};
+
+TEST_F(FitStyleTest, ScrollBarsLookAsTheBaseStyleDrawsThem)
 {
-    fitstyle::install();
-    QPixmapCache::clear();
-    QStyle* program = QApplication::style();
-    const std::unique_ptr<QStyle> base(
-        QStyleFactory::create(qobject_cast<QProxyStyle*>(program)->baseStyle()->name()));
-    ASSERT_TRUE(base);
 
     struct Case {
         Qt::Orientation orientation;
@@ -103,6 +116,60 @@ TEST(FitStyleTest, ScrollBarsLookAsTheBaseStyleDrawsThem)
     option.palette.setColor(QPalette::Button, QColor(200, 80, 80));
     option.palette.setColor(QPalette::Window, QColor(30, 30, 90));
     EXPECT_EQ(drawn(program, option, &bar), drawn(base.get(), option, &bar));
+}
+
+// The largest difference of one colour channel between two images.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+QImage frameDrawn(QStyle* style, const QGroupBox& box, const QColor& behind)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    QImage image(box.size() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+    image.fill(behind);
+    QPainter p(&image);
+    p.translate(4, 4); // as a box inside a window is painted
+    style->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &p, &box);
+    return image;
+}
+
+TEST_F(FitStyleTest, GroupBoxFramesLookAsTheBaseStyleDrawsThem)
+{
+
+    struct Case {
+        QSize size;
+        const char* title;
+        bool checkable;
+        QColor behind;
+    };
+    const Case cases[] = {
+        {{453, 214}, "注文", false, QColor(240, 240, 240)},
+        {{453, 214}, "", false, QColor(240, 240, 240)}, // the same size without a title
+        {{50, 37}, "", false, QColor(200, 215, 235)},
+        {{300, 120}, "ポイント", true, QColor(30, 30, 90)},
+        {{453, 164}, "注文", false, QColor(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        QGroupBox box(QString::fromUtf8(c.title));
+        box.setCheckable(c.checkable);
+        box.resize(c.size);
+        const QImage expected = frameDrawn(base.get(), box, c.behind);
+        ASSERT_GT(colours(expected), 2) << c.size.width() << "x" << c.size.height() << ": no frame drawn";
+        EXPECT_LE(largestDifference(frameDrawn(program, box, c.behind), expected), 1)
+            << c.size.width() << "x" << c.size.height() << " " << c.title << ", first drawing";
+        EXPECT_LE(largestDifference(frameDrawn(program, box, c.behind), expected), 1)
+            << c.size.width() << "x" << c.size.height() << " " << c.title << ", drawn again";
+    }
 }
 
 } // namespace
