@@ -114,10 +114,8 @@ void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 
 void FrmMain::ShowCustomerBalance()
 {
-    // Points are offered from 20 on.
-    const std::optional<qint64> balance = mSession.customer().balance;
-    const bool usable = balance && *balance >= 20 && mSession.customer().number != 0;
-    mCustomerPanelBox->showBalance(balance, usable);
+    const bool usable = mSession.pointsOffered();
+    mCustomerPanelBox->showBalance(mSession.customer().balance, usable);
     mPointsBox->allowPointUse(usable);
 }
 

@@ -263,6 +263,11 @@ OrderSession::PointsUse OrderSession::usePoints(qint64 units)
     return PointsUse::Used;
 }
 
+bool OrderSession::pointsOffered() const
+{
+    return m_customer.number != 0 && m_customer.balance && *m_customer.balance >= 20;
+}
+
 bool OrderSession::removePointDiscountLine()
 {
     bool removed = false;

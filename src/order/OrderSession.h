@@ -161,6 +161,9 @@ public:
     // The order uses units points in all (the discount line follows through
     // addPointDiscount): only for a customer and within their balance.
     PointsUse usePoints(qint64 units);
+    // Whether points are offered to the order's customer: a registered
+    // customer with a balance of 20 points or more.
+    bool pointsOffered() const;
     // Whether a point-discount line is among the lines.
     bool hasPointDiscount() const;
     // The discount line of the points used: it never takes the order below

@@ -130,12 +130,15 @@ TEST(OrderSessionRules, PointsAreUsedOnlyForACustomerAndWithinTheirBalance)
         std::optional<order::OrderCustomer> who;
         qint64 points;
         OrderSession::PointsUse result;
+        bool offered; // points are offered from a balance of 20 on
     } cases[] = {
-        {"no customer", std::nullopt, 10, OrderSession::PointsUse::NoCustomer},
+        {"no customer", std::nullopt, 10, OrderSession::PointsUse::NoCustomer, false},
         {"balance not read", [] { auto c = customer(1, 0); c.balance.reset(); return c; }(), 10,
-         OrderSession::PointsUse::AboveBalance},
-        {"above the balance", customer(1, 110), 111, OrderSession::PointsUse::AboveBalance},
-        {"the whole balance", customer(1, 110), 110, OrderSession::PointsUse::Used},
+         OrderSession::PointsUse::AboveBalance, false},
+        {"above the balance", customer(1, 110), 111, OrderSession::PointsUse::AboveBalance, true},
+        {"the whole balance", customer(1, 110), 110, OrderSession::PointsUse::Used, true},
+        {"a balance below 20", customer(1, 19), 19, OrderSession::PointsUse::Used, false},
+        {"a balance of 20", customer(1, 20), 20, OrderSession::PointsUse::Used, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +148,7 @@ TEST(OrderSessionRules, PointsAreUsedOnlyForACustomerAndWithinTheirBalance)
         if (c.who)
             s.changeCustomer(*c.who, false);
         s.addLine(line("餃子", 350));
+        EXPECT_EQ(s.pointsOffered(), c.offered);
         EXPECT_EQ(s.usePoints(c.points * kUnit), c.result);
         EXPECT_EQ(s.points().usedUnits.has_value(), c.result == OrderSession::PointsUse::Used);
     }
