@@ -1,5 +1,7 @@
 #include "shared/ScreenControls.h"
 
+#include "platform/fitstyle.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -9,7 +11,7 @@ namespace orderscreen {
 
 namespace {
 
-// A touch button whose caption wraps inside the button (menu names are
+// A touch button whose caption is fitted inside the button (menu names are
 // longer than a button is wide). text() stays the caption.
 class TouchButton : public QPushButton {
 public:
@@ -26,16 +28,11 @@ protected:
         style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         const QRect area = rect().adjusted(4, 2, -4, -2);
-        // A caption a little too long for one line is set smaller; a much
-        // longer one wraps.
-        QFont f = font();
-        const int smallest = qMax(8, f.pointSize() - 2);
-        while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(caption) > area.width())
-            f.setPointSize(f.pointSize() - 1);
-        if (QFontMetrics(f).horizontalAdvance(caption) > area.width())
-            f = font();
-        p.setFont(f);
-        p.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
+        // A caption too long for one line is set smaller and broken into
+        // even lines, down to the smallest legible size, as other captions.
+        const fitstyle::Fit fitted = fitstyle::fit(font(), caption, area);
+        p.setFont(fitted.font);
+        p.drawText(area, Qt::AlignCenter | (fitted.flags ? fitted.flags : int(Qt::TextWrapAnywhere)), fitted.text);
     }
 };
 

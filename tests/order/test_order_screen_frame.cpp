@@ -119,6 +119,32 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
     }
 }
 
+// A menu name as long as the menu screen takes (16 characters) shows whole
+// on its button: its caption is set smaller and broken into lines inside
+// the button rather than cut at its edges.
+TEST_F(OrderScreenFrame, LongMenuNamesShowWholeOnTheirButtons)
+{
+    QPushButton* b = f->menuPad()->Command2[0];
+    const auto rendered = [b](const QString& caption) {
+        b->setText(caption);
+        return b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QString name : {"とんこつラーメン", "特製濃厚魚介豚骨つけ麺大盛り野菜増し", "ABCDEFGHIJKLMNOPQRSTUVWX"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage bare = rendered(QString()), named = rendered(name);
+        ASSERT_EQ(bare.size(), named.size());
+        // The caption's ink: where the two pictures differ.
+        QRect ink;
+        for (int y = 0; y < named.height(); ++y)
+            for (int x = 0; x < named.width(); ++x)
+                if (named.pixel(x, y) != bare.pixel(x, y))
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        const QRect inside = b->rect().adjusted(4, 2, -4, -2).adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(inside.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    }
+}
+
 TEST_F(OrderScreenFrame, ClockTicks)
 {
     clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));

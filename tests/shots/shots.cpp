@@ -13,6 +13,7 @@
 #include "order/FrmCall.h"
 #include "platform/appfont.h"
 #include "startup/FrmSet.h"
+#include "startup/frmPath.h"
 #include "statistics/FrmTotal2.h"
 #include "order/OrderScreen.h"
 #include "shared/Module1.h"
@@ -251,6 +252,10 @@ TEST_F(CounterScreens, Pictures)
             set->Text1[i]->setText(QString("仙台市青葉区一番町２丁目４－１０　本店").left(20) + "店");
     screenShot(set, "counter_FrmSet");
     set->hide();
+
+    frmPath* path = frmPath::instance();
+    screenShot(path, "counter_frmPath");
+    path->hide();
 
     FrmCallBack* search = FrmCallBack::instance();
     search->Command2[0]->click();
