@@ -28,8 +28,18 @@ protected:
         style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         const QRect area = rect().adjusted(4, 2, -4, -2);
-        // A caption too long for one line is set smaller and broken into
-        // even lines, down to the smallest legible size, as other captions.
+        // A caption a little too long for one line is set smaller; a much
+        // longer one is broken into even lines, set smaller where it needs
+        // to be, down to the smallest legible size (as other captions).
+        QFont f = font();
+        const int smallest = qMax(fitstyle::kMinPointSize, f.pointSize() - 2);
+        while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(caption) > area.width())
+            f.setPointSize(f.pointSize() - 1);
+        if (QFontMetrics(f).horizontalAdvance(caption) <= area.width() && !caption.contains('\n')) {
+            p.setFont(f);
+            p.drawText(area, Qt::AlignCenter, caption);
+            return;
+        }
         const fitstyle::Fit fitted = fitstyle::fit(font(), caption, area);
         p.setFont(fitted.font);
         p.drawText(area, Qt::AlignCenter | (fitted.flags ? fitted.flags : int(Qt::TextWrapAnywhere)), fitted.text);
