@@ -12,6 +12,7 @@
 #include "labels/FrmLabelP.h"
 #include "order/FrmCall.h"
 #include "platform/appfont.h"
+#include "platform/windowfit.h"
 #include "startup/FrmSet.h"
 #include "startup/frmPath.h"
 #include "statistics/FrmTotal2.h"
@@ -19,6 +20,7 @@
 #include "shared/Module1.h"
 #include "staff/FrmACCREC.h"
 #include "staff/FrmSHL.h"
+#include "reports/FrmNIPP1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -232,6 +234,17 @@ TEST_F(ListScreens, Pictures)
 // windows over the order screen.
 class CounterScreens : public fixture::SampleShopTest {
 protected:
+    // Windows open fitted to the screen, as the program opens them.
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        windowfit::install();
+    }
+    void TearDown() override
+    {
+        windowfit::uninstall();
+        SampleShopTest::TearDown();
+    }
     static void screenShot(QWidget* w, const QString& name)
     {
         w->show();
@@ -256,6 +269,14 @@ TEST_F(CounterScreens, Pictures)
     frmPath* path = frmPath::instance();
     screenShot(path, "counter_frmPath");
     path->hide();
+
+    FrmNIPP1* report = FrmNIPP1::instance();
+    screenShot(report, "counter_FrmNIPP1");
+    report->hide();
+
+    FrmSHL* cards = FrmSHL::instance();
+    screenShot(cards, "counter_FrmSHL");
+    cards->hide();
 
     FrmCallBack* search = FrmCallBack::instance();
     search->Command2[0]->click();
