@@ -286,7 +286,7 @@ TEST_F(CounterScreens, Pictures)
     FrmTotal2* ranking = FrmTotal2::instance();
     ranking->DTP3->setDate(QDate::currentDate().addDays(-1));
     ranking->DTP4->setDate(QDate::currentDate().addDays(1));
-    ranking->MenuRanking();
+    ranking->Command3->click(); // 集計: the ranking and its chart
     screenShot(ranking, "counter_FrmTotal2_menus");
     ranking->TabStrip1->setCurrentIndex(3);
     screenShot(ranking, "counter_FrmTotal2_areas");
