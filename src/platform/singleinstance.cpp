@@ -224,8 +224,10 @@ void Guard::listen()
 Guard::Answer Guard::askToRaise()
 {
     const QString path = socketPath();
-    if (path.isEmpty() || !fitsSocketAddress(path))
+    if (path.isEmpty() || !fitsSocketAddress(path)) {
+        m_unreached = path.isEmpty() ? QString("no runtime folder") : "the socket's path is too long: " + path;
         return Answer::NotReached;
+    }
     // A copy that has just taken the lock may not listen yet: keep trying
     // for a while.
     const QDeadlineTimer reachBy(kReachMs);
@@ -239,13 +241,19 @@ Guard::Answer Guard::askToRaise()
             (void)s.waitForBytesWritten(int(qMax(qint64(1), answerBy.remainingTime())));
             while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired())
                 (void)s.waitForReadyRead(int(qMax(qint64(1), answerBy.remainingTime())));
-            if (s.canReadLine())
+            if (s.canReadLine()) {
                 // Anything but the answer comes from something that is not
                 // this program: not hung, and not to be ended.
-                return s.readLine(kLineMax + 1) == kRaised ? Answer::Raised : Answer::NotReached;
+                const QByteArray line = s.readLine(kLineMax + 1);
+                m_unreached = "it answered " + QString::fromLatin1(line.toPercentEncoding());
+                return line == kRaised ? Answer::Raised : Answer::NotReached;
+            }
             if (s.state() == QLocalSocket::ConnectedState)
                 return Answer::Silent;
             // Closed without an answer: ask again.
+            m_unreached = "it closed the connection without an answer";
+        } else {
+            m_unreached = path + ": " + s.errorString();
         }
         if (reachBy.hasExpired())
             return Answer::NotReached;
@@ -311,7 +319,8 @@ Outcome Guard::acquire()
     case Answer::Raised:
         return Outcome::Raised;
     case Answer::NotReached:
-        qCWarning(lcInstance) << "a running copy holds the lock but cannot be reached; it is left alone, pid" << pid;
+        qCWarning(lcInstance).noquote() << "a running copy holds the lock but cannot be reached; it is left alone, pid"
+                                        << pid << "(" + m_unreached + ")";
         return Outcome::Unreachable;
     case Answer::Silent:
         break;

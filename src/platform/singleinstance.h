@@ -79,6 +79,8 @@ private:
     std::unique_ptr<Answerer> m_answerer;
     bool m_previous = false;
     qint64 m_holder = 0;
+    // Why the running copy could not be reached, for the log.
+    QString m_unreached;
 };
 
 // True when pid runs the executable exePath (compared through /proc).

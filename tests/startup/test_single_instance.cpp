@@ -154,6 +154,8 @@ protected:
     }
     void startFirstCopy()
     {
+        // What the first copy logs shows beside the test's own output.
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         fixture::startChild(first, "RunFirstCopy", {"TARVONI_FIRST_COPY=" + folder()});
         ASSERT_TRUE(first.waitForStarted(60000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
