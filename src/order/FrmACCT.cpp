@@ -7,22 +7,8 @@
 #include "shared/DataFiles.h"
 #include "staff/StaffRoster.h"
 
-#include <QImage>
-#include <QPointer>
-#include <QTimer>
-
 using namespace Module1;
 using msgbox::Style;
-
-namespace {
-
-QPointer<FrmACCT>& preparedDialog()
-{
-    static QPointer<FrmACCT> dialog;
-    return dialog;
-}
-
-} // namespace
 
 FrmACCT::FrmACCT()
 {
@@ -37,11 +23,8 @@ FrmACCT::FrmACCT(Prepared)
 
 FrmACCT* FrmACCT::openFor(QWidget* owner)
 {
-    FrmACCT* prepared = preparedDialog();
-    if (prepared && prepared->parentWidget() == owner && adopt(prepared)) {
-        preparedDialog() = nullptr;
-        prepared->Form_Load();
-    }
+    if (adoptPrepared(owner))
+        instance()->Form_Load();
     FrmACCT* dialog = instance();
     forms::showOwned(dialog, owner);
     return dialog;
@@ -49,23 +32,12 @@ FrmACCT* FrmACCT::openFor(QWidget* owner)
 
 void FrmACCT::prepareLater(QWidget* owner)
 {
-    // Built once the screen has shown what the last events changed, so the
-    // screen is not held up by it.
-    QTimer::singleShot(50, owner, [owner] {
-        if (loaded() || (preparedDialog() && preparedDialog()->parentWidget() == owner))
-            return;
-        delete preparedDialog();
+    DefaultInstance::prepareLater(owner, [owner] {
         auto* dialog = new FrmACCT(Prepared{});
-        dialog->setParent(owner, dialog->windowFlags() | Qt::Window);
-        // The native window, the styles and fonts of its controls and the
-        // glyphs of its texts are made now rather than when staff wait.
-        dialog->winId();
-        dialog->ensurePolished();
         for (QPushButton* b : dialog->Command1)
             b->setText(QStringLiteral("担当者"));
-        QImage image(dialog->size(), QImage::Format_ARGB32_Premultiplied);
-        dialog->render(&image);
-        preparedDialog() = dialog;
+        forms::paintAhead(dialog, owner);
+        return dialog;
     });
 }
 

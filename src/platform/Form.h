@@ -4,6 +4,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 template <class T>
@@ -43,11 +46,47 @@ protected:
             s_instance = nullptr;
     }
 
+    // Has build make, once the events pending now have run (so the screen
+    // is not held up), a form kept hidden for owner's next use; nothing when
+    // one is kept for owner or the form is loaded.
+    template <class Build>
+    static void prepareLater(QWidget* owner, Build build)
+    {
+        QTimer::singleShot(50, owner, [owner, build] {
+            if (s_instance || (s_prepared && s_prepared->parentWidget() == owner))
+                return;
+            delete s_prepared;
+            s_prepared = build();
+        });
+    }
+    // Makes the form kept for owner the instance; false when none is.
+    static bool adoptPrepared(QWidget* owner)
+    {
+        T* kept = s_prepared;
+        if (!kept || kept->parentWidget() != owner || !adopt(kept))
+            return false;
+        s_prepared = nullptr;
+        return true;
+    }
+
 private:
     static inline T* s_instance = nullptr;
+    static inline QPointer<T> s_prepared;
 };
 
 namespace forms {
+
+// Owns a hidden form by owner and has it painted once off the screen: its
+// native window, the styles and fonts of its controls and the glyphs of the
+// texts it shows are made now rather than when staff wait for it.
+inline void paintAhead(QWidget* form, QWidget* owner)
+{
+    form->setParent(owner, form->windowFlags() | Qt::Window);
+    form->winId();
+    form->ensurePolished();
+    QImage image(form->size(), QImage::Format_ARGB32_Premultiplied);
+    form->render(&image);
+}
 
 // Shows a form modeless, owned by another (it stays above its owner).
 inline void showOwned(QWidget* form, QWidget* owner)

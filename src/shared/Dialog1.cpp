@@ -4,19 +4,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QImage>
-#include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 
 namespace {
-
-QPointer<Dialog1>& preparedNotice()
-{
-    static QPointer<Dialog1> notice;
-    return notice;
-}
 
 // Paints the notice, just shown, before its caller goes on with work that
 // holds the event loop: waits, at most a moment, for the window system to
@@ -77,32 +68,21 @@ void Dialog1::Command1_Click()
 
 void Dialog1::prepareLater(QWidget* owner)
 {
-    QTimer::singleShot(50, owner, [owner] {
-        if (loaded() || (preparedNotice() && preparedNotice()->parentWidget() == owner))
-            return;
-        delete preparedNotice();
+    DefaultInstance::prepareLater(owner, [owner] {
         auto* notice = new Dialog1(Prepared{});
-        notice->setParent(owner, notice->windowFlags() | Qt::Window);
-        // The native window, the styles and fonts and the glyphs of the
-        // commit's text are made now rather than when staff wait.
-        notice->winId();
-        notice->ensurePolished();
+        // Painted once with the commit's words, so their glyphs are ready.
         const QString mailText = notice->Label1->text();
         notice->Label1->setText("レシートと伝票を発行しています。　伝票No = 0123456789");
-        QImage image(notice->size(), QImage::Format_ARGB32_Premultiplied);
-        notice->render(&image);
+        forms::paintAhead(notice, owner);
         notice->Label1->setText(mailText);
-        preparedNotice() = notice;
+        return notice;
     });
 }
 
 void Dialog1::showNotice(QWidget* owner, const QString& text)
 {
-    Dialog1* prepared = preparedNotice();
-    if (prepared && prepared->parentWidget() == owner && adopt(prepared)) {
-        preparedNotice() = nullptr;
-        prepared->Form_Load();
-    }
+    if (adoptPrepared(owner))
+        instance()->Form_Load();
     Dialog1* notice = instance();
     if (!text.isEmpty())
         notice->Label1->setText(text);
