@@ -95,12 +95,13 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
 }
 
 // Rewrites the PDF so that its text reads back as the characters typed (see
-// PdfTextMap.h); the file is replaced whole or left as it was.
-void nameGlyphsByTypedText(const QString& fileName)
+// PdfTextMap.h); the file is replaced whole or left as it was. Staff are
+// told of a failure under shownName, the print's finished name.
+void nameGlyphsByTypedText(const QString& fileName, const QString& shownName)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error("cannot read " + fileName + ": " + in.errorString(), cannotWrite(fileName, in.error()));
+        throw Error("cannot read " + fileName + ": " + in.errorString(), cannotWrite(shownName, in.error()));
     const QByteArray pdf = in.readAll();
     in.close();
     const QByteArray typed = pdftext::withTypedText(pdf);
@@ -108,7 +109,7 @@ void nameGlyphsByTypedText(const QString& fileName)
         return;
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
-        throw Error("cannot write " + fileName + ": " + out.errorString(), cannotWrite(fileName, out.error()));
+        throw Error("cannot write " + fileName + ": " + out.errorString(), cannotWrite(shownName, out.error()));
 }
 
 // The name the PDF of an unfinished file gets when it is whole.
@@ -283,7 +284,7 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     if (!d->painter.begin(d->pdf.get())) {
         if (d->file)
             d->file->remove();
-        throw Error("cannot start the PDF of " + title, d->file ? cannotWrite(d->file->fileName()) : QString());
+        throw Error("cannot start the PDF of " + title, d->file ? cannotWrite(finishedName(*d->file)) : QString());
     }
     d->unitsPerPoint = d->pdf->resolution() / 72.0;
 }
@@ -331,8 +332,8 @@ void Job::finish()
     const QFileDevice::FileError error = d->file->error();
     d->file->close();
     if (error != QFileDevice::NoError)
-        throw Error("cannot write " + d->file->fileName(), cannotWrite(d->file->fileName(), error));
-    nameGlyphsByTypedText(d->file->fileName());
+        throw Error("cannot write " + d->file->fileName(), cannotWrite(finishedName(*d->file), error));
+    nameGlyphsByTypedText(d->file->fileName(), finishedName(*d->file));
     if (!d->file->rename(finishedName(*d->file)))
         throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
                     cannotWrite(finishedName(*d->file), d->file->error()));

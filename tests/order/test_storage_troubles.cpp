@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
 #include <cstdio>
@@ -156,6 +157,17 @@ bool MakeReadOnly(const QString& folder)
            && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+// Makes the trouble TARVONI_TROUBLE names: the whole folder full or
+// read-only, or only its print/ folder full.
+bool MakeTrouble(const QString& folder, const QString& trouble)
+{
+    if (trouble == "full")
+        return FillUp(folder);
+    if (trouble == "printfull")
+        return QDir().mkpath(folder + "/print") && FillUp(folder + "/print");
+    return MakeReadOnly(folder);
+}
+
 // The child: on the parent's installation, made full or read-only as
 // TARVONI_TROUBLE says, commits an order or runs the history clean-up as
 // TARVONI_WORK says and prints the messages shown. Exit code 77 when the
@@ -169,14 +181,18 @@ TARVONI_CHILD(WriteOnTroubledStorage)
     gSettings.taxRate = numbers::Decimal::fromText("10");
     gSettings.defaultGuests = 1;
     gSettings.askCustomerOnCommit = false;
-    if (!OwnMounts() || !(trouble == "full" ? FillUp(folder) : MakeReadOnly(folder)))
+    gSettings.printOnCommit = trouble == "printfull";
+    if (!OwnMounts() || !MakeTrouble(folder, trouble))
         return 77;
     msgbox::clearShown();
     if (qEnvironmentVariable("TARVONI_WORK") == "commit") {
         FrmMain* f = FrmMain::instance();
         f->show();
         commitOneSide(f);
-        if (!f->session().isComposing() || !f->orderPad()->Command7->isEnabled())
+        // Only the print's trouble lets the order be stored.
+        if (f->session().isStored() != (trouble == "printfull"))
+            return 2;
+        if (trouble != "printfull" && !f->orderPad()->Command7->isEnabled())
             return 2; // the order was not kept
     } else {
         frmRireki::instance()->CmdOk->click();
@@ -232,6 +248,30 @@ TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
         // Nothing reached the parent's files.
         EXPECT_EQ(fixture::fileBytes(file("USE.dat")), use);
     }
+}
+
+// print/ on a full disk: the order is stored, and the notice names the
+// documents that did not print and the full disk.
+TEST_F(FullDiskTest, APrintFolderOnAFullDiskIsNamedAndTheOrderIsStored)
+{
+    const qint64 before = q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
+    QProcess child;
+    fixture::startChild(child, "WriteOnTroubledStorage",
+                        {"TARVONI_CRASH_FOLDER=" + folder(), "TARVONI_TROUBLE=printfull", "TARVONI_WORK=commit"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    if (child.exitCode() == 77)
+        GTEST_SKIP() << "this machine gives no mount namespace to make a disk full";
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(child.readAllStandardOutput());
+    // Each print is named as it would lie in print/, not as its unfinished file.
+    static const QRegularExpression told("^注文は登録されましたが、次の書類は印刷されていません。\n"
+                                         "・伝票：ディスクがいっぱいで、(\\S+-伝票\\.pdf) に書き込めません。\n"
+                                         "・レシート：ディスクがいっぱいで、(\\S+-レシート\\.pdf) に書き込めません。$");
+    const QRegularExpressionMatch m = told.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_EQ(QFileInfo(m.captured(1)).path(), file("print"));
+    EXPECT_EQ(QFileInfo(m.captured(2)).path(), file("print"));
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
 }
 
 } // namespace
