@@ -168,9 +168,9 @@ private:
 // A commit disables 確定 and shows and paints the staff window, does the
 // bare database work, hides the staff window and shows the order stored as
 // the program does: the lines turn grey and the points button is disabled,
-// and the order window is painted again. While the database works a plain busy notice
-// (the program's words, font, alignment and wrapping) stands where the
-// program's notice does.
+// and the order window is painted again. While the database works a plain
+// busy notice (the program's words, font, alignment and wrapping) stands
+// where the program's notice does.
 class BareCommitWindows {
 public:
     BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog, const Dialog1& notice)

@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTableView>
+#include <optional>
 
 namespace fitstyle {
 
@@ -75,21 +76,15 @@ public:
                                                  uint(bar->subControls), uint(bar->activeSubControls), slider.x(),
                                                  slider.y(), slider.width(), slider.height())
                                + key + '-' + QString::number(ratio);
-        QPixmap pixmap;
-        if (!QPixmapCache::find(barKey, &pixmap)) {
-            QStyleOptionSlider at = *bar;
-            at.rect = QRect(QPoint(0, 0), bar->rect.size());
-            pixmap = QPixmap(at.rect.size() * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            QPainter p(&pixmap);
+        QStyleOptionSlider at = *bar;
+        at.rect = QRect(QPoint(0, 0), bar->rect.size());
+        const QPixmap pixmap = kept(barKey, at.rect.size(), ratio, std::nullopt, [&](QPainter& p) {
             // The groove, the same for every bar of its size and colours,
             // is kept on its own: a bar of another slider draws the rest on it.
             p.drawPixmap(0, 0, groove(at, widget, key, ratio));
             at.subControls &= ~SC_ScrollBarGroove;
             QProxyStyle::drawComplexControl(CC_ScrollBar, &at, &p, widget);
-            p.end();
-            QPixmapCache::insert(barKey, pixmap);
-        }
+        });
         painter->drawPixmap(bar->rect.topLeft(), pixmap);
     }
 
@@ -119,19 +114,33 @@ private:
 
     QPixmap groove(const QStyleOptionSlider& bar, const QWidget* widget, const QString& key, qreal ratio) const
     {
-        const QString grooveKey = "fitstyle-groove-" + key + '-' + QString::number(ratio);
+        return kept("fitstyle-groove-" + key + '-' + QString::number(ratio), bar.rect.size(), ratio, std::nullopt,
+                    [&](QPainter& p) {
+                        QStyleOptionSlider only = bar;
+                        only.subControls = SC_ScrollBarGroove;
+                        QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &p, widget);
+                    });
+    }
+
+    // The picture kept under key, drawn by draw on a pixmap of size at the
+    // painter's pixel ratio the first time it is asked for. background is
+    // what the pixmap holds before draw: a picture that covers itself with
+    // opaque colour needs none.
+    template <class Draw>
+    static QPixmap kept(const QString& key, QSize size, qreal ratio, std::optional<QColor> background, Draw draw)
+    {
         QPixmap pixmap;
-        if (QPixmapCache::find(grooveKey, &pixmap))
+        if (QPixmapCache::find(key, &pixmap))
             return pixmap;
-        pixmap = QPixmap(bar.rect.size() * ratio);
+        pixmap = QPixmap(size * ratio);
         pixmap.setDevicePixelRatio(ratio);
-        QStyleOptionSlider only = bar;
-        only.subControls = SC_ScrollBarGroove;
+        if (background)
+            pixmap.fill(*background);
         {
             QPainter p(&pixmap);
-            QProxyStyle::drawComplexControl(CC_ScrollBar, &only, &p, widget);
+            draw(p);
         }
-        QPixmapCache::insert(grooveKey, pixmap);
+        QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
 
@@ -156,20 +165,13 @@ public:
                                               box ? int(box->isCheckable()) : -1,
                                               box ? int(box->title().isEmpty()) : -1, uint(painter->renderHints()))
                             + QString::number(ratio);
-        QPixmap pixmap;
-        if (!QPixmapCache::find(key, &pixmap)) {
-            QStyleOption at = *option;
-            at.rect = QRect(QPoint(0, 0), option->rect.size());
-            pixmap = QPixmap(at.rect.size() * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
+        QStyleOption at = *option;
+        at.rect = QRect(QPoint(0, 0), option->rect.size());
+        const QPixmap frame = kept(key, at.rect.size(), ratio, QColor(Qt::transparent), [&](QPainter& p) {
             p.setRenderHints(painter->renderHints());
             QProxyStyle::drawPrimitive(element, &at, &p, widget);
-            p.end();
-            QPixmapCache::insert(key, pixmap);
-        }
-        painter->drawPixmap(option->rect.topLeft(), pixmap);
+        });
+        painter->drawPixmap(option->rect.topLeft(), frame);
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -36,8 +36,6 @@ void paintNow(QWidget* notice)
 
 } // namespace
 
-Dialog1::Dialog1(Prepared) : Dialog1() {}
-
 Dialog1::Dialog1()
 {
     setObjectName("Dialog1");
@@ -69,12 +67,12 @@ void Dialog1::Command1_Click()
 void Dialog1::prepareLater(QWidget* owner)
 {
     DefaultInstance::prepareLater(owner, [owner] {
-        auto* notice = new Dialog1(Prepared{});
+        auto* notice = new Dialog1;
         // Painted once with the commit's words, so their glyphs are ready.
-        const QString mailText = notice->Label1->text();
+        const QString ownWords = notice->Label1->text();
         notice->Label1->setText("レシートと伝票を発行しています。　伝票No = 0123456789");
         forms::paintAhead(notice, owner);
-        notice->Label1->setText(mailText);
+        notice->Label1->setText(ownWords);
         return notice;
     });
 }

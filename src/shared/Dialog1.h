@@ -30,8 +30,4 @@ public:
     // Builds, once the events pending now have run, a notice for owner's
     // next showNotice, so that showing it costs no more than painting it.
     static void prepareLater(QWidget* owner);
-
-private:
-    struct Prepared {};
-    explicit Dialog1(Prepared);
 };
