@@ -343,6 +343,11 @@ public:
     // Paints page `index` with the paper's top-left corner at the painter's
     // origin; `unitsPerPoint` is the painter's device units per point.
     void paint(QPainter& painter, int index, double unitsPerPoint) const;
+    // The texts the pages do not hold whole, each once: shrunk to the
+    // smallest legible size they are still wider than their cell, wrapped
+    // they have more lines than the row's height holds, or they run on
+    // beyond the empty neighbours a long text may cover.
+    QStringList cutTexts() const;
 
 private:
     struct Page {

@@ -122,6 +122,42 @@ QString fillFields(QString s, int page, int pages, const QString& sheetName)
     return s;
 }
 
+// A text laid out in a box of the sheet (points) as a cell paints it on a
+// page printed at `scale`: its size (shrunk to fit, not below the legible
+// size on the paper) and its lines, and whether the box holds them whole.
+struct FittedText {
+    double size;
+    QStringList lines;
+    bool whole;
+};
+
+FittedText fitText(const Worksheet& ws, const Style& st, const QString& text, const QSizeF& box, double scale)
+{
+    double size = sizeOf(st, ws);
+    const double availW = std::max(1.0, box.width() - 2 * kPadX);
+    QStringList lines;
+    if (st.wrap) {
+        lines = wrapLines(text, fontOf(st, ws, size), availW);
+    } else {
+        lines = text.split('\n');
+        if (st.shrink) {
+            double widest = 0;
+            for (const QString& l : lines)
+                widest = std::max(widest, textWidth(l, fontOf(st, ws, size)));
+            if (widest > availW)
+                size = std::max(size * availW / widest, std::min(size, kLegiblePoints / scale));
+        }
+    }
+    bool whole = true;
+    const QFont f = fontOf(st, ws, size);
+    for (const QString& l : lines)
+        whole = whole && textWidth(l, f) <= availW * 1.002 + 0.05;
+    // Wrapped lines that the row's height does not hold are lost.
+    if (lines.size() > 1 && size + (lines.size() - 1) * size * kLineSpacing > box.height() + 0.05)
+        whole = false;
+    return {size, lines, whole};
+}
+
 } // namespace
 
 double textPoints(const Worksheet& ws, const Style& style, double size, const QString& text)
@@ -240,6 +276,71 @@ SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
             m_pages.push_back({rr.first, rr.second, cr.first, cr.second});
 }
 
+QStringList SheetPages::cutTexts() const
+{
+    const Worksheet& ws = m_sheet;
+    QStringList cut;
+    auto note = [&](const QString& text) {
+        if (!cut.contains(text))
+            cut << text;
+    };
+    for (const Page& page : m_pages) {
+        auto columnsWidth = [&](int c1, int c2) {
+            double w = 0;
+            for (int c = std::max(c1, page.firstColumn); c <= std::min(c2, page.lastColumn); ++c)
+                w += ws.columnPoints(c);
+            return w;
+        };
+        auto rowsHeight = [&](int r1, int r2) {
+            double h = 0;
+            for (int r = std::max(r1, page.firstRow); r <= std::min(r2, page.lastRow); ++r)
+                h += rowHeight(r);
+            return h;
+        };
+        auto isEmptyCell = [&](int r, int c) {
+            const Cell* cell = ws.cell(r, c);
+            return (!cell || cell->kind == Cell::Kind::Empty) && !ws.mergeAt(r, c);
+        };
+        for (int r = page.firstRow; r <= page.lastRow; ++r)
+            for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
+                const auto merge = ws.mergeAt(r, c);
+                if (merge && (r != std::max(merge->top, page.firstRow) || c != std::max(merge->left, page.firstColumn)))
+                    continue;
+                const int top = merge ? merge->top : r, left = merge ? merge->left : c;
+                const Cell* cell = ws.cell(top, left);
+                if (!cell || cell->kind == Cell::Kind::Empty)
+                    continue;
+                const QString text = ws.shownText(top, left);
+                if (text.isEmpty())
+                    continue;
+                const QSizeF box = merge ? QSizeF(columnsWidth(merge->left, merge->right), rowsHeight(merge->top, merge->bottom))
+                                         : QSizeF(columnsWidth(c, c), rowsHeight(r, r));
+                const Style& st = cell->style;
+                if (merge || st.wrap || st.shrink) {
+                    if (!fitText(ws, st, text, box, m_scale).whole)
+                        note(text);
+                    continue;
+                }
+                // Text wider than its cell runs on over empty neighbours.
+                const HAlign align = effectiveAlign(cell);
+                double need = 0;
+                for (const QString& l : text.split('\n'))
+                    need = std::max(need, textWidth(l, fontOf(st, ws, sizeOf(st, ws))));
+                need += 2 * kPadX - box.width();
+                const bool right = align == HAlign::Left || align == HAlign::Center;
+                const bool leftward = align == HAlign::Right || align == HAlign::Center;
+                const double share = align == HAlign::Center ? 2 : 1;
+                for (int rc = c + 1; right && need > 0 && rc <= page.lastColumn && isEmptyCell(r, rc); ++rc)
+                    need -= ws.columnPoints(rc) / share;
+                for (int lc = c - 1; leftward && need > 0 && lc >= page.firstColumn && isEmptyCell(r, lc); --lc)
+                    need -= ws.columnPoints(lc) / share;
+                if (need > 0.05)
+                    note(text);
+            }
+    }
+    return cut;
+}
+
 void SheetPages::paint(QPainter& p, int index, double k) const
 {
     if (index < 0 || index >= m_pages.size())
@@ -315,21 +416,9 @@ void SheetPages::paint(QPainter& p, int index, double k) const
         if (text.isEmpty())
             return;
         const Style& st = cell.style;
-        double size = sizeOf(st, ws);
-        const double availW = std::max(1.0, box.width() - 2 * kPadX);
-        QStringList lines;
-        if (st.wrap) {
-            lines = wrapLines(text, fontOf(st, ws, size), availW);
-        } else {
-            lines = text.split('\n');
-            if (st.shrink) {
-                double widest = 0;
-                for (const QString& l : lines)
-                    widest = std::max(widest, textWidth(l, fontOf(st, ws, size)));
-                if (widest > availW)
-                    size = std::max(size * availW / widest, std::min(size, kLegiblePoints / s));
-            }
-        }
+        const FittedText fitted = fitText(ws, st, text, box.size(), s);
+        const double size = fitted.size;
+        const QStringList& lines = fitted.lines;
         const QFont f = deviceFont(st, size);
         const QFontMetricsF fm(f, p.device());
         const double lineH = size * kLineSpacing;

@@ -345,6 +345,14 @@ QString Job::file() const
     return d->file ? d->file->fileName() : QString();
 }
 
+QString cutNotice(const QString& document, const QStringList& texts)
+{
+    QStringList lines{QString("%1に収まらない文字があり、欠けて印刷されます。").arg(document)};
+    for (const QString& t : texts)
+        lines << "・" + QString(t).replace('\n', ' ');
+    return lines.join('\n');
+}
+
 void printSheet(const xl::Worksheet& sheet, const QString& title)
 {
     const xl::SheetPages pages(sheet);

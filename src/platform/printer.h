@@ -83,6 +83,10 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// What the staff are told before a document is printed whose texts do not
+// fit where they are printed: the document and each such text.
+QString cutNotice(const QString& document, const QStringList& texts);
+
 // Prints a worksheet, page by page. Throws Error (and xl::Error).
 void printSheet(const xl::Worksheet& sheet, const QString& title);
 

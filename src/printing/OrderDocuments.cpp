@@ -1,6 +1,7 @@
 #include "printing/OrderDocuments.h"
 
 #include "platform/log.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "shared/Dates.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -36,9 +38,11 @@ void printLine(xl::Worksheet& ws, int r, const QString& text, HAlign align)
 }
 
 // The amount of a cell as the order screen shows it, in yen; a text that
-// is no number prints as it stands.
+// is no number prints as it stands. A number is never broken over lines:
+// too wide for its cell, it is printed smaller.
 void writeYen(xl::Range cell, const QString& amount, const QString& suffix = QString())
 {
+    cell.setWrap(false).setShrinkToFit();
     try {
         const double v = numbers::StrictNumber(amount);
         if (suffix.isEmpty())
@@ -50,6 +54,48 @@ void writeYen(xl::Range cell, const QString& amount, const QString& suffix = QSt
     }
 }
 
+// A whole number grouped in thousands ("#,##0"), shrunk to fit its cell; a
+// text that is no number prints as it stands.
+void writeWhole(xl::Range cell, const QString& value)
+{
+    cell.setWrap(false).setShrinkToFit();
+    try {
+        cell.setNumber(numbers::StrictNumber(value)).setNumberFormat(xl::fmt::Whole);
+    } catch (const std::exception&) {
+        cell.setText(value);
+    }
+}
+
+// The staff row: the caption and the name in one line across the paper,
+// right-aligned, smaller where a long name needs it.
+void staffRow(xl::Worksheet& ws, int r, const QString& staff)
+{
+    ws.range(r, 1, r, 3).merge();
+    ws.cells(r, 1).setText("担当：" + staff).setHAlign(HAlign::Right).setShrinkToFit();
+}
+
+// The row height that holds this many lines of a size, in whole
+// three-quarter points as row heights go.
+double heightForLines(double size, qsizetype lines)
+{
+    const double needed = size * (1 + xl::kCellLineSpacing * double(lines - 1)) + 2 * xl::kCellPadY;
+    return std::ceil(needed / 0.75) * 0.75;
+}
+
+// A print line that wraps over as many lines as its text needs, the row
+// made high enough for them.
+void wrappedLine(xl::Worksheet& ws, int r, const QString& text, HAlign align)
+{
+    printLine(ws, r, text, align);
+    ws.range(r, 1, r, 3).setWrap();
+    const xl::Style st = ws.styleAt(r, 1);
+    const double size = st.fontSize > 0 ? st.fontSize : ws.defaultFontSize;
+    const double width = ws.columnPoints(1) + ws.columnPoints(2) + ws.columnPoints(3) - 2 * xl::kCellPadX;
+    const double needed = heightForLines(size, xl::wrappedLines(ws, st, size, text, width).size());
+    if (needed > ws.paintedRowHeight(r))
+        ws.rows(r).setRowHeight(needed);
+}
+
 double lastHeightThatHolds(int length, std::initializer_list<std::pair<int, double>> table, double none)
 {
     double h = none;
@@ -57,6 +103,16 @@ double lastHeightThatHolds(int length, std::initializer_list<std::pair<int, doub
         if (length >= min)
             h = height;
     return h;
+}
+
+// An order line's row height: the table's, or higher where the text wrapped
+// in column A at `size` points needs more lines than that holds.
+double orderRowHeight(const xl::Worksheet& ws, const QString& text, double size, double tableHeight)
+{
+    xl::Style st;
+    st.fontSize = size;
+    const double width = ws.columnPoints(1) - 2 * xl::kCellPadX;
+    return std::max(tableHeight, heightForLines(size, xl::wrappedLines(ws, st, size, text, width).size()));
 }
 
 // The logo, scaled down to fit its row and the paper when it is larger.
@@ -138,7 +194,9 @@ double settingNumber(const QString& text)
 void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettings& s, const QDate& today,
                    const QString& printTime)
 {
-    setColumns(ws, 26.13, 2.63, 5);
+    // The amounts' column holds ¥9,999,999 at the legible size, and with
+    // the middle one a staff name of eight characters.
+    setColumns(ws, 23.13, 2.63, 8);
     int r = 1;
     if (!s.logoPath.isEmpty()) {
         ws.range(r, 1, r, 3).merge();
@@ -162,12 +220,12 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
         ws.cells(r, 1).setText(line.text);
         const double h = lastHeightThatHolds(int(line.text.size()), {{1, 21}, {13, 32.25}, {26, 43.5}, {39, 54.75}, {52, 66}}, 0);
         if (h > 0)
-            ws.rows(r).setRowHeight(h);
+            ws.rows(r).setRowHeight(orderRowHeight(ws, line.text, 9, h));
         ws.rows(r).setFontSize(9);
         ws.cells(r, 1).setWrap();
         ws.cells(r, 2).setHAlign(HAlign::Center);
         ws.cells(r, 3).setHAlign(HAlign::Right);
-        ws.cells(r, 2).setTyped(line.quantity);
+        ws.cells(r, 2).setTyped(line.quantity).setShrinkToFit();
         writeYen(ws.cells(r, 3), line.amount);
         r += 1;
     }
@@ -179,7 +237,7 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
     ws.cells(r, 2).setHAlign(HAlign::Center);
     ws.cells(r, 3).setHAlign(HAlign::Right);
     ws.cells(r, 1).setText("合計");
-    ws.cells(r, 2).setTyped(o.itemCount);
+    ws.cells(r, 2).setTyped(o.itemCount).setShrinkToFit();
     writeYen(ws.cells(r, 3), o.total);
     r += 1;
 
@@ -199,15 +257,9 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Left);
     ws.cells(r, 1).setText("伝票No：");
-    ws.cells(r, 3).setNumber(numbers::Val(o.slipNumber));
+    ws.cells(r, 3).setNumber(numbers::Val(o.slipNumber)).setShrinkToFit();
     r += 1;
-    ws.cells(r, 1).setHAlign(HAlign::Right);
-    ws.cells(r, 3).setHAlign(HAlign::Left);
-    ws.cells(r, 1).setText("担当：");
-    // The narrow last column: a full name is wrapped, never cut off, its
-    // first line beside the caption.
-    ws.cells(r, 3).setText(o.staff).setWrap();
-    ws.rows(r).setVAlign(xl::VAlign::Top);
+    staffRow(ws, r, o.staff);
     r += 2;
 
     static const char* const kTypes[] = {"店頭", "持帰", "出前", "社員"};
@@ -224,9 +276,11 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
             ws.cells(row, 1).setText(labels[i]);
             ws.rows(row).setFontSize(11);
         }
-        ws.cells(r - 3, 3).setTyped(o.pointsEarned);
-        ws.cells(r - 2, 3).setTyped(o.pointsUsed);
-        ws.cells(r - 1, 3).setNumber(numbers::Val(o.pointsBalance) + numbers::Val(o.pointsEarned) - numbers::Val(o.pointsUsed));
+        ws.cells(r - 3, 3).setTyped(o.pointsEarned).setShrinkToFit();
+        ws.cells(r - 2, 3).setTyped(o.pointsUsed).setShrinkToFit();
+        ws.cells(r - 1, 3)
+            .setNumber(numbers::Val(o.pointsBalance) + numbers::Val(o.pointsEarned) - numbers::Val(o.pointsUsed))
+            .setShrinkToFit();
         if (o.birthdayPointsIncluded) {
             // Wider than the paper in one line: wrapped over the row.
             r += 1;
@@ -245,7 +299,8 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
 void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, bool changeTable, const QDate& today,
                 const QString& printTime)
 {
-    setColumns(ws, 26.38, 2.6, 4.8);
+    // The amounts' column holds 9,999,999 at the legible size.
+    setColumns(ws, 26.38, 2.6, 6);
 
     printLine(ws, 1, dates::LongDateWithWeekday(today), HAlign::Center);
     ws.rows(1).setFontSize(16).setRowHeight(18.75);
@@ -275,21 +330,19 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     int r = 4;
 
     if (o.orderType == 1 || o.orderType == 2) {
-        printLine(ws, r, Trim(o.address).mid(3) + " " + o.building + o.room, HAlign::Left);
         ws.rows(r).setFontSize(14);
         const int length = int(o.address.size() + o.building.size() + o.room.size());
         const double h = lastHeightThatHolds(length, {{16, 34.5}, {36, 51.75}, {52, 69.5}}, 0);
         if (h > 0)
             ws.rows(r).setRowHeight(h);
-        ws.range(r, 1, r, 3).setWrap();
+        wrappedLine(ws, r, Trim(o.address).mid(3) + " " + o.building + o.room, HAlign::Left);
         ++r;
         printLine(ws, r, o.phone, HAlign::Left);
         ws.rows(r).setFontSize(14);
         ++r;
         if (deliveryCopy && !o.deliveryMemo.isEmpty()) {
-            printLine(ws, r, Trim(o.deliveryMemo), HAlign::Left);
             ws.rows(r).setFontSize(12).setBold().setRowHeight(28);
-            ws.range(r, 1, r, 3).setWrap();
+            wrappedLine(ws, r, Trim(o.deliveryMemo), HAlign::Left);
             ++r;
         }
     }
@@ -308,15 +361,19 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
             ws.cells(r, 1).setText(line.text);
             ws.cells(r, 2).setTyped(line.quantity);
             ws.cells(r, 3).setTyped(line.amount);
-            ws.rows(r).setRowHeight(lastHeightThatHolds(
-                int(line.text.size()), {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {52, 92.75}, {65, 110.75}}, 22));
+            ws.rows(r).setRowHeight(orderRowHeight(
+                ws, line.text, 14,
+                lastHeightThatHolds(int(line.text.size()),
+                                    {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {52, 92.75}, {65, 110.75}}, 22)));
             r += 2;
             continue;
         }
         for (int k = 0; k < parts.size(); ++k) {
             ws.cells(r, 1).setText(parts[k]);
-            ws.rows(r).setRowHeight(lastHeightThatHolds(int(parts[k].size()),
-                                                        {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {65, 92.75}}, 22));
+            ws.rows(r).setRowHeight(orderRowHeight(
+                ws, parts[k], 14,
+                lastHeightThatHolds(int(parts[k].size()), {{0, 22}, {13, 38.75}, {26, 56.75}, {39, 74.75}, {65, 92.75}},
+                                    22)));
             if (k == 0) {
                 ws.cells(r, 2).setTyped(line.quantity);
                 ws.cells(r, 3).setTyped(line.amount);
@@ -341,10 +398,11 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
             lineRow(++r, false);
     }
 
-    ws.range(first, 1, r, 1).setFontSize(14);
-    ws.range(first, 2, r, 2).setFontSize(12);
+    // Texts wrap; quantities and amounts are never broken over lines.
+    ws.range(first, 1, r, 1).setFontSize(14).setWrap();
+    ws.range(first, 2, r, 2).setFontSize(12).setShrinkToFit();
     ws.range(first, 3, r, 3).setFontSize(10).setShrinkToFit();
-    ws.range(first, 1, r, 3).setWrap().setVAlign(xl::VAlign::Center);
+    ws.range(first, 1, r, 3).setVAlign(xl::VAlign::Center);
     ws.range(first, 2, r, 2).setHAlign(HAlign::Center);
     ws.range(first, 3, r, 3).setHAlign(HAlign::Right);
 
@@ -362,7 +420,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     ws.cells(r, 1).setHAlign(HAlign::Right);
     ws.cells(r, 3).setHAlign(HAlign::Right);
     ws.cells(r, 1).setText("内消費税");
-    ws.cells(r, 3).setTyped(o.tax);
+    writeWhole(ws.cells(r, 3), o.tax);
 
     // The table frame, with a double line above the total.
     ws.range(first, 1, r, 3).setBorders(xl::Line::Thin);
@@ -383,11 +441,7 @@ void layoutSlip(xl::Worksheet& ws, const PrintedOrder& o, bool deliveryCopy, boo
     ws.cells(r, 2).setText("伝票No：");
     ws.cells(r, 3).setNumber(numbers::Val(o.slipNumber)).setShrinkToFit();
     ++r;
-    ws.cells(r, 2).setHAlign(HAlign::Right);
-    ws.cells(r, 3).setHAlign(HAlign::Left);
-    ws.cells(r, 2).setText("担当：");
-    ws.cells(r, 3).setText(o.staff).setWrap();
-    ws.rows(r).setVAlign(xl::VAlign::Top);
+    staffRow(ws, r, o.staff);
 
     if (changeTable) {
         ++r;
@@ -420,7 +474,7 @@ void sampleItems(xl::Worksheet& ws, int& r, bool amountsRight)
 void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QString& taxRate, const QDate& today,
                          const QString& printTime)
 {
-    setColumns(ws, 26.13, 2.63, 5);
+    setColumns(ws, 23.13, 2.63, 8);
     int r = 1;
     if (!boxes.value(0).isEmpty()) {
         ws.range(r, 1, r, 3).merge();
@@ -457,7 +511,7 @@ void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QStr
     ws.cells(r, 3).setText("テスト").setHAlign(HAlign::Left);
     ++r;
     ws.cells(r, 1).setText("伝票No：").setHAlign(HAlign::Right);
-    ws.cells(r, 3).setText("000707").setHAlign(HAlign::Left);
+    ws.cells(r, 3).setText("000707").setHAlign(HAlign::Left).setShrinkToFit();
     r += 2;
     ws.range(r, 1, r, 3).merge();
     ws.cells(r, 1).setText("¥10,000=¥7,600  ¥5,000=2,600").setHAlign(HAlign::Right);
@@ -465,12 +519,12 @@ void layoutSampleReceipt(xl::Worksheet& ws, const QStringList& boxes, const QStr
 
 void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDate& today, const QString& printTime)
 {
-    setColumns(ws, 26.38, 2.6, 4.8);
+    setColumns(ws, 26.38, 2.6, 6);
     printLine(ws, 1, "-伝票控え-", HAlign::Center);
     ws.rows(1).setFontSize(16).setRowHeight(18.75);
     printLine(ws, 2, "○○様", HAlign::Left);
     ws.rows(2).setFontSize(14).setRowHeight(15);
-    printLine(ws, 3, "東京都中央区日本橋二丁目3番4号 サンプルビル101", HAlign::Left);
+    wrappedLine(ws, 3, "東京都中央区日本橋二丁目3番4号 サンプルビル101", HAlign::Left);
     printLine(ws, 4, "03-1234-5678", HAlign::Left);
     printLine(ws, 6, dates::LongDateWithWeekday(today) + "    " + printTime, HAlign::Left);
     int r = 8;
@@ -483,7 +537,7 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
     ws.cells(21, 1).setText("担当：").setHAlign(HAlign::Right);
     ws.cells(21, 3).setText("テスト").setHAlign(HAlign::Left);
     ws.cells(22, 1).setText("伝票No：").setHAlign(HAlign::Right);
-    ws.cells(22, 3).setText("000707").setHAlign(HAlign::Left);
+    ws.cells(22, 3).setText("000707").setHAlign(HAlign::Left).setShrinkToFit();
     ws.range(24, 1, 24, 3).merge();
     ws.cells(24, 1).setText("釣銭 ¥10,000=¥7,600  ¥5,000=2,600").setHAlign(HAlign::Right);
 
@@ -520,6 +574,16 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
     page.headerMargin = page.footerMargin = 1 * cm;
 
     if (output == 1) {
+        try {
+            // Told before the paper comes out, without holding the counter.
+            const QStringList cut = xl::SheetPages(ws).cutTexts();
+            if (!cut.isEmpty()) {
+                logging::failure(title + " does not hold: " + cut.join(" / "));
+                msgbox::post(printer::cutNotice(title, cut), msgbox::Style::Exclamation);
+            }
+        } catch (const std::exception& e) {
+            logging::failure(e);
+        }
         try {
             printer::printSheet(ws, title);
         } catch (const printer::Error& e) {

@@ -97,9 +97,11 @@ TEST(ReceiptLayout, SheetOfARealOrder)
     s.changeTable = true;
     printing::layoutReceipt(ws, o, s, QDate(2026, 12, 11), "12:00:05");
 
-    EXPECT_NEAR(ws.columnWidth(1), 26.13, 1e-9);
+    // The amounts' column wider than the designed 5 characters, the paper's
+    // width the same.
+    EXPECT_NEAR(ws.columnWidth(1), 23.13, 1e-9);
     EXPECT_NEAR(ws.columnWidth(2), 2.63, 1e-9);
-    EXPECT_NEAR(ws.columnWidth(3), 5, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(3), 8, 1e-9);
     // No logo, title or headers: row 1 blank, the date line on row 2.
     EXPECT_EQ(ws.cell(1, 1), nullptr);
     EXPECT_EQ(ws.shownText(2, 1), "2026年12月11日(金曜日)    12:00:05");
@@ -125,7 +127,8 @@ TEST(ReceiptLayout, SheetOfARealOrder)
     EXPECT_EQ(ws.shownText(15, 1), "伝票No：");
     EXPECT_EQ(ws.shownText(15, 3), "17");
     EXPECT_EQ(ws.cell(15, 3)->kind, xl::Cell::Kind::Number);
-    EXPECT_EQ(ws.shownText(16, 3), "高橋　健一");
+    EXPECT_EQ(ws.shownText(16, 1), "担当：高橋　健一");
+    EXPECT_EQ(*ws.mergeAt(16, 1), (xl::Area{16, 1, 16, 3}));
     // Order type 5: an empty bold line on 18; points on 20 to 22.
     EXPECT_TRUE(ws.styleAt(18, 1).bold);
     EXPECT_EQ(ws.shownText(18, 1), "");
@@ -191,7 +194,7 @@ TEST(SlipLayout, SheetOfARealOrder)
 
     EXPECT_NEAR(ws.columnWidth(1), 26.38, 1e-9);
     EXPECT_NEAR(ws.columnWidth(2), 2.6, 1e-9);
-    EXPECT_NEAR(ws.columnWidth(3), 4.8, 1e-9);
+    EXPECT_NEAR(ws.columnWidth(3), 6, 1e-9); // wider than the designed 4.8 for the amounts
     EXPECT_EQ(ws.shownText(1, 1), "2026年12月11日(金曜日)");
     EXPECT_EQ(ws.cell(1, 1)->style.fontSize, 16);
     // Order type 5: row 2 empty, right-aligned, 16 points, 18.75 high, not merged.
@@ -238,8 +241,7 @@ TEST(SlipLayout, SheetOfARealOrder)
     EXPECT_EQ(ws.cell(box + 2, 3)->style.borders[int(xl::Edge::Right)].line, xl::Line::Grey);
     EXPECT_EQ(ws.shownText(box + 5, 2), "伝票No：");
     EXPECT_EQ(ws.shownText(box + 5, 3), "17");
-    EXPECT_EQ(ws.shownText(box + 6, 2), "担当：");
-    EXPECT_EQ(ws.shownText(box + 6, 3), "高橋　健一");
+    EXPECT_EQ(ws.shownText(box + 6, 1), "担当：高橋　健一");
     EXPECT_EQ(ws.shownText(box + 8, 1), "¥3,000=¥850");
     EXPECT_EQ(ws.shownText(box + 9, 1), "¥10,000=¥7,850  ¥5,000=¥2,850");
 
