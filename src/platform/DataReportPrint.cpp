@@ -7,6 +7,13 @@ namespace datareport {
 void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt)
 {
     printer::Job job(design.name, paperPoints(design, int(rows.size())));
+    for (const Section* section :
+         {&design.reportHeader, &design.pageHeader, &design.detail, &design.pageFooter, &design.reportFooter})
+        for (const Control& c : section->controls)
+            job.noteText(c.text);
+    for (const Row& row : rows)
+        for (const QString& value : row)
+            job.noteText(value);
     paint(job.painter(), job.unitsPerPoint(), design, rows, printedAt);
     job.finish();
 }

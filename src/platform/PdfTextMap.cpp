@@ -28,11 +28,11 @@ int usage(char16_t c)
     return 2;
 }
 
-// For one font: the lowest character of each glyph drawn for several, mapped
-// to the character text uses, where the two differ.
-using Renames = QHash<char16_t, char16_t>;
+// For one font: the characters of each glyph drawn for several, keyed by the
+// lowest of them.
+using Groups = QHash<char16_t, QList<char16_t>>;
 
-Renames renamesOf(const QRawFont& font)
+Groups groupsOf(const QRawFont& font)
 {
     QList<QChar> chars;
     chars.reserve(0x10000);
@@ -47,29 +47,53 @@ Renames renamesOf(const QRawFont& font)
     for (int i = 0; i < n; ++i)
         if (glyphs[i] != 0)
             byGlyph[glyphs[i]].append(chars[i].unicode());
-    Renames renames;
-    for (const auto& same : std::as_const(byGlyph)) {
-        if (same.size() < 2)
-            continue;
-        const char16_t typed = *std::min_element(same.begin(), same.end(), [](char16_t a, char16_t b) {
-            return std::pair(usage(a), a) < std::pair(usage(b), b);
-        });
-        if (typed != same.front())
-            renames.insert(same.front(), typed);
-    }
-    return renames;
+    Groups groups;
+    for (const auto& same : std::as_const(byGlyph))
+        if (same.size() > 1)
+            groups.insert(same.front(), same);
+    return groups;
 }
 
-const Renames& cachedRenames(const QRawFont& font)
+const Groups& cachedGroups(const QRawFont& font)
 {
     static std::mutex mutex;
-    static std::map<QString, Renames> cache;
+    static std::map<QString, Groups> cache;
     const std::lock_guard<std::mutex> lock(mutex);
     const QString key = font.familyName() + '\n' + font.styleName() + '\n' + QString::number(font.weight());
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(key, renamesOf(font)).first;
+        it = cache.emplace(key, groupsOf(font)).first;
     return it->second;
+}
+
+// Of characters drawn with one glyph, the one a text uses: one the document
+// prints, else the first by usage.
+char16_t typedOf(const QList<char16_t>& same, const QString& printed)
+{
+    auto byUsage = [](char16_t a, char16_t b) { return std::pair(usage(a), a) < std::pair(usage(b), b); };
+    QList<char16_t> inText;
+    for (char16_t c : same)
+        if (printed.contains(QChar(c)))
+            inText.append(c);
+    // (A document's text is short beside the font's groups.)
+    const QList<char16_t>& from = inText.isEmpty() ? same : inText;
+    return *std::min_element(from.begin(), from.end(), byUsage);
+}
+
+// The lowest character of each glyph drawn for several, mapped to the
+// character the document's text uses, where the two differ.
+using Renames = QHash<char16_t, char16_t>;
+
+Renames renamesOf(const QRawFont& font, const QString& printed)
+{
+    Renames renames;
+    const Groups& groups = cachedGroups(font);
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        const char16_t typed = typedOf(it.value(), printed);
+        if (typed != it.key())
+            renames.insert(it.key(), typed);
+    }
+    return renames;
 }
 
 // The installed font whose PostScript name is `name` ("NotoSansCJKjp-Bold",
@@ -147,12 +171,14 @@ struct Edit {
 
 } // namespace
 
-char16_t typedCharacter(const QRawFont& font, char16_t lowest)
+char16_t typedCharacter(const QRawFont& font, char16_t lowest, const QString& printed)
 {
-    return cachedRenames(font).value(lowest, lowest);
+    const Groups& groups = cachedGroups(font);
+    const auto it = groups.constFind(lowest);
+    return it == groups.constEnd() ? lowest : typedOf(*it, printed);
 }
 
-QByteArray withTypedText(const QByteArray& pdf)
+QByteArray withTypedText(const QByteArray& pdf, const QString& printed)
 {
     // The cross-reference table Qt writes: one section from object 0.
     static const QRegularExpression startxref("startxref\\s+(\\d+)\\s*%%EOF\\s*$");
@@ -190,7 +216,7 @@ QByteArray withTypedText(const QByteArray& pdf)
         const QRawFont raw = fontNamed(m.captured(1));
         if (!raw.isValid())
             continue;
-        const QByteArray cmap = renamed(pdf.mid(dataStart, length), cachedRenames(raw));
+        const QByteArray cmap = renamed(pdf.mid(dataStart, length), renamesOf(raw, printed));
         if (cmap.isEmpty())
             continue;
         const qsizetype dictStart = text.indexOf("<<", s.capturedStart(0));

@@ -20,15 +20,19 @@
 namespace pdftext {
 
 // Of the characters `font` draws with the glyph it draws for `lowest` (the
-// lowest one of them), the one a text uses: the lowest in ASCII, the
-// ideographs and the full-width forms (～ rather than the wave dash 〜);
-// else the lowest CJK punctuation or kana; else `lowest` itself.
-char16_t typedCharacter(const QRawFont& font, char16_t lowest);
+// lowest one of them), the one a text uses: of those that `printed` (the
+// document's text) holds, else of all, the lowest in ASCII, the ideographs
+// and the full-width forms (～ rather than the wave dash 〜); else the lowest
+// CJK punctuation or kana; else `lowest` itself. So a document that prints
+// the wave dash reads back with it; one glyph cannot be named by two
+// characters, so a document that prints both reads back with ～ for either.
+char16_t typedCharacter(const QRawFont& font, char16_t lowest, const QString& printed = QString());
 
 // The PDF as Qt's writer made it, with the text map of every font found among
 // the installed fonts (by its PostScript name, Family-Style) rewritten by
-// typedCharacter. A PDF not laid out as Qt writes it comes back unchanged.
-QByteArray withTypedText(const QByteArray& pdf);
+// typedCharacter for the document's text `printed`. A PDF not laid out as Qt
+// writes it comes back unchanged.
+QByteArray withTypedText(const QByteArray& pdf, const QString& printed = QString());
 
 // `font` as printing draws it: unhinted, and each character with the glyph
 // the font's character map gives it (no shaping), so that the text map of a

@@ -348,6 +348,8 @@ public:
     // they have more lines than the row's height holds, or they run on
     // beyond the empty neighbours a long text may cover.
     QStringList cutTexts() const;
+    // Every text the pages show, one a line.
+    QString printedText() const;
 
 private:
     struct Page {

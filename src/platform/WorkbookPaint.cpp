@@ -276,6 +276,17 @@ SheetPages::SheetPages(const Worksheet& sheet) : m_sheet(sheet)
             m_pages.push_back({rr.first, rr.second, cr.first, cr.second});
 }
 
+QString SheetPages::printedText() const
+{
+    QStringList texts;
+    for (int r = m_area.top; r <= m_area.bottom; ++r)
+        for (int c = m_area.left; c <= m_area.right; ++c)
+            if (const Cell* cell = m_sheet.cell(r, c); cell && cell->kind != Cell::Kind::Empty)
+                texts << m_sheet.shownText(r, c);
+    texts << m_sheet.pageSetup().header << m_sheet.pageSetup().footer;
+    return texts.join('\n');
+}
+
 QStringList SheetPages::cutTexts() const
 {
     const Worksheet& ws = m_sheet;

@@ -97,14 +97,14 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
 // Rewrites the PDF so that its text reads back as the characters typed (see
 // PdfTextMap.h); the file is replaced whole or left as it was. Staff are
 // told of a failure under shownName, the print's finished name.
-void nameGlyphsByTypedText(const QString& fileName, const QString& shownName)
+void nameGlyphsByTypedText(const QString& fileName, const QString& shownName, const QString& printed)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly))
         throw Error("cannot read " + fileName + ": " + in.errorString(), cannotWrite(shownName, in.error()));
     const QByteArray pdf = in.readAll();
     in.close();
-    const QByteArray typed = pdftext::withTypedText(pdf);
+    const QByteArray typed = pdftext::withTypedText(pdf, printed);
     if (typed == pdf)
         return;
     QSaveFile out(fileName);
@@ -252,6 +252,7 @@ struct Job::Impl {
     QPainter painter;
     double unitsPerPoint = 1;
     bool finished = false;
+    QString printed; // the text the job prints, as noted
 };
 
 Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName) : d(std::make_unique<Impl>())
@@ -311,6 +312,12 @@ double Job::unitsPerPoint() const
     return d->unitsPerPoint;
 }
 
+void Job::noteText(const QString& text)
+{
+    d->printed += text;
+    d->printed += '\n';
+}
+
 void Job::newPage(const QSizeF& pagePoints)
 {
     d->pdf->setPageLayout(QPageLayout(pageSizeOf(pagePoints), QPageLayout::Portrait, QMarginsF()));
@@ -324,7 +331,7 @@ void Job::finish()
         throw Error("the document " + d->title + " could not be ended");
     if (!d->queue.isEmpty()) {
         d->buffer.close();
-        sendToQueue(d->queue, d->title, pdftext::withTypedText(d->queued), d->firstPage);
+        sendToQueue(d->queue, d->title, pdftext::withTypedText(d->queued, d->printed), d->firstPage);
         d->finished = true;
         return;
     }
@@ -333,7 +340,7 @@ void Job::finish()
     d->file->close();
     if (error != QFileDevice::NoError)
         throw Error("cannot write " + d->file->fileName(), cannotWrite(finishedName(*d->file), error));
-    nameGlyphsByTypedText(d->file->fileName(), finishedName(*d->file));
+    nameGlyphsByTypedText(d->file->fileName(), finishedName(*d->file), d->printed);
     if (!d->file->rename(finishedName(*d->file)))
         throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
                     cannotWrite(finishedName(*d->file), d->file->error()));
@@ -357,6 +364,7 @@ void printSheet(const xl::Worksheet& sheet, const QString& title)
 {
     const xl::SheetPages pages(sheet);
     Job job(title, pages.paperSize());
+    job.noteText(pages.printedText());
     for (int i = 0; i < pages.count(); ++i) {
         if (i > 0)
             job.newPage(pages.paperSize());

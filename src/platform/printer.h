@@ -75,6 +75,10 @@ public:
     void newPage(const QSizeF& pagePoints);
     // Ends the document and hands it to the printer. Throws Error.
     void finish();
+    // Text the job prints: where one glyph stands for several characters
+    // (the wave dash 〜 and the full-width tilde ～), the PDF's text reads as
+    // the one the job's text holds.
+    void noteText(const QString& text);
     // The PDF written by a job without a printer, "" on a printer.
     QString file() const;
 

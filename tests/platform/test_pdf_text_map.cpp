@@ -92,6 +92,20 @@ TEST(PdfTextMap, RadicalsAndSpacesAreNamedByWhatTextUses)
         EXPECT_EQ(int(pdftext::typedCharacter(font, c.lowest)), int(c.typed)) << int(c.lowest);
 }
 
+// One glyph draws the wave dash and the full-width tilde: the text names it
+// by the one the document prints.
+TEST(PdfTextMap, TheWaveDashIsKeptWhereTheDocumentPrintsIt)
+{
+    const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK JP"));
+    ASSERT_TRUE(font.isValid());
+    EXPECT_EQ(int(pdftext::typedCharacter(font, u'〜', "9:00〜17:00")), int(u'〜'));
+    EXPECT_EQ(int(pdftext::typedCharacter(font, u'〜', "9:00～17:00")), int(u'～'));
+    for (const QString& t : {QString("9:00〜17:00"), QString("9:00～17:00")}) {
+        const QString text = textOf(pdftext::withTypedText(qtPdf({t}), t));
+        EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST(PdfTextMap, WhatIsNoPdfOfQtsComesBackUnchanged)
 {
     const QByteArray pdf = qtPdf({"日曜日"});

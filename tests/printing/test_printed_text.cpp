@@ -3,6 +3,7 @@
 // or the job handed to a print queue.
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
+#include "labels/product/LabelPrinter.h"
 #include "labels/product/ProductLabel.h"
 #include "platform/DataReport.h"
 #include "platform/DataReportPrint.h"
@@ -17,13 +18,15 @@
 namespace {
 
 // Digits after Latin letters, ideographs Noto CJK draws with a radical's
-// glyph, the full-width tilde.
+// glyph, the full-width tilde; and the same with the wave dash, which the
+// font draws with the tilde's glyph.
 const QStringList kTexts{"TEL 022-212-3456", "A1B2", "No.17", "日曜日", "11:00～21:00"};
+const QStringList kWaveDash{"TEL 022-212-3456", "A1B2", "No.17", "日曜日", "11:00〜21:00"};
 
 // Each document kind, painted on one print job.
 enum class Kind { Sheet, Report, Label };
 
-void printDocument(Kind kind)
+void printDocument(Kind kind, const QStringList& kTexts = ::kTexts)
 {
     switch (kind) {
     case Kind::Sheet: {
@@ -53,9 +56,7 @@ void printDocument(Kind kind)
         QVector<productlabel::Line> lines;
         for (int i = 0; i < kTexts.size(); ++i)
             lines.push_back({300, 300 + i * 300, 10, kTexts[i]});
-        printer::Job job("label", productlabel::PaperPoints());
-        productlabel::Paint(job.painter(), job.unitsPerPoint(), lines);
-        job.finish();
+        productlabel::Print(lines, QString());
         break;
     }
     }
@@ -67,7 +68,7 @@ const char* nameOf(Kind k)
 }
 
 // Every text on a line of its own, character for character.
-void expectEveryText(const QString& pdf, Kind kind)
+void expectEveryText(const QString& pdf, Kind kind, const QStringList& kTexts = ::kTexts)
 {
     const QString text = fixture::pdfText(pdf);
     const QStringList lines = text.split('\n');
@@ -80,13 +81,14 @@ class PrintedTextTest : public fixture::InstallationTest {};
 
 TEST_F(PrintedTextTest, EveryGlyphOfEveryDocumentKindHasItsText)
 {
-    for (Kind kind : {Kind::Sheet, Kind::Report, Kind::Label}) {
-        QDir(printer::pdfFolder()).removeRecursively();
-        printDocument(kind);
-        const QStringList files = QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files);
-        ASSERT_EQ(files.size(), 1) << nameOf(kind);
-        expectEveryText(QDir(printer::pdfFolder()).filePath(files[0]), kind);
-    }
+    for (const QStringList& texts : {kTexts, kWaveDash})
+        for (Kind kind : {Kind::Sheet, Kind::Report, Kind::Label}) {
+            QDir(printer::pdfFolder()).removeRecursively();
+            printDocument(kind, texts);
+            const QStringList files = QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files);
+            ASSERT_EQ(files.size(), 1) << nameOf(kind);
+            expectEveryText(QDir(printer::pdfFolder()).filePath(files[0]), kind, texts);
+        }
 }
 
 // A print queue stands in for the print system's client: lp keeps the job it
@@ -124,9 +126,9 @@ TEST_F(PrintQueueTest, TheJobHandedToTheQueueReadsBackAsTyped)
 {
     for (Kind kind : {Kind::Sheet, Kind::Report, Kind::Label}) {
         QFile::remove(bin.filePath("job.pdf"));
-        printDocument(kind);
+        printDocument(kind, kWaveDash);
         ASSERT_TRUE(QFile::exists(bin.filePath("job.pdf"))) << nameOf(kind);
-        expectEveryText(bin.filePath("job.pdf"), kind);
+        expectEveryText(bin.filePath("job.pdf"), kind, kWaveDash);
         QFile args(bin.filePath("args"));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
         EXPECT_TRUE(args.readAll().startsWith("-d Counter -t " + QByteArray(nameOf(kind)))) << nameOf(kind);

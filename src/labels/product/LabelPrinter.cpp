@@ -34,6 +34,8 @@ QString InstalledLabelPrinter()
 void Print(const QVector<Line>& lines, const QString& printerName)
 {
     printer::Job job("商品ラベル", PaperPoints(), printerName);
+    for (const Line& line : lines)
+        job.noteText(line.text);
     Paint(job.painter(), job.unitsPerPoint(), lines);
     job.finish();
 }
