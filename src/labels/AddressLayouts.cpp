@@ -213,59 +213,85 @@ bool LabelCursor::advance()
 
 namespace {
 
-// The smallest font a label line is printed in, points.
+// The smallest font a label line is printed in, points on the paper.
 constexpr double kSmallestLabelFont = 7;
 
-// The line in cell (row, column) of a label kept inside the label: the label
-// column and the narrow columns on either side of it. A left-aligned line
-// may run on into the column at its right, a right-aligned one into the
-// column at its left; a line that does not fit there is made smaller, in
-// half points down to kSmallestLabelFont; then it is wrapped in the two
-// columns (merged), as large as the row's height allows the lines. A line
-// that still does not fit keeps the lines that do, the rest cut off.
-// Gives whether the line is printed whole.
-bool fitLabelLine(xl::Worksheet& ws, int row, int column)
+// The smallest half point of the sheet that prints at kSmallestLabelFont or
+// more at `scale`.
+double smallestSheetFont(double scale)
 {
+    return std::ceil(kSmallestLabelFont / scale * 2 - 1e-9) / 2;
+}
+
+// The line in cell (row, column) kept inside columns first to last: a line
+// that does not fit there is made smaller, in half points down to
+// kSmallestLabelFont as printed at `scale`; then it is wrapped in the
+// columns (merged), as large as the row's height allows the lines (the row
+// made higher for them, up to `tallest` points, where that is more than its
+// height). A line that still does not fit keeps the lines that do, the rest
+// cut off. Gives whether the line is printed whole.
+bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double scale, double tallest = 0)
+{
+    const double smallest = smallestSheetFont(scale);
     const xl::Cell* cell = ws.cell(row, column);
     if (!cell || cell->kind != xl::Cell::Kind::Text || cell->text.isEmpty())
         return true;
     const QString text = cell->text;
     const xl::Style style = cell->style;
-    const bool right = style.hAlign == xl::HAlign::Right;
-    const int first = right ? column - 1 : column;
-    const int last = right ? column : column + 1;
-    const double room = ws.columnPoints(first) + ws.columnPoints(last) - 2 * xl::kCellPadX;
+    double room = -2 * xl::kCellPadX;
+    for (int c = first; c <= last; ++c)
+        room += ws.columnPoints(c);
     const double size = style.fontSize > 0 ? style.fontSize : ws.defaultFontSize;
     // Half points, from the line's own size down.
-    for (double s = size; s >= kSmallestLabelFont; s = std::floor(s * 2 - 1) / 2)
+    for (double s = size; s >= smallest; s = std::floor(s * 2 - 1) / 2)
         if (xl::textPoints(ws, style, s, text) <= room) {
             if (s != size)
                 ws.cells(row, column).setFontSize(s);
             return true;
         }
 
-    const double height = ws.paintedRowHeight(row) - 2 * xl::kCellPadY;
-    const auto linesHeld = [&](double s) {
-        return 1 + int(std::floor((height - s) / (s * xl::kCellLineSpacing) + 1e-9));
+    const double own = ws.paintedRowHeight(row);
+    const double most = std::max(own, tallest);
+    const auto linesHeld = [&](double s, double rowHeight) {
+        return 1 + int(std::floor((rowHeight - 2 * xl::kCellPadY - s) / (s * xl::kCellLineSpacing) + 1e-9));
     };
-    const auto wrapInLabel = [&](const QString& shown, double s) {
+    const auto wrapInLabel = [&](const QString& shown, double s, qsizetype lines) {
+        if (lines > linesHeld(s, own)) {
+            const double needed = s * (1 + xl::kCellLineSpacing * double(lines - 1)) + 2 * xl::kCellPadY;
+            ws.rows(row).setRowHeight(std::min(most, std::ceil(needed / 0.75) * 0.75));
+        }
         ws.cells(row, column).clearValue();
         ws.cells(row, first).setText(shown);
         ws.range(row, first, row, last).merge().setFontSize(s).setWrap().setVAlign(xl::VAlign::Center);
     };
-    for (double s = size; s >= kSmallestLabelFont; s = std::floor(s * 2 - 1) / 2)
-        if (xl::wrappedLines(ws, style, s, text, room).size() <= linesHeld(s)) {
-            wrapInLabel(text, s);
+    for (double s = size; s >= smallest; s = std::floor(s * 2 - 1) / 2) {
+        const auto lines = xl::wrappedLines(ws, style, s, text, room).size();
+        if (lines <= linesHeld(s, most)) {
+            wrapInLabel(text, s, lines);
             return true;
         }
-    const QStringList lines = xl::wrappedLines(ws, style, kSmallestLabelFont, text, room);
-    wrapInLabel(lines.mid(0, std::max(1, linesHeld(kSmallestLabelFont))).join(QString()), kSmallestLabelFont);
+    }
+    const double least = std::min(size, smallest);
+    const QStringList lines = xl::wrappedLines(ws, style, least, text, room);
+    const int held = std::max(1, linesHeld(least, most));
+    wrapInLabel(lines.mid(0, held).join(QString()), least, std::min<qsizetype>(held, lines.size()));
     return false;
+}
+
+// The line in cell (row, column) of a label kept inside the label (fitLine):
+// the label column and the narrow columns on either side of it. A
+// left-aligned line may run on into the column at its right, a right-aligned
+// one into the column at its left.
+bool fitLabelLine(xl::Worksheet& ws, int row, int column, double scale)
+{
+    const xl::Cell* cell = ws.cell(row, column);
+    const bool right = cell && cell->style.hAlign == xl::HAlign::Right;
+    return fitLine(ws, row, column, right ? column - 1 : column, right ? column : column + 1, scale);
 }
 
 } // namespace
 
-bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale)
 {
     const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
     ws.cells(top, column).setText(PostalLine(row.postal));
@@ -276,8 +302,24 @@ bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row)
     ws.cells(top + 4, column).setText(contact);
     bool whole = true;
     for (int r = top; r <= top + 4; ++r)
-        whole = fitLabelLine(ws, r, column) && whole;
+        whole = fitLabelLine(ws, r, column, scale) && whole;
     return whole;
+}
+
+double LabelPageScale(const xl::Worksheet& ws, int kind)
+{
+    const xl::PageSetup& page = ws.pageSetup();
+    const int lastRow = kind == 10 ? 5 * kBlockRows : kSheetRows;
+    // A page group and its blocks on one page.
+    double width = 0, height = 0;
+    for (int c = 1; c <= kGroupColumns; ++c)
+        width += ws.columnPoints(c);
+    for (int r = 1; r <= lastRow; ++r)
+        height += ws.paintedRowHeight(r);
+    const double a4w = 210 * 72 / 25.4, a4h = 297 * 72 / 25.4;
+    const double fit = std::min({1.0, (a4w - page.leftMargin - page.rightMargin) / width,
+                                 (a4h - page.topMargin - page.bottomMargin) / height});
+    return std::max(10, int(std::floor(fit * 100 + 1e-9))) / 100.0;
 }
 
 void SetLabelPages(xl::Worksheet& ws, int kind, int lastColumn)
@@ -289,17 +331,7 @@ void SetLabelPages(xl::Worksheet& ws, int kind, int lastColumn)
     page.columnBreaks.clear();
     for (int g = 1; g < groups; ++g)
         page.columnBreaks << g * kGroupColumns + 1;
-
-    // A page group and its blocks on one page.
-    double width = 0, height = 0;
-    for (int c = 1; c <= kGroupColumns; ++c)
-        width += ws.columnPoints(c);
-    for (int r = 1; r <= lastRow; ++r)
-        height += ws.paintedRowHeight(r);
-    const double a4w = 210 * 72 / 25.4, a4h = 297 * 72 / 25.4;
-    const double fit = std::min({1.0, (a4w - page.leftMargin - page.rightMargin) / width,
-                                 (a4h - page.topMargin - page.bottomMargin) / height});
-    page.scalePercent = std::max(10, int(std::floor(fit * 100)));
+    page.scalePercent = int(std::lround(LabelPageScale(ws, kind) * 100));
 }
 
 // ---------------------------------------------------------------- envelopes
@@ -332,7 +364,21 @@ void SetupEnvelope(xl::Worksheet& ws, const EnvelopeGeometry& g)
     SetA4Page(ws, {2, 1, 2.5, 1, 1, 1});
 }
 
-void WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
+namespace {
+
+// A line of an envelope or a card may take up to this many times its row's
+// height: the rows below move down, still on the card.
+constexpr double kCardRowGrowth = 3;
+
+// The scale a card's sheet is printed at.
+double pageScale(const xl::Worksheet& ws)
+{
+    return std::clamp(ws.pageSetup().scalePercent, 10, 400) / 100.0;
+}
+
+} // namespace
+
+bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
 {
     const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
     ws.cells(2, 2).setText(PostalLine(row.postal));
@@ -340,6 +386,12 @@ void WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
     ws.cells(4, 2).setText(row.address2);
     ws.cells(5, 2).setText(addressee);
     ws.cells(6, 2).setText(contact);
+    bool whole = true;
+    for (int r = 2; r <= 6; ++r) {
+        const bool right = ws.styleAt(r, 2).hAlign == xl::HAlign::Right;
+        whole = fitLine(ws, r, 2, right ? 1 : 2, 2, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(r)) && whole;
+    }
+    return whole;
 }
 
 // ---------------------------------------------------------------- postcards
@@ -383,7 +435,7 @@ void SetupPostcard(xl::Worksheet& ws, const PostcardRows& rows)
     SetA4Page(ws, {1, 1, 1.2, 1, 1, 1});
 }
 
-void WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row)
+bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row)
 {
     // The seven boxes E1 … K1 take characters 1, 2, 3, 5, 6, 7 and 8 of
     // "123-4567": the hyphen is skipped.
@@ -397,6 +449,10 @@ void WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow
     ws.cells(rows.address2, 10).setText(row.address2);
     ws.cells(rows.addressee, 10).setText(addressee);
     ws.cells(rows.contact, 10).setText(contact);
+    bool whole = fitLine(ws, rows.address1, 1, 1, 11, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(rows.address1));
+    for (int r : {rows.address2, rows.addressee, rows.contact})
+        whole = fitLine(ws, r, 10, 1, 10, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(r)) && whole;
+    return whole;
 }
 
 } // namespace labels

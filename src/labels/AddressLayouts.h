@@ -115,14 +115,19 @@ private:
 
 // The five lines of one label, from its top row down its column, each kept
 // inside the label (the label column and the narrow columns beside it): a
-// line too long for it is printed smaller, down to 7 points, or wrapped
-// within the label. Gives false when a line could not be fitted whole and
-// is cut off.
-bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row);
+// line too long for it is printed smaller, down to 7 points on the paper
+// (the sheet printed at `scale`, see LabelPageScale), or wrapped within the
+// label. Gives false when a line could not be fitted whole and is cut off.
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale);
+
+// The scale a label sheet of a kind is printed at (SetLabelPages): whole
+// percents, below 1 where a page group of the sheet as set up would not fit
+// on the page. Its rows and columns only count, not what they hold.
+double LabelPageScale(const xl::Worksheet& ws, int kind);
 
 // Pages of a label sheet: one A4 page for each page group of seven
 // columns that holds a label (up to lastColumn), the blocks of a kind only,
-// scaled down by whole percents where a group would not fit on the page.
+// scaled down by LabelPageScale.
 void SetLabelPages(xl::Worksheet& ws, int kind, int lastColumn);
 
 // ---- envelopes: one address a page, in column B
@@ -137,7 +142,11 @@ extern const EnvelopeGeometry kA4Envelope;
 extern const EnvelopeGeometry kLandscapeEnvelope;
 
 void SetupEnvelope(xl::Worksheet& ws, const EnvelopeGeometry& g);
-void WriteEnvelope(xl::Worksheet& ws, const AddressRow& row);
+// The address on an envelope set up by SetupEnvelope, each line kept on the
+// envelope as a label's line is kept on its label: a left-aligned line in
+// column B, a right-aligned one in columns A and B. Gives false when a line
+// could not be fitted whole and is cut off.
+bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row);
 
 // ---- postcards: one address a page; the rows of each card
 
@@ -154,6 +163,10 @@ extern const PostcardRows kGreetingPostcard;
 extern const PostcardRows kOfficialPostcard;
 
 void SetupPostcard(xl::Worksheet& ws, const PostcardRows& rows);
-void WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row);
+// The address on a card set up by SetupPostcard, each line kept on the card
+// as a label's line is kept on its label: the first address line in columns
+// A to K, the others in columns A to J. Gives false when a line could not be
+// fitted whole and is cut off.
+bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row);
 
 } // namespace labels

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <memory>
 #include <exception>
 #include <vector>
 
@@ -325,11 +326,13 @@ FrmLabelP::SheetFill FrmLabelP::fillLabelSheet(xl::Worksheet& ws, int kind)
     SheetFill fill;
     LabelCursor cursor(kind);
     const int last = lastCustomerRow();
+    // The smallest size holds on the paper, the sheet scaled down.
+    const double scale = LabelPageScale(ws, kind);
     for (int i = 1; i <= last; ++i) {
         const AddressRow row = addressRow(i);
         if (!AwaitsPrinting(row.flag))
             continue;
-        if (!WriteLabel(ws, cursor.row(), cursor.column(), row))
+        if (!WriteLabel(ws, cursor.row(), cursor.column(), row, scale))
             fill.cut << row.name;
         fill.rows << i;
         fill.lastColumn = cursor.column();
@@ -385,25 +388,42 @@ void FrmLabelP::PrintLabelSheetAlt()
         PrintLabelSheet();
 }
 
-// One page a row: each row waiting is written into the sheet and printed
-// on its own, then flagged; a failed print stops the walk there.
+// One page a row: each row waiting is written into a sheet of its own and
+// printed on its own, then flagged; a failed print stops the walk there.
+// The cards that cannot hold a line are named before the first is printed.
 void FrmLabelP::printEachRow(const QString& title, const std::function<void(xl::Worksheet&)>& setup,
-                             const std::function<void(xl::Worksheet&, const AddressRow&)>& write)
+                             const std::function<bool(xl::Worksheet&, const AddressRow&)>& write)
 {
-    xl::Workbook book;
-    xl::Worksheet& ws = book.addWorksheet();
-    setup(ws);
     const int last = lastCustomerRow();
+    QVector<int> waiting;
+    QStringList cut;
     for (int i = 1; i <= last; ++i) {
         const AddressRow row = addressRow(i);
         if (!AwaitsPrinting(row.flag))
             continue;
-        write(ws, row);
+        waiting << i;
+        xl::Workbook trial;
+        xl::Worksheet& ws = trial.addWorksheet();
+        setup(ws);
+        if (!write(ws, row))
+            cut << row.name;
+    }
+    if (!cut.isEmpty())
+        msgbox::show(kCardsCut + "\r\n" + cut.join("\r\n"), msgbox::Style::Exclamation, msgbox::kAppTitle, this);
+    std::unique_ptr<xl::Workbook> book = std::make_unique<xl::Workbook>();
+    book->addWorksheet();
+    for (int i : waiting) {
+        book = std::make_unique<xl::Workbook>();
+        xl::Worksheet& ws = book->addWorksheet();
+        setup(ws);
+        write(ws, addressRow(i));
         if (!printSheet(ws, title))
             break;
         markPrinted(i);
     }
-    keepScratch(book);
+    if (waiting.isEmpty())
+        setup(book->sheet(0));
+    keepScratch(*book);
 }
 
 void FrmLabelP::PrintA4Envelope()
@@ -420,14 +440,14 @@ void FrmLabelP::PrintGreetingPostcard()
 {
     printEachRow(
         "年賀・暑中", [](xl::Worksheet& ws) { SetupPostcard(ws, kGreetingPostcard); },
-        [](xl::Worksheet& ws, const AddressRow& row) { WritePostcard(ws, kGreetingPostcard, row); });
+        [](xl::Worksheet& ws, const AddressRow& row) { return WritePostcard(ws, kGreetingPostcard, row); });
 }
 
 void FrmLabelP::PrintPostcard()
 {
     printEachRow(
         "官製はがき", [](xl::Worksheet& ws) { SetupPostcard(ws, kOfficialPostcard); },
-        [](xl::Worksheet& ws, const AddressRow& row) { WritePostcard(ws, kOfficialPostcard, row); });
+        [](xl::Worksheet& ws, const AddressRow& row) { return WritePostcard(ws, kOfficialPostcard, row); });
 }
 
 // ---------------------------------------------------------------- barcode

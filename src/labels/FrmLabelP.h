@@ -33,6 +33,9 @@ public:
     // Followed by the names on the labels concerned, one a line.
     static inline const QString kLabelsCut =
         "住所・建物名・お名前が長すぎてラベルに収まらない為、次の宛名ラベルは一部が欠けて印刷されます。";
+    // The same for envelopes and postcards.
+    static inline const QString kCardsCut =
+        "住所・建物名・お名前が長すぎて用紙に収まらない為、次の宛名は一部が欠けて印刷されます。";
 
     FlexGrid* List;
     QGroupBox* Frame1;
@@ -103,5 +106,5 @@ private:
     bool printLabelJob(const labels::LabelGeometry& geometry, const labels::Margins& margins, int kind,
                        const QString& title);
     void printEachRow(const QString& title, const std::function<void(xl::Worksheet&)>& setup,
-                      const std::function<void(xl::Worksheet&, const labels::AddressRow&)>& write);
+                      const std::function<bool(xl::Worksheet&, const labels::AddressRow&)>& write);
 };

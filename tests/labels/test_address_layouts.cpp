@@ -175,8 +175,8 @@ TEST(LabelSheets, LabelLinesFollowTheAddresseeRule)
 {
     xl::Workbook book;
     xl::Worksheet& ws = book.addWorksheet();
-    WriteLabel(ws, 2, 2, {"0", "佐藤商店", "田中", "980-0811", "仙台市青葉区一番町", "3-1-5  グランハイツ503"});
-    WriteLabel(ws, 9, 2, {"0", "", "田中", "", "", ""});
+    WriteLabel(ws, 2, 2, {"0", "佐藤商店", "田中", "980-0811", "仙台市青葉区一番町", "3-1-5  グランハイツ503"}, 1);
+    WriteLabel(ws, 9, 2, {"0", "", "田中", "", "", ""}, 1);
     EXPECT_EQ(ws.shownText(2, 2), "〒980-0811");
     EXPECT_EQ(ws.shownText(3, 2), "仙台市青葉区一番町");
     EXPECT_EQ(ws.shownText(4, 2), "3-1-5  グランハイツ503");
@@ -191,7 +191,7 @@ TEST(LabelSheets, EachPageGroupWithALabelIsOnePage)
 {
     xl::Workbook book;
     xl::Worksheet ws = labelSheet("PLUS10面LT500", book);
-    WriteLabel(ws, 2, 9, {"0", "佐藤", "", "980-0811", "a", "b"});
+    WriteLabel(ws, 2, 9, {"0", "佐藤", "", "980-0811", "a", "b"}, 1);
     SetLabelPages(ws, 10, 9);
     EXPECT_EQ(ws.pageSetup().printArea, (xl::Area{1, 1, 35, 14}));
     EXPECT_EQ(ws.pageSetup().columnBreaks, QVector<int>({8}));

@@ -4,6 +4,7 @@
 #include "labels/FrmLabelP.h"
 #include "labels/AddressLayouts.h"
 #include "fixtures/Installation.h"
+#include "fixtures/PdfText.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QRectF>
@@ -482,6 +484,43 @@ TEST_F(FrmLabelPTest, LongLinesStayWholeInsideTheirOwnLabel)
     EXPECT_TRUE(textIn(words, right).contains(blanksOut(building + "1203"))) << textIn(words, right).toStdString();
 }
 
+// On stocks whose sheet is printed scaled down, a line made smaller to fit
+// is still 7 points or more on the paper; each word stays in its label, no
+// word overlaps another, and the picture shows each one as its text reads.
+TEST_F(FrmLabelPTest, LabelLinesAreSevenPointsOrMoreOnThePaper)
+{
+    const QString address = "宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館";
+    addCustomer(1, "長い住所商店", "ﾝ9", "9800811", address);
+    FrmLabelP* f = openLoaded();
+    int scaled = 0;
+    for (const LabelStock& stock : LabelStocks()) {
+        xl::Workbook book;
+        xl::Worksheet& ws = book.addWorksheet();
+        SetupLabelSheet(ws, RoundedGeometry(stock.geometry));
+        SetA4Page(ws, stock.margins);
+        if (LabelPageScale(ws, stock.kind) >= 1)
+            continue;
+        ++scaled;
+        QDir(printer::pdfFolder()).removeRecursively();
+        f->Command4->click();
+        choose(f, stock.name);
+        f->Command1->click();
+        ASSERT_EQ(printed().size(), 1) << stock.name.toStdString();
+        const QVector<Word> words = pdfWords(pdf(0), 1);
+        const QRectF label = labelRect(stock.name, 2, 2, 2);
+        QVector<fixture::PdfWord> all;
+        for (const Word& w : words) {
+            EXPECT_GE(w.box.height() / 1.444, 6.95) << stock.name.toStdString() << ": " << w.text.toStdString();
+            EXPECT_TRUE(label.contains(w.box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                << stock.name.toStdString() << ": " << w.text.toStdString();
+            all.push_back({1, w.box, w.text});
+        }
+        const QStringList faults = fixture::wordFaults(all, fixture::pdfPicture(pdf(0), 1, 203), 203);
+        EXPECT_TRUE(faults.isEmpty()) << stock.name.toStdString() << "\n" << faults.join('\n').toStdString();
+    }
+    EXPECT_GE(scaled, 1) << "a stock printed scaled down";
+}
+
 // A line that cannot be fitted even small and wrapped is cut at the
 // label's edge, and the operator is told whose labels before they print.
 TEST_F(FrmLabelPTest, LabelsThatCannotHoldALineAreNamedBeforePrinting)
@@ -592,6 +631,65 @@ TEST_F(FrmLabelPTest, EnvelopesAndPostcardsPrintOnePagePerWaitingRow)
     EXPECT_TRUE(card.contains(QRegularExpression("9\\s*8\\s*0\\s*0\\s*8\\s*1\\s*1"))) << card.toStdString();
     EXPECT_TRUE(card.contains("佐藤商店 様"));
     EXPECT_TRUE(pdfText(pdf(3)).contains("鈴木 様"));
+}
+
+// Envelopes and postcards keep every line on the card, smaller or wrapped;
+// a card that cannot hold a line is named before anything is printed.
+TEST_F(FrmLabelPTest, EnvelopesAndPostcardsKeepEveryLineOnTheCard)
+{
+    const QString building = "グランドメゾン仙台一番町サウスタワーレジデンス東館北側棟エントランス";
+    const QString address = "宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館 北側通用口横 受付経由 "
+                            "総務部 営業第二課分室 担当窓口 株式会社サンプル商事 仙台支店 第三営業部 御中";
+    ASSERT_EQ(building.size(), 37);
+    ASSERT_GE(address.size(), 80);
+    addCustomer(1, "長い建物様", "ｱ3", "9800811", "仙台市青葉区一番町", building, "1203");
+    addCustomer(2, "長い住所商店", "ｱ2", "9800812", address);
+    addCustomer(3, "長すぎる住所商店", "ｱ1", "9800813", address.repeated(3));
+    const struct {
+        const char* paper;
+        std::function<void(xl::Worksheet&)> setup;
+        int lastColumn;
+    } cards[] = {
+        {"Ａ４封筒", [](xl::Worksheet& ws) { labels::SetupEnvelope(ws, labels::kA4Envelope); }, 2},
+        {"横長封筒", [](xl::Worksheet& ws) { labels::SetupEnvelope(ws, labels::kLandscapeEnvelope); }, 2},
+        {"官製はがき", [](xl::Worksheet& ws) { labels::SetupPostcard(ws, labels::kOfficialPostcard); }, 11},
+        {"年賀・暑中", [](xl::Worksheet& ws) { labels::SetupPostcard(ws, labels::kGreetingPostcard); }, 11},
+    };
+    FrmLabelP* f = openLoaded();
+    for (const auto& card : cards) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        msgbox::clearShown();
+        f->Command4->click();
+        choose(f, card.paper);
+        f->Command1->click();
+        // Named before printing: the one whose line is cut.
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{FrmLabelP::kCardsCut + "\r\n長すぎる住所商店"}) << card.paper;
+        ASSERT_EQ(printed().size(), 3) << card.paper;
+        EXPECT_EQ(flags(f), "111") << card.paper;
+        // The card: its columns from the page's margin, down the page (a
+        // line wrapped makes its row higher).
+        xl::Workbook book;
+        xl::Worksheet& ws = book.addWorksheet();
+        card.setup(ws);
+        double width = 0;
+        for (int c = 1; c <= card.lastColumn; ++c)
+            width += ws.columnPoints(c);
+        const QRectF rect(ws.pageSetup().leftMargin, ws.pageSetup().topMargin, width,
+                          297 * 72 / 25.4 - ws.pageSetup().topMargin - ws.pageSetup().bottomMargin);
+        for (int k = 0; k < 3; ++k) {
+            QVector<fixture::PdfWord> words = fixture::pdfWords(pdf(k));
+            const QStringList faults = fixture::wordFaults(words, fixture::pdfPicture(pdf(k), 1, 150), 150, rect);
+            EXPECT_TRUE(faults.isEmpty()) << card.paper << " " << k << "\n" << faults.join('\n').toStdString();
+            QString text;
+            for (const fixture::PdfWord& w : words)
+                text += w.text;
+            const auto blanksOut = [](QString t) { return t.remove(' ').remove(QChar(0x3000)); };
+            if (k == 0)
+                EXPECT_TRUE(text.contains(blanksOut(building + "1203"))) << card.paper << " " << text.toStdString();
+            if (k == 1)
+                EXPECT_TRUE(text.contains(blanksOut(address))) << card.paper << " " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(FrmLabelPTest, FailedPrintIsReportedAndLeavesTheRowsWaiting)
