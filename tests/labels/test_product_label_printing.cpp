@@ -3,6 +3,7 @@
 // and bars), the label settings, and the report path (the expiry stored,
 // the label report printed a number of times from the program folder).
 #include "fixtures/Installation.h"
+#include "fixtures/PdfText.h"
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
@@ -196,6 +197,51 @@ TEST_F(ProductLabelTest, ALabelReadsBackWithTextsDatesAndTheShopsJanCode)
     EXPECT_FALSE(text.contains("999"));
     // The bars stand below the digits.
     EXPECT_GT(darkPixels(printed()[0], QRect(2500, 4450, 1400, 350)), 500);
+}
+
+// A long name stays on the label: smaller, then over two lines; a name two
+// small lines cannot hold is named before the label is printed.
+TEST_F(ProductLabelTest, ALongNameStaysOnTheLabel)
+{
+    const struct {
+        QString name;
+        bool told;
+    } cases[] = {
+        {"特製濃厚魚介豚骨つけ麺（大盛）", false},
+        {"特製濃厚魚介豚骨醤油つけ麺　極太麺　大盛　味玉チャーシュー増し", false},
+        {QString("特製濃厚魚介豚骨醤油つけ麺").repeated(5), true},
+    };
+    const double paperWidth = productlabel::PaperPoints().width();
+    for (const auto& c : cases) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        msgbox::clearShown();
+        FrmLP* f = open();
+        f->List->clickCell(rowOf(f, "1"), 1);
+        f->S1[0]->setText(c.name);
+        printOn(f, "Office");
+        ASSERT_EQ(printed().size(), 1) << c.name.toStdString();
+        const QString pdf = printer::pdfFolder() + "/" + printed()[0];
+        const QVector<fixture::PdfWord> words = fixture::pdfWords(pdf);
+        QString name;
+        // The name's lines, from its line's top down to the first material's.
+        for (const fixture::PdfWord& w : words)
+            if (w.box.center().y() > 1470 / 20.0 && w.box.center().y() < 1820 / 20.0 && w.box.left() > 1650 / 20.0)
+                name += w.text;
+        const QStringList faults = fixture::wordFaults(words, fixture::pdfPicture(pdf, 1, 203), 203,
+                                                       QRectF(QPointF(0, 0), productlabel::PaperPoints()));
+        if (c.told) {
+            ASSERT_EQ(msgbox::shownTexts().size(), 1);
+            EXPECT_EQ(msgbox::shownTexts()[0], "ラベルに収まらない文字があり、欠けて印刷されます。\n・" + c.name);
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            EXPECT_TRUE(c.name.startsWith(name)) << name.toStdString();
+        } else {
+            EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join('\n').toStdString();
+            EXPECT_EQ(name, QString(c.name).remove(QChar(0x3000))) << c.name.toStdString();
+        }
+        for (const fixture::PdfWord& w : words)
+            EXPECT_LE(w.box.right(), paperWidth) << w.text.toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << c.name.toStdString() << "\n" << faults.join('\n').toStdString();
+    }
 }
 
 TEST_F(ProductLabelTest, OtherCodesPrintNeitherDigitsNorBars)

@@ -196,7 +196,10 @@ void FrmLP::PrintProductLabel()
         if (!settings.invalidCodes.isEmpty())
             logging::failure("JAN codes of the label settings without a valid check digit: "
                                  + settings.invalidCodes.join(", "));
-        productlabel::Print(productlabel::Lines(t, settings, clock_::today()), productlabel::CurrentPrinter());
+        const QVector<productlabel::Line> lines = productlabel::Lines(t, settings, clock_::today());
+        if (const QStringList cut = productlabel::Cut(lines, t); !cut.isEmpty())
+            msgbox::show(printer::cutNotice("ラベル", cut), Style::Exclamation, msgbox::kAppTitle, this);
+        productlabel::Print(lines, productlabel::CurrentPrinter());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、ラベルの印刷を行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -27,6 +28,69 @@ constexpr double kModuleMm = 0.264;
 constexpr double kBarsHeightMm = 13;
 constexpr double kPaperWidthMm = 80;
 constexpr double kPaperHeightMm = 95;
+// Texts end 1 mm before the paper's right edge, twips.
+constexpr double kRightEdgeTwips = (kPaperWidthMm - 1) * 72 / 25.4 * kTwipsPerPoint;
+// The name's line: where it starts, its size, and the room down to the
+// first material's line.
+constexpr int kNameX = 1700, kNameY = 1470, kNameRoomTwips = 1820 - 1470;
+constexpr double kNameSize = 12;
+// Made smaller in half points, to this size on one line, then wrapped over
+// two lines down to the size of the label's small lines.
+constexpr double kNameSmallest = 8;
+constexpr double kSmallLines = 6;
+constexpr double kLineSpacing = 1.2;
+
+QFont fontOf(double points)
+{
+    QFont f;
+    f.setFamilies({"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
+    f.setPointSizeF(points);
+    return pdftext::printedFont(f);
+}
+
+// Width in twips of a text drawn at `size` points, measured at 720 dpi.
+double textTwips(const QString& text, double size)
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(28346);
+        i.setDotsPerMeterY(28346);
+        return i;
+    }();
+    return QFontMetricsF(fontOf(size), &device).horizontalAdvance(text) / 10 * kTwipsPerPoint;
+}
+
+// The longest start of text that fits in `room` twips at size points.
+qsizetype fittingStart(const QString& text, double size, double room)
+{
+    qsizetype n = 0;
+    while (n < text.size() && textTwips(text.left(n + 1), size) <= room)
+        ++n;
+    return n;
+}
+
+// The name's lines: one, made smaller where it is too long; else two,
+// smaller still as far as the room below it allows. What two lines at the
+// small lines' size cannot hold is left off (Cut names it).
+QVector<Line> nameLines(const QString& name)
+{
+    const double room = kRightEdgeTwips - kNameX;
+    for (double s = kNameSize; s >= kNameSmallest; s -= 0.5)
+        if (textTwips(name, s) <= room)
+            return {{kNameX, kNameY, s, name}};
+    for (double s = kNameSmallest; s >= kSmallLines; s -= 0.5) {
+        if (s * (1 + kLineSpacing) * kTwipsPerPoint > kNameRoomTwips + kNameSmallest * kTwipsPerPoint * 0.05 && s > kSmallLines)
+            continue;
+        const qsizetype first = fittingStart(name, s, room);
+        const QString rest = name.mid(first);
+        if (textTwips(rest, s) <= room || s == kSmallLines) {
+            const int second = kNameY + int(std::lround(s * kLineSpacing * kTwipsPerPoint));
+            return {{kNameX, kNameY, s, name.left(first)},
+                    {kNameX, second, s, rest.left(fittingStart(rest, s, room))}};
+        }
+    }
+    return {{kNameX, kNameY, kSmallLines, name}};
+}
 
 } // namespace
 
@@ -48,7 +112,9 @@ QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& 
     QVector<Line> lines{
         {1350, 1200, 6, QString()},
         {1300, 1520, 8, "名称："},
-        {1700, 1470, 12, t.name},
+    };
+    lines += nameLines(t.name);
+    lines += QVector<Line>{
         {1300, 1820, 6, t.materials[0]},
         {1300, 1950, 6, t.materials[1]},
         {1300, 2080, 6, t.materials[2]},
@@ -75,6 +141,23 @@ QVector<Line> Lines(const Texts& t, const labelstore::Settings& s, const QDate& 
         lines.push_back({2500, 4415, 20, code, true});
     }
     return lines;
+}
+
+QStringList Cut(const QVector<Line>& lines, const Texts& texts)
+{
+    QStringList cut;
+    QString name;
+    for (const Line& l : lines) {
+        if (l.barcode)
+            continue;
+        if (l.y >= kNameY && l.y < kNameY + kNameRoomTwips && l.x == kNameX)
+            name += l.text;
+        if (l.x + textTwips(l.text, l.size) > kRightEdgeTwips + 0.5)
+            cut << l.text;
+    }
+    if (name != texts.name && !cut.contains(texts.name))
+        cut.prepend(texts.name);
+    return cut;
 }
 
 QSizeF PaperPoints()
@@ -104,10 +187,7 @@ void Paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
         }
         if (l.text.isEmpty())
             continue;
-        QFont f;
-        f.setFamilies({"Noto Sans Mono CJK JP", "Noto Sans CJK JP"});
-        f.setPointSizeF(l.size * unitsPerPoint * 72 / deviceDpi);
-        f = pdftext::printedFont(f);
+        const QFont f = fontOf(l.size * unitsPerPoint * 72 / deviceDpi);
         const QFontMetricsF fm(f, p.device());
         p.setFont(f);
         p.drawText(QPointF(l.x * k, l.y * k + fm.ascent()), l.text);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 
@@ -39,6 +40,10 @@ QString ShopCode(const QString& janBox, const QStringList& shopCodes);
 
 // The lines of one label, in the order they are drawn.
 QVector<Line> Lines(const Texts& texts, const labelstore::Settings& settings, const QDate& today);
+
+// The texts of a label's lines that do not fit on the paper: lines that run
+// past its right edge, and the name when its lines cannot hold it whole.
+QStringList Cut(const QVector<Line>& lines, const Texts& texts);
 
 // Size of the label paper, points.
 QSizeF PaperPoints();
