@@ -200,18 +200,47 @@ void setFailing(bool on)
     gFailing = on;
 }
 
-namespace {
+int resolutionOfOptions(const QString& list)
+{
+    // "Resolution/Output Resolution: 300dpi *203dpi" or "*203x203dpi".
+    static const QRegularExpression option("^\\s*Resolution(?:/[^:]*)?:(.*)$", QRegularExpression::MultilineOption);
+    static const QRegularExpression chosen("(?:^|\\s)\\*(\\d+)(?:x(\\d+))?dpi(?:\\s|$)");
+    const auto line = option.match(list);
+    if (!line.hasMatch())
+        return 0;
+    const auto m = chosen.match(line.captured(1));
+    if (!m.hasMatch())
+        return 0;
+    // Across by down: the bars are laid across.
+    return m.captured(1).toInt();
+}
 
-// The resolution of an installed printer, dots per inch; 0 when the print
-// system does not say.
 int resolutionOf(const QString& name)
 {
+    // Qt gives every CUPS queue the same resolution; the queue's own options
+    // tell what its printer prints at.
+    const QString lpoptions = QStandardPaths::findExecutable("lpoptions");
+    if (!lpoptions.isEmpty()) {
+        QProcess p;
+        p.start(lpoptions, {"-p", name, "-l"});
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(1000);
+            qCWarning(lcPrinter).noquote() << "cannot read the options of the queue" << name << p.errorString();
+        } else if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+            // (A queue the print system does not know has no options.)
+            if (const int dpi = resolutionOfOptions(QString::fromLocal8Bit(p.readAllStandardOutput())))
+                return dpi;
+        }
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull())
         return 0;
     const QPrinter printer(info, QPrinter::HighResolution);
     return printer.resolution() >= 100 ? printer.resolution() : 0;
 }
+
+namespace {
 
 // Hands a whole PDF to the print queue `name` through the CUPS client.
 void sendToQueue(const QString& name, const QString& title, const QByteArray& pdf, const QSizeF& firstPage)

@@ -55,6 +55,14 @@ QString chosenPrinter();
 // system's default among them ("" when none is installed).
 QStringList installedPrinters();
 QString systemDefaultPrinter();
+// The resolution a print queue prints at, dots per inch: the default of
+// its Resolution option ("203dpi", "300x300dpi") as the CUPS client lists
+// the queue's options (lpoptions -l); 0 when it has none.
+int resolutionOfOptions(const QString& lpoptionsList);
+// The resolution of an installed printer as the print system gives it, dots
+// per inch; 0 when it does not say.
+int resolutionOf(const QString& name);
+
 // The description the print system keeps for an installed printer (CUPS:
 // the queue's printer-info); "" when it has none.
 QString printerDescription(const QString& name);

@@ -18,13 +18,16 @@ namespace productlabel {
 namespace {
 
 constexpr double kTwipsPerPoint = 20;
-// The bars of a barcode line: 95 modules of about 0.26 mm (80 % of the
-// nominal size), each a whole number of the printer's dots, so that every
-// bar and space is printed as wide as the symbol has it (0.264 mm is 2.11
-// dots at 203 dpi: bars came out a dot off). A hand scanner needs the bars
-// taller than the line's font: they take the 13 mm the paper leaves below
-// the digits.
+// The bars of a barcode line: 95 modules of at least 0.264 mm (80 % of the
+// nominal size, the symbol's smallest), each a whole number of the
+// printer's dots, so that every bar and space is printed as wide as the
+// symbol has it (0.264 mm is 2.11 dots at 203 dpi: 3 dots, 0.375 mm). A
+// hand scanner needs the bars taller than the line's font: they take the
+// 13 mm the paper leaves below the digits.
 constexpr double kModuleMm = 0.264;
+// Modules of blank paper a scanner needs beside the bars (the symbol's
+// quiet zones are 11 and 7 modules; the left one lies on the label).
+constexpr int kRightQuietModules = 7;
 constexpr double kBarsHeightMm = 13;
 constexpr double kPaperWidthMm = 80;
 constexpr double kPaperHeightMm = 95;
@@ -179,10 +182,13 @@ void Paint(QPainter& p, double unitsPerPoint, const QVector<Line>& lines)
             // size below the line's top, clear of the line above. The
             // device's units are the printer's dots.
             const double dotsPerMm = unitsPerPoint * 72 / 25.4;
-            const double module = std::max(1.0, std::round(kModuleMm * dotsPerMm));
+            const double module = std::max(1.0, std::ceil(kModuleMm * dotsPerMm - 1e-6));
             const double size = l.size * unitsPerPoint;
-            ean13::DrawBars(p, l.text,
-                            QRectF(std::round(l.x * k), l.y * k + size / 5, 95 * module, kBarsHeightMm * dotsPerMm));
+            // Moved left where the wider modules of a coarse printer would
+            // leave no quiet zone on the paper.
+            const double paperRight = std::floor(kPaperWidthMm * dotsPerMm);
+            const double left = std::min(std::round(l.x * k), paperRight - (95 + kRightQuietModules) * module);
+            ean13::DrawBars(p, l.text, QRectF(left, l.y * k + size / 5, 95 * module, kBarsHeightMm * dotsPerMm));
             continue;
         }
         if (l.text.isEmpty())
