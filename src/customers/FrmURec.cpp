@@ -306,10 +306,9 @@ void FrmURec::Form_Load()
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
     Command1->setEnabled(mMode != Mode::New);
+    // Birthday points neither on nor off leave the frame as it is.
     if (gSettings.birthdayPointsOn)
-        Frame2->show();
-    else
-        Frame2->hide();
+        Frame2->setVisible(*gSettings.birthdayPointsOn);
 }
 
 void FrmURec::Form_QueryUnload()

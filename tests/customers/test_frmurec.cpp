@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "shared/SettingsRow.h"
 
 #include <QApplication>
 #include <functional>
@@ -471,6 +472,24 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
             EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
         }
         EXPECT_TRUE(doors.isEmpty());
+    }
+}
+
+TEST_F(FrmURecTest, TheBirthdayFrameShowsOnlyWithBirthdayPointsOn)
+{
+    struct Case {
+        const char* stored; // KBIR of the settings row
+        bool shown;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"", false}, Case{"1", true}, Case{"2", true}}) {
+        SCOPED_TRACE(c.stored);
+        exec("SYSTEM.dat", QString("UPDATE KSET SET KBIR = '%1'").arg(c.stored));
+        ASSERT_TRUE(settingsrow::ReadSettings(file("SYSTEM.dat"), gSettings));
+        FrmURec* r = openEdit(3);
+        EXPECT_EQ(r->Frame2->isVisibleTo(r), c.shown);
+        EXPECT_EQ(r->Check1->isVisibleTo(r), c.shown);
+        r->close();
+        forms::flushUnloaded();
     }
 }
 
