@@ -269,12 +269,13 @@ void FrmSet::ClearSettings()
 void FrmSet::LoadSettings()
 {
     Settings stored;
+    bool openTimeStored = false;
     bool found = false;
     bool failed = false;
     {
         ui::BusyCursor busy;
         try {
-            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored);
+            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored, &openTimeStored);
         } catch (const std::exception& e) {
             logging::failure(e);
             // What was read before the failing field is shown; the rest stays empty.
@@ -283,7 +284,7 @@ void FrmSet::LoadSettings()
         }
     }
     if (found)
-        ShowSettings(stored);
+        ShowSettings(stored, openTimeStored);
     bool logoFailed = false;
     if (found && !Text1[0]->text().isEmpty()) {
         QPixmap logo;
@@ -300,7 +301,7 @@ void FrmSet::LoadSettings()
         msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
 }
 
-void FrmSet::ShowSettings(const Settings& s)
+void FrmSet::ShowSettings(const Settings& s, bool openTimeStored)
 {
     // A pair of boxes: the first for off, the second for on, neither for none.
     const auto showPair = [](QAbstractButton* off, QAbstractButton* on, std::optional<bool> value) {
@@ -324,7 +325,9 @@ void FrmSet::ShowSettings(const Settings& s)
     Text1[10]->setText(s.taxRate.text());
     showListText(Combo3, QString::number(s.slipCopies));
     Text3->setText(QString::number(s.defaultGuests));
-    if (s.openHour)
+    // An empty opening time shows an empty box: the 9 o'clock it runs on
+    // was chosen by nobody, and a save must not store it unasked.
+    if (s.openHour && openTimeStored)
         showListText(Combo1, QString::number(*s.openHour));
     if (s.closeHour)
         showListText(Combo2, QString::number(*s.closeHour));

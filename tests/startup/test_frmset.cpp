@@ -305,6 +305,34 @@ TEST_F(FrmSetTest, MissingHoursAreRefused)
     }
 }
 
+// An empty opening time shows no hour, so a save never stores one that
+// nobody chose, and the refusal names the hour that is missing.
+TEST_F(FrmSetTest, AnEmptyStoredOpeningHourShowsEmptyAndIsNotSavedAsNine)
+{
+    const struct {
+        const char* row;
+        const char* open;  // Combo1 as the screen opens
+        const char* close; // Combo2
+    } cases[] = {{"KTSE = '', KTSE1 = ''", "", ""},
+                 {"KTSE = NULL, KTSE1 = '22:00:00'", "", "22"},
+                 {"KTSE = '', KTSE1 = '21:00:00'", "", "21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        setRow(c.row);
+        FrmSet* f = FrmSet::instance();
+        EXPECT_EQ(f->Combo1->currentText(), c.open);
+        EXPECT_EQ(f->Combo2->currentText(), c.close);
+        msgbox::clearShown();
+        save(f, "", "");
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "営業開始時間を設定して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].title, "設定エラー");
+        EXPECT_TRUE(FrmSet::loaded());
+        EXPECT_EQ(field("KTSE").toString(), "");
+        reopen();
+    }
+}
+
 TEST_F(FrmSetTest, UntickingPrintingGreysTheReceiptBoxesAndSavesZero)
 {
     gSettings.printOnCommit = true;
