@@ -352,16 +352,11 @@ void FrmSet::ShowSettings(const Settings& s, bool openTimeStored)
 
 void FrmSet::Command1_Click()
 {
-    // Both boxes must hold the administrator password: two different
-    // entries are told apart from two equal ones that are not the password
-    // (both boxes left empty among them).
-    if (Text10->text() != Text11->text()) {
+    // Both boxes must hold the administrator password; either box that
+    // does not (two equal entries that are not the password among them)
+    // gets the one message.
+    if (Text10->text() != Text11->text() || !adminpassword::Check(Text10->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
-                     Style::Exclamation, "パスワードの確認", this);
-        return;
-    }
-    if (!adminpassword::Check(Text10->text())) {
-        msgbox::show("入力されたパスワードが正しくありません。\n現在の管理者パスワードを入力した上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
         return;
     }
