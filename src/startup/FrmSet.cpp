@@ -369,8 +369,8 @@ void FrmSet::Command1_Click()
         return;
     }
     // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
-    if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedWhole(Text1[10]->text(), 0, 100)) {
-        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
+    if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedDecimal(Text1[10]->text(), 0, 100)) {
+        msgbox::show("消費税は0から100までの数値で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     if (!Point_Text->text().trimmed().isEmpty() && !numbers::TypedDecimal(Point_Text->text(), 0, 1)) {

@@ -501,12 +501,12 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
         const char* rate;
         const char* message; // nullptr: stored
     };
-    const char* const kTax = "消費税は0から100までの整数で入力して下さい。";
+    const char* const kTax = "消費税は0から100までの数値で入力して下さい。";
     const char* const kRate = "ポイント率は0から1までの数値で入力して下さい。";
     const Case cases[] = {
-        {"-100", "0.05", kTax}, {"101", "0.05", kTax}, {"8.5", "0.05", kTax}, {"1e1", "0.05", kTax},
-        {"8", "1e308", kRate},  {"8", "-0.1", kRate},  {"8", "1.5", kRate},   {"8", "abc", kRate},
-        {"10", "0.1", nullptr}, {"0", "1", nullptr},   {"100", "0", nullptr},
+        {"-100", "0.05", kTax}, {"101", "0.05", kTax}, {"100.5", "0.05", kTax}, {"1e1", "0.05", kTax},
+        {"8", "1e308", kRate},  {"8", "-0.1", kRate},  {"8", "1.5", kRate},    {"8", "abc", kRate},
+        {"10", "0.1", nullptr}, {"0", "1", nullptr},   {"100", "0", nullptr},  {"8.5", "0.05", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tax) + " / " + c.rate);
