@@ -61,6 +61,9 @@ SaveOutcome SaveCustomer(const QString& systemFile, const customerpanel::Custome
                          const customerpanel::Customer& edited, bool overwrite);
 // Whether a customer of that number exists. Throws db::Error on failure.
 bool CustomerExists(const QString& systemFile, qint64 id);
+// The customer number a referrer box stands for: its leading number, 0
+// (no referrer) when it has none.
+qint64 ReferrerNumber(const QString& typed);
 // Removes the row of that number; false when there was none.
 bool DeleteCustomer(const QString& systemFile, qint64 id);
 
