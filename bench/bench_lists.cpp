@@ -3,7 +3,8 @@
 // for it that returns the same rows:
 // - the touch pad listing every customer (its time, and the memory the list
 //   holds beside the size of its rows);
-// - the order screen's kana search;
+// - the order screen's kana search, and its phone search by part of a
+//   number and by a whole number; registration's address search;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
 //   reads the same rows and shows them in a plain window of the history
@@ -12,10 +13,12 @@
 // - the address list of every customer (全データ所得); bare: one query of
 //   the columns the list shows;
 // - the sales list over three years (売上表示), its time and the memory it
-//   holds; bare: the same rows read by one query in the table's order into
-//   one buffer and shown in a plain table view of the list's size.
+//   holds; bare: the same rows read by one query in the table's order, each
+//   cell copied once into fixed blocks, and shown in a plain table view of
+//   the list's size.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
+#include "customers/FrmURec.h"
 #include "labels/FrmLabelP.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -214,6 +217,144 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
     });
 }
 BENCHMARK(BM_OrderScreenKanaSearch)->Iterations(1);
+
+// ---------------------------------------------------------------- phone and address searches
+
+// A customer's telephone, part of it and its town, spread into the table.
+struct SearchKeysOf {
+    QString phone, part, town;
+};
+SearchKeysOf someCustomer(const Scratch& s)
+{
+    Bare d(s.file("SYSTEM.dat"), false);
+    Stmt st(d, "SELECT CUSTEL1, CUSC1 FROM CUSTOMER WHERE length(CUSTEL1) >= 10 ORDER BY CUSID LIMIT 1 OFFSET 12345");
+    if (sqlite3_step(st.handle()) != SQLITE_ROW)
+        throw std::runtime_error("no customer to search for");
+    SearchKeysOf k;
+    k.phone = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
+    k.part = k.phone.mid(4, 4);
+    k.town = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)));
+    return k;
+}
+
+// The order screen's search by telephone (電話 Text22, 検索): the list and
+// the panel showing the last customer found, beside the least SQL that
+// finds the same customers in the list's order: for part of a number, one
+// pass over the table and a sort; for a whole number, the equality on the
+// indexed digits columns.
+void orderScreenPhoneSearch(const QString& path, bool whole)
+{
+    Scratch& s = scratch(Place::Data);
+    const SearchKeysOf keys = someCustomer(s);
+    const QString typed = whole ? keys.phone : keys.part;
+    Program program(s, true);
+    FrmMain* screen = program.order;
+    const char* const bareSql =
+        whole ? "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                " WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
+              : "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                " WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID";
+    int programHits = 0, bareHits = 0;
+    const Pairs p = runPairs(
+        options().pairs,
+        [&] {
+            screen->Text20->clear();
+            screen->Text22->setText(typed);
+            screen->Text23->clear();
+            settle();
+            const qint64 t0 = nowNs();
+            screen->Command19->click();
+            settle();
+            const double ms = msSince(t0);
+            programHits = screen->List1->Rows() - 1;
+            if (programHits <= 0 || !msgbox::shown().isEmpty())
+                throw std::runtime_error("the phone search found nothing");
+            return ms;
+        },
+        [&] {
+            const qint64 t0 = nowNs();
+            {
+                Bare d(s.file("SYSTEM.dat"), false);
+                Stmt st(d, bareSql);
+                bareHits = st.bind(1, typed).all();
+            }
+            return msSince(t0);
+        });
+    if (programHits != bareHits)
+        throw std::runtime_error(
+            QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+    Row r = rowOf(path, p);
+    r.note = QString("%1 hits for %2; bare: %3").arg(programHits).arg(typed, whole ? "the indexed equality on the digits columns"
+                                                                                     : "one pass over the table and a sort");
+    r.goal = Goal::Ratio;
+    r.goalRatio = 1.5;
+    addRow(r);
+}
+
+void BM_OrderScreenPhoneSearchPart(benchmark::State& state)
+{
+    const QString path = "order-screen phone search, part of a number";
+    runPath(state, path, [&] { orderScreenPhoneSearch(path, false); });
+}
+BENCHMARK(BM_OrderScreenPhoneSearchPart)->Iterations(1);
+
+void BM_OrderScreenPhoneSearchWhole(benchmark::State& state)
+{
+    const QString path = "order-screen phone search, whole number";
+    runPath(state, path, [&] { orderScreenPhoneSearch(path, true); });
+}
+BENCHMARK(BM_OrderScreenPhoneSearchWhole)->Iterations(1);
+
+// Registration's address search (住所 Text33, 検索): the customers whose
+// address holds the key listed with every field, beside one pass over the
+// table for the same condition and a sort, every column read.
+void BM_RegistrationAddressSearch(benchmark::State& state)
+{
+    const QString path = "registration address search";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        const QString typed = someCustomer(s).town + "2丁目";
+        Program program(s, true);
+        program.order->Command12->click(); // 顧客登録
+        settle();
+        FrmURec* reg = FrmURec::instance();
+        int programHits = 0, bareHits = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                reg->Text33->setText(typed);
+                settle();
+                const qint64 t0 = nowNs();
+                reg->Command4->click();
+                settle();
+                const double ms = msSince(t0);
+                programHits = reg->List->Rows() - 1;
+                if (programHits <= 0 || !msgbox::shown().isEmpty())
+                    throw std::runtime_error("the address search found nothing");
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("SYSTEM.dat"), false);
+                    Stmt st(d, "SELECT * FROM CUSTOMER WHERE CUSADD LIKE ? ESCAPE '\\'"
+                               " ORDER BY +CUSNAKFOLD DESC, CUSID");
+                    bareHits = st.bind(1, "%" + typed + "%").all();
+                }
+                return msSince(t0);
+            });
+        if (programHits != bareHits)
+            throw std::runtime_error(
+                QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 hits for %2; bare: one pass over the table and a sort").arg(programHits).arg(typed);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.5;
+        addRow(r);
+        FrmURec::unload();
+    });
+}
+BENCHMARK(BM_RegistrationAddressSearch)->Iterations(1);
 
 // ---------------------------------------------------------------- history lists
 

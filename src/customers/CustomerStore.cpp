@@ -245,8 +245,10 @@ PanelSearchResult SearchForPanel(const QString& systemFile, const PanelSearchKey
     Where where;
     if (!k.isEmpty())
         where << ReadingContains(k);
+    // A whole number is looked up by the digits' indexes, a part of one
+    // anywhere in either telephone.
     if (!t.isEmpty())
-        where << PhoneContains(t);
+        where << PhoneMatches(t);
     if (!b.isEmpty())
         where << BuildingContains(b);
     // The list's columns only: the customer shown is read whole.

@@ -89,7 +89,9 @@ QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, cons
 
 // The order screen's search: every key given (trimmed) must match, each
 // anywhere inside its field: the reading and the building name in any kana
-// width, the telephone's digits in either number. An empty key takes no part.
+// width; the telephone as the lookup boxes take it (customersearch::
+// PhoneMatches: a whole number equal to either number, a part of one
+// anywhere in either). An empty key takes no part.
 struct PanelSearchKeys {
     QString kana, tel, building;
 };
