@@ -34,6 +34,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace bench;
@@ -590,32 +593,46 @@ BENCHMARK(BM_AddressListEveryCustomer)->Iterations(1);
 
 // ---------------------------------------------------------------- sales list
 
-// Rows read as they come: every cell's UTF-8 text in one buffer, found by
-// where it ends; a cell becomes a string only when the view paints it.
+// Rows read as they come, leanly: every cell's UTF-8 text copied once into
+// blocks of a fixed size that are never moved (no buffer grown and copied
+// again), found by its block, where it starts and its length; a cell becomes
+// a string only when the view paints it.
 class PlainRows : public QAbstractTableModel {
 public:
-    explicit PlainRows(int columns) : m_columns(columns) {}
+    explicit PlainRows(int columns) : m_columns(columns) { m_cells.reserve(size_t(columns) * 400000); }
     void add(const char* text, int bytes)
     {
-        m_text.append(text, bytes);
-        m_ends.push_back(m_text.size());
+        if (m_blocks.empty() || m_used + bytes > kBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(std::max(kBlock, qsizetype(bytes))));
+            m_used = 0;
+        }
+        if (bytes > 0)
+            std::memcpy(m_blocks.back().get() + m_used, text, size_t(bytes));
+        m_cells.push_back({quint32(m_blocks.size() - 1), quint32(m_used), quint32(bytes)});
+        m_used += bytes;
+        m_bytes += bytes;
     }
-    qint64 bytes() const { return m_text.size(); }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_ends.size() / size_t(m_columns)); }
+    qint64 bytes() const { return m_bytes; }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_cells.size() / size_t(m_columns)); }
     int columnCount(const QModelIndex& = {}) const override { return m_columns; }
     QVariant data(const QModelIndex& i, int role) const override
     {
         if (role != Qt::DisplayRole)
             return QVariant();
-        const size_t cell = size_t(i.row()) * size_t(m_columns) + size_t(i.column());
-        const qsizetype from = cell == 0 ? 0 : m_ends[cell - 1];
-        return QString::fromUtf8(m_text.constData() + from, m_ends[cell] - from);
+        const Cell& c = m_cells[size_t(i.row()) * size_t(m_columns) + size_t(i.column())];
+        return QString::fromUtf8(m_blocks[c.block].get() + c.from, c.size);
     }
 
 private:
+    static constexpr qsizetype kBlock = 1 << 20;
+    struct Cell {
+        quint32 block, from, size;
+    };
     int m_columns;
-    QByteArray m_text;
-    std::vector<qsizetype> m_ends;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    qsizetype m_used = 0;
+    qint64 m_bytes = 0;
+    std::vector<Cell> m_cells;
 };
 
 void BM_SalesListThreeYears(benchmark::State& state)
@@ -686,7 +703,8 @@ void BM_SalesListThreeYears(benchmark::State& state)
         if (rows != bareRows)
             throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 rows; bare: the same rows in the table's order into one buffer, shown in a table view")
+        r.note = QString("%1 rows; bare: the same rows in the table's order read leanly (each cell copied once into"
+                         " fixed blocks), shown in a table view")
                      .arg(rows);
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
