@@ -52,8 +52,12 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "tarvoni_bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!options().display.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", options().display.toLocal8Bit());
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     gApp = new QApplication(argc, argv);
     QApplication::setApplicationName("Tarvoni");
     QApplication::setOrganizationName("Tarvoni");
@@ -343,6 +347,16 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+void settleUntil(const std::function<bool()>& done)
+{
+    settle();
+    if (options().display.isEmpty())
+        return;
+    const qint64 t0 = nowNs();
+    while (!done() && msSince(t0) < 2000)
+        QCoreApplication::processEvents();
+}
+
 void settleIdle(int ms)
 {
     settle();
@@ -590,6 +604,8 @@ Row rowOf(const QString& path, const Pairs& p)
 void addRow(const Row& row)
 {
     table().push_back(row);
+    if (!options().display.isEmpty())
+        table().back().path += " — Xvfb + openbox";
 }
 
 void addFailure(const QString& path, const QString& what)

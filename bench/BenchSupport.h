@@ -33,10 +33,12 @@ struct Options {
     QString dataFolder;            // scratch copies on the disk (default: beside the source)
     QString tmpfs = "/dev/shm";    // scratch copies on tmpfs; empty: no tmpfs rows
     int pairs = 21;                // pairs of a quick path (slow paths take fewer)
+    QString display;               // set: every path runs on this X display (Xvfb with openbox)
 };
 Options& options();
 
-// One offscreen application object for the whole run, with the program's font.
+// One application object for the whole run, with the program's font: on
+// the offscreen platform, or on the X display of the options.
 void ensureApplication();
 // The program closed, the scratch copies removed, the application object gone.
 void finish();
@@ -135,6 +137,11 @@ void closeProgram();
 
 // Posted events handled, windows painted.
 void settle();
+// settle, then, on a real display, events until done (at most 2 s): a
+// window shown there is painted only once the window manager has mapped it,
+// so both sides of a pair wait for their window's first paint. Offscreen a
+// shown window is painted by settle already.
+void settleUntil(const std::function<bool()>& done);
 // settle, then events for ms more: what a view puts off to a timer of its
 // own (an item view's delayed layout and repaint) is done too, as it is
 // before anyone's next tap.

@@ -35,6 +35,28 @@ using namespace bench;
 
 namespace {
 
+// Paints of the windows a path picks, while it lives.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(std::function<bool(const QWidget*)> ours) : m_ours(std::move(ours))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && m_ours(static_cast<QWidget*>(o)->window()))
+            ++count;
+        return false;
+    }
+
+private:
+    std::function<bool(const QWidget*)> m_ours;
+};
+
 struct Caller {
     QString phone;
     QString name;
@@ -63,9 +85,10 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr,
                    const std::function<void(const FrmCall&)>& shown = {})
 {
     const QString line = "NMB 1211 " + c.phone + ";0001";
+    WindowPaints painted([](const QWidget* w) { return qobject_cast<const FrmCall*>(w) != nullptr; });
     const qint64 t0 = nowNs();
     menu->HandOverCallerLine(line);
-    settle();
+    settleUntil([&] { return painted.count > 0; });
     const double ms = msSince(t0);
     FrmCall* w = FrmCall::inSlot(0);
     if (!w || w->Label2->text() != c.name || !w->isVisible())
@@ -143,8 +166,9 @@ public:
         m_labels["Label5"]->setText(text(0));
         m_labels["Label7"]->setText(text(8));
         sqlite3_reset(st);
+        WindowPaints painted([this](const QWidget* w) { return w == &m_window; });
         m_window.show();
-        settle();
+        settleUntil([&] { return painted.count > 0; });
         const double ms = msSince(t0);
         m_window.hide();
         settle();

@@ -3,7 +3,8 @@
 // for it that returns the same rows:
 // - the touch pad listing every customer (its time, and the memory the list
 //   holds beside the size of its rows);
-// - the order screen's kana search;
+// - the order screen's kana search, and its phone search by part of a
+//   number and by a whole number; registration's address search;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
 //   reads the same rows and shows them in a plain window of the history
@@ -12,10 +13,12 @@
 // - the address list of every customer (全データ所得); bare: one query of
 //   the columns the list shows;
 // - the sales list over three years (売上表示), its time and the memory it
-//   holds; bare: the same rows read by one query in the table's order into
-//   one buffer and shown in a plain table view of the list's size.
+//   holds; bare: the same rows read by one query in the table's order, each
+//   cell copied once into fixed blocks, and shown in a plain table view of
+//   the list's size.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
+#include "customers/FrmURec.h"
 #include "labels/FrmLabelP.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -31,6 +34,9 @@
 #include <QLabel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace bench;
@@ -214,6 +220,144 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
     });
 }
 BENCHMARK(BM_OrderScreenKanaSearch)->Iterations(1);
+
+// ---------------------------------------------------------------- phone and address searches
+
+// A customer's telephone, part of it and its town, spread into the table.
+struct SearchKeysOf {
+    QString phone, part, town;
+};
+SearchKeysOf someCustomer(const Scratch& s)
+{
+    Bare d(s.file("SYSTEM.dat"), false);
+    Stmt st(d, "SELECT CUSTEL1, CUSC1 FROM CUSTOMER WHERE length(CUSTEL1) >= 10 ORDER BY CUSID LIMIT 1 OFFSET 12345");
+    if (sqlite3_step(st.handle()) != SQLITE_ROW)
+        throw std::runtime_error("no customer to search for");
+    SearchKeysOf k;
+    k.phone = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
+    k.part = k.phone.mid(4, 4);
+    k.town = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)));
+    return k;
+}
+
+// The order screen's search by telephone (電話 Text22, 検索): the list and
+// the panel showing the last customer found, beside the least SQL that
+// finds the same customers in the list's order: for part of a number, one
+// pass over the table and a sort; for a whole number, the equality on the
+// indexed digits columns.
+void orderScreenPhoneSearch(const QString& path, bool whole)
+{
+    Scratch& s = scratch(Place::Data);
+    const SearchKeysOf keys = someCustomer(s);
+    const QString typed = whole ? keys.phone : keys.part;
+    Program program(s, true);
+    FrmMain* screen = program.order;
+    const char* const bareSql =
+        whole ? "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                " WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
+              : "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
+                " WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID";
+    int programHits = 0, bareHits = 0;
+    const Pairs p = runPairs(
+        options().pairs,
+        [&] {
+            screen->Text20->clear();
+            screen->Text22->setText(typed);
+            screen->Text23->clear();
+            settle();
+            const qint64 t0 = nowNs();
+            screen->Command19->click();
+            settle();
+            const double ms = msSince(t0);
+            programHits = screen->List1->Rows() - 1;
+            if (programHits <= 0 || !msgbox::shown().isEmpty())
+                throw std::runtime_error("the phone search found nothing");
+            return ms;
+        },
+        [&] {
+            const qint64 t0 = nowNs();
+            {
+                Bare d(s.file("SYSTEM.dat"), false);
+                Stmt st(d, bareSql);
+                bareHits = st.bind(1, typed).all();
+            }
+            return msSince(t0);
+        });
+    if (programHits != bareHits)
+        throw std::runtime_error(
+            QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+    Row r = rowOf(path, p);
+    r.note = QString("%1 hits for %2; bare: %3").arg(programHits).arg(typed, whole ? "the indexed equality on the digits columns"
+                                                                                     : "one pass over the table and a sort");
+    r.goal = Goal::Ratio;
+    r.goalRatio = 1.5;
+    addRow(r);
+}
+
+void BM_OrderScreenPhoneSearchPart(benchmark::State& state)
+{
+    const QString path = "order-screen phone search, part of a number";
+    runPath(state, path, [&] { orderScreenPhoneSearch(path, false); });
+}
+BENCHMARK(BM_OrderScreenPhoneSearchPart)->Iterations(1);
+
+void BM_OrderScreenPhoneSearchWhole(benchmark::State& state)
+{
+    const QString path = "order-screen phone search, whole number";
+    runPath(state, path, [&] { orderScreenPhoneSearch(path, true); });
+}
+BENCHMARK(BM_OrderScreenPhoneSearchWhole)->Iterations(1);
+
+// Registration's address search (住所 Text33, 検索): the customers whose
+// address holds the key listed with every field, beside one pass over the
+// table for the same condition and a sort, every column read.
+void BM_RegistrationAddressSearch(benchmark::State& state)
+{
+    const QString path = "registration address search";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        const QString typed = someCustomer(s).town + "2丁目";
+        Program program(s, true);
+        program.order->Command12->click(); // 顧客登録
+        settle();
+        FrmURec* reg = FrmURec::instance();
+        int programHits = 0, bareHits = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                reg->Text33->setText(typed);
+                settle();
+                const qint64 t0 = nowNs();
+                reg->Command4->click();
+                settle();
+                const double ms = msSince(t0);
+                programHits = reg->List->Rows() - 1;
+                if (programHits <= 0 || !msgbox::shown().isEmpty())
+                    throw std::runtime_error("the address search found nothing");
+                return ms;
+            },
+            [&] {
+                const qint64 t0 = nowNs();
+                {
+                    Bare d(s.file("SYSTEM.dat"), false);
+                    Stmt st(d, "SELECT * FROM CUSTOMER WHERE CUSADD LIKE ? ESCAPE '\\'"
+                               " ORDER BY +CUSNAKFOLD DESC, CUSID");
+                    bareHits = st.bind(1, "%" + typed + "%").all();
+                }
+                return msSince(t0);
+            });
+        if (programHits != bareHits)
+            throw std::runtime_error(
+                QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+        Row r = rowOf(path, p);
+        r.note = QString("%1 hits for %2; bare: one pass over the table and a sort").arg(programHits).arg(typed);
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.5;
+        addRow(r);
+        FrmURec::unload();
+    });
+}
+BENCHMARK(BM_RegistrationAddressSearch)->Iterations(1);
 
 // ---------------------------------------------------------------- history lists
 
@@ -449,32 +593,46 @@ BENCHMARK(BM_AddressListEveryCustomer)->Iterations(1);
 
 // ---------------------------------------------------------------- sales list
 
-// Rows read as they come: every cell's UTF-8 text in one buffer, found by
-// where it ends; a cell becomes a string only when the view paints it.
+// Rows read as they come, leanly: every cell's UTF-8 text copied once into
+// blocks of a fixed size that are never moved (no buffer grown and copied
+// again), found by its block, where it starts and its length; a cell becomes
+// a string only when the view paints it.
 class PlainRows : public QAbstractTableModel {
 public:
-    explicit PlainRows(int columns) : m_columns(columns) {}
+    explicit PlainRows(int columns) : m_columns(columns) { m_cells.reserve(size_t(columns) * 400000); }
     void add(const char* text, int bytes)
     {
-        m_text.append(text, bytes);
-        m_ends.push_back(m_text.size());
+        if (m_blocks.empty() || m_used + bytes > kBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(std::max(kBlock, qsizetype(bytes))));
+            m_used = 0;
+        }
+        if (bytes > 0)
+            std::memcpy(m_blocks.back().get() + m_used, text, size_t(bytes));
+        m_cells.push_back({quint32(m_blocks.size() - 1), quint32(m_used), quint32(bytes)});
+        m_used += bytes;
+        m_bytes += bytes;
     }
-    qint64 bytes() const { return m_text.size(); }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_ends.size() / size_t(m_columns)); }
+    qint64 bytes() const { return m_bytes; }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_cells.size() / size_t(m_columns)); }
     int columnCount(const QModelIndex& = {}) const override { return m_columns; }
     QVariant data(const QModelIndex& i, int role) const override
     {
         if (role != Qt::DisplayRole)
             return QVariant();
-        const size_t cell = size_t(i.row()) * size_t(m_columns) + size_t(i.column());
-        const qsizetype from = cell == 0 ? 0 : m_ends[cell - 1];
-        return QString::fromUtf8(m_text.constData() + from, m_ends[cell] - from);
+        const Cell& c = m_cells[size_t(i.row()) * size_t(m_columns) + size_t(i.column())];
+        return QString::fromUtf8(m_blocks[c.block].get() + c.from, c.size);
     }
 
 private:
+    static constexpr qsizetype kBlock = 1 << 20;
+    struct Cell {
+        quint32 block, from, size;
+    };
     int m_columns;
-    QByteArray m_text;
-    std::vector<qsizetype> m_ends;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    qsizetype m_used = 0;
+    qint64 m_bytes = 0;
+    std::vector<Cell> m_cells;
 };
 
 void BM_SalesListThreeYears(benchmark::State& state)
@@ -545,7 +703,8 @@ void BM_SalesListThreeYears(benchmark::State& state)
         if (rows != bareRows)
             throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 rows; bare: the same rows in the table's order into one buffer, shown in a table view")
+        r.note = QString("%1 rows; bare: the same rows in the table's order read leanly (each cell copied once into"
+                         " fixed blocks), shown in a table view")
                      .arg(rows);
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;

@@ -2,12 +2,19 @@
 // each beside its bare reference, printed as one table:
 //
 //   gen_bench_data /tmp/bench
-//   tarvoni_bench [--benchmark_filter=REGEX] [--pairs=N] [--data=FOLDER] [--tmpfs=FOLDER|none] [source]
+//   tarvoni_bench [--benchmark_filter=REGEX] [--pairs=N] [--data=FOLDER] [--tmpfs=FOLDER|none] [--xvfb] [source]
 //
 // source is the generated installation (default /tmp/bench); it is never
 // written. Every path works on a copy of it: in the data folder (default:
 // the folder that holds source) and, for the commits, on tmpfs (default
 // /dev/shm). --pairs sets the pairs of the quick paths (default 21).
+// --xvfb runs every path on a real X display instead of the offscreen
+// platform: an Xvfb server with the openbox window manager, started for the
+// run (its rows say so); run it for the commits and the call window, whose
+// windows the window manager maps:
+//
+//   tarvoni_bench --xvfb --benchmark_filter='Commit|CallLineToWindow'
+
 //
 // The start-up row starts two more executables built beside it:
 // tarvoni_startprobe (the program's own main() and libraries, ending at the
@@ -43,10 +50,20 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTime>
+#include <QWindow>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace bench;
 
@@ -94,6 +111,23 @@ protected:
 
 private:
     QWidget* m_window;
+};
+
+// Paints of any window of a kind (a form whose instance a click chooses).
+template <class Form>
+class FormPaints : public QObject {
+public:
+    FormPaints() { qApp->installEventFilter(this); }
+    ~FormPaints() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && qobject_cast<Form*>(static_cast<QWidget*>(o)->window()))
+            ++paints;
+        return false;
+    }
 };
 
 // The floor under a commit: the database work of the program's commit on the
@@ -277,7 +311,7 @@ public:
             m_staff.show();
             m_staff.raise();
             m_staff.activateWindow();
-            settle();
+            settleUntil([&] { return painted.paints > 0; });
             t.dialog = msSince(t0);
             if (painted.paints == 0)
                 throw std::runtime_error("the bare staff window was not painted");
@@ -286,6 +320,9 @@ public:
             const qint64 t1 = nowNs();
             m_staff.hide();
             m_notice.show();
+            // On a real display the notice is on the screen before the
+            // work, as the program's is: mapped by the window manager.
+            settleUntil([&] { return m_notice.windowHandle() && m_notice.windowHandle()->isExposed(); });
             paintNotice();
             store.commit();
             // The notice shows the slip number, as the program's does.
@@ -375,9 +412,10 @@ void commitPath(Place place, int dayOrders, const QString& path)
             // What staff wait for: 確定 until the staff dialog is painted,
             // then the staff button until the order screen is painted again.
             PaintCounter painted(screen);
+            FormPaints<FrmACCT> dialogPainted;
             const qint64 t0 = nowNs();
             screen->orderPad()->Command7->click();
-            settle();
+            settleUntil([&] { return dialogPainted.paints > 0; });
             const double press = msSince(t0);
             if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
                 throw std::runtime_error("確定 opened no staff dialog");
@@ -416,7 +454,12 @@ void commitPath(Place place, int dayOrders, const QString& path)
                  .arg(before)
                  .arg(s.todaysOrders())
                  .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));
-    if (place == Place::Data) {
+    if (!options().display.isEmpty()) {
+        // On a real display: what the windows add to the bare windows'
+        // showing, at most 2 ms.
+        r.goal = Goal::Overhead;
+        r.goalOverhead = 2;
+    } else if (place == Place::Data) {
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
     } else {
@@ -605,6 +648,79 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
 }
 BENCHMARK(BM_PrintRun_TenLineOrder)->Iterations(1);
 
+// ---------------------------------------------------------------- a real display
+
+// An X server of the run's own (Xvfb) with a window manager (openbox), as a
+// shop's display maps, frames and stacks windows: started on the first free
+// display number, ended with the run.
+class XDisplay {
+public:
+    XDisplay()
+    {
+        for (int n = 91; n < 200 && m_name.isEmpty(); ++n) {
+            if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) || QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            const QByteArray name = ":" + QByteArray::number(n);
+            m_server = spawn({"Xvfb", name.constData(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+            if (m_server > 0 && waitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); }))
+                m_name = QString::fromLatin1(name);
+            else
+                end(m_server);
+        }
+        if (m_name.isEmpty())
+            throw std::runtime_error("no X display could be started (Xvfb)");
+        setenv("DISPLAY", m_name.toLatin1().constData(), 1);
+        m_manager = spawn({"openbox", "--sm-disable"});
+        if (m_manager <= 0)
+            throw std::runtime_error("the window manager (openbox) could not be started");
+        // openbox takes over the screen within a moment of its start.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (!alive(m_manager))
+            throw std::runtime_error("the window manager (openbox) ended at once");
+    }
+    ~XDisplay()
+    {
+        end(m_manager);
+        end(m_server);
+    }
+    QString name() const { return m_name; }
+
+private:
+    static pid_t spawn(std::initializer_list<const char*> argv)
+    {
+        std::vector<char*> args;
+        for (const char* a : argv)
+            args.push_back(const_cast<char*>(a));
+        args.push_back(nullptr);
+        pid_t pid = 0;
+        return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
+    }
+    static bool alive(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    template <class Ready>
+    bool waitFor(Ready ready)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (!alive(m_server))
+                return false;
+            if (ready())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    static void end(pid_t& pid)
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+
+    pid_t m_server = -1, m_manager = -1;
+    QString m_name;
+};
+
 // Google Benchmark's own report repeats nothing the table does not show.
 class QuietReporter : public benchmark::BenchmarkReporter {
 public:
@@ -645,8 +761,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Options& o = options();
     QString data, tmpfs, pairs;
-    bool tmpfsGiven = false;
+    bool tmpfsGiven = false, xvfb = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--xvfb") == 0) {
+            xvfb = true;
+            continue;
+        }
         if (option(i, argc, argv, "--data", data))
             continue;
         if (option(i, argc, argv, "--tmpfs", tmpfs)) {
@@ -674,6 +794,12 @@ int main(int argc, char** argv)
     if (!o.tmpfs.isEmpty() && !QFileInfo(o.tmpfs).isDir())
         o.tmpfs.clear();
 
+    // The application is made on the display, so the display outlives it.
+    std::unique_ptr<XDisplay> display;
+    if (xvfb) {
+        display = std::make_unique<XDisplay>();
+        o.display = display->name();
+    }
     ensureApplication();
     QuietReporter quiet;
     benchmark::RunSpecifiedBenchmarks(&quiet);

@@ -89,8 +89,13 @@ inline constexpr const char* kPhoneEqualsSql =
 Clause FieldContains(const QString& field, const QString& key);
 
 // Sorts by the folded reading, highest first / lowest first; customers of
-// one reading by number.
-inline constexpr const char* kByReadingDescending = " ORDER BY CUSNAKFOLD DESC, CUSID";
+// one reading by number. The searches that read every customer's row for a
+// condition no index serves (a part of a reading, a phone or an address)
+// sort what they found: walking the reading's index in its order instead
+// would read the table row by row in the index's order, several times
+// slower than one pass over the table and a sort. The unary + keeps the
+// index out of the order (a condition on the reading still uses it).
+inline constexpr const char* kByReadingDescending = " ORDER BY +CUSNAKFOLD DESC, CUSID";
 inline constexpr const char* kByReadingAscending = " ORDER BY CUSNAKFOLD, CUSID";
 
 // Gives CUSTOMER of SYSTEM.dat its folded columns (readings, building

@@ -59,7 +59,7 @@ QVariant storedValue(const char* column, const QString& text)
     if (c == "CUSTEL1" || c == "CUSTEL2")
         return phone::withoutSeparators(text);
     if (c == "CUSTI")
-        return numbers::ValWhole(text); // the referrer box's leading number
+        return ReferrerNumber(text);
     if (c == "CUSTI2" || c == "CUSTI3" || c == customerpanel::kBirthdayFlagColumn)
         return numbers::ValInt(text);
     return text;
@@ -146,6 +146,11 @@ SaveOutcome SaveCustomer(const QString& systemFile, const Customer& loaded, cons
     rs.Update();
     t.commit();
     return SaveOutcome::Saved;
+}
+
+qint64 ReferrerNumber(const QString& typed)
+{
+    return numbers::ValWhole(typed);
 }
 
 bool CustomerExists(const QString& systemFile, qint64 id)
@@ -240,8 +245,10 @@ PanelSearchResult SearchForPanel(const QString& systemFile, const PanelSearchKey
     Where where;
     if (!k.isEmpty())
         where << ReadingContains(k);
+    // A whole number is looked up by the digits' indexes, a part of one
+    // anywhere in either telephone.
     if (!t.isEmpty())
-        where << PhoneContains(t);
+        where << PhoneMatches(t);
     if (!b.isEmpty())
         where << BuildingContains(b);
     // The list's columns only: the customer shown is read whole.

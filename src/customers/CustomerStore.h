@@ -61,6 +61,9 @@ SaveOutcome SaveCustomer(const QString& systemFile, const customerpanel::Custome
                          const customerpanel::Customer& edited, bool overwrite);
 // Whether a customer of that number exists. Throws db::Error on failure.
 bool CustomerExists(const QString& systemFile, qint64 id);
+// The customer number a referrer box stands for: its leading number, 0
+// (no referrer) when it has none.
+qint64 ReferrerNumber(const QString& typed);
 // Removes the row of that number; false when there was none.
 bool DeleteCustomer(const QString& systemFile, qint64 id);
 
@@ -86,7 +89,9 @@ QVector<customerpanel::Customer> SearchCustomers(const QString& systemFile, cons
 
 // The order screen's search: every key given (trimmed) must match, each
 // anywhere inside its field: the reading and the building name in any kana
-// width, the telephone's digits in either number. An empty key takes no part.
+// width; the telephone as the lookup boxes take it (customersearch::
+// PhoneMatches: a whole number equal to either number, a part of one
+// anywhere in either). An empty key takes no part.
 struct PanelSearchKeys {
     QString kana, tel, building;
 };

@@ -11,6 +11,7 @@
 #include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "platform/phone.h"
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
@@ -306,10 +307,9 @@ void FrmURec::Form_Load()
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
     Command1->setEnabled(mMode != Mode::New);
+    // Birthday points neither on nor off leave the frame as it is.
     if (gSettings.birthdayPointsOn)
-        Frame2->show();
-    else
-        Frame2->hide();
+        Frame2->setVisible(*gSettings.birthdayPointsOn);
 }
 
 void FrmURec::Form_QueryUnload()
@@ -718,9 +718,49 @@ void FrmURec::List_Click()
 
 // ---------------------------------------------------------------- save and hand-over
 
+bool FrmURec::TypedBoxesAccepted()
+{
+    const customerpanel::Customer now = boxes();
+    const auto changed = [&](QString customerpanel::Customer::* field) {
+        return !mLoaded || now.*field != mShown.*field;
+    };
+    const auto refuse = [this](QLineEdit* box, const QString& text) {
+        msgbox::show(text, Style::Exclamation, msgbox::kInputError, this);
+        box->setFocus();
+        return false;
+    };
+    using C = customerpanel::Customer;
+    const struct {
+        QLineEdit* box;
+        QString C::* field;
+        const char* caption;
+    } digitBoxes[] = {{Text15, &C::tel1, "電話１"}, {Text34, &C::tel2, "電話2"}, {Text7, &C::postalCode, "郵便番号"}};
+    for (const auto& n : digitBoxes)
+        if (changed(n.field) && !phone::onlyDigitsAndSeparators(n.box->text()))
+            return refuse(n.box, QString("%1は数字と区切り（ハイフン・空白・括弧）だけで入力して下さい。").arg(n.caption));
+
+    const qint64 referrer = customers::ReferrerNumber(Text6->text());
+    if (referrer == 0 || !changed(&C::referrer))
+        return true;
+    bool exists = false;
+    try {
+        exists = customers::CustomerExists(DataFile(kSystemFile), referrer);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        msgbox::show("システムエラーの為、紹介者ＩＤの顧客を確認する事が出来ませんでした。", Style::Critical,
+                     msgbox::kSystemError, this);
+        return false;
+    }
+    if (!exists)
+        return refuse(Text6, QString("紹介者ＩＤ %1 の顧客は登録されていません。").arg(referrer));
+    return true;
+}
+
 void FrmURec::Command3_Click(int)
 {
     ui::beep();
+    if (!TypedBoxesAccepted())
+        return; // the form stays open with everything typed
     if (mMode == Mode::Edit) {
         if (!SaveCustomerEdits())
             return; // the form stays open with everything typed

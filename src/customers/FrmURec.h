@@ -95,6 +95,10 @@ public:
     // True when the customer was stored.
     bool AddCustomer();
     bool SaveCustomerEdits();
+    // Refuses, with a message naming the box, a telephone or postal code
+    // that holds more than digits and separators and a referrer number that
+    // no customer has; a box still as it showed a stored customer passes.
+    bool TypedBoxesAccepted();
     void SetCustomerGridHeader();
     // The customer with the number in Text24 as either telephone, if any.
     std::optional<customerpanel::Customer> LookupCustomerByPhone() const;

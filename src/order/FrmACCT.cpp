@@ -135,11 +135,15 @@ void FrmACCT::Form_QueryUnload()
 void FrmACCT::unloadForm()
 {
     Form_QueryUnload();
-    unload();
+    // Kept, hidden, for its owner's next commit (openFor loads it again):
+    // the dialog of every commit is not a new window each time.
+    unloadKeeping();
 }
 
 void FrmACCT::closeEvent(QCloseEvent* e)
 {
     e->accept();
-    unloadForm();
+    // Closed without a choice: the dialog goes, which tells its opener so.
+    Form_QueryUnload();
+    unload();
 }

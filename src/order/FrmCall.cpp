@@ -112,9 +112,9 @@ constexpr Qt::WindowFlags kCallWindowFlags = Qt::Window | Qt::FramelessWindowHin
 
 // The buttons and the frame of a call window keep what the style draws for
 // them as a picture, keyed by what it shows (size, text, font, colours and
-// state). A call window is new for every call, so the style's own caches,
-// which go by the palette object, would never serve it; this one does, and
-// a call paints only its texts afresh.
+// state). A call sets the window's palettes afresh, so the style's own
+// caches, which go by the palette object, would never serve it; this one
+// does, and a call paints only its texts afresh.
 QString lookKey(const QWidget* w, const QString& detail)
 {
     QString key = QLatin1String("FrmCall.look:") + QString::number(w->width()) + 'x' + QString::number(w->height())
@@ -346,6 +346,7 @@ void FrmCall::Form_Load()
     try {
         if (windowFlags() != kCallWindowFlags)
             setWindowFlags(kCallWindowFlags);
+        mClosing = false;
         mLoadTime = clock_::time();
         Label4->setText(mLoadTime.toString("H:mm:ss"));
         Frame1->move(Frame1->x(), ui::tw(90));
@@ -509,9 +510,15 @@ void FrmCall::Unload()
             w = nullptr;
     mClosing = true;
     hide();
-    deleteLater();
-    // The window that goes is replaced by one ready for the next call.
-    PrepareNext();
+    // The window that goes is kept, hidden, for the next call (its window
+    // on the screen stays made; the call loads it again), unless one is
+    // kept already.
+    if (preparedWindow()) {
+        deleteLater();
+        return;
+    }
+    mSlot = -1;
+    preparedWindow() = this;
 }
 
 void FrmCall::Command1_Click()

@@ -14,7 +14,7 @@
 // call: the start-up prepares one once the main menu is up, or the order
 // screen as it loads, whichever comes first (built and painted once off
 // screen, which loads its fonts, glyphs and style pixmaps); a call takes
-// it, and every window that goes away leaves the next one prepared. So a call, the first after start-up included, only
+// it, and every window that goes away is kept, hidden, as the next one. So a call, the first after start-up included, only
 // fills, places and shows a window; a call while no window is prepared
 // (several at once) has one built for it.
 #pragma once

@@ -59,6 +59,21 @@ protected:
             s_prepared = build();
         });
     }
+    // Unloads the form but keeps it, hidden, with its window and owner, as
+    // the form for its owner's next use (adoptPrepared takes it, and loads
+    // it again): a form that staff see again and again is not a new window
+    // each time. A form kept before is deleted.
+    static void unloadKeeping()
+    {
+        T* p = s_instance;
+        if (!p)
+            return;
+        s_instance = nullptr;
+        p->hide();
+        if (s_prepared && s_prepared != p)
+            s_prepared->deleteLater();
+        s_prepared = p;
+    }
     // Makes the form kept for owner the instance; false when none is.
     static bool adoptPrepared(QWidget* owner)
     {

@@ -1,5 +1,7 @@
 #include "platform/phone.h"
 
+#include <algorithm>
+
 namespace phone {
 
 namespace {
@@ -40,6 +42,14 @@ QString withoutSeparators(const QString& text)
         if (!isSeparator(c))
             out += narrowDigit(c);
     return out;
+}
+
+bool onlyDigitsAndSeparators(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        c = narrowDigit(c);
+        return (c >= u'0' && c <= u'9') || isSeparator(c);
+    });
 }
 
 bool sameNumber(const QString& a, const QString& b)

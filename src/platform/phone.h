@@ -23,4 +23,8 @@ bool sameNumber(const QString& a, const QString& b);
 // Whether c is one of the separators withoutSeparators drops.
 bool isSeparator(QChar c);
 
+// Whether every character of text is a digit (half- or full-width) or a
+// separator: what a box for a telephone number or a postal code takes.
+bool onlyDigitsAndSeparators(const QString& text);
+
 } // namespace phone

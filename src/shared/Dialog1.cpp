@@ -2,30 +2,78 @@
 
 #include "platform/ui.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QWindow>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
+
+const char* const kOwnTitle = "処理中･･･";
+const char* const kOwnWords = "報告メール処理中･･･　　しばらくお待ち下さい。";
+
+// Wakes the thread's event loop once, when a time has passed, unless it is
+// ended before: the end of a wait that sleeps in the event loop until the
+// window system's next event, with no timer of the loop involved.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds after)
+        : m_dispatcher(QThread::currentThread()->eventDispatcher()), m_thread([this, after] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, after, [this] { return m_end; })) {
+                  m_passed = true;
+                  if (m_dispatcher)
+                      m_dispatcher->wakeUp();
+              }
+          })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_end = true;
+        }
+        m_ended.notify_one();
+        m_thread.join();
+    }
+    bool passed()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_passed;
+    }
+
+private:
+    QAbstractEventDispatcher* m_dispatcher;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_end = false, m_passed = false;
+    std::thread m_thread;
+};
 
 // Paints the notice, just shown, before its caller goes on with work that
 // holds the event loop: waits, at most a moment, for the window system to
 // map the window, running only the window system's own events meanwhile (no
-// input, timers or sockets), then paints it at once.
+// input, timers or sockets) and sleeping in the event loop until each comes,
+// then paints it at once.
 void paintNow(QWidget* notice)
 {
     constexpr auto windowSystemOnly =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
-    // A window manager maps a new window a few milliseconds after it is shown.
-    constexpr int kMapWaitMs = 500;
+    // A window manager maps a window a few milliseconds after it is shown.
+    constexpr std::chrono::milliseconds kMapWait(500);
     const QWindow* handle = notice->windowHandle();
-    const QDeadlineTimer deadline(kMapWaitMs);
-    for (;;) {
-        QCoreApplication::processEvents(windowSystemOnly);
-        if (!handle || !notice->isVisible() || handle->isExposed() || deadline.hasExpired())
-            break;
-        QThread::msleep(5);
+    QCoreApplication::processEvents(windowSystemOnly);
+    QAbstractEventDispatcher* events = QThread::currentThread()->eventDispatcher();
+    if (events && handle && notice->isVisible() && !handle->isExposed()) {
+        Deadline deadline(kMapWait);
+        while (notice->isVisible() && !handle->isExposed() && !deadline.passed())
+            events->processEvents(windowSystemOnly | QEventLoop::WaitForMoreEvents);
     }
     // The events above painted the notice when it was exposed, and its
     // text where it changed; whatever is still to be painted is painted now.
@@ -39,9 +87,9 @@ void paintNow(QWidget* notice)
 Dialog1::Dialog1()
 {
     setObjectName("Dialog1");
-    setWindowTitle("処理中･･･");
+    setWindowTitle(kOwnTitle);
     resize(ui::tw(5400), ui::tw(1800));
-    Label1 = new QLabel("報告メール処理中･･･　　しばらくお待ち下さい。", this);
+    Label1 = new QLabel(kOwnWords, this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
@@ -61,7 +109,11 @@ void Dialog1::Form_Load()
 
 void Dialog1::Command1_Click()
 {
-    unload();
+    // Kept, hidden, with its own caption and words, for its owner's next
+    // notice: a notice shown at every commit is not a new window each time.
+    unloadKeeping();
+    setWindowTitle(kOwnTitle);
+    Label1->setText(kOwnWords);
 }
 
 void Dialog1::prepareLater(QWidget* owner)
@@ -69,10 +121,9 @@ void Dialog1::prepareLater(QWidget* owner)
     DefaultInstance::prepareLater(owner, [owner] {
         auto* notice = new Dialog1;
         // Painted once with the commit's words, so their glyphs are ready.
-        const QString ownWords = notice->Label1->text();
         notice->Label1->setText("レシートと伝票を発行しています。　伝票No = 0123456789");
         forms::paintAhead(notice, owner);
-        notice->Label1->setText(ownWords);
+        notice->Label1->setText(kOwnWords);
         return notice;
     });
 }
@@ -92,6 +143,8 @@ void Dialog1::showNotice(QWidget* owner, const QString& text)
 
 void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& text)
 {
+    if (adoptPrepared(owner))
+        instance()->Form_Load();
     instance()->setWindowTitle(caption);
     instance()->Label1->setText(text);
     forms::showOwned(instance(), owner);

@@ -42,7 +42,7 @@ db::Recordset OpenSettingsRow(db::Database& system)
     return db::Recordset::table(system, "KSET", "WHERE KID = ?", {1});
 }
 
-void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings)
+void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings, bool* openTimeStored)
 {
     const auto text = [&row](const char* field) { return FieldText(row, field); };
     const auto number = [&row](const char* field) { return numbers::ValInt(FieldText(row, field)); };
@@ -69,6 +69,8 @@ void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings)
     settings.defaultGuests = number("KRAI");
     const QString open = text("KTSE");
     settings.openHour = open.isEmpty() ? std::optional<int>(9) : hourOf(open);
+    if (openTimeStored)
+        *openTimeStored = !open.isEmpty();
     const QString close = text("KTSE1");
     settings.closeHour = close.isEmpty() ? std::nullopt : hourOf(close);
 
@@ -80,19 +82,19 @@ void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings)
     settings.askCustomerOnCommit = pairSwitch(strictSwitch("KPO"));
 }
 
-bool ReadSettings(db::Database& system, Module1::Settings& settings)
+bool ReadSettings(db::Database& system, Module1::Settings& settings, bool* openTimeStored)
 {
     const db::Recordset row = OpenSettingsRow(system);
     if (row.EOF_())
         return false;
-    ReadSettingsRow(row, settings);
+    ReadSettingsRow(row, settings, openTimeStored);
     return true;
 }
 
-bool ReadSettings(const QString& systemFile, Module1::Settings& settings)
+bool ReadSettings(const QString& systemFile, Module1::Settings& settings, bool* openTimeStored)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
-    return ReadSettings(d, settings);
+    return ReadSettings(d, settings, openTimeStored);
 }
 
 void WriteSettings(const QString& systemFile, const SettingsEdit& edit)

@@ -26,13 +26,15 @@ db::Recordset OpenSettingsRow(db::Database& system);
 // switches KR14T, KR16T, KR12T, KSYU, KTOT and KPO, which must hold numbers:
 // an empty or other value throws db::Error, with every field before it
 // already set. The opening hour is KTSE's hour, 9 when KTSE is empty; an
-// hour that is no whole number from 0 to 23 is none.
-void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings);
+// hour that is no whole number from 0 to 23 is none. With openTimeStored,
+// also whether KTSE holds a time at all (set together with the opening
+// hour): the settings screen shows no hour where nobody chose one.
+void ReadSettingsRow(const db::Recordset& row, Module1::Settings& settings, bool* openTimeStored = nullptr);
 // Reads the settings row of an open SYSTEM.dat into settings as above;
 // false, with settings untouched, when there is no row.
-bool ReadSettings(db::Database& system, Module1::Settings& settings);
+bool ReadSettings(db::Database& system, Module1::Settings& settings, bool* openTimeStored = nullptr);
 // The same on the SYSTEM.dat file, opened read-only.
-bool ReadSettings(const QString& systemFile, Module1::Settings& settings);
+bool ReadSettings(const QString& systemFile, Module1::Settings& settings, bool* openTimeStored = nullptr);
 
 // What the settings screen stores in the row. Numbers are stored as whole
 // numbers when they are whole, else as they are.

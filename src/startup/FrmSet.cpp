@@ -269,12 +269,13 @@ void FrmSet::ClearSettings()
 void FrmSet::LoadSettings()
 {
     Settings stored;
+    bool openTimeStored = false;
     bool found = false;
     bool failed = false;
     {
         ui::BusyCursor busy;
         try {
-            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored);
+            found = settingsrow::ReadSettings(DataFile("SYSTEM.dat"), stored, &openTimeStored);
         } catch (const std::exception& e) {
             logging::failure(e);
             // What was read before the failing field is shown; the rest stays empty.
@@ -283,7 +284,7 @@ void FrmSet::LoadSettings()
         }
     }
     if (found)
-        ShowSettings(stored);
+        ShowSettings(stored, openTimeStored);
     bool logoFailed = false;
     if (found && !Text1[0]->text().isEmpty()) {
         QPixmap logo;
@@ -300,7 +301,7 @@ void FrmSet::LoadSettings()
         msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
 }
 
-void FrmSet::ShowSettings(const Settings& s)
+void FrmSet::ShowSettings(const Settings& s, bool openTimeStored)
 {
     // A pair of boxes: the first for off, the second for on, neither for none.
     const auto showPair = [](QAbstractButton* off, QAbstractButton* on, std::optional<bool> value) {
@@ -324,7 +325,9 @@ void FrmSet::ShowSettings(const Settings& s)
     Text1[10]->setText(s.taxRate.text());
     showListText(Combo3, QString::number(s.slipCopies));
     Text3->setText(QString::number(s.defaultGuests));
-    if (s.openHour)
+    // An empty opening time shows an empty box: the 9 o'clock it runs on
+    // was chosen by nobody, and a save must not store it unasked.
+    if (s.openHour && openTimeStored)
         showListText(Combo1, QString::number(*s.openHour));
     if (s.closeHour)
         showListText(Combo2, QString::number(*s.closeHour));
@@ -349,16 +352,11 @@ void FrmSet::ShowSettings(const Settings& s)
 
 void FrmSet::Command1_Click()
 {
-    // Both boxes must hold the administrator password: two different
-    // entries are told apart from two equal ones that are not the password
-    // (both boxes left empty among them).
-    if (Text10->text() != Text11->text()) {
+    // Both boxes must hold the administrator password; either box that
+    // does not (two equal entries that are not the password among them)
+    // gets the one message.
+    if (Text10->text() != Text11->text() || !adminpassword::Check(Text10->text())) {
         msgbox::show("パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。",
-                     Style::Exclamation, "パスワードの確認", this);
-        return;
-    }
-    if (!adminpassword::Check(Text10->text())) {
-        msgbox::show("入力されたパスワードが正しくありません。\n現在の管理者パスワードを入力した上で再度保存を実行して下さい。",
                      Style::Exclamation, "パスワードの確認", this);
         return;
     }
@@ -371,8 +369,8 @@ void FrmSet::Command1_Click()
         return;
     }
     // Rates are used as typed, so only sound ones are stored (an empty box stores 0).
-    if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedWhole(Text1[10]->text(), 0, 100)) {
-        msgbox::show("消費税は0から100までの整数で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
+    if (!Text1[10]->text().trimmed().isEmpty() && !numbers::TypedDecimal(Text1[10]->text(), 0, 100)) {
+        msgbox::show("消費税は0から100までの数値で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;
     }
     if (!Point_Text->text().trimmed().isEmpty() && !numbers::TypedDecimal(Point_Text->text(), 0, 1)) {

@@ -101,7 +101,8 @@ public:
     void ClearSettings();
     void LoadSettings();
     // Shows settings read from the row in the boxes.
-    void ShowSettings(const Module1::Settings& s);
+    // openTimeStored: the row's opening time is not empty.
+    void ShowSettings(const Module1::Settings& s, bool openTimeStored);
     void Command1_Click();
     void SaveSettings();
 

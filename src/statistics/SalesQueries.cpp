@@ -4,7 +4,9 @@
 #include "shared/FieldText.h"
 #include "platform/db.h"
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include "shared/Numbers.h"
 #include "statistics/StatSheets.h"
 
@@ -33,6 +35,25 @@ QString hoursMinutes(const QString& time)
 {
     const QStringList parts = time.split(':');
     return parts.size() >= 2 ? parts[0] + ":" + parts[1] : time;
+}
+
+// The list's time "H:mm" of a stored "HH:mm:ss" of the day, written into
+// out straight from the stored bytes: what hoursMinutes(FieldText) makes of
+// it (the hour's leading zero dropped). False for any other stored text.
+bool quickHoursMinutes(QByteArrayView stored, char (&out)[5], qsizetype& size)
+{
+    if (stored.size() != 8 || stored[2] != ':' || stored[5] != ':')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (stored[i] < '0' || stored[i] > '9')
+            return false;
+    const auto two = [&](int at) { return (stored[at] - '0') * 10 + (stored[at + 1] - '0'); };
+    if (two(0) > 23 || two(3) > 59 || two(6) > 59)
+        return false;
+    const qsizetype from = stored[0] == '0' ? 1 : 0;
+    size = 5 - from;
+    std::copy(stored.begin() + from, stored.begin() + 5, out);
+    return true;
 }
 
 // One step of a column's sum (addCell) for a field of the reader's current
@@ -79,15 +100,36 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
     SalesList list;
     QByteArray spare;
     const auto field = [&](int column) { return FieldUtf8(rs, column, spare); };
+    // The rows of one day follow each other: a day's text and weekday are
+    // made once, for its first row, and kept while the stored day stays.
+    QByteArray dayStored, dayShown;
+    bool dayKnown = false;
+    int weekday = 0;
+    char time[5];
+    qsizetype timeSize = 0;
     while (rs.next()) {
         FlexRows& out = list.rows;
         out << field(ID);
-        const QString day = FieldText(rs, DAY);
-        out << QStringView(day);
-        const QDate date = dates::ParseDate(day).value_or(QDate());
-        out << QByteArrayView(weekdays[date.isValid() ? date.dayOfWeek() : 0]);
+        const std::optional<QByteArrayView> stored =
+            rs.kind(DAY) == db::Reader::Kind::Text ? rs.plainText(DAY) : std::nullopt;
+        if (!stored || !dayKnown || *stored != QByteArrayView(dayStored)) {
+            const QString day = FieldText(rs, DAY);
+            const QDate date = dates::ParseDate(day).value_or(QDate());
+            weekday = date.isValid() ? date.dayOfWeek() : 0;
+            dayShown = day.toUtf8();
+            dayKnown = bool(stored);
+            if (stored)
+                dayStored = stored->toByteArray();
+        }
+        out << QByteArrayView(dayShown);
+        out << QByteArrayView(weekdays[weekday]);
         out << field(SLIP);
-        out << QStringView(hoursMinutes(FieldText(rs, TIME)));
+        const std::optional<QByteArrayView> storedTime =
+            rs.kind(TIME) == db::Reader::Kind::Text ? rs.plainText(TIME) : std::nullopt;
+        if (storedTime && quickHoursMinutes(*storedTime, time, timeSize))
+            out << QByteArrayView(time, timeSize);
+        else
+            out << QStringView(hoursMinutes(FieldText(rs, TIME)));
         out << field(NO) << field(NAME);
         const bool registered = plain[KIND] && rs.kind(KIND) == db::Reader::Kind::Integer
                                     ? rs.integer(KIND) == 1

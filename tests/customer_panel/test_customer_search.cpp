@@ -1,8 +1,14 @@
 #include "customer_panel/CustomerSearch.h"
 #include "customers/CustomerStore.h"
 #include "fixtures/Installation.h"
+#include "customer_panel/CallerLookup.h"
+#include "customer_panel/CustomerLists.h"
 #include "platform/db.h"
+#include <functional>
 #include <optional>
+#include <span>
+#include <sqlite3.h>
+#include <utility>
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -219,12 +225,130 @@ TEST_F(CustomerSearchTest, PrefixSearchesAndTheSortReadTheIndex)
             << plan(ReadingStartsWith(QString::fromUtf8(key)), kByReadingAscending).toStdString();
     EXPECT_TRUE(plan(ReadingInitialBetween(u'ア', u'オ'), kByReadingAscending).contains("USING INDEX CUSTOMER_NAKFOLD"));
     EXPECT_TRUE(plan(BuildingStartsWith("コーポ"), kByReadingAscending).contains("USING INDEX CUSTOMER_BILFOLD"));
-    // A whole list and a search anywhere in the reading walk the index in
-    // order instead of sorting every customer.
+    // A whole list and a search anywhere in the reading read the table once
+    // and sort what they found, instead of walking the reading's index and
+    // reading the table row by row in its order.
     for (const Clause& c : {Clause{"1", {}}, ReadingContains("サトウ")}) {
         const QString p = plan(c, kByReadingDescending);
-        EXPECT_TRUE(p.contains("CUSTOMER_NAKFOLD")) << p.toStdString();
-        EXPECT_FALSE(p.contains("USE TEMP B-TREE FOR ORDER BY")) << p.toStdString();
+        EXPECT_TRUE(p.contains("SCAN CUSTOMER")) << p.toStdString();
+        EXPECT_FALSE(p.contains("CUSTOMER_NAKFOLD")) << p.toStdString();
+        EXPECT_TRUE(p.contains("USE TEMP B-TREE FOR ORDER BY")) << p.toStdString();
+    }
+}
+
+// Every statement that reads CUSTOMER, as the engine runs it (its values in
+// place), on every connection opened while it lives: the searches' own SQL.
+class CustomerStatements {
+public:
+    CustomerStatements()
+    {
+        s_sink = &m_sql;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&attach));
+    }
+    ~CustomerStatements()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&attach));
+        s_sink = nullptr;
+    }
+    QStringList take() { return std::exchange(m_sql, {}); }
+
+private:
+    static int attach(sqlite3* db, const char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traced, nullptr);
+        return SQLITE_OK;
+    }
+    static int traced(unsigned, void*, void* statement, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!sql)
+            return 0;
+        const QString text = QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        if (s_sink && text.startsWith("SELECT") && text.contains("FROM CUSTOMER"))
+            s_sink->append(text);
+        return 0;
+    }
+    static inline QStringList* s_sink = nullptr;
+    QStringList m_sql;
+};
+
+// Every screen's customer search, run as the screen runs it, on the plan the
+// engine makes for it: no search walks the reading's index for its order
+// (a table lookup per customer, several times one pass and a sort), and a
+// whole telephone number is found through the digits' indexes alone.
+TEST_F(CustomerSearchTest, EveryCustomerSearchSortsWhatItFindsAndAWholeNumberReadsTheDigitsIndexes)
+{
+    addCustomers();
+    struct Case {
+        const char* search;
+        std::function<void(const QString&)> run;
+        bool wholeNumber;
+    };
+    using customerpanel::PadSearch;
+    const auto pad = [](PadSearch kind, const char* typed) {
+        return [kind, typed](const QString& f) {
+            customerpanel::ReadPadList(f, kind, QString::fromUtf8(typed), [](std::span<const QByteArrayView>) {});
+        };
+    };
+    const auto registration = [](customers::SearchKeys keys) {
+        return [keys](const QString& f) { customers::SearchCustomers(f, keys); };
+    };
+    const auto orderScreen = [](const char* kana, const char* tel, const char* building) {
+        return [=](const QString& f) {
+            customers::SearchForPanel(f, {QString::fromUtf8(kana), QString::fromUtf8(tel), QString::fromUtf8(building)});
+        };
+    };
+    const Case cases[] = {
+        {"order screen, part of a number", orderScreen("", "5557", ""), false},
+        {"order screen, whole number", orderScreen("", "022-555-7777", ""), true},
+        {"order screen, reading", orderScreen("ｻﾄｳ", "", ""), false},
+        {"order screen, building", orderScreen("", "", "ハイツ"), false},
+        {"registration, address", registration({.address = "青葉区"}), false},
+        {"registration, name", registration({.name = "サトウ"}), false},
+        {"registration, part of a number", registration({.tel = "5557"}), false},
+        {"registration, whole number", registration({.tel = "0225557777"}), true},
+        {"touch pad, every customer", pad(PadSearch::Reading, ""), false},
+        {"touch pad, reading", pad(PadSearch::Reading, "ｻﾄ"), false},
+        {"touch pad, part of a number", pad(PadSearch::Phone, "5557"), false},
+        {"touch pad, whole number", pad(PadSearch::Phone, "0225557777"), true},
+        {"touch pad, number", pad(PadSearch::Number, "3"), false},
+        {"search dialog, part of a number",
+         [](const QString& f) { customerpanel::CustomersByPhone(f, "5557"); }, false},
+        {"search dialog, whole number",
+         [](const QString& f) { customerpanel::CustomersByPhone(f, "0225557777"); }, true},
+        {"search dialog, reading prefix",
+         [](const QString& f) { customerpanel::CustomersByKana(f, {true, std::nullopt, "サ"}); }, false},
+        {"search dialog, building initials",
+         [](const QString& f) { customerpanel::CustomersByKana(f, {false, std::pair{u'ア', u'オ'}, ""}); }, false},
+        {"registration's caller", [](const QString& f) { customers::FirstCustomerWithPhone(f, "0225557777"); }, true},
+        {"call window", [](const QString& f) { customerpanel::CallerLookup().find(f, "0225557777"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        QStringList statements;
+        {
+            CustomerStatements traced;
+            c.run(systemFile());
+            statements = traced.take();
+        }
+        ASSERT_FALSE(statements.isEmpty());
+        db::Database d(systemFile(), db::Mode::ReadOnly);
+        for (const QString& sql : statements) {
+            db::Recordset rs(d, "EXPLAIN QUERY PLAN " + sql);
+            QStringList steps;
+            for (; !rs.EOF_(); rs.MoveNext())
+                steps << rs.value("detail").toString();
+            const QString plan = steps.join(" | ");
+            SCOPED_TRACE(sql.toStdString() + "\n" + plan.toStdString());
+            EXPECT_FALSE(plan.contains("SCAN CUSTOMER USING INDEX CUSTOMER_NAKFOLD"));
+            EXPECT_FALSE(plan.contains("SCAN CUSTOMER USING INDEX CUSTOMER_BILFOLD"));
+            if (c.wholeNumber) {
+                EXPECT_FALSE(plan.contains("SCAN CUSTOMER"));
+                EXPECT_TRUE(plan.contains("USING INDEX CUSTOMER_TEL1DIG (CUSTEL1DIG=?)"));
+                EXPECT_TRUE(plan.contains("USING INDEX CUSTOMER_TEL2DIG (CUSTEL2DIG=?)"));
+            }
+        }
     }
 }
 

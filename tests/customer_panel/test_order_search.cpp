@@ -86,6 +86,9 @@ TEST_F(OrderSearchTest, EachKeyFindsItsCustomersInAnyKanaWidth)
         {" ﾊﾅｺ ", "", "", {"2"}},              // inside the reading; blanks around the key ignored
         {"", "9999", "", {"2"}},               // the second number counts too
         {"", "0", "", {"2", "3", "4", "1"}},   // containment, not equality
+        {"", "0322220000", "", {"2"}},         // a whole number: equal to either number
+        {"", "09099990000", "", {"2"}},
+        {"", "9099990000", "", {}},            // so not found inside a longer one
         {"", "", "めぞん", {"2", "1"}},         // building in either width
         {"ｱｵｷ", "", "ﾒｿﾞﾝ", {"1"}},             // every key must match
         {"ﾜﾀﾞ", "0311", "", {}},

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
+#include "shared/SettingsRow.h"
 
 #include <QApplication>
 #include <functional>
@@ -69,7 +70,7 @@ protected:
         r->Text11->setText("taro@example.com");
         r->Text12->setPlainText("辛いもの好き");
         r->Text5->setText(" 裏口 ");
-        r->Text6->setText("12ab");
+        r->Text6->setText("3ab"); // customer 3 referred them
         r->Option1[1]->setChecked(true);
         r->Combo1->setEditText("30代後半");
         r->Combo2[0]->setEditText("1988");
@@ -131,7 +132,7 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
     EXPECT_EQ(customer(id, "CUSMEM").toString(), "辛いもの好き");
     EXPECT_EQ(customer(id, "CUSMAD").toString(), "taro@example.com");
     EXPECT_EQ(customer(id, "CUSMAP").toString(), "");
-    EXPECT_EQ(customer(id, "CUSTI").toInt(), 12);
+    EXPECT_EQ(customer(id, "CUSTI").toInt(), 3);
     EXPECT_EQ(customer(id, "CUSTI2").toInt(), 2);
     EXPECT_EQ(customer(id, "CUSTI3").toInt(), 6);
     EXPECT_EQ(customer(id, "CUSBIR").toString(), "1988/04/09");
@@ -152,7 +153,7 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
     EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
     EXPECT_EQ(m->customerPanel()->Text27->text(), " 裏口 ");
     EXPECT_EQ(m->customerPanel()->Text30->text(), "9800811");
-    EXPECT_EQ(m->customerPanel()->Text29->text(), "12ab");
+    EXPECT_EQ(m->customerPanel()->Text29->text(), "3ab");
     EXPECT_EQ(m->customerPanel()->Text28[0]->text(), "1988");
     EXPECT_EQ(m->customerPanel()->Text28[1]->text(), "04");
     EXPECT_EQ(m->customerPanel()->Text28[2]->text(), "09");
@@ -179,13 +180,6 @@ TEST_F(FrmURecTest, APhoneIsStoredWithoutSeparatorsAndSearchedByItsDigits)
         EXPECT_EQ(customer(id, "CUSTEL2").toString(), "09011112222") << tel.toStdString();
         ++id;
     }
-    // Other characters than separators are kept.
-    FrmURec* r = openNew();
-    typeCustomer(r);
-    r->Text15->setText("022-555-7778 内線3");
-    save(r);
-    EXPECT_EQ(customer(id, "CUSTEL1").toString(), "0225557778内線3");
-
     exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSTEL2) VALUES"
                        " (30, '区切り 一', 'ｸｷﾞﾘ', '022-555-7779', ''), (31, '区切り 二', 'クギリ', '', '０２２ ５５５ ７７７９')");
     const struct {
@@ -193,10 +187,10 @@ TEST_F(FrmURecTest, APhoneIsStoredWithoutSeparatorsAndSearchedByItsDigits)
         QStringList ids;
     } cases[] = {
         {"0225557779", {"30", "31"}},     {"022-555-7779", {"30", "31"}}, {"５５５７７７９", {"30", "31"}},
-        {"555-777", {"7", "8", "9", "10", "11", "12", "30", "31"}}, {"0225557777", {"7", "8", "9", "10", "11"}},
+        {"555-777", {"7", "8", "9", "10", "11", "30", "31"}}, {"0225557777", {"7", "8", "9", "10", "11"}},
         {"--", {}},
     };
-    r = openNew();
+    FrmURec* r = openNew();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tel);
         r->Text15->setText(QString::fromUtf8(c.tel));
@@ -209,6 +203,68 @@ TEST_F(FrmURecTest, APhoneIsStoredWithoutSeparatorsAndSearchedByItsDigits)
         expected.sort();
         EXPECT_EQ(ids, expected);
     }
+}
+
+// Telephones and the postal code take digits and separators only, and a
+// referrer is a customer: anything else is refused with a message naming
+// the box, nothing is stored and the form keeps what was typed.
+TEST_F(FrmURecTest, LettersInANumberBoxAndAnUnknownReferrerAreRefused)
+{
+    struct Case {
+        const char* name;
+        void (*type)(FrmURec*);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"telephone 1", [](FrmURec* r) { r->Text15->setText("abc-012x3"); },
+         "電話１は数字と区切り（ハイフン・空白・括弧）だけで入力して下さい。"},
+        {"telephone 2", [](FrmURec* r) { r->Text34->setText("090-1111-222２x"); },
+         "電話2は数字と区切り（ハイフン・空白・括弧）だけで入力して下さい。"},
+        {"extension", [](FrmURec* r) { r->Text15->setText("022-555-7778 内線3"); },
+         "電話１は数字と区切り（ハイフン・空白・括弧）だけで入力して下さい。"},
+        {"postal code", [](FrmURec* r) { r->Text7->setText("98O-08l1x"); },
+         "郵便番号は数字と区切り（ハイフン・空白・括弧）だけで入力して下さい。"},
+        {"referrer", [](FrmURec* r) { r->Text6->setText("12"); }, "紹介者ＩＤ 12 の顧客は登録されていません。"},
+        {"referrer with letters", [](FrmURec* r) { r->Text6->setText("99ab"); },
+         "紹介者ＩＤ 99 の顧客は登録されていません。"},
+    };
+    const QString kNumbers = "IFNULL(CUSTEL1, '') || '/' || IFNULL(CUSTEL2, '') || '/' || IFNULL(CUSMAI, '') || '/' || IFNULL(CUSTI, '')";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool edit : {false, true}) {
+            SCOPED_TRACE(edit ? "edit" : "new");
+            msgbox::clearShown();
+            const QString before = customer(3, kNumbers).toString();
+            FrmURec* r = edit ? openEdit(3) : openNew();
+            if (!edit)
+                typeCustomer(r);
+            c.type(r);
+            save(r);
+            ASSERT_EQ(msgbox::shown().size(), 1);
+            EXPECT_EQ(msgbox::shown()[0].text, c.message);
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_TRUE(FrmURec::loaded());
+            EXPECT_EQ(customers(), 6);
+            EXPECT_EQ(customer(3, kNumbers).toString(), before);
+            EXPECT_TRUE(doors.isEmpty());
+            r->close();
+            forms::flushUnloaded();
+        }
+    }
+
+    // Separators and full-width digits pass; so does a number that a stored
+    // customer already holds and the edit leaves alone.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL2 = '022内線5', CUSMAI = '〒980', CUSTI = 40 WHERE CUSID = 3");
+    msgbox::clearShown();
+    FrmURec* r = openEdit(3);
+    r->Text7->setText("（９８０）0811");
+    r->Text15->setText("022 (555)－7777");
+    save(r);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(customer(3, "CUSMAI").toString(), "（９８０）0811");
+    EXPECT_EQ(customer(3, "CUSTEL1").toString(), "0225557777");
+    EXPECT_EQ(customer(3, "CUSTEL2").toString(), "022内線5");
+    EXPECT_EQ(customer(3, "CUSTI").toInt(), 40);
 }
 
 TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
@@ -471,6 +527,24 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
             EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
         }
         EXPECT_TRUE(doors.isEmpty());
+    }
+}
+
+TEST_F(FrmURecTest, TheBirthdayFrameShowsOnlyWithBirthdayPointsOn)
+{
+    struct Case {
+        const char* stored; // KBIR of the settings row
+        bool shown;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"", false}, Case{"1", true}, Case{"2", true}}) {
+        SCOPED_TRACE(c.stored);
+        exec("SYSTEM.dat", QString("UPDATE KSET SET KBIR = '%1'").arg(c.stored));
+        ASSERT_TRUE(settingsrow::ReadSettings(file("SYSTEM.dat"), gSettings));
+        FrmURec* r = openEdit(3);
+        EXPECT_EQ(r->Frame2->isVisibleTo(r), c.shown);
+        EXPECT_EQ(r->Check1->isVisibleTo(r), c.shown);
+        r->close();
+        forms::flushUnloaded();
     }
 }
 

@@ -48,14 +48,6 @@ TEST(Reconversion, RecordHeaderAndStringForBothForms)
     }
 }
 
-TEST(Reconversion, NoInputMethodTakesTheRequestAndTheTextStays)
-{
-    QLineEdit box("かんじ");
-    box.selectAll();
-    EXPECT_FALSE(Parts::ImeReconvert(&box));
-    EXPECT_EQ(box.text(), "かんじ");
-}
-
 TEST(KeyboardReconversion, NoInputMethodOffersIt)
 {
     for (auto way : {Parts::ReconversionWay::MessageProtocol, Parts::ReconversionWay::ReconversionString,

@@ -18,6 +18,9 @@
 #include "startup/FrmStart.h"
 
 #include <QEvent>
+#include <QApplication>
+#include <QTest>
+#include <QPointer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -464,6 +467,48 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
     addItem(Sides, 1);
     f->orderPad()->Command7->click();
     EXPECT_TRUE(FrmACCT::loaded());
+}
+
+// The staff dialog and the busy notice stay made between commits: every
+// commit shows the same two windows again, not new ones.
+TEST_F(CommitTest, EveryCommitShowsTheSameStaffDialogAndBusyNotice)
+{
+    struct Shown : QObject {
+        QList<QPointer<QWidget>> dialogs, notices;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) {
+                if (auto* d = qobject_cast<FrmACCT*>(o))
+                    dialogs << d;
+                else if (auto* n = qobject_cast<Dialog1*>(o))
+                    notices << n;
+            }
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        addItem(Sides, k);
+        f->orderPad()->Command7->click();
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        ASSERT_TRUE(f->session().isStored());
+        EXPECT_FALSE(FrmACCT::loaded());
+        EXPECT_FALSE(Dialog1::loaded());
+        QTest::qWait(100); // what the screen does while staff take the next order
+    }
+    qApp->removeEventFilter(&shown);
+    ASSERT_EQ(shown.dialogs.size(), 3);
+    ASSERT_EQ(shown.notices.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(shown.dialogs[k].isNull()) << k;
+        EXPECT_EQ(shown.dialogs[k], shown.dialogs[0]) << k;
+        EXPECT_FALSE(shown.notices[k].isNull()) << k;
+        EXPECT_EQ(shown.notices[k], shown.notices[0]) << k;
+    }
+    EXPECT_EQ(count("USE"), usedBefore + 3);
 }
 
 TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace Module1;
 
@@ -179,6 +180,35 @@ TEST_F(CallWindowTest, AWindowPreparedAheadShowsTheCallAsANewOneWould)
     EXPECT_EQ(FrmCall::inSlot(1), second);
 }
 
+// A window that goes away, whichever way, is the next call's window: the
+// same window on the screen, shown again and filled afresh.
+TEST_F(CallWindowTest, AWindowThatGoesAwayIsTheNextCallsWindow)
+{
+    const std::function<void(FrmCall*)> ways[] = {
+        [](FrmCall* w) { w->Form_KeyDown(Qt::Key_F1, {}); },
+        [](FrmCall* w) { w->Command1->click(); },
+    };
+    QPointer<FrmCall> first = open(registeredCaller());
+    const WId window = first->winId();
+    for (const auto& goAway : ways) {
+        goAway(first);
+        forms::flushUnloaded();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_EQ(FrmCall::firstFreeSlot(), 0);
+        FrmCall* next = open(unknownCaller("非通知"));
+        EXPECT_EQ(next, first.data());
+        EXPECT_EQ(next->winId(), window);
+        EXPECT_TRUE(next->isVisible());
+        EXPECT_EQ(next->slot(), 0);
+        EXPECT_EQ(next->Label2->text(), "登録がありません");
+        for (QLabel* l : {next->Label3, next->Label5, next->Label7})
+            EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+        EXPECT_EQ(ui::backColor(next), QColor(255, 0, 0));
+        EXPECT_EQ(gCall.windowCount, 1);
+    }
+}
+
 // The start-up's preparation comes after the menu is up; a call already on
 // the screen by then is left to paint, and the window that goes away
 // prepares the next.
@@ -299,7 +329,10 @@ TEST_F(CallWindowTest, CloseLogsTheCallRowThenShowsItInTheDayHistory)
     EXPECT_EQ(main->historyView()->List2->TextMatrix(1, 0), "1");
     EXPECT_EQ(main->historyPad()->Label26->text(), "履歴： 1 件");
     forms::flushUnloaded();
-    EXPECT_TRUE(alive.isNull());
+    // Gone from the screen, kept for the next call.
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive->isVisible());
+    EXPECT_EQ(alive->slot(), -1);
     ASSERT_EQ(useRows(), 1);
     EXPECT_EQ(use("USENAM").toString(), "山田"); // up to the first blank
     EXPECT_EQ(use("USEDAY").toString(), "2026/12/11");
@@ -366,7 +399,10 @@ TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
     EXPECT_EQ(useRows(), 0);
     EXPECT_TRUE(doors.isEmpty());
     forms::flushUnloaded();
-    EXPECT_TRUE(alive.isNull());
+    // Gone from the screen, kept for the next call.
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive->isVisible());
+    EXPECT_EQ(alive->slot(), -1);
 
     FrmCall* other = open(registeredCaller());
     QTest::keyClick(other, Qt::Key_F2);
@@ -446,7 +482,10 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     EXPECT_EQ(main->customerPanel()->Text28[0]->text(), "");
     EXPECT_EQ(main->customerPanel()->Text29->text(), "");
     forms::flushUnloaded();
-    EXPECT_TRUE(alive.isNull());
+    // Gone from the screen, kept for the next call.
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive->isVisible());
+    EXPECT_EQ(alive->slot(), -1);
 }
 
 TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)

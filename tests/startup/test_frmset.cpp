@@ -22,8 +22,6 @@ namespace {
 
 const QString kSaved = "管理者基本情報を保存しました。";
 const QString kPasswordRefused = "パスワードと確認用パスワードが一致しません。\nパスワードをご確認の上で再度保存を実行して下さい。";
-const QString kPasswordWrong =
-    "入力されたパスワードが正しくありません。\n現在の管理者パスワードを入力した上で再度保存を実行して下さい。";
 const QString kSaveFailed = "システムエラーの為、管理者基本情報を保存する事が出来ませんでした。";
 const QString kLoadFailed = "管理者情報の所得が行われませんでした。";
 const QString kChangeLine = "   ¥10,000=¥7,600  ¥5,000=2,600";
@@ -243,15 +241,13 @@ TEST_F(FrmSetTest, SaveWithThePasswordWritesTheRowAndTheVariables)
 TEST_F(FrmSetTest, WrongOrMismatchedPasswordsAreRefused)
 {
     storePassword("secret");
-    // Two different entries are a mismatch; two equal entries that are not
-    // the password (two empty boxes too) are a wrong password.
+    // Two different entries, and two equal entries that are not the
+    // password (two empty boxes too), are one mismatch.
     const struct {
         const char* password;
         const char* confirmation;
-        const QString& message;
-    } cases[] = {{"secret", "other", kPasswordRefused}, {"other", "secret", kPasswordRefused},
-                 {"secret", "", kPasswordRefused},      {"other", "other", kPasswordWrong},
-                 {"", "", kPasswordWrong},              {"Secret", "Secret", kPasswordWrong}};
+    } cases[] = {{"secret", "other"}, {"other", "secret"}, {"secret", ""},
+                 {"other", "other"},  {"", ""},            {"Secret", "Secret"}};
     FrmSet* f = FrmSet::instance();
     f->Combo1->setCurrentText("12");
     for (const auto& c : cases) {
@@ -259,7 +255,7 @@ TEST_F(FrmSetTest, WrongOrMismatchedPasswordsAreRefused)
         msgbox::clearShown();
         save(f, c.password, c.confirmation);
         ASSERT_EQ(msgbox::shown().size(), 1);
-        EXPECT_EQ(msgbox::shown()[0].text, c.message);
+        EXPECT_EQ(msgbox::shown()[0].text, kPasswordRefused);
         EXPECT_EQ(msgbox::shown()[0].title, "パスワードの確認");
         EXPECT_TRUE(FrmSet::loaded());
         EXPECT_EQ(field("KTSE").toString(), "9:00:00");
@@ -273,7 +269,7 @@ TEST_F(FrmSetTest, EmptyStoredPasswordAcceptsOnlyTwoEmptyBoxes)
     f->Combo1->setCurrentText("12");
     save(f, "x", "x");
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, kPasswordWrong);
+    EXPECT_EQ(msgbox::shown()[0].text, kPasswordRefused);
     msgbox::clearShown();
     save(f, "", "");
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -301,6 +297,34 @@ TEST_F(FrmSetTest, MissingHoursAreRefused)
         EXPECT_EQ(msgbox::shown()[0].text, c.message);
         EXPECT_EQ(msgbox::shown()[0].title, "設定エラー");
         EXPECT_EQ(field("KR3").toString(), "");
+        reopen();
+    }
+}
+
+// An empty opening time shows no hour, so a save never stores one that
+// nobody chose, and the refusal names the hour that is missing.
+TEST_F(FrmSetTest, AnEmptyStoredOpeningHourShowsEmptyAndIsNotSavedAsNine)
+{
+    const struct {
+        const char* row;
+        const char* open;  // Combo1 as the screen opens
+        const char* close; // Combo2
+    } cases[] = {{"KTSE = '', KTSE1 = ''", "", ""},
+                 {"KTSE = NULL, KTSE1 = '22:00:00'", "", "22"},
+                 {"KTSE = '', KTSE1 = '21:00:00'", "", "21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        setRow(c.row);
+        FrmSet* f = FrmSet::instance();
+        EXPECT_EQ(f->Combo1->currentText(), c.open);
+        EXPECT_EQ(f->Combo2->currentText(), c.close);
+        msgbox::clearShown();
+        save(f, "", "");
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "営業開始時間を設定して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].title, "設定エラー");
+        EXPECT_TRUE(FrmSet::loaded());
+        EXPECT_EQ(field("KTSE").toString(), "");
         reopen();
     }
 }
@@ -477,12 +501,12 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
         const char* rate;
         const char* message; // nullptr: stored
     };
-    const char* const kTax = "消費税は0から100までの整数で入力して下さい。";
+    const char* const kTax = "消費税は0から100までの数値で入力して下さい。";
     const char* const kRate = "ポイント率は0から1までの数値で入力して下さい。";
     const Case cases[] = {
-        {"-100", "0.05", kTax}, {"101", "0.05", kTax}, {"8.5", "0.05", kTax}, {"1e1", "0.05", kTax},
-        {"8", "1e308", kRate},  {"8", "-0.1", kRate},  {"8", "1.5", kRate},   {"8", "abc", kRate},
-        {"10", "0.1", nullptr}, {"0", "1", nullptr},   {"100", "0", nullptr},
+        {"-100", "0.05", kTax}, {"101", "0.05", kTax}, {"100.5", "0.05", kTax}, {"1e1", "0.05", kTax},
+        {"8", "1e308", kRate},  {"8", "-0.1", kRate},  {"8", "1.5", kRate},    {"8", "abc", kRate},
+        {"10", "0.1", nullptr}, {"0", "1", nullptr},   {"100", "0", nullptr},  {"8.5", "0.05", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tax) + " / " + c.rate);
@@ -721,7 +745,7 @@ TEST_F(FrmSetTest, ChangedPasswordGuardsTheSaveAtOnce)
 
     msgbox::clearShown();
     save(f, "old", "old");
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kPasswordWrong});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kPasswordRefused});
     msgbox::clearShown();
     save(f, "New9", "New9");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kSaved});

@@ -522,7 +522,8 @@ void expectPaintedInSlot(FrmCall* w, const QColor& back)
 
 // Two calls at once, and a call that comes while the first window is going
 // away: each caller gets a window of its own in the first free slot, in
-// that slot's colours, painted with its caller.
+// that slot's colours, painted with its caller; the window that went away is
+// the next call's.
 TEST_F(IncomingCallTest, CallsInQuickSuccessionEachShowTheirCallerInTheirSlot)
 {
     type("0312345678");
@@ -541,7 +542,7 @@ TEST_F(IncomingCallTest, CallsInQuickSuccessionEachShowTheirCallerInTheirSlot)
     type("0399998888");
     FrmCall* third = FrmCall::inSlot(0);
     ASSERT_NE(third, nullptr);
-    EXPECT_NE(third, closing.data());
+    EXPECT_EQ(third, closing.data());
     EXPECT_TRUE(third->isVisible());
     EXPECT_EQ(third->Label2->text(), "登録がありません");
     EXPECT_EQ(third->Label5->text(), "");
@@ -549,7 +550,7 @@ TEST_F(IncomingCallTest, CallsInQuickSuccessionEachShowTheirCallerInTheirSlot)
     EXPECT_EQ(gCall.windowCount, 2);
 
     forms::flushUnloaded();
-    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(closing.isNull());
     EXPECT_EQ(FrmCall::inSlot(0), third);
     EXPECT_EQ(FrmCall::inSlot(1), second);
     second->Command1->click();
