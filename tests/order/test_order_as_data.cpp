@@ -253,7 +253,9 @@ TEST_F(OrderAsDataTest, CallWindowsOutliveTheOrderScreen)
         EXPECT_TRUE(w->isVisible());
         w->Command1->click(); // 閉じる logs the call
         forms::flushUnloaded();
-        EXPECT_TRUE(w.isNull());
+        // Gone from the screen; one window is kept, hidden, for the next call.
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        EXPECT_EQ(FrmCall::inSlot(slot), nullptr);
     }
     EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_EQ(count(), before + 3);
