@@ -10,8 +10,6 @@
 #include "platform/dbfile.h"
 #include "platform/storage.h"
 
-#include <QFileInfo>
-#include <cerrno>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -257,12 +255,10 @@ db::Database& OrderWriter::connection()
     // SYSTEM.dat holds the slip counter and the customers, USE.dat the order
     // log. USE.dat is attached to the SYSTEM.dat connection, so that one
     // BEGIN IMMEDIATE locks both files and one COMMIT stores everything
-    // together (SQLite commits attached files atomically). ATTACH would
-    // create a missing file; the program creates none.
-    if (!QFileInfo(m_useFile).isFile())
-        throw storage::FileError("cannot open " + m_useFile, m_useFile, ENOENT);
+    // together (SQLite commits attached files atomically). A USE.dat that
+    // cannot be attached is named as the file that failed.
     auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
-    d->exec("ATTACH DATABASE ? AS usedb", {m_useFile});
+    d->attach(m_useFile, "usedb");
     d->exec("PRAGMA usedb.synchronous=FULL");
     m_db = std::move(d);
     return *m_db;

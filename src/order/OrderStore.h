@@ -144,7 +144,7 @@ public:
     // a commit stored without opening the files again. USE and ORD are
     // found by their plain names. Outside a commit no transaction is open on
     // it; a reader keeps it no longer than one operation. Throws db::Error
-    // when the files cannot be opened.
+    // when the files cannot be opened, naming the one that failed.
     db::Database& connection();
     // The connection closed; the next use opens it again.
     void close();

@@ -14,6 +14,7 @@
 #include <QTime>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -143,6 +144,17 @@ QString fileOfError(sqlite3* db, int code)
     return files.front().second;
 }
 
+// The error goes with the other files of the connection it happened on.
+Error withOtherFiles(Error error, sqlite3* db)
+{
+    QStringList others;
+    for (const auto& [schema, file] : filesOf(db))
+        if (file != error.file())
+            others << file;
+    error.setOtherFiles(others);
+    return error;
+}
+
 // The engine's last error on a connection, with the file it is about; a
 // file the engine finds damaged is written no more.
 Error engineError(sqlite3* db, const QString& tail)
@@ -153,7 +165,7 @@ Error engineError(sqlite3* db, const QString& tail)
     const QString file = fileOfError(db, code);
     if (isDamagedCode(code) && !file.isEmpty())
         markDamaged(file);
-    return Error(message + tail, file, code, systemError);
+    return withOtherFiles(Error(message + tail, file, code, systemError), db);
 }
 
 // Refuses a write on a connection to a file found damaged (the main file
@@ -493,6 +505,50 @@ Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
                             textFunction<phone::digits>, nullptr, nullptr);
     if (mode == Mode::Shared)
         sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+void Database::attach(const QString& path, const QString& schema)
+{
+    const QString sql = "ATTACH DATABASE ? AS " + identifier(schema);
+    // The engine would create a missing file; the program creates none.
+    if (!QFileInfo(path).isFile())
+        throw Error("unable to open database file : " + path, path, SQLITE_CANTOPEN,
+                    QFileInfo::exists(path) ? EISDIR : ENOENT);
+    // This connection's own files are read first, so that a fault of
+    // theirs is told as theirs.
+    try {
+        scalar("SELECT COUNT(*) FROM sqlite_master");
+    } catch (Error& e) {
+        QStringList others = e.otherFiles();
+        others << path;
+        e.setOtherFiles(others);
+        throw;
+    }
+    runHook(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    const QByteArray file = path.toUtf8();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    // The error is the attached file's: the engine reads it as it attaches
+    // it and leaves this connection's own files untouched.
+    const int code = sqlite3_extended_errcode(m_db);
+    const int systemError = sqlite3_system_errno(m_db);
+    const QString message = lastError(m_db);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        if (isDamagedCode(code))
+            markDamaged(path);
+        throw withOtherFiles(Error(message + " : " + sql + " : " + path, path, code, systemError), m_db);
+    }
+    // An empty file attaches as a database without tables.
+    if (scalar("SELECT COUNT(*) FROM " + schema + ".sqlite_master WHERE type = 'table'").toLongLong() == 0) {
+        sqlite3_exec(m_db, ("DETACH DATABASE " + schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+        throw Error("no tables in the database file : " + path, path, SQLITE_ERROR);
+    }
 }
 
 Database::~Database()

@@ -1,8 +1,10 @@
 // What staff are told when the storage keeps an order or a history backup
 // from being written: another counter holding the file, a folder that
-// cannot be reached, a read-only folder, a full disk. Each is named with
-// its file or folder, and an order that was not stored stays on the screen
-// to be committed again.
+// cannot be reached, a read-only folder, a full disk, a damaged, empty or
+// unreadable USE.dat. Each is named with the file or folder at fault, never
+// a sound one, and an order that was not stored stays on the screen to be
+// committed again.
+#include "customers/FrmURec.h"
 #include "customers/frmRireki.h"
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
@@ -21,9 +23,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ordertest;
@@ -94,6 +99,124 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
     EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
+}
+
+// ---------------------------------------------------------------- a faulty order log
+
+// While it lives, this thread may not read or write a file its mode
+// forbids, as any user but the root: the root's overriding of file modes
+// is put aside (a test that runs as another user has none to put aside).
+class NoModeOverride {
+public:
+    NoModeOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+        m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~NoModeOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    NoModeOverride(const NoModeOverride&) = delete;
+    NoModeOverride& operator=(const NoModeOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+class FaultyOrderLogTest : public StorageTroubleTest {
+protected:
+    qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
+    // A customer registered through the order screen's 顧客登録; gives
+    // whether it was stored.
+    bool registerCustomer(const QString& name)
+    {
+        const qint64 before = customers();
+        f->Command12->click();
+        FrmURec* r = FrmURec::instance();
+        r->Text17->setText(name);
+        r->Command3[9]->click();
+        forms::flushUnloaded();
+        return customers() == before + 1;
+    }
+};
+
+// USE.dat is damaged, empty or cannot be read while SYSTEM.dat is sound,
+// as staff meet it: a customer is registered, then an order committed. The
+// commit names USE.dat and never SYSTEM.dat, the order stays, and
+// SYSTEM.dat is written as before (it is not taken for the damaged file).
+TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWritable)
+{
+    // A folder with a few thousand orders.
+    exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 3000) "
+                    "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
+                    "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
+    const QString use = file("USE.dat");
+    const QByteArray whole = fixture::fileBytes(use);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile::remove(use); // a new file in its place, as a restore puts it
+        QFile out(use);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool unreadable;
+        QString says;
+    };
+    const Case cases[] = {
+        {"cut to half", whole.left(whole.size() / 2), false, "ファイルが途中で切れています。"},
+        {"text", "注文の控え\n2026/12/01 ラーメン 1\n", false, "データベースのファイルではありません。"},
+        {"empty", QByteArray(), false, "ファイルが空です（0バイト）。"},
+        {"unreadable", whole, true, "書き込みが許可されていない為"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(c.bytes));
+        if (c.unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(use, {}));
+        }
+        {
+            std::optional<NoModeOverride> asStaff;
+            if (c.unreadable)
+                asStaff.emplace();
+            ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
+            msgbox::clearShown();
+            commitOneSide(f);
+        }
+        // Reading the order log for the screen may fail before the commit.
+        ASSERT_FALSE(msgbox::shown().isEmpty());
+        EXPECT_FALSE(msgbox::shownTexts().join("|").contains("SYSTEM.dat")) << msgbox::shownTexts().join("|").toStdString();
+        const QString text = msgbox::shown().last().text;
+        EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(use))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
+        // The order stays to be committed again.
+        EXPECT_TRUE(f->session().isComposing());
+        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+        EXPECT_FALSE(f->session().lines().isEmpty());
+        EXPECT_FALSE(db::isDamaged(file("SYSTEM.dat")));
+        // SYSTEM.dat takes the next registration.
+        msgbox::clearShown();
+        EXPECT_TRUE(registerCustomer("登録" + QString::number(++n))) << msgbox::shownTexts().join("|").toStdString();
+        ASSERT_TRUE(QFile::setPermissions(use, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    // USE.dat back from a backup: the order on the screen is stored.
+    ASSERT_TRUE(write(whole));
+    const qint64 before = orders();
+    msgbox::clearShown();
+    f->orderPad()->Command7->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_TRUE(f->session().isStored());
+    EXPECT_GT(orders(), before);
 }
 
 // ---------------------------------------------------------------- a full or read-only disk
