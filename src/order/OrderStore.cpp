@@ -310,24 +310,10 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
 QString CommitFailureText(const QString& message, const std::exception& e)
 {
     const storage::Problem problem = storage::problemOf(e);
-    QString when;
-    switch (problem.trouble) {
-    case storage::Trouble::None:
-    case storage::Trouble::Damaged: // named under the message, as on every screen
+    const QString when = storage::retryAfter(problem.trouble);
+    // A damaged file is named under the message, as on every screen.
+    if (when.isEmpty())
         return message;
-    case storage::Trouble::Busy:
-        when = "しばらく待ってから";
-        break;
-    case storage::Trouble::Full:
-        when = "ディスクの空き容量を作ってから";
-        break;
-    case storage::Trouble::NotWritable:
-        when = "書き込み権限を直してから";
-        break;
-    case storage::Trouble::Unreachable:
-        when = "データフォルダに接続出来るようになってから";
-        break;
-    }
     // The cause is said here, followed by what to do with the order, in
     // place of the note every screen gets under its message.
     dbfile::takeNote();

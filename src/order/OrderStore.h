@@ -157,9 +157,10 @@ private:
 // The message of a commit that failed with e, the order screen's own
 // message first: when the storage kept the order from being stored (a file
 // another counter holds, a full disk, a folder or file that cannot be
-// written, a folder that cannot be reached), the file or folder and what
-// is wrong follow, then that the order stays on the screen to be committed
-// again; otherwise the message as it is. Call it after logging e.
+// written, a folder that cannot be reached, a file no longer in its
+// folder), the file or folder and what is wrong follow, then that the
+// order stays on the screen to be committed again; otherwise the message
+// as it is. Call it after logging e.
 QString CommitFailureText(const QString& message, const std::exception& e);
 
 // Stores the order as OrderWriter::store does, through a connection of its

@@ -133,6 +133,15 @@ QString fileOfError(sqlite3* db, int code)
                     return file;
                 break;
             case SQLITE_READONLY:
+                if (code == SQLITE_READONLY_DBMOVED) {
+                    // The file that is no longer at its path.
+                    int moved = 0;
+                    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_HAS_MOVED, &moved)
+                            == SQLITE_OK
+                        && moved)
+                        return file;
+                    break;
+                }
                 if (!QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable())
                     return file;
                 break;
@@ -142,6 +151,20 @@ QString fileOfError(sqlite3* db, int code)
         }
     }
     return files.front().second;
+}
+
+// Which file of a connection with files attached another program reads,
+// so that a commit cannot take it: none of them is held by the connection
+// any more (its transaction was rolled back). Empty when none can be told.
+QString fileReadElsewhere(sqlite3* db)
+{
+    const auto files = filesOf(db);
+    if (files.size() < 2)
+        return QString();
+    for (const auto& [schema, file] : files)
+        if ((probeFile(file, SQLITE_OPEN_READWRITE, "BEGIN EXCLUSIVE; ROLLBACK") & 0xff) == SQLITE_BUSY)
+            return file;
+    return QString();
 }
 
 // The error goes with the other files of the connection it happened on.
@@ -667,7 +690,23 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec("COMMIT");
+    try {
+        m_db.exec("COMMIT");
+    } catch (const Error& e) {
+        if ((e.code() & 0xff) != SQLITE_BUSY)
+            throw;
+        // Another program reads a file this transaction wrote, and the
+        // engine cannot finish it: every file of the connection is held for
+        // writing then, so which one the reader holds is asked only once
+        // this transaction has let go of them.
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_done = true;
+        const QString held = fileReadElsewhere(m_db.handle());
+        if (held.isEmpty() || held == e.file())
+            throw;
+        throw withOtherFiles(Error(QString::fromUtf8(e.what()) + " : " + held, held, e.code(), e.systemError()),
+                             m_db.handle());
+    }
     m_done = true;
 }
 
