@@ -8,10 +8,12 @@
 #include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
+#include "platform/dbfile.h"
 #include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/phone.h"
+#include "platform/storage.h"
 #include "platform/ui.h"
 #include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
@@ -524,6 +526,7 @@ bool FrmURec::AddCustomer()
     mKeyField = "CUSID";
     mKeyFile = kSystemFile;
     bool stored = false;
+    storage::Problem problem;
     {
         ui::BusyCursor busy;
         try {
@@ -533,17 +536,29 @@ bool FrmURec::AddCustomer()
             Command3[9]->setEnabled(false);
             stored = true;
         } catch (const std::exception& e) {
-            qCWarning(lcCustomers) << "FrmURec.AddCustomer:" << e.what();
+            logging::failure(e);
+            problem = storage::problemOf(e);
         }
     }
     mNewKey.clear();
     mKeyTable.clear();
     mKeyField.clear();
     mKeyFile.clear();
-    if (!stored)
-        msgbox::show("新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。", Style::Exclamation,
-                     "操作エラー", this);
-    return stored;
+    if (stored)
+        return true;
+    if (const QString when = storage::retryAfter(problem.trouble); !when.isEmpty()) {
+        // The storage kept the customer from being stored: the cause is
+        // told, and what was typed stays to be registered again.
+        (void)dbfile::takeNote();
+        msgbox::show("新規顧客を登録出来ませんでした。\n\n" + storage::describe(problem)
+                         + "\n\n顧客は登録されていません。入力した内容はそのまま残っていますので、" + when
+                         + "、もう一度「登録」を押して下さい。",
+                     Style::Exclamation, msgbox::kSystemError, this);
+        return false;
+    }
+    msgbox::show("新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。", Style::Exclamation,
+                 "操作エラー", this);
+    return false;
 }
 
 bool FrmURec::SaveCustomerEdits()

@@ -10,8 +10,6 @@
 #include "platform/dbfile.h"
 #include "platform/storage.h"
 
-#include <QFileInfo>
-#include <cerrno>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -257,12 +255,10 @@ db::Database& OrderWriter::connection()
     // SYSTEM.dat holds the slip counter and the customers, USE.dat the order
     // log. USE.dat is attached to the SYSTEM.dat connection, so that one
     // BEGIN IMMEDIATE locks both files and one COMMIT stores everything
-    // together (SQLite commits attached files atomically). ATTACH would
-    // create a missing file; the program creates none.
-    if (!QFileInfo(m_useFile).isFile())
-        throw storage::FileError("cannot open " + m_useFile, m_useFile, ENOENT);
+    // together (SQLite commits attached files atomically). A USE.dat that
+    // cannot be attached is named as the file that failed.
     auto d = std::make_unique<db::Database>(m_systemFile, db::Mode::Shared);
-    d->exec("ATTACH DATABASE ? AS usedb", {m_useFile});
+    d->attach(m_useFile, "usedb");
     d->exec("PRAGMA usedb.synchronous=FULL");
     m_db = std::move(d);
     return *m_db;
@@ -314,24 +310,10 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
 QString CommitFailureText(const QString& message, const std::exception& e)
 {
     const storage::Problem problem = storage::problemOf(e);
-    QString when;
-    switch (problem.trouble) {
-    case storage::Trouble::None:
-    case storage::Trouble::Damaged: // named under the message, as on every screen
+    const QString when = storage::retryAfter(problem.trouble);
+    // A damaged file is named under the message, as on every screen.
+    if (when.isEmpty())
         return message;
-    case storage::Trouble::Busy:
-        when = "しばらく待ってから";
-        break;
-    case storage::Trouble::Full:
-        when = "ディスクの空き容量を作ってから";
-        break;
-    case storage::Trouble::NotWritable:
-        when = "書き込み権限を直してから";
-        break;
-    case storage::Trouble::Unreachable:
-        when = "データフォルダに接続出来るようになってから";
-        break;
-    }
     // The cause is said here, followed by what to do with the order, in
     // place of the note every screen gets under its message.
     dbfile::takeNote();

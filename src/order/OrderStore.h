@@ -144,7 +144,7 @@ public:
     // a commit stored without opening the files again. USE and ORD are
     // found by their plain names. Outside a commit no transaction is open on
     // it; a reader keeps it no longer than one operation. Throws db::Error
-    // when the files cannot be opened.
+    // when the files cannot be opened, naming the one that failed.
     db::Database& connection();
     // The connection closed; the next use opens it again.
     void close();
@@ -157,9 +157,10 @@ private:
 // The message of a commit that failed with e, the order screen's own
 // message first: when the storage kept the order from being stored (a file
 // another counter holds, a full disk, a folder or file that cannot be
-// written, a folder that cannot be reached), the file or folder and what
-// is wrong follow, then that the order stays on the screen to be committed
-// again; otherwise the message as it is. Call it after logging e.
+// written, a folder that cannot be reached, a file no longer in its
+// folder), the file or folder and what is wrong follow, then that the
+// order stays on the screen to be committed again; otherwise the message
+// as it is. Call it after logging e.
 QString CommitFailureText(const QString& message, const std::exception& e);
 
 // Stores the order as OrderWriter::store does, through a connection of its

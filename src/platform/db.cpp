@@ -14,6 +14,7 @@
 #include <QTime>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -132,6 +133,15 @@ QString fileOfError(sqlite3* db, int code)
                     return file;
                 break;
             case SQLITE_READONLY:
+                if (code == SQLITE_READONLY_DBMOVED) {
+                    // The file that is no longer at its path.
+                    int moved = 0;
+                    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_HAS_MOVED, &moved)
+                            == SQLITE_OK
+                        && moved)
+                        return file;
+                    break;
+                }
                 if (!QFileInfo(file).isWritable() || !QFileInfo(QFileInfo(file).absolutePath()).isWritable())
                     return file;
                 break;
@@ -141,6 +151,31 @@ QString fileOfError(sqlite3* db, int code)
         }
     }
     return files.front().second;
+}
+
+// Which file of a connection with files attached another program reads,
+// so that a commit cannot take it: none of them is held by the connection
+// any more (its transaction was rolled back). Empty when none can be told.
+QString fileReadElsewhere(sqlite3* db)
+{
+    const auto files = filesOf(db);
+    if (files.size() < 2)
+        return QString();
+    for (const auto& [schema, file] : files)
+        if ((probeFile(file, SQLITE_OPEN_READWRITE, "BEGIN EXCLUSIVE; ROLLBACK") & 0xff) == SQLITE_BUSY)
+            return file;
+    return QString();
+}
+
+// The error goes with the other files of the connection it happened on.
+Error withOtherFiles(Error error, sqlite3* db)
+{
+    QStringList others;
+    for (const auto& [schema, file] : filesOf(db))
+        if (file != error.file())
+            others << file;
+    error.setOtherFiles(others);
+    return error;
 }
 
 // The engine's last error on a connection, with the file it is about; a
@@ -153,7 +188,7 @@ Error engineError(sqlite3* db, const QString& tail)
     const QString file = fileOfError(db, code);
     if (isDamagedCode(code) && !file.isEmpty())
         markDamaged(file);
-    return Error(message + tail, file, code, systemError);
+    return withOtherFiles(Error(message + tail, file, code, systemError), db);
 }
 
 // Refuses a write on a connection to a file found damaged (the main file
@@ -495,6 +530,50 @@ Database::Database(const QString& path, Mode mode) : m_path(path), m_mode(mode)
         sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
+void Database::attach(const QString& path, const QString& schema)
+{
+    const QString sql = "ATTACH DATABASE ? AS " + identifier(schema);
+    // The engine would create a missing file; the program creates none.
+    if (!QFileInfo(path).isFile())
+        throw Error("unable to open database file : " + path, path, SQLITE_CANTOPEN,
+                    QFileInfo::exists(path) ? EISDIR : ENOENT);
+    // This connection's own files are read first, so that a fault of
+    // theirs is told as theirs.
+    try {
+        scalar("SELECT COUNT(*) FROM sqlite_master");
+    } catch (Error& e) {
+        QStringList others = e.otherFiles();
+        others << path;
+        e.setOtherFiles(others);
+        throw;
+    }
+    runHook(sql);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    const QByteArray file = path.toUtf8();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    // The error is the attached file's: the engine reads it as it attaches
+    // it and leaves this connection's own files untouched.
+    const int code = sqlite3_extended_errcode(m_db);
+    const int systemError = sqlite3_system_errno(m_db);
+    const QString message = lastError(m_db);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        if (isDamagedCode(code))
+            markDamaged(path);
+        throw withOtherFiles(Error(message + " : " + sql + " : " + path, path, code, systemError), m_db);
+    }
+    // An empty file attaches as a database without tables.
+    if (scalar("SELECT COUNT(*) FROM " + schema + ".sqlite_master WHERE type = 'table'").toLongLong() == 0) {
+        sqlite3_exec(m_db, ("DETACH DATABASE " + schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+        throw Error("no tables in the database file : " + path, path, SQLITE_ERROR);
+    }
+}
+
 Database::~Database()
 {
     for (const auto& kept : m_kept)
@@ -611,7 +690,23 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.exec("COMMIT");
+    try {
+        m_db.exec("COMMIT");
+    } catch (const Error& e) {
+        if ((e.code() & 0xff) != SQLITE_BUSY)
+            throw;
+        // Another program reads a file this transaction wrote, and the
+        // engine cannot finish it: every file of the connection is held for
+        // writing then, so which one the reader holds is asked only once
+        // this transaction has let go of them.
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_done = true;
+        const QString held = fileReadElsewhere(m_db.handle());
+        if (held.isEmpty() || held == e.file())
+            throw;
+        throw withOtherFiles(Error(QString::fromUtf8(e.what()) + " : " + held, held, e.code(), e.systemError()),
+                             m_db.handle());
+    }
     m_done = true;
 }
 

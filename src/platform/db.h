@@ -36,9 +36,14 @@ public:
     const QString& file() const { return m_file; }
     int code() const { return m_code; }
     int systemError() const { return m_systemError; }
+    // The other files the failing operation used (those attached with its
+    // file, or the one being attached): one of them may share the fault.
+    const QStringList& otherFiles() const { return m_others; }
+    void setOtherFiles(const QStringList& files) { m_others = files; }
 
 private:
     QString m_file;
+    QStringList m_others;
     int m_code = 0;
     int m_systemError = 0;
 };
@@ -58,6 +63,14 @@ public:
     int exec(const QString& sql, const Params& params = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const Params& params = {});
+
+    // Attaches the database file at path under schema, so that one
+    // transaction holds this file and that one. The file must exist (the
+    // engine would create a missing one) and hold tables. A failure names
+    // the attached file, never this connection's own: an error on it is
+    // thrown with path as its file (a damaged one is written no more), and
+    // the connection stays as it was.
+    void attach(const QString& path, const QString& schema);
 
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }

@@ -175,7 +175,8 @@ namespace {
 
 // What the note of a failure says: the storage's trouble (a file in use, a
 // full disk, a folder that cannot be reached, a damaged file), else the
-// file's own fault, else a file or folder that cannot be written.
+// faults of the file and of the other files of the operation, else a file
+// or folder that cannot be written.
 QString noteText(const std::exception& e)
 {
     const storage::Problem problem = storage::problemOf(e);
@@ -199,9 +200,16 @@ QString noteText(const std::exception& e)
         case SQLITE_CONSTRAINT:
         case SQLITE_INTERRUPT:
             break;
-        default:
-            if (const QString text = describe(error->file()); !text.isEmpty())
-                return text;
+        default: {
+            // The other files of the operation too: a crash can leave a
+            // change that cannot be undone in each.
+            QStringList told;
+            for (const QString& file : QStringList{error->file()} + error->otherFiles())
+                if (const QString text = describe(file); !text.isEmpty() && !told.contains(text))
+                    told << text;
+            if (!told.isEmpty())
+                return told.join("\n\n");
+        }
         }
     }
     return storage::message(problem);

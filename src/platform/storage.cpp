@@ -75,12 +75,17 @@ Problem fromEngine(int code, int systemError, const QString& file)
         // by dbfile.
         if (code == SQLITE_READONLY_ROLLBACK)
             return {};
+        // The file an open connection writes is no longer at its path.
+        if (code == SQLITE_READONLY_DBMOVED)
+            return reachable(folderOf(file)) ? Problem{Trouble::Missing, file} : Problem{Trouble::Unreachable, file};
         return {Trouble::NotWritable, file};
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_PERM: {
         if (!reachable(folderOf(file)))
             return {Trouble::Unreachable, file};
+        if (!QFileInfo::exists(file))
+            return {Trouble::Missing, file};
         Problem p = fromSystemError(systemError, file);
         // The journal beside the file could not be made: the folder is
         // read-only.
@@ -125,6 +130,8 @@ QString describe(const Problem& problem)
         return "書き込みが許可されていない為、書き込めませんでした。\n" + place;
     case Trouble::Unreachable:
         return "データフォルダに接続出来ない為、読み書き出来ませんでした。\n" + place;
+    case Trouble::Missing:
+        return "ファイルが見つからない為、読み書き出来ませんでした。\n" + place;
     case Trouble::Damaged:
         return "ファイルが壊れています。\n" + place;
     }
@@ -144,8 +151,30 @@ QString advice(Trouble trouble)
         return "フォルダとファイルの書き込み権限を確認して下さい。";
     case Trouble::Unreachable:
         return "ネットワークとデータフォルダの接続を確認して下さい。";
+    case Trouble::Missing:
+        return "データフォルダの接続が切れていないか、ファイルが移動されていないかを確認して下さい。";
     case Trouble::Damaged:
         return "これ以上このファイルには書き込みません。バックアップから戻して下さい。";
+    }
+    return QString();
+}
+
+QString retryAfter(Trouble trouble)
+{
+    switch (trouble) {
+    case Trouble::None:
+    case Trouble::Damaged:
+        return QString();
+    case Trouble::Busy:
+        return "しばらく待ってから";
+    case Trouble::Full:
+        return "ディスクの空き容量を作ってから";
+    case Trouble::NotWritable:
+        return "書き込み権限を直してから";
+    case Trouble::Unreachable:
+        return "データフォルダに接続出来るようになってから";
+    case Trouble::Missing:
+        return "データフォルダの接続とファイルの場所を確かめてから";
     }
     return QString();
 }

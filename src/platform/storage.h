@@ -1,6 +1,7 @@
 // What kept a read or a write from the storage, told for the shop's staff:
 // another counter holding the file, a full disk, a folder or file that
-// cannot be written, a folder that cannot be reached, or a damaged file.
+// cannot be written, a folder that cannot be reached, a file that is no
+// longer where it was, or a damaged file.
 // Told from a database error's result code and file, or from the system's
 // error number of a file the program writes itself (storage::FileError).
 #pragma once
@@ -17,6 +18,8 @@ enum class Trouble {
     Full,        // no room left on the disk
     NotWritable, // the folder or the file cannot be written
     Unreachable, // the folder cannot be reached
+    Missing,     // the folder is there, the file is not (moved away, or a
+                 // share unmounted leaves its empty folder)
     Damaged,     // the file is damaged
 };
 
@@ -50,6 +53,10 @@ Problem problemOf(const std::exception& e);
 QString describe(const Problem& problem);
 // What staff can do about it, one sentence; empty for Trouble::None.
 QString advice(Trouble trouble);
+// When a write the trouble kept from happening is worth trying again, as
+// the first half of a sentence ("しばらく待ってから"); empty for
+// Trouble::None and for a damaged file.
+QString retryAfter(Trouble trouble);
 // describe() and advice() on lines of their own.
 QString message(const Problem& problem);
 

@@ -1,13 +1,18 @@
-// What staff are told when the storage keeps an order or a history backup
-// from being written: another counter holding the file, a folder that
-// cannot be reached, a read-only folder, a full disk. Each is named with
-// its file or folder, and an order that was not stored stays on the screen
-// to be committed again.
+// What staff are told when the storage keeps an order, a registration or a
+// history backup from being written: another counter holding or reading
+// the file, a folder that cannot be reached, a share unmounted or files
+// moved away, a read-only folder (with journals a crash left), a full disk,
+// a damaged, empty or unreadable USE.dat. Each is named with the file or
+// folder at fault, never a sound one, and an order or a customer that was
+// not stored stays on the screen to be stored again.
+#include "customers/FrmURec.h"
 #include "customers/frmRireki.h"
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "order/OrderScreen.h"
+#include "order/OrderStore.h"
 #include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 
@@ -20,10 +25,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ordertest;
@@ -41,43 +50,68 @@ protected:
         EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
         EXPECT_EQ(f->session().lines().size(), 1);
     }
+    // Committed again, the order kept is stored: count gives one order
+    // more than before.
+    void expectStoredWhenCommittedAgain(const std::function<qint64()>& count, qint64 before)
+    {
+        msgbox::clearShown();
+        f->orderPad()->Command7->click();
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        EXPECT_EQ(count(), before + 1);
+    }
+    // The data folder moved to a share (a folder of the installation), as
+    // the settings point at one; gives the share.
+    QString dataOnShare()
+    {
+        const QString share = file("share");
+        EXPECT_TRUE(QDir().mkpath(share));
+        for (const QString& name : QDir(folder()).entryList({"*.dat"}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(file(name), share + "/" + name));
+        gDataFolder = share + "/";
+        return share;
+    }
 };
 
-// Another counter holds USE.dat for writing longer than the commit waits:
-// the message names the file and the counter, the order stays, and it is
-// stored once the file is free.
+// Another counter holds USE.dat for writing, or reads it (a list it is
+// showing), longer than the commit waits, while SYSTEM.dat is free: the
+// message names USE.dat and the counter, never SYSTEM.dat, the order stays,
+// and it is stored once the file is free.
 TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
 {
-    const qint64 before = orders();
-    {
-        db::Database other(file("USE.dat"), db::Mode::Shared);
-        db::Transaction holding(other);
-        commitOneSide(f);
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "writing" : "reading");
+        f->StartNewOrder();
+        msgbox::clearShown();
+        const qint64 before = orders();
+        {
+            db::Database other(file("USE.dat"), writing ? db::Mode::Shared : db::Mode::ReadOnly);
+            std::optional<db::Transaction> holding;
+            std::optional<db::ReadTransaction> reading;
+            if (writing) {
+                holding.emplace(other);
+            } else {
+                reading.emplace(other);
+                ASSERT_GE(other.scalar("SELECT COUNT(*) FROM USE").toLongLong(), 0);
+            }
+            commitOneSide(f);
+        }
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        const QString text = msgbox::shown()[0].text;
+        EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n他の端末がファイルを使用中の為")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file("USE.dat")))) << text.toStdString();
+        EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
+        EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
+        EXPECT_EQ(orders(), before);
+        expectOrderKept();
+        expectStoredWhenCommittedAgain([&] { return orders(); }, before);
     }
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    const QString text = msgbox::shown()[0].text;
-    EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n他の端末がファイルを使用中の為")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file("USE.dat")))) << text.toStdString();
-    EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
-    EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
-    EXPECT_EQ(orders(), before);
-    expectOrderKept();
-
-    msgbox::clearShown();
-    f->orderPad()->Command7->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    EXPECT_EQ(orders(), before + 1);
 }
 
 // The data folder (a share) is gone when the order is committed: the
 // folder is named as unreachable, and the order is stored once it is back.
 TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
 {
-    const QString share = file("share");
-    ASSERT_TRUE(QDir().mkpath(share));
-    for (const QString& name : QDir(folder()).entryList({"*.dat"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(file(name), share + "/" + name));
-    gDataFolder = share + "/";
+    const QString share = dataOnShare();
     const qint64 before = fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
     // The share goes away while the order is typed.
     QObject::connect(f->menuPad()->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
@@ -90,10 +124,218 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     expectOrderKept();
 
     ASSERT_TRUE(QDir().rename(file("unmounted"), share));
+    expectStoredWhenCommittedAgain([&] { return fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(); },
+                                   before);
+}
+
+// The data folder is a share that is unmounted (its empty folder stays
+// behind), or its files are moved away, before the first commit or after
+// one (whose connection the order screen keeps): the commit names the file
+// that is missing, says that the order is not stored, and never says that
+// writing is not permitted. Once the files are back the order is stored.
+TEST_F(StorageTroubleTest, AShareUnmountedOrFilesMovedAwayAreNamedAndTheOrderStays)
+{
+    const QString share = dataOnShare();
+    const QString away = file("away");
+    ASSERT_TRUE(QDir().mkpath(away));
+    const auto unmount = [&] { return QDir().rename(share, file("unmounted")) && QDir().mkdir(share); };
+    const auto mount = [&] { return QDir().rmdir(share) && QDir().rename(file("unmounted"), share); };
+    const auto moveAway = [&] {
+        return QFile::rename(share + "/SYSTEM.dat", away + "/SYSTEM.dat") && QFile::rename(share + "/USE.dat", away + "/USE.dat");
+    };
+    const auto moveBack = [&] {
+        return QFile::rename(away + "/SYSTEM.dat", share + "/SYSTEM.dat") && QFile::rename(away + "/USE.dat", share + "/USE.dat");
+    };
+    struct Case {
+        const char* name;
+        bool storedBefore;
+        std::function<bool()> spoil, mend;
+    };
+    const Case cases[] = {
+        {"unmounted before the first commit", false, unmount, mount},
+        {"unmounted after a commit", true, unmount, mount},
+        {"moved away after a commit", true, moveAway, moveBack},
+    };
+    const auto orders = [&] { return fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->StartNewOrder();
+        if (c.storedBefore) {
+            commitOneSide(f);
+            ASSERT_TRUE(f->session().isStored()) << msgbox::shownTexts().join("|").toStdString();
+            f->StartNewOrder();
+        }
+        const qint64 before = orders();
+        msgbox::clearShown();
+        // The share goes away while the order is typed.
+        const auto gone = QObject::connect(f->menuPad()->Command29, &QPushButton::clicked, f, [&] { ASSERT_TRUE(c.spoil()); });
+        commitOneSide(f);
+        QObject::disconnect(gone);
+        // Pressed once more, on a connection opened anew.
+        f->orderPad()->Command7->click();
+        ASSERT_EQ(msgbox::shown().size(), 2) << msgbox::shownTexts().join("|").toStdString();
+        for (const msgbox::Shown& shown : msgbox::shown()) {
+            const QString& text = shown.text;
+            EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\nファイルが見つからない為")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(share + "/"))) << text.toStdString();
+            EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
+            EXPECT_FALSE(text.contains("書き込みが許可されていない")) << text.toStdString();
+        }
+        expectOrderKept();
+
+        ASSERT_TRUE(c.mend());
+        expectStoredWhenCommittedAgain(orders, before);
+    }
+}
+
+// Registration's save while another counter holds SYSTEM.dat: the cause
+// and the file are named, and what was typed stays to be registered again
+// (no advice to clear it).
+TEST_F(StorageTroubleTest, ARegistrationKeptFromSYSTEMdatIsToldAndKeepsWhatWasTyped)
+{
+    const qint64 before = q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong();
+    f->Command12->click();
+    FrmURec* r = FrmURec::instance();
+    r->Text17->setText("山田　花子");
+    r->Text15->setText("0222987654");
+    {
+        db::Database other(file("SYSTEM.dat"), db::Mode::Shared);
+        db::Transaction holding(other);
+        r->Command3[9]->click();
+    }
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    const QString text = msgbox::shown()[0].text;
+    EXPECT_TRUE(text.startsWith("新規顧客を登録出来ませんでした。\n\n他の端末がファイルを使用中の為")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file("SYSTEM.dat")))) << text.toStdString();
+    EXPECT_TRUE(text.contains("入力した内容はそのまま残っています")) << text.toStdString();
+    EXPECT_FALSE(text.contains("クリア")) << text.toStdString();
+    ASSERT_TRUE(FrmURec::loaded());
+    EXPECT_EQ(r->Text17->text(), "山田　花子");
+    EXPECT_EQ(r->Text15->text(), "0222987654");
+    EXPECT_TRUE(r->Command3[9]->isEnabled());
+
+    msgbox::clearShown();
+    r->Command3[9]->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(), before + 1);
+}
+
+// ---------------------------------------------------------------- a faulty order log
+
+// While it lives, this thread may not read or write a file its mode
+// forbids, as any user but the root: the root's overriding of file modes
+// is put aside (a test that runs as another user has none to put aside).
+class NoModeOverride {
+public:
+    NoModeOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+        m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~NoModeOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    NoModeOverride(const NoModeOverride&) = delete;
+    NoModeOverride& operator=(const NoModeOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+class FaultyOrderLogTest : public StorageTroubleTest {
+protected:
+    qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
+    // A customer registered through the order screen's 顧客登録; gives
+    // whether it was stored.
+    bool registerCustomer(const QString& name)
+    {
+        const qint64 before = customers();
+        f->Command12->click();
+        FrmURec* r = FrmURec::instance();
+        r->Text17->setText(name);
+        r->Command3[9]->click();
+        forms::flushUnloaded();
+        return customers() == before + 1;
+    }
+};
+
+// USE.dat is damaged, empty or cannot be read while SYSTEM.dat is sound,
+// as staff meet it: a customer is registered, then an order committed. The
+// commit names USE.dat and never SYSTEM.dat, the order stays, and
+// SYSTEM.dat is written as before (it is not taken for the damaged file).
+TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWritable)
+{
+    // A folder with a few thousand orders.
+    exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 3000) "
+                    "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
+                    "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
+    const QString use = file("USE.dat");
+    const QByteArray whole = fixture::fileBytes(use);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile::remove(use); // a new file in its place, as a restore puts it
+        QFile out(use);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool unreadable;
+        QString says;
+    };
+    const Case cases[] = {
+        {"cut to half", whole.left(whole.size() / 2), false, "ファイルが途中で切れています。"},
+        {"text", "注文の控え\n2026/12/01 ラーメン 1\n", false, "データベースのファイルではありません。"},
+        {"empty", QByteArray(), false, "ファイルが空です（0バイト）。"},
+        {"unreadable", whole, true, "書き込みが許可されていない為"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(c.bytes));
+        if (c.unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(use, {}));
+        }
+        {
+            std::optional<NoModeOverride> asStaff;
+            if (c.unreadable)
+                asStaff.emplace();
+            ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
+            msgbox::clearShown();
+            commitOneSide(f);
+        }
+        // Reading the order log for the screen may fail before the commit.
+        ASSERT_FALSE(msgbox::shown().isEmpty());
+        EXPECT_FALSE(msgbox::shownTexts().join("|").contains("SYSTEM.dat")) << msgbox::shownTexts().join("|").toStdString();
+        const QString text = msgbox::shown().last().text;
+        EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(use))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
+        // The order stays to be committed again.
+        EXPECT_TRUE(f->session().isComposing());
+        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+        EXPECT_FALSE(f->session().lines().isEmpty());
+        EXPECT_FALSE(db::isDamaged(file("SYSTEM.dat")));
+        // SYSTEM.dat takes the next registration.
+        msgbox::clearShown();
+        EXPECT_TRUE(registerCustomer("登録" + QString::number(++n))) << msgbox::shownTexts().join("|").toStdString();
+        ASSERT_TRUE(QFile::setPermissions(use, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    // USE.dat back from a backup: the order on the screen is stored.
+    ASSERT_TRUE(write(whole));
+    const qint64 before = orders();
     msgbox::clearShown();
     f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    EXPECT_EQ(fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
+    EXPECT_TRUE(f->session().isStored());
+    EXPECT_GT(orders(), before);
 }
 
 // ---------------------------------------------------------------- a full or read-only disk
@@ -119,8 +361,8 @@ bool OwnMounts()
     return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-// Puts the folder's files on a small disk of their own and fills it.
-bool FillUp(const QString& folder)
+// Puts the folder's files on a small disk of their own.
+bool OwnDisk(const QString& folder)
 {
     std::map<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
@@ -136,6 +378,14 @@ bool FillUp(const QString& folder)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return false;
     }
+    return true;
+}
+
+// Puts the folder's files on a small disk of their own and fills it.
+bool FillUp(const QString& folder)
+{
+    if (!OwnDisk(folder))
+        return false;
     const int fd = ::open(QFile::encodeName(folder + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
     if (fd < 0)
         return false;
@@ -157,21 +407,43 @@ bool MakeReadOnly(const QString& folder)
            && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+// A crash left a journal beside SYSTEM.dat and USE.dat (the change of a
+// commit that was cut off), and the disk is read-only, so nothing can undo
+// the change.
+bool HotJournalsOnAReadOnlyDisk(const QString& folder)
+{
+    if (!OwnDisk(folder))
+        return false;
+    // A journal's header starts with its magic number; one that is not
+    // empty is rolled back before the file is read.
+    const QByteArray journal = QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\0');
+    for (const char* name : {"SYSTEM.dat-journal", "USE.dat-journal"}) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(journal) != journal.size())
+            return false;
+    }
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 // Makes the trouble TARVONI_TROUBLE names: the whole folder full or
-// read-only, or only its print/ folder full.
+// read-only (with or without journals a crash left), or only its print/
+// folder full.
 bool MakeTrouble(const QString& folder, const QString& trouble)
 {
     if (trouble == "full")
         return FillUp(folder);
+    if (trouble == "hotreadonly")
+        return HotJournalsOnAReadOnlyDisk(folder);
     if (trouble == "printfull")
         return QDir().mkpath(folder + "/print") && FillUp(folder + "/print");
     return MakeReadOnly(folder);
 }
 
 // The child: on the parent's installation, made full or read-only as
-// TARVONI_TROUBLE says, commits an order or runs the history clean-up as
-// TARVONI_WORK says and prints the messages shown. Exit code 77 when the
-// disk cannot be made so here.
+// TARVONI_TROUBLE says, commits an order (through the order screen, or
+// through the order writer alone), registers a customer or runs the history
+// clean-up as TARVONI_WORK says and prints the messages shown.
+// Exit code 77 when the disk cannot be made so here.
 TARVONI_CHILD(WriteOnTroubledStorage)
 {
     const QString folder = fixture::adoptParentInstallation();
@@ -194,6 +466,27 @@ TARVONI_CHILD(WriteOnTroubledStorage)
             return 2;
         if (trouble != "printfull" && !f->orderPad()->Command7->isEnabled())
             return 2; // the order was not kept
+    } else if (qEnvironmentVariable("TARVONI_WORK") == "store") {
+        // The order writer alone, as the order screen's commit runs it: a
+        // crash's change in SYSTEM.dat keeps the screen from its menus.
+        try {
+            order::StoreOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), order::OrderRecord{}, QDate(2026, 12, 11),
+                              QTime(12, 0));
+            return 2;
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            msgbox::show(order::CommitFailureText("データベースにエラーが発生しました。L-reg", e));
+        }
+    } else if (qEnvironmentVariable("TARVONI_WORK") == "register") {
+        FrmMain* f = FrmMain::instance();
+        f->show();
+        f->Command12->click();
+        FrmURec* r = FrmURec::instance();
+        r->Text17->setText("山田　花子");
+        r->Command3[9]->click();
+        // What was typed stays to be registered again.
+        if (!FrmURec::loaded() || r->Text17->text() != "山田　花子" || !r->Command3[9]->isEnabled())
+            return 2;
     } else {
         frmRireki::instance()->CmdOk->click();
         const QString label = frmRireki::instance()->LblMsg->text();
@@ -207,7 +500,7 @@ TARVONI_CHILD(WriteOnTroubledStorage)
 // No menu runs here: the child's copy of the program is the only one.
 class FullDiskTest : public fixture::SampleShopTest {};
 
-TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
+TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderARegistrationAndAHistoryBackup)
 {
     // Old order-log rows for the clean-up.
     exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 300) "
@@ -219,11 +512,15 @@ TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
         QString says;
         QString place;
         QString first; // the message the cause is named under
+        QString alsoPlace = {};
     };
     const Case cases[] = {
         {"full", "commit", "ディスクの空き容量が足りない為", folder(), "データベースにエラーが発生しました。L-reg"},
         {"readonly", "commit", "書き込みが許可されていない為", file("SYSTEM.dat"), "データベースにエラーが発生しました。L-reg"},
         {"full", "cleanup", "ディスクの空き容量が足りない為", folder(), "履歴作成エラー"},
+        {"full", "register", "ディスクの空き容量が足りない為", folder(), "新規顧客を登録出来ませんでした。"},
+        {"hotreadonly", "store", "異常終了で書きかけになった変更が残っていますが", file("SYSTEM.dat"),
+         "データベースにエラーが発生しました。L-reg", file("USE.dat")},
     };
     const QByteArray use = fixture::fileBytes(file("USE.dat"));
     for (const Case& c : cases) {
@@ -241,10 +538,18 @@ TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderAndAHistoryBackup)
         EXPECT_TRUE(text.startsWith(c.first)) << text.toStdString();
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString() << child.readAllStandardError().toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.place))) << text.toStdString();
-        if (QString(c.work) == "commit")
+        if (!c.alsoPlace.isEmpty()) {
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.alsoPlace))) << text.toStdString();
+        }
+        if (QString(c.trouble) == "hotreadonly") {
+            EXPECT_EQ(text.count("異常終了で書きかけ"), 2) << text.toStdString();
+        } else if (QString(c.work) == "commit") {
             EXPECT_TRUE(text.contains("注文は保存されていません")) << text.toStdString();
-        else
+        } else if (QString(c.work) == "register") {
+            EXPECT_TRUE(text.contains("入力した内容はそのまま残っています")) << text.toStdString();
+        } else {
             EXPECT_EQ(shown.last(), "R2612110.CSVへBackUp出来ませんでした。");
+        }
         // Nothing reached the parent's files.
         EXPECT_EQ(fixture::fileBytes(file("USE.dat")), use);
     }
