@@ -144,8 +144,10 @@ FittedText fitText(const Worksheet& ws, const Style& st, const QString& text, co
             double widest = 0;
             for (const QString& l : lines)
                 widest = std::max(widest, textWidth(l, fontOf(st, ws, size)));
+            // (A little under the exact fit: fonts are sized in whole
+            // units of the device.)
             if (widest > availW)
-                size = std::max(size * availW / widest, std::min(size, kLegiblePoints / scale));
+                size = std::max(size * availW / widest * 0.98, std::min(size, kLegiblePoints / scale));
         }
     }
     bool whole = true;

@@ -493,12 +493,12 @@ TEST_F(FrmLabelPTest, LabelLinesAreSevenPointsOrMoreOnThePaper)
     addCustomer(1, "長い住所商店", "ﾝ9", "9800811", address);
     FrmLabelP* f = openLoaded();
     int scaled = 0;
-    for (const LabelStock& stock : LabelStocks()) {
+    for (const labels::LabelStock& stock : labels::LabelStocks()) {
         xl::Workbook book;
         xl::Worksheet& ws = book.addWorksheet();
-        SetupLabelSheet(ws, RoundedGeometry(stock.geometry));
-        SetA4Page(ws, stock.margins);
-        if (LabelPageScale(ws, stock.kind) >= 1)
+        labels::SetupLabelSheet(ws, labels::RoundedGeometry(stock.geometry));
+        labels::SetA4Page(ws, stock.margins);
+        if (labels::LabelPageScale(ws, stock.kind) >= 1)
             continue;
         ++scaled;
         QDir(printer::pdfFolder()).removeRecursively();
@@ -637,14 +637,14 @@ TEST_F(FrmLabelPTest, EnvelopesAndPostcardsPrintOnePagePerWaitingRow)
 // a card that cannot hold a line is named before anything is printed.
 TEST_F(FrmLabelPTest, EnvelopesAndPostcardsKeepEveryLineOnTheCard)
 {
-    const QString building = "グランドメゾン仙台一番町サウスタワーレジデンス東館北側棟エントランス";
+    const QString building = "グランドメゾン仙台一番町サウスタワーレジデンス東館北側棟エントランス北館受付窓口";
     const QString address = "宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館 北側通用口横 受付経由 "
                             "総務部 営業第二課分室 担当窓口 株式会社サンプル商事 仙台支店 第三営業部 御中";
-    ASSERT_EQ(building.size(), 37);
+    ASSERT_EQ(building.size(), 40);
     ASSERT_GE(address.size(), 80);
     addCustomer(1, "長い建物様", "ｱ3", "9800811", "仙台市青葉区一番町", building, "1203");
     addCustomer(2, "長い住所商店", "ｱ2", "9800812", address);
-    addCustomer(3, "長すぎる住所商店", "ｱ1", "9800813", address.repeated(3));
+    addCustomer(3, "長すぎる住所商店", "ｱ1", "9800813", address.repeated(8));
     const struct {
         const char* paper;
         std::function<void(xl::Worksheet&)> setup;

@@ -89,7 +89,9 @@ QImage printedLabel(int dpi, const QString& code)
 TEST(ProductLabelBars, EveryBarIsWholeModulesOfWholeDotsAndScansAt203And300Dpi)
 {
     const QString code = "4530000000015";
-    for (const auto& [dpi, dots] : {std::pair{203, 2}, std::pair{300, 3}}) {
+    // 0.264 mm, the symbol's smallest module, is 2.11 dots at 203 dpi and
+    // 3.12 at 300: 3 and 4 whole dots.
+    for (const auto& [dpi, dots] : {std::pair{203, 3}, std::pair{300, 4}}) {
         const QImage img = printedLabel(dpi, code);
         // Across the bars, 1 mm below their top: 59 bars and spaces, each 1
         // to 4 modules of `dots` dots.
@@ -98,6 +100,7 @@ TEST(ProductLabelBars, EveryBarIsWholeModulesOfWholeDotsAndScansAt203And300Dpi)
         int x = 0;
         while (x < img.width() && img.pixelColor(x, y) != Qt::black)
             ++x;
+        const int firstBar = x;
         int lastBlack = x;
         for (int run = 0; x < img.width(); x += run) {
             const QColor c = img.pixelColor(x, y);
@@ -115,7 +118,7 @@ TEST(ProductLabelBars, EveryBarIsWholeModulesOfWholeDotsAndScansAt203And300Dpi)
         int height = 0;
         const int bar = int(4415 / 1440.0 * dpi) + 1;
         for (int yy = 0; yy < img.height(); ++yy)
-            height += img.pixelColor(int(2500 / 1440.0 * dpi) + 1, yy) == Qt::black && yy > bar;
+            height += img.pixelColor(firstBar, yy) == Qt::black && yy > bar;
         EXPECT_GE(height * 25.4 / dpi, 12) << dpi;
 
         QTemporaryDir dir;

@@ -15,6 +15,7 @@
 #include "startup/FrmStart.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
@@ -232,10 +233,17 @@ TEST_F(ProductLabelTest, ALongNameStaysOnTheLabel)
         const QString pdf = printer::pdfFolder() + "/" + printed()[0];
         const QVector<fixture::PdfWord> words = fixture::pdfWords(pdf);
         QString name;
-        // The name's lines, from its line's top down to the first material's.
+        // The name's lines, from its line's top down to the first material's,
+        // line by line.
+        QVector<fixture::PdfWord> nameWords;
         for (const fixture::PdfWord& w : words)
             if (w.box.center().y() > 1470 / 20.0 && w.box.center().y() < 1820 / 20.0 && w.box.left() > 1650 / 20.0)
-                name += w.text;
+                nameWords << w;
+        std::sort(nameWords.begin(), nameWords.end(), [](const fixture::PdfWord& a, const fixture::PdfWord& b) {
+            return std::abs(a.box.top() - b.box.top()) > 2 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        for (const fixture::PdfWord& w : nameWords)
+            name += w.text;
         const QStringList faults = fixture::wordFaults(words, fixture::pdfPicture(pdf, 1, 203), 203,
                                                        QRectF(QPointF(0, 0), productlabel::PaperPoints()));
         if (c.told) {
@@ -516,6 +524,7 @@ public:
         for (const char* sub : {"root", "spool", "cache", "state", "log", "tmp"})
             QDir(m_dir.path()).mkpath(sub);
         // Filters run as the scheduler's own user.
+        ::chmod(m_dir.path().toLocal8Bit().constData(), 0755);
         ::chmod(m_dir.filePath("tmp").toLocal8Bit().constData(), 01777);
         write("root/cupsd.conf", QString("Listen 127.0.0.1:%1\nLogLevel warn\n"
                                          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -586,7 +595,7 @@ private:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    static inline const QString kPpd = R"(*PPD-Adobe: "4.3"
+    static inline const QString kPpd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
 *LanguageVersion: English
@@ -626,7 +635,7 @@ private:
 *CloseUI: *Resolution
 *DefaultFont: Courier
 *Font Courier: Standard "(001.004)" Standard ROM
-)";
+)ppd";
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;

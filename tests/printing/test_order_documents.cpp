@@ -439,7 +439,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
     const QStringList expectedInOrder = {"領収証", "麺処あおば 一番町店", "仙台市青葉区一番町２丁目４－１０",
                                          "2026年12月11日(金曜日)", "12:00:00",
-                                         "醤油ラーメン>太麺/ネギ抜き*味玉*の", "¥900", "餃子", "¥700",
+                                         "醤油ラーメン>太麺/ネギ抜き*味玉", "¥900", "餃子", "¥700",
                                          "生ビール", "¥550", "合計", "¥2,150", "(内消費税", "¥195)",
                                          "またのご来店をお待ちしております", "伝票No：", "1", "担当：", "高橋",
                                          "今回の所得ポイント", "208", "今回の使用ポイント", "累計ポイント", "328",
@@ -603,8 +603,8 @@ TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
                                                 + refused + "\n・レシート：" + refused});
 }
 
-// No printed text is smaller than 8 points: the staff name that does not fit
-// its narrow cell is wrapped, not shrunk. (pdftotext gives each word's box:
+// No printed text is smaller than 8 points: the staff name takes the width
+// of the paper. (pdftotext gives each word's box:
 // Noto CJK's is 1.444 ems high.)
 TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
 {
@@ -628,8 +628,10 @@ TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
             ++words;
             const double points = (m.captured(2).toDouble() - m.captured(1).toDouble()) / 1.444;
             EXPECT_GE(points, 7.95) << file.toStdString() << ": " << m.captured(3).toStdString();
-            if (m.captured(3).contains(QRegularExpression("^[長谷川健一郎]+$")))
-                staff += m.captured(3);
+            // The name follows its caption on one line.
+            const QString name = QString(m.captured(3)).remove("担当：");
+            if (name.contains(QRegularExpression("^[長谷川健一郎]+$")))
+                staff += name;
         }
         EXPECT_GT(words, 10) << file.toStdString();
         // The whole name is printed.

@@ -131,7 +131,8 @@ TEST_F(PrintQueueTest, TheJobHandedToTheQueueReadsBackAsTyped)
         expectEveryText(bin.filePath("job.pdf"), kind, kWaveDash);
         QFile args(bin.filePath("args"));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(args.readAll().startsWith("-d Counter -t " + QByteArray(nameOf(kind)))) << nameOf(kind);
+        const QByteArray title = kind == Kind::Label ? QByteArray("商品ラベル") : QByteArray(nameOf(kind));
+        EXPECT_TRUE(args.readAll().startsWith("-d Counter -t " + title)) << nameOf(kind);
     }
     // Nothing is left in print/.
     EXPECT_TRUE(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());

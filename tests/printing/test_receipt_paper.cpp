@@ -77,12 +77,18 @@ printing::ReceiptSettings noSettings()
     return s;
 }
 
-const fixture::PdfWord* wordNamed(const Printed& p, const QString& text)
+// The word `text` inside [left, right], else the first word `text`.
+const fixture::PdfWord* wordNamed(const Printed& p, const QString& text, double left, double right)
 {
+    const fixture::PdfWord* any = nullptr;
     for (const fixture::PdfWord& w : p.words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
+        if (w.text == text) {
+            if (w.box.left() >= left - 0.1 && w.box.right() <= right + 0.1)
+                return &w;
+            if (!any)
+                any = &w;
+        }
+    return any;
 }
 
 QString described(const Printed& p)
@@ -101,7 +107,7 @@ void expectWholeInColumn(const Printed& p, int c, const QStringList& texts, cons
     ASSERT_FALSE(p.picture.isNull()) << what;
     const auto [left, right] = p.column(c);
     for (const QString& t : texts) {
-        const fixture::PdfWord* w = wordNamed(p, t);
+        const fixture::PdfWord* w = wordNamed(p, t, left, right);
         ASSERT_NE(w, nullptr) << what << ": " << t.toStdString() << " not printed whole\n" << described(p).toStdString();
         EXPECT_GE(w->box.left(), left - 0.1) << what << ": " << t.toStdString();
         EXPECT_LE(w->box.right(), right + 0.1) << what << ": " << t.toStdString();
@@ -138,6 +144,8 @@ TEST_F(ReceiptPaperTest, AmountsUpToTenMillionPrintWholeInTheirColumn)
         const Printed slip = print("伝票", 1, [&](xl::Worksheet& ws) {
             printing::layoutSlip(ws, o, false, false, QDate(2026, 12, 11), "12:00:00");
         });
+        if (c.total == "124,430" && !qEnvironmentVariableIsEmpty("TARVONI_PICTURES"))
+            slip.picture.save(qEnvironmentVariable("TARVONI_PICTURES") + "/slip-124430.png");
         // A number is never broken over lines; the tax is grouped.
         QString taxGrouped = c.receiptTax.mid(1).chopped(1);
         expectWholeInColumn(slip, 3, {"12,340", c.total, taxGrouped}, "slip " + c.total.toStdString());

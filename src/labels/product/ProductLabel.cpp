@@ -33,9 +33,9 @@ constexpr double kPaperWidthMm = 80;
 constexpr double kPaperHeightMm = 95;
 // Texts end 1 mm before the paper's right edge, twips.
 constexpr double kRightEdgeTwips = (kPaperWidthMm - 1) * 72 / 25.4 * kTwipsPerPoint;
-// The name's line: where it starts, its size, and the room down to the
-// first material's line.
-constexpr int kNameX = 1700, kNameY = 1470, kNameRoomTwips = 1820 - 1470;
+// The name's line: where it starts (after the caption 名称： in 8 points),
+// its size, and the room down to the first material's line.
+constexpr int kNameX = 1800, kNameY = 1470, kNameRoomTwips = 1820 - 1470;
 constexpr double kNameSize = 12;
 // Made smaller in half points, to this size on one line, then wrapped over
 // two lines down to the size of the label's small lines.
