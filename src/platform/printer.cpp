@@ -30,6 +30,7 @@ namespace {
 
 std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
+std::function<void(const QString&)> gJobHook; // set by tests only
 std::mutex gChosenMutex;
 QString gChosen;
 std::optional<QStringList> gInstalled; // set by tests only
@@ -200,6 +201,11 @@ void setFailing(bool on)
     gFailing = on;
 }
 
+void setJobHook(std::function<void(const QString& title)> hook)
+{
+    gJobHook = std::move(hook);
+}
+
 namespace {
 
 // The resolution of an installed printer, dots per inch; 0 when the print
@@ -258,6 +264,8 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
 {
     d->title = title;
     d->firstPage = firstPage;
+    if (gJobHook)
+        gJobHook(title);
     if (gFailing)
         throw Error("the printer does not answer", "プリンタが応答しません。");
     const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
