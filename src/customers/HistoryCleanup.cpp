@@ -55,19 +55,6 @@ int systemError(const QFileDevice& file)
     return file.error() == QFileDevice::ResourceError ? ENOSPC : error;
 }
 
-// Makes the names and contents written so far in a folder survive a power
-// cut: the rename or the new file is on the disk once this returns.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        throw FileError("cannot sync the folder " + folder, folder, error);
-}
-
 // The run number USE.dat keeps: the last run whose delete committed.
 qint64 committedRun(db::Database& d)
 {
@@ -96,7 +83,7 @@ void finishUnfinished(db::Database& d, const QString& folder)
             throw FileError("cannot finish the backup " + path + " as " + m.captured(1), path, errno);
         }
     }
-    syncFolder(folder);
+    storage::syncFolder(folder);
 }
 
 // Writes the CSV of the rows to file, a piece at a time; gives the number
@@ -251,7 +238,7 @@ Run MoveOldRows(const QString& folder, const QDate& today, const QDate& cutoff)
         if (!file.flush() || ::fsync(file.handle()) != 0)
             throw FileError("cannot write " + unfinished + ": " + file.errorString(), unfinished, systemError(file));
         file.close();
-        syncFolder(folder);
+        storage::syncFolder(folder);
         checkReadBack(unfinished, hash.result());
 
         if (d.exec(QString("DELETE ") + kRowsOfCutoff, {cutoff.toString("yyyy/MM/dd")}) != run.rows)
@@ -269,7 +256,7 @@ Run MoveOldRows(const QString& folder, const QDate& today, const QDate& cutoff)
     // it already.
     if (!QFile::rename(unfinished, filePath) && !(QFileInfo::exists(filePath) && !QFileInfo::exists(unfinished)))
         throw FileError("cannot finish the backup " + unfinished + " as " + run.name, unfinished, errno);
-    syncFolder(folder);
+    storage::syncFolder(folder);
     return run;
 }
 

@@ -341,44 +341,44 @@ void FrmMENRec::Command7_Click(int index)
 
 void FrmMENRec::Command3_Click()
 {
-    bool changed = false;
-    bool failed = false;
+    QVector<int> changed;
+    QStringList current;
     for (int k = 0; k < kCategories; ++k) {
         const int kind = Check1[k]->isChecked() ? 1 : Check2[k]->isChecked() ? 2 : 0;
-        const QString current = Text2[k]->text() + "/" + QString::number(kind);
-        if (current == mGroupSnapshot[k])
-            continue;
-        changed = true;
-        // A row that could not be written keeps its old snapshot, so that
-        // the next save tries it again.
-        if (SaveCategory(k))
-            mGroupSnapshot[k] = current;
-        else
-            failed = true;
+        const QString value = Text2[k]->text() + "/" + QString::number(kind);
+        current << value;
+        if (value != mGroupSnapshot[k])
+            changed << k;
     }
-    // A failed row has had its own message; completion is reported only
-    // when everything that changed was written.
-    if (failed)
-        return;
-    if (changed)
-        msgbox::show("登録作業が完了しました。", Style::Information, "登録完了", this);
-    else
+    if (changed.isEmpty()) {
         msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
+        return;
+    }
+    // The changed categories are stored together or not at all; after a
+    // failure the snapshots stay, so that the next save tries them again.
+    if (!SaveCategories(changed))
+        return;
+    for (int k : changed)
+        mGroupSnapshot[k] = current[k];
+    msgbox::show("登録作業が完了しました。", Style::Information, "登録完了", this);
 }
 
-bool FrmMENRec::SaveCategory(int index)
+bool FrmMENRec::SaveCategories(const QVector<int>& indexes)
 {
-    const QString name = Text2[index]->text();
-    int kind = 0;
-    if (Check1[index]->isChecked())
-        kind = 1;
-    if (Check2[index]->isChecked())
-        kind = 2;
+    QVector<menus::CategoryEntry> entries;
+    for (int index : indexes) {
+        int kind = 0;
+        if (Check1[index]->isChecked())
+            kind = 1;
+        if (Check2[index]->isChecked())
+            kind = 2;
+        entries.append({index + 1, Text2[index]->text(), kind});
+    }
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            menus::SaveCategory(DataFile("SYSTEM.dat"), index + 1, name, kind);
+            menus::SaveCategories(DataFile("SYSTEM.dat"), entries);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);
@@ -396,43 +396,52 @@ void FrmMENRec::Command5_Click()
     // Items belong to a category: before one is chosen nothing is written.
     if (!mCategoryChosen)
         return;
-    bool changed = false;
-    bool failed = false;
-    for (int k = 0; k < kSlots; ++k) {
-        // No items loaded for this slot (no category read yet): the save
-        // ends here without a word.
-        if (k >= mNameSnapshot.size() || k >= mColourSnapshot.size() || k >= mPriceSnapshot.size())
-            return;
-        const QString name = Text3[k]->text();
+    // Slots whose row was not read (the read failed) have nothing to compare
+    // with: the save takes the slots before them and then ends without a word.
+    const qsizetype loaded =
+        qMin(qsizetype(kSlots), qMin(mNameSnapshot.size(), qMin(mColourSnapshot.size(), mPriceSnapshot.size())));
+    QVector<int> changed;
+    QVector<menus::SlotEntry> entries;
+    bool refused = false;
+    for (int k = 0; k < loaded; ++k) {
         const QString colour = QString::number(mSlotColour[k]);
-        const QString price = Text1[k]->text();
-        if (name == mNameSnapshot[k] && colour == mColourSnapshot[k] && price == mPriceSnapshot[k])
+        if (Text3[k]->text() == mNameSnapshot[k] && colour == mColourSnapshot[k] && Text1[k]->text() == mPriceSnapshot[k])
             continue;
-        changed = true;
-        if (SaveMenuSlot(k)) {
-            mNameSnapshot[k] = name;
-            mColourSnapshot[k] = colour;
-            mPriceSnapshot[k] = price;
-        } else {
-            failed = true;
-        }
+        changed << k;
+        // A refused slot has had its message and stays pending; the others
+        // are stored.
+        if (const auto entry = SlotToSave(k))
+            entries.append(*entry);
+        else
+            refused = true;
     }
-    if (failed)
+    if (changed.isEmpty()) {
+        if (loaded == kSlots)
+            msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
         return;
-    if (changed)
+    }
+    // The slots are stored together or not at all: a save cut short (a
+    // failure, the program ended) never leaves some of them written.
+    if (!entries.isEmpty() && !SaveMenuSlots(entries))
+        return;
+    for (const menus::SlotEntry& e : entries) {
+        mNameSnapshot[e.order] = e.name;
+        mColourSnapshot[e.order] = QString::number(e.colour);
+        mPriceSnapshot[e.order] = Text1[e.order]->text();
+    }
+    // Completion is reported only when everything that changed was written.
+    if (!refused && loaded == kSlots)
         msgbox::show("上書き保存が完了しました。", Style::Information, "上書き保存完了", this);
-    else
-        msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
 }
 
-bool FrmMENRec::SaveMenuSlot(int slot)
+std::optional<menus::SlotEntry> FrmMENRec::SlotToSave(int slot)
 {
     const QString name = Text3[slot]->text();
     const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
     if (menus::SplitsOrderDetail(name)) {
         msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,
                      msgbox::kInputError, this);
-        return false;
+        return std::nullopt;
     }
     // The price as staff type it: whole yen, grouping commas allowed, empty
     // for 0. Anything else is refused before the row is touched.
@@ -443,17 +452,20 @@ bool FrmMENRec::SaveMenuSlot(int slot)
         if (!typed) {
             msgbox::show(which + "価格が数字ではない為、保存出来ませんでした。", Style::Exclamation, msgbox::kInputError,
                          this);
-            return false;
+            return std::nullopt;
         }
         price = *typed;
     }
+    return menus::SlotEntry{slot + 25 * mGroupIndex, name, mGroupName, price, slot, mSlotColour[slot]};
+}
 
-    const menus::SlotEntry entry{slot + 25 * mGroupIndex, name, mGroupName, price, slot, mSlotColour[slot]};
+bool FrmMENRec::SaveMenuSlots(const QVector<menus::SlotEntry>& entries)
+{
     bool stored = false;
     {
         ui::BusyCursor busy;
         try {
-            menus::SaveMenuSlot(DataFile("SYSTEM.dat"), entry);
+            menus::SaveMenuSlots(DataFile("SYSTEM.dat"), entries);
             stored = true;
         } catch (const std::exception& e) {
             logging::failure(e);

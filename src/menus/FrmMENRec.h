@@ -4,6 +4,7 @@
 // rows that differ from what was last read or written.
 #pragma once
 
+#include "menus/MenuBook.h"
 #include "platform/Form.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class FrmMENRec : public QWidget, public DefaultInstance<FrmMENRec> {
     Q_OBJECT
@@ -57,8 +59,15 @@ public:
     void ClearMenuSlots();
     void LoadCategories();
     void LoadCategoryMenus();
-    bool SaveCategory(int index);
-    bool SaveMenuSlot(int slot);
+    // Writes the categories given in one transaction; false (told) when
+    // nothing could be written.
+    bool SaveCategories(const QVector<int>& indexes);
+    // What a changed slot is written with; none (told) when its name or
+    // price is refused.
+    std::optional<menus::SlotEntry> SlotToSave(int slot);
+    // Writes the slots given in one transaction; false (told) when nothing
+    // could be written.
+    bool SaveMenuSlots(const QVector<menus::SlotEntry>& entries);
 
     void Command1_MouseDown(int index);
     void Command1_Click(int index);

@@ -50,16 +50,24 @@ QVector<Modifier> ReadModifiers(const QString& systemFile)
     return out;
 }
 
-void SaveCategory(const QString& systemFile, qint64 id, const QString& name, int kind)
+void SaveCategories(const QString& systemFile, const QVector<CategoryEntry>& entries)
 {
-    updateRow(systemFile, "UPDATE MENUGROUP SET MEGNAM = ?, MEGCH = ? WHERE MEGID = ?", {name, kind, id},
-              "menu category " + QString::number(id));
+    db::Database d(systemFile, db::Mode::Shared);
+    db::Transaction t(d);
+    for (const CategoryEntry& e : entries)
+        ExecOne(d, "UPDATE MENUGROUP SET MEGNAM = ?, MEGCH = ? WHERE MEGID = ?", {e.name, e.kind, e.id},
+                "menu category " + QString::number(e.id));
+    t.commit();
 }
 
-void SaveMenuSlot(const QString& systemFile, const SlotEntry& e)
+void SaveMenuSlots(const QString& systemFile, const QVector<SlotEntry>& entries)
 {
-    updateRow(systemFile, "UPDATE MENU SET MENNAM = ?, MENGRO = ?, MENMON = ?, MENORD = ?, MENCOL = ? WHERE MENID = ?",
-              {e.name, e.categoryName, e.price, e.order, e.colour, e.id}, "menu " + QString::number(e.id));
+    db::Database d(systemFile, db::Mode::Shared);
+    db::Transaction t(d);
+    for (const SlotEntry& e : entries)
+        ExecOne(d, "UPDATE MENU SET MENNAM = ?, MENGRO = ?, MENMON = ?, MENORD = ?, MENCOL = ? WHERE MENID = ?",
+                {e.name, e.categoryName, e.price, e.order, e.colour, e.id}, "menu " + QString::number(e.id));
+    t.commit();
 }
 
 bool SplitsOrderDetail(const QString& name)

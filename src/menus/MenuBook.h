@@ -41,8 +41,15 @@ QVector<MenuSlot> ReadMenuSlots(const QString& systemFile, qint64 categoryNo);
 // Every modifier, by key.
 QVector<Modifier> ReadModifiers(const QString& systemFile);
 
-// Rewrites a category's name and kind.
-void SaveCategory(const QString& systemFile, qint64 id, const QString& name, int kind);
+// What one category is saved with.
+struct CategoryEntry {
+    qint64 id = 0; // MEGID
+    QString name;  // MEGNAM
+    int kind = 0;  // MEGCH
+};
+// Rewrites the categories given (name and kind), all in one transaction:
+// either every one is stored or none is.
+void SaveCategories(const QString& systemFile, const QVector<CategoryEntry>& entries);
 
 // What one item slot is saved with.
 struct SlotEntry {
@@ -53,8 +60,9 @@ struct SlotEntry {
     int order = 0;        // MENORD, the slot 0-24
     qint64 colour = 0;    // MENCOL
 };
-// Rewrites one item slot.
-void SaveMenuSlot(const QString& systemFile, const SlotEntry& e);
+// Rewrites the item slots given, all in one transaction: either every one
+// is stored or none is.
+void SaveMenuSlots(const QString& systemFile, const QVector<SlotEntry>& entries);
 
 // Whether a name holds "/" or "*", the characters that separate the lines of
 // an order's detail: an item or modifier so named would come back as
@@ -64,6 +72,7 @@ bool SplitsOrderDetail(const QString& name);
 // Rewrites a modifier's name and colour; its order is written as 0.
 void SaveModifier(const QString& systemFile, qint64 id, const QString& name, qint64 colour);
 
-// Each save throws (nothing written) when its row is no longer stored.
+// Each save throws (nothing written) when one of its rows is no longer
+// stored.
 
 } // namespace menus

@@ -476,10 +476,11 @@ public:
     // delivery copy, then the receipt, as the settings say. Never throws: the
     // order is stored whatever paper does; what did not print is posted.
     void PrintOrderDocuments(const order::StoredOrder& stored);
-    // One receipt, one slip copy, of the order the print run read.
-    // Each gives why its document was not printed ("" when it was).
-    QString PrintReceipt();
-    QString PrintSlip();
+    // Inside the store's transaction: records that the order's print run is
+    // due, so that a run cut short by the end of this copy is told at the
+    // next start (printing/UnfinishedPrints). Never throws: the order is
+    // stored even when the record cannot be written.
+    void RecordPrintDue(const order::StoredOrder& stored);
     // The order as printed: the stored record (lines, total, slip number,
     // staff, type), with what the record does not keep (the address
     // parts, the delivery memo, the points shown, the tax and count) from the

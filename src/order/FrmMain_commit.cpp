@@ -246,7 +246,8 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     order::StoredOrder stored;
     try {
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
-        stored = mOrderWriter.store(record, at.date(), at.time());
+        stored = mOrderWriter.store(record, at.date(), at.time(),
+                                    [this](const order::StoredOrder& s) { RecordPrintDue(s); });
     } catch (const order::PointsNotAvailable& e) {
         // Another counter spent the points meanwhile: nothing was stored;
         // the order stays to be corrected against the balance read again.

@@ -5,11 +5,24 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "printing/UnfinishedPrints.h"
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
 using namespace Module1;
+
+void FrmMain::RecordPrintDue(const order::StoredOrder& stored)
+{
+    if (!gSettings.printOnCommit)
+        return;
+    try {
+        unfinishedprints::Begin({stored.useId, stored.slipNumber, stored.day, stored.record.total,
+                                 clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored)});
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
 
 void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
 {
@@ -19,17 +32,11 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
         if (gSettings.printOnCommit) {
             PrintTime = clock_::time().toString("H:mm:ss");
             mPrintedOrder = PrintedOrderOf(stored);
-            const qint64 n = gSettings.slipCopies;
-            if (n != 0) {
-                qint64 i = 1;
-                for (; i <= n; ++i)
-                    failures.add("伝票", PrintSlip());
-                if (kEditionMode == 0 && stored.record.orderType == 2) {
-                    DeliveryCopy = i == 3 ? 1 : 0;
-                    failures.add("伝票", PrintSlip());
-                }
-            }
-            failures.add("レシート", PrintReceipt());
+            const printing::OrderRun run = printing::PrintOrderRun(mPrintedOrder, gSettings, clock_::today(), PrintTime);
+            DeliveryCopy = run.deliveryCopy ? 1 : 0;
+            failures = run.failures;
+            // The run has ended: what did not print is told now.
+            unfinishedprints::End(stored.useId, stored.day);
         }
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -39,31 +46,6 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
         msgbox::post(failures.notice(), msgbox::Style::Exclamation);
     if (isVisible() && menuPad()->Command1[0] && menuPad()->Command1[0]->isVisible())
         menuPad()->Command1[0]->setFocus(Qt::OtherFocusReason);
-}
-
-QString FrmMain::PrintReceipt()
-{
-    printing::ReceiptSettings s;
-    s.logoPath = gSettings.receiptLogoPath;
-    s.title = gSettings.receiptTitle;
-    s.headers = {gSettings.receiptHeader1, gSettings.receiptHeader2, gSettings.receiptHeader3, gSettings.receiptHeader4, gSettings.receiptHeader5};
-    s.footers = {gSettings.receiptFooter1, gSettings.receiptFooter2, gSettings.receiptFooter3};
-    s.changeTable = gSettings.changeTableOn;
-    s.pointsBlock = gSettings.pointsOnReceipt;
-    const QDate today = clock_::today();
-    return printing::runDocument("レシート", 0.5, kReportOutput, true, [&](xl::Worksheet& ws) {
-        printing::layoutReceipt(ws, mPrintedOrder, s, today, PrintTime);
-    });
-}
-
-QString FrmMain::PrintSlip()
-{
-    const QDate today = clock_::today();
-    // The scratch workbook keeps the run's last document, the receipt: the
-    // slips need not be written there first.
-    return printing::runDocument("伝票", 1, kReportOutput, false, [&](xl::Worksheet& ws) {
-        printing::layoutSlip(ws, mPrintedOrder, DeliveryCopy == 1, gSettings.changeTableOn, today, PrintTime);
-    });
 }
 
 printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored) const

@@ -264,7 +264,8 @@ db::Database& OrderWriter::connection()
     return *m_db;
 }
 
-StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, const QTime& now)
+StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, const QTime& now,
+                               const std::function<void(const StoredOrder&)>& beforeCommit)
 {
     StoredOrder stored;
     stored.day = today;
@@ -295,6 +296,8 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     if (!o.lines.isEmpty())
         writeLines(d, o, stored.useId, today, now);
     writeShares(d, o, stored.slipNumber, today, now);
+    if (beforeCommit)
+        beforeCommit(stored);
     tx.commit();
     reopen.dismiss();
     return stored;

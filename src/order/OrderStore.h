@@ -26,6 +26,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace orderlog {
@@ -138,7 +139,13 @@ public:
     // order; otherwise the order is stored without it (bonusWithdrawn).
     // Throws db::Error on any other failure. Nothing is stored when it
     // throws, and the connection is opened anew for the next commit.
-    StoredOrder store(const OrderRecord& order, const QDate& today, const QTime& now);
+    // beforeCommit, when given, runs inside the transaction once every row
+    // is written, just before the commit, with what is being stored: what it
+    // records outside the files is never missing for an order that was
+    // stored (it may stand for one that was not, when the commit then
+    // fails). When it throws, nothing is stored.
+    StoredOrder store(const OrderRecord& order, const QDate& today, const QTime& now,
+                      const std::function<void(const StoredOrder&)>& beforeCommit = {});
 
     // The writer's connection (opened when it is closed): for reading what
     // a commit stored without opening the files again. USE and ORD are

@@ -30,6 +30,7 @@ namespace {
 
 std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
+std::function<void(const QString&)> gJobHook; // set by tests only
 std::mutex gChosenMutex;
 QString gChosen;
 std::optional<QStringList> gInstalled; // set by tests only
@@ -215,6 +216,11 @@ int resolutionOfOptions(const QString& list)
     return m.captured(1).toInt();
 }
 
+void setJobHook(std::function<void(const QString& title)> hook)
+{
+    gJobHook = std::move(hook);
+}
+
 int resolutionOf(const QString& name)
 {
     // Qt gives every CUPS queue the same resolution; the queue's own options
@@ -288,6 +294,8 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
 {
     d->title = title;
     d->firstPage = firstPage;
+    if (gJobHook)
+        gJobHook(title);
     if (gFailing)
         throw Error("the printer does not answer", "プリンタが応答しません。");
     const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -106,6 +107,8 @@ void printSheet(const xl::Worksheet& sheet, const QString& title);
 // installed; make every job fail as a printer that cannot print does.
 void setPdfOnly(bool on);
 void setFailing(bool on);
+// Test seam: called with the job's title as each job starts.
+void setJobHook(std::function<void(const QString& title)> hook);
 // Test seam: these printers are installed (the first is the default);
 // nothing gives back the system's list. Jobs still go to PDF files while
 // setPdfOnly is on.

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace storage {
@@ -182,6 +185,17 @@ QString retryAfter(Trouble trouble)
 QString message(const Problem& problem)
 {
     return problem.trouble == Trouble::None ? QString() : describe(problem) + "\n" + advice(problem.trouble);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw FileError("cannot sync the folder " + folder, folder, error);
 }
 
 } // namespace storage

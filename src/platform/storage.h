@@ -44,6 +44,11 @@ private:
     int m_systemError;
 };
 
+// Makes the names and contents written so far in a folder survive a power
+// cut: a rename or a new file is on the disk once this returns. Throws
+// FileError.
+void syncFolder(const QString& folder);
+
 // The trouble behind a failure: a db::Error on a file or a FileError;
 // Trouble::None for any other failure.
 Problem problemOf(const std::exception& e);

@@ -615,6 +615,12 @@ void PrintFailures::add(const QString& document, const QString& reason)
         mFailures.push_back({document, reason});
 }
 
+void PrintFailures::addAll(const PrintFailures& other, const QString& prefix)
+{
+    for (const auto& [document, reason] : other.mFailures)
+        mFailures.append({prefix + document, reason});
+}
+
 QString PrintFailures::notice() const
 {
     if (mFailures.isEmpty())
@@ -629,6 +635,41 @@ QString PrintFailures::notice() const
                           mFailures[i].second);
     }
     return lines.join('\n');
+}
+
+OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                       const QString& printTime)
+{
+    OrderRun run;
+    const auto slip = [&] {
+        return runDocument("伝票", 1, Module1::kReportOutput, false, [&](xl::Worksheet& ws) {
+            layoutSlip(ws, order, run.deliveryCopy, settings.changeTableOn, today, printTime);
+        });
+    };
+    // The scratch workbook keeps the run's last document, the receipt: the
+    // slips need not be written there first.
+    const qint64 n = settings.slipCopies;
+    if (n != 0) {
+        qint64 i = 1;
+        for (; i <= n; ++i)
+            run.failures.add("伝票", slip());
+        if (Module1::kEditionMode == 0 && order.orderType == 2) {
+            run.deliveryCopy = i == 3;
+            run.failures.add("伝票", slip());
+        }
+    }
+    ReceiptSettings r;
+    r.logoPath = settings.receiptLogoPath;
+    r.title = settings.receiptTitle;
+    r.headers = {settings.receiptHeader1, settings.receiptHeader2, settings.receiptHeader3, settings.receiptHeader4,
+                 settings.receiptHeader5};
+    r.footers = {settings.receiptFooter1, settings.receiptFooter2, settings.receiptFooter3};
+    r.changeTable = settings.changeTableOn;
+    r.pointsBlock = settings.pointsOnReceipt;
+    run.failures.add("レシート", runDocument("レシート", 0.5, Module1::kReportOutput, true, [&](xl::Worksheet& ws) {
+                         layoutReceipt(ws, order, r, today, printTime);
+                     }));
+    return run;
 }
 
 } // namespace printing

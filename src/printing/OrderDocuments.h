@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Workbook.h"
+#include "shared/Module1.h"
 
 #include <QDate>
 #include <QString>
@@ -91,6 +92,8 @@ class PrintFailures {
 public:
     // A document of the run and why it was not printed ("" when it was).
     void add(const QString& document, const QString& reason);
+    // Every document of another run, its name after prefix.
+    void addAll(const PrintFailures& other, const QString& prefix);
     bool empty() const { return mFailures.isEmpty(); }
     // Each document that was not printed (with how many of it) and why; ""
     // when every one was printed.
@@ -99,5 +102,16 @@ public:
 private:
     QVector<std::pair<QString, QString>> mFailures;
 };
+
+// The print run of a stored order, as the commit prints it on the
+// settings given: the store copies of the slip, for a delivery one slip
+// more (the delivery copy when it follows two store copies), then the
+// receipt, each by runDocument. Never throws.
+struct OrderRun {
+    PrintFailures failures; // what was not printed, and why
+    bool deliveryCopy = false; // the last slip was the delivery copy
+};
+OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                       const QString& printTime);
 
 } // namespace printing

@@ -3,4 +3,6 @@
 tarvoni_forms_sources(printing
   OrderDocuments.cpp
   OrderDocuments.h
+  UnfinishedPrints.cpp
+  UnfinishedPrints.h
 )

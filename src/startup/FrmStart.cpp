@@ -24,6 +24,7 @@
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
+#include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
 #include "startup/FrmSet.h"
@@ -288,6 +289,10 @@ void FrmStart::Form_Load()
         msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
         return;
     }
+
+    // Orders stored just before this copy's last end whose slips did not
+    // finish printing are told, and printed again when staff say so.
+    unfinishedprints::OfferReprint(DataFile("USE.dat"), clock_::today(), this);
 
     // From the first port on, a failing step does not stop the next one.
     for (int i = 1; i <= gStartup.portModelCount; ++i) {

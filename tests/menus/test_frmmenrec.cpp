@@ -1,6 +1,9 @@
 // The menu registration screen: categories and item slots as stored, the
 // saves that write back only the rows that changed, colours, prices and the
 // failures of reading and writing.
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "menus/FrmDell.h"
 #include "menus/FrmMENRec.h"
@@ -11,8 +14,11 @@
 #include <QStringList>
 #include "startup/FrmStart.h"
 
+#include <QSet>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <random>
 
 
 namespace {
@@ -397,6 +403,53 @@ TEST_F(MenuRegistrationTest, AFailedWriteIsReportedAndTriedAgainAtTheNextSave)
     EXPECT_EQ(texts(), (QStringList{kItemsSaved, kCategoriesSaved}));
     EXPECT_EQ(menu(0, "MENNAM").toString(), "醤油");
     EXPECT_EQ(group(5, "MEGNAM").toString(), "飲み物");
+}
+
+// The child: renames six slots of the first category, each save a round of
+// its own (the round after the one slot 0 holds), with every write slowed
+// down so that the parent's kill lands inside the save.
+TARVONI_CHILD(SaveSixMenuSlotsSlowly)
+{
+    fixture::adoptParentInstallation();
+    FrmMENRec* f = FrmMENRec::instance();
+    f->Command1[0]->click();
+    const QString stored = f->Text3[0]->text();
+    const int round = stored.startsWith("第") ? stored.section("回", 0, 0).mid(1).toInt() + 1 : 1;
+    for (int s = 0; s < 6; ++s) {
+        f->Text3[s]->setText(QString("第%1回%2").arg(round).arg(s));
+        f->Text1[s]->setText(QString::number(round * 10 + s));
+    }
+    db::setWriteHook([](const QString&) { QThread::msleep(40); });
+    fixture::writerStarts();
+    f->Command5->click();
+    db::setWriteHook({});
+    return msgbox::shownTexts() == QStringList{kItemsSaved} ? 0 : 1;
+}
+
+TEST_F(MenuRegistrationTest, AnItemSaveKilledAtAnyMomentStoresAllItsSlotsOrNone)
+{
+    std::mt19937 random(1214);
+    std::uniform_int_distribution<int> delayMs(0, 320);
+    for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(kill);
+        fixture::killChildDuringWriter("SaveSixMenuSlotsSlowly", folder(), delayMs(random));
+        fixture::startAgain();
+        EXPECT_EQ(fixture::crashLeftovers(folder()), QStringList());
+        QSet<QString> rounds;
+        for (int s = 0; s < 6; ++s) {
+            const QString name = menu(s, "MENNAM").toString();
+            rounds << (name.startsWith("第") ? name.section("回", 0, 0) : "as shipped");
+            if (name.startsWith("第")) {
+                EXPECT_EQ(menu(s, "MENMON").toLongLong(), name.section("回", 0, 0).mid(1).toInt() * 10 + s);
+            }
+        }
+        EXPECT_EQ(rounds.size(), 1) << QStringList(rounds.values()).join(" ").toStdString();
+    }
+    // Left to its end, the save stores every slot.
+    ASSERT_GE(fixture::timeChildWriter("SaveSixMenuSlotsSlowly", folder()), 0);
+    const QString last = menu(0, "MENNAM").toString().section("回", 0, 0);
+    for (int s = 0; s < 6; ++s)
+        EXPECT_EQ(menu(s, "MENNAM").toString(), last + "回" + QString::number(s));
 }
 
 TEST_F(MenuRegistrationTest, UnreadableCategoriesAndItemsAreReported)

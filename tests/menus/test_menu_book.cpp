@@ -1,6 +1,6 @@
 // The menu book without widgets: categories, item slots and modifiers read as
-// the registration screens show them, and each save rewriting its one row or
-// nothing.
+// the registration screens show them, and each save rewriting its rows, all
+// of them or none.
 #include "fixtures/Installation.h"
 #include "menus/MenuBook.h"
 
@@ -88,17 +88,25 @@ TEST_F(MenuBookTest, TheOrderScreenReadsCategoriesInButtonOrder)
     EXPECT_EQ(menus::ReadCategories(system()).value(0).id, "1");
 }
 
-TEST_F(MenuBookTest, EachSaveRewritesItsOneRowAndNothingElse)
+TEST_F(MenuBookTest, EachSaveRewritesItsRowsAndNothingElse)
 {
     struct Case {
         const char* name;
         std::function<void(const QString&)> save;
         QStringList changed; // rows differing from the fixture's, as they now are
     } cases[] = {
-        {"category", [](const QString& f) { menus::SaveCategory(f, 2, "つけめん", 2); }, {"G|2|つけめん|2|integer|2"}},
-        {"category cleared", [](const QString& f) { menus::SaveCategory(f, 1, "", 0); }, {"G|1||0|integer|1"}},
-        {"item slot", [](const QString& f) { menus::SaveMenuSlot(f, {26, "塩つけ麺", "つけ麺", 1200, 1, -2147483633}); },
+        {"category", [](const QString& f) { menus::SaveCategories(f, {{2, "つけめん", 2}}); },
+         {"G|2|つけめん|2|integer|2"}},
+        {"category cleared", [](const QString& f) { menus::SaveCategories(f, {{1, "", 0}}); }, {"G|1||0|integer|1"}},
+        {"two categories", [](const QString& f) { menus::SaveCategories(f, {{1, "", 0}, {4, "丼", 2}}); },
+         {"G|1||0|integer|1", "G|4|丼|2|integer|4"}},
+        {"item slot", [](const QString& f) { menus::SaveMenuSlots(f, {{26, "塩つけ麺", "つけ麺", 1200, 1, -2147483633}}); },
          {"S|26|1|塩つけ麺|1200|integer|-2147483633|integer|つけ麺|1|integer"}},
+        {"item slots",
+         [](const QString& f) {
+             menus::SaveMenuSlots(f, {{25, "醤油", "つけ麺", 800, 0, 255}, {49, "", "つけ麺", 0, 24, 65280}});
+         },
+         {"S|25|1|醤油|800|integer|255|integer|つけ麺|0|integer", "S|49|1||0|integer|65280|integer|つけ麺|24|integer"}},
         {"modifier", [](const QString& f) { menus::SaveModifier(f, 4, "ネギ多め", 128); },
          {"M|4|ネギ多め|128|integer|0|integer"}},
     };
@@ -117,20 +125,35 @@ TEST_F(MenuBookTest, EachSaveRewritesItsOneRowAndNothingElse)
     }
 }
 
-// A save of a row that is gone, or that fails at its write, leaves the file
-// byte for byte as it was.
+// A save naming a row that is gone, or that fails at any of its writes,
+// leaves the file byte for byte as it was: the rows written before are
+// taken back with it.
 TEST_F(MenuBookTest, ASaveThatFailsLeavesTheFileAsItWas)
 {
     struct Op {
         const char* name;
-        std::function<void(const QString&, qint64 id)> run;
-        qint64 storedId;
+        std::function<void(const QString&, const QVector<qint64>& ids)> run;
+        QVector<qint64> stored;
         qint64 goneId;
     } ops[] = {
-        {"category", [](const QString& f, qint64 id) { menus::SaveCategory(f, id, "麺", 1); }, 3, 6},
-        {"item slot", [](const QString& f, qint64 id) { menus::SaveMenuSlot(f, {id, "餃子", "サイド", 300, 0, 255}); },
-         75, 125},
-        {"modifier", [](const QString& f, qint64 id) { menus::SaveModifier(f, id, "大盛", 255); }, 5, 11},
+        {"categories",
+         [](const QString& f, const QVector<qint64>& ids) {
+             QVector<menus::CategoryEntry> entries;
+             for (qint64 id : ids)
+                 entries.append({id, "麺", 1});
+             menus::SaveCategories(f, entries);
+         },
+         {3, 4, 5}, 6},
+        {"item slots",
+         [](const QString& f, const QVector<qint64>& ids) {
+             QVector<menus::SlotEntry> entries;
+             for (qint64 id : ids)
+                 entries.append({id, "餃子", "サイド", 300, int(id % 25), 255});
+             menus::SaveMenuSlots(f, entries);
+         },
+         {75, 76, 77}, 125},
+        {"modifier", [](const QString& f, const QVector<qint64>& ids) { menus::SaveModifier(f, ids[0], "大盛", 255); },
+         {5}, 11},
     };
     for (const Op& op : ops) {
         SCOPED_TRACE(op.name);
@@ -138,21 +161,25 @@ TEST_F(MenuBookTest, ASaveThatFailsLeavesTheFileAsItWas)
         const QByteArray before = bytes();
         const std::string rowsBefore = rows();
 
-        EXPECT_THROW(op.run(system(), op.goneId), db::Error);
+        EXPECT_THROW(op.run(system(), op.stored.mid(0, op.stored.size() - 1) + QVector<qint64>{op.goneId}), db::Error);
         EXPECT_TRUE(bytes() == before);
 
-        int writes = 0;
-        db::setWriteHook([&](const QString&) {
-            ++writes;
-            throw db::Error("disk full");
-        });
-        EXPECT_THROW(op.run(system(), op.storedId), db::Error);
-        db::setWriteHook({});
-        EXPECT_EQ(writes, 1); // the save writes through the hook
-        EXPECT_TRUE(bytes() == before);
-        EXPECT_FALSE(QFile::exists(system() + "-journal"));
+        // Each write of the save in turn fails.
+        for (int failing = 0; failing < op.stored.size(); ++failing) {
+            SCOPED_TRACE(failing);
+            int writes = 0;
+            db::setWriteHook([&](const QString&) {
+                if (writes++ == failing)
+                    throw db::Error("disk full");
+            });
+            EXPECT_THROW(op.run(system(), op.stored), db::Error);
+            db::setWriteHook({});
+            EXPECT_EQ(writes, failing + 1); // the save writes through the hook
+            EXPECT_TRUE(bytes() == before);
+            EXPECT_FALSE(QFile::exists(system() + "-journal"));
+        }
 
-        op.run(system(), op.storedId);
+        op.run(system(), op.stored);
         EXPECT_NE(rows(), rowsBefore);
     }
 }
