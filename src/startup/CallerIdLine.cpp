@@ -123,10 +123,40 @@ LineResult parseLine(const QString& model, const QString& received)
     return r;
 }
 
+LineResult readReceived(const QString& model, const QString& line)
+{
+    LineResult r = parseLine(model, line);
+    if (!r.ok() || (model != kModelV30Slim && model != kModelFsA01))
+        return r;
+    const QString trimmed = Module1::Trim(line);
+    const QVector<qsizetype> starts = lineStarts(model, trimmed.left(kMaxLineLength));
+    if (starts.isEmpty() || starts.first() != 0)
+        return failed(model, r);
+    return r;
+}
+
 int readingScore(const QString& model, const QString& line)
 {
-    const LineResult r = parseLine(model, line);
+    const LineResult r = readReceived(model, line);
     return r.ok() ? int(r.number.size()) : -1;
+}
+
+QVector<Message> FailureRun::messagesFor(const LineResult& result, const QString& received)
+{
+    if (result.ok()) {
+        m_told = false;
+        m_count = 0;
+        return {};
+    }
+    ++m_count;
+    qCWarning(lcCallerId).noquote() << QStringLiteral("Caller-ID line not read (%1 in a row%2): %3")
+                                           .arg(m_count)
+                                           .arg(m_told ? QStringLiteral(", told already") : QString())
+                                           .arg(printable(received));
+    if (m_told)
+        return {};
+    m_told = true;
+    return result.failure;
 }
 
 QVector<qsizetype> lineStarts(const QString& model, const QString& text)

@@ -69,8 +69,15 @@ constexpr int kMaxLineLength = 128;
 // a failure.
 LineResult parseLine(const QString& model, const QString& line);
 
-// How well a line reads, for telling a call from noise glued to it: -1 for
-// a failure, else the length of the number (or code) it hands over.
+// Reads a line as the port delivers it: as parseLine, but a line of a known
+// model is a call only when it begins (after its leading blanks) where the
+// model begins a line (lineStarts); any other line is noise, a failure,
+// whatever its third word or its fifth character holds.
+LineResult readReceived(const QString& model, const QString& line);
+
+// How well a received line reads, for telling a call from noise glued to it:
+// -1 for a failure (readReceived), else the length of the number (or code)
+// it hands over.
 int readingScore(const QString& model, const QString& line);
 
 // Where a line of the model may begin in the text, in ascending order: a
@@ -79,6 +86,22 @@ int readingScore(const QString& model, const QString& line);
 // letters of its kind when there are any. The start of a run of capitals
 // counts, not each letter in it. Any other model gives none.
 QVector<qsizetype> lineStarts(const QString& model, const QString& text);
+
+// A run of unreadable lines is told once: the first bad line after a call
+// (or after the start) brings the failure's messages, the lines after it
+// only their log record, until a line reads again. A burst of noise on the
+// port so gives staff one notice, not one per line.
+class FailureRun {
+public:
+    // The messages to show for the result of one received line: none for a
+    // call, the failure's messages for the first bad line of a run. Every bad
+    // line is logged with what was received.
+    QVector<Message> messagesFor(const LineResult& result, const QString& received);
+
+private:
+    bool m_told = false;
+    int m_count = 0;
+};
 
 } // namespace callerid
 

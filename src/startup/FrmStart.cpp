@@ -763,15 +763,16 @@ void FrmStart::HandOverCallerLine(const QString& line)
 
     QVector<callerid::Message> failure;
     try {
-        const callerid::LineResult r = callerid::parseLine(mPortModel, line);
+        const callerid::LineResult r = callerid::readReceived(mPortModel, line);
         if (r.writesLine)
             Tx5[0] = r.line;
+        // A run of bad lines is told once.
+        failure = mCallerIdFailures.messagesFor(r, line);
         if (r.ok()) {
             Tx5[1] = r.number;
             OrderScreen()->incomingCall(r.number, r.displayText);
             return;
         }
-        failure = r.failure;
     } catch (const std::exception& e) {
         logging::failure(e);
         failure = callerid::failureMessages(mPortModel);

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using callerid::Kind;
@@ -140,6 +141,65 @@ TEST(CallerIdParse, FailureGivesTheModelMessageThenTheGeneralOne)
     const auto other = callerid::failureMessages("Other");
     ASSERT_EQ(other.size(), 1);
     EXPECT_EQ(other[0].text, general);
+}
+
+// Through the port a line is a call only from where the model begins a
+// line: stray text whose third word or fifth character happens to hold
+// digits is noise.
+TEST(CallerIdParse, AReceivedLineIsACallOnlyFromTheModelsLineStart)
+{
+    const struct {
+        const char* model;
+        const char* line;
+        const char* number; // empty: a failure
+    } cases[] = {
+        {"V30Slim", "garbage line 5", ""},
+        {"V30Slim", "hello CID 0312345678", ""},
+        {"V30Slim", "0312 0312 0312", ""},
+        {"V30Slim", "-- 01 0312", ""},
+        {"V30Slim", "RING 01 0312345678;x", "0312345678"},
+        {"V30Slim", "  NMB 1211 0312345678", "0312345678"},
+        {"V30Slim", "RING 01 O", "O"},
+        {"FS-A01", "abcd0471:", ""},
+        {"FS-A01", "ABCD0312345678:x", ""},
+        {"FS-A01", "xx[CID:0312345678:", ""},
+        {"FS-A01", "[CID:0312345678:1211]", "0312345678"},
+        {"FS-A01", "RING[CID:0312345678:1211]", "0312345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " | " + c.line);
+        const auto r = callerid::readReceived(c.model, c.line);
+        EXPECT_EQ(r.ok(), *c.number != 0);
+        EXPECT_EQ(r.number, QString::fromUtf8(c.number));
+        EXPECT_EQ(r.failure.size(), *c.number ? 0 : 2);
+        EXPECT_EQ(callerid::readingScore(c.model, c.line), *c.number ? int(std::strlen(c.number)) : -1);
+    }
+    // A model that reads no number has no line starts to hold to.
+    EXPECT_TRUE(callerid::readReceived("Other", "garbage line 5").ok());
+}
+
+// A burst of bad lines is told once; a call ends the run, and the next bad
+// line is told again.
+TEST(CallerIdParse, ARunOfBadLinesIsToldOnce)
+{
+    callerid::FailureRun run;
+    const QString model = callerid::kModelV30Slim;
+    const struct {
+        const char* line;
+        int messages;
+    } steps[] = {
+        {"garbage line 5", 2}, {"garbage line 5", 0}, {"NMB 5", 0}, {"RING 01 0312345678", 0},
+        {"RING 01 0312345678", 0}, {"NMB 5", 2}, {"garbage line 5", 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        const auto r = callerid::readReceived(model, step.line);
+        const auto messages = run.messagesFor(r, step.line);
+        EXPECT_EQ(messages.size(), step.messages);
+        if (step.messages) {
+            EXPECT_EQ(messages[0].text, callerid::failureMessages(model)[0].text);
+        }
+    }
 }
 
 // ---- assembling lines
