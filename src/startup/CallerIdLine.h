@@ -80,6 +80,11 @@ LineResult readReceived(const QString& model, const QString& line);
 // it hands over.
 int readingScore(const QString& model, const QString& line);
 
+// True when more characters could not change what a received line reads:
+// it reads, and its number is closed (V30Slim: by a ";" or a blank after
+// it; FS-A01: by its ":"). A line of any other model is always whole.
+bool readsWhole(const QString& model, const QString& line);
+
 // Where a line of the model may begin in the text, in ascending order: a
 // V30Slim line begins with its kind, a word of capital letters ("NMB",
 // "CID", "RING") and a blank; an FS-A01 line with "[CID:", after the capital
@@ -107,8 +112,13 @@ private:
 
 // Collects the characters the port delivers, piece by piece, into complete
 // lines: a line ends at a CR or LF, or when no new characters have come for
-// a quiet interval (150 ms). Each complete line is delivered once, without
-// its line break; line breaks with nothing before them deliver nothing.
+// a quiet interval (150 ms) and the line reads whole (see setLineWhole). A
+// line that does not (a call cut by a pause in the middle of its number) is
+// kept for the rest of it, up to kEndMs after its last character; what comes
+// meanwhile joins it, and when that begins a new line the new line is the
+// call and the cut one noise (below). Each complete line is delivered once,
+// without its line break; line breaks with nothing before them deliver
+// nothing.
 //
 // Noise does not take a call after it along, however the reads cut the
 // text. Where the model's line starts are known, the latest of them from
@@ -129,16 +139,23 @@ class CallerIdLineAssembler : public QObject {
     Q_OBJECT
 public:
     static constexpr int kQuietMs = 150;
+    // How long a line that does not read whole waits for the rest of it.
+    static constexpr int kEndMs = 3000;
     // How well a line reads: negative when it cannot be read, else how much
     // it gives (more is better). Without a check every line reads.
     using LineCheck = std::function<int(const QString& line)>;
     // Where a line may begin in the pending text, in ascending order.
     using LineStarts = std::function<QVector<qsizetype>(const QString& text)>;
 
-    explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs);
+    // Whether a line read on its own is whole: more characters could not
+    // change what it reads. Without it every line is whole.
+    using LineWhole = std::function<bool(const QString& line)>;
+
+    explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs, int endMs = kEndMs);
 
     void setLineCheck(LineCheck check) { m_check = std::move(check); }
     void setLineStarts(LineStarts starts) { m_starts = std::move(starts); }
+    void setLineWhole(LineWhole whole) { m_whole = std::move(whole); }
     // Adds received characters; delivers every line they complete.
     void addPiece(const QString& text);
     // Characters received but not yet part of a complete line.
@@ -157,6 +174,11 @@ private:
     // Delivers the pending line (if any) and starts a new one.
     void endLine();
     void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost);
+    // Where the call in line begins, as deliver() finds it; -1 when it reads
+    // from nowhere and goes whole, for its failure.
+    qsizetype callStart(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost) const;
+    // True when the pending line, from where its call begins, reads whole.
+    bool pendingReadsWhole() const;
     // Delivers the line from start on, logging what is dropped before it.
     void deliverFrom(const QString& line, qsizetype start, bool headLost);
     int score(const QString& line) const { return m_check ? m_check(line) : 0; }
@@ -171,5 +193,9 @@ private:
     bool m_clearedWhileFeeding = false;
     LineCheck m_check;
     LineStarts m_starts;
+    LineWhole m_whole;
     QTimer* m_timer;
+    int m_quietMs;
+    int m_endMs;
+    bool m_waitingForEnd = false; // the quiet interval passed; the line waits for the rest of it
 };

@@ -214,6 +214,8 @@ void FrmStart::buildControls()
     // begins a line and what it reads in it.
     mLineAssembler->setLineCheck([this](const QString& line) { return callerid::readingScore(mPortModel, line); });
     mLineAssembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(mPortModel, text); });
+    // A pause in the middle of a call does not cut it.
+    mLineAssembler->setLineWhole([this](const QString& line) { return callerid::readsWhole(mPortModel, line); });
     connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);

@@ -420,6 +420,35 @@ TEST_F(IncomingCallTest, NoiseLinesAreNoCallsAndAreToldOnce)
     }
 }
 
+// The adapter pauses for longer than the quiet interval in the middle of a
+// call: the call is shown whole, with no failure told. When a new call
+// begins after the pause instead, it is the one shown.
+TEST_F(IncomingCallTest, ACallWithAPauseInItIsShownWhole)
+{
+    ASSERT_TRUE(pty.ok());
+    const NoiseThenCall cases[] = {
+        {"pause in the number", "V30Slim", "CID 01 0471", "000009;X\r\n", "0471000009", "登録がありません"},
+        {"pause in the number", "FS-A01", "RING[CID:0471", "000009:1211]\r", "0471000009", "登録がありません"},
+        {"a new call after the pause", "V30Slim", "CID 01 0471", "CID 01 0312345678;X\r\n", "0312345678",
+         "山田 太郎"},
+    };
+    int rows = 0;
+    for (const NoiseThenCall& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model);
+        startOn(c.model);
+        pty.write(c.noise);
+        QElapsedTimer gap;
+        gap.start();
+        QTest::qWait(300);
+        // Longer than the quiet interval, well within the wait for the rest.
+        ASSERT_LT(gap.elapsed(), CallerIdLineAssembler::kEndMs - 500) << "the machine held the pause too long";
+        EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+        pty.write(c.call);
+        expectOneCallShownAndLogged(c.number, c.name, ++rows);
+        fixture::closeAllForms();
+    }
+}
+
 // ---------------------------------------------------------------- typed numbers
 
 TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)
