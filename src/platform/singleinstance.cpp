@@ -237,10 +237,18 @@ Guard::Answer Guard::askToRaise()
         if (s.waitForConnected(int(qMax(qint64(1), reachBy.remainingTime())))) {
             // Accepted: from now on silence means the copy is hung.
             const QDeadlineTimer answerBy(kAnswerMs);
+            const QDeadlineTimer tellBy(kSilentNoticeMs);
             s.write(kRaise);
             (void)s.waitForBytesWritten(int(qMax(qint64(1), answerBy.remainingTime())));
-            while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired())
-                (void)s.waitForReadyRead(int(qMax(qint64(1), answerBy.remainingTime())));
+            while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired()) {
+                const QDeadlineTimer& until = !m_toldWaiting && tellBy < answerBy ? tellBy : answerBy;
+                (void)s.waitForReadyRead(int(qMax(qint64(1), until.remainingTime())));
+                if (!m_toldWaiting && tellBy.hasExpired() && !s.canReadLine()
+                    && s.state() == QLocalSocket::ConnectedState) {
+                    m_toldWaiting = true;
+                    emit waitingForSilentCopy();
+                }
+            }
             if (s.canReadLine()) {
                 // Anything but the answer comes from something that is not
                 // this program: not hung, and not to be ended.

@@ -7,11 +7,13 @@
 // it, and a peer that sends nothing or garbage is answered with nothing.
 #include "fixtures/Child.h"
 #include "fixtures/Installation.h"
+#include "fixtures/PaintedTexts.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "order/OrderStore.h"
 #include "platform/singleinstance.h"
+#include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
 #include <QCoreApplication>
@@ -271,11 +273,21 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
             return f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T";
         },
         30000));
+    // While the start waits for the silent copy, a notice says so.
+    fixture::PaintedTexts painted(Dialog1::instance()->Label1);
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
+    EXPECT_TRUE(painted.texts.contains("既に起動しているTarvoni!が応答しません。応答を待っています。\n"
+                                       "応答が無い場合は終了させてから起動します。しばらくお待ち下さい。"))
+        << painted.texts.join("|").toStdString();
+    EXPECT_FALSE(Dialog1::loaded());
+    // Then what was done, and what it cost.
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "Success");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+    EXPECT_EQ(msgbox::shown()[0].text, "既に起動していたTarvoni!（プロセス番号 " + QString::number(first.processId())
+                                           + "）が応答しなかった為、終了させました。\n"
+                                             "終了させたTarvoni!で登録されていなかったオーダーは失われました。"
+                                             "必要であれば入力し直して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_TRUE(first.waitForFinished(60000));
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
