@@ -237,10 +237,18 @@ Guard::Answer Guard::askToRaise()
         if (s.waitForConnected(int(qMax(qint64(1), reachBy.remainingTime())))) {
             // Accepted: from now on silence means the copy is hung.
             const QDeadlineTimer answerBy(kAnswerMs);
+            const QDeadlineTimer tellBy(kSilentNoticeMs);
             s.write(kRaise);
             (void)s.waitForBytesWritten(int(qMax(qint64(1), answerBy.remainingTime())));
-            while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired())
-                (void)s.waitForReadyRead(int(qMax(qint64(1), answerBy.remainingTime())));
+            while (!s.canReadLine() && s.state() == QLocalSocket::ConnectedState && !answerBy.hasExpired()) {
+                const QDeadlineTimer& until = !m_toldWaiting && tellBy < answerBy ? tellBy : answerBy;
+                (void)s.waitForReadyRead(int(qMax(qint64(1), until.remainingTime())));
+                if (!m_toldWaiting && tellBy.hasExpired() && !s.canReadLine()
+                    && s.state() == QLocalSocket::ConnectedState) {
+                    m_toldWaiting = true;
+                    emit waitingForSilentCopy();
+                }
+            }
             if (s.canReadLine()) {
                 // Anything but the answer comes from something that is not
                 // this program: not hung, and not to be ended.
@@ -271,21 +279,34 @@ bool Guard::endProcess(qint64 pid)
     }
     // A stopped copy takes the signal only once it runs again.
     ::kill(pid_t(pid), SIGCONT);
+    // What decides is the copy's state, looked at afresh after every wait:
+    // once it has gone nobody holds the native lock, and the lock is taken.
+    // The clocks only say how long a copy that stays is given; a start that
+    // was held up itself (a loaded machine, a stop) still looks once more
+    // when it runs again, and a copy killed late gets its full time to go.
     const QDeadlineTimer killBy(kTermMs);
-    const QDeadlineTimer giveUpBy(kTermMs + kGoneMs);
-    bool killed = false;
-    while (!giveUpBy.hasExpired()) {
-        // Once the copy has gone nobody holds the native lock: its file is
-        // stale then, even while the copy is not yet reaped.
+    QDeadlineTimer goneBy(QDeadlineTimer::Forever);
+    for (;;) {
+        // Its file is stale once the copy has gone, even while the copy is
+        // not yet reaped.
         if (m_lock->tryLock(0) || (m_lock->removeStaleLockFile() && m_lock->tryLock(0)))
             return true;
-        if (!killed && killBy.hasExpired()) {
-            ::kill(pid_t(pid), SIGKILL);
-            killed = true;
+        if (goneBy.isForever()) {
+            if (killBy.hasExpired()) {
+                // Only the copy itself: its number may have gone to another
+                // program once it ended.
+                if (processRunsExecutable(pid, QCoreApplication::applicationFilePath()))
+                    ::kill(pid_t(pid), SIGKILL);
+                goneBy.setRemainingTime(kGoneMs);
+            }
+        } else if (goneBy.hasExpired()) {
+            qCWarning(lcInstance).noquote()
+                << "the ended copy, pid" << pid << ", still holds the lock"
+                << (processRunsExecutable(pid, QCoreApplication::applicationFilePath()) ? "and runs" : "(it has gone)");
+            return false;
         }
         QThread::msleep(unsigned(kRetryMs));
     }
-    return false;
 }
 
 Outcome Guard::acquire()

@@ -61,9 +61,17 @@ public:
     // when the user has none.
     QString socketPath() const;
 
+    // How long a running copy may keep silent before this start says that
+    // it waits for it (waitingForSilentCopy).
+    static constexpr int kSilentNoticeMs = 500;
+
 signals:
     // Another start asked this copy to come to the front.
     void raiseRequested();
+    // Raised during acquire(), at most once: the running copy took the
+    // connection and has not answered for kSilentNoticeMs. The start waits
+    // for it up to kAnswerMs and then ends it when it is this program.
+    void waitingForSilentCopy();
 
 private:
     enum class Answer { Raised, Silent, NotReached };
@@ -81,6 +89,7 @@ private:
     qint64 m_holder = 0;
     // Why the running copy could not be reached, for the log.
     QString m_unreached;
+    bool m_toldWaiting = false;
 };
 
 // True when pid runs the executable exePath (compared through /proc).

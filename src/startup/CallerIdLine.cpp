@@ -123,10 +123,57 @@ LineResult parseLine(const QString& model, const QString& received)
     return r;
 }
 
+LineResult readReceived(const QString& model, const QString& line)
+{
+    LineResult r = parseLine(model, line);
+    if (!r.ok() || (model != kModelV30Slim && model != kModelFsA01))
+        return r;
+    const QString trimmed = Module1::Trim(line);
+    const QVector<qsizetype> starts = lineStarts(model, trimmed.left(kMaxLineLength));
+    if (starts.isEmpty() || starts.first() != 0)
+        return failed(model, r);
+    return r;
+}
+
 int readingScore(const QString& model, const QString& line)
 {
-    const LineResult r = parseLine(model, line);
+    const LineResult r = readReceived(model, line);
     return r.ok() ? int(r.number.size()) : -1;
+}
+
+bool readsWhole(const QString& model, const QString& line)
+{
+    if (model != kModelV30Slim && model != kModelFsA01)
+        return true;
+    if (!readReceived(model, line).ok())
+        return false;
+    if (model == kModelFsA01)
+        return true; // it reads, so the ":" after its number has come
+    // The number is the third field; a ";" in it or a fourth field after it
+    // (a trailing blank too) closes it.
+    qsizetype from = 0;
+    while (from < line.size() && line.at(from) == QLatin1Char(' '))
+        ++from;
+    const QStringList fields = line.mid(from).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    return fields.size() > 3 || fields.at(2).contains(QLatin1Char(';'));
+}
+
+QVector<Message> FailureRun::messagesFor(const LineResult& result, const QString& received)
+{
+    if (result.ok()) {
+        m_told = false;
+        m_count = 0;
+        return {};
+    }
+    ++m_count;
+    qCWarning(lcCallerId).noquote() << QStringLiteral("Caller-ID line not read (%1 in a row%2): %3")
+                                           .arg(m_count)
+                                           .arg(m_told ? QStringLiteral(", told already") : QString())
+                                           .arg(printable(received));
+    if (m_told)
+        return {};
+    m_told = true;
+    return result.failure;
 }
 
 QVector<qsizetype> lineStarts(const QString& model, const QString& text)
@@ -144,11 +191,10 @@ QVector<qsizetype> lineStarts(const QString& model, const QString& text)
 
 } // namespace callerid
 
-CallerIdLineAssembler::CallerIdLineAssembler(QObject* parent, int quietMs)
-    : QObject(parent), m_timer(new QTimer(this))
+CallerIdLineAssembler::CallerIdLineAssembler(QObject* parent, int quietMs, int endMs)
+    : QObject(parent), m_timer(new QTimer(this)), m_quietMs(quietMs), m_endMs(endMs)
 {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(quietMs);
     connect(m_timer, &QTimer::timeout, this, &CallerIdLineAssembler::quietTimeout);
 }
 
@@ -168,10 +214,11 @@ void CallerIdLineAssembler::addPiece(const QString& text)
         feed(m_queue.takeFirst());
     }
     m_feeding = false;
+    m_waitingForEnd = false;
     if (m_buffer.isEmpty())
         m_timer->stop();
     else
-        m_timer->start();
+        m_timer->start(m_quietMs);
 }
 
 void CallerIdLineAssembler::feed(const QString& piece)
@@ -227,19 +274,24 @@ void CallerIdLineAssembler::endLine()
 
 void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost)
 {
+    const qsizetype start = callStart(line, pieceStarts, headLost);
+    if (start < 0)
+        emit lineReady(line);
+    else
+        deliverFrom(line, start, headLost);
+}
+
+qsizetype CallerIdLineAssembler::callStart(const QString& line, const QVector<qsizetype>& pieceStarts,
+                                           bool headLost) const
+{
     if (m_starts) {
         const QVector<qsizetype> starts = m_starts(line);
-        for (auto it = starts.crbegin(); it != starts.crend(); ++it) {
-            if (score(line.mid(*it)) >= 0) {
-                deliverFrom(line, *it, headLost);
-                return;
-            }
-        }
+        for (auto it = starts.crbegin(); it != starts.crend(); ++it)
+            if (score(line.mid(*it)) >= 0)
+                return *it;
     }
-    if (!headLost && score(line) >= 0) {
-        emit lineReady(line);
-        return;
-    }
+    if (!headLost && score(line) >= 0)
+        return 0;
     // Where a good line may begin: where a piece began, and after a run of
     // control characters (no adapter sends one), which finds it behind a
     // burst of noise that came in the same piece.
@@ -261,11 +313,15 @@ void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype
             bestScore = s;
         }
     }
-    if (best < 0) {
-        emit lineReady(line);
-        return;
-    }
-    deliverFrom(line, best, headLost);
+    return best;
+}
+
+bool CallerIdLineAssembler::pendingReadsWhole() const
+{
+    if (!m_whole)
+        return true;
+    const qsizetype start = callStart(m_buffer, m_pieceStarts, m_headLost);
+    return start >= 0 && m_whole(m_buffer.mid(start));
 }
 
 void CallerIdLineAssembler::deliverFrom(const QString& line, qsizetype start, bool headLost)
@@ -289,10 +345,19 @@ void CallerIdLineAssembler::clear()
     m_headLost = false;
     m_queue.clear();
     m_clearedWhileFeeding = m_feeding;
+    m_waitingForEnd = false;
     m_timer->stop();
 }
 
 void CallerIdLineAssembler::quietTimeout()
 {
+    // A line cut by a pause waits for the rest of it, however long the
+    // pause, up to the end interval.
+    if (!m_waitingForEnd && !pendingReadsWhole()) {
+        m_waitingForEnd = true;
+        m_timer->start(qMax(0, m_endMs - m_quietMs));
+        return;
+    }
+    m_waitingForEnd = false;
     endLine();
 }

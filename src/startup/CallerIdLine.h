@@ -69,9 +69,21 @@ constexpr int kMaxLineLength = 128;
 // a failure.
 LineResult parseLine(const QString& model, const QString& line);
 
-// How well a line reads, for telling a call from noise glued to it: -1 for
-// a failure, else the length of the number (or code) it hands over.
+// Reads a line as the port delivers it: as parseLine, but a line of a known
+// model is a call only when it begins (after its leading blanks) where the
+// model begins a line (lineStarts); any other line is noise, a failure,
+// whatever its third word or its fifth character holds.
+LineResult readReceived(const QString& model, const QString& line);
+
+// How well a received line reads, for telling a call from noise glued to it:
+// -1 for a failure (readReceived), else the length of the number (or code)
+// it hands over.
 int readingScore(const QString& model, const QString& line);
+
+// True when more characters could not change what a received line reads:
+// it reads, and its number is closed (V30Slim: by a ";" or a blank after
+// it; FS-A01: by its ":"). A line of any other model is always whole.
+bool readsWhole(const QString& model, const QString& line);
 
 // Where a line of the model may begin in the text, in ascending order: a
 // V30Slim line begins with its kind, a word of capital letters ("NMB",
@@ -80,12 +92,33 @@ int readingScore(const QString& model, const QString& line);
 // counts, not each letter in it. Any other model gives none.
 QVector<qsizetype> lineStarts(const QString& model, const QString& text);
 
+// A run of unreadable lines is told once: the first bad line after a call
+// (or after the start) brings the failure's messages, the lines after it
+// only their log record, until a line reads again. A burst of noise on the
+// port so gives staff one notice, not one per line.
+class FailureRun {
+public:
+    // The messages to show for the result of one received line: none for a
+    // call, the failure's messages for the first bad line of a run. Every bad
+    // line is logged with what was received.
+    QVector<Message> messagesFor(const LineResult& result, const QString& received);
+
+private:
+    bool m_told = false;
+    int m_count = 0;
+};
+
 } // namespace callerid
 
 // Collects the characters the port delivers, piece by piece, into complete
 // lines: a line ends at a CR or LF, or when no new characters have come for
-// a quiet interval (150 ms). Each complete line is delivered once, without
-// its line break; line breaks with nothing before them deliver nothing.
+// a quiet interval (150 ms) and the line reads whole (see setLineWhole). A
+// line that does not (a call cut by a pause in the middle of its number) is
+// kept for the rest of it, up to kEndMs after its last character; what comes
+// meanwhile joins it, and when that begins a new line the new line is the
+// call and the cut one noise (below). Each complete line is delivered once,
+// without its line break; line breaks with nothing before them deliver
+// nothing.
 //
 // Noise does not take a call after it along, however the reads cut the
 // text. Where the model's line starts are known, the latest of them from
@@ -106,16 +139,23 @@ class CallerIdLineAssembler : public QObject {
     Q_OBJECT
 public:
     static constexpr int kQuietMs = 150;
+    // How long a line that does not read whole waits for the rest of it.
+    static constexpr int kEndMs = 3000;
     // How well a line reads: negative when it cannot be read, else how much
     // it gives (more is better). Without a check every line reads.
     using LineCheck = std::function<int(const QString& line)>;
     // Where a line may begin in the pending text, in ascending order.
     using LineStarts = std::function<QVector<qsizetype>(const QString& text)>;
 
-    explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs);
+    // Whether a line read on its own is whole: more characters could not
+    // change what it reads. Without it every line is whole.
+    using LineWhole = std::function<bool(const QString& line)>;
+
+    explicit CallerIdLineAssembler(QObject* parent = nullptr, int quietMs = kQuietMs, int endMs = kEndMs);
 
     void setLineCheck(LineCheck check) { m_check = std::move(check); }
     void setLineStarts(LineStarts starts) { m_starts = std::move(starts); }
+    void setLineWhole(LineWhole whole) { m_whole = std::move(whole); }
     // Adds received characters; delivers every line they complete.
     void addPiece(const QString& text);
     // Characters received but not yet part of a complete line.
@@ -134,6 +174,11 @@ private:
     // Delivers the pending line (if any) and starts a new one.
     void endLine();
     void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost);
+    // Where the call in line begins, as deliver() finds it; -1 when it reads
+    // from nowhere and goes whole, for its failure.
+    qsizetype callStart(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost) const;
+    // True when the pending line, from where its call begins, reads whole.
+    bool pendingReadsWhole() const;
     // Delivers the line from start on, logging what is dropped before it.
     void deliverFrom(const QString& line, qsizetype start, bool headLost);
     int score(const QString& line) const { return m_check ? m_check(line) : 0; }
@@ -148,5 +193,9 @@ private:
     bool m_clearedWhileFeeding = false;
     LineCheck m_check;
     LineStarts m_starts;
+    LineWhole m_whole;
     QTimer* m_timer;
+    int m_quietMs;
+    int m_endMs;
+    bool m_waitingForEnd = false; // the quiet interval passed; the line waits for the rest of it
 };

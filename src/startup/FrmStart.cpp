@@ -215,6 +215,8 @@ void FrmStart::buildControls()
     // begins a line and what it reads in it.
     mLineAssembler->setLineCheck([this](const QString& line) { return callerid::readingScore(mPortModel, line); });
     mLineAssembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(mPortModel, text); });
+    // A pause in the middle of a call does not cut it.
+    mLineAssembler->setLineWhole([this](const QString& line) { return callerid::readsWhole(mPortModel, line); });
     connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
@@ -343,7 +345,22 @@ void FrmStart::KillPreviousInstance()
         raise();
         activateWindow();
     });
-    switch (m_instanceGuard->acquire()) {
+    // A running copy that keeps silent is waited for, then ended: seconds
+    // in which staff see this notice rather than nothing.
+    bool waited = false;
+    connect(m_instanceGuard.get(), &singleinstance::Guard::waitingForSilentCopy, this, [this, &waited] {
+        waited = true;
+        Dialog1::showNotice(this, "既に起動しているTarvoni!が応答しません。応答を待っています。\n"
+                                  "応答が無い場合は終了させてから起動します。しばらくお待ち下さい。");
+    });
+    const singleinstance::Outcome outcome = m_instanceGuard->acquire();
+    disconnect(m_instanceGuard.get(), &singleinstance::Guard::waitingForSilentCopy, this, nullptr);
+    if (waited)
+        Dialog1::closeNotice();
+    // The running copy as its lock names it.
+    const qint64 pid = m_instanceGuard->holder();
+    const QString holder = pid > 0 ? "（プロセス番号 " + QString::number(pid) + "）" : QString();
+    switch (outcome) {
     case singleinstance::Outcome::Alone:
         return;
     case singleinstance::Outcome::Raised:
@@ -351,18 +368,19 @@ void FrmStart::KillPreviousInstance()
         m_mustExit = true;
         return;
     case singleinstance::Outcome::EndedEarlier:
-        msgbox::show("Success", Style::Information, QString(), this);
+        // What the ended copy had on its screens and had not stored is gone.
+        msgbox::show("既に起動していたTarvoni!" + holder
+                         + "が応答しなかった為、終了させました。\n"
+                           "終了させたTarvoni!で登録されていなかったオーダーは失われました。必要であれば入力し直して下さい。",
+                     Style::Exclamation, QString(), this);
         return;
-    case singleinstance::Outcome::Unreachable: {
+    case singleinstance::Outcome::Unreachable:
         // Not taken for hung: the running copy and the order it holds stay.
-        const qint64 pid = m_instanceGuard->holder();
-        msgbox::show("既に起動しているTarvoni!"
-                         + (pid > 0 ? "（プロセス番号 " + QString::number(pid) + "）" : QString())
+        msgbox::show("既に起動しているTarvoni!" + holder
                          + "と連絡が取れない為、起動出来ません。\n起動中のTarvoni!は終了させていません。そちらの画面を使用して下さい。",
                      Style::Exclamation, QString(), this);
         m_mustExit = true;
         return;
-    }
     case singleinstance::Outcome::Failed:
         msgbox::show("Failure", Style::Critical, QString(), this);
         m_mustExit = true;
@@ -768,15 +786,16 @@ void FrmStart::HandOverCallerLine(const QString& line)
 
     QVector<callerid::Message> failure;
     try {
-        const callerid::LineResult r = callerid::parseLine(mPortModel, line);
+        const callerid::LineResult r = callerid::readReceived(mPortModel, line);
         if (r.writesLine)
             Tx5[0] = r.line;
+        // A run of bad lines is told once.
+        failure = mCallerIdFailures.messagesFor(r, line);
         if (r.ok()) {
             Tx5[1] = r.number;
             OrderScreen()->incomingCall(r.number, r.displayText);
             return;
         }
-        failure = r.failure;
     } catch (const std::exception& e) {
         logging::failure(e);
         failure = callerid::failureMessages(mPortModel);

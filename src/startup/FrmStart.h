@@ -11,6 +11,7 @@
 #include "platform/MailMdl.h"
 #include "platform/serial.h"
 #include "platform/singleinstance.h"
+#include "startup/CallerIdLine.h"
 #include "startup/MainMenuCaches.h"
 #include "startup/SalesMail.h"
 #include "startup/StartupFiles.h"
@@ -24,7 +25,6 @@
 #include <map>
 #include <memory>
 
-class CallerIdLineAssembler;
 class FrmMain;
 namespace db {
 class Database;
@@ -140,6 +140,7 @@ public:
     void Text1_Click();
     void Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
     CallerIdLineAssembler* mLineAssembler = nullptr;
+    callerid::FailureRun mCallerIdFailures;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

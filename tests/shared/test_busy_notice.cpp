@@ -1,41 +1,21 @@
 // The busy notice is painted, text and all, as soon as it shows: the work
 // after it holds the event loop, so a notice left to be painted later would
 // be an empty box for as long as the work runs.
+#include "fixtures/PaintedTexts.h"
 #include "order/OrderScreen.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
-#include <QEvent>
-#include <QLabel>
-#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The texts of the notice's label each time it is painted.
-class PaintedTexts : public QObject {
-public:
-    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            texts << m_label->text();
-        return false;
-    }
-
-private:
-    QLabel* m_label;
-};
 
 class BusyNoticeTest : public ordertest::CommitScreenTest {};
 
 TEST_F(BusyNoticeTest, TheCommitsNoticeIsPaintedWhileTheOrderIsStored)
 {
-    PaintedTexts painted(Dialog1::instance()->Label1);
+    fixture::PaintedTexts painted(Dialog1::instance()->Label1);
     addItem(ordertest::Sides, 0);
     order::OrderSession& session = f->session();
     session.chooseStaff(session.askStaff(), "高橋　健一");
@@ -55,7 +35,7 @@ TEST_F(BusyNoticeReportTest, TheDailyReportsNoticeIsPaintedWhileTheReportIsColle
     menu->show();
     menu->Command3->click();
     ASSERT_TRUE(FrmNIPP1::loaded());
-    PaintedTexts painted(Dialog1::instance()->Label1);
+    fixture::PaintedTexts painted(Dialog1::instance()->Label1);
     FrmNIPP1::instance()->Command1->click();
 
     EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "出力完了");

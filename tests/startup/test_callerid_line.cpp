@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using callerid::Kind;
@@ -140,6 +141,92 @@ TEST(CallerIdParse, FailureGivesTheModelMessageThenTheGeneralOne)
     const auto other = callerid::failureMessages("Other");
     ASSERT_EQ(other.size(), 1);
     EXPECT_EQ(other[0].text, general);
+}
+
+// Through the port a line is a call only from where the model begins a
+// line: stray text whose third word or fifth character happens to hold
+// digits is noise.
+TEST(CallerIdParse, AReceivedLineIsACallOnlyFromTheModelsLineStart)
+{
+    const struct {
+        const char* model;
+        const char* line;
+        const char* number; // empty: a failure
+    } cases[] = {
+        {"V30Slim", "garbage line 5", ""},
+        {"V30Slim", "hello CID 0312345678", ""},
+        {"V30Slim", "0312 0312 0312", ""},
+        {"V30Slim", "-- 01 0312", ""},
+        {"V30Slim", "RING 01 0312345678;x", "0312345678"},
+        {"V30Slim", "  NMB 1211 0312345678", "0312345678"},
+        {"V30Slim", "RING 01 O", "O"},
+        {"FS-A01", "abcd0471:", ""},
+        {"FS-A01", "ABCD0312345678:x", ""},
+        {"FS-A01", "xx[CID:0312345678:", ""},
+        {"FS-A01", "[CID:0312345678:1211]", "0312345678"},
+        {"FS-A01", "RING[CID:0312345678:1211]", "0312345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " | " + c.line);
+        const auto r = callerid::readReceived(c.model, c.line);
+        EXPECT_EQ(r.ok(), *c.number != 0);
+        EXPECT_EQ(r.number, QString::fromUtf8(c.number));
+        EXPECT_EQ(r.failure.size(), *c.number ? 0 : 2);
+        EXPECT_EQ(callerid::readingScore(c.model, c.line), *c.number ? int(std::strlen(c.number)) : -1);
+    }
+    // A model that reads no number has no line starts to hold to.
+    EXPECT_TRUE(callerid::readReceived("Other", "garbage line 5").ok());
+}
+
+// Whether more characters could change what a line reads: a number that
+// nothing has closed yet could go on.
+TEST(CallerIdParse, ALineReadsWholeOnceItsNumberIsClosed)
+{
+    const struct {
+        const char* model;
+        const char* line;
+        bool whole;
+    } cases[] = {
+        {"V30Slim", "CID 01 0471", false},
+        {"V30Slim", "CID 01 0471900002;X", true},
+        {"V30Slim", "CID 01 0471900002;", true},
+        {"V30Slim", "CID 01 0471900002 ", true},
+        {"V30Slim", "CID 01 0471900002 MORE", true},
+        {"V30Slim", "CID 01", false},
+        {"V30Slim", "garbage line 5;", false},
+        {"FS-A01", "[CID:0471", false},
+        {"FS-A01", "[CID:0471:", true},
+        {"FS-A01", "RING[CID:0471900002:1211]", true},
+        {"Other", "CID 01 0471", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " | " + c.line);
+        EXPECT_EQ(callerid::readsWhole(c.model, c.line), c.whole);
+    }
+}
+
+// A burst of bad lines is told once; a call ends the run, and the next bad
+// line is told again.
+TEST(CallerIdParse, ARunOfBadLinesIsToldOnce)
+{
+    callerid::FailureRun run;
+    const QString model = callerid::kModelV30Slim;
+    const struct {
+        const char* line;
+        int messages;
+    } steps[] = {
+        {"garbage line 5", 2}, {"garbage line 5", 0}, {"NMB 5", 0}, {"RING 01 0312345678", 0},
+        {"RING 01 0312345678", 0}, {"NMB 5", 2}, {"garbage line 5", 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        const auto r = callerid::readReceived(model, step.line);
+        const auto messages = run.messagesFor(r, step.line);
+        EXPECT_EQ(messages.size(), step.messages);
+        if (step.messages) {
+            EXPECT_EQ(messages[0].text, callerid::failureMessages(model)[0].text);
+        }
+    }
 }
 
 // ---- assembling lines
@@ -323,11 +410,86 @@ TEST(CallerIdAssembler, NoiseBeforeAGoodLineDoesNotTakeItAlong)
     }
 }
 
+// Pieces received on a port of the model, and the lines they give.
+struct PiecesCase {
+    const char* what;
+    QString model;
+    QStringList pieces;
+    QStringList lines;
+};
+
 // The assembler as the main menu sets it up for the port's model.
 void setUpForModel(CallerIdLineAssembler& a, const QString& model)
 {
     a.setLineCheck([model](const QString& line) { return callerid::readingScore(model, line); });
     a.setLineStarts([model](const QString& text) { return callerid::lineStarts(model, text); });
+    a.setLineWhole([model](const QString& line) { return callerid::readsWhole(model, line); });
+}
+
+// The adapter pauses in the middle of a call for longer than the quiet
+// interval: the line waits for the rest of it. When a new line begins
+// instead, the new line is the call and the cut one is dropped as noise.
+TEST(CallerIdAssembler, ALineCutByAPauseWaitsForItsRest)
+{
+    const int quiet = 50;
+    const int end = 2000;
+    const int pause = 3 * quiet;
+    const PiecesCase cases[] = {
+        {"rest of the number", "V30Slim", {"CID 01 0471", "000009;X\r\n"}, {"CID 01 0471000009;X"}},
+        {"in three pieces", "V30Slim", {"CID 0", "1 0471", "000009;X\r\n"}, {"CID 01 0471000009;X"}},
+        {"rest of the line", "FS-A01", {"[CID:0471", "000009:1211]\r"}, {"[CID:0471000009:1211]"}},
+        {"not read yet", "V30Slim", {"CID 01", " 0471000009;X\r"}, {"CID 01 0471000009;X"}},
+        {"a new line begins", "V30Slim", {"CID 01 0471", "CID 01 0312345678;X\r\n"}, {"CID 01 0312345678;X"}},
+        {"a new line begins", "FS-A01", {"RING[CID:0471", "RING[CID:0398765432:1211]\r"},
+         {"RING[CID:0398765432:1211]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model.toStdString());
+        CallerIdLineAssembler a(nullptr, quiet, end);
+        setUpForModel(a, c.model);
+        QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+        QElapsedTimer gap;
+        bool withinEnd = true;
+        for (qsizetype i = 0; i < c.pieces.size(); ++i) {
+            if (i > 0) {
+                QTest::qWait(pause);
+                withinEnd = withinEnd && gap.elapsed() < end;
+            }
+            a.addPiece(c.pieces[i]);
+            gap.start();
+        }
+        if (!withinEnd)
+            GTEST_SKIP() << "the machine was too slow to keep the pause within the end interval";
+        EXPECT_EQ(linesOf(spy), c.lines);
+        EXPECT_TRUE(a.pending().isEmpty());
+    }
+}
+
+// A line that does not read whole and gets no rest is delivered after the
+// end interval, as it is; one that reads whole ends with the quiet interval.
+TEST(CallerIdAssembler, ALineWithoutItsRestEndsAfterTheEndInterval)
+{
+    const int quiet = 50;
+    const int end = 1500;
+    CallerIdLineAssembler cut(nullptr, quiet, end);
+    CallerIdLineAssembler whole(nullptr, quiet, end);
+    setUpForModel(cut, callerid::kModelV30Slim);
+    setUpForModel(whole, callerid::kModelV30Slim);
+    QSignalSpy cutLines(&cut, &CallerIdLineAssembler::lineReady);
+    QSignalSpy wholeLines(&whole, &CallerIdLineAssembler::lineReady);
+    QElapsedTimer t;
+    t.start();
+    cut.addPiece("CID 01 0471");
+    whole.addPiece("CID 01 0312345678;X");
+    ASSERT_TRUE(waitForLines(wholeLines, 1));
+    EXPECT_EQ(linesOf(wholeLines), QStringList{"CID 01 0312345678;X"});
+    if (t.elapsed() < end * 9 / 10) {
+        EXPECT_EQ(cutLines.size(), 0);
+    }
+    ASSERT_TRUE(waitForLines(cutLines, 1, 10000));
+    EXPECT_GE(t.elapsed(), end * 9 / 10);
+    EXPECT_EQ(linesOf(cutLines), QStringList{"CID 01 0471"});
+    EXPECT_TRUE(cut.pending().isEmpty());
 }
 
 // Noise and a call in one read (the reader came to the port late): the call
@@ -338,12 +500,7 @@ TEST(CallerIdAssembler, TheCallBeginsAtTheLatestLineStartThatReads)
 {
     const QString v30 = "CID 01 0471900002;X";
     const QString fs = "RING[CID:0398765432:1211]";
-    struct {
-        const char* what;
-        QString model;
-        QStringList pieces;
-        QStringList lines;
-    } cases[] = {
+    const PiecesCase cases[] = {
         {"cut-off line", "V30Slim", {"CID 01 0471" + v30 + "\r\n"}, {v30}},
         {"cut-off line, two cut-offs", "V30Slim", {"CID 01 04CID 0" + v30 + "\r"}, {v30}},
         {"long line", "V30Slim", {QString(300, 'x') + v30 + "\r\n"}, {v30}},

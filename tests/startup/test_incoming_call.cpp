@@ -373,6 +373,82 @@ TEST_F(IncomingCallTest, AFailureNoticeDoesNotHoldUpTheCallAfterIt)
     msgbox::scriptHoldNotices(false);
 }
 
+// A line that does not begin where the adapter begins a line is noise,
+// whatever word of it holds digits: two thousand of them open no window,
+// log no call and give one notice; the call after them is shown as usual.
+TEST_F(IncomingCallTest, NoiseLinesAreNoCallsAndAreToldOnce)
+{
+    ASSERT_TRUE(pty.ok());
+    const struct {
+        const char* model;
+        QByteArray noise;
+        QByteArray call;
+    } cases[] = {
+        {"V30Slim", "garbage line 5\r\n", "NMB 1211 0312345678;0001\r\n"},
+        {"FS-A01", "abcd0471:\r", "RING[CID:0312345678:1211]\r"},
+    };
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        startOn(c.model);
+        QByteArray noise;
+        for (int i = 0; i < 2000; ++i)
+            noise += c.noise;
+        // Fed in pieces, so that the port's reader (this thread) keeps up.
+        for (qsizetype at = 0; at < noise.size(); at += 1024) {
+            pty.write(noise.mid(at, 1024));
+            QTest::qWait(2);
+        }
+        pty.write(c.call);
+        // The call comes after every line of noise has been read.
+        FrmCall* w = waitForWindow(0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Label1->text(), "0312345678");
+        EXPECT_EQ(w->Label2->text(), "山田 太郎");
+        EXPECT_EQ(FrmCall::inSlot(1), nullptr);
+        EXPECT_EQ(gCall.windowCount, 1);
+        EXPECT_FALSE(FrmUp::loaded());
+        EXPECT_EQ(useRows(), rows);
+        const QStringList told = msgbox::shownTexts();
+        ASSERT_EQ(told.size(), 2) << told.join("|").toStdString();
+        EXPECT_EQ(told[0], callerid::failureMessages(c.model)[0].text);
+        EXPECT_EQ(told[1], callerid::failureMessages(c.model)[1].text);
+        w->Command1->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(useRows(), ++rows);
+        fixture::closeAllForms();
+    }
+}
+
+// The adapter pauses for longer than the quiet interval in the middle of a
+// call: the call is shown whole, with no failure told. When a new call
+// begins after the pause instead, it is the one shown.
+TEST_F(IncomingCallTest, ACallWithAPauseInItIsShownWhole)
+{
+    ASSERT_TRUE(pty.ok());
+    const NoiseThenCall cases[] = {
+        {"pause in the number", "V30Slim", "CID 01 0471", "000009;X\r\n", "0471000009", "登録がありません"},
+        {"pause in the number", "FS-A01", "RING[CID:0471", "000009:1211]\r", "0471000009", "登録がありません"},
+        {"a new call after the pause", "V30Slim", "CID 01 0471", "CID 01 0312345678;X\r\n", "0312345678",
+         "山田 太郎"},
+    };
+    int rows = 0;
+    for (const NoiseThenCall& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.model);
+        startOn(c.model);
+        pty.write(c.noise);
+        QElapsedTimer gap;
+        gap.start();
+        QTest::qWait(300);
+        // Longer than the quiet interval, well within the wait for the rest.
+        ASSERT_LT(gap.elapsed(), CallerIdLineAssembler::kEndMs - 500) << "the machine held the pause too long";
+        EXPECT_EQ(FrmCall::inSlot(0), nullptr);
+        pty.write(c.call);
+        expectOneCallShownAndLogged(c.number, c.name, ++rows);
+        fixture::closeAllForms();
+    }
+}
+
 // ---------------------------------------------------------------- typed numbers
 
 TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)

@@ -268,7 +268,12 @@ TEST_F(SmallFormsTest, SecondCopyEndsAVerifiedEarlierCopy)
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
     ASSERT_GE(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "Success");
+    // The earlier copy was ended, and what it had not stored is lost.
+    const QString text = msgbox::shown()[0].text;
+    EXPECT_TRUE(text.startsWith("既に起動していたTarvoni!（プロセス番号 " + QString::number(child.processId()) + "）"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("終了させました")) << text.toStdString();
+    EXPECT_TRUE(text.contains("登録されていなかったオーダーは失われました")) << text.toStdString();
     EXPECT_TRUE(child.waitForFinished(5000));
 }
 

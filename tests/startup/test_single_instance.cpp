@@ -7,11 +7,13 @@
 // it, and a peer that sends nothing or garbage is answered with nothing.
 #include "fixtures/Child.h"
 #include "fixtures/Installation.h"
+#include "fixtures/PaintedTexts.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "order/OrderStore.h"
 #include "platform/singleinstance.h"
+#include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
 #include <QCoreApplication>
@@ -141,6 +143,35 @@ TARVONI_CHILD(RunFirstCopyCommitting)
     return 0;
 }
 
+// A second start in a process of its own: takes the folder's lock as the
+// program does and writes the outcome to the file "outcome".
+TARVONI_CHILD(RunSecondStart)
+{
+    const QString folder = qEnvironmentVariable("TARVONI_FIRST_COPY");
+    if (folder.isEmpty())
+        return 1;
+    singleinstance::Guard guard(folder + "/Tarvoni.lock");
+    const singleinstance::Outcome outcome = guard.acquire();
+    QFile out(folder + "/outcome");
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
+    out.write(QByteArray::number(int(outcome)));
+    return 0;
+}
+
+// The state of a process as /proc shows it ('R', 'S', 'T', 'Z', ...); 0 once
+// it is gone.
+char processState(qint64 pid)
+{
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The state follows the command's name in parentheses.
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : 0;
+}
+
 class SecondStartTest : public fixture::InstallationTest {
 protected:
     void TearDown() override
@@ -242,12 +273,69 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
             return f.open(QIODevice::ReadOnly) && f.readAll().split(' ').value(2) == "T";
         },
         30000));
+    // While the start waits for the silent copy, a notice says so.
+    fixture::PaintedTexts painted(Dialog1::instance()->Label1);
     FrmStart* f = FrmStart::instance();
     EXPECT_FALSE(f->mustExit());
+    EXPECT_TRUE(painted.texts.contains("既に起動しているTarvoni!が応答しません。応答を待っています。\n"
+                                       "応答が無い場合は終了させてから起動します。しばらくお待ち下さい。"))
+        << painted.texts.join("|").toStdString();
+    EXPECT_FALSE(Dialog1::loaded());
+    // Then what was done, and what it cost.
     ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "Success");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+    EXPECT_EQ(msgbox::shown()[0].text, "既に起動していたTarvoni!（プロセス番号 " + QString::number(first.processId())
+                                           + "）が応答しなかった為、終了させました。\n"
+                                             "終了させたTarvoni!で登録されていなかったオーダーは失われました。"
+                                             "必要であれば入力し直して下さい。");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_TRUE(first.waitForFinished(60000));
+    EXPECT_FALSE(QFile::exists(file("raised")));
+}
+
+// The start that ends a hung copy is itself held up (a loaded machine; here
+// it is stopped) at the moment the copy dies, for longer than it gives a
+// copy to go: the copy has gone and its lock is free, so the start takes it
+// and runs. No copy is left running otherwise.
+TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
+{
+    startFirstCopy();
+    const qint64 firstPid = first.processId();
+    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto cleanUp = qScopeGuard([&second] {
+        if (second.state() != QProcess::NotRunning) {
+            ::kill(pid_t(second.processId()), SIGCONT);
+            second.kill();
+            second.waitForFinished(5000);
+        }
+    });
+    fixture::startChild(second, "RunSecondStart", {"TARVONI_FIRST_COPY=" + folder()});
+    ASSERT_TRUE(second.waitForStarted(60000));
+    const qint64 secondPid = second.processId();
+
+    // The second start finds the first silent and ends it; the moment the
+    // first has died, the second is stopped.
+    const QDeadlineTimer dies(120000);
+    char state = processState(firstPid);
+    while (state != 0 && state != 'Z' && !dies.hasExpired()) {
+        QThread::usleep(200);
+        state = processState(firstPid);
+    }
+    ASSERT_TRUE(state == 0 || state == 'Z') << "the hung copy was not ended";
+    ASSERT_EQ(::kill(pid_t(secondPid), SIGSTOP), 0);
+    // Longer than a start waits for an ended copy to go (a few seconds for
+    // the end signal, a few more after the kill).
+    QThread::sleep(10);
+    ASSERT_EQ(::kill(pid_t(secondPid), SIGCONT), 0);
+
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QFile outcome(file("outcome"));
+    ASSERT_TRUE(outcome.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outcome.readAll().toInt(), int(singleinstance::Outcome::EndedEarlier));
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
