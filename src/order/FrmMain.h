@@ -124,11 +124,8 @@ public:
     order::OrderSession mSession;
     order::OrderSession& session() { return mSession; }
     const order::OrderSession& session() const { return mSession; }
-    int mModifiersEnabled = 0;
-    int mMenuGroup = 0; // the category shown, 0 to 4
     int mLineNo = 0;    // the line chosen for 消去, 0 none
     int mNextLineRow = 1;
-    int mEditLineRow = 0;
     int mSelectedLineRow = 0;
 
     // ---- frame (FrmMain.cpp)
@@ -181,8 +178,11 @@ public:
     void RecomputeTotals();
     // MList1 from mLines: every line's cells, the row count and mNextLineRow.
     void ShowOrderLines();
-    // The pending line (name, prices, composition) as an order line.
-    order::OrderLine PendingLine() const;
+    // Label3 and Label16 from the session's pending line (the price left
+    // blank once a line was added).
+    void ShowPending(bool blankPrice = false);
+    // The item buttons and price boxes from the session's menu board.
+    void ShowBoard();
     void Command1_MouseDown(int index);
     void Command1_Click(int index);
     void Command2_Click(int index);
@@ -193,7 +193,6 @@ public:
     void OpenPricePad();
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
-    int mPricePadItem = 0;
     // The guests the ten-key pad gave for a history row (the day history's
     // F8 edit).
     int mGuestPadNumber = 0;
@@ -332,8 +331,13 @@ public:
     // Label2(1), Point_List and Label15 from the session's points.
     void ShowPoints();
     // The point-sharing form's 決定: the recipients of the order's points, the
-    // customer first, as the form showed them.
-    void applyPointShares(const QVector<order::PointRecipient>& recipients);
+    // customer first, as the form showed them, split from sharedPoints (the
+    // points it was opened with); refused with a message when the order
+    // earns other points now.
+    void applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints);
+    // A change of the lines shrank or removed the point discount or undid a
+    // sharing: the operator is told.
+    void ShowPointsAdjusted(const order::PointsAdjusted& adjusted);
     // The touch pad's points to use: the order uses usedUnits points in all,
     // and the discount line follows; refused with a message without a
     // customer or above their balance.
@@ -561,7 +565,6 @@ private:
     void ShowHomePad();
     // The search pad and the customer list (検索メニュー, second edition).
     void ShowSearchPanels();
-    void ClearPendingLine();
     void UnloadScreen();
     bool m_closing = false;
 };

@@ -36,6 +36,7 @@ void FrmMain::ConnectCommit()
             [this](const QString& text) { mSession.setGuests(numbers::ValWhole(text)); });
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
+    connect(&mSession, &order::OrderSession::pointsAdjusted, this, &FrmMain::ShowPointsAdjusted);
     connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
     // A new order's empty totals are the new order's own to clear.
     connect(&mSession, &order::OrderSession::linesChanged, this, [this] {
@@ -257,6 +258,13 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         msgbox::show("使用ポイント（" + QString::number(e.used) + "ポイント）が現在のポイント（" + QString::number(e.balance)
                          + "ポイント）を超えています。他の端末でポイントが使われた可能性があります。\r\n注文は保存されていません。"
                            "ポイント割引を直してから、もう一度確定して下さい。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return false;
+    } catch (const order::TotalBelowZero& e) {
+        mSession.commitFailed();
+        logging::failure(e);
+        msgbox::show("ポイント割引を引いた合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
+                         "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
                      Style::Exclamation, msgbox::kOperationError, this);
         return false;
     } catch (const std::exception& e) {

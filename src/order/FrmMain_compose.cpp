@@ -1,7 +1,8 @@
-// The order screen's composition: category, item, noodle-kind and modifier
-// buttons build the pending line; the add button writes it into the order
-// grid MList1; the grid, the quantity and delete buttons edit the lines; the
-// totals and the included tax follow every change.
+// The order screen's composition: the category, item, noodle-kind and
+// modifier buttons, 決定, the grid, ＋１ and 消去 are forwarded to the order
+// session, which composes the pending line on the menu board and changes the
+// lines; the screen shows the board, the pending line, the lines, the totals
+// and the included tax as the session holds them.
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -43,6 +44,7 @@ void FrmMain::ResetOrderPanel()
         menuPad()->Text25[k]->clear();
         menuPad()->Text25[k]->setReadOnly(true);
     }
+    mSession.emptyBoard();
     for (QLineEdit* t : {orderPad()->Text19, orderPad()->Text3, orderPad()->Text4}) {
         t->clear();
         t->setReadOnly(true);
@@ -70,7 +72,6 @@ void FrmMain::StartNewOrder()
     mSession.start(gSettings.defaultGuests);
     mSession.changeCustomer(shown, Trim(customerPanel()->Text32->text()) == "1");
     mNextLineRow = 1;
-    mEditLineRow = 0;
 
     ui::setBackColor(menuPad()->Picture1, kPressedGrey);
     for (QPushButton* b : menuPad()->Command1)
@@ -141,22 +142,11 @@ void FrmMain::ShowOrderLines()
     mNextLineRow = mSession.lines().size() + 1;
 }
 
-order::OrderLine FrmMain::PendingLine() const
+void FrmMain::ShowPending(bool blankPrice)
 {
-    order::OrderLine l;
-    l.name = menuPad()->Label3->text();
-    l.unitPrice = numbers::ValWhole(menuPad()->Label16->text());
-    l.quantity = 1;
-    l.dish = mSession.pending().dishName;
-    l.noodleKind = mSession.pending().noodleKind;
-    l.modifiers = mSession.pending().modifiers;
-    l.toppings = mSession.pending().toppings;
-    l.dishPrice = mSession.pending().dishPrice;
-    l.toppingPrice = mSession.pending().toppingPrice;
-    l.flag = mSession.pending().flag;
-    l.groupKind = mSession.pending().groupKind;
-    l.menuNumber = mSession.pending().menuNumber;
-    return l;
+    const order::PendingLine& p = mSession.pendingLine();
+    menuPad()->Label3->setText(p.name());
+    menuPad()->Label16->setText(blankPrice ? QString() : QString::number(p.unitPrice));
 }
 
 // ---------------------------------------------------------------- categories and items
@@ -177,51 +167,42 @@ void FrmMain::Command1_Click(int index)
         ui::beep();
         if (menuPad()->Command1[c]->text().isEmpty())
             return;
-        mMenuGroup = c;
-        for (int k = 0; k < 25; ++k) {
-            menuPad()->Command2[k]->setText(QString());
-            ui::setBackColor(menuPad()->Command2[k], ui::buttonFace());
-            menuPad()->Text25[k]->clear();
-            QPalette p = menuPad()->Text25[k]->palette();
-            p.setColor(QPalette::Base, Qt::white);
-            p.setColor(QPalette::Text, Qt::black);
-            menuPad()->Text25[k]->setPalette(p);
-        }
+        order::MenuBoard board;
+        board.category = c;
         {
             ui::BusyCursor busy;
-            mSession.pending().itemName.clear();
             // Slot order, so that button k is menu number k + 25 * category.
-            const QVector<menus::MenuSlot> items = menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
-            for (int k = 0; k < items.size() && k < 25; ++k) {
-                menuPad()->Command2[k]->setText(items[k].name);
-                const QString& colour = items[k].colour;
-                if (!colour.isEmpty())
-                    ui::setBackColor(menuPad()->Command2[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
-                menuPad()->Text25[k]->setText(items[k].price);
-            }
+            for (const menus::MenuSlot& slot : menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c))
+                board.items.append({slot.name, slot.price, slot.colour});
         }
-        mSession.pending().groupKind = numbers::StrictInt(menuPad()->Text9[c]->text());
-        switch (mSession.pending().groupKind) {
-        case 1:
-            for (QPushButton* b : menuPad()->Command3)
-                b->setEnabled(true);
-            mModifiersEnabled = 1;
-            break;
-        case 0:
-            for (QPushButton* b : menuPad()->Command3)
-                b->setEnabled(false);
-            mModifiersEnabled = 0;
-            ClearPendingLine();
-            mEditLineRow = 0;
-            mSession.pending().flag = 0;
+        board.kind = numbers::StrictInt(menuPad()->Text9[c]->text());
+        mSession.showBoard(board);
+        ShowBoard();
+        for (QPushButton* b : menuPad()->Command3)
+            b->setEnabled(mSession.modifiersEnabled());
+        if (board.kind == 0) {
             menuPad()->Label3->clear();
             menuPad()->Label16->clear();
-            break;
-        default:
-            break;
         }
     } catch (const std::exception& e) {
         logging::failure(e);
+    }
+}
+
+void FrmMain::ShowBoard()
+{
+    const order::MenuBoard& board = mSession.board();
+    for (int k = 0; k < order::MenuBoard::kSlots; ++k) {
+        const order::BoardItem item = board.item(k);
+        menuPad()->Command2[k]->setText(item.name);
+        ui::setBackColor(menuPad()->Command2[k], item.colour.isEmpty()
+                                                     ? ui::buttonFace()
+                                                     : ui::fromColorNumber(numbers::StrictWhole(item.colour)));
+        menuPad()->Text25[k]->setText(item.price);
+        QPalette p = menuPad()->Text25[k]->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        menuPad()->Text25[k]->setPalette(p);
     }
 }
 
@@ -235,7 +216,7 @@ void FrmMain::OpenPricePad()
     // The price goes to the item pressed last before 確定.
     FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this](std::optional<int> price) {
         if (price)
-            ChooseItem(mPricePadItem, *price);
+            ChooseItem(mSession.lastSlot(), *price);
     });
 }
 
@@ -246,50 +227,11 @@ bool FrmMain::PadAwaited() const
 
 void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 {
-    const int k = index;
     try {
-        mPricePadItem = k;
         ui::beep();
-        const QString name = Trim(menuPad()->Command2[k]->text());
-        const QString priceText = menuPad()->Text25[k]->text();
-
-        if (padPrice && *padPrice != 0) {
-            // The pad hands back the price typed for this item.
-            if (mSession.pending().groupKind == 1)
-                mSession.pending().dishPrice = *padPrice;
-            else
-                mSession.pending().unitPrice = *padPrice;
-        } else if (mSession.pending().groupKind == 2) {
-            if (!name.isEmpty()) {
-                qint64 toppingPrice = mSession.pending().toppingPrice;
-                mSession.pending().toppings = order::toggleTopping(mSession.pending().toppings, name, numbers::StrictInt(priceText), toppingPrice);
-                mSession.pending().toppingPrice = int(toppingPrice);
-            }
-        } else if (!name.isEmpty()) {
-            const int p = numbers::StrictInt(priceText);
-            if (mSession.pending().groupKind == 1) {
-                mSession.pending().dishName = name;
-                mSession.pending().dishPrice = p;
-            } else {
-                mSession.pending().itemName = name;
-                mSession.pending().unitPrice = p;
-            }
-            if (p == 0) {
-                // Open price: the pending price is the one typed on the pad,
-                // never the price of the item chosen before.
-                if (mSession.pending().groupKind == 1)
-                    mSession.pending().unitPrice = mSession.pending().toppingPrice;
-                // The pad's own 0 closes it with the price left at 0.
-                if (!padPrice)
-                    OpenPricePad();
-            }
-        }
-
-        if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
-            mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
-        menuPad()->Label16->setText(QString::number(mSession.pending().unitPrice));
-        mSession.pending().menuNumber = k + 25 * mMenuGroup;
-        menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
+        if (mSession.chooseItem(index, padPrice) == order::OrderSession::ItemChoice::AsksPrice)
+            OpenPricePad();
+        ShowPending();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、オーダーを初期化出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
@@ -299,29 +241,19 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 void FrmMain::Command3_MouseDown(int index)
 {
     ui::beep();
-    const QString caption = menuPad()->Command3[index]->text();
-    if (index < 3)
-        mSession.pending().noodleKind = caption;
-    else
-        mSession.pending().modifiers = order::toggleModifier(mSession.pending().modifiers, caption);
-    menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
+    mSession.pressModifier(index, menuPad()->Command3[index]->text());
+    menuPad()->Label3->setText(mSession.pendingLine().name());
 }
 
 // ---------------------------------------------------------------- pending line
 
-void FrmMain::ClearPendingLine()
-{
-    mSession.pending().clearChoice();
-}
-
 void FrmMain::Command28_Click()
 {
     ui::beep();
-    ClearPendingLine();
-    menuPad()->Label3->clear();
-    menuPad()->Label16->setText("0");
+    mSession.clearPending();
+    ShowPending();
     for (QPushButton* b : menuPad()->Command3)
-        b->setEnabled(mModifiersEnabled == 1);
+        b->setEnabled(mSession.modifiersEnabled());
 }
 
 void FrmMain::Command29_Click()
@@ -329,48 +261,31 @@ void FrmMain::Command29_Click()
     ui::beep();
     mSelectedLineRow = 0;
 
-    if ((mSession.pending().groupKind == 1 || mSession.pending().groupKind == 2) && Trim(mSession.pending().dishName).isEmpty() && mSession.pending().itemName.isEmpty()) {
+    using Outcome = order::OrderSession::AddOutcome;
+    const order::OrderSession::AddResult added = mSession.addPending(PadAwaited());
+    switch (added.outcome) {
+    case Outcome::NoMainItem:
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
                      Style::Exclamation, msgbox::kAppTitle, this);
         return;
-    }
-
-    // A line is never written without a name.
-    if (menuPad()->Label3->text().isEmpty())
+    case Outcome::AsksPrice:
+        OpenPricePad();
         return;
-
-    if (mEditLineRow >= mNextLineRow)
-        mEditLineRow = 0;
-
-    int row;
-    if (mEditLineRow >= 1) {
-        row = mEditLineRow;
-        mSession.replaceLine(row, PendingLine()); // the grid and totals follow the session
-        orderPad()->MList1->setRowHeight(row, 400);
-    } else {
-        if (!mSession.isComposing())
-            return;
-        // A line without a price asks the pad for one, unless the pad is
-        // already open for a number.
-        if (mSession.pending().unitPrice == 0 && !PadAwaited()) {
-            OpenPricePad();
-            return;
-        }
-        row = mSession.addLine(PendingLine());
-        orderPad()->MList1->setRowHeight(row, order::newLineRowHeight(menuPad()->Label3->text()));
+    case Outcome::NothingPending:
+        return;
+    case Outcome::Replaced:
+        orderPad()->MList1->setRowHeight(added.row, 400);
+        break;
+    case Outcome::Added:
+        orderPad()->MList1->setRowHeight(added.row, order::newLineRowHeight(mSession.lines().at(added.row).name));
+        break;
     }
-    orderPad()->MList1->scrollToCell(row, ColName);
+    orderPad()->MList1->scrollToCell(added.row, ColName);
 
     // A commit waiting for the staff dialog keeps 確定 disabled.
     orderPad()->Command7->setEnabled(!mSession.isAwaitingStaff());
     pointsBox()->Command34->setEnabled(true);
-
-    ClearPendingLine();
-    mSession.pending().flag = 0;
-    mEditLineRow = 0;
-    mSession.pending().menuNumber = 0;
-    menuPad()->Label3->clear();
-    menuPad()->Label16->clear();
+    ShowPending(true);
 }
 
 void FrmMain::Command27_Click(int index)
@@ -413,9 +328,8 @@ void FrmMain::MList1_Click()
         return;
     }
     // A touch below the lines (or on the heading) starts the pad afresh.
-    ClearPendingLine();
-    menuPad()->Label3->clear();
-    menuPad()->Label16->setText("0");
+    mSession.clearPending();
+    ShowPending();
     menuPad()->Command1[0]->click();
 }
 
@@ -429,49 +343,16 @@ void FrmMain::MList1_DblClick()
     mSelectedLineRow = orderPad()->MList1->Row();
     if (mSelectedLineRow == 0)
         return;
-    try {
-        ClearPendingLine();
-        mSession.pending().menuNumber = 0;
-        mMenuGroup = 0;
-        menuPad()->Label3->clear();
-        menuPad()->Label16->setText("0");
-        orderPad()->Command7->setEnabled(false);
-
-        const int r = mSelectedLineRow;
-        if (!mSession.lines().isRow(r) || !mSession.lines().at(r).menuNumber) {
-            // Below the lines, or the point discount: nothing to re-edit.
-            mSelectedLineRow = 0;
-            menuPad()->Command1[0]->click();
-            return;
-        }
-        const order::OrderLine& l = mSession.lines().at(r);
-        mSession.pending().dishName = l.dish;
-        mSession.pending().noodleKind = l.noodleKind;
-        mSession.pending().modifiers = l.modifiers;
-        mSession.pending().toppings = l.toppings;
-        mSession.pending().dishPrice = int(l.dishPrice);
-        mSession.pending().toppingPrice = int(l.toppingPrice);
-        mSession.pending().flag = l.flag;
-        mSession.pending().unitPrice = int(l.unitPrice);
-        mSession.pending().menuNumber = *l.menuNumber;
-        if (mSession.pending().dishPrice != 0 || mSession.pending().toppingPrice != 0)
-            mSession.pending().unitPrice = mSession.pending().dishPrice + mSession.pending().toppingPrice;
-        menuPad()->Label16->setText(QString::number(mSession.pending().unitPrice));
-        // A plain line keeps its own name.
-        if (mSession.pending().dishName.isEmpty())
-            mSession.pending().itemName = l.name;
-        menuPad()->Label3->setText(order::lineDisplayName(mSession.pending().itemName, mSession.pending().dishName, mSession.pending().noodleKind, mSession.pending().modifiers, mSession.pending().toppings));
-        mEditLineRow = mSelectedLineRow;
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        ClearPendingLine();
-        menuPad()->Label3->clear();
-        menuPad()->Label16->setText("0");
+    orderPad()->Command7->setEnabled(false);
+    // The board stays as shown: an item pressed now is numbered by it.
+    if (!mSession.reeditLine(mSelectedLineRow)) {
+        // Below the lines, or the point discount: nothing to re-edit.
+        ShowPending();
         mSelectedLineRow = 0;
-        mMenuGroup = 0;
-        mSession.pending().menuNumber = 0;
         menuPad()->Command1[0]->click();
+        return;
     }
+    ShowPending();
 }
 
 void FrmMain::Command31_Click()
@@ -522,7 +403,7 @@ void FrmMain::Command5_Click()
         // re-edit keeps its place in the list.
         for (int r = deleted; r <= mNextLineRow - 2; ++r)
             orderPad()->MList1->QTableView::setRowHeight(r, orderPad()->MList1->rowHeight(r + 1));
-        mSession.removeLine(deleted, mEditLineRow);
+        mSession.removeLine(deleted);
 
         if (mNextLineRow < 2) {
             mOrderPad->clearTotals("0");

@@ -58,14 +58,43 @@ void FrmMain::ShowPoints()
                            p.usedUnits ? std::optional<QString>(numbers::DecimalText(*p.usedUnits)) : std::nullopt);
 }
 
-void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients)
+void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints)
 {
-    if (mSession.setShares(recipients))
+    switch (mSession.setShares(recipients, sharedPoints)) {
+    case order::OrderSession::SharesResult::Taken:
         return;
-    logging::failure(QString("a sharing for another customer or a closed order was dropped"));
-    msgbox::show("ポイントの分配先に表示中の顧客が含まれていない為、分配を反映出来ませんでした。\r\n"
-                 "ポイントは表示中の顧客に付きます。",
-                 Style::Exclamation, msgbox::kOperationError, this);
+    case order::OrderSession::SharesResult::PointsChanged:
+        logging::failure(QString("a sharing of %1 points was dropped: the order now earns %2")
+                             .arg(sharedPoints)
+                             .arg(mSession.points().earned));
+        msgbox::show("分配の画面を開いた後に注文が変わり、獲得ポイントが" + QString::number(sharedPoints) + "ポイントから"
+                         + QString::number(mSession.points().earned)
+                         + "ポイントになった為、分配を反映出来ませんでした。\r\n"
+                           "ポイントは表示中の顧客に付きます。分配する場合は、もう一度分配して下さい。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return;
+    case order::OrderSession::SharesResult::NotForThisCustomer:
+        logging::failure(QString("a sharing for another customer or a closed order was dropped"));
+        msgbox::show("ポイントの分配先に表示中の顧客が含まれていない為、分配を反映出来ませんでした。\r\n"
+                     "ポイントは表示中の顧客に付きます。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return;
+    }
+}
+
+void FrmMain::ShowPointsAdjusted(const order::PointsAdjusted& adjusted)
+{
+    QStringList said;
+    if (adjusted.discountChanged()) {
+        if (adjusted.usedAfter == 0)
+            said << "割り引く商品が無くなった為、ポイント割引（" + QString::number(adjusted.usedBefore) + "ポイント）を取り消しました。";
+        else
+            said << "ポイント割引が商品の合計を超える為、" + QString::number(adjusted.usedBefore) + "ポイントから"
+                        + QString::number(adjusted.usedAfter) + "ポイントに減らしました。";
+    }
+    if (adjusted.sharesUndone)
+        said << "獲得ポイントが変わった為、ポイントの分配を取り消しました。ポイントは表示中の顧客に付きます。";
+    msgbox::show(said.join("\r\n"), Style::Information, msgbox::kAppTitle, this);
 }
 
 void FrmMain::applyPointDiscount(qint64 usedUnits)
@@ -210,14 +239,18 @@ void FrmMain::Command34_Click()
         forms::showOwned(share, this);
         share->Open(QString::number(p.earned), rows);
         // The sharing answers the order that opened it.
+        // It shares the points the order earns now: a split of them is
+        // refused once the lines have changed what the order earns.
         const quint64 serial = mSession.serial();
-        connect(share, &FrmPointAD::sharesDecided, this, [this, serial](const QVector<FrmPointAD::Share>& decided) {
+        const qint64 sharedPoints = p.earned;
+        connect(share, &FrmPointAD::sharesDecided, this,
+                [this, serial, sharedPoints](const QVector<FrmPointAD::Share>& decided) {
             if (serial != mSession.serial())
                 return;
             QVector<order::PointRecipient> recipients;
             for (const FrmPointAD::Share& s : decided)
                 recipients.append({numbers::ValWhole(s.customerNo), s.name, numbers::DecimalUnits(s.points)});
-            applyPointShares(recipients);
+            applyPointShares(recipients, sharedPoints);
         });
     } catch (const std::exception& e) {
         logging::failure(e);

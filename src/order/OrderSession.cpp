@@ -1,6 +1,7 @@
 #include "order/OrderSession.h"
 
 #include "customer_panel/Points.h"
+#include "order/OrderTotals.h"
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 
@@ -18,12 +19,19 @@ void PendingLine::clearChoice()
     toppingPrice = 0;
 }
 
+QString PendingLine::name() const
+{
+    return lineDisplayName(itemName, dishName, noodleKind, modifiers, toppings);
+}
+
 OrderSession::OrderSession(QObject* parent) : QObject(parent) {}
 
 void OrderSession::start(qint64 guests)
 {
     ++m_serial;
+    // The board stays as the pad shows it.
     m_pending = {};
+    m_editRow = 0;
     m_lines.clear();
     m_customer = {};
     m_points = {};
@@ -41,6 +49,7 @@ void OrderSession::start(qint64 guests)
     emit pointsChanged();
     emit guestsChanged();
     emit stateChanged(m_state);
+    emit pendingChanged();
 }
 
 bool OrderSession::canCommit() const
@@ -104,10 +113,55 @@ OrderRecord OrderSession::record() const
 
 // ---------------------------------------------------------------- lines
 
+qint64 OrderSession::discountPoints() const
+{
+    qint64 off = 0;
+    for (const OrderLine& l : m_lines.lines())
+        if (l.name == OrderLines::kPointDiscountName)
+            off -= l.amount();
+    return off;
+}
+
 void OrderSession::linesEdited()
 {
+    PointsAdjusted adjusted;
+    adjusted.usedBefore = discountPoints();
+    const OrderPoints before = m_points;
+
+    // The discount takes off at most what the items left cost; with no
+    // item line left (or nothing to pay for) it goes.
+    const int discountRow = m_lines.pointDiscountRow();
+    if (discountRow != 0) {
+        const qint64 items = m_lines.amount() + adjusted.usedBefore;
+        const qint64 allowed = qMin(adjusted.usedBefore, qMax<qint64>(0, items));
+        if (allowed <= 0) {
+            removePointDiscountLine();
+            m_points.usedUnits = 0;
+        } else if (allowed < adjusted.usedBefore) {
+            OrderLine shrunk = m_lines.at(discountRow);
+            shrunk.unitPrice = -allowed;
+            shrunk.quantity = 1;
+            m_lines.replace(discountRow, shrunk);
+            m_points.usedUnits = allowed * points::kScale;
+        }
+    }
+    adjusted.usedAfter = discountPoints();
+
     recomputeEarned();
+    // A sharing stands while it shares the points the order earns; made
+    // for other points, it is undone and the customer gets them all.
+    if (before.shareCount() > 1 && m_points.earned == before.earned && !m_lines.isEmpty()) {
+        OrderPoints p = m_points;
+        p.recipients = before.recipients;
+        setPoints(p);
+    }
+    adjusted.sharesUndone = before.shareCount() > 1 && m_points.shareCount() == 1;
+
     emit linesChanged();
+    if (adjusted.discountChanged())
+        emit pointsChanged();
+    if (adjusted.discountChanged() || adjusted.sharesUndone)
+        emit pointsAdjusted(adjusted);
 }
 
 int OrderSession::addLine(const OrderLine& line)
@@ -138,7 +192,7 @@ bool OrderSession::incrementLine(int row)
     return true;
 }
 
-bool OrderSession::removeLine(int row, int& editRow)
+bool OrderSession::removeLine(int row)
 {
     if (!isComposing() || !m_lines.isRow(row))
         return false;
@@ -146,10 +200,181 @@ bool OrderSession::removeLine(int row, int& editRow)
     const bool discount = m_lines.at(row).name == OrderLines::kPointDiscountName;
     if (discount)
         m_points.usedUnits = 0;
-    m_lines.remove(row, editRow);
+    m_lines.remove(row, m_editRow);
     linesEdited();
     if (discount)
         emit pointsChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- composing
+
+void OrderSession::showBoard(const MenuBoard& board)
+{
+    m_board = board;
+    m_pending.itemName.clear();
+    switch (board.kind) {
+    case 1:
+        m_modifiersEnabled = true;
+        break;
+    case 0:
+        m_modifiersEnabled = false;
+        m_pending.clearChoice();
+        m_editRow = 0;
+        m_pending.flag = 0;
+        break;
+    default:
+        break;
+    }
+    emit pendingChanged();
+}
+
+void OrderSession::emptyBoard()
+{
+    m_board.items.clear();
+    emit pendingChanged();
+}
+
+OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> padPrice)
+{
+    m_lastSlot = slot;
+    const BoardItem item = m_board.item(slot);
+    const QString name = Module1::Trim(item.name);
+    const int kind = m_board.kind;
+    PendingLine p = m_pending;
+    bool asksPrice = false;
+    if (padPrice && *padPrice != 0) {
+        // The pad hands back the price typed for this item.
+        if (kind == 1)
+            p.dishPrice = *padPrice;
+        else
+            p.unitPrice = *padPrice;
+    } else if (kind == 2) {
+        if (!name.isEmpty()) {
+            qint64 toppingPrice = p.toppingPrice;
+            p.toppings = toggleTopping(p.toppings, name, numbers::StrictInt(item.price), toppingPrice);
+            p.toppingPrice = int(toppingPrice);
+        }
+    } else if (!name.isEmpty()) {
+        const int price = numbers::StrictInt(item.price);
+        if (kind == 1) {
+            p.dishName = name;
+            p.dishPrice = price;
+        } else {
+            p.itemName = name;
+            p.unitPrice = price;
+        }
+        if (price == 0) {
+            // Open price: the pending price is the one typed on the pad,
+            // never the price of the item chosen before.
+            if (kind == 1)
+                p.unitPrice = p.toppingPrice;
+            // The pad's own 0 closes it with the price left at 0.
+            asksPrice = !padPrice;
+        }
+    }
+    if (p.dishPrice != 0 || p.toppingPrice != 0)
+        p.unitPrice = p.dishPrice + p.toppingPrice;
+    p.menuNumber = m_board.menuNumber(slot);
+    m_pending = p;
+    emit pendingChanged();
+    return asksPrice ? ItemChoice::AsksPrice : ItemChoice::Chosen;
+}
+
+void OrderSession::pressModifier(int index, const QString& caption)
+{
+    if (index < 3)
+        m_pending.noodleKind = caption;
+    else
+        m_pending.modifiers = toggleModifier(m_pending.modifiers, caption);
+    emit pendingChanged();
+}
+
+void OrderSession::clearPending()
+{
+    m_pending.clearChoice();
+    emit pendingChanged();
+}
+
+OrderSession::AddResult OrderSession::addPending(bool padOpen)
+{
+    const int kind = m_board.kind;
+    if ((kind == 1 || kind == 2) && Module1::Trim(m_pending.dishName).isEmpty() && m_pending.itemName.isEmpty())
+        return {AddOutcome::NoMainItem, 0};
+    // A line is never written without a name.
+    const QString name = m_pending.name();
+    if (name.isEmpty() || !isComposing())
+        return {};
+    if (m_editRow > m_lines.size())
+        m_editRow = 0;
+    // A new line without a price asks the pad for one, unless the pad is
+    // already open for a number.
+    if (m_editRow == 0 && m_pending.unitPrice == 0 && !padOpen)
+        return {AddOutcome::AsksPrice, 0};
+
+    OrderLine l;
+    l.name = name;
+    l.unitPrice = m_pending.unitPrice;
+    l.quantity = 1;
+    l.dish = m_pending.dishName;
+    l.noodleKind = m_pending.noodleKind;
+    l.modifiers = m_pending.modifiers;
+    l.toppings = m_pending.toppings;
+    l.dishPrice = m_pending.dishPrice;
+    l.toppingPrice = m_pending.toppingPrice;
+    l.flag = m_pending.flag;
+    l.groupKind = kind;
+    l.menuNumber = m_pending.menuNumber;
+
+    // The pending line is empty before the lines change, so that whoever
+    // follows the change sees the finished state.
+    const int editRow = m_editRow;
+    m_pending.clearChoice();
+    m_pending.flag = 0;
+    m_pending.menuNumber = 0;
+    m_editRow = 0;
+    AddResult result;
+    if (editRow >= 1) {
+        m_lines.replace(editRow, l);
+        result = {AddOutcome::Replaced, editRow};
+    } else {
+        result = {AddOutcome::Added, m_lines.add(l)};
+    }
+    linesEdited();
+    emit pendingChanged();
+    return result;
+}
+
+bool OrderSession::reeditLine(int row)
+{
+    if (!isComposing())
+        return false;
+    m_pending.clearChoice();
+    m_pending.menuNumber = 0;
+    if (!m_lines.isRow(row) || !m_lines.at(row).menuNumber) {
+        // Below the lines, or the point discount: nothing to re-edit.
+        emit pendingChanged();
+        return false;
+    }
+    const OrderLine& l = m_lines.at(row);
+    PendingLine p;
+    p.dishName = l.dish;
+    p.noodleKind = l.noodleKind;
+    p.modifiers = l.modifiers;
+    p.toppings = l.toppings;
+    p.dishPrice = int(l.dishPrice);
+    p.toppingPrice = int(l.toppingPrice);
+    p.flag = l.flag;
+    p.unitPrice = int(l.unitPrice);
+    p.menuNumber = *l.menuNumber;
+    if (p.dishPrice != 0 || p.toppingPrice != 0)
+        p.unitPrice = p.dishPrice + p.toppingPrice;
+    // A plain line keeps its own name.
+    if (p.dishName.isEmpty())
+        p.itemName = l.name;
+    m_pending = p;
+    m_editRow = row;
+    emit pendingChanged();
     return true;
 }
 
@@ -342,15 +567,17 @@ bool OrderSession::grantBirthdayBonus()
     return true;
 }
 
-bool OrderSession::setShares(const QVector<PointRecipient>& recipients)
+OrderSession::SharesResult OrderSession::setShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints)
 {
     if (!isComposing() || recipients.isEmpty() || recipients.first().customerNo != m_customer.number
         || m_customer.number == 0)
-        return false;
+        return SharesResult::NotForThisCustomer;
+    if (sharedPoints != m_points.earned)
+        return SharesResult::PointsChanged;
     OrderPoints p = m_points;
     p.recipients = recipients;
     setPoints(p);
-    return true;
+    return SharesResult::Taken;
 }
 
 // ---------------------------------------------------------------- call, staff, type, guests

@@ -24,6 +24,30 @@
 
 namespace order {
 
+// One item button of the menu board: its caption, the text of its price
+// box (MENMON; 0 an open price) and its colour number (empty: none).
+struct BoardItem {
+    QString name;
+    QString price;
+    QString colour;
+
+    bool operator==(const BoardItem&) const = default;
+};
+
+// The item buttons the menu pad shows: the category chosen, its kind and its
+// slots. Item button k of the board is menu number k + 25 x category, the
+// numbering of the menu's keys; nothing else works it out.
+struct MenuBoard {
+    static constexpr int kSlots = 25;
+    int category = 0;         // the category button, 0 to 4
+    int kind = 0;             // MenuGroupKind: 0 plain, 1 noodle choice, 2 topping
+    QVector<BoardItem> items; // slot k is button k; beyond the last, empty slots
+
+    int menuNumber(int slot) const { return slot + kSlots * category; }
+    // The item of slot k; an empty slot has no name.
+    BoardItem item(int slot) const { return slot >= 0 && slot < items.size() ? items[slot] : BoardItem{}; }
+};
+
 // The line being composed on the menu pad, before 決定 adds it.
 struct PendingLine {
     QString itemName;   // a plain item
@@ -36,10 +60,22 @@ struct PendingLine {
     int toppingPrice = 0;
     int flag = 0;
     int menuNumber = 0;
-    int groupKind = 0;  // the kind of the category chosen
 
-    // Names and prices back to none (flag, menu number and kind stay).
+    // Names and prices back to none (flag and menu number stay).
     void clearChoice();
+    // The name the pad shows and the line takes.
+    QString name() const;
+};
+
+// What a change of the lines did to the order's points, for the operator to
+// see: the point discount shrunk to the items left (or gone with them), or a
+// sharing made for the earlier points undone.
+struct PointsAdjusted {
+    qint64 usedBefore = 0;     // whole points the discount took off before the change
+    qint64 usedAfter = 0;      // after it: less, 0 when the discount went
+    bool sharesUndone = false; // the points go to the customer alone again
+
+    bool discountChanged() const { return usedAfter != usedBefore; }
 };
 
 // The customer the order is for, as the order row and the receipt take it.
@@ -127,14 +163,67 @@ public:
     // ---- lines
     const OrderLines& lines() const { return m_lines; }
     // Lines change only while the order is composing: otherwise these
-    // refuse (0 / false) and nothing changes. The points earned follow.
+    // refuse (0 / false) and nothing changes. After every change the money
+    // is whole again: the point discount is at most the items' total (gone
+    // with the last item line), the points earned follow the lines, a
+    // sharing made for other points is undone (pointsAdjusted tells what).
     int addLine(const OrderLine& line);
     bool replaceLine(int row, const OrderLine& line);
+    // +1: after 10 the quantity starts again at 1. Never on the discount.
     bool incrementLine(int row);
-    bool removeLine(int row, int& editRow);
+    // 消去 of a row; a line under re-edit keeps pointing at its line (none
+    // when it was the one deleted).
+    bool removeLine(int row);
 
-    PendingLine& pending() { return m_pending; }
-    const PendingLine& pending() const { return m_pending; }
+    // ---- composing a line on the menu board
+    const MenuBoard& board() const { return m_board; }
+    const PendingLine& pendingLine() const { return m_pending; }
+    // The row the next 決定 writes over (re-edit), 0 for a new line.
+    int editRow() const { return m_editRow; }
+    // Whether the noodle-kind and modifier buttons take presses: enabled by
+    // a noodle-choice category, disabled by a plain one, kept by a topping one.
+    bool modifiersEnabled() const { return m_modifiersEnabled; }
+    // The item slot pressed last: the one an open price is typed for.
+    int lastSlot() const { return m_lastSlot; }
+    // A category chosen: the board shows its items. The item name goes; a
+    // plain category also clears the pending line and any re-edit; a
+    // noodle-choice one keeps the dish; a topping one keeps everything, so
+    // that toppings go on the dish chosen before. A new session keeps the board.
+    void showBoard(const MenuBoard& board);
+    // The item buttons emptied (the panel reset); category and kind stay.
+    void emptyBoard();
+    enum class ItemChoice { Chosen, AsksPrice };
+    // Item slot pressed (padPrice empty), or priced on the pad opened for it
+    // (a typed 0 counts as a press): a plain item, a dish, or a topping
+    // toggled; the menu number is the board's. AsksPrice: the item has an
+    // open price and the pad is to ask for it. Throws when the slot's price
+    // is no whole number; nothing changes then.
+    ItemChoice chooseItem(int slot, std::optional<int> padPrice);
+    // Modifier button index pressed (caption as it shows): 0 to 2 choose the
+    // noodle kind, 3 to 9 toggle a modifier.
+    void pressModifier(int index, const QString& caption);
+    // クリア: names and prices of the pending line go; the re-edit stays.
+    void clearPending();
+    enum class AddOutcome {
+        Added,          // a new line at row
+        Replaced,       // the line under re-edit at row rewritten
+        NoMainItem,     // a noodle or topping category without a dish
+        NothingPending, // nothing to add, or the order is not composing
+        AsksPrice,      // a new line without a price: the pad is to ask for it
+    };
+    struct AddResult {
+        AddOutcome outcome = AddOutcome::NothingPending;
+        int row = 0;
+    };
+    // 決定: the pending line becomes a new line, or overwrites the line under
+    // re-edit (its quantity back to 1); then the pending line is empty. A
+    // new line priced 0 is added only while the pad is open (padOpen).
+    AddResult addPending(bool padOpen);
+    // A line taken back into the pending line for re-editing: its
+    // composition, prices and menu number; the board stays as shown. False
+    // (the pending line emptied, a re-edit kept) for a row that is no menu
+    // line or an order that is not composing.
+    bool reeditLine(int row);
 
     // ---- customer
     const OrderCustomer& customer() const { return m_customer; }
@@ -179,9 +268,13 @@ public:
     // yet given (the screen then tells the operator).
     bool grantBirthdayBonus();
     // The sharing screen's 決定: the recipients as it showed them, the
-    // order's customer first. Refused (false, nothing changes) when the
-    // first is not the order's customer or the order is not composing.
-    bool setShares(const QVector<PointRecipient>& recipients);
+    // order's customer first, split from sharedPoints (the points the
+    // screen was opened with). Refused (nothing changes) when the first is
+    // not the order's customer or the order is not composing, and when the
+    // order earns other points now (its lines changed while the screen was
+    // open): a split of other points is never stored.
+    enum class SharesResult { Taken, NotForThisCustomer, PointsChanged };
+    SharesResult setShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints);
 
     // ---- the row a commit writes
     const CommitTarget& target() const { return m_target; }
@@ -220,6 +313,10 @@ signals:
     void pointsChanged();
     void guestsChanged();
     void stateChanged(order::OrderSession::State state);
+    // The pending line or the board changed.
+    void pendingChanged();
+    // A change of the lines changed the points used or undid a sharing.
+    void pointsAdjusted(const order::PointsAdjusted& adjusted);
 
 private:
     void setState(State s);
@@ -227,7 +324,11 @@ private:
     // The points earned from the lines (bonus included) go to the customer
     // alone; a sharing is made again.
     void recomputeEarned();
+    // After a change of the lines: the discount within the items' total,
+    // the points earned again, a sharing kept only for the same points.
     void linesEdited();
+    // The whole points the discount line takes off, 0 without one.
+    qint64 discountPoints() const;
     // Takes the point-discount lines out of the lines; true when there was one.
     bool removePointDiscountLine();
 
@@ -235,6 +336,10 @@ private:
     State m_state = State::Composing;
     bool m_fromCallWindow = false;
     PendingLine m_pending;
+    MenuBoard m_board;
+    int m_editRow = 0;
+    int m_lastSlot = 0;
+    bool m_modifiersEnabled = false;
     OrderLines m_lines;
     OrderCustomer m_customer;
     OrderPoints m_points;

@@ -171,6 +171,15 @@ void checkPointsUsed(db::Database& d, const OrderRecord& o)
         throw PointsNotAvailable(balance, o.pointsUsed);
 }
 
+// The order pays for what it gets: its total after the point discount, and
+// the sum of its lines that the total is, are never below 0.
+void checkTotal(const OrderRecord& o)
+{
+    const qint64 total = qMin(o.total, o.lines.amount());
+    if (total < 0)
+        throw TotalBelowZero(total);
+}
+
 // The birthday bonus goes with the order only while the customer's flag is
 // due; the flag is put down in the order's transaction, so that two counters
 // never both give it. Gives whether a bonus was taken out of the order.
@@ -222,6 +231,11 @@ QString OrderTypeText(int orderType)
 PointsNotAvailable::PointsNotAvailable(qint64 balance, qint64 used)
     : db::Error(QString("points used (%1) beyond the customer's balance (%2)").arg(used).arg(balance)),
       balance(balance), used(used)
+{
+}
+
+TotalBelowZero::TotalBelowZero(qint64 total)
+    : db::Error(QString("the order's total after points (%1) is below 0").arg(total)), total(total)
 {
 }
 
@@ -281,6 +295,7 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     // composed.
     stored.record = withExistingCustomers(d, order);
     OrderRecord& o = stored.record;
+    checkTotal(o);
     checkPointsUsed(d, o);
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);

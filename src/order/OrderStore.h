@@ -6,7 +6,8 @@
 //
 // The money is checked again inside that transaction, since another counter
 // sharing the data folder may have changed it while the order was composed:
-// the points used against the customer's balance read there, the shares
+// the total after points never below 0, the points used against the
+// customer's balance read there, the shares
 // against the customers that still exist, the birthday bonus against the
 // customer's flag.
 //
@@ -109,6 +110,14 @@ public:
     qint64 used = 0;    // whole points the order uses
 };
 
+// The order's total after its point discount is below 0: no order pays out
+// money. Nothing was stored.
+class TotalBelowZero : public db::Error {
+public:
+    explicit TotalBelowZero(qint64 total);
+    qint64 total = 0; // yen, as the order would have stored it
+};
+
 // The order-type text stored in USECLA, empty for none.
 QString OrderTypeText(int orderType);
 
@@ -133,8 +142,9 @@ public:
     const QString& useFile() const { return m_useFile; }
 
     // Stores the order on the day and at the time given, in one write
-    // transaction. Points used beyond the balance read in it, or used with
-    // no customer: PointsNotAvailable. The birthday bonus is stored only
+    // transaction. A total after points below 0: TotalBelowZero. Points used
+    // beyond the balance read in it, or used with no customer:
+    // PointsNotAvailable. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
     // order; otherwise the order is stored without it (bonusWithdrawn).
     // Throws db::Error on any other failure. Nothing is stored when it

@@ -1,6 +1,7 @@
 // Drives the order screen of the sample shop through its buttons.
 #pragma once
 
+#include "customer_panel/FrmKK.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -24,6 +25,28 @@ inline void tap(QWidget* w)
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// The touch pad's number search shows customer n on the order screen.
+inline void showCustomerOnPad(FrmMain* f, int n)
+{
+    f->Command43[0]->click();
+    FrmKK* k = FrmKK::instance();
+    k->Label1[1]->setText(QString::number(n));
+    k->Command1->click();
+    forms::flushUnloaded();
+}
+
+// The points pad of the order screen: n points used.
+inline void usePointsOnPad(FrmMain* f, int n)
+{
+    constexpr int kDigit0 = 29; // the touch pad's 0 key; 1 to 9 follow
+    f->pointsBox()->Command36->click();
+    FrmKK* k = FrmKK::instance();
+    for (QChar d : QString::number(n))
+        k->Bt[size_t(kDigit0 + d.digitValue())]->click();
+    k->Command1->click();
+    forms::flushUnloaded();
 }
 
 // Puts one side dish on the order and presses 確定 with the staff chosen.

@@ -367,7 +367,8 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         ASSERT_TRUE(f->GrantBirthdayBonus(f));
         QVector<order::PointRecipient> recipients = f->session().points().recipients;
         recipients.append({2, "", 10 * numbers::kDecimalScale});
-        ASSERT_TRUE(f->session().setShares(recipients));
+        ASSERT_EQ(f->session().setShares(recipients, f->session().points().earned),
+                  order::OrderSession::SharesResult::Taken);
         msgbox::clearShown();
         if (c.servesCall)
             f->ServeCallRow(50, "");

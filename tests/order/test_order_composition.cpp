@@ -63,18 +63,18 @@ TEST_F(OrderComposition, PlainCategoryClearsTheDishAndToppingCategoryKeepsIt)
     item(1); // 味噌ラーメン
     modifier(2);
     category(Toppings);
-    EXPECT_EQ(f->session().pending().dishName, "味噌ラーメン");
-    EXPECT_EQ(f->session().pending().noodleKind, "ちぢれ麺");
+    EXPECT_EQ(f->session().pendingLine().dishName, "味噌ラーメン");
+    EXPECT_EQ(f->session().pendingLine().noodleKind, "ちぢれ麺");
     EXPECT_TRUE(f->menuPad()->Command3[5]->isEnabled());
     category(Sides);
-    EXPECT_TRUE(f->session().pending().dishName.isEmpty());
-    EXPECT_TRUE(f->session().pending().noodleKind.isEmpty());
+    EXPECT_TRUE(f->session().pendingLine().dishName.isEmpty());
+    EXPECT_TRUE(f->session().pendingLine().noodleKind.isEmpty());
     EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
     EXPECT_FALSE(f->menuPad()->Command3[5]->isEnabled());
     item(0);
     EXPECT_EQ(f->menuPad()->Label3->text(), "餃子");
     EXPECT_EQ(f->menuPad()->Label16->text(), "350");
-    EXPECT_EQ(f->session().pending().menuNumber, 75);
+    EXPECT_EQ(f->session().pendingLine().menuNumber, 75);
 }
 
 TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
@@ -85,7 +85,7 @@ TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
     EXPECT_EQ(f->menuPad()->Command2[0]->text(), "生ビール");
     EXPECT_EQ(f->menuPad()->Text25[0]->text(), "550");
     EXPECT_TRUE(f->menuPad()->Command2[7]->text().isEmpty());
-    EXPECT_EQ(FrmMain::instance()->mMenuGroup, Drinks);
+    EXPECT_EQ(FrmMain::instance()->session().board().category, Drinks);
 }
 
 TEST_F(OrderComposition, AddWithoutDishInNoodleOrToppingCategoryWarns)
@@ -127,7 +127,7 @@ TEST_F(OrderComposition, PriceBeyondAWholeNumberIsReportedNotWrapped)
     item(0);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、オーダーを初期化出来ませんでした。");
-    EXPECT_EQ(f->session().pending().unitPrice, 0);
+    EXPECT_EQ(f->session().pendingLine().unitPrice, 0);
     EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
 }
 
@@ -291,7 +291,7 @@ TEST_F(OrderComposition, ClearEmptiesThePendingLineOnly)
     f->menuPad()->Command28->click();
     EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
     EXPECT_EQ(f->menuPad()->Label16->text(), "0");
-    EXPECT_TRUE(f->session().pending().noodleKind.isEmpty());
+    EXPECT_TRUE(f->session().pendingLine().noodleKind.isEmpty());
     EXPECT_TRUE(f->menuPad()->Command3[0]->isEnabled());
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(f->orderPad()->Text19->text(), "350");

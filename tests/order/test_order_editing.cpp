@@ -142,7 +142,7 @@ TEST_F(OrderEditing, ReeditingANoodleLineRestoresItsCompositionAndOverwritesIt)
     EXPECT_EQ(f->menuPad()->Label3->text(), "担々麺>細麺*メンマ");
     EXPECT_EQ(f->menuPad()->Label16->text(), "1000");
     EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    EXPECT_EQ(f->mEditLineRow, 2);
+    EXPECT_EQ(f->session().editRow(), 2);
 
     item(3); // ネギ増し 100 on top
     add();
@@ -216,7 +216,7 @@ TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
     FrmMain::instance()->session().markStored();
     f->orderPad()->Command7->setEnabled(false);
     reedit(1);
-    EXPECT_EQ(f->mEditLineRow, 0);
+    EXPECT_EQ(f->session().editRow(), 0);
     add();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 1), "餃子");

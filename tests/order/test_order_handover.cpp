@@ -22,8 +22,6 @@ using namespace Module1;
 
 namespace {
 
-constexpr int kDigit0 = 29; // the touch pad's 0 key; 1 to 9 follow
-
 class OrderHandOverTest : public CommitScreenTest {
 protected:
     void SetUp() override
@@ -45,23 +43,14 @@ protected:
     // The touch pad's number search hands the customer over.
     void cust(int n)
     {
-        f->Command43[0]->click();
-        FrmKK* k = FrmKK::instance();
-        k->Label1[1]->setText(QString::number(n));
-        k->Command1->click();
-        forms::flushUnloaded();
+        showCustomerOnPad(f, n);
         ASSERT_EQ(f->customerPanel()->Text24->text(), QString::number(n));
     }
     // The points pad: n points used.
     void pts(int n)
     {
         ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
-        f->pointsBox()->Command36->click();
-        FrmKK* k = FrmKK::instance();
-        for (QChar d : QString::number(n))
-            k->Bt[size_t(kDigit0 + d.digitValue())]->click();
-        k->Command1->click();
-        forms::flushUnloaded();
+        usePointsOnPad(f, n);
     }
     void chooseStaff(int button = 0)
     {

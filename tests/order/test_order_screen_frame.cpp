@@ -38,7 +38,7 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
     EXPECT_EQ(f->menuPad()->Text25[0]->text(), "750");
     EXPECT_TRUE(f->menuPad()->Text25[0]->isReadOnly());
-    EXPECT_EQ(f->session().pending().groupKind, 1);
+    EXPECT_EQ(f->session().board().kind, 1);
 
     EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
     EXPECT_EQ(f->orderPad()->MList1->Cols(), 14);

@@ -153,7 +153,7 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
              t->showCustomerOne();
              QVector<order::PointRecipient> r = m->session().points().recipients;
              r.append({2, "鈴木　一郎", 5 * numbers::kDecimalScale});
-             m->applyPointShares(r);
+             m->applyPointShares(r, m->session().points().earned);
              t->commitWithStaff();
          }},
         {"FailedCommitRetried",

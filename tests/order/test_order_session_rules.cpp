@@ -11,6 +11,7 @@
 namespace {
 
 using order::OrderSession;
+using Shares = OrderSession::SharesResult;
 constexpr qint64 kUnit = numbers::kDecimalScale;
 
 order::OrderLine line(const QString& name, qint64 price)
@@ -59,7 +60,7 @@ OrderSession* sessionIn(PointsState state)
         EXPECT_EQ(s->addPointDiscount(), 50);
         break;
     case PointsState::Shared:
-        EXPECT_TRUE(s->setShares({{1, "客1", 60 * kUnit}, {2, "客2", 40 * kUnit}}));
+        EXPECT_EQ(s->setShares({{1, "客1", 60 * kUnit}, {2, "客2", 40 * kUnit}}, 100), Shares::Taken);
         break;
     case PointsState::BonusGiven:
         EXPECT_TRUE(s->grantBirthdayBonus());
@@ -167,8 +168,7 @@ TEST(OrderSessionRules, TheDiscountNeverTakesTheOrderBelowNothingAndGoesWithItsL
     EXPECT_EQ(s.lines().amount(), 0);
     EXPECT_FALSE(s.incrementLine(s.lines().pointDiscountRow())); // a second discount of the same points
 
-    int editRow = 0;
-    ASSERT_TRUE(s.removeLine(s.lines().pointDiscountRow(), editRow));
+    ASSERT_TRUE(s.removeLine(s.lines().pointDiscountRow()));
     EXPECT_EQ(s.points().usedUnits.value_or(-1), 0);
     EXPECT_EQ(s.record().pointsUsed, 0);
 }
@@ -198,14 +198,14 @@ TEST(OrderSessionRules, ABonusIsGrantedOnceAndOnlyToTheCustomerWhoseBirthdayIsDu
 TEST(OrderSessionRules, SharesAreTakenOnlyForTheOrdersCustomerAsShownAndGoWithNewLines)
 {
     std::unique_ptr<OrderSession> s(sessionIn(PointsState::None));
-    EXPECT_FALSE(s->setShares({{2, "客2", 100 * kUnit}}));                       // not the order's customer first
-    EXPECT_TRUE(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}));
-    EXPECT_TRUE(s->setShares({{1, "客1", 100 * kUnit}}));                        // the share removed again
+    EXPECT_EQ(s->setShares({{2, "客2", 100 * kUnit}}, 100), Shares::NotForThisCustomer); // not the order's customer first
+    EXPECT_EQ(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}, 100), Shares::Taken);
+    EXPECT_EQ(s->setShares({{1, "客1", 100 * kUnit}}, 100), Shares::Taken); // the share removed again
     const order::OrderRecord r = s->record();
     EXPECT_EQ(r.pointsEarned, 100);
     EXPECT_TRUE(r.shares.isEmpty());
 
-    EXPECT_TRUE(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}));
+    EXPECT_EQ(s->setShares({{1, "客1", 70 * kUnit}, {2, "客2", 30 * kUnit}}, 100), Shares::Taken);
     s->addLine(line("餃子", 350)); // new lines: the points are made again for the customer
     EXPECT_EQ(s->points().recipients.size(), 1);
     EXPECT_EQ(s->record().pointsEarned, 135);
@@ -238,10 +238,9 @@ TEST(OrderSessionRules, AStoredOrdersLinesAndPointsDoNotChange)
     std::unique_ptr<OrderSession> s(sessionIn(PointsState::Used));
     ASSERT_TRUE(s->beginCommit());
     s->markStored();
-    int editRow = 0;
     EXPECT_EQ(s->addLine(line("餃子", 350)), 0);
     EXPECT_FALSE(s->incrementLine(1));
-    EXPECT_FALSE(s->removeLine(1, editRow));
+    EXPECT_FALSE(s->removeLine(1));
     s->changeCustomer(customer(4, 0), false);
     EXPECT_EQ(s->record().pointsUsed, 50);
     EXPECT_EQ(s->lines().size(), 2);

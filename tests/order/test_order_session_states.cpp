@@ -110,7 +110,7 @@ TEST(OrderSession, TheRecordCarriesTheCustomerThePointsAndTheShares)
     s.incrementLine(1);
     const qint64 unit = numbers::kDecimalScale;
     ASSERT_EQ(s.usePoints(20 * unit), OrderSession::PointsUse::Used);
-    ASSERT_TRUE(s.setShares({{7, "佐藤", 40 * unit}, {8, "高田", 15 * unit}}));
+    ASSERT_EQ(s.setShares({{7, "佐藤", 55 * unit}, {8, "高田", 15 * unit}}, 70), OrderSession::SharesResult::Taken);
     s.setGuests(3);
 
     const order::OrderRecord r = s.record();
@@ -120,7 +120,7 @@ TEST(OrderSession, TheRecordCarriesTheCustomerThePointsAndTheShares)
     EXPECT_EQ(r.total, 700);
     EXPECT_EQ(r.guests, 3);
     EXPECT_EQ(r.pointsUsed, 20);
-    EXPECT_EQ(r.pointsEarned, 40);
+    EXPECT_EQ(r.pointsEarned, 55);
     ASSERT_EQ(r.shares.size(), 1);
     EXPECT_EQ(r.shares[0].customerNo, 8);
     EXPECT_EQ(r.shares[0].points, 15);

@@ -354,6 +354,52 @@ TEST_F(OrderStoreTest, PointsUsedBeyondTheBalanceReadInTheCommitStoreNothing)
     }
 }
 
+// An order never pays out money: whatever the screen computed, the store
+// refuses an order whose lines, its point discount taken off, come below 0,
+// and stores nothing of it; an order that comes to exactly 0 is stored.
+TEST_F(OrderStoreTest, AnOrderBelowZeroAfterItsPointsStoresNothing)
+{
+    struct Case {
+        const char* name;
+        qint64 discount;  // yen the point-discount line takes off the 1,550 of the lines
+        qint64 total;     // the total the record carries; -1: the lines' sum
+        bool stored;
+    } cases[] = {
+        {"a discount within the items", 1500, -1, true},
+        {"a discount of the whole items", 1550, -1, true},
+        {"a discount beyond the items", 1620, -1, false},
+        {"a total of 0 over lines below 0", 1620, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        order::OrderRecord r = record(0);
+        order::OrderLine discount;
+        discount.name = order::OrderLines::kPointDiscountName;
+        discount.unitPrice = -c.discount;
+        r.lines.add(discount);
+        r.total = c.total == -1 ? r.lines.amount() : c.total;
+        r.pointsUsed = 0;
+        const qint64 rowsBefore = rows();
+        const QByteArray system = fixture::fileBytes(file("SYSTEM.dat"));
+        if (c.stored) {
+            const order::StoredOrder s = store(r);
+            EXPECT_EQ(row(s.useId).split('|').value(4), QString::number(1550 - c.discount));
+            continue;
+        }
+        try {
+            store(r);
+            ADD_FAILURE() << "stored";
+        } catch (const order::TotalBelowZero& e) {
+            EXPECT_EQ(e.total, 1550 - c.discount);
+        }
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toInt(), 0);
+        EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system); // no slip number taken
+    }
+}
+
 // The birthday bonus goes with the order while the customer's flag is due
 // and puts the flag down with it; when another counter gave it already, the
 // order is stored without it; a commit that fails leaves the flag up.

@@ -165,7 +165,8 @@ TEST_F(OrderScreen, Picture)
     f->applyPointDiscount(50 * numbers::kDecimalScale);
     const qint64 earned = f->session().points().earned;
     f->session().setShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
-                            {3, "高田　由美", 20 * numbers::kDecimalScale}});
+                            {3, "高田　由美", 20 * numbers::kDecimalScale}},
+                           earned);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
 }

@@ -1,0 +1,237 @@
+// The order's money as staff change the order after entering points, driven
+// through the real screens of the sample shop (points 5 % of the amount): a
+// point discount never outlives the items it discounted, a sharing decided
+// for other points is not stored, and a re-edited line keeps the menu number
+// of the board it was chosen on.
+#include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
+#include "order/FrmACCT.h"
+#include "order/FrmTen.h"
+#include "order/OrderGrids.h"
+#include "order/OrderScreen.h"
+#include "platform/msgbox.h"
+#include "shared/Module1.h"
+
+#include <functional>
+
+using namespace ordertest;
+using namespace Module1;
+
+namespace {
+
+enum { Gyoza = 0, Rice = 1, Chahan = 2, Other = 7 }; // slots of the side dishes
+
+class OrderMoneyTest : public CommitScreenTest {
+public:
+    // The cases' steps drive the screen through these.
+    using CommitScreenTest::addItem;
+    using CommitScreenTest::f;
+
+protected:
+    void SetUp() override
+    {
+        CommitScreenTest::SetUp();
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        gSettings.birthdayPointsOn = false;
+        // The sample shop's day (its points) is the test's day.
+        const QString day = testNow().date().toString("yyyy/MM/dd");
+        exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
+        f->orderPad()->Command4->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+
+public:
+    // The touch pad's number search shows the customer.
+    void cust(int n)
+    {
+        showCustomerOnPad(f, n);
+        ASSERT_EQ(f->customerPanel()->Text24->text(), QString::number(n));
+    }
+    // The points pad: n points used.
+    void pts(int n)
+    {
+        ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
+        usePointsOnPad(f, n);
+    }
+    // The ten-key pad, open for a price: yen typed and 確定.
+    void typePrice(int yen)
+    {
+        ASSERT_TRUE(FrmTen::loaded());
+        FrmTen* pad = FrmTen::instance();
+        for (QChar d : QString::number(yen))
+            pad->Command1[size_t(d.digitValue() == 0 ? 0 : d.digitValue() + 2)]->click();
+        pad->Command2->click();
+        forms::flushUnloaded();
+    }
+    // その他 at an open price, added.
+    void addOther(int yen)
+    {
+        tap(f->menuPad()->Command1[Sides]);
+        tap(f->menuPad()->Command2[Other]);
+        typePrice(yen);
+        f->menuPad()->Command29->click();
+    }
+    void choose(int row) { f->orderPad()->MList1->clickCell(row, 1); }
+    void commit()
+    {
+        tap(f->orderPad()->Command7);
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+    }
+    qint64 lastUseId() const { return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong(); }
+    qint64 use(qint64 id, const QString& field) const
+    {
+        return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id}).toLongLong();
+    }
+    qint64 rows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(); }
+};
+
+// Customer 2 (130 points) uses 100 points; then a change of the lines leaves
+// less to pay for than the discount: it shrinks to the items left, or goes
+// with the last item line, the operator is told, and the order stored never
+// comes below 0 nor spends points it did not take off.
+TEST_F(OrderMoneyTest, APointDiscountNeverOutlivesTheItemsItDiscounted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OrderMoneyTest*)> compose; // lines before the points
+        std::function<void(OrderMoneyTest*)> change;  // after them
+        QString told;                                 // part of the notice
+        QString usedShown;                            // Label15 after the change
+        qint64 total, used;                           // USETAX, USEPOI2 stored
+    } cases[] = {
+        {"消去 of 餃子 under その他 at 30 yen",
+         [](OrderMoneyTest* t) {
+             t->addOther(30);
+             t->addItem(Sides, Gyoza);
+         },
+         [](OrderMoneyTest* t) {
+             t->choose(2);
+             t->f->orderPad()->Command5->click();
+         },
+         "100ポイントから30ポイントに減らしました", "30", 0, 30},
+        {"+1 wrapping その他 from 10 back to 1",
+         [](OrderMoneyTest* t) {
+             t->addOther(30);
+             t->choose(1);
+             for (int k = 0; k < 9; ++k)
+                 t->f->orderPad()->Command31->click();
+         },
+         [](OrderMoneyTest* t) {
+             t->choose(1);
+             t->f->orderPad()->Command31->click();
+         },
+         "100ポイントから30ポイントに減らしました", "30", 0, 30},
+        {"消去 of the only item line",
+         [](OrderMoneyTest* t) { t->addItem(Sides, Gyoza); },
+         [](OrderMoneyTest* t) {
+             t->choose(1);
+             t->f->orderPad()->Command5->click();
+             ASSERT_TRUE(t->f->session().lines().isEmpty()); // no discount of nothing
+             t->addItem(Sides, Rice);
+         },
+         "ポイント割引（100ポイント）を取り消しました", "0", 150, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->orderPad()->Command4->click();
+        cust(2);
+        ASSERT_EQ(f->customerPanel()->Text26->text(), "130");
+        c.compose(this);
+        pts(100);
+        ASSERT_EQ(f->pointsBox()->Label15->text(), "100");
+        msgbox::clearShown();
+
+        c.change(this);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_TRUE(msgbox::shown()[0].text.contains(c.told)) << msgbox::shown()[0].text.toStdString();
+        EXPECT_EQ(f->pointsBox()->Label15->text(), c.usedShown);
+        EXPECT_EQ(f->orderPad()->Text19->text(), QString::number(c.total));
+
+        const qint64 before = rows();
+        commit();
+        ASSERT_EQ(rows(), before + 1);
+        const qint64 id = lastUseId();
+        EXPECT_EQ(use(id, "USENO"), 2);
+        EXPECT_EQ(use(id, "USETAX"), c.total);
+        EXPECT_EQ(use(id, "USEPOI2"), c.used);
+        // The next case starts from customer 2's 130 points again.
+        exec("USE.dat", "DELETE FROM USE WHERE USEID = " + QString::number(id));
+    }
+}
+
+// The sharing screen opened for 600 yen (30 points, 15 and 15), then 餃子
+// added: the order earns 48 now, so its 決定 is refused and said, and the
+// commit gives all 48 points to the customer; no share row is stored.
+TEST_F(OrderMoneyTest, ASharingOpenedBeforeALineWasAddedIsNotStored)
+{
+    cust(2);
+    addItem(Sides, Chahan);
+    ASSERT_EQ(f->session().points().earned, 30);
+    f->pointsBox()->Command34->click();
+    ASSERT_TRUE(FrmPointAD::loaded());
+    FrmPointAD* share = FrmPointAD::instance();
+    // Customer 1 picked for the second row on the touch pad: 15 and 15.
+    share->Picture4[1]->click();
+    ASSERT_TRUE(FrmKK::loaded());
+    FrmKK* pad = FrmKK::instance();
+    pad->Label1[1]->setText("1");
+    pad->Command1->click();
+    pad->List->clickCell(1, 1);
+    pad->Command3->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(share->Text1[0]->text(), "15");
+    ASSERT_EQ(share->Text1[1]->text(), "15");
+
+    addItem(Sides, Gyoza);
+    ASSERT_EQ(f->session().points().earned, 48);
+    msgbox::clearShown();
+    share->Command2->click(); // 決定
+    forms::flushUnloaded();
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.contains("分配を反映出来ませんでした"));
+    EXPECT_TRUE(msgbox::shown()[0].text.contains("48ポイント"));
+    EXPECT_EQ(f->session().points().shareCount(), 1);
+
+    const qint64 before = rows();
+    commit();
+    ASSERT_EQ(rows(), before + 1); // the order row alone, no share row
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO"), 2);
+    EXPECT_EQ(use(id, "USEPOI"), 48);
+}
+
+// A line re-edited and its item pressed again on the board shown (a side
+// dish, category 3) keeps the menu number of that board: ライス 76, その他 82.
+TEST_F(OrderMoneyTest, AReeditedLineKeepsTheMenuNumberOfItsBoard)
+{
+    addItem(Sides, Rice);
+    addOther(500);
+    ASSERT_EQ(f->orderPad()->MList1->TextMatrix(1, ordergrid::ColMenuNumber), "76");
+    ASSERT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColMenuNumber), "82");
+
+    // ライス pressed again, then 決定.
+    f->orderPad()->MList1->clickCell(1, 1);
+    f->orderPad()->MList1->doubleClickCell(1, 1);
+    tap(f->menuPad()->Command2[Rice]);
+    f->menuPad()->Command29->click();
+    // その他 pressed again and priced anew, then 決定.
+    f->orderPad()->MList1->clickCell(2, 1);
+    f->orderPad()->MList1->doubleClickCell(2, 1);
+    tap(f->menuPad()->Command2[Other]);
+    typePrice(600);
+    f->menuPad()->Command29->click();
+
+    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(1, ordergrid::ColMenuNumber), "76");
+    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColMenuNumber), "82");
+    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColUnitPrice), "600");
+    commit();
+    ASSERT_TRUE(f->session().isStored());
+    const order::OrderLines& stored = f->mLastStored.record.lines;
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(1).menuNumber, 76);
+    EXPECT_EQ(stored.at(2).menuNumber, 82);
+}
+
+} // namespace

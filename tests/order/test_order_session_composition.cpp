@@ -1,0 +1,189 @@
+// Composing a line in the order session, without widgets: the menu board a
+// category shows, the item, open price, noodle kind, modifiers and toppings
+// of the pending line, 決定 adding it or rewriting the line under re-edit,
+// and the menu number every line carries, worked out from the board alone.
+#include "order/OrderSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using order::OrderSession;
+using Outcome = OrderSession::AddOutcome;
+
+enum { Ramen = 0, Toppings = 2, Sides = 3 };
+
+// The boards of the sample shop's categories, as far as the tests press them.
+order::MenuBoard board(int category)
+{
+    order::MenuBoard b;
+    b.category = category;
+    switch (category) {
+    case Ramen:
+        b.kind = 1;
+        b.items = {{"醤油ラーメン", "750", ""}, {"味噌ラーメン", "850", ""}, {"限定麺", "0", ""}};
+        break;
+    case Toppings:
+        b.kind = 2;
+        b.items = {{"味玉", "100", ""}, {"チャーシュー", "200", ""}};
+        break;
+    default:
+        b.kind = 0;
+        b.items = {{"餃子", "350", ""}, {"ライス", "150", ""}, {"その他", "0", ""}, {"壊れた値段", "abc", ""}};
+        break;
+    }
+    return b;
+}
+
+TEST(OrderSessionComposition, EveryLineCarriesTheMenuNumberOfTheBoardItWasChosenOn)
+{
+    struct Case {
+        const char* name;
+        int category, slot;
+        int menuNumber;
+    } cases[] = {
+        {"first slot of the first category", Ramen, 0, 0},
+        {"a noodle dish", Ramen, 1, 1},
+        {"a side dish", Sides, 1, 76},
+        {"an open-price side dish", Sides, 2, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        s.start(1);
+        s.showBoard(board(c.category));
+        s.chooseItem(c.slot, std::nullopt);
+        if (c.slot == 2)
+            s.chooseItem(c.slot, 500); // priced on the pad
+        EXPECT_EQ(s.pendingLine().menuNumber, c.menuNumber);
+        const OrderSession::AddResult added = s.addPending(false);
+        ASSERT_EQ(added.outcome, Outcome::Added);
+        EXPECT_EQ(s.lines().at(added.row).menuNumber, c.menuNumber);
+
+        // Re-edited and its item pressed again on the board shown: the
+        // board's number, not the slot's.
+        ASSERT_TRUE(s.reeditLine(added.row));
+        EXPECT_EQ(s.board().category, c.category);
+        s.chooseItem(c.slot, std::nullopt);
+        if (c.slot == 2)
+            s.chooseItem(c.slot, 600);
+        ASSERT_EQ(s.addPending(false).outcome, Outcome::Replaced);
+        EXPECT_EQ(s.lines().at(added.row).menuNumber, c.menuNumber);
+    }
+}
+
+TEST(OrderSessionComposition, AnOpenPriceIsAskedOnThePadAndTakenFromIt)
+{
+    OrderSession s;
+    s.start(1);
+    s.showBoard(board(Sides));
+    s.chooseItem(0, std::nullopt); // 餃子 350: its price must not stick
+    EXPECT_EQ(s.chooseItem(2, std::nullopt), OrderSession::ItemChoice::AsksPrice);
+    EXPECT_EQ(s.pendingLine().name(), "その他");
+    EXPECT_EQ(s.lastSlot(), 2);
+    EXPECT_EQ(s.addPending(false).outcome, Outcome::AsksPrice); // 決定 before the price
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_EQ(s.chooseItem(s.lastSlot(), 1200), OrderSession::ItemChoice::Chosen);
+    EXPECT_EQ(s.pendingLine().unitPrice, 1200);
+    ASSERT_EQ(s.addPending(true).outcome, Outcome::Added);
+    EXPECT_EQ(s.lines().at(1).unitPrice, 1200);
+    EXPECT_EQ(s.lines().amount(), 1200);
+
+    // A price box that is no number changes nothing.
+    s.chooseItem(1, std::nullopt);
+    EXPECT_THROW(s.chooseItem(3, std::nullopt), std::exception);
+    EXPECT_EQ(s.pendingLine().name(), "ライス");
+    EXPECT_EQ(s.pendingLine().unitPrice, 150);
+}
+
+TEST(OrderSessionComposition, ANoodleDishTakesKindModifiersAndToppingsFromTheBoards)
+{
+    OrderSession s;
+    s.start(1);
+    s.showBoard(board(Toppings));
+    s.chooseItem(0, std::nullopt);
+    EXPECT_EQ(s.addPending(false).outcome, Outcome::NoMainItem); // toppings without a dish
+    s.clearPending(); // クリア
+
+    s.showBoard(board(Ramen));
+    EXPECT_TRUE(s.modifiersEnabled());
+    s.chooseItem(1, std::nullopt); // 味噌ラーメン 850
+    s.pressModifier(1, "細麺");
+    s.pressModifier(4, "ネギ抜き");
+    s.showBoard(board(Toppings)); // the dish stays for its toppings
+    EXPECT_TRUE(s.modifiersEnabled());
+    s.chooseItem(0, std::nullopt);
+    s.chooseItem(1, std::nullopt);
+    s.chooseItem(0, std::nullopt); // 味玉 taken off again
+    EXPECT_EQ(s.pendingLine().name(), "味噌ラーメン>細麺/ネギ抜き*チャーシュー");
+    EXPECT_EQ(s.pendingLine().unitPrice, 850 + 200);
+    const OrderSession::AddResult added = s.addPending(false);
+    ASSERT_EQ(added.outcome, Outcome::Added);
+    const order::OrderLine& l = s.lines().at(added.row);
+    EXPECT_EQ(l.dish, "味噌ラーメン");
+    EXPECT_EQ(l.noodleKind, "細麺");
+    EXPECT_EQ(l.modifiers, "ネギ抜き");
+    EXPECT_EQ(l.dishPrice, 850);
+    EXPECT_EQ(l.toppingPrice, 200);
+    EXPECT_EQ(l.groupKind, 2);
+    EXPECT_TRUE(s.pendingLine().name().isEmpty()); // 決定 empties the pending line
+
+    // A plain category clears what is pending and disables the modifiers.
+    s.showBoard(board(Ramen));
+    s.chooseItem(0, std::nullopt);
+    s.showBoard(board(Sides));
+    EXPECT_FALSE(s.modifiersEnabled());
+    EXPECT_TRUE(s.pendingLine().name().isEmpty());
+    EXPECT_EQ(s.addPending(false).outcome, Outcome::NothingPending);
+}
+
+TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
+{
+    OrderSession s;
+    s.start(1);
+    s.showBoard(board(Sides));
+    for (int slot : {0, 1, 0}) { // 餃子, ライス, 餃子
+        s.chooseItem(slot, std::nullopt);
+        s.addPending(false);
+    }
+    s.incrementLine(2);
+    ASSERT_TRUE(s.reeditLine(2));
+    EXPECT_EQ(s.pendingLine().name(), "ライス");
+    EXPECT_EQ(s.editRow(), 2);
+    s.removeLine(1); // the line under re-edit moves up
+    EXPECT_EQ(s.editRow(), 1);
+    const OrderSession::AddResult rewritten = s.addPending(false);
+    EXPECT_EQ(rewritten.outcome, Outcome::Replaced);
+    EXPECT_EQ(rewritten.row, 1);
+    EXPECT_EQ(s.lines().at(1).quantity, 1); // back to one
+    EXPECT_EQ(s.lines().size(), 2);
+
+    // The line under re-edit deleted: 決定 adds the pending line anew.
+    ASSERT_TRUE(s.reeditLine(2));
+    s.removeLine(2);
+    EXPECT_EQ(s.editRow(), 0);
+    EXPECT_EQ(s.addPending(false).outcome, Outcome::Added);
+    EXPECT_EQ(s.lines().size(), 2);
+
+    // The point discount is no menu line; a stored order is not re-edited.
+    order::OrderLine discount;
+    discount.name = order::OrderLines::kPointDiscountName;
+    discount.unitPrice = -10;
+    s.addLine(discount);
+    EXPECT_FALSE(s.reeditLine(3));
+    ASSERT_TRUE(s.beginCommit());
+    s.markStored();
+    EXPECT_FALSE(s.reeditLine(1));
+    EXPECT_EQ(s.editRow(), 0);
+
+    // A new order (全てクリア) starts without lines or pending line, on the
+    // board the pad still shows.
+    s.start(1);
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_TRUE(s.pendingLine().name().isEmpty());
+    EXPECT_EQ(s.board().category, Sides);
+    s.chooseItem(1, std::nullopt);
+    EXPECT_EQ(s.pendingLine().menuNumber, 76);
+}
+
+} // namespace
