@@ -74,10 +74,13 @@ tarvoni_forms_sources(platform
   printsetup.h
   serial.cpp
   serial.h
+  showfilter.h
   singleinstance.cpp
   singleinstance.h
   ui.cpp
   ui.h
   windowfit.cpp
   windowfit.h
+  windowstack.cpp
+  windowstack.h
 )
