@@ -142,6 +142,18 @@ public:
         }
     }
 
+    // The heading row as the view's column header (FlexGrid::keepHeadingInView).
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && m_fixedRows > 0 && m_rows > 0 && section >= 0 && section < m_cols) {
+            if (role == Qt::DisplayRole)
+                return text(0, section);
+            if (role == Qt::BackgroundRole)
+                return QBrush(m_fixedBack);
+        }
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         if (!index.isValid())
@@ -379,8 +391,11 @@ public:
 private:
     void changed(int r1, int c1, int r2, int c2)
     {
-        if (!m_bulk && r2 >= r1 && c2 >= c1)
-            emit dataChanged(index(r1, c1), index(r2, c2));
+        if (m_bulk || r2 < r1 || c2 < c1)
+            return;
+        emit dataChanged(index(r1, c1), index(r2, c2));
+        if (r1 == 0 && m_fixedRows > 0)
+            emit headerDataChanged(Qt::Horizontal, c1, c2);
     }
     void changedAll()
     {
@@ -546,7 +561,30 @@ void FlexGrid::setCurrentCell(int row, int col)
 
 void FlexGrid::scrollToCell(int row, int col)
 {
+    // The view sizes its scroll bars to rows just added only when it next
+    // lays itself out: scrolled before that, a new last row would stay just
+    // below the rows in view.
+    executeDelayedItemsLayout();
+    updateGeometries();
     scrollTo(m_model->index(row, col));
+}
+
+void FlexGrid::keepHeadingInView()
+{
+    if (m_headingInView)
+        return;
+    m_headingInView = true;
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->show();
+    if (Rows() > 0)
+        setRowHidden(0, true);
+    // A heading row put in again (the grid emptied to no rows) is hidden too.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first == 0)
+            setRowHidden(0, true);
+    });
 }
 
 int FlexGrid::ColWidth(int col) const
