@@ -622,6 +622,9 @@ void FrmURec::Command1_Click()
 
 void FrmURec::SetCustomerGridHeader()
 {
+    // The result grid lies beyond the narrow window's edge: Tab passes it by
+    // until the window widens to show it.
+    List->setFocusPolicy(mResultsShown == 1 ? Qt::StrongFocus : Qt::NoFocus);
     if (mResultsShown == 0) {
         resize(ui::tw(8865), height());
         move(0, y());
