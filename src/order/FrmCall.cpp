@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 #include "platform/clock.h"
 #include "platform/contrast.h"
+#include "platform/legible.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -324,6 +325,9 @@ void FrmCall::buildControls()
     Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true);
     Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false);
     Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false);
+    // A name, address or memo too long for its place shows whole on a tooltip.
+    for (QLabel* l : {Label2, Label3, Label7})
+        legible::showWholeOnTip(l);
 
     Command2 = new LookButton("オーダー入力", this);
     Command2->setObjectName("Command2");

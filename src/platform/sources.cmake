@@ -66,6 +66,8 @@ tarvoni_forms_sources(platform
   controls.h
   fitstyle.cpp
   fitstyle.h
+  legible.cpp
+  legible.h
   msgbox.cpp
   msgbox.h
   printer.cpp
