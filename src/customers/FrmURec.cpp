@@ -8,6 +8,7 @@
 #include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
+#include "platform/contrast.h"
 #include "platform/fitstyle.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -885,9 +886,11 @@ void FrmURec::AddMemoTemplate(const QString& caption)
 
 void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)
 {
+    // The caption's colour, or a shade of it, that can be read on the face.
+    const QColor text = contrast::readableShadeOn(back, fore);
     // Face and caption share the look; the face's keyboard sign too.
     Picture1[i]->setStyleSheet(QString("QFrame { background-color: %1; } QLabel { color: %2; }")
-                                   .arg(rgb(back), rgb(fore)));
+                                   .arg(rgb(back), rgb(text)));
 }
 
 void FrmURec::Label30_MouseDown(int i)

@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/Workbook.h"
+#include "platform/contrast.h"
 #include "platform/ui.h"
 
 #include <QAbstractTableModel>
@@ -125,8 +126,14 @@ public:
             if (r < m_fixedRows)
                 return QBrush(m_fixedBack);
             return {};
-        case Qt::ForegroundRole:
-            return cell && cell->fore.isValid() ? QVariant(QBrush(cell->fore)) : QVariant();
+        case Qt::ForegroundRole: {
+            // On a cell's own colour, its text in a colour that can be read
+            // there (its own where it can, a shade of it, or black or white).
+            const QColor fore = cell && cell->fore.isValid() ? cell->fore : QColor();
+            if (cell && cell->back.isValid())
+                return QBrush(contrast::readableShadeOn(cell->back, fore.isValid() ? fore : QColor(Qt::black)));
+            return fore.isValid() ? QVariant(QBrush(fore)) : QVariant();
+        }
         case Qt::ToolTipRole:
             return cell && !cell->tip.isEmpty() ? QVariant(cell->tip) : QVariant();
         case Qt::TextAlignmentRole: {

@@ -1,10 +1,13 @@
 #include "platform/legible.h"
 
+#include "platform/contrast.h"
 #include "platform/fitstyle.h"
 
+#include <QCalendarWidget>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextCharFormat>
 #include <QToolTip>
 
 namespace legible {
@@ -69,6 +72,17 @@ void showStart(QLineEdit* box)
 void showWholeOnTip(QLabel* label)
 {
     new WholeOnTip(label);
+}
+
+void readableWeekends(QCalendarWidget* calendar)
+{
+    const QColor days = calendar->palette().color(QPalette::Base);
+    for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat f = calendar->weekdayTextFormat(d);
+        const QColor red = f.foreground().style() == Qt::NoBrush ? QColor(Qt::red) : f.foreground().color();
+        f.setForeground(contrast::readableShadeOn(days, red));
+        calendar->setWeekdayTextFormat(d, f);
+    }
 }
 
 } // namespace legible

@@ -1,7 +1,9 @@
 // Texts that show what matters of them: a box or label too narrow for its
-// text shows the text's start and, pointed at, the whole text on a tooltip.
+// text shows the text's start and, pointed at, the whole text on a tooltip;
+// a calendar's weekend dates are a red that can be read on it.
 #pragma once
 
+class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 
@@ -17,5 +19,7 @@ void showWholeOnTip(QLabel* label);
 // Whether the widget's text is wider than the room it has.
 bool cut(const QLineEdit* box);
 bool cut(const QLabel* label);
+// Saturdays and Sundays in a red that can be read on the calendar's days.
+void readableWeekends(QCalendarWidget* calendar);
 
 } // namespace legible
