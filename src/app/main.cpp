@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/windowfit.h"
+#include "platform/windowstack.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Tarvoni");
     appfont::apply();
     windowfit::install();
+    windowstack::install();
     QApplication::setQuitOnLastWindowClosed(true);
 #ifdef TARVONI_START_PROBE
     if (argc < 2)

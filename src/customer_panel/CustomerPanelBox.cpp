@@ -1,6 +1,7 @@
 #include "customer_panel/CustomerPanelBox.h"
 
 #include "platform/fitstyle.h"
+#include "platform/legible.h"
 #include "platform/ui.h"
 #include "shared/ScreenControls.h"
 
@@ -72,6 +73,11 @@ CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", 
     Text14 = textBox(this, "Text14", ui::twRect(720, row(8), 600, h));
     Text30 = textBox(this, "Text30", ui::twRect(1350, row(8), 600, h));
     Text32 = textBox(this, "Text32", ui::twRect(1980, row(8), 600, h));
+
+    // A long name, reading, address, building or mail shows its start; the
+    // whole text shows on a tooltip.
+    for (QLineEdit* box : {Text17, Text16, Text33, Text18, Text21, Text11})
+        legible::showStart(box);
 }
 
 void CustomerPanelBox::showBalance(std::optional<qint64> balance, bool usable)

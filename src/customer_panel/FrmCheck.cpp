@@ -74,7 +74,8 @@ void FrmCheck::Command1_Click()
 
 void FrmCheck::Form_KeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_F1)
+    // F1, or Esc as every other window closes.
+    if (key == Qt::Key_F1 || key == Qt::Key_Escape)
         unload();
 }
 

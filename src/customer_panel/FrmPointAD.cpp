@@ -2,6 +2,7 @@
 
 #include "customer_panel/FrmKK.h"
 #include "platform/controls.h"
+#include "platform/legible.h"
 #include "platform/ui.h"
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
@@ -57,6 +58,7 @@ FrmPointAD::FrmPointAD()
         Label2[i]->setObjectName(indexed("Label2", i));
         Label3[i] = caption(QString(), ui::twRect(1080, top, 2100, 420));
         Label3[i]->setObjectName(indexed("Label3", i));
+        legible::showWholeOnTip(Label3[i]);
         for (QLabel* l : {Label2[i], Label3[i]})
             l->setFrameShape(QFrame::Panel);
         Text1[i] = new QLineEdit(this);

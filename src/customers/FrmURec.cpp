@@ -8,6 +8,7 @@
 #include "customers/FrmN3.h"
 #include "customers/PictureButton.h"
 #include "keyboard/FrmKeyB.h"
+#include "platform/contrast.h"
 #include "platform/dbfile.h"
 #include "platform/fitstyle.h"
 #include "platform/log.h"
@@ -637,6 +638,9 @@ void FrmURec::Command1_Click()
 
 void FrmURec::SetCustomerGridHeader()
 {
+    // The result grid lies beyond the narrow window's edge: Tab passes it by
+    // until the window widens to show it.
+    List->setFocusPolicy(mResultsShown == 1 ? Qt::StrongFocus : Qt::NoFocus);
     if (mResultsShown == 0) {
         resize(ui::tw(8865), height());
         move(0, y());
@@ -937,9 +941,11 @@ void FrmURec::AddMemoTemplate(const QString& caption)
 
 void FrmURec::setCaptionLook(int i, const QColor& fore, const QColor& back)
 {
+    // The caption's colour, or a shade of it, that can be read on the face.
+    const QColor text = contrast::readableShadeOn(back, fore);
     // Face and caption share the look; the face's keyboard sign too.
     Picture1[i]->setStyleSheet(QString("QFrame { background-color: %1; } QLabel { color: %2; }")
-                                   .arg(rgb(back), rgb(fore)));
+                                   .arg(rgb(back), rgb(text)));
 }
 
 void FrmURec::Label30_MouseDown(int i)

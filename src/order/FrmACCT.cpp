@@ -4,6 +4,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/DataFiles.h"
 #include "staff/StaffRoster.h"
 
@@ -46,6 +47,8 @@ void FrmACCT::buildControls()
     setObjectName("FrmACCT");
     setWindowTitle("担当者の選択");
     resize(ui::tw(9735), ui::tw(4200));
+    // Staff answer it before anything else: it opens above the call windows.
+    windowstack::markDialog(this);
 
     Label1 = new QLabel(" 担当者を下記から選択して下さい。", this);
     Label1->setObjectName("Label1");

@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 #include "platform/clock.h"
 #include "platform/contrast.h"
+#include "platform/legible.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -12,6 +13,7 @@
 #include "shared/Numbers.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -86,6 +88,29 @@ void setBackColor(QWidget* w, const QColor& c)
         && hasOwnColor(w, QPalette::Button, c))
         return;
     ui::setBackColor(w, c);
+}
+
+// The colour the style paints a button's face in, where its caption goes:
+// the style draws the face lighter (or darker) than the button's colour, so
+// the caption's colour is chosen for this one. Kept per button colour.
+QColor paintedFace(const QPushButton* b)
+{
+    static QHash<QRgb, QColor> painted;
+    const QRgb colour = b->palette().color(QPalette::Button).rgba();
+    if (const auto it = painted.constFind(colour); it != painted.cend())
+        return *it;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.rect = QRect(QPoint(0, 0), b->size().expandedTo(QSize(16, 16)));
+    QImage face(o.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(b->palette().color(QPalette::Button));
+    {
+        QPainter p(&face);
+        b->style()->drawControl(QStyle::CE_PushButtonBevel, &o, &p, b);
+    }
+    const QColor middle = face.pixelColor(face.width() / 2, face.height() / 2);
+    painted.insert(colour, middle);
+    return middle;
 }
 
 QFont sized(const QWidget* w, int points, bool bold)
@@ -324,6 +349,9 @@ void FrmCall::buildControls()
     Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true);
     Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false);
     Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false);
+    // A name, address or memo too long for its place shows whole on a tooltip.
+    for (QLabel* l : {Label2, Label3, Label7})
+        legible::showWholeOnTip(l);
 
     Command2 = new LookButton("オーダー入力", this);
     Command2->setObjectName("Command2");
@@ -376,8 +404,7 @@ void FrmCall::ApplyTextColours(const QColor& back, const QColor& frameText)
     setForeColor(Label6, contrast::readableOn(back, QColor(0, 0, 0)));
     setForeColor(Frame1, contrast::readableOn(back, frameText));
     for (QPushButton* b : {Command1, Command2})
-        setForeColor(b, contrast::readableOn(b->palette().color(QPalette::Button), QColor(0, 0, 0)),
-                     QPalette::ButtonText);
+        setForeColor(b, contrast::readableOn(paintedFace(b), QColor(0, 0, 0)), QPalette::ButtonText);
 }
 
 FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen)

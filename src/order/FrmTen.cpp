@@ -4,6 +4,7 @@
 #include "shared/Amounts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,8 @@ FrmTen::FrmTen()
     setWindowTitle("Form2");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::tw(2720), ui::tw(4900));
+    // Its keys take no focus: the pad itself takes the keyboard's.
+    setFocusPolicy(Qt::StrongFocus);
 
     QFont keyFont("Noto Sans CJK JP");
     keyFont.setPointSize(16);
@@ -152,6 +155,27 @@ void FrmTen::Command2_Click()
     // An answer that opened the pad again keeps it up for that request.
     if (mOpenings == opening)
         ClosePad();
+}
+
+void FrmTen::keyPressEvent(QKeyEvent* e)
+{
+    // The keyboard's digits (the number pad's too) press the pad's keys:
+    // "-" the sign, Backspace, Delete and C the clear key, Enter 確定.
+    const int key = e->key();
+    QPushButton* pressed = nullptr;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        pressed = Command1[key == Qt::Key_0 ? 0 : key - Qt::Key_0 + 2];
+    else if (key == Qt::Key_Minus)
+        pressed = Command1[1];
+    else if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_C)
+        pressed = Command1[2];
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        pressed = Command2;
+    if (!pressed || (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    pressed->click();
 }
 
 bool FrmTen::awaited() const

@@ -56,6 +56,7 @@ protected:
     // Closed without 確定: the open request ends without a number.
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Request {

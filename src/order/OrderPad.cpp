@@ -7,6 +7,8 @@
 #include "platform/ui.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 using namespace orderscreen;
 using controls::place;
@@ -19,6 +21,8 @@ OrderPad::OrderPad(QWidget* parent) : QWidget(parent)
     // The visible columns are laid out to fit the grid's width.
     MList1->horizontalHeader()->setMinimumSectionSize(0);
     MList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The headings stay in sight however many lines the order has.
+    MList1->keepHeadingInView();
     auto* totalCaption = label(this, QString(), "合計", ui::twRect(60, 2580, 600, 480), 11);
     totalCaption->setObjectName(QString());
     Text19 = textBox(this, "Text19", ui::twRect(660, 2580, 1800, 480), 16);
@@ -42,6 +46,7 @@ void OrderPad::showLines(const order::OrderLines& lines)
     using namespace ordergrid;
     const int n = lines.size();
     MList1->setRows(n + 1);
+    fitNumberColumn(n);
     for (int r = 1; r <= n; ++r) {
         const order::OrderLine& l = lines.at(r);
         const QString cells[ColCount] = {
@@ -64,6 +69,22 @@ void OrderPad::showLines(const order::OrderLines& lines)
             if (MList1->TextMatrix(r, c) != cells[c])
                 MList1->setTextMatrix(r, c, cells[c]);
     }
+}
+
+void OrderPad::fitNumberColumn(int lines)
+{
+    using namespace ordergrid;
+    // The room a cell leaves around its text, as the grid draws it: the
+    // style's margin on either side, the grid line, and a pixel for a text
+    // whose width is not a whole number of pixels.
+    const int margins = 2 * (MList1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MList1) + 1)
+                        + (MList1->showGrid() ? 1 : 0) + 1;
+    const int needed = MList1->fontMetrics().horizontalAdvance(QString::number(std::max(lines, 1))) + margins;
+    const int has = MList1->columnWidth(ColNo);
+    if (has >= needed)
+        return;
+    MList1->setColumnWidth(ColName, MList1->columnWidth(ColName) - (needed - has));
+    MList1->setColumnWidth(ColNo, needed);
 }
 
 void OrderPad::showTotals(const order::LineTotals& totals)

@@ -36,4 +36,9 @@ public:
     QPushButton* Command4;  // 全てクリア
     QPushButton* Command8;  // メニュー
     QPushButton* Command7;  // 精算 (commit)
+
+private:
+    // Widens the number column (the name column gives way) until the
+    // highest line number shows whole.
+    void fitNumberColumn(int lines);
 };

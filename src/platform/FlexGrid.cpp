@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 
 #include "platform/Workbook.h"
+#include "platform/contrast.h"
 #include "platform/ui.h"
 
 #include <QAbstractTableModel>
@@ -125,8 +126,14 @@ public:
             if (r < m_fixedRows)
                 return QBrush(m_fixedBack);
             return {};
-        case Qt::ForegroundRole:
-            return cell && cell->fore.isValid() ? QVariant(QBrush(cell->fore)) : QVariant();
+        case Qt::ForegroundRole: {
+            // On a cell's own colour, its text in a colour that can be read
+            // there (its own where it can, a shade of it, or black or white).
+            const QColor fore = cell && cell->fore.isValid() ? cell->fore : QColor();
+            if (cell && cell->back.isValid())
+                return QBrush(contrast::readableShadeOn(cell->back, fore.isValid() ? fore : QColor(Qt::black)));
+            return fore.isValid() ? QVariant(QBrush(fore)) : QVariant();
+        }
         case Qt::ToolTipRole:
             return cell && !cell->tip.isEmpty() ? QVariant(cell->tip) : QVariant();
         case Qt::TextAlignmentRole: {
@@ -140,6 +147,18 @@ public:
                         return v;
             return {};
         }
+    }
+
+    // The heading row as the view's column header (FlexGrid::keepHeadingInView).
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && m_fixedRows > 0 && m_rows > 0 && section >= 0 && section < m_cols) {
+            if (role == Qt::DisplayRole)
+                return text(0, section);
+            if (role == Qt::BackgroundRole)
+                return QBrush(m_fixedBack);
+        }
+        return QAbstractTableModel::headerData(section, o, role);
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
@@ -379,8 +398,11 @@ public:
 private:
     void changed(int r1, int c1, int r2, int c2)
     {
-        if (!m_bulk && r2 >= r1 && c2 >= c1)
-            emit dataChanged(index(r1, c1), index(r2, c2));
+        if (m_bulk || r2 < r1 || c2 < c1)
+            return;
+        emit dataChanged(index(r1, c1), index(r2, c2));
+        if (r1 == 0 && m_fixedRows > 0)
+            emit headerDataChanged(Qt::Horizontal, c1, c2);
     }
     void changedAll()
     {
@@ -452,6 +474,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab move on to the next and the previous control, not
+    // from cell to cell.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_back = ui::windowBackground();
@@ -546,7 +571,30 @@ void FlexGrid::setCurrentCell(int row, int col)
 
 void FlexGrid::scrollToCell(int row, int col)
 {
+    // The view sizes its scroll bars to rows just added only when it next
+    // lays itself out: scrolled before that, a new last row would stay just
+    // below the rows in view.
+    executeDelayedItemsLayout();
+    updateGeometries();
     scrollTo(m_model->index(row, col));
+}
+
+void FlexGrid::keepHeadingInView()
+{
+    if (m_headingInView)
+        return;
+    m_headingInView = true;
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->show();
+    if (Rows() > 0)
+        setRowHidden(0, true);
+    // A heading row put in again (the grid emptied to no rows) is hidden too.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first == 0)
+            setRowHidden(0, true);
+    });
 }
 
 int FlexGrid::ColWidth(int col) const

@@ -46,6 +46,10 @@ public:
     void setCurrentCell(int row, int col);
     // Scrolls the view until the cell shows.
     void scrollToCell(int row, int col);
+    // The heading row stays at the top while the rows below it scroll: row 0
+    // shows as the view's column header, its texts those of row 0, and the
+    // row itself is hidden (it keeps its number and texts).
+    void keepHeadingInView();
 
     // One column of a grid's layout: its heading in row 0 and its width in
     // twips; a column of width 0 is hidden.
@@ -174,6 +178,7 @@ private:
     void checkCell(int row, int col) const;
     FlexGridModel* m_model;
     int m_fixedRows = 1;
+    bool m_headingInView = false;
     int m_row = 0;
     int m_col = 0;
     QColor m_back;

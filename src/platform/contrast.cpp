@@ -34,4 +34,22 @@ QColor readableOn(const QColor& background, const QColor& preferred)
     return ratio(black, background) >= ratio(white, background) ? black : white;
 }
 
+QColor readableShadeOn(const QColor& background, const QColor& preferred)
+{
+    if (ratio(preferred, background) >= kReadable)
+        return preferred;
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    const bool darken = ratio(black, background) >= ratio(white, background);
+    // A grey has no hue to keep.
+    if (preferred.toHsv().hsvSaturation() > 0) {
+        QColor shade = preferred.toRgb();
+        for (int step = 0; step < 64; ++step) {
+            shade = darken ? shade.darker(106) : shade.lighter(106);
+            if (ratio(shade, background) >= kReadable)
+                return shade.toRgb();
+        }
+    }
+    return darken ? black : white;
+}
+
 } // namespace contrast

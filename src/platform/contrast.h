@@ -17,5 +17,10 @@ double ratio(const QColor& a, const QColor& b);
 // The text colour to use on the background: the preferred one when it is
 // readable there, else black or white, whichever stands out more.
 QColor readableOn(const QColor& background, const QColor& preferred);
+// The same for a text whose colour tells something (red weekends, a red
+// caption): the preferred colour where it is readable, else a darker (on a
+// light background) or lighter shade of it that is, black or white where no
+// shade of it will do.
+QColor readableShadeOn(const QColor& background, const QColor& preferred);
 
 } // namespace contrast

@@ -34,6 +34,9 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Tab moves on to the next box, as in every other box; a memo
+        // holds no tabs.
+        setTabChangesFocus(true);
     }
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }

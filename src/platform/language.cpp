@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <optional>
 
 namespace language {
 
@@ -18,10 +19,27 @@ QPointer<QTranslator>& installed()
     return t;
 }
 
+// The default locale before the program's own was set; none while it is not.
+std::optional<QLocale>& localeBefore()
+{
+    static std::optional<QLocale> l;
+    return l;
+}
+
+// Month and weekday names of the calendars, the file dialogs' dates and
+// sizes: Japanese, whatever locale the machine gives the program.
+void useJapaneseLocale()
+{
+    if (!localeBefore())
+        localeBefore() = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
+
 } // namespace
 
 bool installQtJapanese()
 {
+    useJapaneseLocale();
     if (installed())
         return true;
     auto* catalogue = new QTranslator(QCoreApplication::instance());
@@ -40,6 +58,10 @@ bool installQtJapanese()
 void removeQtJapanese()
 {
     delete installed().data();
+    if (localeBefore()) {
+        QLocale::setDefault(*localeBefore());
+        localeBefore().reset();
+    }
 }
 
 } // namespace language

@@ -1,14 +1,17 @@
 // Qt's own texts in Japanese, whatever the machine's locale: the buttons of
-// message and input boxes (はい, いいえ, キャンセル) and the file, folder and
-// colour dialogs.
+// message and input boxes (はい, いいえ, キャンセル), the file, folder and
+// colour dialogs, and the calendars' month and weekday names (the program's
+// locale is Japanese).
 #pragma once
 
 namespace language {
 
-// Loads Qt's Japanese catalogue (Debian package qt6-translations-l10n) into
-// the application once; false, and logged, where it is not installed.
+// Makes Japanese (Japan) the default locale of every widget made from now
+// on, and loads Qt's Japanese catalogue (Debian package
+// qt6-translations-l10n) into the application once; false, and logged, where
+// the catalogue is not installed (the locale is set all the same).
 bool installQtJapanese();
-// Takes it out again (tests).
+// Takes both out again (tests).
 void removeQtJapanese();
 
 } // namespace language

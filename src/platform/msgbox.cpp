@@ -35,6 +35,7 @@ struct Notice {
 struct Notices {
     std::deque<Notice> queue;
     bool open = false;
+    const QMessageBox* box = nullptr; // the open notice's box, while it is open
 };
 Notices& notices()
 {
@@ -92,15 +93,36 @@ void showNextNotice()
             noticeClosed();
         return;
     }
-    auto* box = new QMessageBox(front.parent ? front.parent.data() : QApplication::activeWindow());
+    // The box is a window of its own, not a child of the window it is shown
+    // over: that window may close (the busy notice does) or be unloaded while
+    // the notice waits for its answer, and would take a child box with it.
+    QWidget* over = front.parent ? front.parent->window() : QApplication::activeWindow();
+    auto* box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(front.title);
     box->setText(front.text);
     box->setIcon(iconOf(front.style));
     box->setStandardButtons(QMessageBox::Ok);
-    QObject::connect(box, &QMessageBox::finished, box, [] { noticeClosed(); });
+    n.box = box;
+    const auto closed = [box] {
+        Notices& now = notices();
+        if (now.box != box)
+            return;
+        now.box = nullptr;
+        noticeClosed();
+    };
+    QObject::connect(box, &QMessageBox::finished, box, closed);
+    // Deleted unanswered (at the program's end): the next notice still shows.
+    QObject::connect(box, &QObject::destroyed, closed);
+    if (over && over->isVisible()) {
+        box->adjustSize();
+        QRect r(QPoint(0, 0), box->sizeHint());
+        r.moveCenter(over->frameGeometry().center());
+        box->move(r.topLeft());
+    }
     box->show();
+    box->raise();
 }
 
 } // namespace

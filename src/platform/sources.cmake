@@ -66,6 +66,8 @@ tarvoni_forms_sources(platform
   controls.h
   fitstyle.cpp
   fitstyle.h
+  legible.cpp
+  legible.h
   msgbox.cpp
   msgbox.h
   printer.cpp
@@ -74,10 +76,13 @@ tarvoni_forms_sources(platform
   printsetup.h
   serial.cpp
   serial.h
+  showfilter.h
   singleinstance.cpp
   singleinstance.h
   ui.cpp
   ui.h
   windowfit.cpp
   windowfit.h
+  windowstack.cpp
+  windowstack.h
 )

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include "platform/contrast.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
@@ -58,6 +60,11 @@ void setBackColor(QWidget* w, const QColor& c)
     p.setColor(QPalette::Window, c);
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Button, c);
+    // Its texts in a colour that can be read on it: their own where it can,
+    // else black or white (disabled texts stay as dim as the style has them).
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(g, text, contrast::readableOn(c, p.color(g, text)));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

@@ -1,6 +1,7 @@
 #include "platform/windowfit.h"
 
 #include "platform/screenfit.h"
+#include "platform/showfilter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -166,19 +167,9 @@ void shrink(QWidget* w, const QSize& size)
         scrollControls(w, used);
 }
 
-class ShowFilter : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            fit(static_cast<QWidget*>(watched));
-        return false;
-    }
-};
-
-QPointer<ShowFilter>& showFilter()
+QPointer<showfilter::Filter>& showFilter()
 {
-    static QPointer<ShowFilter> f;
+    static QPointer<showfilter::Filter> f;
     return f;
 }
 
@@ -186,15 +177,12 @@ QPointer<ShowFilter>& showFilter()
 
 void install()
 {
-    if (showFilter())
-        return;
-    showFilter() = new ShowFilter;
-    qApp->installEventFilter(showFilter());
+    showfilter::install(showFilter(), &fit);
 }
 
 void uninstall()
 {
-    delete showFilter().data();
+    showfilter::uninstall(showFilter());
 }
 
 QMargins frameOf(const QWidget* window)

@@ -4,6 +4,7 @@
 #include "platform/DataReportPrint.h"
 #include "platform/controls.h"
 #include "platform/fitstyle.h"
+#include "platform/legible.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -55,6 +56,7 @@ void FrmNIPP1::buildControls()
     // Weekday and month names in Japanese, whatever the machine's locale.
     MonthView1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     fitstyle::fitToWidth(MonthView1);
+    legible::readableWeekends(MonthView1);
     connect(MonthView1, &QCalendarWidget::selectionChanged, this,
             [this] { MonthView1_DateClick(MonthView1->selectedDate()); });
 

@@ -1,6 +1,7 @@
 #include "shared/Dialog1.h"
 
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -89,6 +90,8 @@ Dialog1::Dialog1()
     setObjectName("Dialog1");
     setWindowTitle(kOwnTitle);
     resize(ui::tw(5400), ui::tw(1800));
+    // Opens above the call windows, as a dialog does.
+    windowstack::markDialog(this);
     Label1 = new QLabel(kOwnWords, this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);

@@ -201,7 +201,7 @@ QString FrmSet::OpenPictureFile(QWidget* owner)
     if (pictureScript())
         return pictureScript()();
     return QFileDialog::getOpenFileName(owner, QString(), QString(),
-                                        "Jpg file (*.jpg);;Gif file (*.gif);;txt file (*.txt)");
+                                        "JPEG画像 (*.jpg);;GIF画像 (*.gif);;テキストファイル (*.txt)");
 }
 
 void FrmSet::Command2_Click()

@@ -82,7 +82,7 @@ TEST_F(OrderCheckTest, AMissingRowOrNoRowShowsTheErrorAndLeavesTheWindow)
     }
 }
 
-TEST_F(OrderCheckTest, CloseButtonBeepsAndF1ClosesQuietly)
+TEST_F(OrderCheckTest, CloseButtonBeepsAndF1OrEscClosesQuietly)
 {
     ShowOrderCheck("3", CheckOpener::Button, owner);
     int beeps = ui::beepCount();
@@ -90,11 +90,14 @@ TEST_F(OrderCheckTest, CloseButtonBeepsAndF1ClosesQuietly)
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     EXPECT_FALSE(FrmCheck::loaded());
 
-    ShowOrderCheck("3", CheckOpener::Button, owner);
-    beeps = ui::beepCount();
-    QTest::keyClick(FrmCheck::instance()->Command1, Qt::Key_F1);
-    EXPECT_FALSE(FrmCheck::loaded());
-    EXPECT_EQ(ui::beepCount(), beeps);
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_Escape}) {
+        ShowOrderCheck("3", CheckOpener::Button, owner);
+        beeps = ui::beepCount();
+        QTest::keyClick(FrmCheck::instance()->Command1, key);
+        EXPECT_FALSE(FrmCheck::loaded()) << key;
+        EXPECT_EQ(ui::beepCount(), beeps) << key;
+        forms::flushUnloaded();
+    }
 }
 
 } // namespace

@@ -11,17 +11,22 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/Dialog1.h"
 #include "startup/FrmStart.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QApplication>
 #include <QTest>
 #include <QPointer>
 #include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 #include <atomic>
@@ -425,6 +430,35 @@ TEST_F(CommitTest, AFailedCommitLeavesTheEnginesMessageInTheLog)
         "tarvoni\\.failure [a-z]+: [^\\n]*FrmMain::StoreOrder[^\\n]*\\(order/FrmMain_commit\\.cpp:[0-9]+\\) failed: "
         "no such table: ORD : SELECT ORDID FROM ORD")))
         << text.toStdString();
+}
+
+// The print that fails after the order is stored is told on a real box that
+// stays up after the busy notice, active when it was posted, has closed.
+TEST_F(CommitTest, APrintFailureIsShownAfterTheBusyNoticeCloses)
+{
+    gSettings.printOnCommit = true;
+    QDir(printer::pdfFolder()).removeRecursively();
+    QFile blocker(printer::pdfFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    msgbox::scriptStop();
+    newOrderOf(Sides, 0);
+    commitAs("高橋　健一");
+    QApplication::processEvents();
+
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_FALSE(Dialog1::loaded());
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().startsWith("注文は登録されましたが、次の書類は印刷されていません。"))
+        << shown->text().toStdString();
+    shown->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(msgbox::pendingNotices(), 0);
+    msgbox::scriptStart();
+    QFile::remove(printer::pdfFolder());
 }
 
 // ---------------------------------------------------------------- questions and the staff dialog

@@ -2,6 +2,8 @@
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
 
+#include <QTest>
+
 using namespace ordertest;
 
 using TenKeyPad = OrderScreenTest;
@@ -124,4 +126,35 @@ TEST_F(TenKeyPad, AWithdrawnRequestOrAGoneOpenerGetsNothing)
     delete gone;
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_TRUE(given.isEmpty());
+}
+
+// The keyboard types on the pad as its keys do: digits (the number pad's
+// too), "-" the sign, Backspace the clear key, Enter 確定.
+TEST_F(TenKeyPad, TheKeyboardTypesOnThePad)
+{
+    struct Case {
+        QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* shown;
+        int value;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, pad = Qt::KeypadModifier;
+    const Case cases[] = {
+        {{{Qt::Key_1, none}, {Qt::Key_2, none}, {Qt::Key_0, none}, {Qt::Key_0, none}}, "1,200", 1200},
+        {{{Qt::Key_4, pad}, {Qt::Key_5, pad}, {Qt::Key_Minus, pad}}, "-45", -45},
+        {{{Qt::Key_9, none}, {Qt::Key_Backspace, none}, {Qt::Key_3, none}}, "3", 3},
+        {{{Qt::Key_A, none}, {Qt::Key_7, Qt::ControlModifier}}, "0", 0},
+    };
+    for (const Case& c : cases) {
+        QList<std::optional<int>> given;
+        FrmTen* tenKeys = FrmTen::instance();
+        tenKeys->open(f, FrmTen::Purpose::ItemPrice, [&](std::optional<int> n) { given << n; });
+        for (const auto& [key, mods] : c.keys)
+            QTest::keyClick(tenKeys, key, mods);
+        EXPECT_EQ(tenKeys->Text1->text(), c.shown);
+        QTest::keyClick(tenKeys, Qt::Key_Return);
+        forms::flushUnloaded();
+        EXPECT_FALSE(FrmTen::loaded()) << c.shown;
+        ASSERT_EQ(given.size(), 1) << c.shown;
+        EXPECT_EQ(given[0], c.value) << c.shown;
+    }
 }

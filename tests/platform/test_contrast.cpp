@@ -46,4 +46,37 @@ TEST(ContrastRatio, EveryBackgroundGetsAReadableText)
             }
 }
 
+// A coloured text keeps its hue where a shade of it can be read: red
+// weekends stay red, only darker; a grey takes black or white.
+TEST(ContrastRatio, AShadeOfTheColourIsReadableAndKeepsItsHue)
+{
+    struct Case {
+        QColor back, preferred;
+        bool keepsHue;
+    };
+    const Case cases[] = {
+        {Qt::white, QColor(255, 0, 0), true},        // weekends on a calendar, 4.0 as they are
+        {QColor(255, 192, 203), QColor(255, 0, 0), true},
+        {QColor(0, 0, 128), QColor(0, 0, 255), true},  // lighter on a dark background
+        {QColor(0, 0, 0), QColor(0, 0, 0), false},     // black on the shop's black
+        {QColor(128, 128, 128), QColor(100, 100, 100), false},
+    };
+    for (const Case& c : cases) {
+        const QColor shade = contrast::readableShadeOn(c.back, c.preferred);
+        SCOPED_TRACE(c.preferred.name().toStdString() + " on " + c.back.name().toStdString() + " gives "
+                     + shade.name().toStdString());
+        EXPECT_GE(contrast::ratio(shade, c.back), contrast::kReadable);
+        if (c.keepsHue)
+            EXPECT_NEAR(shade.toHsv().hsvHue(), c.preferred.toHsv().hsvHue(), 2);
+    }
+    // Readable already: kept as it is.
+    EXPECT_EQ(contrast::readableShadeOn(Qt::white, QColor(200, 0, 0)), QColor(200, 0, 0));
+    for (int r = 0; r <= 255; r += 51)
+        for (int g = 0; g <= 255; g += 51)
+            for (int b = 0; b <= 255; b += 51)
+                for (const QColor& preferred : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)})
+                    ASSERT_GE(contrast::ratio(contrast::readableShadeOn(QColor(r, g, b), preferred), QColor(r, g, b)),
+                              contrast::kReadable);
+}
+
 } // namespace

@@ -10,10 +10,13 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "labels/FrmLabelP.h"
+#include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "platform/appfont.h"
 #include "platform/windowfit.h"
+#include "platform/windowstack.h"
 #include "startup/FrmSet.h"
+#include "startup/FrmStart.h"
 #include "startup/frmPath.h"
 #include "statistics/FrmTotal2.h"
 #include "order/OrderScreen.h"
@@ -232,7 +235,8 @@ TEST_F(ListScreens, Pictures)
 // At the counter's screen: run under an X server with a window manager
 // (QT_QPA_PLATFORM=xcb), each picture is the whole screen, title bars
 // included: 管理者設定, 顧客検索, the menu and area rankings and three call
-// windows over the order screen.
+// windows over the order screen, the order screen with twelve lines and the
+// staff dialog over the three call windows.
 class CounterScreens : public fixture::SampleShopTest {
 protected:
     // Windows open fitted to the screen, as the program opens them.
@@ -240,9 +244,11 @@ protected:
     {
         SampleShopTest::SetUp();
         windowfit::install();
+        windowstack::install();
     }
     void TearDown() override
     {
+        windowstack::uninstall();
         windowfit::uninstall();
         SampleShopTest::TearDown();
     }
@@ -293,8 +299,18 @@ TEST_F(CounterScreens, Pictures)
     screenShot(ranking, "counter_FrmTotal2_areas");
     ranking->hide();
 
+    FrmStart::instance(); // the staff list the staff dialog shows
     FrmMain* order = FrmMain::instance();
     screenShot(order, "counter_FrmMain");
+    // Twelve lines: the last one added is in view under the headings.
+    gSettings.taxRate = numbers::Decimal::fromText("10");
+    gSettings.defaultGuests = 1;
+    for (int n = 0; n < 12; ++n) {
+        tap(order->menuPad()->Command1[Sides]);
+        tap(order->menuPad()->Command2[n % 3]);
+        order->menuPad()->Command29->click();
+    }
+    screenShot(order, "counter_FrmMain_12_lines");
     customerpanel::Caller known;
     known.number = "0222111234";
     customerpanel::Customer c;
@@ -310,6 +326,8 @@ TEST_F(CounterScreens, Pictures)
     for (const customerpanel::Caller& caller : {known, unknown, withheld})
         FrmCall::OpenCall(caller, order, &FrmMain::callTaker);
     screenShot(FrmCall::inSlot(2), "counter_FrmCall");
+    // The staff dialog a commit opens while the calls wait: above them.
+    screenShot(FrmACCT::openFor(order), "counter_FrmACCT_over_calls");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "order/FrmUp.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -279,9 +280,13 @@ TEST_F(CallWindowTest, EveryTextOfEachSlotIsReadableOnItsColour)
                 expectReadable(l, l->palette().color(QPalette::WindowText), shownBackground(l), l->text());
         expectReadable(w->Frame1, w->Frame1->palette().color(QPalette::WindowText),
                        w->Frame1->palette().color(QPalette::Window), w->Frame1->title());
-        for (const QPushButton* b : {w->Command1, w->Command2})
-            expectReadable(b, b->palette().color(QPalette::ButtonText), b->palette().color(QPalette::Button),
+        // A button's caption on its face as the style paints it, beside the
+        // caption: lighter than the button's own colour.
+        for (QPushButton* b : {w->Command1, w->Command2}) {
+            const QImage shown = b->grab().toImage();
+            expectReadable(b, b->palette().color(QPalette::ButtonText), shown.pixelColor(6, shown.height() / 2),
                            b->text());
+        }
     }
     EXPECT_EQ(FrmCall::inSlot(1)->Label2->text(), FrmCall::kUnknownCaller);
 }

@@ -1,0 +1,108 @@
+// Notices (message boxes that do not hold up their caller) on the real
+// boxes, the script off: a notice shows and waits for its answer whatever
+// window was active when it was posted and whatever closes afterwards.
+#include "fixtures/Forms.h"
+#include "platform/msgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The notices on the screen.
+QList<QMessageBox*> shownNotices()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+void answer(QMessageBox* box)
+{
+    box->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+}
+
+class NoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override { msgbox::scriptStop(); }
+    void TearDown() override
+    {
+        for (QMessageBox* box : shownNotices())
+            answer(box);
+        fixture::closeAllForms();
+        msgbox::scriptStart();
+    }
+};
+
+TEST_F(NoticeTest, ANoticeOutlivesTheWindowThatWasActiveWhenItWasPosted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> afterwards;
+    };
+    const Case cases[] = {
+        {"the window is destroyed (a form unloaded)", [](QWidget* w) { delete w; }},
+        {"the window is hidden", [](QWidget* w) { w->hide(); }},
+        {"the window is closed and deleted on close",
+         [](QWidget* w) {
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> busy = new QWidget;
+        busy->setWindowTitle("処理中･･･");
+        busy->show();
+        busy->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(busy));
+
+        msgbox::post("印刷されていません。", msgbox::Style::Exclamation);
+        c.afterwards(busy);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+
+        QList<QMessageBox*> boxes = shownNotices();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0]->text(), "印刷されていません。");
+        EXPECT_EQ(boxes[0]->windowTitle(), msgbox::defaultTitle());
+        EXPECT_EQ(msgbox::pendingNotices(), 1);
+
+        // Answered, it goes, and the next notice shows.
+        answer(boxes[0]);
+        EXPECT_EQ(msgbox::pendingNotices(), 0);
+        msgbox::post("次のお知らせ");
+        boxes = shownNotices();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0]->text(), "次のお知らせ");
+        answer(boxes[0]);
+        delete busy.data();
+    }
+}
+
+// A notice destroyed unanswered (the program ending, say) lets the next one
+// show rather than holding the queue for ever.
+TEST_F(NoticeTest, ANoticeDestroyedUnansweredLetsTheNextOneShow)
+{
+    msgbox::post("一つ目");
+    msgbox::post("二つ目");
+    QList<QMessageBox*> boxes = shownNotices();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "一つ目");
+    delete boxes[0];
+    QApplication::processEvents();
+    boxes = shownNotices();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "二つ目");
+}
+
+} // namespace
