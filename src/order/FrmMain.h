@@ -533,8 +533,9 @@ private:
     void FinishStoredOrder();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
-    // 確定 was pressed and the commit waits for the staff dialog.
-    void AwaitStaffChoice();
+    // 確定 was pressed and the commit waits for the staff dialog; false
+    // when the dialog waits for another request (the operator was told).
+    bool AwaitStaffChoice();
     // True while the commit's busy notice waits for the slip number.
     bool mNoticeWaitsForSlip = false;
     QMetaObject::Connection mStaffDialogClosed;

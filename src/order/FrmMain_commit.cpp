@@ -68,10 +68,12 @@ void FrmMain::Command26_Click()
 
 // ---------------------------------------------------------------- commit
 
-void FrmMain::AwaitStaffChoice()
+bool FrmMain::AwaitStaffChoice()
 {
+    // Refused while the dialog waits for a delivery person.
     FrmACCT* dialog = FrmACCT::openFor(this);
-    dialog->setDeliveryRow(0);
+    if (!dialog)
+        return false;
     QObject::disconnect(dialog, &FrmACCT::staffChosen, this, nullptr);
     QObject::disconnect(mStaffDialogClosed);
     // The choice belongs to this order: one that arrives after the order
@@ -86,6 +88,7 @@ void FrmMain::AwaitStaffChoice()
             orderPad()->Command7->setEnabled(true);
         FrmACCT::prepareLater(this);
     });
+    return true;
 }
 
 void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
@@ -135,7 +138,8 @@ void FrmMain::Command7_Click()
         // commit goes on.
         if (kEditionMode == 0 && mSession.staff().isEmpty() && !mSession.staffAsked()) {
             ui::beep();
-            AwaitStaffChoice();
+            if (!AwaitStaffChoice())
+                orderPad()->Command7->setEnabled(true);
             return;
         }
 

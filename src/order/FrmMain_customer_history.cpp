@@ -340,11 +340,12 @@ void FrmMain::Command39_Click()
     const int key = dataRowKey(historyView()->List2, mHistoryListRow);
     if (key == 0)
         return;
-    FrmACCT* dialog = FrmACCT::instance();
-    dialog->setDeliveryRow(key);
+    // Refused while the dialog waits for the staff member of a commit.
+    FrmACCT* dialog = FrmACCT::openForDelivery(this, key);
+    if (!dialog)
+        return;
     QObject::disconnect(dialog, &FrmACCT::deliveryStored, this, nullptr);
     connect(dialog, &FrmACCT::deliveryStored, this, &FrmMain::refreshHistory);
-    forms::showOwned(dialog, this);
 }
 
 void FrmMain::List2_DblClick()
