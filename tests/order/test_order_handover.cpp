@@ -257,6 +257,44 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     EXPECT_EQ(f->session().guests(), 1);
 }
 
+// Closing the screen from its menu gives an order on screen up only when
+// the operator agrees, as a call taken over does.
+TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    pts(50);
+    const qint64 amount = f->session().lines().amount();
+
+    msgbox::scriptAnswer(msgbox::No);
+    f->m5->trigger(); // メイン画面を閉じる
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
+    ASSERT_TRUE(FrmMain::loaded());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->session().lines().amount(), amount);
+    EXPECT_EQ(f->pointsBox()->Label15->text(), "50");
+
+    // 確定 pressed, the staff dialog open: the screen stays.
+    tap(f->orderPad()->Command7);
+    ASSERT_TRUE(FrmACCT::loaded());
+    msgbox::clearShown();
+    f->m5->trigger();
+    forms::flushUnloaded();
+    ASSERT_EQ(msgbox::shownTexts().size(), 1);
+    EXPECT_TRUE(msgbox::shownTexts()[0].startsWith("確定中の注文があります。"));
+    ASSERT_TRUE(FrmMain::loaded());
+    FrmACCT::instance()->close();
+    forms::flushUnloaded();
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->m5->trigger();
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
+    EXPECT_FALSE(FrmMain::loaded());
+}
+
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
 TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
