@@ -8,6 +8,7 @@
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
+#include "order/FrmTen.h"
 #include "order/OrderScreen.h"
 #include "customer_panel/Points.h"
 #include "shared/Amounts.h"
@@ -293,6 +294,38 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
     forms::flushUnloaded();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
     EXPECT_FALSE(FrmMain::loaded());
+}
+
+// The guests belong to the order: showing its customer from the history
+// keeps them as the touch pad's search does; a guests pad opened by F8
+// answers the history row it was opened for, whatever was taken over.
+TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
+{
+    addItem(Ramen, 0);
+    f->pointsBox()->Text31->setText("3");
+    cust(1);
+    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    doubleClickHistory(5); // 鈴木　一郎's stored order
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    EXPECT_EQ(f->session().guests(), 3);
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPEP").toLongLong(), 3);
+
+    // F8 on order 5, then a call taken over before the pad is confirmed.
+    f->historyView()->List2->clickCell(historyRow(5), 5);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F8, Qt::NoModifier);
+    ASSERT_TRUE(FrmTen::loaded());
+    ASSERT_NE(takeOverCall("0227778888"), 0);
+    ASSERT_TRUE(FrmTen::loaded());
+    EXPECT_TRUE(FrmTen::instance()->awaited());
+    FrmTen::instance()->Command1[6]->click(); // 4
+    FrmTen::instance()->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(use(5, "USEPEP").toLongLong(), 4);
+    EXPECT_TRUE(f->CommitTarget().servesCall()); // the call stays served
+    EXPECT_EQ(f->session().guests(), 1);
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
