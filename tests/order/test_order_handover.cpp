@@ -4,6 +4,7 @@
 // customer they were entered for, an order on screen is dropped only when
 // the operator gives it up, and a staff choice reaches only the order that
 // asked for it. Driven through the real screens of the sample shop.
+#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
@@ -326,6 +327,38 @@ TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
     EXPECT_EQ(use(5, "USEPEP").toLongLong(), 4);
     EXPECT_TRUE(f->CommitTarget().servesCall()); // the call stays served
     EXPECT_EQ(f->session().guests(), 1);
+}
+
+// 検索メニュー answers the order it was opened for: a call taken over
+// meanwhile is not asked about, and its caller stays on the panel.
+TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
+{
+    cust(1);
+    tap(f->Command9); // 検索メニュー
+    ASSERT_TRUE(FrmCallBack::loaded());
+    FrmCallBack* d = FrmCallBack::instance();
+    for (QChar c : QString("0222225678"))
+        d->Command1[size_t(c.digitValue())]->click();
+    d->Command2[0]->click();
+    int row = 0;
+    for (int r = 1; r < d->List->Rows(); ++r)
+        if (d->List->TextMatrix(r, 1) == "2")
+            row = r;
+    ASSERT_NE(row, 0);
+    d->List->clickCell(row, 2);
+
+    const qint64 callRow = takeOverCall("0227778888");
+    ASSERT_NE(callRow, 0);
+    msgbox::clearShown();
+    d->Command2[1]->click(); // 決定
+    forms::flushUnloaded();
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"});
+    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_EQ(f->session().customer().number, 0);
+    EXPECT_EQ(f->customerPanel()->Text15->text(), "0227778888");
+    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_TRUE(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 2").toString().isEmpty());
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
