@@ -288,7 +288,9 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
-    if (orderlog::IsOpenCallRow(d, callRow, today)) {
+    // A call logged before midnight and served after it is still that
+    // call's row.
+    if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
         orderlog::FillRow(d, callRow, orderRowFields(o, false, stored.slipNumber, stored.summary, today, now));
         stored.useId = callRow;
         stored.filledCallRow = true;

@@ -13,6 +13,7 @@
 #include "order/OrderScreen.h"
 #include "customer_panel/Points.h"
 #include "shared/Amounts.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
@@ -359,6 +360,35 @@ TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
     EXPECT_EQ(f->customerPanel()->Text15->text(), "0227778888");
     EXPECT_EQ(f->CommitTarget().callRowId, callRow);
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 2").toString().isEmpty());
+}
+
+// A call logged before midnight and taken over after it: the order fills
+// the call's row, which keeps the number it was logged under.
+TEST_F(OrderHandOverTest, ACallLoggedBeforeMidnightIsFilledAfterIt)
+{
+    const QDate day = testNow().date();
+    clock_::set(QDateTime(day, QTime(23, 58, 0)));
+    FrmCall* c = call("0222225678"); // 鈴木　一郎
+    ASSERT_NE(c, nullptr);
+    tap(c->Command1); // logged only
+    forms::flushUnloaded();
+    const qint64 callRow = lastUseId();
+    ASSERT_EQ(use(callRow, "USEJUB").toLongLong(), 3);
+
+    clock_::set(QDateTime(day.addDays(1), QTime(0, 2, 0)));
+    doubleClickHistory(callRow);
+    ASSERT_TRUE(f->CommitTarget().servesCall());
+    addItem(Sides, 0);
+    const qint64 before = rows();
+    commit();
+
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(lastUseId(), callRow);
+    EXPECT_EQ(use(callRow, "USEJUB").toLongLong(), 0);
+    EXPECT_EQ(use(callRow, "USETAX").toLongLong(), f->session().lines().amount());
+    EXPECT_EQ(use(callRow, "USETEL").toString(), "0222225678");
+    EXPECT_EQ(use(callRow, "USENO").toLongLong(), 2);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toLongLong(), 1);
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier

@@ -100,7 +100,7 @@ const QString kStored = "2026/12/11|12:00:00|7|0229998888|1550|0|1|醤油ラー�
 const QStringList kLines = {"醤油ラーメン>太麺|1|850|2026/12/11|2", "味玉|1|0|2026/12/11|2",
                             "餃子|2|350|2026/12/11|2"};
 
-TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsATodaysCallRow)
+TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsACallRow)
 {
     struct Case {
         const char* name;
@@ -110,7 +110,7 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsATodaysCallRow)
         {"new row", 0, false},
         {"call row of today", 2, true},
         {"call row without status", 5, true},
-        {"call row of another day", 3, false},
+        {"call row of another day", 3, true},
         {"stored order", 1, false},
         {"point-share row", 4, false},
         {"gone", 99, false},
