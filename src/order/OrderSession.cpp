@@ -181,9 +181,13 @@ void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
         if (discountRemoved)
             emit linesChanged();
     } else {
+        // The same customer again (their details saved): the lines and the
+        // rules are unchanged, so the points earned and their sharing stay;
+        // only the customer's own name follows.
         if (birthdayDue && !m_points.birthdayGiven)
             m_points.birthdayPending = m_rules.birthdayOn;
-        recomputeEarned();
+        if (!m_points.recipients.isEmpty())
+            m_points.recipients[0].name = Module1::Trim(next.name);
     }
     emit pointsChanged();
     emit customerChanged();

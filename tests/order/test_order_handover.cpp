@@ -6,6 +6,7 @@
 // asked for it. Driven through the real screens of the sample shop.
 #include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
@@ -64,6 +65,22 @@ protected:
         for (QChar d : QString::number(n))
             k->Bt[size_t(kDigit0 + d.digitValue())]->click();
         k->Command1->click();
+        forms::flushUnloaded();
+    }
+    // The sharing screen: the order's points shared with customer n, 決定.
+    void shareWith(int n)
+    {
+        tap(f->pointsBox()->Command34);
+        ASSERT_TRUE(FrmPointAD::loaded());
+        FrmPointAD* share = FrmPointAD::instance();
+        share->Picture4[1]->click();
+        FrmKK* pad = FrmKK::instance();
+        pad->Label1[1]->setText(QString::number(n));
+        pad->Command1->click();
+        pad->List->clickCell(1, 1);
+        pad->Command3->click();
+        forms::flushUnloaded();
+        share->Command2->click();
         forms::flushUnloaded();
     }
     void chooseStaff(int button = 0)
@@ -389,6 +406,32 @@ TEST_F(OrderHandOverTest, ACallLoggedBeforeMidnightIsFilledAfterIt)
     EXPECT_EQ(use(callRow, "USETEL").toString(), "0222225678");
     EXPECT_EQ(use(callRow, "USENO").toLongLong(), 2);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toLongLong(), 1);
+}
+
+// Saving 詳細 of the order's own customer keeps the order's sharing.
+TEST_F(OrderHandOverTest, SavingTheShownCustomersDetailsKeepsTheShares)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 earned = f->session().points().earned;
+    ASSERT_GT(earned, 1);
+    shareWith(2);
+    ASSERT_EQ(f->session().points().shareCount(), 2);
+    const QVector<order::PointRecipient> shared = f->session().points().recipients;
+
+    tap(f->customerPanel()->Command23); // 詳細
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec::instance()->Text12->setPlainText("辛め");
+    FrmURec::instance()->Command3[9]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(f->session().points().recipients, shared);
+    EXPECT_EQ(f->pointsBox()->Point_List->Rows(), 3);
+
+    commit();
+    const qint64 id = q("USE.dat", "SELECT MAX(USEID) FROM USE WHERE USEC2 <> 2").toLongLong();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USENO = 2 AND USEID > ?", {id}).toLongLong(), 1);
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
