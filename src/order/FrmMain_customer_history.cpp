@@ -289,7 +289,7 @@ void FrmMain::DeleteHistoryOrder(int row)
     if (answer == msgbox::Yes) {
         key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
-        if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key, &shareRows)
+        if (customerpanel::DeleteHistoryOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), key, &shareRows)
             == customerpanel::DeleteOrderOutcome::Refused)
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
     }

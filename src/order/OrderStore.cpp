@@ -126,6 +126,8 @@ Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QStr
     r << qMakePair(QString("USEPOI2"), QVariant(o.pointsUsed));
     r << qMakePair(QString("USEC3"), QVariant(1));
     r << qMakePair(QString("USEPOI"), QVariant(o.customerNo != 0 ? o.pointsEarned : 0));
+    // A deletion of the order makes the bonus due again.
+    r << qMakePair(QString("USEBIR"), QVariant(o.customerNo != 0 ? o.birthdayBonus : 0));
     return r;
 }
 

@@ -434,6 +434,41 @@ TEST_F(OrderHandOverTest, SavingTheShownCustomersDetailsKeepsTheShares)
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USENO = 2 AND USEID > ?", {id}).toLongLong(), 1);
 }
 
+// Deleting (F1) an order that gave the birthday bonus gives its points
+// back and makes the bonus due again.
+TEST_F(OrderHandOverTest, DeletingAnOrderWithTheBirthdayBonusMakesTheBonusDueAgain)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    const qint64 before = balance(2);
+    addItem(Ramen, 0);
+    cust(2);
+    ASSERT_TRUE(f->session().points().birthdayGiven);
+    commit();
+    const qint64 id = lastUseId();
+    ASSERT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
+    ASSERT_GT(balance(2), before + 100);
+
+    f->historyView()->List2->clickCell(historyRow(id), 5);
+    msgbox::scriptAnswer(msgbox::Yes);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(use(id, "USEJUB").toLongLong(), 1);
+    EXPECT_EQ(balance(2), before);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
+
+    // An order without the bonus leaves the flag as it is.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    f->orderPad()->Command4->click();
+    addItem(Sides, 0);
+    cust(2);
+    commit();
+    const qint64 plain = lastUseId();
+    f->historyView()->List2->clickCell(historyRow(plain), 5);
+    msgbox::scriptAnswer(msgbox::Yes);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(use(plain, "USEJUB").toLongLong(), 1);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
+}
+
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
 TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
