@@ -469,6 +469,30 @@ TEST_F(OrderHandOverTest, DeletingAnOrderWithTheBirthdayBonusMakesTheBonusDueAga
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
 }
 
+// Two counters register the caller of the same stored order: the second
+// one's new customer cannot be attached, and the operator is told.
+TEST_F(OrderHandOverTest, ACallerRegisteredOnAnotherCounterFirstIsToldOfTheSecond)
+{
+    doubleClickHistory(3); // the counter order without a customer
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec* reg = FrmURec::instance();
+    reg->Text17->setText("新田　亮");
+    reg->Text16->setText("ニッタリョウ");
+    reg->Text15->setText("0229990000");
+    // Meanwhile the other counter attached customer 4 to the order.
+    exec("USE.dat", "UPDATE USE SET USENO = 4, USENAM = '伊藤　誠', USEC2 = 1 WHERE USEID = 3");
+    msgbox::clearShown();
+    reg->Command3[9]->click();
+    forms::flushUnloaded();
+
+    const qint64 created = q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSNAM FROM CUSTOMER WHERE CUSID = ?", {created}).toString(), "新田　亮");
+    EXPECT_EQ(use(3, "USENO").toLongLong(), 4);
+    EXPECT_TRUE(msgbox::shownTexts().contains(
+        "この注文には他の端末で既に顧客が登録されていた為、登録した顧客（No." + QString::number(created)
+        + "　新田　亮）を注文に付ける事が出来ませんでした。\r\n同じ方が二重に登録されていないか確かめて下さい。"));
+}
+
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
 TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
