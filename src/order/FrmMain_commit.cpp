@@ -251,6 +251,13 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     try {
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
         stored = mOrderWriter.store(record, at.date(), at.time());
+    } catch (const order::CustomerDeleted& e) {
+        // Another counter deleted the customer meanwhile: nothing was
+        // stored; the order goes to no customer only when the operator
+        // agrees.
+        mSession.commitFailed();
+        logging::failure(e);
+        return StoreForDeletedCustomer(e.customerNo, target, failure);
     } catch (const order::PointsNotAvailable& e) {
         // Another counter spent the points meanwhile: nothing was stored;
         // the order stays to be corrected against the balance read again.
@@ -273,6 +280,32 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     mSession.markStored();
     OrderStored(stored);
     return true;
+}
+
+bool FrmMain::StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure)
+{
+    const QString name = Trim(mSession.customer().name);
+    const int answer = msgbox::show("顧客No." + QString::number(customerNo) + (name.isEmpty() ? QString() : "　" + name + "様")
+                                        + "は他の端末で削除されています。\r\n注文は保存されていません。"
+                                          "顧客なしの注文として保存しますか？",
+                                    Style::YesNoQuestion, msgbox::kOperationError, this);
+    if (answer != msgbox::Yes)
+        return false;
+    // The order keeps the name, address and phone as typed, for no
+    // customer: the points used, the shares and the bonus go with the
+    // customer number.
+    const bool pointsUsed = mSession.hasPointDiscount();
+    customerPanel()->Text24->clear();
+    customerPanel()->Text14->setText("0");
+    customerPanel()->Text32->clear();
+    mSession.changeCustomer(CustomerOnPanel(), false);
+    if (pointsUsed) {
+        // The total is not the one the operator confirmed.
+        msgbox::show("ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return false;
+    }
+    return StoreOrder(target, failure);
 }
 
 void FrmMain::OrderStored(const order::StoredOrder& stored)

@@ -146,17 +146,14 @@ bool customerExists(db::Database& d, qint64 customerNo)
     return d.scalar("SELECT COUNT(*) FROM main.CUSTOMER WHERE CUSID = ?", {customerNo}).toLongLong() == 1;
 }
 
-// The order as it may be stored: a customer deleted since the order screen
-// showed it (on this counter or another) gets neither the order nor its
-// points, and no share goes to a deleted customer.
+// The order as it may be stored: an order for a customer deleted since the
+// order screen showed it (on this counter or another) is refused, so that
+// the operator decides; no share goes to a deleted customer.
 OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
 {
+    if (o.customerNo != 0 && !customerExists(d, o.customerNo))
+        throw CustomerDeleted(o.customerNo);
     OrderRecord r = o;
-    if (r.customerNo != 0 && !customerExists(d, r.customerNo)) {
-        r.customerNo = 0;
-        r.pointsEarned = 0;
-        r.birthdayBonus = 0;
-    }
     r.shares.clear();
     for (const PointShare& s : o.shares)
         if (customerExists(d, s.customerNo))
@@ -226,6 +223,11 @@ QString OrderTypeText(int orderType)
 PointsNotAvailable::PointsNotAvailable(qint64 balance, qint64 used)
     : db::Error(QString("points used (%1) beyond the customer's balance (%2)").arg(used).arg(balance)),
       balance(balance), used(used)
+{
+}
+
+CustomerDeleted::CustomerDeleted(qint64 customerNo)
+    : db::Error(QString("the order's customer %1 no longer exists").arg(customerNo)), customerNo(customerNo)
 {
 }
 

@@ -108,6 +108,15 @@ public:
     qint64 used = 0;    // whole points the order uses
 };
 
+// The order's customer was deleted (on this counter or another) while the
+// order was composed: nothing was stored. The order may be stored again for
+// no customer (customer number 0) when the operator agrees.
+class CustomerDeleted : public db::Error {
+public:
+    explicit CustomerDeleted(qint64 customerNo);
+    qint64 customerNo = 0;
+};
+
 // The order-type text stored in USECLA, empty for none.
 QString OrderTypeText(int orderType);
 
@@ -133,7 +142,8 @@ public:
 
     // Stores the order on the day and at the time given, in one write
     // transaction. Points used beyond the balance read in it, or used with
-    // no customer: PointsNotAvailable. The birthday bonus is stored only
+    // no customer: PointsNotAvailable. An order for a customer who no longer
+    // exists: CustomerDeleted. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
     // order; otherwise the order is stored without it (bonusWithdrawn).
     // Throws db::Error on any other failure. Nothing is stored when it

@@ -493,6 +493,52 @@ TEST_F(OrderHandOverTest, ACallerRegisteredOnAnotherCounterFirstIsToldOfTheSecon
         + "　新田　亮）を注文に付ける事が出来ませんでした。\r\n同じ方が二重に登録されていないか確かめて下さい。"));
 }
 
+// The customer is deleted on another counter while their points are used:
+// the commit says so, stores nothing, and stores the order for no customer
+// only when the operator agrees, without the points.
+TEST_F(OrderHandOverTest, ACustomerDeletedOnAnotherCounterIsNamedAndTheOperatorDecides)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+    pts(50);
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 1");
+    const QString question = "顧客No.1　佐藤　花子様は他の端末で削除されています。\r\n注文は保存されていません。"
+                             "顧客なしの注文として保存しますか？";
+    const qint64 before = rows();
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    commit();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(f->session().isComposing());
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+
+    // Yes: the points used go with the customer, and the new total is the
+    // operator's to confirm.
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    tap(f->orderPad()->Command7);
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{question, "ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。"}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(f->session().lines().amount(), price);
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(f->pointsBox()->Label15->text(), "");
+
+    msgbox::clearShown();
+    tap(f->orderPad()->Command7);
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    ASSERT_EQ(rows(), before + 1);
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), price);
+    EXPECT_EQ(use(id, "USENAM").toString(), "佐藤　花子");
+}
+
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
 TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)

@@ -209,14 +209,32 @@ TEST_F(OrderStoreTest, CallRowsAndSharesUseTheOneAppendHelper)
 }
 
 // A customer deleted while the order was composed (here or on another
-// counter) is found gone inside the order's transaction: the order row names
-// no customer and gives no points, and no share goes to a deleted customer.
-TEST_F(OrderStoreTest, ADeletedCustomerGetsNeitherTheOrderNorItsPoints)
+// counter) is found gone inside the order's transaction: the order is
+// refused, with or without points used, and nothing is written. Stored for no
+// customer (the operator agreed), the row names no customer and gives no
+// points, and no share goes to a deleted customer.
+TEST_F(OrderStoreTest, AnOrderForADeletedCustomerIsRefusedAndNoShareGoesToOne)
 {
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID IN (7, 9)");
     order::OrderRecord r = record(0);
-    r.pointsUsed = 0; // points of a deleted customer are refused (see below)
     r.shares = {{8, "高田", 18}, {9, "鈴木", 18}};
+    const qint64 rowsBefore = rows();
+    const QByteArray system = fixture::fileBytes(file("SYSTEM.dat"));
+    for (qint64 used : {0, 20}) {
+        SCOPED_TRACE(used);
+        r.pointsUsed = used;
+        try {
+            store(r);
+            ADD_FAILURE() << "stored";
+        } catch (const order::CustomerDeleted& e) {
+            EXPECT_EQ(e.customerNo, 7);
+        }
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system); // no slip number taken
+    }
+
+    r.customerNo = 0;
+    r.pointsUsed = 0;
     const order::StoredOrder stored = store(r);
 
     EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
@@ -309,7 +327,6 @@ TEST_F(OrderStoreTest, PointsUsedBeyondTheBalanceReadInTheCommitStoreNothing)
         {"the whole balance", 7, 100, 0, 0, true},
         {"spent meanwhile on another counter", 7, 20, 90, 10, false},
         {"no customer", 0, 5, 0, 0, false},
-        {"a customer deleted meanwhile", 9, 5, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
