@@ -251,6 +251,17 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     try {
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
         stored = mOrderWriter.store(record, at.date(), at.time());
+    } catch (const order::BonusNoLongerDue& e) {
+        // Another counter gave the birthday bonus first: the sharing made
+        // with it is not stored.
+        mSession.commitFailed();
+        logging::failure(e);
+        mSession.withdrawBirthdayBonus();
+        customerPanel()->Text32->setText("0");
+        msgbox::show("誕生日ポイントは他の端末で既に付与されていた為、この注文から取り消しました。\r\n"
+                     "注文は保存されていません。ポイントの分配も取り消しましたので、分配し直してから、もう一度確定して下さい。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return false;
     } catch (const order::CustomerDeleted& e) {
         // Another counter deleted the customer meanwhile: nothing was
         // stored; the order goes to no customer only when the operator
@@ -275,6 +286,15 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         msgbox::show(order::CommitFailureText(failure, e), Style::OkOnly, msgbox::kSystemError, this);
         return false;
     }
+    // What the screen shows and the receipt prints is what was stored: the
+    // points without a bonus another counter gave first, the balance as the
+    // commit read it.
+    if (stored.bonusWithdrawn) {
+        mSession.withdrawBirthdayBonus();
+        customerPanel()->Text32->setText("0");
+    }
+    if (stored.balanceBefore)
+        mSession.setBalance(stored.record.customerNo, *stored.balanceBefore);
     // Stored: the session can never be stored again. The call is served:
     // the next order is a new row until another call is taken over.
     mSession.markStored();

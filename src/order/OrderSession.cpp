@@ -335,6 +335,16 @@ qint64 OrderSession::earnedAsStored(const OrderRecord& stored) const
     return m_points.earned - (withdrawn ? m_rules.birthdayPoints : 0);
 }
 
+void OrderSession::withdrawBirthdayBonus()
+{
+    if (m_state == State::Stored || (!m_points.birthdayGiven && !m_points.birthdayPending))
+        return;
+    m_points.birthdayGiven = false;
+    m_points.birthdayPending = false;
+    recomputeEarned();
+    emit pointsChanged();
+}
+
 bool OrderSession::grantBirthdayBonus()
 {
     if (!m_rules.birthdayOn || !m_points.birthdayPending || m_points.birthdayGiven || !isOpenForBonus()

@@ -185,6 +185,10 @@ bool settleBirthdayBonus(db::Database& d, OrderRecord& o)
             d.exec("UPDATE main.CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {o.customerNo});
             return false;
         }
+        // The shares were split from points with the bonus: taken from the
+        // customer's part alone they could leave it below 0.
+        if (!o.shares.isEmpty())
+            throw BonusNoLongerDue();
         o.pointsEarned -= o.birthdayBonus;
     }
     o.birthdayBonus = 0;
@@ -223,6 +227,11 @@ QString OrderTypeText(int orderType)
 PointsNotAvailable::PointsNotAvailable(qint64 balance, qint64 used)
     : db::Error(QString("points used (%1) beyond the customer's balance (%2)").arg(used).arg(balance)),
       balance(balance), used(used)
+{
+}
+
+BonusNoLongerDue::BonusNoLongerDue()
+    : db::Error("the birthday bonus of a shared order was given elsewhere meanwhile")
 {
 }
 
@@ -290,6 +299,8 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     OrderRecord& o = stored.record;
     checkPointsUsed(d, o);
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
+    if (o.customerNo != 0)
+        stored.balanceBefore = points::ReadPointTotals(d, o.customerNo).balance;
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
     // A call logged before midnight and served after it is still that

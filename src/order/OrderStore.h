@@ -27,6 +27,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 namespace orderlog {
 
@@ -92,6 +93,9 @@ struct StoredOrder {
     qint64 slipNumber = 0;
     bool filledCallRow = false; // the served call row became the order
     bool bonusWithdrawn = false; // the birthday bonus was no longer due: stored without it
+    // The customer's balance read in the commit's transaction, before this
+    // order; none for an order without a customer.
+    std::optional<qint64> balanceBefore;
     QDate day;
     QTime time;                 // when the lines were stored
     QString summary;
@@ -106,6 +110,14 @@ public:
     PointsNotAvailable(qint64 balance, qint64 used);
     qint64 balance = 0; // whole points the customer has
     qint64 used = 0;    // whole points the order uses
+};
+
+// The birthday bonus of an order whose points are shared was given on
+// another counter meanwhile: the sharing was made for a total the order no
+// longer earns, so nothing was stored.
+class BonusNoLongerDue : public db::Error {
+public:
+    BonusNoLongerDue();
 };
 
 // The order's customer was deleted (on this counter or another) while the
@@ -145,7 +157,8 @@ public:
     // no customer: PointsNotAvailable. An order for a customer who no longer
     // exists: CustomerDeleted. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
-    // order; otherwise the order is stored without it (bonusWithdrawn).
+    // order; otherwise the order is stored without it (bonusWithdrawn), or,
+    // when its points are shared, refused with BonusNoLongerDue.
     // Throws db::Error on any other failure. Nothing is stored when it
     // throws, and the connection is opened anew for the next commit.
     StoredOrder store(const OrderRecord& order, const QDate& today, const QTime& now);

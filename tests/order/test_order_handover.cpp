@@ -539,6 +539,62 @@ TEST_F(OrderHandOverTest, ACustomerDeletedOnAnotherCounterIsNamedAndTheOperatorD
     EXPECT_EQ(use(id, "USENAM").toString(), "佐藤　花子");
 }
 
+// The birthday bonus is given on another counter while this one composes
+// the customer's order: what is stored, shown and printed agree, and the
+// receipt's balance is the one the commit read.
+TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownAndPrintedAgreeing)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    const qint64 before = balance(2);
+    addItem(Ramen, 0);
+    const qint64 plain = f->session().points().earned;
+    cust(2);
+    ASSERT_EQ(f->session().points().earned, plain + 100);
+    // Shared with customer 1.
+    shareWith(1);
+    ASSERT_EQ(f->session().points().shareCount(), 2);
+
+    // The other counter's order gives the bonus (and 150 points) first.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEJUB, USEC2, USEC3, USETAX, USEPOI, USEPOI2)"
+                    " VALUES (900, '2026/12/11', 2, 0, 1, 1, 500, 150, 0)");
+    const qint64 rowsBefore = rows();
+    commit();
+    EXPECT_EQ(rows(), rowsBefore); // the sharing was for points the order no longer earns
+    ASSERT_FALSE(msgbox::shownTexts().isEmpty());
+    EXPECT_TRUE(msgbox::shownTexts().last().startsWith("誕生日ポイントは他の端末で既に付与されていた為"));
+    EXPECT_EQ(f->session().points().earned, plain);
+    EXPECT_EQ(f->session().points().shareCount(), 1);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_TRUE(f->session().isComposing());
+
+    msgbox::clearShown();
+    tap(f->orderPad()->Command7);
+    ASSERT_EQ(rows(), rowsBefore + 1);
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
+    EXPECT_EQ(balance(2), before + 150 + plain);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    const printing::PrintedOrder printed = f->PrintedOrderOf(f->mLastStored);
+    EXPECT_EQ(printed.pointsEarned, QString::number(plain));
+    EXPECT_EQ(printed.pointsBalance, QString::number(before + 150));
+    EXPECT_FALSE(printed.birthdayPointsIncluded);
+
+    // Without a sharing, the order is stored without the bonus at once.
+    f->orderPad()->Command4->click();
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    addItem(Ramen, 0);
+    cust(2);
+    ASSERT_EQ(f->session().points().earned, plain + 100);
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    const qint64 second = balance(2);
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
+    EXPECT_EQ(balance(2), second + plain);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_EQ(f->PrintedOrderOf(f->mLastStored).pointsEarned, QString::number(plain));
+}
+
 // Yes gives the order up: the caller's order starts empty, the earlier
 // order's staff choice cannot reach it.
 TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
