@@ -304,9 +304,11 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
     // A call logged before midnight and served after it is still that
-    // call's row.
+    // call's row; it becomes an order of today, as its slip number is.
     if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
-        orderlog::FillRow(d, callRow, orderRowFields(o, false, stored.slipNumber, stored.summary, today, now));
+        const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
+        orderlog::FillRow(d, callRow,
+                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now));
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {

@@ -12,9 +12,10 @@
 //
 // The commit target is explicit: a new row, or the call row being served.
 // The call row is filled only while it is still a call row, of whatever day
-// (status 3 or empty, not a point-share row); otherwise the order becomes a
-// new row of today and the call row stays as it was logged. A stored order
-// is never rewritten.
+// (status 3 or empty, not a point-share row): a call of today keeps its day
+// and time, one of an earlier day takes the order's. Otherwise the order
+// becomes a new row of today and the call row stays as it was logged. A
+// stored order is never rewritten.
 #pragma once
 
 #include "order/OrderLines.h"

@@ -405,6 +405,7 @@ TEST_F(OrderHandOverTest, ACallLoggedBeforeMidnightIsFilledAfterIt)
     EXPECT_EQ(use(callRow, "USETAX").toLongLong(), f->session().lines().amount());
     EXPECT_EQ(use(callRow, "USETEL").toString(), "0222225678");
     EXPECT_EQ(use(callRow, "USENO").toLongLong(), 2);
+    EXPECT_EQ(use(callRow, "USEDAY").toString(), day.addDays(1).toString("yyyy/MM/dd")); // as its slip number
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toLongLong(), 1);
 }
 

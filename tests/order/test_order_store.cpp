@@ -124,11 +124,13 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsACallRow)
         if (c.fills) {
             EXPECT_EQ(s.useId, c.target);
             EXPECT_EQ(rows(), rowsBefore);
-            // The call keeps its day and time; the rest is the order's.
+            // A call of today keeps its day and time; the rest is the order's.
             QStringList expected = kStored.split('|');
             QStringList was = before.split('|');
-            expected[0] = was[0];
-            expected[1] = was[1];
+            if (was[0] == "2026/12/11") {
+                expected[0] = was[0];
+                expected[1] = was[1];
+            }
             expected[6] = QString::number(s.slipNumber);
             EXPECT_EQ(row(c.target), expected.join('|'));
         } else {
