@@ -32,7 +32,8 @@ CREATE TABLE USE (
     USEPOI  INTEGER,    -- points earned
     USEACC2 TEXT,       -- delivery person
     USETIC  TEXT,       -- ticket used
-    USEMEM  TEXT
+    USEMEM  TEXT,
+    USEBIR  INTEGER     -- birthday bonus points included in USEPOI, 0 or empty none
 );
 
 -- The day's history and every period total select by USEDAY; the checkout

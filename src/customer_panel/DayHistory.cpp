@@ -6,6 +6,7 @@
 #include "shared/FieldText.h"
 #include "shared/Numbers.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -272,21 +273,36 @@ void StoreHistoryGuests(const QString& useFile, qint64 key, qint64 guests)
         throw db::Error("no such order row");
 }
 
-DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key, QList<qint64>* shareRows)
+DeleteOrderOutcome DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
+                                      QList<qint64>* shareRows)
 {
+    // ATTACH would create a missing file; the program creates none.
+    if (!QFileInfo(systemFile).isFile())
+        throw db::Error("cannot open " + systemFile);
     db::Database d(useFile, db::Mode::Shared);
-    // The mark and the removal of the lines stand or fall together.
+    d.exec("ATTACH DATABASE ? AS sysdb", {systemFile});
+    // The mark, the removal of the lines and the bonus made due again stand
+    // or fall together.
     db::Transaction tx(d);
     std::optional<double> amount;
+    qint64 customer = 0;
+    qint64 bonus = 0;
     {
-        db::Reader rs(d, "SELECT USETAX FROM USE WHERE USEID = ?", {key});
-        if (rs.next())
+        db::Reader rs(d, "SELECT USETAX, USENO, USEBIR FROM USE WHERE USEID = ?", {key});
+        if (rs.next()) {
             amount = FieldNumber(rs, 0);
+            customer = rs.integer(1);
+            bonus = rs.integer(2);
+        }
     }
     if (amount && *amount == 0)
         return DeleteOrderOutcome::Refused;
     QList<qint64> shares;
     if (amount) {
+        // The birthday bonus the order gave goes back with its points: due
+        // again for the customer.
+        if (bonus > 0 && customer != 0)
+            d.exec("UPDATE sysdb.CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {customer});
         d.exec("UPDATE USE SET USEORD = ?, USETAX = 0, USEDIM = 0, USEJUB = 1 WHERE USEID = ?",
                {QString("このデータは削除されています。"), key});
         // The points the order shared out go with it: its point-share rows
@@ -307,6 +323,12 @@ DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key, QList<
     if (shareRows)
         *shareRows = shares;
     return DeleteOrderOutcome::Deleted;
+}
+
+void EnsureBonusColumn(db::Database& use)
+{
+    if (use.scalar("SELECT COUNT(*) FROM pragma_table_info('USE') WHERE name = 'USEBIR'").toInt() == 0)
+        use.exec("ALTER TABLE USE ADD COLUMN USEBIR INTEGER");
 }
 
 } // namespace customerpanel

@@ -141,7 +141,14 @@ enum class DeleteOrderOutcome {
 // such row its lines are still removed. The order's point-share rows (kind
 // 2, its slip number and day) are marked deleted (status 1) with it, so its
 // shares count in no customer's balance; their keys go to shareRows when
-// given. Throws db::Error; nothing is written then.
-DeleteOrderOutcome DeleteHistoryOrder(const QString& useFile, qint64 key, QList<qint64>* shareRows = nullptr);
+// given. An order that gave its customer the birthday bonus makes the bonus
+// due again (CUSBIRF 1 in the customers of systemFile), in the same
+// transaction. Throws db::Error; nothing is written then.
+DeleteOrderOutcome DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
+                                      QList<qint64>* shareRows = nullptr);
+
+// The order log of an older installation gains the column of the birthday
+// bonus an order gave (USEBIR); nothing when it is there.
+void EnsureBonusColumn(db::Database& use);
 
 } // namespace customerpanel

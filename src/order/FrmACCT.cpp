@@ -24,11 +24,46 @@ FrmACCT::FrmACCT(Prepared)
 
 FrmACCT* FrmACCT::openFor(QWidget* owner)
 {
+    if (refuseWhileAwaiting(owner))
+        return nullptr;
     if (adoptPrepared(owner))
         instance()->Form_Load();
     FrmACCT* dialog = instance();
+    dialog->setDeliveryRow(0);
+    dialog->mAwaiting = true;
     forms::showOwned(dialog, owner);
     return dialog;
+}
+
+FrmACCT* FrmACCT::openForDelivery(QWidget* owner, qint64 useId)
+{
+    if (refuseWhileAwaiting(owner))
+        return nullptr;
+    FrmACCT* dialog = instance();
+    dialog->setDeliveryRow(useId);
+    dialog->mAwaiting = true;
+    forms::showOwned(dialog, owner);
+    return dialog;
+}
+
+bool FrmACCT::awaitingAnswer()
+{
+    return loaded() && instance()->mAwaiting;
+}
+
+bool FrmACCT::refuseWhileAwaiting(QWidget* owner)
+{
+    if (!awaitingAnswer())
+        return false;
+    const bool forDelivery = instance()->deliveryRow() != 0;
+    msgbox::show(QString("担当者の選択画面は%1の担当者を選ぶ為に開いています。\r\n"
+                         "先にその画面で担当者を選ぶか、画面を閉じて下さい。")
+                     .arg(forDelivery ? "配達" : "確定"),
+                 Style::Exclamation, msgbox::kOperationError, owner);
+    FrmACCT* dialog = instance();
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
 }
 
 void FrmACCT::prepareLater(QWidget* owner)
@@ -133,6 +168,7 @@ void FrmACCT::SaveDeliveryPerson()
 void FrmACCT::Form_QueryUnload()
 {
     mDeliveryRowId = 0;
+    mAwaiting = false;
 }
 
 void FrmACCT::unloadForm()

@@ -2,7 +2,9 @@
 // cache. With no delivery row set it chooses the staff member of the commit
 // and hands the name to whoever opened it (staffChosen); otherwise it stores
 // the chosen name as the delivery person of that order row and says so
-// (deliveryStored).
+// (deliveryStored). It answers one request at a time: opened for one
+// purpose, it keeps that purpose until it is answered or closed, and a
+// request for the other purpose meanwhile is refused with a word.
 #pragma once
 
 #include "platform/Form.h"
@@ -18,7 +20,14 @@ public:
 
     // The dialog for the commit of owner's order, shown: the one prepared
     // for owner when there is one (its staff read again), else a new one.
+    // nullptr, and the operator is told, while the dialog waits for the
+    // answer to another request.
     static FrmACCT* openFor(QWidget* owner);
+    // The dialog for the delivery person of order row useId, shown;
+    // nullptr (told) while it waits for the answer to another request.
+    static FrmACCT* openForDelivery(QWidget* owner, qint64 useId);
+    // Whether the dialog is open for a request not answered yet.
+    static bool awaitingAnswer();
     // Builds the dialog the next openFor takes, hidden and painted once off
     // screen, owned by owner, shortly after the current events; nothing
     // when one is ready for owner or a dialog is loaded.
@@ -52,7 +61,12 @@ private:
     explicit FrmACCT(Prepared);
     void buildControls();
     void unloadForm();
+    // Tells the operator that the dialog waits for another request and
+    // brings it to the front; gives true when it does.
+    static bool refuseWhileAwaiting(QWidget* owner);
     QString mStaffChoice;
+    // Opened for a request that has had no answer yet.
+    bool mAwaiting = false;
 private:
     qint64 mDeliveryRowId = 0;
 };

@@ -1,10 +1,13 @@
 #include "order/FrmCash.h"
 #include "platform/log.h"
 
+#include "order/CheckoutRows.h"
 #include "order/FrmDE.h"
+#include "platform/clock.h"
 #include "platform/cashdrawer.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/DataFiles.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
@@ -158,7 +161,7 @@ void FrmCash::Command1_Click(int index)
             mBillAmount = bill;
         showReceived();
     } else if (index == 12) {
-        if (mSettled == 0) {
+        if (mSettled == 0 && SlipsStillStored()) {
             const qint64 received = qint64(mTypedAmount) + mBillAmount;
             Label1[4]->setText(QString::number(received - numbers::ValWhole(Label1[2]->text())));
             OpenCashDrawer();
@@ -213,8 +216,46 @@ void FrmCash::putSlip(const QString& slipNumber, qint64 amount)
     } else {
         return;
     }
+    mSlipDay = clock_::today();
+    showSettleTotal();
+}
+
+void FrmCash::showSettleTotal()
+{
     const qint64 total = numbers::ValWhole(Label3[3]->text()) + numbers::ValWhole(Label3[1]->text());
     Label1[2]->setText(QString::number(total));
+}
+
+bool FrmCash::SlipsStillStored()
+{
+    // Another counter may have deleted a slip since it was entered: each
+    // slot is read again, and a slip no longer stored is named and taken
+    // out of the settlement.
+    for (int slot = 0; slot < 2; ++slot) {
+        QLabel* number = Label3[size_t(slot * 2)];
+        if (number->text().isEmpty())
+            continue;
+        const qint64 slip = numbers::ValWhole(number->text());
+        std::optional<qint64> amount;
+        try {
+            amount = order::SlipAmountOfDay(DataFile("USE.dat"), slip, mSlipDay);
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            msgbox::show("システムエラーの為、伝票を読み込む事が出来ませんでした。", msgbox::Style::Exclamation,
+                         msgbox::kAppTitle, this);
+            return false;
+        }
+        if (!amount) {
+            number->clear();
+            Label3[size_t(slot * 2 + 1)]->clear();
+            showSettleTotal();
+            msgbox::show(QString("伝票No.%1 は削除されている為、会計出来ません。\r\n伝票を確かめてから、もう一度会計して下さい。")
+                             .arg(slip),
+                         msgbox::Style::Exclamation, msgbox::kAppTitle, this);
+            return false;
+        }
+    }
+    return true;
 }
 
 void FrmCash::OpenCashDrawer()

@@ -5,6 +5,7 @@
 
 #include "platform/Form.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <array>
@@ -39,6 +40,14 @@ public:
 private:
     void showReceived();
     void clearAmounts();
+    // Label1(2) := the amounts of both slots added up.
+    void showSettleTotal();
+    // The slips in the slots read again before 会計: false when one of them
+    // is no longer a stored order of its day (it is named, and its slot
+    // emptied) or they cannot be read (said).
+    bool SlipsStillStored();
+    // The day the slips were looked up on.
+    QDate mSlipDay;
 
     qint32 mTypedAmount = 0;
     qint32 mBillAmount = 0;

@@ -693,6 +693,11 @@ void FrmMain::ka3_Click()
 
 void FrmMain::UnloadScreen()
 {
+    // Closing drops the order on screen as a call taken over would: not
+    // once 確定 was pressed, unstored lines only when the operator gives
+    // them up.
+    if (!MayReplaceOrder())
+        return;
     ui::beep();
     Timer1->stop();
     unload();

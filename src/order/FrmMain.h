@@ -533,13 +533,18 @@ private:
     // What both row writers share: the order into target, on failure the
     // message `failure` and false.
     bool StoreOrder(const order::CommitTarget& target, const QString& failure);
+    // The order's customer was deleted on another counter: asked whether the
+    // order is stored for no customer; with points used the order stays for
+    // the operator to confirm its new total. True when stored.
+    bool StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure);
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
-    // 確定 was pressed and the commit waits for the staff dialog.
-    void AwaitStaffChoice();
+    // 確定 was pressed and the commit waits for the staff dialog; false
+    // when the dialog waits for another request (the operator was told).
+    bool AwaitStaffChoice();
     // True while the commit's busy notice waits for the slip number.
     bool mNoticeWaitsForSlip = false;
     QMetaObject::Connection mStaffDialogClosed;

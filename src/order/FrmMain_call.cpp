@@ -102,8 +102,10 @@ void FrmMain::Command9_Click()
     const quint64 serial = mSession.serial();
     FrmCallBack::instance()->open(
         this,
-        [this]() -> std::optional<QString> {
-            if (!CommitTarget().servesCall())
+        [this, serial]() -> std::optional<QString> {
+            // A call taken over since the dialog opened is another order's:
+            // its number is nothing to offer this answer, which is dropped.
+            if (serial != mSession.serial() || !CommitTarget().servesCall())
                 return std::nullopt;
             return CommitTarget().callPhone;
         },

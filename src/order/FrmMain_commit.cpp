@@ -69,10 +69,12 @@ void FrmMain::Command26_Click()
 
 // ---------------------------------------------------------------- commit
 
-void FrmMain::AwaitStaffChoice()
+bool FrmMain::AwaitStaffChoice()
 {
+    // Refused while the dialog waits for a delivery person.
     FrmACCT* dialog = FrmACCT::openFor(this);
-    dialog->setDeliveryRow(0);
+    if (!dialog)
+        return false;
     QObject::disconnect(dialog, &FrmACCT::staffChosen, this, nullptr);
     QObject::disconnect(mStaffDialogClosed);
     // The choice belongs to this order: one that arrives after the order
@@ -87,6 +89,7 @@ void FrmMain::AwaitStaffChoice()
             orderPad()->Command7->setEnabled(true);
         FrmACCT::prepareLater(this);
     });
+    return true;
 }
 
 void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
@@ -136,7 +139,8 @@ void FrmMain::Command7_Click()
         // commit goes on.
         if (kEditionMode == 0 && mSession.staff().isEmpty() && !mSession.staffAsked()) {
             ui::beep();
-            AwaitStaffChoice();
+            if (!AwaitStaffChoice())
+                orderPad()->Command7->setEnabled(true);
             return;
         }
 
@@ -249,6 +253,24 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
         stored = mOrderWriter.store(record, at.date(), at.time(),
                                     [this](const order::StoredOrder& s) { RecordPrintDue(s); });
+    } catch (const order::BonusNoLongerDue& e) {
+        // Another counter gave the birthday bonus first: the sharing made
+        // with it is not stored.
+        mSession.commitFailed();
+        logging::failure(e);
+        mSession.withdrawBirthdayBonus();
+        customerPanel()->Text32->setText("0");
+        msgbox::show("誕生日ポイントは他の端末で既に付与されていた為、この注文から取り消しました。\r\n"
+                     "注文は保存されていません。ポイントの分配も取り消しましたので、分配し直してから、もう一度確定して下さい。",
+                     Style::Exclamation, msgbox::kOperationError, this);
+        return false;
+    } catch (const order::CustomerDeleted& e) {
+        // Another counter deleted the customer meanwhile: nothing was
+        // stored; the order goes to no customer only when the operator
+        // agrees.
+        mSession.commitFailed();
+        logging::failure(e);
+        return StoreForDeletedCustomer(e.customerNo, target, failure);
     } catch (const order::PointsNotAvailable& e) {
         // Another counter spent the points meanwhile: nothing was stored;
         // the order stays to be corrected against the balance read again.
@@ -273,11 +295,46 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         msgbox::show(order::CommitFailureText(failure, e), Style::OkOnly, msgbox::kSystemError, this);
         return false;
     }
+    // What the screen shows and the receipt prints is what was stored: the
+    // points without a bonus another counter gave first, the balance as the
+    // commit read it.
+    if (stored.bonusWithdrawn) {
+        mSession.withdrawBirthdayBonus();
+        customerPanel()->Text32->setText("0");
+    }
+    if (stored.balanceBefore)
+        mSession.setBalance(stored.record.customerNo, *stored.balanceBefore);
     // Stored: the session can never be stored again. The call is served:
     // the next order is a new row until another call is taken over.
     mSession.markStored();
     OrderStored(stored);
     return true;
+}
+
+bool FrmMain::StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure)
+{
+    const QString name = Trim(mSession.customer().name);
+    const int answer = msgbox::show("顧客No." + QString::number(customerNo) + (name.isEmpty() ? QString() : "　" + name + "様")
+                                        + "は他の端末で削除されています。\r\n注文は保存されていません。"
+                                          "顧客なしの注文として保存しますか？",
+                                    Style::YesNoQuestion, msgbox::kOperationError, this);
+    if (answer != msgbox::Yes)
+        return false;
+    // The order keeps the name, address and phone as typed, for no
+    // customer: the points used, the shares and the bonus go with the
+    // customer number.
+    const bool pointsUsed = mSession.hasPointDiscount();
+    customerPanel()->Text24->clear();
+    customerPanel()->Text14->setText("0");
+    customerPanel()->Text32->clear();
+    mSession.changeCustomer(CustomerOnPanel(), false);
+    if (pointsUsed) {
+        // The total is not the one the operator confirmed.
+        msgbox::show("ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。", Style::Exclamation,
+                     msgbox::kOperationError, this);
+        return false;
+    }
+    return StoreOrder(target, failure);
 }
 
 void FrmMain::OrderStored(const order::StoredOrder& stored)

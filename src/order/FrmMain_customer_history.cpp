@@ -220,10 +220,12 @@ void FrmMain::SetRowGuests()
 {
     // Only a number the operator confirmed on the pad opened by F8 is
     // stored; other presses of the door (the call window's) write nothing.
+    // The pad opened by F8 keeps its request: whatever pressed the door
+    // meanwhile (a call taken over), the number confirmed there later is
+    // still stored for the row it was opened for.
     const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && mHistoryEditUseId != 0;
     mGuestEditOpen = false;
     mGuestEditConfirmed = false;
-    FrmTen::withdraw(this, FrmTen::Purpose::HistoryGuests);
     if (!confirmed)
         return;
 
@@ -254,7 +256,7 @@ void FrmMain::EditHistoryGuests(int row)
     // The pad hands back the guests it was given; a pad closed or taken over
     // by another request without them leaves no edit behind. Any request
     // open before ends first, so the edit below is this one's.
-    FrmTen::instance()->open(this, FrmTen::Purpose::HistoryGuests, [this](std::optional<int> guests) {
+    FrmTen::instance()->open(this, FrmTen::Purpose::HistoryGuests, [this, useId](std::optional<int> guests) {
         if (!guests) {
             if (mGuestEditOpen) {
                 mGuestEditOpen = false;
@@ -263,6 +265,9 @@ void FrmMain::EditHistoryGuests(int row)
             }
             return;
         }
+        // The number is for the row the pad was opened for.
+        mHistoryEditUseId = useId;
+        mGuestEditOpen = true;
         mGuestEditConfirmed = true;
         mGuestPadNumber = *guests;
         Command32_Click();
@@ -284,7 +289,7 @@ void FrmMain::DeleteHistoryOrder(int row)
     if (answer == msgbox::Yes) {
         key = numbers::StrictWhole(keyText);
         ui::BusyCursor busy;
-        if (customerpanel::DeleteHistoryOrder(DataFile("USE.dat"), key, &shareRows)
+        if (customerpanel::DeleteHistoryOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), key, &shareRows)
             == customerpanel::DeleteOrderOutcome::Refused)
             msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
     }
@@ -340,11 +345,12 @@ void FrmMain::Command39_Click()
     const int key = dataRowKey(historyView()->List2, mHistoryListRow);
     if (key == 0)
         return;
-    FrmACCT* dialog = FrmACCT::instance();
-    dialog->setDeliveryRow(key);
+    // Refused while the dialog waits for the staff member of a commit.
+    FrmACCT* dialog = FrmACCT::openForDelivery(this, key);
+    if (!dialog)
+        return;
     QObject::disconnect(dialog, &FrmACCT::deliveryStored, this, nullptr);
     connect(dialog, &FrmACCT::deliveryStored, this, &FrmMain::refreshHistory);
-    forms::showOwned(dialog, this);
 }
 
 void FrmMain::List2_DblClick()
@@ -364,8 +370,14 @@ void FrmMain::List2_DblClick()
         if (takeOver && !MayReplaceOrder())
             return;
         const bool unregistered = customer == 0 || (amount == 0 && historyView()->List2->TextMatrix(r, hType).trimmed() == "出前");
-        if (takeOver || !unregistered)
+        if (takeOver || !unregistered) {
+            // The guests are the order's, not the customer's: showing another
+            // customer keeps them (a call taken over starts a new order).
+            const qint64 guests = mSession.guests();
             ClearCustomerPanel();
+            if (!takeOver)
+                pointsBox()->showGuests(guests);
+        }
         if (customer >= 1 && (takeOver || !unregistered)) {
             mCustomerNo = int(numbers::RoundHalfEven(customer));
             ShowCustomerById();

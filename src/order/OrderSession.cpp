@@ -406,9 +406,13 @@ void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
         if (discountRemoved)
             emit linesChanged();
     } else {
+        // The same customer again (their details saved): the lines and the
+        // rules are unchanged, so the points earned and their sharing stay;
+        // only the customer's own name follows.
         if (birthdayDue && !m_points.birthdayGiven)
             m_points.birthdayPending = m_rules.birthdayOn;
-        recomputeEarned();
+        if (!m_points.recipients.isEmpty())
+            m_points.recipients[0].name = Module1::Trim(next.name);
     }
     emit pointsChanged();
     emit customerChanged();
@@ -554,6 +558,16 @@ qint64 OrderSession::earnedAsStored(const OrderRecord& stored) const
 {
     const bool withdrawn = m_points.birthdayGiven && stored.birthdayBonus == 0;
     return m_points.earned - (withdrawn ? m_rules.birthdayPoints : 0);
+}
+
+void OrderSession::withdrawBirthdayBonus()
+{
+    if (m_state == State::Stored || (!m_points.birthdayGiven && !m_points.birthdayPending))
+        return;
+    m_points.birthdayGiven = false;
+    m_points.birthdayPending = false;
+    recomputeEarned();
+    emit pointsChanged();
 }
 
 bool OrderSession::grantBirthdayBonus()

@@ -267,6 +267,10 @@ public:
     // Grants the pending birthday bonus: true when it was pending and not
     // yet given (the screen then tells the operator).
     bool grantBirthdayBonus();
+    // The birthday bonus was given on another counter first: it goes from
+    // the order, and a sharing made with it goes too (the points earned go
+    // to the customer alone). Nothing once the order is stored.
+    void withdrawBirthdayBonus();
     // The sharing screen's 決定: the recipients as it showed them, the
     // order's customer first, split from sharedPoints (the points the
     // screen was opened with). Refused (nothing changes) when the first is

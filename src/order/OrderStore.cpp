@@ -124,6 +124,8 @@ Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QStr
     r << qMakePair(QString("USEPOI2"), QVariant(o.pointsUsed));
     r << qMakePair(QString("USEC3"), QVariant(1));
     r << qMakePair(QString("USEPOI"), QVariant(o.customerNo != 0 ? o.pointsEarned : 0));
+    // A deletion of the order makes the bonus due again.
+    r << qMakePair(QString("USEBIR"), QVariant(o.customerNo != 0 ? o.birthdayBonus : 0));
     return r;
 }
 
@@ -142,17 +144,14 @@ bool customerExists(db::Database& d, qint64 customerNo)
     return d.scalar("SELECT COUNT(*) FROM main.CUSTOMER WHERE CUSID = ?", {customerNo}).toLongLong() == 1;
 }
 
-// The order as it may be stored: a customer deleted since the order screen
-// showed it (on this counter or another) gets neither the order nor its
-// points, and no share goes to a deleted customer.
+// The order as it may be stored: an order for a customer deleted since the
+// order screen showed it (on this counter or another) is refused, so that
+// the operator decides; no share goes to a deleted customer.
 OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
 {
+    if (o.customerNo != 0 && !customerExists(d, o.customerNo))
+        throw CustomerDeleted(o.customerNo);
     OrderRecord r = o;
-    if (r.customerNo != 0 && !customerExists(d, r.customerNo)) {
-        r.customerNo = 0;
-        r.pointsEarned = 0;
-        r.birthdayBonus = 0;
-    }
     r.shares.clear();
     for (const PointShare& s : o.shares)
         if (customerExists(d, s.customerNo))
@@ -193,6 +192,10 @@ bool settleBirthdayBonus(db::Database& d, OrderRecord& o)
             d.exec("UPDATE main.CUSTOMER SET CUSBIRF = 0 WHERE CUSID = ?", {o.customerNo});
             return false;
         }
+        // The shares were split from points with the bonus: taken from the
+        // customer's part alone they could leave it below 0.
+        if (!o.shares.isEmpty())
+            throw BonusNoLongerDue();
         o.pointsEarned -= o.birthdayBonus;
     }
     o.birthdayBonus = 0;
@@ -236,6 +239,16 @@ PointsNotAvailable::PointsNotAvailable(qint64 balance, qint64 used)
 
 TotalBelowZero::TotalBelowZero(qint64 total)
     : db::Error(QString("the order's total after points (%1) is below 0").arg(total)), total(total)
+{
+}
+
+BonusNoLongerDue::BonusNoLongerDue()
+    : db::Error("the birthday bonus of a shared order was given elsewhere meanwhile")
+{
+}
+
+CustomerDeleted::CustomerDeleted(qint64 customerNo)
+    : db::Error(QString("the order's customer %1 no longer exists").arg(customerNo)), customerNo(customerNo)
 {
 }
 
@@ -298,10 +311,16 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     checkTotal(o);
     checkPointsUsed(d, o);
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
+    if (o.customerNo != 0)
+        stored.balanceBefore = points::ReadPointTotals(d, o.customerNo).balance;
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
-    if (orderlog::IsOpenCallRow(d, callRow, today)) {
-        orderlog::FillRow(d, callRow, orderRowFields(o, false, stored.slipNumber, stored.summary, today, now));
+    // A call logged before midnight and served after it is still that
+    // call's row; it becomes an order of today, as its slip number is.
+    if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
+        const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
+        orderlog::FillRow(d, callRow,
+                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now));
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {

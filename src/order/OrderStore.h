@@ -12,10 +12,11 @@
 // customer's flag.
 //
 // The commit target is explicit: a new row, or the call row being served.
-// The call row is filled only while it is still a call row of today (status
-// 3 or empty, not a point-share row); otherwise the order becomes a new row
-// of today and the call row stays as it was logged. A stored order is never
-// rewritten.
+// The call row is filled only while it is still a call row, of whatever day
+// (status 3 or empty, not a point-share row): a call of today keeps its day
+// and time, one of an earlier day takes the order's. Otherwise the order
+// becomes a new row of today and the call row stays as it was logged. A
+// stored order is never rewritten.
 #pragma once
 
 #include "order/OrderLines.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orderlog {
 
@@ -94,6 +96,9 @@ struct StoredOrder {
     qint64 slipNumber = 0;
     bool filledCallRow = false; // the served call row became the order
     bool bonusWithdrawn = false; // the birthday bonus was no longer due: stored without it
+    // The customer's balance read in the commit's transaction, before this
+    // order; none for an order without a customer.
+    std::optional<qint64> balanceBefore;
     QDate day;
     QTime time;                 // when the lines were stored
     QString summary;
@@ -116,6 +121,23 @@ class TotalBelowZero : public db::Error {
 public:
     explicit TotalBelowZero(qint64 total);
     qint64 total = 0; // yen, as the order would have stored it
+};
+
+// The birthday bonus of an order whose points are shared was given on
+// another counter meanwhile: the sharing was made for a total the order no
+// longer earns, so nothing was stored.
+class BonusNoLongerDue : public db::Error {
+public:
+    BonusNoLongerDue();
+};
+
+// The order's customer was deleted (on this counter or another) while the
+// order was composed: nothing was stored. The order may be stored again for
+// no customer (customer number 0) when the operator agrees.
+class CustomerDeleted : public db::Error {
+public:
+    explicit CustomerDeleted(qint64 customerNo);
+    qint64 customerNo = 0;
 };
 
 // The order-type text stored in USECLA, empty for none.
@@ -144,9 +166,11 @@ public:
     // Stores the order on the day and at the time given, in one write
     // transaction. A total after points below 0: TotalBelowZero. Points used
     // beyond the balance read in it, or used with no customer:
-    // PointsNotAvailable. The birthday bonus is stored only
+    // PointsNotAvailable. An order for a customer who no longer exists:
+    // CustomerDeleted. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
-    // order; otherwise the order is stored without it (bonusWithdrawn).
+    // order; otherwise the order is stored without it (bonusWithdrawn), or,
+    // when its points are shared, refused with BonusNoLongerDue.
     // Throws db::Error on any other failure. Nothing is stored when it
     // throws, and the connection is opened anew for the next commit.
     // beforeCommit, when given, runs inside the transaction once every row

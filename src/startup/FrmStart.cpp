@@ -3,6 +3,7 @@
 #include "platform/log.h"
 
 #include "customer_panel/CallerWords.h"
+#include "customer_panel/DayHistory.h"
 #include "customers/FrmADD2.h"
 #include "customers/HistoryCleanup.h"
 #include "customers/FrmN3REC.h"
@@ -272,7 +273,9 @@ void FrmStart::Form_Load()
         }
         if (!unusable.contains(DataFile("USE.dat"))) {
             try {
-                statistics::ensureIndexes(mStartupFiles.open(DataFile("USE.dat")));
+                db::Database& use = mStartupFiles.open(DataFile("USE.dat"));
+                statistics::ensureIndexes(use);
+                customerpanel::EnsureBonusColumn(use);
             } catch (const std::exception& e) {
                 logging::failure(e);
             }

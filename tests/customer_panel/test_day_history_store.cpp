@@ -51,6 +51,7 @@ protected:
         exec("USE.dat", kRows);
     }
     QString useFile() const { return file("USE.dat"); }
+    QString systemFile() const { return file("SYSTEM.dat"); }
     // A list kept as the screen keeps it: the lines read whole, then each
     // update's changes applied in order.
     void readWhole()
@@ -189,15 +190,28 @@ TEST_F(DayHistoryStoreTest, GuestsAreStoredOnTheirRowOnly)
 
 TEST_F(DayHistoryStoreTest, DeletingMarksTheOrderAndRemovesItsLinesOrRefusesARowWithoutAmount)
 {
-    EXPECT_EQ(DeleteHistoryOrder(useFile(), 1), DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Deleted);
     EXPECT_EQ(fixture::rowTexts(useFile(), {"SELECT USEJUB, USETAX, USEDIM, USEORD FROM USE WHERE USEID = 1",
                                             "SELECT ORDNO FROM ORD ORDER BY ORDID"}),
               (QStringList{"1|0|0|このデータは削除されています。", "3"}));
 
     const QByteArray before = fixture::fileBytes(useFile());
-    EXPECT_EQ(DeleteHistoryOrder(useFile(), 2), DeleteOrderOutcome::Refused); // a call
-    EXPECT_EQ(DeleteHistoryOrder(useFile(), 1), DeleteOrderOutcome::Refused); // deleted already
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 2), DeleteOrderOutcome::Refused); // a call
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Refused); // deleted already
     EXPECT_EQ(fixture::fileBytes(useFile()), before);
+}
+
+TEST_F(DayHistoryStoreTest, AnOlderOrderLogGainsTheBonusColumnOnce)
+{
+    exec("USE.dat", "ALTER TABLE USE DROP COLUMN USEBIR");
+    const QString has = "SELECT COUNT(*) FROM pragma_table_info('USE') WHERE name = 'USEBIR'";
+    ASSERT_EQ(q("USE.dat", has).toInt(), 0);
+    for (int run = 0; run < 2; ++run) {
+        db::Database d(useFile(), db::Mode::Shared);
+        EnsureBonusColumn(d);
+    }
+    EXPECT_EQ(q("USE.dat", has).toInt(), 1);
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Deleted);
 }
 
 TEST_F(DayHistoryStoreTest, AFailedWriteLeavesTheFileAsItWas)
@@ -207,8 +221,8 @@ TEST_F(DayHistoryStoreTest, AFailedWriteLeavesTheFileAsItWas)
         std::function<void()> write;
     } cases[] = {
         {"UPDATE USE", [this] { StoreHistoryGuests(useFile(), 3, 6); }},
-        {"UPDATE USE", [this] { DeleteHistoryOrder(useFile(), 1); }},
-        {"DELETE FROM ORD", [this] { DeleteHistoryOrder(useFile(), 1); }},
+        {"UPDATE USE", [this] { DeleteHistoryOrder(systemFile(), useFile(), 1); }},
+        {"DELETE FROM ORD", [this] { DeleteHistoryOrder(systemFile(), useFile(), 1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);

@@ -173,6 +173,31 @@ TEST_F(CheckoutTest, ASlipAlreadyInTheOtherSlotIsRefused)
     EXPECT_EQ(total(), "1800");
 }
 
+TEST_F(CheckoutTest, ASlipDeletedAfterItWasEnteredIsNamedAndNotSettled)
+{
+    openCheckout();
+    enterSlip("12");
+    lookUp(2, "13");
+    ASSERT_EQ(total(), "2750");
+    // Another counter deletes slip 13 while the checkout is open.
+    exec("USE.dat", "UPDATE USE SET USEJUB = 1, USETAX = 0 WHERE USEID = 3");
+
+    press({k3000, kSettle});
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"伝票No.13 は削除されている為、会計出来ません。\r\n伝票を確かめてから、もう一度会計して下さい。"});
+    EXPECT_TRUE(drawer.isEmpty());
+    EXPECT_EQ(change(), "0");
+    EXPECT_EQ(slotTexts(), QStringList({"12", "1800", "", ""}));
+    EXPECT_EQ(total(), "1800");
+
+    // The slip still stored settles.
+    msgbox::clearShown();
+    press({kSettle});
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(change(), "1200");
+    EXPECT_EQ(drawer.size(), 1);
+}
+
 TEST_F(CheckoutTest, ReceivedAmountFromDigitAndBillKeys)
 {
     struct Case {

@@ -587,6 +587,67 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     EXPECT_EQ(count("USE"), usedBefore + 1); // only the row logged behind the screen's back
 }
 
+// 確定 and 配達 share the staff dialog: each answer goes to the one that
+// asked, and the other is refused while it waits.
+TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
+{
+    exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11' WHERE USEID = 3");
+    f->refreshHistory();
+    // 配達 on the history row of order 3.
+    auto deliveryOfOrder3 = [this] {
+        int row = 0;
+        for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
+            if (f->historyView()->List2->TextMatrix(r, 0) == "3")
+                row = r;
+        ASSERT_NE(row, 0);
+        f->historyView()->List2->clickCell(row, 1);
+        f->historyView()->Command39->click();
+    };
+    const QString refusedForCommit = "担当者の選択画面は確定の担当者を選ぶ為に開いています。\r\n"
+                                     "先にその画面で担当者を選ぶか、画面を閉じて下さい。";
+    const QString refusedForDelivery = "担当者の選択画面は配達の担当者を選ぶ為に開いています。\r\n"
+                                       "先にその画面で担当者を選ぶか、画面を閉じて下さい。";
+
+    // 確定 first: 配達 is refused, and the choice commits the order.
+    addItem(Sides, 0);
+    f->orderPad()->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    deliveryOfOrder3();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{refusedForCommit});
+    EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
+    FrmACCT::instance()->Command1[1]->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "佐々木　翔");
+    EXPECT_TRUE(use(3, "USEACC2").isNull());
+
+    // 配達 first: 確定 is refused and can be pressed again; the choice is
+    // the delivery person's, and the next 確定 still asks for staff.
+    msgbox::clearShown();
+    f->orderPad()->Command4->click();
+    addItem(Sides, 1);
+    deliveryOfOrder3();
+    ASSERT_TRUE(FrmACCT::loaded());
+    f->orderPad()->Command7->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{refusedForDelivery});
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(f->session().staffAsked());
+    FrmACCT::instance()->Command1[3]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(f->session().staff(), "");
+
+    f->orderPad()->Command7->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    EXPECT_EQ(count("USE"), usedBefore + 1);
+    FrmACCT::instance()->Command1[0]->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(count("USE"), usedBefore + 2);
+    EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "高橋　健一");
+    EXPECT_EQ(use(3, "USEACC2").toString(), "千葉　大輔");
+}
+
 TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
 {
     gSettings.askCustomerOnCommit = true;

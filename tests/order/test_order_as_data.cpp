@@ -143,7 +143,8 @@ TEST_F(OrderAsDataTest, HandOverAfterAClickOnAStoredOrderDoesNotMoveIt)
     EXPECT_TRUE(msgbox::shown().isEmpty()); // no call is served: nothing to ask
 }
 
-// 3. A call of an earlier day taken over: the order is today's.
+// 3. A call of an earlier day taken over: the call's row becomes an order
+// of today.
 TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETEL, USETAX, USEJUB, USEC2, USEC3)"
@@ -155,9 +156,9 @@ TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
     addItem(Sides, 1); // ライス 150
     commitAs("高橋　健一");
 
-    EXPECT_EQ(orderRow(7), oldCall); // the call stays as logged
+    EXPECT_NE(orderRow(7), oldCall); // the call's row is the order
     const qint64 id = lastUseId();
-    ASSERT_EQ(id, 8);
+    ASSERT_EQ(id, 7);
     EXPECT_EQ(use(id, "USEDAY").toString(), "2026/12/11");
     EXPECT_EQ(use(id, "DID").toInt(), 1);
     EXPECT_EQ(use(id, "USENO").toInt(), 4);

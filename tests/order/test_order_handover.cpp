@@ -4,13 +4,17 @@
 // customer they were entered for, an order on screen is dropped only when
 // the operator gives it up, and a staff choice reaches only the order that
 // asked for it. Driven through the real screens of the sample shop.
+#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
 #include "customers/FrmURec.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
+#include "order/FrmTen.h"
 #include "order/OrderScreen.h"
 #include "customer_panel/Points.h"
 #include "shared/Amounts.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
@@ -51,6 +55,22 @@ protected:
     {
         ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
         usePointsOnPad(f, n);
+    }
+    // The sharing screen: the order's points shared with customer n, 決定.
+    void shareWith(int n)
+    {
+        tap(f->pointsBox()->Command34);
+        ASSERT_TRUE(FrmPointAD::loaded());
+        FrmPointAD* share = FrmPointAD::instance();
+        share->Picture4[1]->click();
+        FrmKK* pad = FrmKK::instance();
+        pad->Label1[1]->setText(QString::number(n));
+        pad->Command1->click();
+        pad->List->clickCell(1, 1);
+        pad->Command3->click();
+        forms::flushUnloaded();
+        share->Command2->click();
+        forms::flushUnloaded();
     }
     void chooseStaff(int button = 0)
     {
@@ -244,6 +264,325 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     EXPECT_TRUE(f->CommitTarget().servesCall());
     EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
     EXPECT_EQ(f->session().guests(), 1);
+}
+
+// Closing the screen from its menu gives an order on screen up only when
+// the operator agrees, as a call taken over does.
+TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    pts(50);
+    const qint64 amount = f->session().lines().amount();
+
+    msgbox::scriptAnswer(msgbox::No);
+    f->m5->trigger(); // メイン画面を閉じる
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
+    ASSERT_TRUE(FrmMain::loaded());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->session().lines().amount(), amount);
+    EXPECT_EQ(f->pointsBox()->Label15->text(), "50");
+
+    // 確定 pressed, the staff dialog open: the screen stays.
+    tap(f->orderPad()->Command7);
+    ASSERT_TRUE(FrmACCT::loaded());
+    msgbox::clearShown();
+    f->m5->trigger();
+    forms::flushUnloaded();
+    ASSERT_EQ(msgbox::shownTexts().size(), 1);
+    EXPECT_TRUE(msgbox::shownTexts()[0].startsWith("確定中の注文があります。"));
+    ASSERT_TRUE(FrmMain::loaded());
+    FrmACCT::instance()->close();
+    forms::flushUnloaded();
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->m5->trigger();
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
+    EXPECT_FALSE(FrmMain::loaded());
+}
+
+// The guests belong to the order: showing its customer from the history
+// keeps them as the touch pad's search does; a guests pad opened by F8
+// answers the history row it was opened for, whatever was taken over.
+TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
+{
+    addItem(Ramen, 0);
+    f->pointsBox()->Text31->setText("3");
+    cust(1);
+    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    doubleClickHistory(5); // 鈴木　一郎's stored order
+    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    EXPECT_EQ(f->session().guests(), 3);
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPEP").toLongLong(), 3);
+
+    // F8 on order 5, then a call taken over before the pad is confirmed.
+    f->historyView()->List2->clickCell(historyRow(5), 5);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F8, Qt::NoModifier);
+    ASSERT_TRUE(FrmTen::loaded());
+    ASSERT_NE(takeOverCall("0227778888"), 0);
+    ASSERT_TRUE(FrmTen::loaded());
+    EXPECT_TRUE(FrmTen::instance()->awaited());
+    FrmTen::instance()->Command1[6]->click(); // 4
+    FrmTen::instance()->Command2->click();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmTen::loaded());
+    EXPECT_EQ(use(5, "USEPEP").toLongLong(), 4);
+    EXPECT_TRUE(f->CommitTarget().servesCall()); // the call stays served
+    EXPECT_EQ(f->session().guests(), 1);
+}
+
+// 検索メニュー answers the order it was opened for: a call taken over
+// meanwhile is not asked about, and its caller stays on the panel.
+TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
+{
+    cust(1);
+    tap(f->Command9); // 検索メニュー
+    ASSERT_TRUE(FrmCallBack::loaded());
+    FrmCallBack* d = FrmCallBack::instance();
+    for (QChar c : QString("0222225678"))
+        d->Command1[size_t(c.digitValue())]->click();
+    d->Command2[0]->click();
+    int row = 0;
+    for (int r = 1; r < d->List->Rows(); ++r)
+        if (d->List->TextMatrix(r, 1) == "2")
+            row = r;
+    ASSERT_NE(row, 0);
+    d->List->clickCell(row, 2);
+
+    const qint64 callRow = takeOverCall("0227778888");
+    ASSERT_NE(callRow, 0);
+    msgbox::clearShown();
+    d->Command2[1]->click(); // 決定
+    forms::flushUnloaded();
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"});
+    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_EQ(f->session().customer().number, 0);
+    EXPECT_EQ(f->customerPanel()->Text15->text(), "0227778888");
+    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_TRUE(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 2").toString().isEmpty());
+}
+
+// A call logged before midnight and taken over after it: the order fills
+// the call's row, which keeps the number it was logged under.
+TEST_F(OrderHandOverTest, ACallLoggedBeforeMidnightIsFilledAfterIt)
+{
+    const QDate day = testNow().date();
+    clock_::set(QDateTime(day, QTime(23, 58, 0)));
+    FrmCall* c = call("0222225678"); // 鈴木　一郎
+    ASSERT_NE(c, nullptr);
+    tap(c->Command1); // logged only
+    forms::flushUnloaded();
+    const qint64 callRow = lastUseId();
+    ASSERT_EQ(use(callRow, "USEJUB").toLongLong(), 3);
+
+    clock_::set(QDateTime(day.addDays(1), QTime(0, 2, 0)));
+    doubleClickHistory(callRow);
+    ASSERT_TRUE(f->CommitTarget().servesCall());
+    addItem(Sides, 0);
+    const qint64 before = rows();
+    commit();
+
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(lastUseId(), callRow);
+    EXPECT_EQ(use(callRow, "USEJUB").toLongLong(), 0);
+    EXPECT_EQ(use(callRow, "USETAX").toLongLong(), f->session().lines().amount());
+    EXPECT_EQ(use(callRow, "USETEL").toString(), "0222225678");
+    EXPECT_EQ(use(callRow, "USENO").toLongLong(), 2);
+    EXPECT_EQ(use(callRow, "USEDAY").toString(), day.addDays(1).toString("yyyy/MM/dd")); // as its slip number
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toLongLong(), 1);
+}
+
+// Saving 詳細 of the order's own customer keeps the order's sharing.
+TEST_F(OrderHandOverTest, SavingTheShownCustomersDetailsKeepsTheShares)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 earned = f->session().points().earned;
+    ASSERT_GT(earned, 1);
+    shareWith(2);
+    ASSERT_EQ(f->session().points().shareCount(), 2);
+    const QVector<order::PointRecipient> shared = f->session().points().recipients;
+
+    tap(f->customerPanel()->Command23); // 詳細
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec::instance()->Text12->setPlainText("辛め");
+    FrmURec::instance()->Command3[9]->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(f->session().points().recipients, shared);
+    EXPECT_EQ(f->pointsBox()->Point_List->Rows(), 3);
+
+    commit();
+    const qint64 id = q("USE.dat", "SELECT MAX(USEID) FROM USE WHERE USEC2 <> 2").toLongLong();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USENO = 2 AND USEID > ?", {id}).toLongLong(), 1);
+}
+
+// Deleting (F1) an order that gave the birthday bonus gives its points
+// back and makes the bonus due again.
+TEST_F(OrderHandOverTest, DeletingAnOrderWithTheBirthdayBonusMakesTheBonusDueAgain)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    const qint64 before = balance(2);
+    addItem(Ramen, 0);
+    cust(2);
+    ASSERT_TRUE(f->session().points().birthdayGiven);
+    commit();
+    const qint64 id = lastUseId();
+    ASSERT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
+    ASSERT_GT(balance(2), before + 100);
+
+    f->historyView()->List2->clickCell(historyRow(id), 5);
+    msgbox::scriptAnswer(msgbox::Yes);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(use(id, "USEJUB").toLongLong(), 1);
+    EXPECT_EQ(balance(2), before);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
+
+    // An order without the bonus leaves the flag as it is.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    f->orderPad()->Command4->click();
+    addItem(Sides, 0);
+    cust(2);
+    commit();
+    const qint64 plain = lastUseId();
+    f->historyView()->List2->clickCell(historyRow(plain), 5);
+    msgbox::scriptAnswer(msgbox::Yes);
+    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(use(plain, "USEJUB").toLongLong(), 1);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
+}
+
+// Two counters register the caller of the same stored order: the second
+// one's new customer cannot be attached, and the operator is told.
+TEST_F(OrderHandOverTest, ACallerRegisteredOnAnotherCounterFirstIsToldOfTheSecond)
+{
+    doubleClickHistory(3); // the counter order without a customer
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec* reg = FrmURec::instance();
+    reg->Text17->setText("新田　亮");
+    reg->Text16->setText("ニッタリョウ");
+    reg->Text15->setText("0229990000");
+    // Meanwhile the other counter attached customer 4 to the order.
+    exec("USE.dat", "UPDATE USE SET USENO = 4, USENAM = '伊藤　誠', USEC2 = 1 WHERE USEID = 3");
+    msgbox::clearShown();
+    reg->Command3[9]->click();
+    forms::flushUnloaded();
+
+    const qint64 created = q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong();
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSNAM FROM CUSTOMER WHERE CUSID = ?", {created}).toString(), "新田　亮");
+    EXPECT_EQ(use(3, "USENO").toLongLong(), 4);
+    EXPECT_TRUE(msgbox::shownTexts().contains(
+        "この注文には他の端末で既に顧客が登録されていた為、登録した顧客（No." + QString::number(created)
+        + "　新田　亮）を注文に付ける事が出来ませんでした。\r\n同じ方が二重に登録されていないか確かめて下さい。"));
+}
+
+// The customer is deleted on another counter while their points are used:
+// the commit says so, stores nothing, and stores the order for no customer
+// only when the operator agrees, without the points.
+TEST_F(OrderHandOverTest, ACustomerDeletedOnAnotherCounterIsNamedAndTheOperatorDecides)
+{
+    cust(1);
+    addItem(Ramen, 0);
+    const qint64 price = f->session().lines().amount();
+    pts(50);
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 1");
+    const QString question = "顧客No.1　佐藤　花子様は他の端末で削除されています。\r\n注文は保存されていません。"
+                             "顧客なしの注文として保存しますか？";
+    const qint64 before = rows();
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    commit();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(f->session().isComposing());
+    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+
+    // Yes: the points used go with the customer, and the new total is the
+    // operator's to confirm.
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    tap(f->orderPad()->Command7);
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{question, "ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。"}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(f->session().lines().amount(), price);
+    EXPECT_EQ(f->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(f->pointsBox()->Label15->text(), "");
+
+    msgbox::clearShown();
+    tap(f->orderPad()->Command7);
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    ASSERT_EQ(rows(), before + 1);
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 0);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), price);
+    EXPECT_EQ(use(id, "USENAM").toString(), "佐藤　花子");
+}
+
+// The birthday bonus is given on another counter while this one composes
+// the customer's order: what is stored, shown and printed agree, and the
+// receipt's balance is the one the commit read.
+TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownAndPrintedAgreeing)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    const qint64 before = balance(2);
+    addItem(Ramen, 0);
+    const qint64 plain = f->session().points().earned;
+    cust(2);
+    ASSERT_EQ(f->session().points().earned, plain + 100);
+    // Shared with customer 1.
+    shareWith(1);
+    ASSERT_EQ(f->session().points().shareCount(), 2);
+
+    // The other counter's order gives the bonus (and 150 points) first.
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEJUB, USEC2, USEC3, USETAX, USEPOI, USEPOI2)"
+                    " VALUES (900, '2026/12/11', 2, 0, 1, 1, 500, 150, 0)");
+    const qint64 rowsBefore = rows();
+    commit();
+    EXPECT_EQ(rows(), rowsBefore); // the sharing was for points the order no longer earns
+    ASSERT_FALSE(msgbox::shownTexts().isEmpty());
+    EXPECT_TRUE(msgbox::shownTexts().last().startsWith("誕生日ポイントは他の端末で既に付与されていた為"));
+    EXPECT_EQ(f->session().points().earned, plain);
+    EXPECT_EQ(f->session().points().shareCount(), 1);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_TRUE(f->session().isComposing());
+
+    msgbox::clearShown();
+    tap(f->orderPad()->Command7);
+    ASSERT_EQ(rows(), rowsBefore + 1);
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
+    EXPECT_EQ(balance(2), before + 150 + plain);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    const printing::PrintedOrder printed = f->PrintedOrderOf(f->mLastStored);
+    EXPECT_EQ(printed.pointsEarned, QString::number(plain));
+    EXPECT_EQ(printed.pointsBalance, QString::number(before + 150));
+    EXPECT_FALSE(printed.birthdayPointsIncluded);
+
+    // Without a sharing, the order is stored without the bonus at once.
+    f->orderPad()->Command4->click();
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
+    addItem(Ramen, 0);
+    cust(2);
+    ASSERT_EQ(f->session().points().earned, plain + 100);
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
+    const qint64 second = balance(2);
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
+    EXPECT_EQ(balance(2), second + plain);
+    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_EQ(f->PrintedOrderOf(f->mLastStored).pointsEarned, QString::number(plain));
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier

@@ -100,7 +100,7 @@ const QString kStored = "2026/12/11|12:00:00|7|0229998888|1550|0|1|醤油ラー�
 const QStringList kLines = {"醤油ラーメン>太麺|1|850|2026/12/11|2", "味玉|1|0|2026/12/11|2",
                             "餃子|2|350|2026/12/11|2"};
 
-TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsATodaysCallRow)
+TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsACallRow)
 {
     struct Case {
         const char* name;
@@ -110,7 +110,7 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsATodaysCallRow)
         {"new row", 0, false},
         {"call row of today", 2, true},
         {"call row without status", 5, true},
-        {"call row of another day", 3, false},
+        {"call row of another day", 3, true},
         {"stored order", 1, false},
         {"point-share row", 4, false},
         {"gone", 99, false},
@@ -124,11 +124,13 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsATodaysCallRow)
         if (c.fills) {
             EXPECT_EQ(s.useId, c.target);
             EXPECT_EQ(rows(), rowsBefore);
-            // The call keeps its day and time; the rest is the order's.
+            // A call of today keeps its day and time; the rest is the order's.
             QStringList expected = kStored.split('|');
             QStringList was = before.split('|');
-            expected[0] = was[0];
-            expected[1] = was[1];
+            if (was[0] == "2026/12/11") {
+                expected[0] = was[0];
+                expected[1] = was[1];
+            }
             expected[6] = QString::number(s.slipNumber);
             EXPECT_EQ(row(c.target), expected.join('|'));
         } else {
@@ -209,14 +211,32 @@ TEST_F(OrderStoreTest, CallRowsAndSharesUseTheOneAppendHelper)
 }
 
 // A customer deleted while the order was composed (here or on another
-// counter) is found gone inside the order's transaction: the order row names
-// no customer and gives no points, and no share goes to a deleted customer.
-TEST_F(OrderStoreTest, ADeletedCustomerGetsNeitherTheOrderNorItsPoints)
+// counter) is found gone inside the order's transaction: the order is
+// refused, with or without points used, and nothing is written. Stored for no
+// customer (the operator agreed), the row names no customer and gives no
+// points, and no share goes to a deleted customer.
+TEST_F(OrderStoreTest, AnOrderForADeletedCustomerIsRefusedAndNoShareGoesToOne)
 {
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID IN (7, 9)");
     order::OrderRecord r = record(0);
-    r.pointsUsed = 0; // points of a deleted customer are refused (see below)
     r.shares = {{8, "高田", 18}, {9, "鈴木", 18}};
+    const qint64 rowsBefore = rows();
+    const QByteArray system = fixture::fileBytes(file("SYSTEM.dat"));
+    for (qint64 used : {0, 20}) {
+        SCOPED_TRACE(used);
+        r.pointsUsed = used;
+        try {
+            store(r);
+            ADD_FAILURE() << "stored";
+        } catch (const order::CustomerDeleted& e) {
+            EXPECT_EQ(e.customerNo, 7);
+        }
+        EXPECT_EQ(rows(), rowsBefore);
+        EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system); // no slip number taken
+    }
+
+    r.customerNo = 0;
+    r.pointsUsed = 0;
     const order::StoredOrder stored = store(r);
 
     EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
@@ -309,7 +329,6 @@ TEST_F(OrderStoreTest, PointsUsedBeyondTheBalanceReadInTheCommitStoreNothing)
         {"the whole balance", 7, 100, 0, 0, true},
         {"spent meanwhile on another counter", 7, 20, 90, 10, false},
         {"no customer", 0, 5, 0, 0, false},
-        {"a customer deleted meanwhile", 9, 5, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,7 +482,7 @@ TEST_F(OrderStoreTest, ADeletedOrdersSharesCountInNoBalance)
     EXPECT_EQ(balance(9), 18);
     EXPECT_EQ(balance(7), 100 + 55 - 20);
 
-    EXPECT_EQ(customerpanel::DeleteHistoryOrder(file("USE.dat"), s.useId), customerpanel::DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(customerpanel::DeleteHistoryOrder(file("SYSTEM.dat"), file("USE.dat"), s.useId), customerpanel::DeleteOrderOutcome::Deleted);
     EXPECT_EQ(balance(8), 5);
     EXPECT_EQ(balance(9), 0);
     EXPECT_EQ(balance(7), 100);

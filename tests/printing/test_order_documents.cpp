@@ -424,7 +424,8 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     showCustomer();
     ASSERT_TRUE(f->GrantBirthdayBonus(f));
     msgbox::clearShown();
-    // 2,150 yen at 0.05, and the bonus.
+    // 2,150 yen at 0.05, and the bonus; the balance the receipt adds them to
+    // is the one the commit reads (110), not the one shown before it.
     ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "208");
     commit();
 
@@ -442,7 +443,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
                                          "醤油ラーメン>太麺/ネギ抜き*味玉", "¥900", "餃子", "¥700",
                                          "生ビール", "¥550", "合計", "¥2,150", "(内消費税", "¥195)",
                                          "またのご来店をお待ちしております", "伝票No：", "1", "担当：", "高橋",
-                                         "今回の所得ポイント", "208", "今回の使用ポイント", "累計ポイント", "328",
+                                         "今回の所得ポイント", "208", "今回の使用ポイント", "累計ポイント", "318",
                                          "上記ポイントには誕生日ポイントが含まれ", "ております。", "¥3,000=¥850",
                                          "¥10,000=¥7,850", "¥5,000=¥2,850"};
     qsizetype at = 0;
