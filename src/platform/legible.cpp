@@ -61,8 +61,9 @@ bool cut(const QLabel* label)
 
 void showStart(QLineEdit* box)
 {
+    // setText() leaves the box unmodified; what staff type modifies it.
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {
-        if (!box->hasFocus())
+        if (!box->isModified())
             box->setCursorPosition(0);
     });
     box->setCursorPosition(0);
