@@ -149,6 +149,26 @@ BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
 
 // ---------------------------------------------------------------- kana search
 
+// The order screen's 検索 with `typed` in `box` and its other two search
+// boxes empty: the time from the press until the list is shown; `hits` is
+// the rows listed. `what` names the search when it finds nothing.
+double timeOrderScreenSearch(FrmMain* screen, QLineEdit* box, const QString& typed, const char* what, int& hits)
+{
+    for (QLineEdit* b : {screen->Text20, screen->Text22, screen->Text23})
+        if (b != box)
+            b->clear();
+    box->setText(typed);
+    settle();
+    const qint64 t0 = nowNs();
+    screen->Command19->click();
+    settle();
+    const double ms = msSince(t0);
+    hits = screen->List1->Rows() - 1;
+    if (hits <= 0 || !msgbox::shown().isEmpty())
+        throw std::runtime_error(std::string("the ") + what + " found nothing");
+    return ms;
+}
+
 void BM_OrderScreenKanaSearch(benchmark::State& state)
 {
     const QString path = "order-screen kana search";
@@ -167,20 +187,7 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
-            [&] {
-                screen->Text20->setText(typed);
-                screen->Text22->clear();
-                screen->Text23->clear();
-                settle();
-                const qint64 t0 = nowNs();
-                screen->Command19->click();
-                settle();
-                const double ms = msSince(t0);
-                programHits = screen->List1->Rows() - 1;
-                if (programHits <= 0 || !msgbox::shown().isEmpty())
-                    throw std::runtime_error("the kana search found nothing");
-                return ms;
-            },
+            [&] { return timeOrderScreenSearch(screen, screen->Text20, typed, "kana search", programHits); },
             [&] {
                 const qint64 t0 = nowNs();
                 {
@@ -260,20 +267,7 @@ void orderScreenPhoneSearch(const QString& path, bool whole)
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
         options().pairs,
-        [&] {
-            screen->Text20->clear();
-            screen->Text22->setText(typed);
-            screen->Text23->clear();
-            settle();
-            const qint64 t0 = nowNs();
-            screen->Command19->click();
-            settle();
-            const double ms = msSince(t0);
-            programHits = screen->List1->Rows() - 1;
-            if (programHits <= 0 || !msgbox::shown().isEmpty())
-                throw std::runtime_error("the phone search found nothing");
-            return ms;
-        },
+        [&] { return timeOrderScreenSearch(screen, screen->Text22, typed, "phone search", programHits); },
         [&] {
             const qint64 t0 = nowNs();
             {
