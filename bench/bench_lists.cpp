@@ -4,7 +4,9 @@
 // - the touch pad listing every customer (its time, and the memory the list
 //   holds beside the size of its rows);
 // - the order screen's kana search, and its phone search by part of a
-//   number and by a whole number; registration's address search;
+//   number and by a whole number, each beside the same queries with the
+//   list and the customer panel shown in a plain window; registration's
+//   address search beside the same rows shown in a plain table;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
 //   reads the same rows and shows them in a plain window of the history
@@ -33,6 +35,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstring>
@@ -147,6 +150,163 @@ void BM_TouchPadListsEveryCustomer(benchmark::State& state)
 }
 BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
 
+// ---------------------------------------------------------------- bare search window
+
+// The text of column c of the row a statement stands on.
+QString columnText(sqlite3_stmt* st, int c)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+}
+
+// A read-only table over rows of texts, the least model a view needs.
+class TextRows : public QAbstractTableModel {
+public:
+    TextRows(QStringList headers, std::vector<QStringList> rows)
+        : m_headers(std::move(headers)), m_rows(std::move(rows))
+    {
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(m_headers.size()); }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[size_t(i.row())].value(i.column())) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(m_headers.value(section)) : QVariant();
+    }
+    // Other rows in place of these, the views told.
+    void reset(std::vector<QStringList> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    QStringList m_headers;
+    std::vector<QStringList> m_rows;
+};
+
+// A plain window standing for a screen that lists what a search found: a
+// table where the screen's list is, with its headings, column widths, row
+// height and font, and, where the screen shows the last customer found, a
+// line edit or label where each of the panel's boxes and written labels is. Shown
+// once and kept, as the screen is. show() puts the rows into the table and
+// the texts into the boxes, and the window is painted again.
+class BareSearchWindow {
+public:
+    BareSearchWindow(const QWidget& screen, const FlexGrid& list, const QWidget* panel)
+    {
+        m_window.setWindowTitle(screen.windowTitle());
+        m_window.resize(screen.size());
+        copyLook(screen, m_window);
+        m_table = new QTableView(&m_window);
+        m_table->setGeometry(QRect(list.mapTo(&screen, QPoint(0, 0)), list.size()));
+        copyLook(list, *m_table);
+        m_table->verticalHeader()->setVisible(false);
+        QStringList headings;
+        for (int c = 1; c < list.Cols(); ++c)
+            headings << list.TextMatrix(0, c);
+        m_rows = std::make_unique<TextRows>(headings, std::vector<QStringList>());
+        m_table->setModel(m_rows.get());
+        for (int c = 1; c < list.Cols(); ++c)
+            m_table->setColumnWidth(c - 1, list.columnWidth(c));
+        m_table->horizontalHeader()->setFixedHeight(list.rowHeight(0));
+        m_table->verticalHeader()->setDefaultSectionSize(list.rowHeight(0));
+        if (panel) {
+            for (const QLineEdit* from : panel->findChildren<QLineEdit*>()) {
+                if (!from->isVisibleTo(&screen))
+                    continue;
+                auto* box = new QLineEdit(&m_window);
+                box->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
+                copyLook(*from, *box);
+                m_boxes.push_back(box);
+            }
+            // The labels the screen writes for a customer: sex, age band
+            // and visits; the captions stay as they are.
+            for (const QLabel* from : panel->findChildren<QLabel*>()) {
+                if (!from->isVisibleTo(&screen) || !from->objectName().startsWith("Label11("))
+                    continue;
+                auto* label = new QLabel(&m_window);
+                label->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
+                copyLook(*from, *label);
+                m_labels.push_back(label);
+            }
+        }
+        m_window.show();
+        settle();
+    }
+
+    // rows: one text per list column; panel: the last customer's texts,
+    // given to the boxes and labels in turn.
+    void show(std::vector<QStringList> rows, const QStringList& panel)
+    {
+        m_rows->reset(std::move(rows));
+        if (!panel.isEmpty()) {
+            int i = 0;
+            for (QLineEdit* box : m_boxes)
+                box->setText(panel[i++ % panel.size()]);
+            for (QLabel* label : m_labels)
+                label->setText(panel[i++ % panel.size()]);
+        }
+        settle();
+    }
+
+private:
+    std::unique_ptr<TextRows> m_rows;
+    QWidget m_window;
+    QTableView* m_table = nullptr;
+    std::vector<QLineEdit*> m_boxes;
+    std::vector<QLabel*> m_labels;
+};
+
+// What the order screen's search does, done bare: on a connection of its
+// own, in one read transaction, the list's columns of the customers found
+// (`sql`, key bound as ?1) and every column of the last of them; on a
+// connection to the order log, that customer's points and visits; then the
+// list and the panel shown in `window`. Gives the customers found.
+int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key, BareSearchWindow& window)
+{
+    std::vector<QStringList> rows;
+    QStringList panel;
+    sqlite3_int64 last = 0;
+    {
+        Bare d(s.file("SYSTEM.dat"), false);
+        d.exec("BEGIN");
+        {
+            Stmt st(d, sql);
+            st.bind(1, key);
+            while (sqlite3_step(st.handle()) == SQLITE_ROW) {
+                rows.push_back({columnText(st.handle(), 0), columnText(st.handle(), 1), columnText(st.handle(), 2),
+                                columnText(st.handle(), 3),
+                                columnText(st.handle(), 4) + columnText(st.handle(), 5) + columnText(st.handle(), 6)});
+                last = sqlite3_column_int64(st.handle(), 0);
+            }
+        }
+        if (last != 0) {
+            Stmt one(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?");
+            one.bind(1, last);
+            if (sqlite3_step(one.handle()) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(one.handle()); ++c)
+                    panel << columnText(one.handle(), c);
+        }
+        d.exec("COMMIT");
+    }
+    if (last != 0) {
+        Bare u(s.file("USE.dat"), false);
+        Stmt sum(u, "SELECT USENO, SUM(USEPOI), SUM(USEPOI2), SUM(USEC3) FROM USE"
+                    " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO");
+        sum.bind(1, last);
+        if (sqlite3_step(sum.handle()) == SQLITE_ROW)
+            panel << QString::number(sqlite3_column_int64(sum.handle(), 1) - sqlite3_column_int64(sum.handle(), 2))
+                  << columnText(sum.handle(), 3);
+    }
+    const int found = int(rows.size());
+    window.show(std::move(rows), panel);
+    return found;
+}
+
 // ---------------------------------------------------------------- kana search
 
 // The order screen's 検索 with `typed` in `box` and its other two search
@@ -181,20 +341,18 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
         const QString typed = "ｻﾄｳ";
         const QString folded = "サトウ";
         // The bare side asks what the screen asks (the reading contains the
-        // key) of the folded column, in the order of its index.
+        // key) of the folded column, in the order of its index, and shows
+        // the list and the last customer as the screen does.
         const char* const bareSql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
                                     " WHERE CUSNAKFOLD LIKE ? ESCAPE '\\' ORDER BY CUSNAKFOLD DESC, CUSID";
+        BareSearchWindow window(*screen, *screen->findChild<FlexGrid*>("List1"), screen->customerPanel());
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
             [&] { return timeOrderScreenSearch(screen, screen->Text20, typed, "kana search", programHits); },
             [&] {
                 const qint64 t0 = nowNs();
-                {
-                    Bare d(s.file("SYSTEM.dat"), false);
-                    Stmt st(d, bareSql);
-                    bareHits = st.bind(1, "%" + folded + "%").all();
-                }
+                bareHits = bareOrderScreenSearch(s, bareSql, "%" + folded + "%", window);
                 return msSince(t0);
             });
         if (programHits != bareHits)
@@ -215,7 +373,8 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
             range.push_back(msSince(t0));
         }
         Row r = rowOf(path, p);
-        r.note = QString("%1 hits; bare: the same condition on CUSNAKFOLD in its index order, %2 rows;"
+        r.note = QString("%1 hits; bare: the same condition on CUSNAKFOLD in its index order, %2 rows, the last"
+                         " customer and their points read, the list and panel shown in a plain window;"
                          " a prefix range of the index: %3 rows, %4 ms")
                      .arg(programHits)
                      .arg(bareHits)
@@ -249,9 +408,9 @@ SearchKeysOf someCustomer(const Scratch& s)
 
 // The order screen's search by telephone (電話 Text22, 検索): the list and
 // the panel showing the last customer found, beside the least SQL that
-// finds the same customers in the list's order: for part of a number, one
+// finds the same customers in the list's order (for part of a number, one
 // pass over the table and a sort; for a whole number, the equality on the
-// indexed digits columns.
+// indexed digits columns) with the same list and panel shown bare.
 void orderScreenPhoneSearch(const QString& path, bool whole)
 {
     Scratch& s = scratch(Place::Data);
@@ -264,25 +423,37 @@ void orderScreenPhoneSearch(const QString& path, bool whole)
                 " WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
               : "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
                 " WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID";
+    BareSearchWindow window(*screen, *screen->findChild<FlexGrid*>("List1"), screen->customerPanel());
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
         options().pairs,
         [&] { return timeOrderScreenSearch(screen, screen->Text22, typed, "phone search", programHits); },
         [&] {
             const qint64 t0 = nowNs();
-            {
-                Bare d(s.file("SYSTEM.dat"), false);
-                Stmt st(d, bareSql);
-                bareHits = st.bind(1, typed).all();
-            }
+            bareHits = bareOrderScreenSearch(s, bareSql, typed, window);
             return msSince(t0);
         });
     if (programHits != bareHits)
         throw std::runtime_error(
             QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+    // The query alone, for comparison.
+    std::vector<double> queryOnly;
+    for (int i = 0; i < options().pairs; ++i) {
+        const qint64 t0 = nowNs();
+        {
+            Bare d(s.file("SYSTEM.dat"), false);
+            Stmt st(d, bareSql);
+            st.bind(1, typed).all();
+        }
+        queryOnly.push_back(msSince(t0));
+    }
     Row r = rowOf(path, p);
-    r.note = QString("%1 hits for %2; bare: %3").arg(programHits).arg(typed, whole ? "the indexed equality on the digits columns"
-                                                                                     : "one pass over the table and a sort");
+    r.note = QString("%1 hits for %2; bare: %3, the last customer and their points read, the list and panel shown"
+                     " in a plain window; the query alone %4 ms")
+                 .arg(programHits)
+                 .arg(typed,
+                      whole ? "the indexed equality on the digits columns" : "one pass over the table and a sort",
+                      QString::number(median(queryOnly), 'f', 2));
     r.goal = Goal::Ratio;
     r.goalRatio = 1.5;
     addRow(r);
@@ -304,7 +475,8 @@ BENCHMARK(BM_OrderScreenPhoneSearchWhole)->Iterations(1);
 
 // Registration's address search (住所 Text33, 検索): the customers whose
 // address holds the key listed with every field, beside one pass over the
-// table for the same condition and a sort, every column read.
+// table for the same condition and a sort, every column read and shown in
+// a plain table where the list is.
 void BM_RegistrationAddressSearch(benchmark::State& state)
 {
     const QString path = "registration address search";
@@ -315,6 +487,7 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
         program.order->Command12->click(); // 顧客登録
         settle();
         FrmURec* reg = FrmURec::instance();
+        BareSearchWindow window(*reg, *reg->List, nullptr);
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
@@ -332,19 +505,32 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
             },
             [&] {
                 const qint64 t0 = nowNs();
+                std::vector<QStringList> rows;
                 {
                     Bare d(s.file("SYSTEM.dat"), false);
                     Stmt st(d, "SELECT * FROM CUSTOMER WHERE CUSADD LIKE ? ESCAPE '\\'"
                                " ORDER BY +CUSNAKFOLD DESC, CUSID");
-                    bareHits = st.bind(1, "%" + typed + "%").all();
+                    st.bind(1, "%" + typed + "%");
+                    const int columns = std::min(17, sqlite3_column_count(st.handle()));
+                    while (sqlite3_step(st.handle()) == SQLITE_ROW) {
+                        QStringList row;
+                        for (int c = 0; c < columns; ++c)
+                            row << columnText(st.handle(), c);
+                        rows.push_back(std::move(row));
+                    }
                 }
+                bareHits = int(rows.size());
+                window.show(std::move(rows), {});
                 return msSince(t0);
             });
         if (programHits != bareHits)
             throw std::runtime_error(
                 QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 hits for %2; bare: one pass over the table and a sort").arg(programHits).arg(typed);
+        r.note = QString("%1 hits for %2; bare: one pass over the table and a sort, every column read, the rows"
+                         " shown in a plain table of the list's size")
+                     .arg(programHits)
+                     .arg(typed);
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
         addRow(r);
@@ -395,29 +581,6 @@ void BM_DayHistory3000(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DayHistory3000)->Iterations(1);
-
-// A read-only table over rows of texts, the least model a view needs.
-class TextRows : public QAbstractTableModel {
-public:
-    TextRows(QStringList headers, std::vector<QStringList> rows)
-        : m_headers(std::move(headers)), m_rows(std::move(rows))
-    {
-    }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
-    int columnCount(const QModelIndex& = {}) const override { return int(m_headers.size()); }
-    QVariant data(const QModelIndex& i, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(m_rows[size_t(i.row())].value(i.column())) : QVariant();
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(m_headers.value(section)) : QVariant();
-    }
-
-private:
-    QStringList m_headers;
-    std::vector<QStringList> m_rows;
-};
 
 // The bare usage history: the customer's rows read by one indexed query,
 // summed by month, and shown in a plain window of the history window's
