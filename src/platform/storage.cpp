@@ -32,6 +32,16 @@ bool reachable(const QString& folder)
     return info.isDir() && info.isExecutable();
 }
 
+// Whether this process may open the file to read it now.
+bool openableForReading(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != EACCES && errno != EPERM;
+    ::close(fd);
+    return true;
+}
+
 // The trouble a system error number tells of, for a file at path.
 Problem fromSystemError(int error, const QString& path)
 {
@@ -40,9 +50,14 @@ Problem fromSystemError(int error, const QString& path)
     case EDQUOT:
     case EFBIG:
         return {Trouble::Full, folderOf(path)};
-    case EROFS:
     case EACCES:
     case EPERM:
+        // A file that is there and may not even be read is told as such:
+        // advice about writing would send staff to the wrong setting.
+        if (QFileInfo(path).isFile() && !openableForReading(path))
+            return {Trouble::NotReadable, path};
+        return {Trouble::NotWritable, path};
+    case EROFS:
         return {Trouble::NotWritable, path};
     case ENOTCONN:
     case ESTALE:
@@ -131,6 +146,8 @@ QString describe(const Problem& problem)
         return "ディスクの空き容量が足りない為、書き込めませんでした。\n" + place;
     case Trouble::NotWritable:
         return "書き込みが許可されていない為、書き込めませんでした。\n" + place;
+    case Trouble::NotReadable:
+        return "読み込みが許可されていない為、読み込めませんでした。\n" + place;
     case Trouble::Unreachable:
         return "データフォルダに接続出来ない為、読み書き出来ませんでした。\n" + place;
     case Trouble::Missing:
@@ -152,6 +169,8 @@ QString advice(Trouble trouble)
         return "不要なファイルを削除して、ディスクの空き容量を作って下さい。";
     case Trouble::NotWritable:
         return "フォルダとファイルの書き込み権限を確認して下さい。";
+    case Trouble::NotReadable:
+        return "ファイルの読み取り権限を確認して下さい。";
     case Trouble::Unreachable:
         return "ネットワークとデータフォルダの接続を確認して下さい。";
     case Trouble::Missing:
@@ -174,6 +193,8 @@ QString retryAfter(Trouble trouble)
         return "ディスクの空き容量を作ってから";
     case Trouble::NotWritable:
         return "書き込み権限を直してから";
+    case Trouble::NotReadable:
+        return "読み取り権限を直してから";
     case Trouble::Unreachable:
         return "データフォルダに接続出来るようになってから";
     case Trouble::Missing:

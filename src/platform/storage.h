@@ -17,6 +17,7 @@ enum class Trouble {
     Busy,        // another counter holds the file
     Full,        // no room left on the disk
     NotWritable, // the folder or the file cannot be written
+    NotReadable, // the file is there but may not be read
     Unreachable, // the folder cannot be reached
     Missing,     // the folder is there, the file is not (moved away, or a
                  // share unmounted leaves its empty folder)

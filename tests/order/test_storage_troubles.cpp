@@ -293,7 +293,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
         {"cut to half", whole.left(whole.size() / 2), false, "ファイルが途中で切れています。"},
         {"text", "注文の控え\n2026/12/01 ラーメン 1\n", false, "データベースのファイルではありません。"},
         {"empty", QByteArray(), false, "ファイルが空です（0バイト）。"},
-        {"unreadable", whole, true, "書き込みが許可されていない為"},
+        {"unreadable", whole, true, "読み込みが許可されていない為"},
     };
     int n = 0;
     for (const Case& c : cases) {
