@@ -137,6 +137,8 @@ using OrderScreen = OrderScreenTest;
 
 TEST_F(OrderScreen, Picture)
 {
+    // Points of 5 % of the amount, so that the order earns points to share.
+    gSettings.pointRate = numbers::Decimal::fromText("0.05");
     f->Command18->click();
     forms::flushUnloaded();
     QFont font("Noto Sans CJK JP");
@@ -167,9 +169,9 @@ TEST_F(OrderScreen, Picture)
     f->customerPanel()->Text27->setText("裏口");
     f->applyPointDiscount(50 * numbers::kDecimalScale);
     const qint64 earned = f->session().points().earned;
-    f->session().setShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
-                            {3, "高田　由美", 20 * numbers::kDecimalScale}},
-                           earned);
+    f->applyPointShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
+                         {3, "高田　由美", 20 * numbers::kDecimalScale}},
+                        earned);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
 }
