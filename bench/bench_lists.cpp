@@ -99,7 +99,7 @@ void BM_TouchPadListsEveryCustomer(benchmark::State& state)
             std::max(5, options().pairs / 3),
             [&] {
                 // The pad opened for a search by name, nothing typed.
-                program.order->Command43[1]->click();
+                control<QPushButton>(program.order, "Command43(1)")->click();
                 settle();
                 FrmKK* pad = FrmKK::instance();
                 const qint64 heap0 = heapInUse();
@@ -154,16 +154,18 @@ BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
 // the rows listed. `what` names the search when it finds nothing.
 double timeOrderScreenSearch(FrmMain* screen, QLineEdit* box, const QString& typed, const char* what, int& hits)
 {
-    for (QLineEdit* b : {screen->Text20, screen->Text22, screen->Text23})
+    for (QLineEdit* b : {control<QLineEdit>(screen, "Text20"), control<QLineEdit>(screen, "Text22"),
+                         control<QLineEdit>(screen, "Text23")})
         if (b != box)
             b->clear();
     box->setText(typed);
+    QPushButton* search = control<QPushButton>(screen, "Command19");
     settle();
     const qint64 t0 = nowNs();
-    screen->Command19->click();
+    search->click();
     settle();
     const double ms = msSince(t0);
-    hits = screen->List1->Rows() - 1;
+    hits = control<FlexGrid>(screen, "List1")->Rows() - 1;
     if (hits <= 0 || !msgbox::shown().isEmpty())
         throw std::runtime_error(std::string("the ") + what + " found nothing");
     return ms;
@@ -187,7 +189,10 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
-            [&] { return timeOrderScreenSearch(screen, screen->Text20, typed, "kana search", programHits); },
+            [&] {
+                return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text20"), typed, "kana search",
+                                             programHits);
+            },
             [&] {
                 const qint64 t0 = nowNs();
                 {
@@ -267,7 +272,10 @@ void orderScreenPhoneSearch(const QString& path, bool whole)
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
         options().pairs,
-        [&] { return timeOrderScreenSearch(screen, screen->Text22, typed, "phone search", programHits); },
+        [&] {
+            return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text22"), typed, "phone search",
+                                         programHits);
+        },
         [&] {
             const qint64 t0 = nowNs();
             {
@@ -312,7 +320,7 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         const QString typed = someCustomer(s).town + "2丁目";
         Program program(s, true);
-        program.order->Command12->click(); // 顧客登録
+        control<QPushButton>(program.order, "Command12")->click(); // 顧客登録
         settle();
         FrmURec* reg = FrmURec::instance();
         int programHits = 0, bareHits = 0;
@@ -362,14 +370,15 @@ void BM_DayHistory3000(benchmark::State& state)
         Scratch& s = scratch(Place::Data, 3000, true);
         Program program(s, true);
         FrmMain* screen = program.order;
-        screen->Command10->click(); // the history panels
+        control<QPushButton>(screen, "Command10")->click(); // the history panels
+        QPushButton* historyDoor = control<QPushButton>(screen, "Command6");
         settle();
         int rows = 0, bareRows = 0;
         const Pairs p = runPairs(
             options().pairs,
             [&] {
                 const qint64 t0 = nowNs();
-                screen->Command6->click();
+                historyDoor->click();
                 settle();
                 const double ms = msSince(t0);
                 rows = screen->historyView()->List2->Rows() - 1;
