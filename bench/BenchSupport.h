@@ -135,6 +135,18 @@ public:
 // Everything the running program left on screen removed, its state reset.
 void closeProgram();
 
+// The control of a form by its object name ("Text22"); throws unless the form
+// has exactly one of that name and type.
+template <class W>
+W* control(QObject* form, const char* name)
+{
+    const QList<W*> found = form->findChildren<W*>(QString::fromLatin1(name));
+    if (found.size() != 1)
+        throw std::runtime_error(form->objectName().toStdString() + " has " + std::to_string(found.size())
+                                 + " controls named " + name);
+    return found.first();
+}
+
 // Posted events handled, windows painted.
 void settle();
 // settle, then, on a real display, events until done (at most 2 s): a

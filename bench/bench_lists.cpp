@@ -102,7 +102,7 @@ void BM_TouchPadListsEveryCustomer(benchmark::State& state)
             std::max(5, options().pairs / 3),
             [&] {
                 // The pad opened for a search by name, nothing typed.
-                program.order->Command43[1]->click();
+                control<QPushButton>(program.order, "Command43(1)")->click();
                 settle();
                 FrmKK* pad = FrmKK::instance();
                 const qint64 heap0 = heapInUse();
@@ -314,16 +314,18 @@ int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key,
 // the rows listed. `what` names the search when it finds nothing.
 double timeOrderScreenSearch(FrmMain* screen, QLineEdit* box, const QString& typed, const char* what, int& hits)
 {
-    for (QLineEdit* b : {screen->Text20, screen->Text22, screen->Text23})
+    for (QLineEdit* b : {control<QLineEdit>(screen, "Text20"), control<QLineEdit>(screen, "Text22"),
+                         control<QLineEdit>(screen, "Text23")})
         if (b != box)
             b->clear();
     box->setText(typed);
+    QPushButton* search = control<QPushButton>(screen, "Command19");
     settle();
     const qint64 t0 = nowNs();
-    screen->Command19->click();
+    search->click();
     settle();
     const double ms = msSince(t0);
-    hits = screen->List1->Rows() - 1;
+    hits = control<FlexGrid>(screen, "List1")->Rows() - 1;
     if (hits <= 0 || !msgbox::shown().isEmpty())
         throw std::runtime_error(std::string("the ") + what + " found nothing");
     return ms;
@@ -345,11 +347,14 @@ void BM_OrderScreenKanaSearch(benchmark::State& state)
         // the list and the last customer as the screen does.
         const char* const bareSql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
                                     " WHERE CUSNAKFOLD LIKE ? ESCAPE '\\' ORDER BY CUSNAKFOLD DESC, CUSID";
-        BareSearchWindow window(*screen, *screen->findChild<FlexGrid*>("List1"), screen->customerPanel());
+        BareSearchWindow window(*screen, *control<FlexGrid>(screen, "List1"), screen->customerPanel());
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
-            [&] { return timeOrderScreenSearch(screen, screen->Text20, typed, "kana search", programHits); },
+            [&] {
+                return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text20"), typed, "kana search",
+                                             programHits);
+            },
             [&] {
                 const qint64 t0 = nowNs();
                 bareHits = bareOrderScreenSearch(s, bareSql, "%" + folded + "%", window);
@@ -423,11 +428,14 @@ void orderScreenPhoneSearch(const QString& path, bool whole)
                 " WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
               : "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
                 " WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID";
-    BareSearchWindow window(*screen, *screen->findChild<FlexGrid*>("List1"), screen->customerPanel());
+    BareSearchWindow window(*screen, *control<FlexGrid>(screen, "List1"), screen->customerPanel());
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
         options().pairs,
-        [&] { return timeOrderScreenSearch(screen, screen->Text22, typed, "phone search", programHits); },
+        [&] {
+            return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text22"), typed, "phone search",
+                                         programHits);
+        },
         [&] {
             const qint64 t0 = nowNs();
             bareHits = bareOrderScreenSearch(s, bareSql, typed, window);
@@ -484,7 +492,7 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         const QString typed = someCustomer(s).town + "2丁目";
         Program program(s, true);
-        program.order->Command12->click(); // 顧客登録
+        control<QPushButton>(program.order, "Command12")->click(); // 顧客登録
         settle();
         FrmURec* reg = FrmURec::instance();
         BareSearchWindow window(*reg, *reg->List, nullptr);
@@ -548,14 +556,15 @@ void BM_DayHistory3000(benchmark::State& state)
         Scratch& s = scratch(Place::Data, 3000, true);
         Program program(s, true);
         FrmMain* screen = program.order;
-        screen->Command10->click(); // the history panels
+        control<QPushButton>(screen, "Command10")->click(); // the history panels
+        QPushButton* historyDoor = control<QPushButton>(screen, "Command6");
         settle();
         int rows = 0, bareRows = 0;
         const Pairs p = runPairs(
             options().pairs,
             [&] {
                 const qint64 t0 = nowNs();
-                screen->Command6->click();
+                historyDoor->click();
                 settle();
                 const double ms = msSince(t0);
                 rows = screen->historyView()->List2->Rows() - 1;

@@ -85,11 +85,11 @@ void composeTenLines(FrmMain* screen)
         }
     }
     // Customer 1 found by the phone search.
-    screen->Text22->setText("0222111234");
-    screen->Command19->click();
+    control<QLineEdit>(screen, "Text22")->setText("0222111234");
+    control<QPushButton>(screen, "Command19")->click();
     if (screen->session().customer().number != 1)
         throw std::runtime_error("the phone search showed no customer 1");
-    if (screen->mNextLineRow != 11)
+    if (screen->nextLineRow() != 11)
         throw std::runtime_error("the order has no ten lines");
 }
 

@@ -52,29 +52,6 @@ public:
     FrmMain();
     ~FrmMain() override;
 
-    // ---- menu bar
-    QMenuBar* MenuBar;
-    QMenu* menu;
-    QAction *m1, *m2, *m4, *m5;
-    QMenu* K;
-    QAction *K1, *k2;
-    QMenu* T;
-    QAction *t1, *t2, *t3, *t4, *t5, *t6;
-    QMenu* S;
-    QAction *MTot, *KTot, *TT, *S1;
-    std::array<QAction*, 2> S0{};
-    QAction *s2, *s3, *s4;
-    QMenu* ka;
-    QAction *ka1, *ka0, *ka2, *ka3;
-
-    // Everything below the menu bar sits on the client area.
-    QWidget* Client;
-
-    // ---- left column: search buttons, clock
-    QGroupBox* Frame8;
-    std::array<QPushButton*, 3> Command43{};
-    QLabel* Label1;
-
     // ---- the pads, each a component with its own controls: the customer
     // panel (Frame6(2)), the points and guests row, the order pad, the menu
     // pad (the composition panel), the history pad and the history panel.
@@ -85,48 +62,35 @@ public:
     DayHistoryPad* historyPad() const { return mHistoryPad; }
     DayHistoryView* historyView() const { return mHistoryView; }
 
-    // ---- lower left: the four pads in one place
-    std::array<QGroupBox*, 4> Frame4{};
-    // home pad
-    QWidget* Picture4;
-    QPushButton *Command9, *Command10, *Command11, *Command12, *Command15, *Command16, *Command17, *Command18;
-    // search pad
-    std::array<QWidget*, 3> Picture5{};
-    QLabel *Label30, *Label31, *Label32;
-    QLineEdit *Text20, *Text22, *Text23;
-    QPushButton *Command19, *Command13;
-
-    // ---- right side: three panels in one place
-    std::array<QGroupBox*, 3> Frame3{};
-    // customer list
-    FlexGrid* List1;
-
-    // ---- hidden controls and doors
-    QGroupBox* Frame2;
-    std::array<QLineEdit*, 1> Text1{}; // incoming number
-    QPushButton *Command24, *Command25, *Command26, *Command30, *Command32, *Command38, *Command40, *Command6;
-    QLabel* Image1; // receipt logo
-    QLabel* Image2;
-    QGroupBox* Frame1;
-    QLineEdit *Text5, *Text6, *Text7, *Text8;
-    QLabel *Label6, *Label7, *Label8;
-    std::array<QLineEdit*, 2> Text2{}; // only element 1 exists
-    QTimer* Timer1;
-    serial::SerialPort* MSComm1;
-
-    // ---- form-level state
-    QString mHistoryDay;
-    int mHistoryDayOffset = 0;
-
-    // The order being taken: pending line, lines, customer, points, commit
-    // target, staff, type, guests and its state. MList1 shows its lines
-    // (ShowOrderLines); mNextLineRow is the grid row after the last line.
-    order::OrderSession mSession;
+    // The order being taken (mSession).
     order::OrderSession& session() { return mSession; }
     const order::OrderSession& session() const { return mSession; }
-    int mLineNo = 0;    // the line chosen for 消去, 0 none
-    int mNextLineRow = 1;
-    int mSelectedLineRow = 0;
+
+    // ---- what the screen holds, to read
+    // The day the history lists ("yyyy/MM/dd") and how many days before
+    // today the day buttons moved it.
+    const QString& historyDay() const { return mHistoryDay; }
+    int historyDayOffset() const { return mHistoryDayOffset; }
+    // The history list row the last click or key press left current.
+    int historyListRow() const { return mHistoryListRow; }
+    // The history row whose guests an F8 edit stores, 0 none.
+    qint64 historyEditUseId() const { return mHistoryEditUseId; }
+    // The order line chosen for 消去 (0 none), the order grid's row after the
+    // last line and the row chosen in it.
+    int chosenLine() const { return mLineNo; }
+    int nextLineRow() const { return mNextLineRow; }
+    int selectedLineRow() const { return mSelectedLineRow; }
+    // The caller the phone lookup found, and the lookup's connection.
+    const customerpanel::Caller& caller() const { return mCaller; }
+    const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
+    // What the customer registration opened from this screen goes on with.
+    int customerFormFollowUp() const { return mCustomerFormFollowUp; }
+    // The last order stored from this screen.
+    const order::StoredOrder& lastStored() const { return mLastStored; }
+    // The time the last print run started, and whether the delivery copy is
+    // being printed (1).
+    const QString& printTime() const { return PrintTime; }
+    int deliveryCopy() const { return DeliveryCopy; }
 
     // ---- frame (FrmMain.cpp)
     void Form_Load();
@@ -193,9 +157,6 @@ public:
     void OpenPricePad();
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
-    // The guests the ten-key pad gave for a history row (the day history's
-    // F8 edit).
-    int mGuestPadNumber = 0;
     void Command3_MouseDown(int index);
     void Command4_Click();
     void Command5_Click();
@@ -207,10 +168,6 @@ public:
     void Command31_Click();
     void MList1_Click();
     void MList1_DblClick();
-
-    // ---- caller fields: the caller found by the phone lookup
-    // The caller LookupCallerByPhone found, for the call window.
-    customerpanel::Caller mCaller;
 
     // Each part of the program that adds to the order screen connects its
     // own controls here; called by the constructor before the load.
@@ -231,7 +188,9 @@ public:
     // Text32 (empty when the one handing over does not know it), and no balance
     // or visits until the screen shows them (Text26 "0", Label11(2) empty).
     void ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind);
-    void ShowCustomerById();
+    // The panel from the stored customer customerNo; a customer that cannot
+    // be read leaves the panel as it is.
+    void ShowCustomerById(int customerNo);
     // Every path that shows a customer ends here: the customer's balance and
     // visits, and the points the order's lines earn for them.
     void CustomerShown();
@@ -264,18 +223,6 @@ public:
     // search keys), the guests, the points used and earned, the birthday state.
     void EmptyCustomerBoxes();
 
-    // The customer number that ShowCustomerById shows.
-    int mCustomerNo = 0;
-    // What a save or close of the customer registration opened from this
-    // screen goes on with: 0 nothing, 1 the order's commit (the save hands the
-    // customer over and presses 確定, a close stores the order without one),
-    // 2 the new customer attaches to the order-log row of its caller.
-    int mCustomerFormFollowUp = 0;
-    // The caller look-up's connection, kept from call to call.
-    customerpanel::CallerLookup mCallerLookup;
-    // Focus markers of the panel; only the reset writes them.
-    QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
-
     // ---- day history (order/FrmMain_customer_history.cpp)
     // The whole list of mHistoryDay read afresh, with its counts.
     void ShowDayHistory();
@@ -303,24 +250,6 @@ public:
     void Command32_Click();
     void Command35_Click();
     void Command39_Click();
-
-    // The list row that the last click or key press left current.
-    int mHistoryListRow = 0;
-
-private:
-    // Writes list row r from a line read.
-    void WriteHistoryRow(int r, customerpanel::HistoryLine&& line);
-    void ShowHistoryCounts();
-    // The rows the list shows, their entries and the day's counts.
-    customerpanel::DayHistory mHistory;
-
-public:
-    // A guests edit opened by F8 on the ten-key pad, and whether the operator
-    // confirmed it there; only a confirmed edit is stored.
-    bool mGuestEditOpen = false;
-    // The order row of the history whose guests the edit stores.
-    qint64 mHistoryEditUseId = 0;
-    bool mGuestEditConfirmed = false;
 
     // ---- points (order/FrmMain_customer_points.cpp): the screen shows
     // what the session holds and forwards the presses; the rules are the
@@ -469,11 +398,6 @@ public:
     // of the commit: the commit goes on (a choice for another session is
     // dropped).
     void StaffChosen(quint64 ticket, const QString& staff);
-    // The last order stored from this screen.
-    order::StoredOrder mLastStored;
-    // Stores the orders and reads the day history after them, on one
-    // connection kept between commits.
-    order::OrderWriter mOrderWriter;
 
     // ---- printing (order/FrmMain_printing.cpp)
     // The print run of an order just stored: the store copies of the slip, the
@@ -490,11 +414,6 @@ public:
     // parts, the delivery memo, the points shown, the tax and count) from the
     // session as the commit left it.
     printing::PrintedOrder PrintedOrderOf(const order::StoredOrder& stored) const;
-
-    // Time of day the last print run started ("H:mm:ss").
-    QString PrintTime;
-    // 1 while the slip being printed is the delivery copy.
-    int DeliveryCopy = 0;
 
     // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
     void ShowAddressPrinting();
@@ -527,6 +446,119 @@ signals:
     void portSettingsWanted();     // ポートの設定
 
 private:
+    // Writes list row r from a line read.
+    void WriteHistoryRow(int r, customerpanel::HistoryLine&& line);
+    void ShowHistoryCounts();
+    // A touch on a search label: beeps, empties the three search keys and
+    // opens the keyboard for the key that code names ("1" kana, "2" telephone,
+    // "3" building), owned by the order screen.
+    void OpenKeyboardForSearch(int code);
+
+    // ---- controls
+    // ---- menu bar
+    QMenuBar* MenuBar;
+    QMenu* menu;
+    QAction *m1, *m2, *m4, *m5;
+    QMenu* K;
+    QAction *K1, *k2;
+    QMenu* T;
+    QAction *t1, *t2, *t3, *t4, *t5, *t6;
+    QMenu* S;
+    QAction *MTot, *KTot, *TT, *S1;
+    std::array<QAction*, 2> S0{};
+    QAction *s2, *s3, *s4;
+    QMenu* ka;
+    QAction *ka1, *ka0, *ka2, *ka3;
+
+    // Everything below the menu bar sits on the client area.
+    QWidget* Client;
+
+    // ---- left column: search buttons, clock
+    QGroupBox* Frame8;
+    std::array<QPushButton*, 3> Command43{};
+    QLabel* Label1;
+
+    // ---- lower left: the four pads in one place
+    std::array<QGroupBox*, 4> Frame4{};
+    // home pad
+    QWidget* Picture4;
+    QPushButton *Command9, *Command10, *Command11, *Command12, *Command15, *Command16, *Command17, *Command18;
+    // search pad
+    std::array<QWidget*, 3> Picture5{};
+    QLabel *Label30, *Label31, *Label32;
+    QLineEdit *Text20, *Text22, *Text23;
+    QPushButton *Command19, *Command13;
+
+    // ---- right side: three panels in one place
+    std::array<QGroupBox*, 3> Frame3{};
+    // customer list
+    FlexGrid* List1;
+
+    // ---- hidden controls and doors
+    QGroupBox* Frame2;
+    std::array<QLineEdit*, 1> Text1{}; // incoming number
+    QPushButton *Command24, *Command25, *Command26, *Command30, *Command32, *Command38, *Command40, *Command6;
+    QLabel* Image1; // receipt logo
+    QLabel* Image2;
+    QGroupBox* Frame1;
+    QLineEdit *Text5, *Text6, *Text7, *Text8;
+    QLabel *Label6, *Label7, *Label8;
+    std::array<QLineEdit*, 2> Text2{}; // only element 1 exists
+    QTimer* Timer1;
+    serial::SerialPort* MSComm1;
+
+    // ---- form-level state
+    QString mHistoryDay;
+    int mHistoryDayOffset = 0;
+
+    // The order being taken: pending line, lines, customer, points, commit
+    // target, staff, type, guests and its state. MList1 shows its lines
+    // (ShowOrderLines); mNextLineRow is the grid row after the last line.
+    order::OrderSession mSession;
+    int mLineNo = 0;    // the line chosen for 消去, 0 none
+    int mNextLineRow = 1;
+    int mSelectedLineRow = 0;
+
+    // The guests the ten-key pad gave for a history row (the day history's
+    // F8 edit).
+    int mGuestPadNumber = 0;
+
+    // ---- caller fields: the caller found by the phone lookup
+    // The caller LookupCallerByPhone found, for the call window.
+    customerpanel::Caller mCaller;
+
+    // What a save or close of the customer registration opened from this
+    // screen goes on with: 0 nothing, 1 the order's commit (the save hands the
+    // customer over and presses 確定, a close stores the order without one),
+    // 2 the new customer attaches to the order-log row of its caller.
+    int mCustomerFormFollowUp = 0;
+    // The caller look-up's connection, kept from call to call.
+    customerpanel::CallerLookup mCallerLookup;
+    // Focus markers of the panel; only the reset writes them.
+    QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
+
+    // The list row that the last click or key press left current.
+    int mHistoryListRow = 0;
+    // The rows the list shows, their entries and the day's counts.
+    customerpanel::DayHistory mHistory;
+    // A guests edit opened by F8 on the ten-key pad, and whether the operator
+    // confirmed it there; only a confirmed edit is stored.
+    bool mGuestEditOpen = false;
+    // The order row of the history whose guests the edit stores.
+    qint64 mHistoryEditUseId = 0;
+    bool mGuestEditConfirmed = false;
+
+    // The last order stored from this screen.
+    order::StoredOrder mLastStored;
+    // Stores the orders and reads the day history after them, on one
+    // connection kept between commits.
+    order::OrderWriter mOrderWriter;
+
+    // Time of day the last print run started ("H:mm:ss").
+    QString PrintTime;
+    // 1 while the slip being printed is the delivery copy.
+    int DeliveryCopy = 0;
+
     static std::function<void(FrmMain*)>& creationHook();
 
     // ---- commit (order/FrmMain_commit.cpp)

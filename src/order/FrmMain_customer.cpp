@@ -94,10 +94,10 @@ void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, co
     customerPanel()->Label11[2]->clear();
 }
 
-void FrmMain::ShowCustomerById()
+void FrmMain::ShowCustomerById(int customerNo)
 {
     try {
-        if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), mCustomerNo))
+        if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), customerNo))
             FillCustomerPanel(*c, "1");
     } catch (const std::exception& e) {
         logging::failure(e);

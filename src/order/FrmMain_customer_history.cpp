@@ -379,8 +379,7 @@ void FrmMain::List2_DblClick()
                 pointsBox()->showGuests(guests);
         }
         if (customer >= 1 && (takeOver || !unregistered)) {
-            mCustomerNo = int(numbers::RoundHalfEven(customer));
-            ShowCustomerById();
+            ShowCustomerById(int(numbers::RoundHalfEven(customer)));
             CustomerShown();
         }
 

@@ -223,35 +223,32 @@ void FrmMain::SearchCustomers()
     }
 }
 
-// A touch on a search label: beeps, empties the three search keys and
-// opens the keyboard for the key that code names ("1" kana, "2" telephone,
-// "3" building), owned by the order screen.
-static void OpenKeyboardForSearch(FrmMain* form, int code)
+void FrmMain::OpenKeyboardForSearch(int code)
 {
     ui::beep();
-    form->Text20->clear();
-    form->Text22->clear();
-    form->Text23->clear();
+    Text20->clear();
+    Text22->clear();
+    Text23->clear();
     FrmKeyB* k = FrmKeyB::instance();
-    forms::showOwned(k, form);
+    forms::showOwned(k, this);
     k->Start(code);
-    QObject::connect(k, &FrmKeyB::textTyped, form,
-                     [form](int field, const QString& text) { keyboard::WriteTypedText(form, field, text); });
+    QObject::connect(k, &FrmKeyB::textTyped, this,
+                     [this](int field, const QString& text) { keyboard::WriteTypedText(this, field, text); });
 }
 
 void FrmMain::Label30_Click()
 {
-    OpenKeyboardForSearch(this, 1);
+    OpenKeyboardForSearch(1);
 }
 
 void FrmMain::Label31_Click()
 {
-    OpenKeyboardForSearch(this, 2);
+    OpenKeyboardForSearch(2);
 }
 
 void FrmMain::Label32_Click()
 {
-    OpenKeyboardForSearch(this, 3);
+    OpenKeyboardForSearch(3);
 }
 
 void FrmMain::Command43_Click(int index)

@@ -6,6 +6,7 @@
 #include "fixtures/Installation.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/FlexGrid.h"
 #include "platform/appfont.h"
 #include "platform/fitstyle.h"
@@ -143,8 +144,8 @@ TEST_F(CounterTextsTest, MenuNamesStaffAndCustomerMailShowWhole)
 
     FrmMain* order = FrmMain::instance();
     show(order);
-    order->Text22->setText("0222111234");
-    order->Command19->click();
+    ordertest::control<QLineEdit>(order, "Text22")->setText("0222111234");
+    ordertest::control<QPushButton>(order, "Command19")->click();
     ASSERT_FALSE(order->customerPanel()->Text11->text().isEmpty());
     cut += cutValue(order->customerPanel()->Text11, "Text11");
     EXPECT_EQ(cut, "");

@@ -2,6 +2,7 @@
 // data: no label, button, frame title or grid cell text is cut, elided or
 // wider than its control. A new screen joins by one line in kScreens.
 #include "fixtures/Installation.h"
+#include "order/OrderScreen.h"
 #include "platform/FlexGrid.h"
 #include "platform/appfont.h"
 #include "platform/db.h"
@@ -370,10 +371,10 @@ TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls
 
     auto* area = order->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly);
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(order->MenuBar->parentWidget(), order);
-    EXPECT_EQ(area->y(), order->MenuBar->height());
-    EXPECT_EQ(order->Client->parentWidget(), area->widget());
-    EXPECT_EQ(order->Client->pos(), QPoint(0, 0));
+    EXPECT_EQ(ordertest::control<QMenuBar>(order, "MenuBar")->parentWidget(), order);
+    EXPECT_EQ(area->y(), ordertest::control<QMenuBar>(order, "MenuBar")->height());
+    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->parentWidget(), area->widget());
+    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->pos(), QPoint(0, 0));
     area->ensureWidgetVisible(order->orderPad()->Command7);
     const QRect commit(order->orderPad()->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->orderPad()->Command7->size());
     EXPECT_TRUE(area->viewport()->rect().contains(commit));

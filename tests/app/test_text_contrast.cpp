@@ -75,8 +75,7 @@ TEST_F(TextContrastTest, MenuButtonsInTheShopsColoursAndTheSexLabel)
         EXPECT_NE(b->palette().color(QPalette::Button), ui::buttonFace()) << k;
         expectReadable(b, QPalette::ButtonText, QPalette::Button, "menu button " + std::to_string(k));
     }
-    m->mCustomerNo = 1;
-    m->ShowCustomerById();
+    m->ShowCustomerById(1);
     const QLabel* sex = m->customerPanel()->Label11[0];
     ASSERT_EQ(sex->text(), "男性");
     EXPECT_EQ(ui::backColor(sex), QColor(0, 0, 255));

@@ -6,6 +6,7 @@
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerPanel.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -49,8 +50,7 @@ protected:
     void show(int id)
     {
         m->ClearCustomerPanel();
-        m->mCustomerNo = id;
-        m->ShowCustomerById();
+        m->ShowCustomerById(id);
     }
     QStringList birthday() const { return {m->customerPanel()->Text28[0]->text(), m->customerPanel()->Text28[1]->text(), m->customerPanel()->Text28[2]->text()}; }
 
@@ -120,8 +120,7 @@ TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
     // the customer before stays.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        m->mCustomerNo = c.id;
-        m->ShowCustomerById();
+        m->ShowCustomerById(c.id);
         EXPECT_EQ(m->customerPanel()->Label11[0]->text(), QString::fromUtf8(c.sex));
         EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), c.colour);
         EXPECT_EQ(m->customerPanel()->Label11[1]->text(), QString::fromUtf8(c.band));
@@ -162,16 +161,16 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 
 TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
 {
-    m->Text1[0]->setText(" 09011112222 ");
+    ordertest::control<QLineEdit>(m, "Text1(0)")->setText(" 09011112222 ");
     m->ShowCustomerByPhone();
     EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
     EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
 
-    m->Text1[0]->setText("0823330000");
+    ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
     m->ShowCustomerByPhone();
     EXPECT_EQ(m->customerPanel()->Text24->text(), "3");
 
-    m->Text1[0]->setText("0000000000");
+    ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0000000000");
     m->ShowCustomerByPhone();
     EXPECT_EQ(m->customerPanel()->Text24->text(), "");
     EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
@@ -179,13 +178,13 @@ TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
 
 TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 {
-    m->List1->setRows(3);
-    m->List1->setTextMatrix(1, 0, "1");
-    m->List1->setTextMatrix(2, 0, "99"); // a customer no longer there
+    ordertest::control<FlexGrid>(m, "List1")->setRows(3);
+    ordertest::control<FlexGrid>(m, "List1")->setTextMatrix(1, 0, "1");
+    ordertest::control<FlexGrid>(m, "List1")->setTextMatrix(2, 0, "99"); // a customer no longer there
     show(3);
     m->customerPanel()->Text26->setText("40");
 
-    m->List1->clickCell(1, 1);
+    ordertest::control<FlexGrid>(m, "List1")->clickCell(1, 1);
     EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
     EXPECT_EQ(m->customerPanel()->Text17->text(), "佐藤 花子");
     EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "女性");
@@ -193,7 +192,7 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     EXPECT_EQ(m->customerPanel()->Text26->text(), "0"); // no point totals here
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
-    m->List1->clickCell(2, 1);
+    ordertest::control<FlexGrid>(m, "List1")->clickCell(2, 1);
     EXPECT_EQ(m->customerPanel()->Text24->text(), "");
     EXPECT_EQ(m->customerPanel()->Text17->text(), "");
     EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
@@ -205,35 +204,37 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     // The heading row names no customer: the panel stays as it is.
     show(1);
     msgbox::clearShown();
-    m->List1->clickCell(0, 1);
+    ordertest::control<FlexGrid>(m, "List1")->clickCell(0, 1);
     EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
 TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
-    // Edit needs a shown customer.
-    m->mCustomerFormFollowUp = 7;
+    // Edit needs a shown customer. A follow-up left from before (the caller
+    // of a logged row) shows what each opener does to it.
+    ordertest::leaveRegistrationFollowUp(m, 2);
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
-    m->K1->trigger();
+    ordertest::control<QAction>(m, "K1")->trigger();
     EXPECT_EQ(ui::beepCount() - beeps, 1);
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(m->mCustomerFormFollowUp, 7);
+    EXPECT_EQ(m->customerFormFollowUp(), 2);
 
     show(3);
     m->customerPanel()->Command23->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
-    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
+    EXPECT_EQ(m->customerFormFollowUp(), 0);
 
-    m->mCustomerFormFollowUp = 7;
-    m->Command12->click();
+    ASSERT_TRUE(m->OpenRegistration(1, 2)); // the open form, with a follow-up again
+    ASSERT_EQ(m->customerFormFollowUp(), 2);
+    ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
+    EXPECT_EQ(m->customerFormFollowUp(), 0);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
@@ -242,7 +243,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     FrmRH::unload();
     forms::flushUnloaded();
     m->ClearCustomerPanel();
-    m->k2->trigger();
+    ordertest::control<QAction>(m, "k2")->trigger();
     EXPECT_EQ(FrmRH::instance()->mCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
 }
@@ -259,7 +260,7 @@ protected:
     // A field of the customer the look-up found; empty when none.
     QString caller(QString Customer::*field) const
     {
-        return m->mCaller.customer ? m->mCaller.customer.value().*field : QString();
+        return m->caller().customer ? m->caller().customer.value().*field : QString();
     }
 };
 
@@ -297,7 +298,7 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
     lookup("0821110000");
     lookup("0999999999");
     EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_FALSE(m->mCaller.customer);
+    EXPECT_FALSE(m->caller().customer);
     EXPECT_EQ(gCall.callerArea, "");
 }
 
@@ -311,7 +312,7 @@ TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
         SCOPED_TRACE(number);
         lookup("0823330000");
         lookup(number);
-        EXPECT_FALSE(m->mCaller.customer);
+        EXPECT_FALSE(m->caller().customer);
         EXPECT_EQ(gCall.callerArea, "");
         EXPECT_EQ(gCall.callerRegistered, 0);
     }
@@ -322,7 +323,7 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
 {
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
-    EXPECT_FALSE(m->mCaller.customer);
+    EXPECT_FALSE(m->caller().customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -380,7 +381,7 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
     lookup("0824440000");
     EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_TRUE(m->mCallerLookup.connected());
+    EXPECT_TRUE(m->callerLookup().connected());
 
     // A writer gets the whole file at once, without waiting.
     db::Database writer(file("SYSTEM.dat"), db::Mode::Shared);
@@ -393,7 +394,7 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
 // call; a data folder changed before a call is read from that call on.
 TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheDataFolder)
 {
-    EXPECT_TRUE(m->mCallerLookup.connected());
+    EXPECT_TRUE(m->callerLookup().connected());
 
     const QString other = folder() + "/other";
     ASSERT_TRUE(QDir().mkpath(other));
@@ -433,9 +434,9 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     f.flush();
     lookup("0823330000");
     logging::uninstall();
-    EXPECT_FALSE(m->mCaller.customer);
+    EXPECT_FALSE(m->caller().customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_FALSE(m->mCallerLookup.connected());
+    EXPECT_FALSE(m->callerLookup().connected());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     QFile log(folder() + "/log/tarvoni.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -9,6 +9,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "order/FrmTen.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -62,7 +63,7 @@ protected:
         exec("USE.dat", kRows);
         exec("SYSTEM.dat", kCustomers);
         m = FrmMain::instance();
-        m->Command6->click();
+        ordertest::control<QPushButton>(m, "Command6")->click();
         msgbox::clearShown();
     }
     // The list row of an order-log key.
@@ -123,14 +124,14 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
 
     m->historyPad()->Command20->click();
     m->historyPad()->Command20->click(); // yesterday: one call
-    EXPECT_EQ(m->mHistoryDayOffset, 1);
+    EXPECT_EQ(m->historyDayOffset(), 1);
     EXPECT_EQ(labels(), (QStringList{"履歴： 1 件", "注文： 0 件", "枚数： 0 件", "売上合計： 0円"}));
 
     // The doors keep the day; 当日 returns to today.
-    m->Command6->click();
-    EXPECT_EQ(m->mHistoryDay, "2026/12/10");
+    ordertest::control<QPushButton>(m, "Command6")->click();
+    EXPECT_EQ(m->historyDay(), "2026/12/10");
     m->historyPad()->Command21->click();
-    EXPECT_EQ(m->mHistoryDayOffset, 0);
+    EXPECT_EQ(m->historyDayOffset(), 0);
     EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： 2300円");
     EXPECT_EQ(ui::beepCount() - beeps, 4);
 }
@@ -144,7 +145,8 @@ TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
     const struct {
         const char* what;
         QPushButton* door;
-    } cases[] = {{"the same day again", m->Command6}, {"the day before", m->historyPad()->Command20}};
+    } cases[] = {{"the same day again", ordertest::control<QPushButton>(m, "Command6")},
+                 {"the day before", m->historyPad()->Command20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m->historyPad()->Command21->click();
@@ -171,8 +173,9 @@ TEST_F(DayHistoryTest, CellsShowWhatFieldTextShowsOfOddStoredValues)
                     " (35, '2026/12/08', ' 08:00:00', 5, 1, 7, '0', ''),"
                     " (36, '2026/12/08', 'ab:cd:ef', 6, 1, 7, 0, 0),"
                     " (37, '2026/12/08', 93000, 7, 1, 7, 0, 0)");
-    m->mHistoryDayOffset = 3;
-    m->Command6->click();
+    for (int day = 0; day < 3; ++day)
+        m->historyPad()->Command20->click(); // 前日
+    ordertest::control<QPushButton>(m, "Command6")->click();
     ASSERT_EQ(m->historyView()->List2->Rows(), 9);
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT USEID, USETI, DID, USEPEP, USETAX FROM USE WHERE USEDAY = '2026/12/08'");
@@ -198,8 +201,9 @@ TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEMEM) VALUES"
                     " (20, '2026/12/09', '12:00:00', 5, 1, -1200, 1, '返金済'),"
                     " (21, '2026/12/09', '12:30:00', 6, 1, 700, 0, '')");
-    m->mHistoryDayOffset = 2;
-    m->Command6->click();
+    m->historyPad()->Command20->click(); // 前日
+    m->historyPad()->Command20->click();
+    ordertest::control<QPushButton>(m, "Command6")->click();
     const int r = rowOf(20);
     EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 7), "-1,200");
     EXPECT_EQ(m->historyView()->List2->cellBackColor(r, 3), QColor(255, 0, 0));
@@ -286,7 +290,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
     EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 12), "4");
     EXPECT_EQ(m->historyPad()->Label9->text(), "人数： 6 人");
-    EXPECT_EQ(m->mHistoryEditUseId, 0);
+    EXPECT_EQ(m->historyEditUseId(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -295,20 +299,20 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
     key(2, Qt::Key_F8);
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
-    EXPECT_EQ(m->mHistoryEditUseId, 0);
+    EXPECT_EQ(m->historyEditUseId(), 0);
 }
 
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
     // The call window presses the door with no edit pending.
-    m->Command32->click();
+    ordertest::control<QPushButton>(m, "Command32")->click();
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(m->mHistoryEditUseId, 0);
-    m->Command32->click();
+    EXPECT_EQ(m->historyEditUseId(), 0);
+    ordertest::control<QPushButton>(m, "Command32")->click();
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -326,7 +330,7 @@ TEST_F(DayHistoryTest, TypedCharactersDoNotMoveTheCurrentRow)
 TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 {
     m->historyView()->List2->clickCell(rowOf(6), 4);
-    EXPECT_EQ(m->mHistoryListRow, rowOf(6));
+    EXPECT_EQ(m->historyListRow(), rowOf(6));
     EXPECT_FALSE(m->CommitTarget().servesCall());
 }
 
@@ -351,9 +355,9 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, m->historyView()->List2->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(m->mCustomerFormFollowUp, 1);
-    EXPECT_FALSE(m->Frame4[0]->isHidden());
-    EXPECT_TRUE(m->Frame3[0]->isHidden());
+    EXPECT_EQ(m->customerFormFollowUp(), 1);
+    EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
+    EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
     EXPECT_FALSE(m->orderPad()->Command7->isEnabled());
     EXPECT_EQ(m->customerPanel()->Text26->text(), "15"); // the balance of customer 1
     EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "1");
@@ -427,9 +431,9 @@ protected:
     }
     void incomingCall(const QString& number)
     {
-        m->Text1[0]->setText(number);
+        ordertest::control<QLineEdit>(m, "Text1(0)")->setText(number);
         gCall.callerNumber = number;
-        m->Command24->click();
+        ordertest::control<QPushButton>(m, "Command24")->click();
     }
 };
 
@@ -514,7 +518,7 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         const QStringList updated = listShot(m);
         EXPECT_EQ(m->historyView()->List2->Rows() - 1, c.rowsAfter);
         EXPECT_NE(updated, before);
-        m->Command6->click(); // the whole day read again
+        ordertest::control<QPushButton>(m, "Command6")->click(); // the whole day read again
         EXPECT_EQ(updated, listShot(m));
     }
 }
@@ -540,7 +544,7 @@ TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(m->historyPad()->Label26->text(), "履歴： 7 件");
     EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
-    m->Command6->click();
+    ordertest::control<QPushButton>(m, "Command6")->click();
     EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
@@ -561,7 +565,7 @@ TEST_F(DayHistoryUpdateTest, ACommitChangesOnlyItsOwnRow)
     EXPECT_EQ(m->historyView()->List2->TextMatrix(1, 0), "8");
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
-    m->Command6->click();
+    ordertest::control<QPushButton>(m, "Command6")->click();
     EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
@@ -574,7 +578,7 @@ TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)
     EXPECT_EQ(m->historyPad()->Label9->text(), "人数： 7 人");
     EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： 3800円");
     // The confirmation opens for the order chosen before the commit.
-    EXPECT_EQ(m->mHistoryListRow, rowOf(3));
+    EXPECT_EQ(m->historyListRow(), rowOf(3));
     m->historyView()->Command35->click();
     ASSERT_TRUE(FrmCheck::loaded());
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));

@@ -3,6 +3,7 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
@@ -44,7 +45,8 @@ protected:
         main = FrmMain::instance();
         main->show();
         // The doors record that they were pressed and what the panel held then.
-        for (QPushButton* door : {main->customerPanel()->Command23, main->Command25, main->Command40}) {
+        for (QPushButton* door : {main->customerPanel()->Command23, ordertest::control<QPushButton>(main, "Command25"),
+                                  ordertest::control<QPushButton>(main, "Command40")}) {
             QObject::connect(door, &QPushButton::clicked, main, [this, door] {
                 doors << door->objectName();
                 panelIdAtDoor << main->customerPanel()->Text24->text();
@@ -67,7 +69,7 @@ protected:
     // Opens the dialog through the order screen's search button.
     FrmCallBack* open()
     {
-        main->Command9->click();
+        ordertest::control<QPushButton>(main, "Command9")->click();
         EXPECT_TRUE(FrmCallBack::loaded());
         return FrmCallBack::instance();
     }
@@ -529,7 +531,7 @@ TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
     d = open();
     d->open(&other, {}, [&](const customerpanel::Customer& c, const FrmCallBack::HandOver&) { chosen << c.id; },
             [&] { ++decided; });
-    main->Command9->click();
+    ordertest::control<QPushButton>(main, "Command9")->click();
     d->Command3[1]->click(); // か行
     choose(d, "2");
     d->Command2[1]->click();
@@ -646,7 +648,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         panelIdAtDoor.clear();
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
-        main->mCustomerFormFollowUp = 2;
+        ordertest::leaveRegistrationFollowUp(main, 2, 5);
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -673,11 +675,11 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
             for (const QString& id : panelIdAtDoor)
                 EXPECT_EQ(id, "1");
             EXPECT_EQ(main->customerPanel()->Text34->text(), "09011112222");
-            EXPECT_EQ(main->mCustomerFormFollowUp, 0);
+            EXPECT_EQ(main->customerFormFollowUp(), 0);
         } else {
             EXPECT_EQ(main->customerPanel()->Text24->text(), "前の客");
             EXPECT_EQ(main->customerPanel()->Text34->text(), "前の客");
-            EXPECT_EQ(main->mCustomerFormFollowUp, 2);
+            EXPECT_EQ(main->customerFormFollowUp(), 2);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
@@ -693,7 +695,7 @@ TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
     main->ServeCallRow(5, "0822111111");
-    main->mCustomerFormFollowUp = 2;
+    ordertest::leaveRegistrationFollowUp(main, 2, 5);
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");

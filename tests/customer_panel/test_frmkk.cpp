@@ -7,6 +7,7 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -85,7 +86,7 @@ protected:
     // then a search for typed.
     FrmKK* search(int kind, const QString& typed)
     {
-        FrmMain::instance()->Command43[kind]->click();
+        ordertest::control<QPushButton>(FrmMain::instance(), controls::indexed("Command43", kind))->click();
         FrmKK* k = FrmKK::instance();
         k->Label1[1]->setText(typed);
         k->Command1->click();
@@ -579,7 +580,7 @@ TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
     choose(1);
     k->close();
     forms::flushUnloaded();
-    m->Command43[1]->click();
+    ordertest::control<QPushButton>(m, "Command43(1)")->click();
     k = FrmKK::instance();
     EXPECT_EQ(k->selectedCustomerNo(), "");
     k->Command3->click();
@@ -847,7 +848,7 @@ FrmMain* orderOfTwoThousandYen()
 // Customer 1 handed over by the pad's number search, with balance points.
 void showCustomerWithBalance(FrmMain* m, qint64 balance)
 {
-    m->Command43[0]->click();
+    ordertest::control<QPushButton>(m, "Command43(0)")->click();
     FrmKK::instance()->Label1[1]->setText("1");
     FrmKK::instance()->Command1->click();
     forms::flushUnloaded();
@@ -859,7 +860,7 @@ void showCustomerWithBalance(FrmMain* m, qint64 balance)
 TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 {
     FrmMain* m = orderOfTwoThousandYen();
-    QSignalSpy discount(m->Command38, &QPushButton::clicked);
+    QSignalSpy discount(ordertest::control<QPushButton>(m, "Command38"), &QPushButton::clicked);
     showCustomerWithBalance(m, 150);
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
@@ -964,7 +965,8 @@ struct Opener {
 std::vector<Opener> openers()
 {
     return {
-        {"order screen: customer search", [] { FrmMain::instance()->Command43[0]->click(); },
+        {"order screen: customer search",
+         [] { ordertest::control<QPushButton>(FrmMain::instance(), "Command43(0)")->click(); },
          [] { return FrmMain::instance()->customerPanel()->Text24->text(); }},
         {"order screen: points to use", [] { FrmMain::instance()->pointsBox()->Command36->click(); },
          [] { return FrmMain::instance()->pointsBox()->Label15->text(); }},
@@ -996,8 +998,7 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 {
     // The order is customer 1's, with 150 points to use.
     FrmMain* m = orderOfTwoThousandYen();
-    m->mCustomerNo = 1;
-    m->ShowCustomerById();
+    m->ShowCustomerById(1);
     m->ShowBalance(150, "1");
     const std::vector<Opener> o = openers();
     const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};

@@ -8,6 +8,7 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -45,7 +46,7 @@ struct Screen {
 const Screen kScreens[] = {
     {"TouchPad",
      [](FrmMain* m) {
-         m->Command43[0]->click(); // member number
+         ordertest::control<QPushButton>(m, "Command43(0)")->click(); // member number
          FrmKK* k = FrmKK::instance();
          k->Label1[1]->setText("1");
          k->Command1->click(); // one hit by number: handed over at once
@@ -53,7 +54,7 @@ const Screen kScreens[] = {
      "40", "1"},
     {"SearchDialog",
      [](FrmMain* m) {
-         m->Command9->click();
+         ordertest::control<QPushButton>(m, "Command9")->click();
          FrmCallBack* d = FrmCallBack::instance();
          d->Text1->setText("0822001111");
          d->Command2[0]->click();
@@ -63,15 +64,15 @@ const Screen kScreens[] = {
      "40", "1"},
     {"OrderScreenSearch",
      [](FrmMain* m) {
-         m->Text22->setText("0822001111");
-         m->Command19->click();
+         ordertest::control<QLineEdit>(m, "Text22")->setText("0822001111");
+         ordertest::control<QPushButton>(m, "Command19")->click();
      },
      "40", "1"},
     {"CallWindow",
      [](FrmMain* m) {
          gCall.callerNumber = "0822001111";
-         m->Text1[0]->setText(gCall.callerNumber);
-         m->Command24->click();
+         ordertest::control<QLineEdit>(m, "Text1(0)")->setText(gCall.callerNumber);
+         ordertest::control<QPushButton>(m, "Command24")->click();
          FrmCall* w = FrmCall::inSlot(0);
          ASSERT_NE(w, nullptr);
          // The order on screen has lines: it is given up for the call.
@@ -102,8 +103,7 @@ protected:
         gSettings.birthdayPoints = 100;
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
         m->ResetOrderPanel(); // a new order takes the shop's rules
-        m->mCustomerNo = 9;
-        m->ShowCustomerById();
+        m->ShowCustomerById(9);
         order::OrderLine line;
         line.name = "ラーメン";
         line.unitPrice = 500;

@@ -5,6 +5,7 @@
 #include "customer_panel/FrmPointAD.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -52,9 +53,8 @@ protected:
     void showCustomer(int id)
     {
         m->ClearCustomerPanel();
-        m->mCustomerNo = id;
-        m->ShowCustomerById();
-        m->Command40->click();
+        m->ShowCustomerById(id);
+        ordertest::control<QPushButton>(m, "Command40")->click();
     }
     // An order line as the add button writes it; the points follow.
     void addLine(const QString& name, int amount)
@@ -72,7 +72,7 @@ protected:
     QStringList lineNames() const
     {
         QStringList n;
-        for (int r = 1; r < m->mNextLineRow; ++r)
+        for (int r = 1; r < m->nextLineRow(); ++r)
             n << m->orderPad()->MList1->TextMatrix(r, 1) + " " + m->orderPad()->MList1->TextMatrix(r, 4);
         return n;
     }
@@ -252,7 +252,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
     // The order is stored with the share rows of the two further customers.
-    m->Command26->click();
+    ordertest::control<QPushButton>(m, "Command26")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = 10").toInt(), 33);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 10").toInt(), 2);
@@ -336,7 +336,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
 
     // Committed: the flag of the customer who got it goes down.
-    m->Command26->click();
+    ordertest::control<QPushButton>(m, "Command26")->click();
     ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
@@ -352,7 +352,7 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
     addLine("ラーメン", 500);
     ASSERT_TRUE(m->GrantBirthdayBonus(m));
 
-    m->Text1[0]->setText("0823330000");
+    ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");

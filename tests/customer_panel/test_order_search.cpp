@@ -3,6 +3,7 @@
 #include "customer_panel/FrmKK.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include <QStringList>
@@ -41,19 +42,22 @@ protected:
 
     QStringList search(const QString& kana, const QString& tel, const QString& building)
     {
-        m->Text20->setText(kana);
-        m->Text22->setText(tel);
-        m->Text23->setText(building);
-        m->Command19->click();
+        searchKey("Text20")->setText(kana);
+        searchKey("Text22")->setText(tel);
+        searchKey("Text23")->setText(building);
+        ordertest::control<QPushButton>(m, "Command19")->click();
         return listedIds();
     }
     QStringList listedIds() const
     {
         QStringList ids;
-        for (int r = 1; r < m->List1->Rows(); ++r)
-            ids << m->List1->TextMatrix(r, 0);
+        for (int r = 1; r < resultList()->Rows(); ++r)
+            ids << resultList()->TextMatrix(r, 0);
         return ids;
     }
+
+    QLineEdit* searchKey(const char* name) const { return ordertest::control<QLineEdit>(m, name); }
+    FlexGrid* resultList() const { return ordertest::control<FlexGrid>(m, "List1"); }
 
     FrmMain* m = nullptr;
 };
@@ -116,14 +120,14 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 
     EXPECT_EQ(search("", "", "ﾒｿﾞﾝ"), QStringList({"2", "1"}));
     EXPECT_EQ(ui::beepCount(), beeps + 1);
-    EXPECT_EQ(m->List1->Cols(), 5);
+    EXPECT_EQ(resultList()->Cols(), 5);
     const QStringList headings = {"", "名前", "電話番号1", "電話番号2", "住所"};
     for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(m->List1->TextMatrix(0, c), headings[c]);
-    EXPECT_EQ(m->List1->TextMatrix(1, 1), "和田 花子");
-    EXPECT_EQ(m->List1->TextMatrix(1, 2), "0322220000");
-    EXPECT_EQ(m->List1->TextMatrix(1, 3), "09099990000");
-    EXPECT_EQ(m->List1->TextMatrix(1, 4), "中央2-2メゾン青葉202");
+        EXPECT_EQ(resultList()->TextMatrix(0, c), headings[c]);
+    EXPECT_EQ(resultList()->TextMatrix(1, 1), "和田 花子");
+    EXPECT_EQ(resultList()->TextMatrix(1, 2), "0322220000");
+    EXPECT_EQ(resultList()->TextMatrix(1, 3), "09099990000");
+    EXPECT_EQ(resultList()->TextMatrix(1, 4), "中央2-2メゾン青葉202");
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
         {m->customerPanel()->Text24, "1"},           {m->customerPanel()->Text17, "青木 一郎"},     {m->customerPanel()->Text16, "ｱｵｷ ｲﾁﾛｳ"},
@@ -141,7 +145,7 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
     EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "");
     EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
     // The keys stay in their boxes.
-    EXPECT_EQ(m->Text23->text(), "ﾒｿﾞﾝ");
+    EXPECT_EQ(searchKey("Text23")->text(), "ﾒｿﾞﾝ");
 }
 
 TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
@@ -156,7 +160,7 @@ TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
 
     EXPECT_EQ(search("ﾝﾝﾝ", "", ""), QStringList());
-    EXPECT_EQ(m->List1->Rows(), 1);
+    EXPECT_EQ(resultList()->Rows(), 1);
     EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
     EXPECT_EQ(m->customerPanel()->Text17->text(), "和田 花子");
     EXPECT_EQ(msgbox::shown().size(), 1);
@@ -164,17 +168,17 @@ TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
 
 TEST_F(OrderSearchTest, EnterInAKeyBoxSearches)
 {
-    for (QLineEdit* box : {m->Text20, m->Text22, m->Text23}) {
+    for (QLineEdit* box : ordertest::searchKeys(m)) {
         SCOPED_TRACE(box->objectName().toStdString());
-        m->List1->setRows(1);
-        m->Text20->clear();
-        m->Text22->clear();
-        m->Text23->clear();
-        box->setText(box == m->Text22 ? "0322" : box == m->Text20 ? "ﾜﾀﾞ" : "ﾒｿﾞﾝ");
+        resultList()->setRows(1);
+        searchKey("Text20")->clear();
+        searchKey("Text22")->clear();
+        searchKey("Text23")->clear();
+        box->setText(box == searchKey("Text22") ? "0322" : box == searchKey("Text20") ? "ﾜﾀﾞ" : "ﾒｿﾞﾝ");
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_TRUE(listedIds().contains("2"));
     }
-    EXPECT_EQ(m->Text22->maxLength(), 11);
+    EXPECT_EQ(searchKey("Text22")->maxLength(), 11);
 }
 
 // A failed search is reported as a database failure, never as "no match".
@@ -197,7 +201,7 @@ TEST_F(OrderSearchTest, DatabaseFailureShowsADatabaseMessageAndKeepsTheList)
 
 TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
 {
-    m->Text20->setText("key");
+    searchKey("Text20")->setText("key");
     struct Case {
         int index;
         const char* typed;
@@ -206,7 +210,7 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
     const Case cases[] = {{0, "3", "3"}, {1, "ﾜﾀﾞ", "2"}, {2, "0311110000", "1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        m->Command43[size_t(c.index)]->click();
+        ordertest::control<QPushButton>(m, controls::indexed("Command43", c.index))->click();
         ASSERT_TRUE(FrmKK::loaded());
         FrmKK* pad = FrmKK::instance();
         EXPECT_EQ(pad->purpose(), FrmKK::Purpose::CustomerSearch);
@@ -223,7 +227,7 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
         forms::flushUnloaded();
         EXPECT_EQ(m->customerPanel()->Text24->text(), c.id);
     }
-    EXPECT_EQ(m->Text20->text(), "key");
+    EXPECT_EQ(searchKey("Text20")->text(), "key");
 }
 
 // ---------------------------------------------------------------- key rules

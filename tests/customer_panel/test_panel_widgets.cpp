@@ -7,6 +7,7 @@
 #include "customer_panel/PointsBox.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/ui.h"
 
 #include "fixtures/Forms.h"
@@ -57,7 +58,8 @@ TEST_F(PanelWidgetsTest, ControlsSitWhereTheScreenWasDesigned)
         {"Command20", 2, ui::twRect(240, 240, 1200, 1000)},
         {"Label28", 2, ui::twRect(240, 2640, 6435, 600)},
     };
-    QWidget* in[] = {m->Client, m->Frame3[0], m->Frame4[3]};
+    QWidget* in[] = {ordertest::control<QWidget>(m, "Client"), ordertest::control<QGroupBox>(m, "Frame3(0)"),
+                     ordertest::control<QGroupBox>(m, "Frame4(3)")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(placeIn(c.name, in[c.in]), c.designed);

@@ -45,8 +45,7 @@ protected:
         Module1::gSettings.pointRate = numbers::Decimal::fromText("0.1");
         main = FrmMain::instance();
         // The order's own customer with all of the order's 100 points.
-        main->mCustomerNo = 12;
-        main->ShowCustomerById();
+        main->ShowCustomerById(12);
         order::OrderLine line;
         line.name = "ラーメン";
         line.unitPrice = 1000;
@@ -320,9 +319,8 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         f->orderPad()->Command4->click(); // a new order
         addItem(ordertest::Ramen, 0);
         f->ClearCustomerPanel();
-        f->mCustomerNo = 1;
-        f->ShowCustomerById();
-        f->Command40->click();
+        f->ShowCustomerById(1);
+        ordertest::control<QPushButton>(f, "Command40")->click();
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 

@@ -5,6 +5,7 @@
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,16 +35,19 @@ TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
         const char* code;
         QLineEdit* key;
     };
-    const Case cases[] = {{m->Label30, "1", m->Text20}, {m->Label31, "2", m->Text22}, {m->Label32, "3", m->Text23}};
+    const auto keys = ordertest::searchKeys(m);
+    const Case cases[] = {{ordertest::control<QLabel>(m, "Label30"), "1", keys[0]},
+                          {ordertest::control<QLabel>(m, "Label31"), "2", keys[1]},
+                          {ordertest::control<QLabel>(m, "Label32"), "3", keys[2]}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
+        for (QLineEdit* key : keys)
             key->setText("ｱ");
         QTest::mouseClick(c.caption, Qt::LeftButton);
         ASSERT_TRUE(FrmKeyB::loaded());
         EXPECT_TRUE(FrmKeyB::instance()->isVisible());
         EXPECT_EQ(FrmKeyB::instance()->targetCode(), QByteArray(c.code).toInt());
-        for (QLineEdit* key : {m->Text20, m->Text22, m->Text23})
+        for (QLineEdit* key : keys)
             EXPECT_EQ(key->text(), "");
 
         FrmKeyB::instance()->Text1->setText("0222");
@@ -55,8 +59,8 @@ TEST_F(SearchOpenersTest, EachKeyCaptionOpensTheKeyboardForItsKey)
 
 TEST_F(SearchOpenersTest, TheSearchMenuOpensTheDialog)
 {
-    m->Command10->click(); // the history view first
-    m->Command9->click();
+    ordertest::control<QPushButton>(m, "Command10")->click(); // the history view first
+    ordertest::control<QPushButton>(m, "Command9")->click();
     EXPECT_TRUE(FrmCallBack::loaded());
 }
 

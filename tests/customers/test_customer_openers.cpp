@@ -6,6 +6,7 @@
 
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "startup/FrmStart.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,10 @@ TEST_F(CustomerOpenersTest, MainMenuAndOrderScreenOpenTheRegistrationScreens)
         void (*unload)();
     };
     const Case cases[] = {
-        {start->Command1[1], order->t5, [] { return static_cast<QWidget*>(FrmADD2::instance()); },
-         &FrmADD2::loaded, &FrmADD2::unload},
-        {start->Command1[14], order->t6, [] { return static_cast<QWidget*>(FrmN3REC::instance()); },
-         &FrmN3REC::loaded, &FrmN3REC::unload},
+        {start->Command1[1], ordertest::control<QAction>(order, "t5"),
+         [] { return static_cast<QWidget*>(FrmADD2::instance()); }, &FrmADD2::loaded, &FrmADD2::unload},
+        {start->Command1[14], ordertest::control<QAction>(order, "t6"),
+         [] { return static_cast<QWidget*>(FrmN3REC::instance()); }, &FrmN3REC::loaded, &FrmN3REC::unload},
     };
     for (const Case& c : cases) {
         c.button->click();

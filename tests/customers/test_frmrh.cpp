@@ -5,6 +5,7 @@
 #include "customer_panel/Points.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "platform/db.h"
@@ -288,7 +289,7 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
 
     // Open already: brought to the front with the rows it loaded.
     m->customerPanel()->Text24->setText("3");
-    m->k2->trigger();
+    ordertest::control<QAction>(m, "k2")->trigger();
     EXPECT_EQ(FrmRH::instance(), f);
     EXPECT_EQ(f->mHistoryRows, 1);
 
@@ -296,7 +297,7 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     f->close();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmRH::loaded());
-    m->k2->trigger();
+    ordertest::control<QAction>(m, "k2")->trigger();
     EXPECT_EQ(FrmRH::instance()->mHistoryRows, 2);
     EXPECT_EQ(FrmRH::instance()->Label1[0]->text(), "山田様の利用履歴");
 }

@@ -11,6 +11,7 @@
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -31,7 +32,8 @@ protected:
     {
         SampleShopTest::SetUp();
         m = FrmMain::instance();
-        for (QPushButton* door : {m->orderPad()->Command7, m->Command25, m->Command26})
+        for (QPushButton* door : {m->orderPad()->Command7, ordertest::control<QPushButton>(m, "Command25"),
+                                  ordertest::control<QPushButton>(m, "Command26")})
             QObject::connect(door, &QPushButton::clicked, [this, door] { doors << door->objectName(); });
         msgbox::clearShown();
     }
@@ -41,18 +43,20 @@ protected:
         SampleShopTest::TearDown();
     }
 
-    // Registration as the order screen's 顧客登録 opens it.
+    // Registration for a new customer as the order screen opens it: with no
+    // follow-up by 顧客登録, else as the order asks for it.
     FrmURec* openNew(int followUp = 0)
     {
-        m->Command12->click();
-        m->mCustomerFormFollowUp = followUp;
+        if (followUp == 0)
+            ordertest::control<QPushButton>(m, "Command12")->click();
+        else
+            m->OpenRegistration(0, followUp);
         return FrmURec::instance();
     }
     // Registration for the customer the panel shows (詳細).
     FrmURec* openEdit(int customer)
     {
-        m->mCustomerNo = customer;
-        m->ShowCustomerById();
+        m->ShowCustomerById(customer);
         m->customerPanel()->Command23->click();
         return FrmURec::instance();
     }
@@ -300,7 +304,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(m->customerPanel()->Text17->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->mCustomerFormFollowUp, 1);
+    EXPECT_EQ(m->customerFormFollowUp(), 1);
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -371,7 +375,7 @@ TEST_F(FrmURecTest, PressingTheOpenerAgainKeepsWhatWasTyped)
 {
     FrmURec* r = openNew();
     r->Text17->setText("入力途中");
-    m->Command12->click();
+    ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance(), r);
     EXPECT_EQ(r->Text17->text(), "入力途中");
     EXPECT_FALSE(r->Command1->isEnabled());
@@ -397,7 +401,7 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         save(r);
         // The door ran, then closing the form pressed no Command26.
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(m->mCustomerFormFollowUp, 0);
+        EXPECT_EQ(m->customerFormFollowUp(), 0);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -415,7 +419,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
     forms::flushUnloaded();
     EXPECT_TRUE(doors.isEmpty()); // no lines: nothing to commit
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(m->mCustomerFormFollowUp, 0);
+    EXPECT_EQ(m->customerFormFollowUp(), 0);
 
     order::OrderLine line;
     line.name = "餃子";
@@ -441,7 +445,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                     " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
-    m->Command6->click(); // the day's history again
+    ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
     int row = 0;
     for (int i = 1; i < m->historyView()->List2->Rows(); ++i)
         if (m->historyView()->List2->TextMatrix(i, 4) == "0225557777")
@@ -455,7 +459,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->Text2->text(), "0");
-    EXPECT_EQ(m->mCustomerFormFollowUp, 2);
+    EXPECT_EQ(m->customerFormFollowUp(), 2);
     r->Text17->setText("電話のお客様");
     save(r);
 
@@ -697,9 +701,9 @@ TEST_F(FrmURecTest, APadClosedWithItsRegistrationSendsNoLaterInputToItsField)
     k->Text1->setText("0222");
     k->PressKey(keyboard::KeySend);
     forms::flushUnloaded();
-    EXPECT_EQ(m->Text22->text(), "0222");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m, "Text22")->text(), "0222");
 
-    m->Command43[0]->click(); // member number on the pad
+    ordertest::control<QPushButton>(m, "Command43(0)")->click(); // member number on the pad
     FrmKK* pad = FrmKK::instance();
     EXPECT_EQ(pad->Command1->text(), "検索開始");
     EXPECT_EQ(pad->inputMode(), 5);

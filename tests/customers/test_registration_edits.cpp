@@ -5,6 +5,7 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
 
@@ -29,8 +30,7 @@ protected:
     FrmURec* openEdit(int customer)
     {
         m->ClearCustomerPanel();
-        m->mCustomerNo = customer;
-        m->ShowCustomerById();
+        m->ShowCustomerById(customer);
         m->customerPanel()->Command23->click();
         return FrmURec::instance();
     }
@@ -87,7 +87,7 @@ TEST_F(RegistrationEditsTest, ANewRegistrationNeverStartsOnTheCustomerOpenForEdi
             r->Text17->setText("高田　由美（編集中）");
         if (c.asked)
             msgbox::scriptAnswer(c.answer);
-        m->Command12->click(); // 顧客登録
+        ordertest::control<QPushButton>(m, "Command12")->click(); // 顧客登録
 
         ASSERT_TRUE(FrmURec::loaded());
         EXPECT_EQ(FrmURec::instance(), r);
@@ -143,7 +143,7 @@ TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
         SCOPED_TRACE(c.name);
         msgbox::clearShown();
         const qint64 before = customers();
-        m->Command12->click(); // 顧客登録
+        ordertest::control<QPushButton>(m, "Command12")->click(); // 顧客登録
         ASSERT_TRUE(FrmURec::loaded());
         FrmURec* r = FrmURec::instance();
         if (c.typed) {
@@ -152,8 +152,7 @@ TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
         }
         // 詳細 of the customer the order screen shows.
         m->ClearCustomerPanel();
-        m->mCustomerNo = 3;
-        m->ShowCustomerById();
+        m->ShowCustomerById(3);
         if (c.typed)
             msgbox::scriptAnswer(c.answer);
         m->customerPanel()->Command23->click();
@@ -323,7 +322,7 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
     for (bool callServed : {false, true}) {
         SCOPED_TRACE(callServed ? "while a call is served" : "no call served");
         exec("USE.dat", "UPDATE USE SET USENO = 0, USENAM = '', USEPOI = 0 WHERE USEID = 91");
-        m->Command6->click(); // the day's history again
+        ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
         auto rowOf = [this](qint64 key) {
             for (int i = 1; i < m->historyView()->List2->Rows(); ++i)
                 if (m->historyView()->List2->TextMatrix(i, 0) == QString::number(key))

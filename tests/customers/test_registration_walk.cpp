@@ -61,7 +61,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     EXPECT_EQ(m->customerPanel()->Text15->text(), "0227778888");
 
     // Registration from the order screen, the caller's number copied over.
-    press(m->Command12);
+    press(ordertest::control<QPushButton>(m, "Command12"));
     ASSERT_TRUE(FrmURec::loaded());
     FrmURec* reg = FrmURec::instance();
     EXPECT_TRUE(reg->isVisible());

@@ -540,7 +540,7 @@ protected:
     void SetUp() override
     {
         OrderScreenTest::SetUp();
-        f->Frame4[2]->show(); // the search pad
+        ordertest::control<QGroupBox>(f, "Frame4(2)")->show(); // the search pad
     }
     FrmKeyB* keyboard() const { return FrmKeyB::loaded() ? FrmKeyB::instance() : nullptr; }
     void press(int key) { ordertest::tap(FrmKeyB::instance()->Label3[key]); }
@@ -554,26 +554,27 @@ protected:
 TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
 {
     struct Case {
-        QLabel* FrmMain::*label;
-        QLineEdit* FrmMain::*box;
+        const char* label;
+        const char* box;
         const char* code;
         int layout;
         std::vector<int> keys;
         const char16_t* typed;
     };
     const Case cases[] = {
-        {&FrmMain::Label30, &FrmMain::Text20, "1", 2, {25, KeyVoiced, 12, 31}, u"バスミ"},
-        {&FrmMain::Label31, &FrmMain::Text22, "2", 3, {14, 8, 1, 7}, u"0295"},
-        {&FrmMain::Label32, &FrmMain::Text23, "3", 2, {10, 17, KeySmall, 4}, u"サッオ"},
+        {"Label30", "Text20", "1", 2, {25, KeyVoiced, 12, 31}, u"バスミ"},
+        {"Label31", "Text22", "2", 3, {14, 8, 1, 7}, u"0295"},
+        {"Label32", "Text23", "3", 2, {10, 17, KeySmall, 4}, u"サッオ"},
     };
     for (const Case& c : cases) {
-        f->Text20->setText("a");
-        f->Text22->setText("b");
-        f->Text23->setText("c");
+        const auto keys = ordertest::searchKeys(f);
+        keys[0]->setText("a");
+        keys[1]->setText("b");
+        keys[2]->setText("c");
         const int beeps = ui::beepCount();
-        ordertest::tap(f->*c.label);
+        ordertest::tap(ordertest::control<QLabel>(f, c.label));
         EXPECT_EQ(ui::beepCount(), beeps + 1) << c.code;
-        EXPECT_TRUE(f->Text20->text().isEmpty() && f->Text22->text().isEmpty() && f->Text23->text().isEmpty());
+        EXPECT_TRUE(keys[0]->text().isEmpty() && keys[1]->text().isEmpty() && keys[2]->text().isEmpty());
         FrmKeyB* k = keyboard();
         ASSERT_NE(k, nullptr) << c.code;
         EXPECT_EQ(k->targetCode(), QByteArray(c.code).toInt());
@@ -584,27 +585,27 @@ TEST_F(KeyboardOrderScreenTest, SearchLabelsOpenTheKeyboardForTheirSearchKey)
         for (int key : c.keys)
             press(key);
         press(KeySend);
-        EXPECT_EQ((f->*c.box)->text(), QString::fromUtf16(c.typed)) << c.code;
-        EXPECT_EQ(f->focusWidget(), f->Command19) << c.code;
+        EXPECT_EQ(ordertest::control<QLineEdit>(f, c.box)->text(), QString::fromUtf16(c.typed)) << c.code;
+        EXPECT_EQ(f->focusWidget(), ordertest::control<QPushButton>(f, "Command19")) << c.code;
         EXPECT_TRUE(keyboardClosed()) << c.code;
     }
 }
 
 TEST_F(KeyboardOrderScreenTest, EmptyTextEmptiesTheSearchKeyAndDoesNotSearch)
 {
-    ordertest::tap(f->Label30);
-    f->Text20->setText(QStringLiteral(u"ヤマ")); // typed meanwhile on the screen
-    const int listRows = f->List1->Rows();
+    ordertest::tap(ordertest::control<QLabel>(f, "Label30"));
+    ordertest::control<QLineEdit>(f, "Text20")->setText(QStringLiteral(u"ヤマ")); // typed meanwhile on the screen
+    const int listRows = ordertest::control<FlexGrid>(f, "List1")->Rows();
     press(KeySend);
-    EXPECT_TRUE(f->Text20->text().isEmpty());
-    EXPECT_EQ(f->focusWidget(), f->Command19);
-    EXPECT_EQ(f->List1->Rows(), listRows);
+    EXPECT_TRUE(ordertest::control<QLineEdit>(f, "Text20")->text().isEmpty());
+    EXPECT_EQ(f->focusWidget(), ordertest::control<QPushButton>(f, "Command19"));
+    EXPECT_EQ(ordertest::control<FlexGrid>(f, "List1")->Rows(), listRows);
     EXPECT_TRUE(keyboardClosed());
 }
 
 TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
 {
-    f->Text22->setFocus();
+    ordertest::control<QLineEdit>(f, "Text22")->setFocus();
     f->hide();
     FrmKeyB* k = FrmKeyB::instance();
     k->show();
@@ -613,8 +614,8 @@ TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
                      [this](int field, const QString& t) { keyboard::WriteTypedText(f, field, t); });
     press(13);
     press(KeySend);
-    EXPECT_EQ(f->Text22->text(), "1");
-    EXPECT_NE(f->focusWidget(), f->Command19);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f, "Text22")->text(), "1");
+    EXPECT_NE(f->focusWidget(), ordertest::control<QPushButton>(f, "Command19"));
     EXPECT_TRUE(keyboardClosed());
 }
 

@@ -8,6 +8,7 @@
 #include "menus/FrmDell.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "platform/db.h"
@@ -483,7 +484,7 @@ TEST_F(MenuRegistrationTest, OpenedFromTheMainMenuAndTheOrderScreen)
     EXPECT_FALSE(FrmMENRec::loaded());
 
     FrmMain* order = FrmMain::instance();
-    order->t3->trigger();
+    ordertest::control<QAction>(order, "t3")->trigger();
     ASSERT_TRUE(FrmMENRec::loaded());
     EXPECT_EQ(FrmMENRec::instance()->parentWidget(), order);
 

@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "shared/DataFiles.h"
 
+#include <gtest/gtest.h>
+
 namespace ordertest {
 
 class HistoryWatch {
@@ -32,5 +34,17 @@ private:
     FrmMain* mScreen;
     qint64 mUseId;
 };
+
+// A key pressed on the day history's row of order useId, chosen first.
+inline void pressOnHistoryRow(FrmMain* screen, qint64 useId, int key)
+{
+    FlexGrid* list = screen->historyView()->List2;
+    int row = 1;
+    while (row < list->Rows() && list->TextMatrix(row, 0) != QString::number(useId))
+        ++row;
+    ASSERT_LT(row, list->Rows()) << "order " << useId << " is not listed";
+    list->clickCell(row, 5);
+    emit list->KeyDown(key, Qt::NoModifier);
+}
 
 } // namespace ordertest

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "customer_panel/FrmKK.h"
+#include "customers/FrmURec.h"
+#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -12,6 +14,34 @@
 #include <QMouseEvent>
 
 namespace ordertest {
+
+// A control of the order screen's own by its name ("Text22", "Command43(0)"),
+// not a control of a pad that shares the name.
+template <class W>
+W* control(FrmMain* f, const QString& name)
+{
+    return fixture::child<W>(f, name, {f->customerPanel(), f->pointsBox(), f->orderPad(), f->menuPad(),
+                                       f->historyPad(), f->historyView()});
+}
+
+// The search pad's three keys: kana, telephone, building (Text20, Text22,
+// Text23).
+inline std::array<QLineEdit*, 3> searchKeys(FrmMain* f)
+{
+    return {control<QLineEdit>(f, "Text20"), control<QLineEdit>(f, "Text22"), control<QLineEdit>(f, "Text23")};
+}
+
+// What the customer registration opened from the order screen goes on with
+// becomes followUp (0 nothing, 1 the commit, 2 the caller of order-log row
+// callerRow): registration opened so, then unloaded unsaved.
+inline void leaveRegistrationFollowUp(FrmMain* f, int followUp, qint64 callerRow = 0)
+{
+    FrmURec::unload();
+    forms::flushUnloaded();
+    ASSERT_TRUE(f->OpenRegistration(0, followUp, callerRow));
+    FrmURec::unload();
+    forms::flushUnloaded();
+}
 
 // Sample shop categories.
 enum { Ramen = 0, Tsukemen = 1, Toppings = 2, Sides = 3, Drinks = 4 };
@@ -30,7 +60,7 @@ inline void tap(QWidget* w)
 // The touch pad's number search shows customer n on the order screen.
 inline void showCustomerOnPad(FrmMain* f, int n)
 {
-    f->Command43[0]->click();
+    control<QPushButton>(f, "Command43(0)")->click();
     FrmKK* k = FrmKK::instance();
     k->Label1[1]->setText(QString::number(n));
     k->Command1->click();

@@ -113,8 +113,8 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
 {
     composeTwoLines();
     // Customer 1 found by the phone search, the building and area typed over.
-    f->Text22->setText("0222111234");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222111234");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     f->customerPanel()->Text17->setText("佐藤　花子");
     f->customerPanel()->Text15->setText("0222111234");
@@ -128,7 +128,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
     ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "80");
     FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
-    f->mHistoryDayOffset = 1; // the history panel shows yesterday
+    f->historyPad()->Command20->click(); // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
     commitAs("高橋　健一");
@@ -161,7 +161,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
     EXPECT_FALSE(f->pointsBox()->Command34->isEnabled());
     EXPECT_EQ(f->orderPad()->MList1->BackColor(), ui::scrollBars());
-    EXPECT_EQ(f->mHistoryDay, "2026/12/10");
+    EXPECT_EQ(f->historyDay(), "2026/12/10");
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
@@ -219,8 +219,8 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
     EXPECT_EQ(f->customerPanel()->Text15->text(), "");
     EXPECT_FALSE(f->CommitTarget().servesCall());
-    EXPECT_EQ(f->mLastStored.useId, 50);
-    EXPECT_TRUE(f->mLastStored.filledCallRow);
+    EXPECT_EQ(f->lastStored().useId, 50);
+    EXPECT_TRUE(f->lastStored().filledCallRow);
     EXPECT_TRUE(FrmMain::instance()->session().isStored());
 }
 
@@ -246,8 +246,8 @@ TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
                     " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0)");
     ++usedBefore;
     // Customer 1 found by the phone search, the address typed over.
-    f->Text22->setText("0222111234");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222111234");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     f->customerPanel()->Text17->setText("佐藤　花子");
     f->customerPanel()->Text15->setText("0222111234");
@@ -366,8 +366,8 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         newOrderOf(Sides, 0);
         // For customer 1 found by the phone search, with their bonus given
         // and a share of 10 points for customer 2.
-        f->Text22->setText("0222111234");
-        f->Command19->click();
+        control<QLineEdit>(f, "Text22")->setText("0222111234");
+        control<QPushButton>(f, "Command19")->click();
         ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
         ASSERT_TRUE(f->GrantBirthdayBonus(f));
         QVector<order::PointRecipient> recipients = f->session().points().recipients;
@@ -679,8 +679,8 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
     gSettings.askCustomerOnCommit = true;
     addItem(Sides, 0);
     // Customer 2 found by the phone search.
-    f->Text22->setText("0222225678");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222225678");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
     f->orderPad()->Command7->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -693,11 +693,11 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
 {
     gSettings.askCustomerOnCommit = true;
     // An empty order is nothing to store.
-    f->Command26->click();
+    control<QPushButton>(f, "Command26")->click();
     EXPECT_EQ(count("USE"), usedBefore);
 
     addItem(Drinks, 3); // ウーロン茶 250
-    f->Command26->click();
+    control<QPushButton>(f, "Command26")->click();
     forms::flushUnloaded();
 
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -712,7 +712,7 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
     EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
 
     // Pressed again, the stored order is not stored a second time.
-    f->Command26->click();
+    control<QPushButton>(f, "Command26")->click();
     EXPECT_EQ(count("USE"), usedBefore + 1);
 }
 

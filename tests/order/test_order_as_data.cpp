@@ -36,7 +36,7 @@ protected:
         gSettings.pointRate = numbers::Decimal::fromText("0.05");
         f = FrmMain::instance();
         f->show();
-        f->Command6->click();
+        control<QPushButton>(f, "Command6")->click();
         msgbox::clearShown();
     }
 
@@ -90,7 +90,7 @@ protected:
     // The search dialog, showing the customers of one telephone number.
     FrmCallBack* searchDialogFor(const QString& phone)
     {
-        f->Command9->click();
+        control<QPushButton>(f, "Command9")->click();
         FrmCallBack* d = FrmCallBack::instance();
         for (QChar c : phone)
             d->Command1[size_t(c.digitValue())]->click();
@@ -102,9 +102,9 @@ protected:
     void incomingCall(const QString& number)
     {
         FrmMain* m = FrmMain::instance();
-        m->Text1[0]->setText(number);
+        control<QLineEdit>(m, "Text1(0)")->setText(number);
         gCall.callerNumber = number;
-        m->Command24->click();
+        control<QPushButton>(m, "Command24")->click();
     }
 
     FrmMain* f = nullptr;
@@ -176,10 +176,10 @@ TEST_F(OrderAsDataTest, CustomerChosenFromTheResultListAfterTheLinesEarnsTheirPo
 {
     addItem(Sides, 0);
     f->orderPad()->Command31->click(); // 餃子 × 2: 700 yen, 35 points
-    f->Text20->setText("ｻﾄｳ");
-    f->Command19->click();
-    ASSERT_GE(f->List1->Rows(), 2);
-    f->List1->clickCell(1, 1);
+    control<QLineEdit>(f, "Text20")->setText("ｻﾄｳ");
+    control<QPushButton>(f, "Command19")->click();
+    ASSERT_GE(control<FlexGrid>(f, "List1")->Rows(), 2);
+    control<FlexGrid>(f, "List1")->clickCell(1, 1);
     ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     commitAs("高橋　健一");
 
@@ -194,15 +194,15 @@ TEST_F(OrderAsDataTest, EveryPathThatShowsACustomerShowsTheBalance)
 {
     const std::pair<const char*, std::function<void()>> paths[] = {
         {"search", [&] {
-             f->Text22->setText("0222111234");
-             f->Command19->click();
+             control<QLineEdit>(f, "Text22")->setText("0222111234");
+             control<QPushButton>(f, "Command19")->click();
          }},
         {"result row", [&] {
-             f->Text22->setText("0222");
-             f->Command19->click();
-             for (int r = 1; r < f->List1->Rows(); ++r)
-                 if (f->List1->TextMatrix(r, 0) == "1")
-                     f->List1->clickCell(r, 1);
+             control<QLineEdit>(f, "Text22")->setText("0222");
+             control<QPushButton>(f, "Command19")->click();
+             for (int r = 1; r < control<FlexGrid>(f, "List1")->Rows(); ++r)
+                 if (control<FlexGrid>(f, "List1")->TextMatrix(r, 0) == "1")
+                     control<FlexGrid>(f, "List1")->clickCell(r, 1);
          }},
         {"history double click", [&] { doubleClickHistory(1); }},
     };
@@ -243,7 +243,7 @@ TEST_F(OrderAsDataTest, CallWindowsOutliveTheOrderScreen)
     ASSERT_EQ(gCall.noticeShown, 1); // the fourth call got the notice
     const qint64 before = count();
 
-    f->Command18->click(); // 終了
+    control<QPushButton>(f, "Command18")->click(); // 終了
     forms::flushUnloaded();
     ASSERT_FALSE(FrmMain::loaded());
     EXPECT_EQ(gCall.noticeShown, 0);
@@ -307,8 +307,8 @@ TEST_F(OrderAsDataTest, LinesAreStoredAtThePriceCharged)
 // the stored points are those the screen shows for the final lines.
 TEST_F(OrderAsDataTest, StoredLinesAndPointsFollowEveryChangeBeforeTheCommit)
 {
-    f->Text22->setText("0222225678");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222225678");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
     addItem(Sides, 0); // 餃子 350
     addItem(Sides, 1); // ライス 150
@@ -317,8 +317,8 @@ TEST_F(OrderAsDataTest, StoredLinesAndPointsFollowEveryChangeBeforeTheCommit)
     f->orderPad()->Command31->click(); // ライス × 2
     f->orderPad()->MList1->clickCell(3, 1);
     f->orderPad()->Command5->click(); // チャーハン deleted
-    f->Text22->setText("0222111234");
-    f->Command19->click(); // another customer, after the lines
+    control<QLineEdit>(f, "Text22")->setText("0222111234");
+    control<QPushButton>(f, "Command19")->click(); // another customer, after the lines
     ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     f->pointsBox()->Command36->click(); // 50 of the 110 points used
     ASSERT_TRUE(FrmKK::loaded());

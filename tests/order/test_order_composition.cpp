@@ -1,5 +1,6 @@
 // Composing lines with the menu buttons and adding them to the order grid.
 #include "order/FrmTen.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -187,13 +188,8 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETAX, USEJUB, USEPEP, USEC2, USEC3)"
                     " VALUES (9001, '2026/12/11', '11:15:00', '青木 一郎', 2, 800, 0, 3, 1, 1)");
     auto guestsKey = [this] {
-        f->Command6->click(); // the day's history
-        int row = 1;
-        while (row < f->historyView()->List2->Rows() && f->historyView()->List2->TextMatrix(row, 0) != "9001")
-            ++row;
-        ASSERT_LT(row, f->historyView()->List2->Rows());
-        f->historyView()->List2->clickCell(row, 5);
-        emit f->historyView()->List2->KeyDown(Qt::Key_F8, Qt::NoModifier);
+        control<QPushButton>(f, "Command6")->click(); // the day's history
+        pressOnHistoryRow(f, 9001, Qt::Key_F8);
         ASSERT_TRUE(FrmTen::loaded());
     };
     auto confirm = [](std::initializer_list<int> keys) {
@@ -208,13 +204,13 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     guestsKey();
     category(Sides);
     item(7); // その他, open price
-    EXPECT_EQ(f->mHistoryEditUseId, 0); // the guests edit is dropped
+    EXPECT_EQ(f->historyEditUseId(), 0); // the guests edit is dropped
     EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
     confirm({10, 0, 0}); // 8 0 0
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(f->menuPad()->Label16->text(), "800");
     EXPECT_EQ(guests(), 3);
-    f->Command32->click(); // the guests door stores nothing either
+    control<QPushButton>(f, "Command32")->click(); // the guests door stores nothing either
     EXPECT_EQ(guests(), 3);
     add();
     ASSERT_EQ(lines(), 1);

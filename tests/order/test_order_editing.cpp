@@ -50,7 +50,7 @@ TEST_F(OrderEditing, DeletingLinesRenumbersAndKeepsTotals)
     f->orderPad()->Command5->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "ライス", "半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(FrmMain::instance()->mLineNo, 2); // the line above is chosen next
+    EXPECT_EQ(FrmMain::instance()->chosenLine(), 2); // the line above is chosen next
     EXPECT_EQ(f->orderPad()->Text19->text(), "1,300");
     EXPECT_EQ(f->orderPad()->Text4->text(), "4");
     EXPECT_EQ(f->orderPad()->Text3->text(), "118");
@@ -84,7 +84,7 @@ TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
     f->orderPad()->Command31->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     f->orderPad()->Command5->click();
-    EXPECT_EQ(FrmMain::instance()->mLineNo, 0);
+    EXPECT_EQ(FrmMain::instance()->chosenLine(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -102,8 +102,8 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
     addItem(Sides, 2); // チャーハン 600
     // 100 points of customer 1 (found by the phone search) used: the
     // points part of the screen writes the discount line.
-    f->Text22->setText("0222111234");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222111234");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     f->ShowBalance(110, "1");
     f->applyPointDiscount(100 * numbers::kDecimalScale);
@@ -204,7 +204,7 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
     reedit(2);
     EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
     EXPECT_EQ(f->menuPad()->Label16->text(), "0");
-    EXPECT_EQ(f->mSelectedLineRow, 0);
+    EXPECT_EQ(f->selectedLineRow(), 0);
     EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
     EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン"); // first category shown
     EXPECT_TRUE(msgbox::shown().isEmpty());

@@ -39,7 +39,7 @@ protected:
         const QString day = testNow().date().toString("yyyy/MM/dd");
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
-        f->Command6->click(); // the day history read again
+        control<QPushButton>(f, "Command6")->click(); // the day history read again
         f->orderPad()->Command4->click(); // a new order under these rules
         msgbox::clearShown();
     }
@@ -198,7 +198,7 @@ TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
 {
     cust(1);
     addItem(Ramen, 0);
-    tap(f->Command12); // 顧客登録
+    tap(control<QPushButton>(f, "Command12")); // 顧客登録
     FrmURec* reg = FrmURec::instance();
     reg->Text17->setText("新田　亮");
     reg->Text16->setText("ニッタリョウ");
@@ -276,7 +276,7 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
     const qint64 amount = f->session().lines().amount();
 
     msgbox::scriptAnswer(msgbox::No);
-    f->m5->trigger(); // メイン画面を閉じる
+    control<QAction>(f, "m5")->trigger(); // メイン画面を閉じる
     forms::flushUnloaded();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
     ASSERT_TRUE(FrmMain::loaded());
@@ -288,7 +288,7 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
     tap(f->orderPad()->Command7);
     ASSERT_TRUE(FrmACCT::loaded());
     msgbox::clearShown();
-    f->m5->trigger();
+    control<QAction>(f, "m5")->trigger();
     forms::flushUnloaded();
     ASSERT_EQ(msgbox::shownTexts().size(), 1);
     EXPECT_TRUE(msgbox::shownTexts()[0].startsWith("確定中の注文があります。"));
@@ -298,7 +298,7 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
 
     msgbox::clearShown();
     msgbox::scriptAnswer(msgbox::Yes);
-    f->m5->trigger();
+    control<QAction>(f, "m5")->trigger();
     forms::flushUnloaded();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
     EXPECT_FALSE(FrmMain::loaded());
@@ -341,7 +341,7 @@ TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
 TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
 {
     cust(1);
-    tap(f->Command9); // 検索メニュー
+    tap(control<QPushButton>(f, "Command9")); // 検索メニュー
     ASSERT_TRUE(FrmCallBack::loaded());
     FrmCallBack* d = FrmCallBack::instance();
     for (QChar c : QString("0222225678"))
@@ -565,7 +565,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), before + 150 + plain);
     EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
-    const printing::PrintedOrder printed = f->PrintedOrderOf(f->mLastStored);
+    const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
     EXPECT_EQ(printed.pointsEarned, QString::number(plain));
     EXPECT_EQ(printed.pointsBalance, QString::number(before + 150));
     EXPECT_FALSE(printed.birthdayPointsIncluded);
@@ -582,7 +582,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), second + plain);
     EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
-    EXPECT_EQ(f->PrintedOrderOf(f->mLastStored).pointsEarned, QString::number(plain));
+    EXPECT_EQ(f->PrintedOrderOf(f->lastStored()).pointsEarned, QString::number(plain));
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
@@ -664,8 +664,8 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
     cust(2);
     ASSERT_EQ(f->session().points().earned, earned + 100);
     // Customer 4 by the phone search, then their 詳細 saved unchanged.
-    f->Text22->setText("0222337788");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222337788");
+    control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(f->customerPanel()->Text24->text(), "4");
     tap(f->customerPanel()->Command23);
     FrmURec::instance()->Command3[9]->click();
@@ -682,7 +682,7 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 // does: into the call row the order serves, with the staff asked.
 TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
 {
-    tap(f->Command12); // registration open when the call comes
+    tap(control<QPushButton>(f, "Command12")); // registration open when the call comes
     const qint64 callRow = takeOverCall("0227778888");
     ASSERT_NE(callRow, 0);
     addItem(Ramen, 0);
@@ -702,7 +702,7 @@ TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaf
 // meanwhile keeps its caller.
 TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCaller)
 {
-    f->Command43[0]->click();
+    control<QPushButton>(f, "Command43(0)")->click();
     FrmKK* k = FrmKK::instance();
     const qint64 callRow = takeOverCall("0227778888");
     ASSERT_NE(callRow, 0);

@@ -228,7 +228,7 @@ TEST_F(OrderMoneyTest, AReeditedLineKeepsTheMenuNumberOfItsBoard)
     EXPECT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColUnitPrice), "600");
     commit();
     ASSERT_TRUE(f->session().isStored());
-    const order::OrderLines& stored = f->mLastStored.record.lines;
+    const order::OrderLines& stored = f->lastStored().record.lines;
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.at(1).menuNumber, 76);
     EXPECT_EQ(stored.at(2).menuNumber, 82);

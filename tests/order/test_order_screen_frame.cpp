@@ -11,26 +11,53 @@
 #include <QScreen>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest-spi.h>
 
 using namespace ordertest;
 using namespace Module1;
 
 using OrderScreenFrame = OrderScreenTest;
 
+// Tests find the screen's controls by name: its own, not a namesake inside a
+// pad or a window it owns; no such control, two of them or one of another
+// type fail the test.
+TEST_F(OrderScreenFrame, TestsFindTheScreensOwnControlsByName)
+{
+    QLabel* clock = control<QLabel>(f, "Label1");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->parentWidget(), control<QWidget>(f, "Client"));
+    auto* inPad = new QLabel(f->customerPanel());
+    inPad->setObjectName("Label1");
+    auto* window = new QWidget(f, Qt::Window);
+    auto* inWindow = new QLabel(window);
+    inWindow->setObjectName("Label1");
+    EXPECT_EQ(control<QLabel>(f, "Label1"), clock);
+    EXPECT_EQ(control<QAction>(f, "S0(1)")->text(), "売上詳細");
+
+    EXPECT_NONFATAL_FAILURE(control<QLabel>(FrmMain::instance(), "Label99"), "has 0 controls named Label99");
+    EXPECT_NONFATAL_FAILURE(control<QPushButton>(FrmMain::instance(), "Label1"), "not a QPushButton");
+    auto* twin = new QLabel(control<QWidget>(f, "Frame8"));
+    twin->setObjectName("Label1");
+    EXPECT_NONFATAL_FAILURE(control<QLabel>(FrmMain::instance(), "Label1"), "has 2 controls named Label1");
+    delete twin;
+    delete window;
+    delete inPad;
+}
+
 TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
 {
-    EXPECT_TRUE(f->Frame4[0]->isVisible());
-    EXPECT_TRUE(f->Frame3[2]->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     for (int i : {1, 2, 3})
-        EXPECT_FALSE(f->Frame4[i]->isVisible());
-    EXPECT_FALSE(f->Frame3[0]->isVisible());
-    EXPECT_FALSE(f->Frame3[1]->isVisible());
+        EXPECT_FALSE(control<QGroupBox>(f, controls::indexed("Frame4", i))->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame3(1)")->isVisible());
     EXPECT_FALSE(f->menuPad()->Command3[0]->isVisible());
     EXPECT_FALSE(f->menuPad()->Command3[9]->isVisible());
     EXPECT_EQ(f->menuPad()->Command3[0]->text(), "太麺");
     EXPECT_EQ(f->menuPad()->Command3[9]->text(), "麺かため");
-    EXPECT_FALSE(f->Command24->isVisible());
-    EXPECT_FALSE(f->Frame2->isVisible());
+    EXPECT_FALSE(control<QPushButton>(f, "Command24")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame2")->isVisible());
 
     const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
     for (int i = 0; i < 5; ++i)
@@ -49,8 +76,8 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_TRUE(f->customerPanel()->Text26->isReadOnly());
     for (QLineEdit* box : {f->orderPad()->Text19, f->orderPad()->Text4, f->orderPad()->Text3, f->pointsBox()->Text31})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
-    EXPECT_EQ(f->mHistoryDay, "2026/12/11");
-    EXPECT_EQ(f->Label1->text(), " 2026/12/11(金曜日)    12:00:00");
+    EXPECT_EQ(f->historyDay(), "2026/12/11");
+    EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/11(金曜日)    12:00:00");
     EXPECT_EQ(f->windowTitle(), "「Tarvoni!」 Topメニュー");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -59,22 +86,24 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
 // found under its legacy objectName, inside the pad's panel.
 TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
 {
+    QWidget* orderPanel = control<QGroupBox>(f, "Frame4(0)");
+    QWidget* menuPanel = control<QGroupBox>(f, "Frame3(2)");
     const struct {
         QWidget* member;
         const char* name;
         QWidget* panel;
     } cases[] = {
-        {f->orderPad()->MList1, "MList1", f->Frame4[0]},     {f->orderPad()->Text19, "Text19", f->Frame4[0]},
-        {f->orderPad()->Text3, "Text3", f->Frame4[0]},       {f->orderPad()->Text4, "Text4", f->Frame4[0]},
-        {f->orderPad()->Command31, "Command31", f->Frame4[0]}, {f->orderPad()->Command5, "Command5", f->Frame4[0]},
-        {f->orderPad()->Command4, "Command4", f->Frame4[0]}, {f->orderPad()->Command8, "Command8", f->Frame4[0]},
-        {f->orderPad()->Command7, "Command7", f->Frame4[0]}, {f->menuPad(), "Picture2", f->Frame3[2]},
-        {f->menuPad()->Picture1, "Picture1", f->Frame3[2]}, {f->menuPad()->Command1[4], "Command1(4)", f->Frame3[2]},
-        {f->menuPad()->Command2[24], "Command2(24)", f->Frame3[2]}, {f->menuPad()->Text25[24], "Text25(24)", f->Frame3[2]},
-        {f->menuPad()->Text9[4], "Text9(4)", f->Frame3[2]}, {f->menuPad()->Command3[9], "Command3(9)", f->Frame3[2]},
-        {f->menuPad()->Picture3[0], "Picture3(0)", f->Frame3[2]}, {f->menuPad()->Label3, "Label3", f->Frame3[2]},
-        {f->menuPad()->Label16, "Label16", f->Frame3[2]},   {f->menuPad()->Command28, "Command28", f->Frame3[2]},
-        {f->menuPad()->Command29, "Command29", f->Frame3[2]},
+        {f->orderPad()->MList1, "MList1", orderPanel},         {f->orderPad()->Text19, "Text19", orderPanel},
+        {f->orderPad()->Text3, "Text3", orderPanel},           {f->orderPad()->Text4, "Text4", orderPanel},
+        {f->orderPad()->Command31, "Command31", orderPanel},   {f->orderPad()->Command5, "Command5", orderPanel},
+        {f->orderPad()->Command4, "Command4", orderPanel},     {f->orderPad()->Command8, "Command8", orderPanel},
+        {f->orderPad()->Command7, "Command7", orderPanel},     {f->menuPad(), "Picture2", menuPanel},
+        {f->menuPad()->Picture1, "Picture1", menuPanel},       {f->menuPad()->Command1[4], "Command1(4)", menuPanel},
+        {f->menuPad()->Command2[24], "Command2(24)", menuPanel}, {f->menuPad()->Text25[24], "Text25(24)", menuPanel},
+        {f->menuPad()->Text9[4], "Text9(4)", menuPanel},       {f->menuPad()->Command3[9], "Command3(9)", menuPanel},
+        {f->menuPad()->Picture3[0], "Picture3(0)", menuPanel}, {f->menuPad()->Label3, "Label3", menuPanel},
+        {f->menuPad()->Label16, "Label16", menuPanel},         {f->menuPad()->Command28, "Command28", menuPanel},
+        {f->menuPad()->Command29, "Command29", menuPanel},
     };
     for (const auto& c : cases) {
         const QList<QWidget*> found = f->findChildren<QWidget*>(c.name);
@@ -103,7 +132,7 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
         {f->orderPad()->MList1, {"", "商品名", "単価", "数", "金額"}},
         {f->historyView()->List2, {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
         {f->pointsBox()->Point_List, {"ID", "名前", "発生Pt"}},
-        {f->List1, {"名前", "電話番号1", "電話番号2", "住所"}},
+        {control<FlexGrid>(f, "List1"), {"名前", "電話番号1", "電話番号2", "住所"}},
     };
     f->ApplyResultListLayout();
     for (const Case& c : cases) {
@@ -148,58 +177,58 @@ TEST_F(OrderScreenFrame, LongMenuNamesShowWholeOnTheirButtons)
 TEST_F(OrderScreenFrame, ClockTicks)
 {
     clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
-    EXPECT_TRUE(f->Timer1->isActive());
-    EXPECT_EQ(f->Timer1->interval(), 1000);
+    EXPECT_TRUE(control<QTimer>(f, "Timer1")->isActive());
+    EXPECT_EQ(control<QTimer>(f, "Timer1")->interval(), 1000);
     f->Timer1_Timer();
-    EXPECT_EQ(f->Label1->text(), " 2026/12/13(日曜日)    9:05:07");
+    EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/13(日曜日)    9:05:07");
 }
 
 TEST_F(OrderScreenFrame, PanelSwitches)
 {
     f->orderPad()->Command8->click(); // メニュー of the order pad
-    EXPECT_TRUE(f->Frame4[1]->isVisible());
-    EXPECT_FALSE(f->Frame4[0]->isVisible());
-    EXPECT_TRUE(f->Frame3[2]->isVisible()); // the right panel stays
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible()); // the right panel stays
 
-    f->Command10->click(); // 履歴表示
-    EXPECT_TRUE(f->Frame4[3]->isVisible());
-    EXPECT_TRUE(f->Frame3[0]->isVisible());
-    EXPECT_FALSE(f->Frame3[2]->isVisible());
+    control<QPushButton>(f, "Command10")->click(); // 履歴表示
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(3)")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     EXPECT_EQ(f->historyView()->List2->Cols(), 13);
     EXPECT_EQ(f->historyView()->List2->TextMatrix(0, 1), "伝票");
 
     f->historyPad()->Command14->click(); // メニュー of the history pad
-    EXPECT_TRUE(f->Frame4[1]->isVisible());
-    EXPECT_TRUE(f->Frame3[0]->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
-    f->mCustomerFormFollowUp = 0;
-    f->Command11->click(); // 注文入力
-    EXPECT_TRUE(f->Frame4[0]->isVisible());
-    EXPECT_TRUE(f->Frame3[2]->isVisible());
-    EXPECT_FALSE(f->Frame3[0]->isVisible());
-    EXPECT_EQ(f->mCustomerFormFollowUp, 1);
+    leaveRegistrationFollowUp(f, 0);
+    control<QPushButton>(f, "Command11")->click(); // 注文入力
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
+    EXPECT_EQ(f->customerFormFollowUp(), 1);
 
-    f->m2->trigger();
-    EXPECT_TRUE(f->Frame3[0]->isVisible());
-    f->mCustomerFormFollowUp = 0;
-    f->m1->trigger();
-    EXPECT_TRUE(f->Frame3[2]->isVisible());
-    EXPECT_EQ(f->mCustomerFormFollowUp, 1);
+    control<QAction>(f, "m2")->trigger();
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
+    leaveRegistrationFollowUp(f, 0);
+    control<QAction>(f, "m1")->trigger();
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
+    EXPECT_EQ(f->customerFormFollowUp(), 1);
 
-    f->t1->trigger(); // 新規顧客の登録
-    EXPECT_EQ(f->mCustomerFormFollowUp, 0);
+    control<QAction>(f, "t1")->trigger(); // 新規顧客の登録
+    EXPECT_EQ(f->customerFormFollowUp(), 0);
 }
 
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
 {
     addItem(Sides, 0);
     f->orderPad()->Command8->click();
-    f->Command18->click();
+    control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
     f = FrmMain::instance();
     EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
-    f->m5->trigger();
+    control<QAction>(f, "m5")->trigger();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
 }
@@ -227,7 +256,7 @@ TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsRefusedAndTheScreensOwnCloseIsNo
 
 TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
 {
-    f->Command18->click();
+    control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     gSettings.receiptLogoPath = file("no-such-logo.png");
     msgbox::clearShown();
@@ -241,20 +270,20 @@ TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
 
 TEST_F(OrderScreenFrame, LogoIsLoaded)
 {
-    f->Command18->click();
+    control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(file("logo.png")));
     gSettings.receiptLogoPath = file("logo.png");
     f = FrmMain::instance();
-    EXPECT_FALSE(f->Image1->pixmap().isNull());
+    EXPECT_FALSE(control<QLabel>(f, "Image1")->pixmap().isNull());
     EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
 }
 
 TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)
 {
-    f->Command18->click();
+    control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     FrmStart* start = FrmStart::instance();
     const int beeps = ui::beepCount();

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(OrderScreenMenusTest, SalesDetailEnablesTheSecondSalesPage)
 {
-    f->S0[1]->trigger();
+    control<QAction>(f, "S0(1)")->trigger();
     ASSERT_TRUE(FrmTotal::loaded());
     EXPECT_TRUE(FrmTotal::instance()->isVisible());
     // Enabled itself; its page shows it once 売上集計 is chosen.
@@ -79,7 +79,7 @@ TEST_F(OrderScreenMenusTest, HelpOpensTheInstalledManualOrSaysThereIsNone)
             ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
             pdf.write("%PDF-1.4\n");
         }
-        for (QPushButton* help : {start->Command1[7], f->Command17}) {
+        for (QPushButton* help : {start->Command1[7], control<QPushButton>(f, "Command17")}) {
             QStringList opened;
             desktop::setOpenHook([&](const QString& path) {
                 opened << path;

@@ -39,8 +39,8 @@ public:
     // Customer 1 (佐藤　花子) shown through the order screen's phone search.
     void showCustomerOne()
     {
-        f->Text22->setText("0222111234");
-        f->Command19->click();
+        control<QLineEdit>(f, "Text22")->setText("0222111234");
+        control<QPushButton>(f, "Command19")->click();
         ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
     }
 
@@ -87,10 +87,10 @@ TEST_P(RegistrationWhileStaffDialogOpen, TheOrderIsStoredOnce)
         showCustomerOne();
         tap(f->customerPanel()->Command23); // 詳細
     } else {
-        tap(f->Command12); // 顧客登録
+        tap(control<QPushButton>(f, "Command12")); // 顧客登録
     }
     ASSERT_TRUE(FrmURec::loaded());
-    tap(f->Command11); // 注文入力
+    tap(control<QPushButton>(f, "Command11")); // 注文入力
     addItem(Sides, 0);
     const qint64 usesBefore = count("USE");
     const qint64 linesBefore = count("ORD");
@@ -131,7 +131,7 @@ const SecondRequest kSecondRequests[] = {
     // A commit button left enabled by mistake, pressed again.
     {"CommitButton", [](FrmMain* m) { m->orderPad()->Command7->setEnabled(true); m->orderPad()->Command7->click(); }},
     // The registration form closed with its follow-up still set.
-    {"RegistrationDoor", [](FrmMain* m) { m->Command26->click(); }},
+    {"RegistrationDoor", [](FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
     // A staff dialog of an earlier press choosing late.
     {"StaffDialog", [](FrmMain* m) { m->StaffChosen(m->session().serial(), "佐々木　翔"); }},
     // The row writers asked directly.
@@ -147,7 +147,7 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
              m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
              tap(m->orderPad()->Command7);
          }},
-        {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { m->Command26->click(); }},
+        {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
         {"WithPointShares",
          [](OrderSessionTest* t, FrmMain* m) {
              t->showCustomerOne();

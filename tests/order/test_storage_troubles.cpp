@@ -194,7 +194,7 @@ TEST_F(StorageTroubleTest, AShareUnmountedOrFilesMovedAwayAreNamedAndTheOrderSta
 TEST_F(StorageTroubleTest, ARegistrationKeptFromSYSTEMdatIsToldAndKeepsWhatWasTyped)
 {
     const qint64 before = q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong();
-    f->Command12->click();
+    control<QPushButton>(f, "Command12")->click();
     FrmURec* r = FrmURec::instance();
     r->Text17->setText("山田　花子");
     r->Text15->setText("0222987654");
@@ -257,7 +257,7 @@ protected:
     bool registerCustomer(const QString& name)
     {
         const qint64 before = customers();
-        f->Command12->click();
+        control<QPushButton>(f, "Command12")->click();
         FrmURec* r = FrmURec::instance();
         r->Text17->setText(name);
         r->Command3[9]->click();
@@ -480,7 +480,7 @@ TARVONI_CHILD(WriteOnTroubledStorage)
     } else if (qEnvironmentVariable("TARVONI_WORK") == "register") {
         FrmMain* f = FrmMain::instance();
         f->show();
-        f->Command12->click();
+        control<QPushButton>(f, "Command12")->click();
         FrmURec* r = FrmURec::instance();
         r->Text17->setText("山田　花子");
         r->Command3[9]->click();

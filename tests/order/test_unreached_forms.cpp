@@ -32,10 +32,12 @@ protected:
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
         countPresses(main->orderPad()->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
-        countPresses(main->orderPad()->Command5, [this] { deletions.push_back(FrmMain::instance()->mLineNo); });
+        countPresses(main->orderPad()->Command5, [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
         FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
-        FrmMain::instance()->mHistoryEditUseId = 0;
-        FrmMain::instance()->mLineNo = -1;
+        ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 0);
+        // No line chosen yet, and none a delete press could take for one.
+        FrmMain::instance()->deleteLine(-1);
+        deletions.clear();
     }
 
     static void countPresses(QPushButton* door, std::function<void()> count)
@@ -50,7 +52,7 @@ protected:
     // Whether the guests door updated the day history.
     bool guestsDoorRan() const { return history && history->historyFollowed(); }
     std::optional<ordertest::HistoryWatch> history;
-    std::vector<int> deletions;   // FrmMain::instance()->mLineNo at each delete press
+    std::vector<int> deletions;   // FrmMain::instance()->chosenLine() at each delete press
 };
 
 } // namespace
@@ -95,8 +97,12 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
 
 TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
 {
+    // F8 on the history row of order 17 opens its guests edit.
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEPEP)"
+                    " VALUES (17, '" + clock_::today().toString("yyyy/MM/dd") + "', '11:15:00', 1, 1, 800, 0, 2)");
     history.emplace(FrmMain::instance(), 99);
-    FrmMain::instance()->mHistoryEditUseId = 17;
+    ordertest::pressOnHistoryRow(FrmMain::instance(), 17, Qt::Key_F8);
+    ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 17);
     FrmMain::instance()->askOrderType();
     FrmJUB::instance()->Command1[2]->click();
     EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
@@ -193,7 +199,7 @@ TEST_F(UnreachedFormsTest, ConfirmDeletesTheTypedLine)
     f->Command2->click();
     EXPECT_EQ(ui::beepCount(), beeps + 3);
     EXPECT_EQ(deletions, std::vector<int>{12});
-    EXPECT_EQ(FrmMain::instance()->mLineNo, 12);
+    EXPECT_EQ(FrmMain::instance()->chosenLine(), 12);
     EXPECT_FALSE(FrmOrd::loaded());
 }
 

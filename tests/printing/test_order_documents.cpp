@@ -394,8 +394,8 @@ protected:
     // Customer 1 found by the phone search, with 120 points.
     void showCustomer()
     {
-        f->Text22->setText("0222111234");
-        f->Command19->click();
+        ordertest::control<QLineEdit>(f, "Text22")->setText("0222111234");
+        ordertest::control<QPushButton>(f, "Command19")->click();
         ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
         f->ShowBalance(120, "1");
     }
@@ -434,7 +434,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     EXPECT_TRUE(files[0].endsWith("-伝票.pdf"));
     EXPECT_TRUE(files[1].endsWith("-伝票.pdf"));
     EXPECT_TRUE(files[2].endsWith("-レシート.pdf"));
-    EXPECT_EQ(f->PrintTime, "12:00:00");
+    EXPECT_EQ(f->printTime(), "12:00:00");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
@@ -511,7 +511,7 @@ TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
     commit();
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 4);
-    EXPECT_EQ(f->DeliveryCopy, 1);
+    EXPECT_EQ(f->deliveryCopy(), 1);
     const QString delivery = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
     EXPECT_TRUE(delivery.contains("配達用"));
     EXPECT_TRUE(delivery.contains("裏口へ"));

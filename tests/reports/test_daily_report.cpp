@@ -3,6 +3,7 @@
 // rolls read back; the box rules, the openers, failures and the closing.
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -460,7 +461,7 @@ TEST_F(DailyReportTest, OpenersShowOneScreenThatLoadsOnce)
     f->MonthView1->setSelectedDate(QDate(2026, 12, 3));
     f->Check1[1]->click();
 
-    FrmMain::instance()->S1->trigger();
+    ordertest::control<QAction>(FrmMain::instance(), "S1")->trigger();
     EXPECT_EQ(FrmNIPP1::instance(), f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->parentWidget(), FrmMain::instance());
@@ -475,7 +476,7 @@ TEST_F(DailyReportTest, ARunShowsTheBusyNoticeUntilItEnds)
 {
     addOrders();
     const std::function<void()> openers[] = {[] { FrmStart::instance()->Command3->click(); },
-                                              [] { FrmMain::instance()->S1->trigger(); }};
+                                              [] { ordertest::control<QAction>(FrmMain::instance(), "S1")->trigger(); }};
     for (const std::function<void()>& opener : openers) {
         opener();
         opener(); // opened again while it is open

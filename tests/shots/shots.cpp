@@ -139,7 +139,7 @@ TEST_F(OrderScreen, Picture)
 {
     // Points of 5 % of the amount, so that the order earns points to share.
     gSettings.pointRate = numbers::Decimal::fromText("0.05");
-    f->Command18->click();
+    control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     QFont font("Noto Sans CJK JP");
     font.setPointSize(11);
@@ -162,8 +162,8 @@ TEST_F(OrderScreen, Picture)
     modifier(3);
     // Customer 1 through the phone search, 50 of their points used and
     // a share of the points for customer 3.
-    f->Text22->setText("0222111234");
-    f->Command19->click();
+    control<QLineEdit>(f, "Text22")->setText("0222111234");
+    control<QPushButton>(f, "Command19")->click();
     f->ShowBalance(110, "3");
     f->customerPanel()->Text12->setText("辛め\n麺固め\n葱抜き");
     f->customerPanel()->Text27->setText("裏口");
@@ -204,13 +204,13 @@ TEST_F(ListScreens, Pictures)
 
     FrmMain* m = FrmMain::instance();
     m->show();
-    m->Text20->setText("ｻ");
-    m->Command19->click(); // the kana search
-    m->List1->clickCell(2, 1);
+    control<QLineEdit>(m, "Text20")->setText("ｻ");
+    control<QPushButton>(m, "Command19")->click(); // the kana search
+    control<FlexGrid>(m, "List1")->clickCell(2, 1);
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_search.png"));
-    m->Command10->click(); // the history panels
-    m->Command6->click();
+    control<QPushButton>(m, "Command10")->click(); // the history panels
+    control<QPushButton>(m, "Command6")->click();
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_lists.png"));
 

@@ -3,6 +3,7 @@
 // buttons, failures and the Enter key.
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/FlexGrid.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -267,14 +268,14 @@ TEST_F(StaffRegistrationTest, OpenedFromTheMainMenuAndTheOrderScreen)
     EXPECT_FALSE(FrmACCREC::loaded());
 
     FrmMain* order = FrmMain::instance();
-    order->t4->trigger();
+    ordertest::control<QAction>(order, "t4")->trigger();
     ASSERT_TRUE(FrmACCREC::loaded());
     EXPECT_EQ(FrmACCREC::instance()->parentWidget(), order);
     FrmACCREC::instance()->close();
     forms::flushUnloaded();
 
     const int beeps = ui::beepCount();
-    order->Command16->click();
+    ordertest::control<QPushButton>(order, "Command16")->click();
     EXPECT_EQ(ui::beepCount(), beeps + 1);
     ASSERT_TRUE(FrmACCREC::loaded());
     EXPECT_TRUE(FrmACCREC::instance()->isVisible());

@@ -56,7 +56,7 @@ protected:
         tap(m->menuPad()->Command1[Ramen]);
         tap(m->menuPad()->Command2[0]);
         m->menuPad()->Command29->click();
-        m->Command43[0]->click(); // member number
+        control<QPushButton>(m, "Command43(0)")->click(); // member number
         FrmKK* pad = FrmKK::instance();
         pad->Label1[1]->setText("70");
         pad->Command1->click();

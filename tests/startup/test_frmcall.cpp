@@ -1,6 +1,7 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/contrast.h"
 #include "platform/msgbox.h"
@@ -60,11 +61,11 @@ protected:
         auto watch = [this](QPushButton* b, const QString& name) {
             QObject::connect(b, &QPushButton::clicked, [this, name] { doors << name; });
         };
-        watch(main->Command32, "Command32");
+        watch(ordertest::control<QPushButton>(main, "Command32"), "Command32");
         watch(main->menuPad()->Command1[0], "Command1(0)");
-        watch(main->Command40, "Command40");
-        watch(main->Command6, "Command6");
-        watch(main->Command11, "Command11");
+        watch(ordertest::control<QPushButton>(main, "Command40"), "Command40");
+        watch(ordertest::control<QPushButton>(main, "Command6"), "Command6");
+        watch(ordertest::control<QPushButton>(main, "Command11"), "Command11");
         watch(main->menuPad()->Command28, "Command28");
     }
 
@@ -459,8 +460,8 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     EXPECT_EQ(seen.first(), "listed open=0 count=0");
     EXPECT_EQ(main->historyView()->List2->TextMatrix(1, 0), "8");
     // The composition panel shows with an empty pending line.
-    EXPECT_TRUE(main->Frame3[2]->isVisible());
-    EXPECT_FALSE(main->Frame3[0]->isVisible());
+    EXPECT_TRUE(ordertest::control<QGroupBox>(main, "Frame3(2)")->isVisible());
+    EXPECT_FALSE(ordertest::control<QGroupBox>(main, "Frame3(0)")->isVisible());
     EXPECT_EQ(main->menuPad()->Label16->text(), "0");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());

@@ -3,6 +3,7 @@
 // behaviour (preview, paired switches, greying, picture dialog, keys).
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -776,7 +777,7 @@ TEST_F(FrmSetTest, OrderScreenMenuOpensIt)
 {
     FrmStart::instance();
     FrmMain* order = FrmStart::OrderScreen();
-    order->ka1->trigger();
+    ordertest::control<QAction>(order, "ka1")->trigger();
     ASSERT_TRUE(FrmSet::loaded());
     EXPECT_TRUE(FrmSet::instance()->isVisible());
     EXPECT_EQ(FrmSet::instance()->parentWidget(), order);

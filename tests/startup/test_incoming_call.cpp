@@ -5,6 +5,7 @@
 #include "fixtures/Installation.h"
 #include "fixtures/PtyPair.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -126,10 +127,10 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_EQ(f->Tx5[0], "NMB 1211 0312345678;0001");
     EXPECT_EQ(f->Tx5[1], "0312345678");
-    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "0312345678");
+    EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(gCall.callerNumber.isEmpty());
-    EXPECT_FALSE(FrmMain::instance()->mCaller.customer);
+    EXPECT_FALSE(FrmMain::instance()->caller().customer);
     EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -144,7 +145,7 @@ TEST_F(IncomingCallTest, AnFsA01WithheldCallShowsTheWordAndNotRegistered)
     EXPECT_EQ(w->Label1->text(), "非通知");
     EXPECT_EQ(w->Label2->text(), "登録がありません");
     EXPECT_EQ(w->Label5->text(), "");
-    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), "非通知");
+    EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "非通知");
 }
 
 TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
@@ -459,7 +460,7 @@ TEST_F(IncomingCallTest, ATypedNumberOrAnEmptyBoxHandsTheCallOver)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label1->text(), "0398765432");
     EXPECT_EQ(w->Label2->text(), "佐藤花子");
-    EXPECT_EQ(FrmMain::instance()->Text1[0]->text(), " 0398765432");
+    EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), " 0398765432");
     EXPECT_EQ(f->Text1->text(), " 0398765432"); // the box keeps its text
     QTest::mouseClick(f->Text1, Qt::LeftButton);
     EXPECT_EQ(f->Text1->selectedText(), " 0398765432");
@@ -538,7 +539,7 @@ TEST_F(IncomingCallTest, TheOrderScreenTakesACallFromItsNumber)
         ASSERT_NE(w, nullptr) << c.number;
         EXPECT_EQ(w->Label1->text(), c.shown);
         EXPECT_EQ(w->Label2->text(), c.name);
-        EXPECT_EQ(main->Text1[0]->text(), c.shown);
+        EXPECT_EQ(ordertest::control<QLineEdit>(main, "Text1(0)")->text(), c.shown);
     }
     EXPECT_EQ(gCall.windowCount, 3);
     EXPECT_FALSE(FrmStart::loaded()); // the main menu plays no part
@@ -655,7 +656,7 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
     EXPECT_EQ(use("USEDAY", 1).toString(), "2026/12/11");
     EXPECT_EQ(use("USETI", 1).toString(), "12:05:07");
     EXPECT_TRUE(use("USEJUB", 1).isNull());
-    EXPECT_EQ(FrmMain::instance()->mHistoryDay, "2026/12/11");
+    EXPECT_EQ(FrmMain::instance()->historyDay(), "2026/12/11");
 
     // A fifth call while the notice is open: another row, the same notice.
     FrmUp* notice = FrmUp::instance();

@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "startup/FrmSet.h"
@@ -34,7 +35,7 @@ TEST_F(OrderScreenConnectionsTest, AnOrderScreenMadeByACallTakenOverAnswersTheMe
     FrmCall* call = FrmCall::OpenCall(caller, FrmMain::instance(), &FrmMain::callTaker);
 
     // The order screen is closed (終了) while the call window stays.
-    FrmMain::instance()->Command18->click();
+    ordertest::control<QPushButton>(FrmMain::instance(), "Command18")->click();
     forms::flushUnloaded();
     ASSERT_FALSE(FrmMain::loaded());
 
@@ -44,9 +45,9 @@ TEST_F(OrderScreenConnectionsTest, AnOrderScreenMadeByACallTakenOverAnswersTheMe
     FrmMain* screen = FrmMain::instance();
     EXPECT_TRUE(screen->isVisible());
 
-    screen->Command17->click(); // ヘルプ
+    ordertest::control<QPushButton>(screen, "Command17")->click(); // ヘルプ
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"マニュアルはインストールされていません。"});
-    screen->ka1->trigger(); // 管理者設定
+    ordertest::control<QAction>(screen, "ka1")->trigger(); // 管理者設定
     ASSERT_TRUE(FrmSet::loaded());
     EXPECT_TRUE(FrmSet::instance()->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
 #include "platform/desktop.h"
@@ -597,13 +598,13 @@ TEST_F(StatisticsOpenersTest, MainMenuAndOrderScreenOpenOneScreen)
     EXPECT_FALSE(FrmTotal::loaded());
 
     FrmMain* order = FrmMain::instance();
-    order->s2->trigger();
+    ordertest::control<QAction>(order, "s2")->trigger();
     f = FrmTotal::instance();
     EXPECT_EQ(f->parentWidget(), order);
     EXPECT_TRUE(f->Frame1[1]->isVisible());
     f->DTP7->setDate(QDate(2026, 1, 2));
-    order->S0[1]->trigger();
-    order->Command15->click();
+    ordertest::control<QAction>(order, "S0(1)")->trigger();
+    ordertest::control<QPushButton>(order, "Command15")->click();
     EXPECT_EQ(FrmTotal::instance(), f);
     EXPECT_EQ(f->TabStrip1->currentIndex(), 1); // brought forward as it was
     EXPECT_EQ(f->DTP7->date(), QDate(2026, 1, 2));

@@ -3,6 +3,7 @@
 // exports opened back, failures and the openers.
 #include "fixtures/XlsxReader.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
 #include "platform/desktop.h"
@@ -430,21 +431,21 @@ TEST_F(RankingsOpenersTest, MainMenuAndOrderScreenMenusOpenOneScreenOnTheirPage)
     EXPECT_FALSE(FrmTotal2::loaded());
 
     FrmMain* order = FrmMain::instance();
-    order->s3->trigger();
+    ordertest::control<QAction>(order, "s3")->trigger();
     f = FrmTotal2::instance();
     EXPECT_EQ(f->parentWidget(), order);
     EXPECT_TRUE(f->Frame2[2]->isEnabled());
     f->DTP1->setDate(QDate(2026, 1, 2));
-    order->KTot->trigger();
+    ordertest::control<QAction>(order, "KTot")->trigger();
     EXPECT_EQ(FrmTotal2::instance(), f);
     EXPECT_TRUE(f->Frame2[1]->isEnabled());
     EXPECT_TRUE(f->Frame2[1]->isVisible());
     EXPECT_FALSE(f->Frame2[2]->isEnabled());
     EXPECT_EQ(f->DTP1->date(), QDate(2026, 1, 2)); // brought forward with its contents
-    order->s4->trigger();
+    ordertest::control<QAction>(order, "s4")->trigger();
     EXPECT_EQ(f->TabStrip1->currentIndex(), 3);
     const int before = ui::beepCount();
-    order->MTot->trigger();
+    ordertest::control<QAction>(order, "MTot")->trigger();
     EXPECT_EQ(ui::beepCount(), before + 1);
     EXPECT_EQ(f->TabStrip1->currentIndex(), 0);
     start->Command4->click(); // the page stays
