@@ -473,6 +473,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridMo
     setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab and Shift+Tab move on to the next and the previous control, not
     // from cell to cell.
@@ -677,9 +679,13 @@ double FlexGrid::Sum(int col, int r1, int r2) const
 void FlexGrid::setBackColor(const QColor& c)
 {
     m_back = c;
-    QPalette p = palette();
+    // The cells stand on the viewport's own colour; the frame, the headings
+    // and the scroll bars do not show it, so only the viewport takes it and
+    // is painted again (a commit greys the order's lines without painting
+    // the screen behind the grid).
+    QPalette p = viewport()->palette();
     p.setColor(QPalette::Base, c);
-    setPalette(p);
+    viewport()->setPalette(p);
 }
 
 bool FlexGrid::inGrid(int row, int col) const
@@ -772,16 +778,39 @@ void FlexGrid::doubleClickCell(int row, int col)
     emit DblClick();
 }
 
+// An item view paints its cells and headings again whenever its window is
+// activated or deactivated, for the inactive selection colours. Where the
+// palette has none of its own the grid would look the same, so it is not
+// painted again: a dialog that opens or closes over a window full of grids
+// does not repaint them.
+bool FlexGrid::activationShowsNothing(const QEvent* e) const
+{
+    return (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+           && palette().isEqual(QPalette::Active, QPalette::Inactive);
+}
+
 bool FlexGrid::event(QEvent* e)
 {
-    // An item view paints itself again whenever its window is activated or
-    // deactivated, for the inactive selection colours. Where the palette has
-    // none of its own the grid would look the same, so it is not painted
-    // again: a dialog opened over a window full of grids opens at once.
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
-        && palette().isEqual(QPalette::Active, QPalette::Inactive))
+    if (activationShowsNothing(e))
         return QAbstractScrollArea::event(e);
     return QTableView::event(e);
+}
+
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    // The cells: what the viewport's children are told goes on as before.
+    if (activationShowsNothing(e))
+        return false;
+    return QTableView::viewportEvent(e);
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    // The headings' views (their viewports have no children).
+    if (activationShowsNothing(e)
+        && (watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport()))
+        return true;
+    return QTableView::eventFilter(watched, e);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)

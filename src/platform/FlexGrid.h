@@ -171,9 +171,14 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // An activation or deactivation of the grid's window that changes
+    // nothing the grid shows.
+    bool activationShowsNothing(const QEvent* e) const;
     bool inGrid(int row, int col) const;
     void checkCell(int row, int col) const;
     FlexGridModel* m_model;

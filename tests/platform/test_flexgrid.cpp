@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -393,4 +394,51 @@ TEST(FlexGridPlainRows, PutInAtTheEndOfAListAndDroppedBelowThem)
     g.setRows(3);
     EXPECT_EQ(rowTexts(g, 1), (QStringList{"", ""}));
     EXPECT_EQ(rowTexts(g, 2), (QStringList{"", ""}));
+}
+
+// Paint events of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A dialog opening or closing over a window of grids activates and
+// deactivates that window: the cells and headings, which look the same
+// either way, are not painted again; with an inactive selection colour of
+// its own, a grid is.
+TEST_F(FlexGridTest, ItsWindowLosingAndRegainingTheFocusRepaintsNothingThatLooksTheSame)
+{
+    g.setTextMatrix(0, 0, "品名");
+    g.setTextMatrix(1, 0, "餃子");
+    g.keepHeadingInView();
+    g.clickCell(1, 0);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QCoreApplication::processEvents();
+    const auto paintsOnActivation = [this] {
+        PaintCount cells(g.viewport());
+        PaintCount headings(g.horizontalHeader()->viewport());
+        for (QEvent::Type t : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent e(t);
+            QCoreApplication::sendEvent(&g, &e);
+            QCoreApplication::processEvents();
+        }
+        return std::pair{cells.paints, headings.paints};
+    };
+    EXPECT_EQ(paintsOnActivation(), std::pair(0, 0));
+
+    QPalette p = g.palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+    g.setPalette(p);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paintsOnActivation().first, 0);
 }
