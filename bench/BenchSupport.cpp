@@ -366,6 +366,16 @@ void settleIdle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+void workIn(QWidget& window)
+{
+    if (options().display.isEmpty())
+        return;
+    window.raise();
+    window.activateWindow();
+    settleUntil([&] { return window.isActiveWindow(); });
+    settleIdle(20);
+}
+
 void copyLook(const QWidget& from, QWidget& to)
 {
     to.setFont(from.font());

@@ -161,6 +161,12 @@ void settleIdle(int ms);
 // A bare widget takes the font, palette and background filling of the
 // program's widget it stands for.
 void copyLook(const QWidget& from, QWidget& to);
+// The window staff are working in, before anything of a pair is timed: the
+// active window, raised by the window manager, with what its activation
+// painted done. On a real display the two sides of a pair each have windows
+// on the screen; otherwise one side's press would deactivate the other
+// side's window and its repaint be timed with the press.
+void workIn(QWidget& window);
 // Milliseconds since t0 (a QElapsedTimer's nsecsElapsed()).
 double msSince(qint64 startNs);
 qint64 nowNs();

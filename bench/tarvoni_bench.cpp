@@ -201,10 +201,13 @@ private:
 // title, label and staff buttons with the same texts, fonts and geometry).
 // A commit disables 確定 and shows and paints the staff window, does the
 // bare database work, hides the staff window and shows the order stored as
-// the program does: the lines turn grey and the points button is disabled,
-// and the order window is painted again. While the database works a plain
-// busy notice (the program's words, font, alignment and wrapping) stands
-// where the program's notice does.
+// the program does: the lines turn grey (the colour of the table's
+// viewport) and the points button is disabled, and the order window is
+// painted again. While the database works a plain busy notice (the
+// program's words, font, alignment and wrapping, taking no focus) stands
+// where the program's notice does. The table, whose look does not change
+// with its window's activation, is not painted again for it, as the
+// program's grids are not.
 class BareCommitWindows {
 public:
     BareCommitWindows(const FrmMain& screen, const FrmACCT& dialog, const Dialog1& notice)
@@ -250,7 +253,9 @@ public:
         };
         m_commitButton = copyButton(screen.orderPad()->Command7);
         m_pointsButton = copyButton(screen.pointsBox()->Command34);
-        m_composing = m_lines->palette();
+        m_composing = m_lines->viewport()->palette();
+        for (QWidget* w : {m_lines->viewport(), m_lines->horizontalHeader()->viewport()})
+            w->installEventFilter(&m_sameWhenInactive);
 
         m_staff.setParent(&m_order, dialog.windowFlags() | Qt::Window);
         m_staff.setWindowTitle(dialog.windowTitle());
@@ -267,6 +272,7 @@ public:
         }
 
         m_notice.setParent(&m_order, notice.windowFlags() | Qt::Window);
+        m_notice.setAttribute(Qt::WA_ShowWithoutActivating, notice.testAttribute(Qt::WA_ShowWithoutActivating));
         m_notice.setWindowTitle(notice.windowTitle());
         m_notice.resize(notice.size());
         copyLook(notice, m_notice);
@@ -291,7 +297,7 @@ public:
     void takeStoredLook(const FrmMain& screen)
     {
         m_stored = m_composing;
-        m_stored.setColor(QPalette::Base, screen.orderPad()->MList1->palette().color(QPalette::Base));
+        m_stored.setColor(QPalette::Base, screen.orderPad()->MList1->BackColor());
         if (m_stored.color(QPalette::Base) == m_composing.color(QPalette::Base))
             throw std::runtime_error("the order screen shows the stored order's lines in the composing colour");
     }
@@ -303,6 +309,7 @@ public:
     };
     Times commit(BareCommitter& store)
     {
+        workIn(m_order);
         Times t;
         {
             PaintCounter painted(&m_staff);
@@ -334,7 +341,7 @@ public:
         PaintCounter painted(&m_order);
         PaintCounter linesPainted(m_lines->viewport());
         const qint64 t2 = nowNs();
-        m_lines->setPalette(m_stored);
+        m_lines->viewport()->setPalette(m_stored);
         m_pointsButton->setEnabled(false);
         settle();
         t.repaint = msSince(t2);
@@ -342,7 +349,7 @@ public:
             throw std::runtime_error("the bare order window was not painted again");
         // The next order is composed on white lines with the buttons
         // enabled, as the program's is (not timed, as composing is not).
-        m_lines->setPalette(m_composing);
+        m_lines->viewport()->setPalette(m_composing);
         m_commitButton->setEnabled(true);
         m_pointsButton->setEnabled(true);
         settle();
@@ -369,6 +376,14 @@ private:
     QPushButton* m_commitButton = nullptr;
     QPushButton* m_pointsButton = nullptr;
     QPalette m_composing, m_stored;
+    // Drops the activation changes of the table's views.
+    class SameWhenInactive : public QObject {
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            return e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate;
+        }
+    } m_sameWhenInactive;
 };
 
 void commitPath(Place place, int dayOrders, const QString& path)
@@ -409,6 +424,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
             // The composed order stands painted on the screen before 確定.
             composeTenLines(screen);
             settleIdle(30);
+            workIn(*screen);
             // What staff wait for: 確定 until the staff dialog is painted,
             // then the staff button until the order screen is painted again.
             PaintCounter painted(screen);
