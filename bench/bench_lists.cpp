@@ -17,7 +17,7 @@
 // - the sales list over three years (売上表示), its time and the memory it
 //   holds; bare: the same rows read by one query in the table's order, each
 //   cell copied once into fixed blocks, and shown in a plain table view of
-//   the list's size.
+//   the list's size and headings, kept on the screen as the list is.
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
@@ -817,6 +817,18 @@ void BM_SalesListThreeYears(benchmark::State& state)
         std::vector<double> held;
         qint64 rowBytes = 0;
         int rows = 0, bareRows = 0;
+        // The bare list: a plain table view of the list's size and look,
+        // standing on the screen as the program's list window does; each run
+        // gives it a new model of its rows.
+        QTableView view;
+        view.resize(f->TList1->size());
+        copyLook(*f->TList1, view);
+        view.verticalHeader()->setVisible(f->TList1->verticalHeader()->isVisible());
+        view.horizontalHeader()->setVisible(f->TList1->horizontalHeader()->isVisible());
+        view.verticalHeader()->setDefaultSectionSize(f->TList1->rowHeight(1));
+        view.show();
+        settle();
+        std::unique_ptr<PlainRows> shown;
         const Pairs p = runPairs(
             5,
             [&] {
@@ -838,9 +850,9 @@ void BM_SalesListThreeYears(benchmark::State& state)
             [&] {
                 const qint64 t0 = nowNs();
                 {
-                    // The same rows in the table's order, into a table view
-                    // of the list's size, shown and painted.
-                    auto* model = new PlainRows(14);
+                    // The same rows in the table's order, into the table
+                    // view, painted.
+                    auto model = std::make_unique<PlainRows>(14);
                     Bare d(s.file("USE.dat"), false);
                     Stmt st(d, "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC,"
                                " USETAX, USEPEP, USEORD, USEC1 FROM USE WHERE +USEDAY BETWEEN ? AND ? AND USEC3 = 1"
@@ -857,12 +869,11 @@ void BM_SalesListThreeYears(benchmark::State& state)
                         throw std::runtime_error("the bare sales query failed");
                     bareRows = model->rowCount();
                     rowBytes = model->bytes();
-                    QTableView view;
-                    view.resize(f->TList1->size());
-                    view.setModel(model);
-                    model->setParent(&view);
-                    view.show();
+                    view.setModel(model.get());
                     settle();
+                    // The rows shown before go once the new ones are shown,
+                    // as the program's list lets go of its earlier rows.
+                    shown = std::move(model);
                 }
                 return msSince(t0);
             });
@@ -870,7 +881,7 @@ void BM_SalesListThreeYears(benchmark::State& state)
             throw std::runtime_error(QString("the list shows %1 rows, the query %2").arg(rows).arg(bareRows).toStdString());
         Row r = rowOf(path, p);
         r.note = QString("%1 rows; bare: the same rows in the table's order read leanly (each cell copied once into"
-                         " fixed blocks), shown in a table view")
+                         " fixed blocks), shown in a plain table view of the list's size and headings")
                      .arg(rows);
         r.goal = Goal::Ratio;
         r.goalRatio = 1.5;
