@@ -12,6 +12,7 @@
 #include "labels/FrmLabelP.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
+#include "shared/Dialog1.h"
 #include "platform/appfont.h"
 #include "platform/windowfit.h"
 #include "platform/windowstack.h"
@@ -238,7 +239,7 @@ TEST_F(ListScreens, Pictures)
 // (QT_QPA_PLATFORM=xcb), each picture is the whole screen, title bars
 // included: 管理者設定, 顧客検索, the menu and area rankings and three call
 // windows over the order screen, the order screen with twelve lines and the
-// staff dialog over the three call windows.
+// staff dialog over the three call windows, then the busy notice there.
 class CounterScreens : public fixture::SampleShopTest {
 protected:
     // Windows open fitted to the screen, as the program opens them.
@@ -330,6 +331,12 @@ TEST_F(CounterScreens, Pictures)
     screenShot(FrmCall::inSlot(2), "counter_FrmCall");
     // The staff dialog a commit opens while the calls wait: above them.
     screenShot(FrmACCT::openFor(order), "counter_FrmACCT_over_calls");
+    FrmACCT::instance()->hide();
+    // The commit's busy notice over the order screen and the calls; it
+    // takes no focus, so the order screen stays the active window.
+    Dialog1::showNotice(order, "レシートと伝票を発行しています。　伝票No = 12");
+    screenShot(Dialog1::instance(), "counter_Dialog1_over_calls");
+    Dialog1::closeNotice();
 }
 
 } // namespace
