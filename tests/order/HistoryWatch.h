@@ -35,16 +35,22 @@ private:
     qint64 mUseId;
 };
 
-// A key pressed on the day history's row of order useId, chosen first.
-inline void pressOnHistoryRow(FrmMain* screen, qint64 useId, int key)
+// A click on the day history's row of order useId, in column col.
+inline void chooseHistoryRow(FrmMain* screen, qint64 useId, int col)
 {
     FlexGrid* list = screen->historyView()->List2;
     int row = 1;
     while (row < list->Rows() && list->TextMatrix(row, 0) != QString::number(useId))
         ++row;
     ASSERT_LT(row, list->Rows()) << "order " << useId << " is not listed";
-    list->clickCell(row, 5);
-    emit list->KeyDown(key, Qt::NoModifier);
+    list->clickCell(row, col);
+}
+
+// A key pressed on the day history's row of order useId, chosen first.
+inline void pressOnHistoryRow(FrmMain* screen, qint64 useId, int key)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseHistoryRow(screen, useId, 5));
+    emit screen->historyView()->List2->KeyDown(key, Qt::NoModifier);
 }
 
 } // namespace ordertest

@@ -79,6 +79,20 @@ inline void usePointsOnPad(FrmMain* f, int n)
     forms::flushUnloaded();
 }
 
+// showCustomerOnPad, and the panel shows customer n.
+inline void showCustomer(FrmMain* f, int n)
+{
+    showCustomerOnPad(f, n);
+    ASSERT_EQ(f->customerPanel()->Text24->text(), QString::number(n));
+}
+
+// usePointsOnPad, where the points button is offered.
+inline void usePoints(FrmMain* f, int n)
+{
+    ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
+    usePointsOnPad(f, n);
+}
+
 // Puts one side dish on the order and presses 確定 with the staff chosen.
 inline void commitOneSide(FrmMain* f)
 {

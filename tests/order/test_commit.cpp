@@ -568,12 +568,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11' WHERE USEID = 3");
     const ordertest::HistoryWatch history(f, 99);
     // 配達 on the history row of order 3.
-    int row = 0;
-    for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
-        if (f->historyView()->List2->TextMatrix(r, 0) == "3")
-            row = r;
-    ASSERT_NE(row, 0);
-    f->historyView()->List2->clickCell(row, 1);
+    ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, 3, 1));
     f->historyView()->Command39->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[3]->click();
@@ -595,12 +590,7 @@ TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
     f->refreshHistory();
     // 配達 on the history row of order 3.
     auto deliveryOfOrder3 = [this] {
-        int row = 0;
-        for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
-            if (f->historyView()->List2->TextMatrix(r, 0) == "3")
-                row = r;
-        ASSERT_NE(row, 0);
-        f->historyView()->List2->clickCell(row, 1);
+        ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, 3, 1));
         f->historyView()->Command39->click();
     };
     const QString refusedForCommit = "担当者の選択画面は確定の担当者を選ぶ為に開いています。\r\n"
