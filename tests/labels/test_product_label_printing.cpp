@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
@@ -702,7 +703,10 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
     EXPECT_EQ(printer::resolutionOf(LabelQueue::kQueue), 203);
 
     const QString out = LabelQueue::outputFolder();
-    const QStringList before = QDir(out).entryList({"*.pdf"}, QDir::Files);
+    // cups-pdf names its file after the job: a file left by an earlier
+    // run (or another run at the same time) keeps its name and is written
+    // again, so the job's file is the one written since the print.
+    const QDateTime printed = QDateTime::currentDateTime().addSecs(-1);
     productlabel::Texts t;
     t.name = "生ラーメン";
     t.jan = "4530000000015";
@@ -711,15 +715,20 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
     productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), LabelQueue::kQueue);
     QString pdf;
     for (int i = 0; i < 600 && pdf.isEmpty(); ++i) {
-        for (const QString& name : QDir(out).entryList({"*.pdf"}, QDir::Files))
-            if (!before.contains(name) && QFileInfo(QDir(out).filePath(name)).size() > 0)
-                pdf = QDir(out).filePath(name);
+        for (const QFileInfo& file : QDir(out).entryInfoList({"*.pdf"}, QDir::Files))
+            if (file.lastModified() >= printed && file.size() > 0)
+                pdf = file.filePath();
         if (pdf.isEmpty())
             QThread::msleep(100);
     }
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing\n" << queue.log().toStdString();
     QThread::msleep(500); // written whole
     QTemporaryDir pictures;
+    // Read from a copy of its own: the file stays where cups-pdf put it, for
+    // a run at the same time may be reading it too.
+    const QString job = pictures.filePath("label.pdf");
+    ASSERT_TRUE(QFile::copy(pdf, job)) << pdf.toStdString();
+    pdf = job;
     for (int dpi : {203, 300}) {
         const QString png = pictures.filePath(QString("label-%1").arg(dpi));
         QProcess p;
@@ -741,7 +750,6 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
                 EXPECT_EQ(run % 3, 0) << "a bar or space of " << run << " dots";
         }
     }
-    QFile::remove(pdf);
 }
 
 } // namespace
