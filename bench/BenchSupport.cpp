@@ -307,6 +307,11 @@ int Stmt::all(qint64* bytes)
     return rows;
 }
 
+QString Stmt::text(int c) const
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
+}
+
 sqlite3_int64 Stmt::scalar()
 {
     sqlite3_int64 v = 0;

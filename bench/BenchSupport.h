@@ -108,6 +108,8 @@ public:
     // read it; gives the rows. bytes adds the size of what was read.
     int all(qint64* bytes = nullptr);
     sqlite3_int64 scalar();
+    // The text of column c of the row the statement stands on.
+    QString text(int c) const;
     void run();
     sqlite3_stmt* handle() const { return m_st; }
 

@@ -72,8 +72,7 @@ std::vector<Caller> someCallers(const Scratch& s, int count)
     st.bind(1, sqlite3_int64(count));
     std::vector<Caller> callers;
     while (sqlite3_step(st.handle()) == SQLITE_ROW)
-        callers.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0))),
-                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)))});
+        callers.push_back({st.text(0), st.text(1)});
     if (callers.empty())
         throw std::runtime_error("no customers with a phone");
     return callers;
@@ -156,9 +155,7 @@ public:
         sqlite3_stmt* st = lookup.bind(1, c.phone).bind(2, c.phone).handle();
         if (sqlite3_step(st) != SQLITE_ROW)
             throw std::runtime_error("the bare lookup did not find " + c.phone.toStdString());
-        const auto text = [st](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
-        };
+        const auto text = [&lookup](int column) { return lookup.text(column); };
         m_labels["Label1"]->setText(c.phone);
         m_labels["Label2"]->setText(text(1));
         m_labels["Label3"]->setText(text(3) + text(4) + text(5));

@@ -152,12 +152,6 @@ BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
 
 // ---------------------------------------------------------------- bare search window
 
-// The text of column c of the row a statement stands on.
-QString columnText(sqlite3_stmt* st, int c)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-}
-
 // A read-only table over rows of texts, the least model a view needs.
 class TextRows : public QAbstractTableModel {
 public:
@@ -278,9 +272,7 @@ int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key,
             Stmt st(d, sql);
             st.bind(1, key);
             while (sqlite3_step(st.handle()) == SQLITE_ROW) {
-                rows.push_back({columnText(st.handle(), 0), columnText(st.handle(), 1), columnText(st.handle(), 2),
-                                columnText(st.handle(), 3),
-                                columnText(st.handle(), 4) + columnText(st.handle(), 5) + columnText(st.handle(), 6)});
+                rows.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4) + st.text(5) + st.text(6)});
                 last = sqlite3_column_int64(st.handle(), 0);
             }
         }
@@ -289,7 +281,7 @@ int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key,
             one.bind(1, last);
             if (sqlite3_step(one.handle()) == SQLITE_ROW)
                 for (int c = 0; c < sqlite3_column_count(one.handle()); ++c)
-                    panel << columnText(one.handle(), c);
+                    panel << one.text(c);
         }
         d.exec("COMMIT");
     }
@@ -300,7 +292,7 @@ int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key,
         sum.bind(1, last);
         if (sqlite3_step(sum.handle()) == SQLITE_ROW)
             panel << QString::number(sqlite3_column_int64(sum.handle(), 1) - sqlite3_column_int64(sum.handle(), 2))
-                  << columnText(sum.handle(), 3);
+                  << sum.text(3);
     }
     const int found = int(rows.size());
     window.show(std::move(rows), panel);
@@ -405,9 +397,9 @@ SearchKeysOf someCustomer(const Scratch& s)
     if (sqlite3_step(st.handle()) != SQLITE_ROW)
         throw std::runtime_error("no customer to search for");
     SearchKeysOf k;
-    k.phone = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
+    k.phone = st.text(0);
     k.part = k.phone.mid(4, 4);
-    k.town = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)));
+    k.town = st.text(1);
     return k;
 }
 
@@ -523,7 +515,7 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
                     while (sqlite3_step(st.handle()) == SQLITE_ROW) {
                         QStringList row;
                         for (int c = 0; c < columns; ++c)
-                            row << columnText(st.handle(), c);
+                            row << st.text(c);
                         rows.push_back(std::move(row));
                     }
                 }
@@ -613,8 +605,7 @@ int bareUsageHistory(const QString& file, sqlite3_int64 customer, const QSize& s
         while (sqlite3_step(h) == SQLITE_ROW) {
             QStringList row;
             for (int c = 0; c < 11; ++c)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
-                                         sqlite3_column_bytes(h, c));
+                row << st.text(c);
             const qint64 tax = sqlite3_column_int64(h, 4);
             amount += tax;
             const QString month = row[0].left(7);
