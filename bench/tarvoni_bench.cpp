@@ -272,7 +272,6 @@ public:
         }
 
         m_notice.setParent(&m_order, notice.windowFlags() | Qt::Window);
-        m_notice.setAttribute(Qt::WA_ShowWithoutActivating, notice.testAttribute(Qt::WA_ShowWithoutActivating));
         m_notice.setWindowTitle(notice.windowTitle());
         m_notice.resize(notice.size());
         copyLook(notice, m_notice);

@@ -789,13 +789,6 @@ bool FlexGrid::activationShowsNothing(const QEvent* e) const
            && palette().isEqual(QPalette::Active, QPalette::Inactive);
 }
 
-bool FlexGrid::event(QEvent* e)
-{
-    if (activationShowsNothing(e))
-        return QAbstractScrollArea::event(e);
-    return QTableView::event(e);
-}
-
 bool FlexGrid::viewportEvent(QEvent* e)
 {
     // The cells: what the viewport's children are told goes on as before.

@@ -170,7 +170,6 @@ signals:
     void KeyDown(int key, Qt::KeyboardModifiers mods);
 
 protected:
-    bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -95,7 +95,6 @@ Dialog1::Dialog1()
     // A notice takes no keys: the window staff work in stays the active one,
     // so nothing there is painted again for losing and regaining the focus
     // each time a notice comes and goes.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     Label1 = new QLabel(kOwnWords, this);
     Label1->setObjectName("Label1");
