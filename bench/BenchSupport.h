@@ -148,6 +148,12 @@ W* control(QObject* form, const char* name)
                                  + " controls named " + name);
     return found.first();
 }
+// The element index of a control array ("Command2(3)").
+template <class W>
+W* control(QObject* form, const char* name, int index)
+{
+    return control<W>(form, (std::string(name) + "(" + std::to_string(index) + ")").c_str());
+}
 
 // Posted events handled, windows painted.
 void settle();

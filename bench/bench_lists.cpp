@@ -559,7 +559,7 @@ void BM_DayHistory3000(benchmark::State& state)
                 historyDoor->click();
                 settle();
                 const double ms = msSince(t0);
-                rows = screen->historyView()->List2->Rows() - 1;
+                rows = bench::control<FlexGrid>(screen->historyView(), "List2")->Rows() - 1;
                 return ms;
             },
             [&] {
@@ -655,11 +655,11 @@ void BM_UsageHistory(benchmark::State& state)
         }
         Program program(s, true);
         FrmMain* screen = program.order;
-        screen->customerPanel()->Text24->setText(QString::number(customer));
+        bench::control<QLineEdit>(screen->customerPanel(), "Text24")->setText(QString::number(customer));
         int rows = 0, bareRows = 0;
         // The bare window takes the history window's size, as one opening
         // shows it.
-        screen->customerPanel()->Command37->click();
+        bench::control<QPushButton>(screen->customerPanel(), "Command37")->click();
         settle();
         const QSize windowSize = FrmRH::instance()->size();
         FrmRH::unload();
@@ -669,7 +669,7 @@ void BM_UsageHistory(benchmark::State& state)
             options().pairs,
             [&] {
                 const qint64 t0 = nowNs();
-                screen->customerPanel()->Command37->click();
+                bench::control<QPushButton>(screen->customerPanel(), "Command37")->click();
                 settle();
                 const double ms = msSince(t0);
                 rows = int(FrmRH::instance()->mHistoryRows);

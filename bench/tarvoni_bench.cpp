@@ -76,12 +76,12 @@ namespace {
 // chosen: 確定 opens the staff dialog, as at the counter.
 void composeTenLines(FrmMain* screen)
 {
-    screen->orderPad()->Command4->click();
+    bench::control<QPushButton>(screen->orderPad(), "Command4")->click();
     for (int category : {3, 4}) {
-        screen->menuPad()->Command1[category]->click();
+        bench::control<QPushButton>(screen->menuPad(), "Command1", category)->click();
         for (int k = 0; k < 5; ++k) {
-            screen->menuPad()->Command2[k]->click();
-            screen->menuPad()->Command29->click();
+            bench::control<QPushButton>(screen->menuPad(), "Command2", k)->click();
+            bench::control<QPushButton>(screen->menuPad(), "Command29")->click();
         }
     }
     // Customer 1 found by the phone search.
@@ -215,7 +215,7 @@ public:
         m_order.setWindowTitle(screen.windowTitle());
         m_order.resize(screen.size());
         copyLook(screen, m_order);
-        const FlexGrid& grid = *screen.orderPad()->MList1;
+        const FlexGrid& grid = *bench::control<FlexGrid>(screen.orderPad(), "MList1");
         m_lines = new QTableWidget(grid.Rows() - 1, 4, &m_order);
         m_lines->setGeometry(QRect(grid.mapTo(&screen, QPoint(0, 0)), grid.size()));
         copyLook(grid, *m_lines);
@@ -238,7 +238,7 @@ public:
         }
         if (m_lines->rowCount() != 10)
             throw std::runtime_error("the order screen shows no ten lines to copy");
-        for (const QLineEdit* from : {screen.orderPad()->Text19, screen.orderPad()->Text3, screen.orderPad()->Text4}) {
+        for (const QLineEdit* from : {bench::control<QLineEdit>(screen.orderPad(), "Text19"), bench::control<QLineEdit>(screen.orderPad(), "Text3"), bench::control<QLineEdit>(screen.orderPad(), "Text4")}) {
             auto* box = new QLineEdit(from->text(), &m_order);
             box->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
             box->setAlignment(from->alignment());
@@ -251,8 +251,8 @@ public:
             copyLook(*from, *button);
             return button;
         };
-        m_commitButton = copyButton(screen.orderPad()->Command7);
-        m_pointsButton = copyButton(screen.pointsBox()->Command34);
+        m_commitButton = copyButton(bench::control<QPushButton>(screen.orderPad(), "Command7"));
+        m_pointsButton = copyButton(bench::control<QPushButton>(screen.pointsBox(), "Command34"));
         m_composing = m_lines->viewport()->palette();
         for (QWidget* w : {m_lines->viewport(), m_lines->horizontalHeader()->viewport()})
             w->installEventFilter(&m_sameWhenInactive);
@@ -296,7 +296,7 @@ public:
     void takeStoredLook(const FrmMain& screen)
     {
         m_stored = m_composing;
-        m_stored.setColor(QPalette::Base, screen.orderPad()->MList1->BackColor());
+        m_stored.setColor(QPalette::Base, bench::control<FlexGrid>(screen.orderPad(), "MList1")->BackColor());
         if (m_stored.color(QPalette::Base) == m_composing.color(QPalette::Base))
             throw std::runtime_error("the order screen shows the stored order's lines in the composing colour");
     }
@@ -402,7 +402,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
     // staff dialog and the order screen as a commit shows them.
     composeTenLines(screen);
     settle();
-    screen->orderPad()->Command7->click();
+    bench::control<QPushButton>(screen->orderPad(), "Command7")->click();
     settle();
     if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
         throw std::runtime_error("確定 opened no staff dialog");
@@ -429,7 +429,7 @@ void commitPath(Place place, int dayOrders, const QString& path)
             PaintCounter painted(screen);
             FormPaints<FrmACCT> dialogPainted;
             const qint64 t0 = nowNs();
-            screen->orderPad()->Command7->click();
+            bench::control<QPushButton>(screen->orderPad(), "Command7")->click();
             settleUntil([&] { return dialogPainted.paints > 0; });
             const double press = msSince(t0);
             if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())

@@ -146,8 +146,8 @@ TEST_F(CounterTextsTest, MenuNamesStaffAndCustomerMailShowWhole)
     show(order);
     ordertest::control<QLineEdit>(order, "Text22")->setText("0222111234");
     ordertest::control<QPushButton>(order, "Command19")->click();
-    ASSERT_FALSE(order->customerPanel()->Text11->text().isEmpty());
-    cut += cutValue(order->customerPanel()->Text11, "Text11");
+    ASSERT_FALSE(ordertest::control<QLineEdit>(order->customerPanel(), "Text11")->text().isEmpty());
+    cut += cutValue(ordertest::control<QLineEdit>(order->customerPanel(), "Text11"), "Text11");
     EXPECT_EQ(cut, "");
 }
 

@@ -375,8 +375,8 @@ TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls
     EXPECT_EQ(area->y(), ordertest::control<QMenuBar>(order, "MenuBar")->height());
     EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->parentWidget(), area->widget());
     EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->pos(), QPoint(0, 0));
-    area->ensureWidgetVisible(order->orderPad()->Command7);
-    const QRect commit(order->orderPad()->Command7->mapTo(area->viewport(), QPoint(0, 0)), order->orderPad()->Command7->size());
+    area->ensureWidgetVisible(ordertest::control<QPushButton>(order->orderPad(), "Command7"));
+    const QRect commit(ordertest::control<QPushButton>(order->orderPad(), "Command7")->mapTo(area->viewport(), QPoint(0, 0)), ordertest::control<QPushButton>(order->orderPad(), "Command7")->size());
     EXPECT_TRUE(area->viewport()->rect().contains(commit));
 }
 

@@ -8,6 +8,7 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "order/MenuPad.h"
 #include "platform/FlexGrid.h"
 #include "platform/contrast.h"
@@ -69,14 +70,14 @@ TEST_F(TextContrastTest, MenuButtonsInTheShopsColoursAndTheSexLabel)
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTI2 = '1' WHERE CUSID = 1");
     FrmMain* m = FrmMain::instance();
     m->show();
-    m->menuPad()->Command1[0]->click();
+    ordertest::control<QPushButton>(m->menuPad(), "Command1", 0)->click();
     for (int k = 0; k < 3; ++k) {
-        const QPushButton* b = m->menuPad()->Command2[k];
+        const QPushButton* b = ordertest::control<QPushButton>(m->menuPad(), "Command2", k);
         EXPECT_NE(b->palette().color(QPalette::Button), ui::buttonFace()) << k;
         expectReadable(b, QPalette::ButtonText, QPalette::Button, "menu button " + std::to_string(k));
     }
     m->ShowCustomerById(1);
-    const QLabel* sex = m->customerPanel()->Label11[0];
+    const QLabel* sex = ordertest::control<QLabel>(m->customerPanel(), "Label11", 0);
     ASSERT_EQ(sex->text(), "男性");
     EXPECT_EQ(ui::backColor(sex), QColor(0, 0, 255));
     expectReadable(sex, QPalette::WindowText, QPalette::Window, "男性");

@@ -52,7 +52,7 @@ protected:
         m->ClearCustomerPanel();
         m->ShowCustomerById(id);
     }
-    QStringList birthday() const { return {m->customerPanel()->Text28[0]->text(), m->customerPanel()->Text28[1]->text(), m->customerPanel()->Text28[2]->text()}; }
+    QStringList birthday() const { return {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)->text(), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1)->text(), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)->text()}; }
 
     FrmMain* m = nullptr;
 };
@@ -64,9 +64,9 @@ TEST_F(CustomerPanelTest, TheMemoBoxesShowEveryLineWithAScrollBar)
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSMEM = '辛め' || char(13, 10) || '麺固め' || char(13, 10) || '葱抜き',"
                        " CUSMEM2 = '裏口' || char(13, 10) || 'チャイム不可' WHERE CUSID = 1");
     show(1);
-    EXPECT_EQ(m->customerPanel()->Text12->text(), "辛め\n麺固め\n葱抜き");
-    EXPECT_EQ(m->customerPanel()->Text27->text(), "裏口\nチャイム不可");
-    for (controls::MemoBox* box : {m->customerPanel()->Text12, m->customerPanel()->Text27}) {
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")->text(), "辛め\n麺固め\n葱抜き");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27")->text(), "裏口\nチャイム不可");
+    for (controls::MemoBox* box : {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27")}) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         box->clear();
@@ -81,24 +81,24 @@ TEST_F(CustomerPanelTest, TheMemoBoxesShowEveryLineWithAScrollBar)
 TEST_F(CustomerPanelTest, ShowByNumberFillsEveryBoxAsStored)
 {
     show(1);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "佐藤 花子");
-    EXPECT_EQ(m->customerPanel()->Text16->text(), "ｻﾄｳ ﾊﾅｺ");
-    EXPECT_EQ(m->customerPanel()->Text15->text(), "0821110000");
-    EXPECT_EQ(m->customerPanel()->Text34->text(), "09011112222");
-    EXPECT_EQ(m->customerPanel()->Text33->text(), "中区1-1");
-    EXPECT_EQ(m->customerPanel()->Text18->text(), "ﾒｿﾞﾝ");
-    EXPECT_EQ(m->customerPanel()->Text21->text(), "101");
-    EXPECT_EQ(m->customerPanel()->Text12->text(), "メモ");
-    EXPECT_EQ(m->customerPanel()->Text27->text(), "裏口");
-    EXPECT_EQ(m->customerPanel()->Text10->text(), "中区");
-    EXPECT_EQ(m->customerPanel()->Text11->text(), "sato@example.jp");
-    EXPECT_EQ(m->customerPanel()->Text29->text(), "7");
-    EXPECT_EQ(m->customerPanel()->Text30->text(), "7300001");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "佐藤 花子");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text16")->text(), "ｻﾄｳ ﾊﾅｺ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text(), "0821110000");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text34")->text(), "09011112222");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text33")->text(), "中区1-1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text18")->text(), "ﾒｿﾞﾝ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text21")->text(), "101");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")->text(), "メモ");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27")->text(), "裏口");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text10")->text(), "中区");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->text(), "sato@example.jp");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text29")->text(), "7");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text30")->text(), "7300001");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
     // The fill leaves the birthday flag and the balance to others.
-    EXPECT_EQ(m->customerPanel()->Text32->text(), "");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -121,9 +121,9 @@ TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         m->ShowCustomerById(c.id);
-        EXPECT_EQ(m->customerPanel()->Label11[0]->text(), QString::fromUtf8(c.sex));
-        EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), c.colour);
-        EXPECT_EQ(m->customerPanel()->Label11[1]->text(), QString::fromUtf8(c.band));
+        EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), QString::fromUtf8(c.sex));
+        EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), c.colour);
+        EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), QString::fromUtf8(c.band));
         EXPECT_EQ(birthday(), c.birthday);
     }
 }
@@ -132,9 +132,9 @@ TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 {
     show(1);
     show(99);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -144,36 +144,36 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
     show(1);
     m->ShowBalance(120, "3");
     ASSERT_EQ(m->session().usePoints(30 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
-    ASSERT_EQ(m->pointsBox()->Label15->text(), "30");
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     m->ClearCustomerPanel();
-    for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                         m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text10, m->customerPanel()->Text11, m->customerPanel()->Text14, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text28[0]})
+    for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                         ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)})
         EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
-    EXPECT_EQ(m->pointsBox()->Text31->text(), "2");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), ui::scrollBars());
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "0");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
-    EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 1);
-    EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(0, 2), "発生Pt");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->pointsBox(), "Text31")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), ui::scrollBars());
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(0, 2), "発生Pt");
 }
 
 TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
 {
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText(" 09011112222 ");
     m->ShowCustomerByPhone();
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
 
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
     m->ShowCustomerByPhone();
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "3");
 
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0000000000");
     m->ShowCustomerByPhone();
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
 }
 
 TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
@@ -182,20 +182,20 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     ordertest::control<FlexGrid>(m, "List1")->setTextMatrix(1, 0, "1");
     ordertest::control<FlexGrid>(m, "List1")->setTextMatrix(2, 0, "99"); // a customer no longer there
     show(3);
-    m->customerPanel()->Text26->setText("40");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->setText("40");
 
     ordertest::control<FlexGrid>(m, "List1")->clickCell(1, 1);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "佐藤 花子");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "女性");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0"); // no point totals here
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "佐藤 花子");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "女性");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0"); // no point totals here
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     ordertest::control<FlexGrid>(m, "List1")->clickCell(2, 1);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（M-06)");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
@@ -205,7 +205,7 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     show(1);
     msgbox::clearShown();
     ordertest::control<FlexGrid>(m, "List1")->clickCell(0, 1);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -226,7 +226,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(m->customerFormFollowUp(), 2);
 
     show(3);
-    m->customerPanel()->Command23->click();
+    ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
     EXPECT_EQ(m->customerFormFollowUp(), 0);
 
@@ -238,7 +238,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
-    m->customerPanel()->Command37->click();
+    ordertest::control<QPushButton>(m->customerPanel(), "Command37")->click();
     EXPECT_EQ(FrmRH::instance()->mCustomerNo, 3);
     FrmRH::unload();
     forms::flushUnloaded();

@@ -69,19 +69,19 @@ protected:
     // The list row of an order-log key.
     int rowOf(int key) const
     {
-        for (int r = 1; r < m->historyView()->List2->Rows(); ++r)
-            if (m->historyView()->List2->TextMatrix(r, 0) == QString::number(key))
+        for (int r = 1; r < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++r)
+            if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 0) == QString::number(key))
                 return r;
         return -1;
     }
     void key(int useId, int k)
     {
-        m->historyView()->List2->clickCell(rowOf(useId), 5);
-        emit m->historyView()->List2->KeyDown(k, Qt::NoModifier);
+        ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(useId), 5);
+        emit ordertest::control<FlexGrid>(m->historyView(), "List2")->KeyDown(k, Qt::NoModifier);
     }
     QStringList labels() const
     {
-        return {m->historyPad()->Label26->text(), m->historyPad()->Label27->text(), m->historyPad()->Label9->text(), m->historyPad()->Label28->text()};
+        return {ordertest::control<QLabel>(m->historyPad(), "Label26")->text(), ordertest::control<QLabel>(m->historyPad(), "Label27")->text(), ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), ordertest::control<QLabel>(m->historyPad(), "Label28")->text()};
     }
     QVariant use(int id, const char* field) const
     {
@@ -93,46 +93,46 @@ protected:
 
 TEST_F(DayHistoryTest, OrdinaryDayListsEveryRowNewestFirstWithTheDaysCounts)
 {
-    EXPECT_EQ(m->historyPad()->Label10->text(), "2026/12/11の対応履歴を表示しています。");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label10")->text(), "2026/12/11の対応履歴を表示しています。");
     EXPECT_EQ(labels(), (QStringList{"履歴： 6 件", "注文： 2 件", "人数： 5 人", "売上合計： 2300円"}));
     QStringList keys;
-    for (int r = 1; r < m->historyView()->List2->Rows(); ++r)
-        keys << m->historyView()->List2->TextMatrix(r, 0);
+    for (int r = 1; r < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++r)
+        keys << ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 0);
     EXPECT_EQ(keys, (QStringList{"6", "5", "4", "3", "2", "1"}));
 
     const int r = rowOf(1);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 1), "1");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 2), "9:05");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 6), "中区1-1"); // the shop's city is left out
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(2), 6), "東京都港区");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 7), "1,500");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 12), "2");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(2), 1), "");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 1), "1");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 2), "9:05");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 6), "中区1-1"); // the shop's city is left out
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 6), "東京都港区");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 7), "1,500");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 12), "2");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 1), "");
     // Notes: a memo grey, a deleted order magenta.
-    EXPECT_EQ(m->historyView()->List2->cellBackColor(rowOf(2), 3), QColor(200, 200, 200));
-    EXPECT_EQ(m->historyView()->List2->cellBackColor(rowOf(4), 3), QColor(255, 0, 255));
-    EXPECT_EQ(m->historyView()->List2->cellToolTip(rowOf(4), 3), ":このデータは削除されています。");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(rowOf(2), 3), QColor(200, 200, 200));
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(rowOf(4), 3), QColor(255, 0, 255));
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellToolTip(rowOf(4), 3), ":このデータは削除されています。");
 }
 
 TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
 {
     const int beeps = ui::beepCount();
-    m->historyPad()->Command22->click(); // tomorrow: nothing
-    EXPECT_EQ(m->historyPad()->Label10->text(), "2026/12/12の対応履歴を表示しています。");
-    EXPECT_EQ(m->historyView()->List2->Rows(), 1);
+    ordertest::control<QPushButton>(m->historyPad(), "Command22")->click(); // tomorrow: nothing
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label10")->text(), "2026/12/12の対応履歴を表示しています。");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(), 1);
     EXPECT_EQ(labels(), (QStringList{"履歴： 0 件", "注文： 0 件", "枚数： 0 件", "　売上合計： 0円"}));
 
-    m->historyPad()->Command20->click();
-    m->historyPad()->Command20->click(); // yesterday: one call
+    ordertest::control<QPushButton>(m->historyPad(), "Command20")->click();
+    ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // yesterday: one call
     EXPECT_EQ(m->historyDayOffset(), 1);
     EXPECT_EQ(labels(), (QStringList{"履歴： 1 件", "注文： 0 件", "枚数： 0 件", "売上合計： 0円"}));
 
     // The doors keep the day; 当日 returns to today.
     ordertest::control<QPushButton>(m, "Command6")->click();
     EXPECT_EQ(m->historyDay(), "2026/12/10");
-    m->historyPad()->Command21->click();
+    ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
     EXPECT_EQ(m->historyDayOffset(), 0);
-    EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： 2300円");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： 2300円");
     EXPECT_EQ(ui::beepCount() - beeps, 4);
 }
 
@@ -146,17 +146,17 @@ TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
         const char* what;
         QPushButton* door;
     } cases[] = {{"the same day again", ordertest::control<QPushButton>(m, "Command6")},
-                 {"the day before", m->historyPad()->Command20}};
+                 {"the day before", ordertest::control<QPushButton>(m->historyPad(), "Command20")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        m->historyPad()->Command21->click();
-        m->historyView()->List2->clickCell(rowOf(3), 5);
-        ASSERT_EQ(m->historyView()->List2->selectionModel()->selectedRows().size(), 1);
+        ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
+        ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
+        ASSERT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->selectionModel()->selectedRows().size(), 1);
         c.door->click();
-        for (const QModelIndex& i : m->historyView()->List2->selectionModel()->selectedIndexes())
+        for (const QModelIndex& i : ordertest::control<FlexGrid>(m->historyView(), "List2")->selectionModel()->selectedIndexes())
             EXPECT_EQ(i.row(), 0);
-        EXPECT_EQ(m->historyView()->List2->Row(), 0);
-        EXPECT_EQ(m->historyView()->List2->currentIndex().row(), 0);
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Row(), 0);
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->currentIndex().row(), 0);
     }
 }
 
@@ -174,26 +174,26 @@ TEST_F(DayHistoryTest, CellsShowWhatFieldTextShowsOfOddStoredValues)
                     " (36, '2026/12/08', 'ab:cd:ef', 6, 1, 7, 0, 0),"
                     " (37, '2026/12/08', 93000, 7, 1, 7, 0, 0)");
     for (int day = 0; day < 3; ++day)
-        m->historyPad()->Command20->click(); // 前日
+        ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
     ordertest::control<QPushButton>(m, "Command6")->click();
-    ASSERT_EQ(m->historyView()->List2->Rows(), 9);
+    ASSERT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(), 9);
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT USEID, USETI, DID, USEPEP, USETAX FROM USE WHERE USEDAY = '2026/12/08'");
     for (; !rs.EOF_(); rs.MoveNext()) {
         const int r = rowOf(FieldText(rs, "USEID").toInt());
         SCOPED_TRACE(FieldText(rs, "USEID").toStdString());
-        EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 2), customerpanel::HistoryTime(FieldText(rs, "USETI")));
-        EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 1), FieldText(rs, "DID"));
-        EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 12), FieldText(rs, "USEPEP"));
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 2), customerpanel::HistoryTime(FieldText(rs, "USETI")));
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 1), FieldText(rs, "DID"));
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 12), FieldText(rs, "USEPEP"));
         const QString amount = FieldText(rs, "USETAX");
-        EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 7),
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 7),
                   amount.isEmpty() ? QString() : amounts::Grouped(numbers::RoundHalfEven(numbers::Val(amount))));
     }
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(30), 2), "9:05");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(31), 2), "23:59");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(30), 2), "9:05");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(31), 2), "23:59");
     // Orders of status 0 (stored as a number or as text) with their guests.
-    EXPECT_EQ(m->historyPad()->Label27->text(), "注文： 6 件");
-    EXPECT_EQ(m->historyPad()->Label9->text(), "人数： 5 人");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label27")->text(), "注文： 6 件");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), "人数： 5 人");
 }
 
 TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
@@ -201,15 +201,15 @@ TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEMEM) VALUES"
                     " (20, '2026/12/09', '12:00:00', 5, 1, -1200, 1, '返金済'),"
                     " (21, '2026/12/09', '12:30:00', 6, 1, 700, 0, '')");
-    m->historyPad()->Command20->click(); // 前日
-    m->historyPad()->Command20->click();
+    ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
+    ordertest::control<QPushButton>(m->historyPad(), "Command20")->click();
     ordertest::control<QPushButton>(m, "Command6")->click();
     const int r = rowOf(20);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(r, 7), "-1,200");
-    EXPECT_EQ(m->historyView()->List2->cellBackColor(r, 3), QColor(255, 0, 0));
-    EXPECT_EQ(m->historyView()->List2->cellToolTip(r, 3), "返金済:返品処理されたデータになります。");
-    EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： -500円");
-    EXPECT_EQ(m->historyPad()->Label27->text(), "注文： 1 件");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 7), "-1,200");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(r, 3), QColor(255, 0, 0));
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellToolTip(r, 3), "返金済:返品処理されたデータになります。");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： -500円");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label27")->text(), "注文： 1 件");
 }
 
 TEST_F(DayHistoryTest, F1MarksTheOrderDeletedAndRemovesItsLines)
@@ -222,9 +222,9 @@ TEST_F(DayHistoryTest, F1MarksTheOrderDeletedAndRemovesItsLines)
     EXPECT_EQ(use(1, "USEORD").toString(), "このデータは削除されています。");
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 1").toInt(), 0);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 3").toInt(), 1);
-    EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： 800円");
-    EXPECT_EQ(m->historyPad()->Label27->text(), "注文： 1 件");
-    EXPECT_EQ(m->historyView()->List2->cellBackColor(rowOf(1), 3), QColor(255, 0, 255));
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： 800円");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label27")->text(), "注文： 1 件");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(rowOf(1), 3), QColor(255, 0, 255));
 }
 
 // The points an order shared out go with it: F1 marks its share row (5, same
@@ -244,7 +244,7 @@ TEST_F(DayHistoryTest, F1TakesTheOrdersPointSharesOutOfEveryBalance)
     EXPECT_EQ(use(5, "USEJUB").toInt(), 1);
     EXPECT_EQ(balance(3), 0);
     EXPECT_EQ(balance(1), 15); // another slip number: not touched
-    EXPECT_EQ(m->historyView()->List2->cellBackColor(rowOf(5), 3), QColor(255, 0, 255));
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(rowOf(5), 3), QColor(255, 0, 255));
 }
 
 TEST_F(DayHistoryTest, F1IsRefusedOnACallAndDoesNothingOnNo)
@@ -288,8 +288,8 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 12), "4");
-    EXPECT_EQ(m->historyPad()->Label9->text(), "人数： 6 人");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 12), "4");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), "人数： 6 人");
     EXPECT_EQ(m->historyEditUseId(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -319,17 +319,17 @@ TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 
 TEST_F(DayHistoryTest, TypedCharactersDoNotMoveTheCurrentRow)
 {
-    m->historyView()->List2->clickCell(rowOf(3), 0);
-    m->historyView()->List2->setCurrentCell(rowOf(3), 0);
-    QTest::keyClicks(m->historyView()->List2, "1");
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 0);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->setCurrentCell(rowOf(3), 0);
+    QTest::keyClicks(ordertest::control<FlexGrid>(m->historyView(), "List2"), "1");
     msgbox::scriptAnswer(msgbox::No);
-    emit m->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    emit ordertest::control<FlexGrid>(m->historyView(), "List2")->KeyDown(Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号2のオーダー詳細を削除してもよろしいですか？"});
 }
 
 TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 {
-    m->historyView()->List2->clickCell(rowOf(6), 4);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(6), 4);
     EXPECT_EQ(m->historyListRow(), rowOf(6));
     EXPECT_FALSE(m->CommitTarget().servesCall());
 }
@@ -337,36 +337,36 @@ TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
 {
     // An order row: the customer is shown, nothing else.
-    m->historyView()->List2->clickCell(rowOf(3), 5);
-    m->historyView()->List2->doubleClickCell(rowOf(3), 5);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "1");
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(3), 5);
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
     EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A point-share row of amount 0 is no call.
-    m->historyView()->List2->clickCell(rowOf(5), 5);
-    m->historyView()->List2->doubleClickCell(rowOf(5), 5);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "3");
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(5), 5);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(5), 5);
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "3");
     EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A registered caller's call: taken over for a new order.
-    m->historyView()->List2->clickCell(rowOf(2), 5);
-    m->historyView()->List2->doubleClickCell(rowOf(2), 5);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1");
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(2), 5);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(2), 5);
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
-    EXPECT_EQ(m->CommitTarget().callPhone, m->historyView()->List2->TextMatrix(rowOf(2), 4));
+    EXPECT_EQ(m->CommitTarget().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
     EXPECT_EQ(m->customerFormFollowUp(), 1);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
-    EXPECT_FALSE(m->orderPad()->Command7->isEnabled());
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "15"); // the balance of customer 1
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "1");
+    EXPECT_FALSE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "15"); // the balance of customer 1
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "1");
 }
 
 TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
 {
-    m->historyView()->List2->clickCell(rowOf(3), 5);
-    m->historyView()->Command35->click();
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
+    ordertest::control<QPushButton>(m->historyView(), "Command35")->click();
     ASSERT_TRUE(FrmCheck::loaded());
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("ぎょうざ×1"));
@@ -374,7 +374,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     key(1, Qt::Key_F4);
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("店頭"));
 
-    m->historyView()->Command39->click();
+    ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     EXPECT_EQ(FrmACCT::instance()->deliveryRow(), 1);
 
@@ -383,7 +383,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     staff->Command1[0]->setText("配達　太郎");
     staff->Command1[0]->click();
     EXPECT_EQ(use(1, "USEACC2").toString(), "配達　太郎");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(1), 11), "配達　太郎");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(1), 11), "配達　太郎");
 }
 
 // ---------------------------------------------------------------- updates
@@ -392,7 +392,7 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
 QStringList listShot(const FrmMain* m)
 {
     QStringList shot;
-    const FlexGrid* g = m->historyView()->List2;
+    const FlexGrid* g = ordertest::control<FlexGrid>(m->historyView(), "List2");
     for (int r = 0; r < g->Rows(); ++r) {
         QStringList row;
         for (int c = 0; c < g->Cols(); ++c) {
@@ -403,8 +403,8 @@ QStringList listShot(const FrmMain* m)
             row << "status=" + e->status << "kind=" + e->kind;
         shot << row.join(" | ");
     }
-    shot << m->historyPad()->Label10->text() << m->historyPad()->Label26->text() << m->historyPad()->Label27->text() << m->historyPad()->Label9->text()
-         << m->historyPad()->Label28->text();
+    shot << ordertest::control<QLabel>(m->historyPad(), "Label10")->text() << ordertest::control<QLabel>(m->historyPad(), "Label26")->text() << ordertest::control<QLabel>(m->historyPad(), "Label27")->text() << ordertest::control<QLabel>(m->historyPad(), "Label9")->text()
+         << ordertest::control<QLabel>(m->historyPad(), "Label28")->text();
     return shot;
 }
 
@@ -419,12 +419,12 @@ protected:
         line.menuNumber = 1;
         m->session().addLine(line);
         m->ShowOrderLines();
-        m->pointsBox()->Text31->setText("2");
+        ordertest::control<QLineEdit>(m->pointsBox(), "Text31")->setText("2");
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), "田中");
         // As adding a line on the screen leaves it.
-        m->orderPad()->Command7->setEnabled(true);
-        m->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->click();
         forms::flushUnloaded();
         ASSERT_TRUE(FrmMain::instance()->session().isStored());
         m->StartNewOrder();
@@ -450,8 +450,8 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         {"a new order", [this] { commitOrder(750, 2); }, 7},
         {"an order into the served call row",
          [this] {
-             m->historyView()->List2->clickCell(rowOf(2), 5);
-             m->historyView()->List2->doubleClickCell(rowOf(2), 5);
+             ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(2), 5);
+             ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(2), 5);
              ASSERT_EQ(m->CommitTarget().callRowId, 2);
              commitOrder(900, 1);
          },
@@ -516,7 +516,7 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         const QStringList before = listShot(m);
         c.act();
         const QStringList updated = listShot(m);
-        EXPECT_EQ(m->historyView()->List2->Rows() - 1, c.rowsAfter);
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows() - 1, c.rowsAfter);
         EXPECT_NE(updated, before);
         ordertest::control<QPushButton>(m, "Command6")->click(); // the whole day read again
         EXPECT_EQ(updated, listShot(m));
@@ -539,13 +539,13 @@ TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
 
     const QStringList after = listShot(m);
     ASSERT_EQ(after.size(), before.size() + 1);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(1, 0), "8");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(1, 5), "青木"); // up to the first blank
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 0), "8");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 5), "青木"); // up to the first blank
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
-    EXPECT_EQ(m->historyPad()->Label26->text(), "履歴： 7 件");
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label26")->text(), "履歴： 7 件");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
     ordertest::control<QPushButton>(m, "Command6")->click();
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "別の名前");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
 // A commit puts its one row in and reads nothing else again: the cost of a
@@ -562,36 +562,36 @@ TEST_F(DayHistoryUpdateTest, ACommitChangesOnlyItsOwnRow)
 
     const QStringList after = listShot(m);
     ASSERT_EQ(after.size(), before.size() + 1);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(1, 0), "8");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 0), "8");
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "青木 一郎");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
     ordertest::control<QPushButton>(m, "Command6")->click();
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(3), 5), "別の名前");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
 TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)
 {
-    m->historyView()->List2->clickCell(rowOf(3), 5);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
     commitOrder(750, 2);
-    EXPECT_EQ(m->historyView()->List2->TextMatrix(1, 7), "1,500");
-    EXPECT_EQ(m->historyPad()->Label27->text(), "注文： 3 件");
-    EXPECT_EQ(m->historyPad()->Label9->text(), "人数： 7 人");
-    EXPECT_EQ(m->historyPad()->Label28->text(), "売上合計： 3800円");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 7), "1,500");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label27")->text(), "注文： 3 件");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), "人数： 7 人");
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： 3800円");
     // The confirmation opens for the order chosen before the commit.
     EXPECT_EQ(m->historyListRow(), rowOf(3));
-    m->historyView()->Command35->click();
+    ordertest::control<QPushButton>(m->historyView(), "Command35")->click();
     ASSERT_TRUE(FrmCheck::loaded());
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));
 }
 
 TEST_F(DayHistoryUpdateTest, ACommitWhileAnotherDayIsShownKeepsThatDay)
 {
-    m->historyPad()->Command20->click(); // yesterday
+    ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // yesterday
     const QStringList yesterday = listShot(m);
     commitOrder(750, 1);
     EXPECT_EQ(listShot(m), yesterday);
-    m->historyPad()->Command21->click();
-    EXPECT_EQ(m->historyPad()->Label26->text(), "履歴： 7 件");
+    ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
+    EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label26")->text(), "履歴： 7 件");
 }
 
 } // namespace

@@ -45,11 +45,11 @@ protected:
         main = FrmMain::instance();
         main->show();
         // The doors record that they were pressed and what the panel held then.
-        for (QPushButton* door : {main->customerPanel()->Command23, ordertest::control<QPushButton>(main, "Command25"),
+        for (QPushButton* door : {ordertest::control<QPushButton>(main->customerPanel(), "Command23"), ordertest::control<QPushButton>(main, "Command25"),
                                   ordertest::control<QPushButton>(main, "Command40")}) {
             QObject::connect(door, &QPushButton::clicked, main, [this, door] {
                 doors << door->objectName();
-                panelIdAtDoor << main->customerPanel()->Text24->text();
+                panelIdAtDoor << ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text();
             });
         }
         msgbox::clearShown();
@@ -124,16 +124,16 @@ protected:
     // A previous customer filling every box of the panel.
     void fillPanelWithPreviousCustomer()
     {
-        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{main->customerPanel()->Text24, main->customerPanel()->Text17, main->customerPanel()->Text16, main->customerPanel()->Text15, main->customerPanel()->Text34, main->customerPanel()->Text33,
-                             main->customerPanel()->Text18, main->customerPanel()->Text21, main->customerPanel()->Text12, main->customerPanel()->Text10, main->customerPanel()->Text27, main->customerPanel()->Text11,
-                             main->customerPanel()->Text29, main->customerPanel()->Text30, main->customerPanel()->Text28[0], main->customerPanel()->Text28[1], main->customerPanel()->Text28[2]})
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text24"), ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), ordertest::control<QLineEdit>(main->customerPanel(), "Text15"), ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), ordertest::control<QLineEdit>(main->customerPanel(), "Text33"),
+                             ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"),
+                             ordertest::control<QLineEdit>(main->customerPanel(), "Text29"), ordertest::control<QLineEdit>(main->customerPanel(), "Text30"), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 2)})
             t->setText("前の客");
-        main->customerPanel()->Text14->setText("0");
-        main->customerPanel()->Text32->setText("1");
-        main->customerPanel()->Text26->setText("35");
-        main->customerPanel()->Label11[0]->setText("男性");
-        main->customerPanel()->Label11[1]->setText("40代前半");
-        main->customerPanel()->Label11[2]->setText("12");
+        ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->setText("0");
+        ordertest::control<QLineEdit>(main->customerPanel(), "Text32")->setText("1");
+        ordertest::control<QLineEdit>(main->customerPanel(), "Text26")->setText("35");
+        ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->setText("男性");
+        ordertest::control<QLabel>(main->customerPanel(), "Label11", 1)->setText("40代前半");
+        ordertest::control<QLabel>(main->customerPanel(), "Label11", 2)->setText("12");
     }
 
     FrmMain* main = nullptr;
@@ -460,7 +460,7 @@ TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
     auto expectNothingDone = [&] {
         d->Command2[1]->click();
         EXPECT_TRUE(FrmCallBack::loaded());
-        EXPECT_EQ(main->customerPanel()->Text24->text(), "前の客");
+        EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
         EXPECT_TRUE(doors.isEmpty());
         EXPECT_EQ(main->CommitTarget().callPhone, "0829999999");
         EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -501,7 +501,7 @@ TEST_F(FrmCallBackTest, ReopenedDialogHasNoChosenRow)
     d->Command3[0]->click();
     d->Command2[1]->click();
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
 }
 
 // ---------------------------------------------------------------- requests
@@ -522,7 +522,7 @@ TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
     d->Command2[1]->click();
     EXPECT_EQ(chosen, QStringList{"1"});
     EXPECT_EQ(decided, 1);
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
     EXPECT_TRUE(doors.isEmpty());
     forms::flushUnloaded();
     EXPECT_FALSE(FrmCallBack::loaded());
@@ -537,7 +537,7 @@ TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
     d->Command2[1]->click();
     EXPECT_EQ(chosen, QStringList{"1"});
     EXPECT_EQ(decided, 1);
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "2");
     EXPECT_EQ(doors, QStringList{"Command40"});
 }
 
@@ -554,7 +554,7 @@ TEST_F(FrmCallBackTest, ADialogClosedWithoutDecidingAnswersNothing)
             d->close();
         forms::flushUnloaded();
         EXPECT_FALSE(FrmCallBack::loaded());
-        EXPECT_EQ(main->customerPanel()->Text24->text(), "");
+        EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
         EXPECT_TRUE(doors.isEmpty());
     }
 }
@@ -570,19 +570,19 @@ TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
     d->Command2[1]->click();
 
     const std::pair<fixture::TextBox, QString> boxes[] = {
-        {main->customerPanel()->Text24, "1"},           {main->customerPanel()->Text17, "青木　太郎"},        {main->customerPanel()->Text16, "アオキ タロウ"},
-        {main->customerPanel()->Text15, "0822111111"},  {main->customerPanel()->Text34, "09011112222"},       {main->customerPanel()->Text33, "広島市中区大手町1-1"},
-        {main->customerPanel()->Text18, "ｶｽﾀﾑﾊｲﾂ"},    {main->customerPanel()->Text21, "101"},               {main->customerPanel()->Text12, "辛め"},
-        {main->customerPanel()->Text10, "A"},           {main->customerPanel()->Text27, "裏口"},              {main->customerPanel()->Text14, "1"},
-        {main->customerPanel()->Text11, "aoki@example.jp"}, {main->customerPanel()->Text29, "0"},             {main->customerPanel()->Text30, "7300051"},
-        {main->customerPanel()->Text28[0], "1970"},     {main->customerPanel()->Text28[1], "1"},              {main->customerPanel()->Text28[2], "2"},
-        {main->customerPanel()->Text32, "1"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text24"), "1"},           {ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), "青木　太郎"},        {ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), "アオキ タロウ"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text15"), "0822111111"},  {ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), "09011112222"},       {ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), "広島市中区大手町1-1"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), "ｶｽﾀﾑﾊｲﾂ"},    {ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), "101"},               {ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), "辛め"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text10"), "A"},           {ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), "裏口"},              {ordertest::control<QLineEdit>(main->customerPanel(), "Text14"), "1"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(main->customerPanel(), "Text29"), "0"},             {ordertest::control<QLineEdit>(main->customerPanel(), "Text30"), "7300051"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0), "1970"},     {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 1), "1"},              {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 2), "2"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text32"), "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
-    EXPECT_EQ(main->customerPanel()->Label11[0]->text(), "女性");
-    EXPECT_EQ(ui::backColor(main->customerPanel()->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(main->customerPanel()->Label11[1]->text(), "20代前半");
+    EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->text(), "女性");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
+    EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 1)->text(), "20代前半");
 
     EXPECT_EQ(doors, QStringList({"Command40"}));
     forms::flushUnloaded();
@@ -597,17 +597,17 @@ TEST_F(FrmCallBackTest, HandOverLeavesNothingOfThePreviousCustomer)
     choose(d, "3"); // no mail, birthday, sex or band; age code 19 names no band
     d->Command2[1]->click();
 
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->customerPanel()->Text18, main->customerPanel()->Text21, main->customerPanel()->Text12, main->customerPanel()->Text27, main->customerPanel()->Text11,
-                           main->customerPanel()->Text30, main->customerPanel()->Text28[0], main->customerPanel()->Text28[1], main->customerPanel()->Text28[2]})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"),
+                           ordertest::control<QLineEdit>(main->customerPanel(), "Text30"), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 2)})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "3");
-    EXPECT_EQ(main->customerPanel()->Text34->text(), "0822111111");
-    EXPECT_EQ(main->customerPanel()->Text32->text(), "0");
-    EXPECT_EQ(main->customerPanel()->Text26->text(), "0");
-    EXPECT_EQ(main->customerPanel()->Label11[0]->text(), "男性");
-    EXPECT_EQ(ui::backColor(main->customerPanel()->Label11[0]), QColor(0, 0, 255));
-    EXPECT_EQ(main->customerPanel()->Label11[1]->text(), "");
-    EXPECT_EQ(main->customerPanel()->Label11[2]->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "0822111111");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text32")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text26")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->text(), "男性");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)), QColor(0, 0, 255));
+    EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 1)->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 2)->text(), "");
 }
 
 TEST_F(FrmCallBackTest, DoubleClickHandsOverTheDoubleClickedRow)
@@ -617,7 +617,7 @@ TEST_F(FrmCallBackTest, DoubleClickHandsOverTheDoubleClickedRow)
     choose(d, "2");
     d->List->clickCell(2, 1);
     d->List->doubleClickCell(2, 1);
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "3");
     EXPECT_EQ(doors, QStringList({"Command40"}));
 }
 
@@ -674,11 +674,11 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
             // The panel is written before the doors run; the second phone is the customer's own.
             for (const QString& id : panelIdAtDoor)
                 EXPECT_EQ(id, "1");
-            EXPECT_EQ(main->customerPanel()->Text34->text(), "09011112222");
+            EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");
             EXPECT_EQ(main->customerFormFollowUp(), 0);
         } else {
-            EXPECT_EQ(main->customerPanel()->Text24->text(), "前の客");
-            EXPECT_EQ(main->customerPanel()->Text34->text(), "前の客");
+            EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
+            EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "前の客");
             EXPECT_EQ(main->customerFormFollowUp(), 2);
         }
         forms::flushUnloaded();
@@ -721,7 +721,7 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     EXPECT_EQ(msgbox::shown().size(), 2);
     EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
     EXPECT_EQ(registrationTel2(), "0825550000");
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
 }
 
 TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
@@ -733,7 +733,7 @@ TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
     d->Command2[1]->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(doors, QStringList({"Command25", "Command23", "Command40"}));
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
 }
 
 } // namespace

@@ -454,21 +454,21 @@ protected:
     // The panel as another customer left it.
     void showPreviousCustomer()
     {
-        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                             m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text30, m->customerPanel()->Text29, m->customerPanel()->Text32, m->customerPanel()->Text14,
-                             m->customerPanel()->Text26, m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
             t->setText("old");
-        for (QLabel* l : m->customerPanel()->Label11)
+        for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
             l->setText("old");
     }
     QStringList panel() const
     {
         QStringList p;
-        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                             m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text30, m->customerPanel()->Text29, m->customerPanel()->Text32, m->customerPanel()->Text14,
-                             m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2], m->customerPanel()->Text26})
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), ordertest::control<QLineEdit>(m->customerPanel(), "Text26")})
             p << t->text();
-        for (QLabel* l : m->customerPanel()->Label11)
+        for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
             p << l->text();
         return p;
     }
@@ -489,13 +489,13 @@ protected:
         line.name = "ラーメン";
         line.unitPrice = 500;
         m->session().addLine(line);
-        ASSERT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+        ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
         ASSERT_EQ(pointRow(), (QStringList{no, name, "50"}));
         msgbox::clearShown();
     }
     QStringList pointRow() const
     {
-        return {m->pointsBox()->Point_List->TextMatrix(1, 0), m->pointsBox()->Point_List->TextMatrix(1, 1), m->pointsBox()->Point_List->TextMatrix(1, 2)};
+        return {ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 0), ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 1), ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2)};
     }
     FrmMain* m = nullptr;
 };
@@ -509,7 +509,7 @@ TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
                                     "広島市中区大手町1-2", "ハイツ大手", "101", "辛め", "裏口から",
                                     "hanako@example.com", "中区", "7300011", "5", "0", "1", "1982", "4", "18", "35",
                                     "女性", "20代前半", "2"}));
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(255, 128, 128));
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -517,17 +517,17 @@ TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
 TEST_F(FrmKKHandOver, NothingOfThePreviousCustomerStaysAndTheSecondPhoneIsTheCustomersOwn)
 {
     showPreviousCustomer();
-    ui::setBackColor(m->customerPanel()->Label11[0], QColor(0, 0, 255));
+    ui::setBackColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), QColor(0, 0, 255));
     search(0, "2");
     ASSERT_FALSE(FrmKK::loaded());
     // No second phone, mail, building, room, memo, birthday, age band or points.
     EXPECT_EQ(panel(), (QStringList{"2", "鈴木　一郎", "ｽｽﾞｷｲﾁﾛｳ", "0822225678", "", "呉市本通2-3", "", "", "", "",
                                     "", "呉", "7300012", "0", "1", "1", "", "", "", "0", "男性", "", "0"}));
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(0, 0, 255));
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(0, 0, 255));
 
     search(0, "3");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(224, 224, 224));
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(224, 224, 224));
     // The customer's own record is read, never written.
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 1").toString(), "09012340001");
 }
@@ -535,12 +535,12 @@ TEST_F(FrmKKHandOver, NothingOfThePreviousCustomerStaysAndTheSecondPhoneIsTheCus
 TEST_F(FrmKKHandOver, BalanceColourAndUsePointsButtonFollowTheShownBalance)
 {
     search(0, "1"); // 35 points
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), QColor(255, 192, 192));
-    EXPECT_TRUE(m->pointsBox()->Command36->isEnabled());
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), QColor(255, 192, 192));
+    EXPECT_TRUE(ordertest::control<QPushButton>(m->pointsBox(), "Command36")->isEnabled());
     search(0, "3"); // 19 points
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "19");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), ui::scrollBars());
-    EXPECT_FALSE(m->pointsBox()->Command36->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "19");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), ui::scrollBars());
+    EXPECT_FALSE(ordertest::control<QPushButton>(m->pointsBox(), "Command36")->isEnabled());
 }
 
 TEST_F(FrmKKHandOver, KanaHitWaitsForAChosenRowInTheCurrentList)
@@ -549,7 +549,7 @@ TEST_F(FrmKKHandOver, KanaHitWaitsForAChosenRowInTheCurrentList)
     FrmKK* k = search(1, "トウ");
     k->Command3->click(); // nothing chosen yet
     EXPECT_TRUE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "old");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "old");
 
     choose(2);
     EXPECT_EQ(k->selectedCustomerNo(), "3");
@@ -559,12 +559,12 @@ TEST_F(FrmKKHandOver, KanaHitWaitsForAChosenRowInTheCurrentList)
     EXPECT_EQ(k->selectedRow(), 0);
     k->Command3->click();
     EXPECT_TRUE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "old");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "old");
 
     choose(1);
     k->Command3->click();
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
 }
 
 TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
@@ -575,7 +575,7 @@ TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
     EXPECT_EQ(k->selectedCustomerNo(), "");
     k->Command3->click();
     EXPECT_TRUE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
 
     choose(1);
     k->close();
@@ -585,7 +585,7 @@ TEST_F(FrmKKHandOver, EveryOpeningForgetsTheChosenRow)
     EXPECT_EQ(k->selectedCustomerNo(), "");
     k->Command3->click();
     EXPECT_TRUE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
 }
 
 TEST_F(FrmKKHandOver, DoubleClickChoosesAndHandsOver)
@@ -595,8 +595,8 @@ TEST_F(FrmKKHandOver, DoubleClickChoosesAndHandsOver)
     k->List->clickCell(1, 1);
     k->List->doubleClickCell(1, 1);
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "1234");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "山本商事");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1234");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "山本商事");
 }
 
 TEST_F(FrmKKHandOver, DoubleClickOnTheHeaderDoesNothing)
@@ -605,7 +605,7 @@ TEST_F(FrmKKHandOver, DoubleClickOnTheHeaderDoesNothing)
     k->List->clickCell(0, 1);
     k->List->doubleClickCell(0, 1);
     EXPECT_TRUE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
 }
 
 TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
@@ -616,9 +616,9 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
               QStringList{"鈴木　一郎様は誕生日以降の来店になります。\r\n"
                           "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Information);
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
-    EXPECT_EQ(m->customerPanel()->Text32->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "1");
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
 
@@ -626,7 +626,7 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
     msgbox::clearShown();
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
 }
 
@@ -641,20 +641,20 @@ TEST_F(FrmKKHandOver, AnotherCustomerTakesTheBonusOfTheOneBeforeBack)
 {
     orderEarningFifty("", "");
     search(0, "2");
-    ASSERT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
 
     // Customer 1 has no bonus due: customer 2's goes back with them.
     msgbox::clearShown();
     search(0, "1");
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"1", "佐藤　花子", "50"}));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 
     // Customer 2 again: due again, announced again, given once.
     search(0, "2");
     EXPECT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
 }
 
@@ -663,7 +663,7 @@ TEST_F(FrmKKHandOver, NoBonusWhenBirthdayPointsAreOff)
     orderEarningFifty("1", "佐藤　花子", false);
     search(0, "2");
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
 }
@@ -673,11 +673,11 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     m->ResetOrderPanel(); // a new order, no lines: no recipients
-    ASSERT_EQ(m->pointsBox()->Point_List->Rows(), 1);
+    ASSERT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
     search(0, "2");
-    EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
     search(0, "1");
-    EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
 }
 
 TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
@@ -686,10 +686,10 @@ TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
     FrmMain::instance()->session().setFromCallWindow();
     search(0, "2");
     EXPECT_FALSE(FrmKK::loaded());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
     // The points the lines earn go to the order's customer.
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "50"}));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
@@ -703,12 +703,12 @@ TEST_F(FrmKKHandOver, PointTotalsCountOnlyThePeriodUpToTodayWithoutDeletedOrders
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3, USEJUB)"
                     " VALUES (7, '2026/12/02', 1, 400, 0, 1, 1), (8, '2026/12/03', 1, 0, 20, 1, 1)");
     search(0, "1");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "35");
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "35");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "2");
     clock_::set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
     search(0, "1");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "535");
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "535");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "3");
 }
 
 // ---------------------------------------------------------------- the other callers
@@ -852,7 +852,7 @@ void showCustomerWithBalance(FrmMain* m, qint64 balance)
     FrmKK::instance()->Label1[1]->setText("1");
     FrmKK::instance()->Command1->click();
     forms::flushUnloaded();
-    ASSERT_EQ(m->customerPanel()->Text24->text(), "1");
+    ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     m->ShowBalance(balance, "2");
     msgbox::clearShown();
 }
@@ -865,7 +865,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
     // 100 already used and 51 more would exceed the balance of 150.
-    m->pointsBox()->Command36->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
     for (int d : {5, 1})
         k->Bt[digit(d)]->click();
@@ -873,7 +873,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "100");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "100");
     EXPECT_EQ(discount.count(), 0);
     EXPECT_TRUE(FrmKK::loaded());
 
@@ -882,7 +882,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     for (int d : {5, 0})
         k->Bt[digit(d)]->click();
     k->Command1->click();
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "150");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "150");
     EXPECT_EQ(discount.count(), 1);
     EXPECT_FALSE(FrmKK::loaded());
     forms::flushUnloaded();
@@ -892,11 +892,11 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     m->session().usePoints(0);
     m->ShowBalance(1200, "2");
     msgbox::scriptAnswer(msgbox::Yes);
-    m->pointsBox()->Command36->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     k = FrmKK::instance();
     k->Label1[1]->setText("1,200");
     k->Command1->click();
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "1200");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "1200");
     EXPECT_EQ(discount.count(), 2);
 }
 
@@ -905,14 +905,14 @@ TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
     FrmMain* m = orderOfTwoThousandYen();
     showCustomerWithBalance(m, 150);
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
-    m->pointsBox()->Command36->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
     // The points used so far go while the pad is open: 120 now fit.
     m->session().usePoints(0);
     k->Label1[1]->setText("120");
     k->Command1->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "120");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "120");
     EXPECT_FALSE(FrmKK::loaded());
 }
 
@@ -967,9 +967,9 @@ std::vector<Opener> openers()
     return {
         {"order screen: customer search",
          [] { ordertest::control<QPushButton>(FrmMain::instance(), "Command43(0)")->click(); },
-         [] { return FrmMain::instance()->customerPanel()->Text24->text(); }},
-        {"order screen: points to use", [] { FrmMain::instance()->pointsBox()->Command36->click(); },
-         [] { return FrmMain::instance()->pointsBox()->Label15->text(); }},
+         [] { return ordertest::control<QLineEdit>(FrmMain::instance()->customerPanel(), "Text24")->text(); }},
+        {"order screen: points to use", [] { ordertest::control<QPushButton>(FrmMain::instance()->pointsBox(), "Command36")->click(); },
+         [] { return ordertest::control<QLabel>(FrmMain::instance()->pointsBox(), "Label15")->text(); }},
         {"point sharing", [] {
              FrmPointAD::instance()->mShareCount = 1;
              FrmPointAD::instance()->Picture4[1]->click();
@@ -1005,7 +1005,7 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
     for (const auto& [first, last] : cases) {
         SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
         // Each pair starts from empty boxes.
-        FrmMain::instance()->customerPanel()->Text24->clear();
+        ordertest::control<QLineEdit>(FrmMain::instance()->customerPanel(), "Text24")->clear();
         FrmPointAD::unload();
         FrmURec::unload();
         FrmBill::unload();
@@ -1024,7 +1024,7 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 
 TEST_F(FrmKKCallers, APadClosedWithoutAnAnswerGivesNothing)
 {
-    orderOfTwoThousandYen()->customerPanel()->Text26->setText("150");
+    ordertest::control<QLineEdit>(orderOfTwoThousandYen()->customerPanel(), "Text26")->setText("150");
     for (const Opener& opener : openers()) {
         SCOPED_TRACE(opener.name);
         const QString before = opener.effect();

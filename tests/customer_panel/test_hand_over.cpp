@@ -109,13 +109,13 @@ protected:
         line.unitPrice = 500;
         m->session().addLine(line);
         ASSERT_TRUE(m->GrantBirthdayBonus(m));
-        ASSERT_EQ(m->pointsBox()->Label2[1]->text(), "150");
-        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                             m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text30, m->customerPanel()->Text29, m->customerPanel()->Text32, m->customerPanel()->Text14,
-                             m->customerPanel()->Text26, m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
+        ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
+        for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
             t->setText("old");
-        m->customerPanel()->Text24->setText("9");
-        for (QLabel* l : m->customerPanel()->Label11)
+        ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->setText("9");
+        for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
             l->setText("old");
         msgbox::clearShown();
     }
@@ -130,28 +130,28 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     screen.handOver(m);
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->customerPanel()->Text24, "1"},         {m->customerPanel()->Text17, "青木 花子"},      {m->customerPanel()->Text16, "ｱｵｷ ﾊﾅｺ"},      {m->customerPanel()->Text15, "0822001111"},
-        {m->customerPanel()->Text34, "09033334444"}, {m->customerPanel()->Text33, "中央1-1"},      {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},     {m->customerPanel()->Text21, "101"},
-        {m->customerPanel()->Text12, "辛め"},      {m->customerPanel()->Text27, "裏口へ"},         {m->customerPanel()->Text11, "aoki@example.jp"}, {m->customerPanel()->Text10, "北区"},
-        {m->customerPanel()->Text30, "1000001"},   {m->customerPanel()->Text29, "7"},              {m->customerPanel()->Text32, "0"},            {m->customerPanel()->Text14, "1"},
-        {m->customerPanel()->Text28[0], "1990"},   {m->customerPanel()->Text28[1], "7"},           {m->customerPanel()->Text28[2], ""},
-        {m->customerPanel()->Text26, screen.balance},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), "1"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), "青木 花子"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), "ｱｵｷ ﾊﾅｺ"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0822001111"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), "09033334444"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-1"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "101"},
+        {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "辛め"},      {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "裏口へ"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},   {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},              {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "0"},            {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1990"},   {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "7"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), ""},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), screen.balance},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "女性");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代後半");
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), screen.visits);
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "女性");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代後半");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), screen.visits);
 
     // Customer 9's bonus is out of the order's points; customer 1 has none due.
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     if (screen.newOrder) {
-        EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "0");
-        EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 1);
+        EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "0");
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
     } else {
-        EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
-        EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(1, 2), "50");
+        EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), "50");
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
     // The customer's record is read, never written.

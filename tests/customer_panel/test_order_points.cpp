@@ -66,24 +66,24 @@ protected:
         m->session().addLine(line);
         m->ShowOrderLines();
         m->RecomputeTotals();
-        m->orderPad()->Command7->setEnabled(true);
-        m->pointsBox()->Command34->setEnabled(true);
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
+        ordertest::control<QPushButton>(m->pointsBox(), "Command34")->setEnabled(true);
     }
     QStringList lineNames() const
     {
         QStringList n;
         for (int r = 1; r < m->nextLineRow(); ++r)
-            n << m->orderPad()->MList1->TextMatrix(r, 1) + " " + m->orderPad()->MList1->TextMatrix(r, 4);
+            n << ordertest::control<FlexGrid>(m->orderPad(), "MList1")->TextMatrix(r, 1) + " " + ordertest::control<FlexGrid>(m->orderPad(), "MList1")->TextMatrix(r, 4);
         return n;
     }
     QStringList pointRow(int r) const
     {
-        return {m->pointsBox()->Point_List->TextMatrix(r, 0), m->pointsBox()->Point_List->TextMatrix(r, 1), m->pointsBox()->Point_List->TextMatrix(r, 2)};
+        return {ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(r, 0), ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(r, 1), ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(r, 2)};
     }
     // Points typed on the touch pad opened by the use-points button.
     void usePoints(const QString& typed)
     {
-        m->pointsBox()->Command36->click();
+        ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
         ASSERT_TRUE(FrmKK::loaded());
         FrmKK::instance()->Label1[1]->setText(typed);
         FrmKK::instance()->Command1->click();
@@ -112,7 +112,7 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
         gSettings.pointRate = numbers::Decimal::fromText(c.rate);
         m->ResetOrderPanel();
         addLine("ラーメン", c.amount);
-        EXPECT_EQ(m->pointsBox()->Label2[1]->text(), c.points);
+        EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), c.points);
         EXPECT_EQ(pointRow(1), (QStringList{"3", "山田 太郎", c.points}));
     }
 }
@@ -120,23 +120,23 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
 TEST_F(OrderPointsTest, BalanceAndVisitsLeaveDeletedOrdersAndCallsOut)
 {
     showCustomer(1);
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "55"); // 30 + 20 + 10 received - 5 used
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "3");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), QColor(255, 192, 192));
-    EXPECT_TRUE(m->pointsBox()->Command36->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "55"); // 30 + 20 + 10 received - 5 used
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "3");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), QColor(255, 192, 192));
+    EXPECT_TRUE(ordertest::control<QPushButton>(m->pointsBox(), "Command36")->isEnabled());
 
     showCustomer(2); // 19: too few to use
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "19");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), ui::scrollBars());
-    EXPECT_FALSE(m->pointsBox()->Command36->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "19");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), ui::scrollBars());
+    EXPECT_FALSE(ordertest::control<QPushButton>(m->pointsBox(), "Command36")->isEnabled());
 
     showCustomer(3); // 20: enough
-    EXPECT_TRUE(m->pointsBox()->Command36->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(m->pointsBox(), "Command36")->isEnabled());
 
-    m->customerPanel()->Label11[2]->setText("7");
+    ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->setText("7");
     showCustomer(4); // no order-log row
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Text26), ui::scrollBars());
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")), ui::scrollBars());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -146,25 +146,25 @@ TEST_F(OrderPointsTest, PointsAreUsedUpToTheBalanceAsOneDiscountLine)
     addLine("ラーメン", 1000);
 
     usePoints("30");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "30");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
-    EXPECT_EQ(m->orderPad()->Text19->text(), "970");
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "97"); // the discount earns nothing
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "970");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "97"); // the discount earns nothing
 
     // 30 used and 30 more would pass the balance of 55: refused.
     usePoints("30");
     EXPECT_EQ(msgbox::shownTexts().last(),
               "現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "30");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     FrmKK::instance()->close();
     forms::flushUnloaded();
 
     // Up to the balance: the earlier discount line is replaced by one line.
     msgbox::scriptAnswer(msgbox::Yes);
     usePoints("25");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "55");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "55");
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -55"}));
-    EXPECT_EQ(m->orderPad()->Text19->text(), "945");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "945");
 }
 
 TEST_F(OrderPointsTest, AnsweringNoKeepsTheEarlierDiscount)
@@ -175,7 +175,7 @@ TEST_F(OrderPointsTest, AnsweringNoKeepsTheEarlierDiscount)
     forms::flushUnloaded();
     msgbox::scriptAnswer(msgbox::No);
     usePoints("20");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "30");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
 }
 
@@ -188,19 +188,19 @@ TEST_F(OrderPointsTest, TheQuantityButtonNeverRaisesThePointDiscount)
     ASSERT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
 
     // No line chosen: the last line is the discount; chosen: the same.
-    m->orderPad()->Command31->click();
-    m->orderPad()->MList1->clickCell(2, 1);
-    m->orderPad()->Command31->click();
+    ordertest::control<QPushButton>(m->orderPad(), "Command31")->click();
+    ordertest::control<FlexGrid>(m->orderPad(), "MList1")->clickCell(2, 1);
+    ordertest::control<QPushButton>(m->orderPad(), "Command31")->click();
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -30"}));
-    EXPECT_EQ(m->orderPad()->MList1->TextMatrix(2, 3), "1");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "30");
-    EXPECT_EQ(m->orderPad()->Text19->text(), "970");
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->orderPad(), "MList1")->TextMatrix(2, 3), "1");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "970");
 
     // The dish above it is still raised.
-    m->orderPad()->MList1->clickCell(1, 1);
-    m->orderPad()->Command31->click();
+    ordertest::control<FlexGrid>(m->orderPad(), "MList1")->clickCell(1, 1);
+    ordertest::control<QPushButton>(m->orderPad(), "Command31")->click();
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 2000", "ポイント割引 -30"}));
-    EXPECT_EQ(m->orderPad()->Text19->text(), "1,970");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "1,970");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -209,11 +209,11 @@ TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)
     showCustomer(1); // 55 points
     addLine("ぎょうざ", 40);
     usePoints("55");
-    EXPECT_EQ(m->pointsBox()->Label15->text(), "40");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "40");
     EXPECT_EQ(lineNames(), (QStringList{"ぎょうざ 40", "ポイント割引 -40"}));
-    EXPECT_EQ(m->orderPad()->Text19->text(), "0");
-    EXPECT_EQ(m->orderPad()->Text3->text(), "0");
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text3")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "0");
 }
 
 TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
@@ -225,7 +225,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
 
-    m->pointsBox()->Command34->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command34")->click();
     ASSERT_TRUE(FrmPointAD::loaded());
     FrmPointAD* share = FrmPointAD::instance();
     EXPECT_EQ(share->Label4->text(), "100");
@@ -274,14 +274,14 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 
     // The recipients' balances grow by their share.
     showCustomer(3);
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "53");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "53");
 }
 
 TEST_F(OrderPointsTest, SharingClosedWithoutDecidingLeavesTheCountWithThePointList)
 {
     showCustomer(1);
     addLine("ラーメン", 1000);
-    m->pointsBox()->Command34->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command34")->click();
     FrmPointAD* share = FrmPointAD::instance();
     share->Picture4[1]->click();
     FrmKK* pad = FrmKK::instance();
@@ -293,14 +293,14 @@ TEST_F(OrderPointsTest, SharingClosedWithoutDecidingLeavesTheCountWithThePointLi
     share->close();
     forms::flushUnloaded();
     EXPECT_EQ(m->session().points().shareCount(), 1);
-    EXPECT_EQ(m->pointsBox()->Point_List->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 2);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "100"}));
 }
 
 TEST_F(OrderPointsTest, ShareButtonNeedsAShownCustomer)
 {
     addLine("ラーメン", 1000);
-    m->pointsBox()->Command34->click();
+    ordertest::control<QPushButton>(m->pointsBox(), "Command34")->click();
     EXPECT_FALSE(FrmPointAD::loaded());
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"メインになる顧客情報が表示されていません。\r\n顧客情報を表示した上でポイントの分配作業を行って下さい。"});
@@ -317,22 +317,22 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     EXPECT_TRUE(m->GrantBirthdayBonus(m));
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "150");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "150"}));
 
     // Once only, also across a line change.
     EXPECT_FALSE(m->GrantBirthdayBonus(m));
     addLine("ぎょうざ", 300);
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "180");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "180");
     EXPECT_EQ(msgbox::shown().size(), 1);
 
     // Another customer shown: the bonus goes back before the new customer
     // is judged.
     showCustomer(2);
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "80");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "80");
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     EXPECT_TRUE(m->GrantBirthdayBonus(m));
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "180");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "180");
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
 
     // Committed: the flag of the customer who got it goes down.
@@ -340,7 +340,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
-    EXPECT_EQ(m->customerPanel()->Text32->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "0");
 }
 
 TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
@@ -355,7 +355,7 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "50");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
 }
 
 } // namespace

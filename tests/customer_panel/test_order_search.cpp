@@ -110,12 +110,12 @@ TEST_F(OrderSearchTest, EachKeyFindsItsCustomersInAnyKanaWidth)
 TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 {
     // Something of another customer everywhere first.
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                           m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text14, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32,
-                           m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"),
+                           ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         box->setText("old");
-    m->customerPanel()->Label11[2]->setText("42");
-    m->customerPanel()->Text26->setText("999");
+    ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->setText("42");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->setText("999");
     const int beeps = ui::beepCount();
 
     EXPECT_EQ(search("", "", "ﾒｿﾞﾝ"), QStringList({"2", "1"}));
@@ -130,20 +130,20 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
     EXPECT_EQ(resultList()->TextMatrix(1, 4), "中央2-2メゾン青葉202");
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->customerPanel()->Text24, "1"},           {m->customerPanel()->Text17, "青木 一郎"},     {m->customerPanel()->Text16, "ｱｵｷ ｲﾁﾛｳ"},
-        {m->customerPanel()->Text15, "0311110000"},  {m->customerPanel()->Text34, ""},              {m->customerPanel()->Text33, "中央1-1"},
-        {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->customerPanel()->Text21, "101"},           {m->customerPanel()->Text12, "メモ1"},
-        {m->customerPanel()->Text27, "配達1"},       {m->customerPanel()->Text11, "aoki@example.jp"}, {m->customerPanel()->Text10, "北区"},
-        {m->customerPanel()->Text14, "1"},           {m->customerPanel()->Text29, "0"},             {m->customerPanel()->Text30, "1000001"},
-        {m->customerPanel()->Text32, "1"},           {m->customerPanel()->Text28[0], "1980"},       {m->customerPanel()->Text28[1], "4"},
-        {m->customerPanel()->Text28[2], "1"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), "青木 一郎"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), "ｱｵｷ ｲﾁﾛｳ"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0311110000"},  {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ""},              {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-1"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},    {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "101"},           {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "メモ1"},
+        {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "配達1"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "0"},             {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "男性");
-    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代前半");
-    EXPECT_EQ(m->customerPanel()->Label11[2]->text(), "");
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "男性");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代前半");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     // The keys stay in their boxes.
     EXPECT_EQ(searchKey("Text23")->text(), "ﾒｿﾞﾝ");
 }
@@ -151,7 +151,7 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
 {
     search("ﾜﾀﾞ", "", "");
-    ASSERT_EQ(m->customerPanel()->Text24->text(), "2");
+    ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
 
     EXPECT_EQ(search("  ", " ", ""), QStringList({"2"}));
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -161,8 +161,8 @@ TEST_F(OrderSearchTest, NoKeyOrNoMatchChangesNothing)
 
     EXPECT_EQ(search("ﾝﾝﾝ", "", ""), QStringList());
     EXPECT_EQ(resultList()->Rows(), 1);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "2");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "和田 花子");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "和田 花子");
     EXPECT_EQ(msgbox::shown().size(), 1);
 }
 
@@ -225,7 +225,7 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
             pad->Command3->click();
         }
         forms::flushUnloaded();
-        EXPECT_EQ(m->customerPanel()->Text24->text(), c.id);
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), c.id);
     }
     EXPECT_EQ(searchKey("Text20")->text(), "key");
 }
@@ -240,8 +240,8 @@ TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
         const char* kept;
     };
     const Case cases[] = {
-        {m->customerPanel()->Text13, "a-Z9!", "a-Z9"},  {m->customerPanel()->Text15, "03-1２x5", "0315"}, {m->customerPanel()->Text34, "9-9", "99"},
-        {m->orderPad()->Text3, "1a2", "12"},       {m->customerPanel()->Text21, "2b-C", "2bC"},     {m->customerPanel()->Text16, "ｱｦｰｯ･ﾞa", "ｱｰｯﾞ"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text13"), "a-Z9!", "a-Z9"},  {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "03-1２x5", "0315"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), "9-9", "99"},
+        {ordertest::control<QLineEdit>(m->orderPad(), "Text3"), "1a2", "12"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "2b-C", "2bC"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), "ｱｦｰｯ･ﾞa", "ｱｰｯﾞ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString());
@@ -268,17 +268,17 @@ TEST_F(OrderSearchTest, ArrowsInTheMailBoxMoveToTheNeighbouringBoxes)
     m->show();
     m->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    m->customerPanel()->Text21->setText("203");
-    m->customerPanel()->Text18->setText("ﾋﾞﾙ");
-    m->customerPanel()->Text12->setText("メモ");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text21")->setText("203");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text18")->setText("ﾋﾞﾙ");
+    ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")->setText("メモ");
     const std::pair<Qt::Key, fixture::TextBox> moves[] = {
-        {Qt::Key_Left, m->customerPanel()->Text21}, {Qt::Key_Up, m->customerPanel()->Text18}, {Qt::Key_Down, m->customerPanel()->Text12}, {Qt::Key_Right, m->customerPanel()->Text11}};
+        {Qt::Key_Left, ordertest::control<QLineEdit>(m->customerPanel(), "Text21")}, {Qt::Key_Up, ordertest::control<QLineEdit>(m->customerPanel(), "Text18")}, {Qt::Key_Down, ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")}, {Qt::Key_Right, ordertest::control<QLineEdit>(m->customerPanel(), "Text11")}};
     for (const auto& [key, target] : moves) {
         SCOPED_TRACE(target->objectName().toStdString());
-        m->customerPanel()->Text11->setFocus();
-        QTest::keyClick(m->customerPanel()->Text11, key);
+        ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->setFocus();
+        QTest::keyClick(ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), key);
         EXPECT_TRUE(target->hasFocus());
-        if (target != m->customerPanel()->Text11) {
+        if (target != ordertest::control<QLineEdit>(m->customerPanel(), "Text11")) {
             EXPECT_EQ(target->selectedText(), target->text());
         }
     }

@@ -71,13 +71,13 @@ TEST_F(PanelWidgetsTest, ControlsSitWhereTheScreenWasDesigned)
 TEST_F(PanelWidgetsTest, EachNameIsTheOneControlTheScreenPointsAt)
 {
     const std::pair<const char*, QWidget*> cases[] = {
-        {"Frame6(2)", m->customerPanel()}, {"Text24", m->customerPanel()->Text24},       {"Text32", m->customerPanel()->Text32},
-        {"Text28(2)", m->customerPanel()->Text28[2]}, {"Label21(7)", m->customerPanel()->Label21[7]}, {"Label11(2)", m->customerPanel()->Label11[2]},
-        {"Command23", m->customerPanel()->Command23}, {"Command37", m->customerPanel()->Command37}, {"Point_List", m->pointsBox()->Point_List},
-        {"Label2(1)", m->pointsBox()->Label2[1]}, {"Text31", m->pointsBox()->Text31},       {"Command27(1)", m->pointsBox()->Command27[1]},
-        {"Label15", m->pointsBox()->Label15},     {"Command36", m->pointsBox()->Command36}, {"Command42", m->pointsBox()->Command42},
-        {"List2", m->historyView()->List2},         {"Command39", m->historyView()->Command39}, {"Label13", m->historyView()->Label13},
-        {"Command21", m->historyPad()->Command21}, {"Label9", m->historyPad()->Label9},       {"Label28", m->historyPad()->Label28},
+        {"Frame6(2)", m->customerPanel()}, {"Text24", ordertest::control<QLineEdit>(m->customerPanel(), "Text24")},       {"Text32", ordertest::control<QLineEdit>(m->customerPanel(), "Text32")},
+        {"Text28(2)", ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)}, {"Label21(7)", ordertest::control<QLabel>(m->customerPanel(), "Label21", 7)}, {"Label11(2)", ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)},
+        {"Command23", ordertest::control<QPushButton>(m->customerPanel(), "Command23")}, {"Command37", ordertest::control<QPushButton>(m->customerPanel(), "Command37")}, {"Point_List", ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")},
+        {"Label2(1)", ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)}, {"Text31", ordertest::control<QLineEdit>(m->pointsBox(), "Text31")},       {"Command27(1)", ordertest::control<QPushButton>(m->pointsBox(), "Command27", 1)},
+        {"Label15", ordertest::control<QLabel>(m->pointsBox(), "Label15")},     {"Command36", ordertest::control<QPushButton>(m->pointsBox(), "Command36")}, {"Command42", ordertest::control<QPushButton>(m->pointsBox(), "Command42")},
+        {"List2", ordertest::control<FlexGrid>(m->historyView(), "List2")},         {"Command39", ordertest::control<QPushButton>(m->historyView(), "Command39")}, {"Label13", ordertest::control<QLabel>(m->historyView(), "Label13")},
+        {"Command21", ordertest::control<QPushButton>(m->historyPad(), "Command21")}, {"Label9", ordertest::control<QLabel>(m->historyPad(), "Label9")},       {"Label28", ordertest::control<QLabel>(m->historyPad(), "Label28")},
     };
     for (const auto& [name, control] : cases) {
         SCOPED_TRACE(name);

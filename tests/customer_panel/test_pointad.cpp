@@ -58,8 +58,8 @@ protected:
     // The order screen's 分配 for a single customer.
     FrmPointAD* openForm()
     {
-        main->pointsBox()->Command34->setEnabled(true); // the order has lines
-        main->pointsBox()->Command34->click();
+        ordertest::control<QPushButton>(main->pointsBox(), "Command34")->setEnabled(true); // the order has lines
+        ordertest::control<QPushButton>(main->pointsBox(), "Command34")->click();
         EXPECT_TRUE(FrmPointAD::loaded());
         FrmPointAD* f = FrmPointAD::instance();
         EXPECT_EQ(f->Label2[0]->text(), "12");
@@ -86,8 +86,8 @@ protected:
 
     QStringList pointListRow(int r) const
     {
-        return {main->pointsBox()->Point_List->TextMatrix(r, 0), main->pointsBox()->Point_List->TextMatrix(r, 1),
-                main->pointsBox()->Point_List->TextMatrix(r, 2)};
+        return {ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->TextMatrix(r, 0), ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->TextMatrix(r, 1),
+                ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->TextMatrix(r, 2)};
     }
 
     FrmMain* main = nullptr;
@@ -121,12 +121,12 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
 
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 3);
-    ASSERT_EQ(main->pointsBox()->Point_List->Rows(), 4);
+    ASSERT_EQ(ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->Rows(), 4);
     EXPECT_EQ(pointListRow(0), (QStringList{"ID", "名前", "発生Pt"}));
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "34"}));
     EXPECT_EQ(pointListRow(2), (QStringList{"20", "佐藤", "33"}));
     EXPECT_EQ(pointListRow(3), (QStringList{"31", "鈴木", "33"}));
-    EXPECT_EQ(main->pointsBox()->Label2[1]->text(), "100");
+    EXPECT_EQ(ordertest::control<QLabel>(main->pointsBox(), "Label2", 1)->text(), "100");
     EXPECT_FALSE(FrmPointAD::loaded());
 }
 
@@ -138,7 +138,7 @@ TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
 
     f->close();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    EXPECT_EQ(main->pointsBox()->Point_List->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "100"}));
     EXPECT_FALSE(FrmPointAD::loaded());
 
@@ -199,7 +199,7 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Text1[2]->setText("7");
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    ASSERT_EQ(main->pointsBox()->Point_List->Rows(), 2);
+    ASSERT_EQ(ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->Rows(), 2);
     EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
 
     // A sharing that names nobody gives the points to nobody else: the
@@ -208,7 +208,7 @@ TEST_F(PointSharingTest, DecideDropsIncompleteRows)
     f->Command1->click();
     f->Command2->click();
     EXPECT_EQ(main->session().points().shareCount(), 1);
-    EXPECT_EQ(main->pointsBox()->Point_List->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(main->pointsBox(), "Point_List")->Rows(), 2);
     EXPECT_EQ(main->session().points().recipients.value(0).customerNo, 12);
     ASSERT_FALSE(msgbox::shownTexts().isEmpty());
     EXPECT_TRUE(msgbox::shownTexts().last().startsWith("ポイントの分配先に表示中の顧客が含まれていない為"));
@@ -260,8 +260,8 @@ public:
     QStringList pointList() const
     {
         QStringList rows;
-        for (int r = 1; r < f->pointsBox()->Point_List->Rows(); ++r)
-            rows << f->pointsBox()->Point_List->TextMatrix(r, 0) + ":" + f->pointsBox()->Point_List->TextMatrix(r, 2);
+        for (int r = 1; r < ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->Rows(); ++r)
+            rows << ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->TextMatrix(r, 0) + ":" + ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->TextMatrix(r, 2);
         return rows;
     }
     // The stored order's own row and then its share rows, as
@@ -316,7 +316,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->orderPad()->Command4->click(); // a new order
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order
         addItem(ordertest::Ramen, 0);
         f->ClearCustomerPanel();
         f->ShowCustomerById(1);
@@ -324,7 +324,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 
-        f->pointsBox()->Command34->click();
+        ordertest::control<QPushButton>(f->pointsBox(), "Command34")->click();
         ASSERT_TRUE(FrmPointAD::loaded());
         FrmPointAD* s = FrmPointAD::instance();
         c.steps(this, s);
@@ -335,7 +335,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         EXPECT_EQ(pointList(), c.shown);
 
         const qint64 before = q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
-        f->orderPad()->Command7->click(); // 確定
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定
         ASSERT_TRUE(FrmACCT::loaded());
         FrmACCT::instance()->Command1[0]->click();
         forms::flushUnloaded();

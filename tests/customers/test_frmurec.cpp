@@ -32,7 +32,7 @@ protected:
     {
         SampleShopTest::SetUp();
         m = FrmMain::instance();
-        for (QPushButton* door : {m->orderPad()->Command7, ordertest::control<QPushButton>(m, "Command25"),
+        for (QPushButton* door : {ordertest::control<QPushButton>(m->orderPad(), "Command7"), ordertest::control<QPushButton>(m, "Command25"),
                                   ordertest::control<QPushButton>(m, "Command26")})
             QObject::connect(door, &QPushButton::clicked, [this, door] { doors << door->objectName(); });
         msgbox::clearShown();
@@ -57,7 +57,7 @@ protected:
     FrmURec* openEdit(int customer)
     {
         m->ShowCustomerById(customer);
-        m->customerPanel()->Command23->click();
+        ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
         return FrmURec::instance();
     }
     void typeCustomer(FrmURec* r)
@@ -143,27 +143,27 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
     EXPECT_EQ(customer(id, "CUSBIRF").toInt(), 0);
 
     // Every box goes over as typed, with the sex and age-band captions.
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "7");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "山田　太郎");
-    EXPECT_EQ(m->customerPanel()->Text16->text(), "ヤマダタロウ");
-    EXPECT_EQ(m->customerPanel()->Text15->text(), "0222123456");
-    EXPECT_EQ(m->customerPanel()->Text34->text(), "09011112222");
-    EXPECT_EQ(m->customerPanel()->Text33->text(), " 仙台市青葉区一番町3-1-5 ");
-    EXPECT_EQ(m->customerPanel()->Text18->text(), "グランハイツ一番町");
-    EXPECT_EQ(m->customerPanel()->Text21->text(), "503");
-    EXPECT_EQ(m->customerPanel()->Text11->text(), "taro@example.com");
-    EXPECT_EQ(m->customerPanel()->Text12->text(), "辛いもの好き");
-    EXPECT_EQ(m->customerPanel()->Text10->text(), " 一番町3 ");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
-    EXPECT_EQ(m->customerPanel()->Text27->text(), " 裏口 ");
-    EXPECT_EQ(m->customerPanel()->Text30->text(), "9800811");
-    EXPECT_EQ(m->customerPanel()->Text29->text(), "3ab");
-    EXPECT_EQ(m->customerPanel()->Text28[0]->text(), "1988");
-    EXPECT_EQ(m->customerPanel()->Text28[1]->text(), "04");
-    EXPECT_EQ(m->customerPanel()->Text28[2]->text(), "09");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "女性");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(255, 128, 128));
-    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代後半");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "7");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "山田　太郎");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text16")->text(), "ヤマダタロウ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text(), "0222123456");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text34")->text(), "09011112222");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text33")->text(), " 仙台市青葉区一番町3-1-5 ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text18")->text(), "グランハイツ一番町");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text21")->text(), "503");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->text(), "taro@example.com");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")->text(), "辛いもの好き");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text10")->text(), " 一番町3 ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27")->text(), " 裏口 ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text30")->text(), "9800811");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text29")->text(), "3ab");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)->text(), "1988");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1)->text(), "04");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)->text(), "09");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "女性");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代後半");
     EXPECT_TRUE(doors.isEmpty());
 }
 
@@ -283,13 +283,13 @@ TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
     EXPECT_EQ(customer(7, "CUSTI").toInt(), 0);
     EXPECT_EQ(customer(7, "CUSTI2").toInt(), 0);
     EXPECT_EQ(customer(7, "CUSTI3").toInt(), 0);
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(224, 224, 224));
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(224, 224, 224));
 }
 
 TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
 {
-    m->customerPanel()->Text17->setText("前のお客様");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->setText("前のお客様");
     FrmURec* r = openNew(1);
     r->Text15->setText("0222123456");
     save(r);
@@ -302,7 +302,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
     EXPECT_EQ(r->Text15->text(), "0222123456");
     EXPECT_TRUE(r->Command3[9]->isEnabled());
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "前のお客様");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
     EXPECT_EQ(m->customerFormFollowUp(), 1);
 }
@@ -321,7 +321,7 @@ TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
     save(r);
     EXPECT_EQ(customer(8, "CUSNAM").toString(), "二人目");
     EXPECT_FALSE(customer(7, "CUSNAM").isValid());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "8");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "8");
 }
 
 TEST_F(FrmURecTest, TheFirstCustomerOfAnEmptyTableIsNumberOne)
@@ -351,7 +351,7 @@ TEST_F(FrmURecTest, AFailedAddStoresNothingAndStaysOpen)
     EXPECT_EQ(r->Text24->text(), "");
     EXPECT_TRUE(r->mNewKey.isEmpty() && r->mKeyTable.isEmpty());
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
 }
 
 TEST_F(FrmURecTest, ClearEnablesTheSaveButtonAgain)
@@ -396,7 +396,7 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         SCOPED_TRACE(c.followUp);
         doors.clear();
         FrmURec* r = openNew(c.followUp);
-        m->orderPad()->Command7->setEnabled(true); // as an order with lines has it
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true); // as an order with lines has it
         r->Text17->setText("新しいお客様");
         save(r);
         // The door ran, then closing the form pressed no Command26.
@@ -447,12 +447,12 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
                     " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
     ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
     int row = 0;
-    for (int i = 1; i < m->historyView()->List2->Rows(); ++i)
-        if (m->historyView()->List2->TextMatrix(i, 4) == "0225557777")
+    for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
+        if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 4) == "0225557777")
             row = i;
     ASSERT_GT(row, 0);
-    m->historyView()->List2->clickCell(row, 1);
-    m->historyView()->List2->doubleClickCell(row, 1);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(row, 1);
+    ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(row, 1);
 
     ASSERT_TRUE(FrmURec::loaded());
     FrmURec* r = FrmURec::instance();
@@ -487,10 +487,10 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
     EXPECT_EQ(customer(2, "CUSROO").toString(), "202");
     EXPECT_EQ(customer(2, "CUSBIR").toString(), "1972/11/02");
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(m->customerPanel()->Text21->text(), "202");
-    EXPECT_EQ(m->customerPanel()->Text32->text(), "0");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "1");
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "男性");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text21")->text(), "202");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "男性");
     EXPECT_TRUE(doors.isEmpty());
 }
 
@@ -512,22 +512,22 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
         r->Check1->setChecked(true);
         save(r);
-        EXPECT_EQ(m->customerPanel()->Text32->text(), "1");
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "1");
         EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
         if (c.granted) {
             ASSERT_EQ(msgbox::shown().size(), 1);
             EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
                                                "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
             EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
-            EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "120");
+            EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "120");
             EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
-            ASSERT_GE(m->pointsBox()->Point_List->Rows(), 2);
-            EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(1, 0), "3");
-            EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(1, 1), "高田　由美");
-            EXPECT_EQ(m->pointsBox()->Point_List->TextMatrix(1, 2), "120");
+            ASSERT_GE(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 2);
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 0), "3");
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 1), "高田　由美");
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), "120");
         } else {
             EXPECT_TRUE(msgbox::shown().isEmpty());
-            EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "20");
+            EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "20");
             EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
         }
         EXPECT_TRUE(doors.isEmpty());
@@ -560,13 +560,13 @@ TEST_F(FrmURecTest, ANewCustomerHandedOverDoesNotKeepTheBirthdayBonusOfTheCustom
     startOrderWith20Points();
     r->Check1->setChecked(true);
     save(r);
-    ASSERT_EQ(m->pointsBox()->Label2[1]->text(), "120"); // customer 3's bonus
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "120"); // customer 3's bonus
 
     r = openNew();
     r->Text17->setText("新しいお客様");
     save(r);
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "7");
-    EXPECT_EQ(m->pointsBox()->Label2[1]->text(), "20");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "7");
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "20");
     EXPECT_FALSE(m->session().points().birthdayGiven);
 }
 
@@ -581,7 +581,7 @@ TEST_F(FrmURecTest, ASaveOfACustomerDeletedMeanwhileShowsAnErrorAndHandsNothingO
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     ASSERT_TRUE(FrmURec::loaded());
     EXPECT_EQ(r->Text17->text(), "伊藤　誠（変更）");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "伊藤　誠");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "伊藤　誠");
     EXPECT_EQ(customers(), 5);
     EXPECT_EQ(r->mode(), FrmURec::Mode::Edit);
 }
@@ -766,7 +766,7 @@ TEST_F(FrmURecTest, SearchListsByTheKeysAndAGridClickLoadsTheCustomer)
     r->Text11->setText("new@example.com");
     save(r);
     EXPECT_EQ(customer(1, "CUSMAD").toString(), "hanako@example.com");
-    EXPECT_EQ(m->customerPanel()->Text11->text(), "new@example.com");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->text(), "new@example.com");
     EXPECT_EQ(customers(), 6);
 }
 

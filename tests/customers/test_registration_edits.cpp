@@ -31,7 +31,7 @@ protected:
     {
         m->ClearCustomerPanel();
         m->ShowCustomerById(customer);
-        m->customerPanel()->Command23->click();
+        ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
         return FrmURec::instance();
     }
     void save(FrmURec* r)
@@ -155,7 +155,7 @@ TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
         m->ShowCustomerById(3);
         if (c.typed)
             msgbox::scriptAnswer(c.answer);
-        m->customerPanel()->Command23->click();
+        ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
 
         ASSERT_TRUE(FrmURec::loaded());
         EXPECT_EQ(FrmURec::instance(), r);
@@ -324,18 +324,18 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
         exec("USE.dat", "UPDATE USE SET USENO = 0, USENAM = '', USEPOI = 0 WHERE USEID = 91");
         ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
         auto rowOf = [this](qint64 key) {
-            for (int i = 1; i < m->historyView()->List2->Rows(); ++i)
-                if (m->historyView()->List2->TextMatrix(i, 0) == QString::number(key))
+            for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
+                if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 0) == QString::number(key))
                     return i;
             return 0;
         };
         if (callServed) {
-            m->historyView()->List2->clickCell(rowOf(90), 5);
-            m->historyView()->List2->doubleClickCell(rowOf(90), 5);
+            ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(90), 5);
+            ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(90), 5);
             ASSERT_EQ(m->CommitTarget().callRowId, 90);
         }
-        m->historyView()->List2->clickCell(rowOf(91), 5);
-        m->historyView()->List2->doubleClickCell(rowOf(91), 5);
+        ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(91), 5);
+        ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(91), 5);
         ASSERT_TRUE(FrmURec::loaded());
         FrmURec* r = FrmURec::instance();
         EXPECT_EQ(r->Text15->text(), "0225558888");
@@ -351,9 +351,9 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
         EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = 90").toLongLong(), 2);
         EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 90").toString(), "鈴木　一郎");
         // The list and the panel show the customer with the order's points.
-        EXPECT_EQ(m->historyView()->List2->TextMatrix(rowOf(91), 10), QString::number(added));
-        EXPECT_EQ(m->customerPanel()->Text24->text(), QString::number(added));
-        EXPECT_EQ(m->customerPanel()->Text26->text(), "75");
+        EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(91), 10), QString::number(added));
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), QString::number(added));
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "75");
         forms::flushUnloaded();
     }
 }

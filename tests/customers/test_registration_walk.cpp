@@ -58,7 +58,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(), usesBefore + 1);
 
     FrmMain* m = FrmMain::instance();
-    EXPECT_EQ(m->customerPanel()->Text15->text(), "0227778888");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text(), "0227778888");
 
     // Registration from the order screen, the caller's number copied over.
     press(ordertest::control<QPushButton>(m, "Command12"));
@@ -67,7 +67,7 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     EXPECT_TRUE(reg->isVisible());
     reg->Text17->setText("新田　亮");
     reg->Text16->setText("ニッタリョウ");
-    reg->Text15->setText(m->customerPanel()->Text15->text());
+    reg->Text15->setText(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text());
 
     // The address on the drill-down.
     QTest::mouseClick(reg->Label30[2], Qt::LeftButton);
@@ -99,18 +99,18 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     forms::flushUnloaded();
     EXPECT_FALSE(FrmURec::loaded());
     const qint64 customer = 7;
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "7");
-    EXPECT_EQ(m->customerPanel()->Text17->text(), "新田　亮");
-    EXPECT_EQ(m->customerPanel()->Text33->text(), "仙台市青葉区一番町3-1-5");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "7");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "新田　亮");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text33")->text(), "仙台市青葉区一番町3-1-5");
 
     // The order, then the commit with the staff member chosen.
-    ordertest::tap(m->menuPad()->Command1[ordertest::Sides]);
-    ordertest::tap(m->menuPad()->Command2[1]); // ライス
-    m->menuPad()->Command29->click();
-    ASSERT_TRUE(m->orderPad()->Command7->isEnabled());
+    ordertest::tap(ordertest::control<QPushButton>(m->menuPad(), "Command1", ordertest::Sides));
+    ordertest::tap(ordertest::control<QPushButton>(m->menuPad(), "Command2", 1)); // ライス
+    ordertest::control<QPushButton>(m->menuPad(), "Command29")->click();
+    ASSERT_TRUE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());
     order::OrderSession& session = FrmMain::instance()->session();
     session.chooseStaff(session.askStaff(), "佐々木");
-    press(m->orderPad()->Command7);
+    press(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
     forms::flushUnloaded();
 
     // One customer, one call row holding the order, no second row.

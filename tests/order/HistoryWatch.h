@@ -4,6 +4,7 @@
 
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/FlexGrid.h"
 #include "platform/clock.h"
 #include "shared/DataFiles.h"
@@ -24,8 +25,8 @@ public:
     }
     bool historyFollowed() const
     {
-        for (int r = 1; r < mScreen->historyView()->List2->Rows(); ++r)
-            if (mScreen->historyView()->List2->TextMatrix(r, 0) == QString::number(mUseId))
+        for (int r = 1; r < ordertest::control<FlexGrid>(mScreen->historyView(), "List2")->Rows(); ++r)
+            if (ordertest::control<FlexGrid>(mScreen->historyView(), "List2")->TextMatrix(r, 0) == QString::number(mUseId))
                 return true;
         return false;
     }
@@ -38,7 +39,7 @@ private:
 // A click on the day history's row of order useId, in column col.
 inline void chooseHistoryRow(FrmMain* screen, qint64 useId, int col)
 {
-    FlexGrid* list = screen->historyView()->List2;
+    FlexGrid* list = ordertest::control<FlexGrid>(screen->historyView(), "List2");
     int row = 1;
     while (row < list->Rows() && list->TextMatrix(row, 0) != QString::number(useId))
         ++row;
@@ -50,7 +51,7 @@ inline void chooseHistoryRow(FrmMain* screen, qint64 useId, int col)
 inline void pressOnHistoryRow(FrmMain* screen, qint64 useId, int key)
 {
     ASSERT_NO_FATAL_FAILURE(chooseHistoryRow(screen, useId, 5));
-    emit screen->historyView()->List2->KeyDown(key, Qt::NoModifier);
+    emit ordertest::control<FlexGrid>(screen->historyView(), "List2")->KeyDown(key, Qt::NoModifier);
 }
 
 } // namespace ordertest

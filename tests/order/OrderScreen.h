@@ -24,6 +24,20 @@ W* control(FrmMain* f, const QString& name)
                                        f->historyPad(), f->historyView()});
 }
 
+// A control of one of the order screen's components (a pad, the customer
+// panel, the points row, the day history) by its name: "Command2" or, with
+// an index, the array element "Command2(3)".
+template <class W>
+W* control(QWidget* component, const QString& name)
+{
+    return fixture::child<W>(component, name);
+}
+template <class W>
+W* control(QWidget* component, const QString& name, int index)
+{
+    return fixture::child<W>(component, QStringLiteral("%1(%2)").arg(name).arg(index));
+}
+
 // The search pad's three keys: kana, telephone, building (Text20, Text22,
 // Text23).
 inline std::array<QLineEdit*, 3> searchKeys(FrmMain* f)
@@ -71,7 +85,7 @@ inline void showCustomerOnPad(FrmMain* f, int n)
 inline void usePointsOnPad(FrmMain* f, int n)
 {
     constexpr int kDigit0 = 29; // the touch pad's 0 key; 1 to 9 follow
-    f->pointsBox()->Command36->click();
+    ordertest::control<QPushButton>(f->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
     for (QChar d : QString::number(n))
         k->Bt[size_t(kDigit0 + d.digitValue())]->click();
@@ -83,24 +97,24 @@ inline void usePointsOnPad(FrmMain* f, int n)
 inline void showCustomer(FrmMain* f, int n)
 {
     showCustomerOnPad(f, n);
-    ASSERT_EQ(f->customerPanel()->Text24->text(), QString::number(n));
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), QString::number(n));
 }
 
 // usePointsOnPad, where the points button is offered.
 inline void usePoints(FrmMain* f, int n)
 {
-    ASSERT_TRUE(f->pointsBox()->Command36->isEnabled());
+    ASSERT_TRUE(ordertest::control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
     usePointsOnPad(f, n);
 }
 
 // Puts one side dish on the order and presses 確定 with the staff chosen.
 inline void commitOneSide(FrmMain* f)
 {
-    tap(f->menuPad()->Command1[Sides]);
-    tap(f->menuPad()->Command2[0]);
-    f->menuPad()->Command29->click();
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
 }
 
 // The order screen opened after the main menu, as a commit needs it: the
@@ -122,9 +136,9 @@ protected:
 
     void addItem(int c, int k)
     {
-        tap(f->menuPad()->Command1[c]);
-        tap(f->menuPad()->Command2[k]);
-        f->menuPad()->Command29->click();
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", c));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", k));
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     }
 
     FrmMain* f = nullptr;
@@ -141,12 +155,12 @@ protected:
         f->show();
     }
 
-    void category(int c) { tap(f->menuPad()->Command1[c]); }
-    void item(int k) { tap(f->menuPad()->Command2[k]); }
+    void category(int c) { tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", c)); }
+    void item(int k) { tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", k)); }
     // The noodle-kind and modifier buttons are out of sight; their press
     // handler is what a press would run.
     void modifier(int m) { f->Command3_MouseDown(m); }
-    void add() { f->menuPad()->Command29->click(); }
+    void add() { ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); }
     void addItem(int c, int k)
     {
         category(c);
@@ -162,8 +176,8 @@ protected:
         f->session().addLine(discount);
         f->ShowOrderLines();
     }
-    QString cell(int r, int c) const { return f->orderPad()->MList1->TextMatrix(r, c); }
-    int lines() const { return f->orderPad()->MList1->Rows() - 1; }
+    QString cell(int r, int c) const { return ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(r, c); }
+    int lines() const { return ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows() - 1; }
     QStringList names() const
     {
         QStringList n;
@@ -178,11 +192,11 @@ protected:
             n << cell(r, 0);
         return n;
     }
-    void choose(int row) { f->orderPad()->MList1->clickCell(row, 1); }
+    void choose(int row) { ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(row, 1); }
     void reedit(int row)
     {
-        f->orderPad()->MList1->clickCell(row, 1);
-        f->orderPad()->MList1->doubleClickCell(row, 1);
+        ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(row, 1);
+        ordertest::control<FlexGrid>(f->orderPad(), "MList1")->doubleClickCell(row, 1);
     }
 
     FrmMain* f = nullptr;

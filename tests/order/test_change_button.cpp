@@ -2,6 +2,7 @@
 // printer without holding the screen, and a printer that cannot be reached
 // is told in a notice.
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "fixtures/Installation.h"
 #include "platform/cashdrawer.h"
 #include "platform/msgbox.h"
@@ -59,7 +60,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        f->pointsBox()->Command41->click();
+        ordertest::control<QPushButton>(f->pointsBox(), "Command41")->click();
         EXPECT_LT(t.elapsed(), cashdrawer::kAnswerMs / 2);
     }
 

@@ -52,27 +52,27 @@ protected:
     // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900 and 餃子 350 × 2.
     void composeTwoLines()
     {
-        tap(f->menuPad()->Command1[Ramen]);
-        tap(f->menuPad()->Command2[0]);
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Ramen));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
         f->Command3_MouseDown(0);
         f->Command3_MouseDown(3);
-        tap(f->menuPad()->Command1[Toppings]);
-        tap(f->menuPad()->Command2[0]);
-        tap(f->menuPad()->Command2[4]);
-        f->menuPad()->Command29->click();
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Toppings));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 4));
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
         addItem(Sides, 0);
-        f->orderPad()->Command31->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     }
     void commitAs(const QString& staff)
     {
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), staff);
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         forms::flushUnloaded();
     }
     void newOrderOf(int c, int k)
     {
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         addItem(c, k);
     }
 
@@ -115,20 +115,20 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     // Customer 1 found by the phone search, the building and area typed over.
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
-    f->customerPanel()->Text17->setText("佐藤　花子");
-    f->customerPanel()->Text15->setText("0222111234");
-    f->customerPanel()->Text33->setText("仙台市青葉区一番町3丁目1-5");
-    f->customerPanel()->Text18->setText("グランハイツ");
-    f->customerPanel()->Text21->setText("503");
-    f->customerPanel()->Text10->setText(" 一番町 ");
-    f->customerPanel()->Text14->setText("1");
-    f->pointsBox()->Text31->setText("2");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("佐藤　花子");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->setText("0222111234");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text33")->setText("仙台市青葉区一番町3丁目1-5");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text10")->setText(" 一番町 ");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text14")->setText("1");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("2");
     // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
     ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
-    ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "80");
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "80");
     FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
-    f->historyPad()->Command20->click(); // the history panel shows yesterday
+    ordertest::control<QPushButton>(f->historyPad(), "Command20")->click(); // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
     commitAs("高橋　健一");
@@ -158,16 +158,16 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_EQ(slipShown(), "1");
     EXPECT_EQ(counterRow(), "2026/12/11 1");
     EXPECT_TRUE(FrmMain::instance()->session().isStored());
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    EXPECT_FALSE(f->pointsBox()->Command34->isEnabled());
-    EXPECT_EQ(f->orderPad()->MList1->BackColor(), ui::scrollBars());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command34")->isEnabled());
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->BackColor(), ui::scrollBars());
     EXPECT_EQ(f->historyDay(), "2026/12/10");
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     // The next order asks for its staff member again.
     addItem(Sides, 1);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(FrmACCT::loaded());
 }
 
@@ -199,8 +199,8 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     ++usedBefore;
     addItem(Sides, 1); // ライス 150
     // A withheld call with no customer shown: the phone words are no number.
-    f->customerPanel()->Text15->setText("非通知");
-    f->customerPanel()->Text17->setText("ご来店");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->setText("非通知");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("ご来店");
     f->ServeCallRow(50, "0229998888");
     commitAs("高橋　健一");
 
@@ -217,7 +217,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_EQ(use(50, "USETAX").toInt(), 150);
     EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
-    EXPECT_EQ(f->customerPanel()->Text15->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->text(), "");
     EXPECT_FALSE(f->CommitTarget().servesCall());
     EXPECT_EQ(f->lastStored().useId, 50);
     EXPECT_TRUE(f->lastStored().filledCallRow);
@@ -248,13 +248,13 @@ TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
     // Customer 1 found by the phone search, the address typed over.
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
-    f->customerPanel()->Text17->setText("佐藤　花子");
-    f->customerPanel()->Text15->setText("0222111234");
-    f->customerPanel()->Text33->setText("一番町3丁目");
-    f->customerPanel()->Text18->setText("グランハイツ");
-    f->customerPanel()->Text21->setText("503");
-    f->customerPanel()->Text14->setText("1");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("佐藤　花子");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->setText("0222111234");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text33")->setText("一番町3丁目");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text14")->setText("1");
     auto rowText = [&](qint64 id) {
         return use(id, "USENO").toString() + "|" + use(id, "USENAM").toString() + "|" + use(id, "USETEL").toString();
     };
@@ -368,7 +368,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         // and a share of 10 points for customer 2.
         control<QLineEdit>(f, "Text22")->setText("0222111234");
         control<QPushButton>(f, "Command19")->click();
-        ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
         ASSERT_TRUE(f->GrantBirthdayBonus(f));
         QVector<order::PointRecipient> recipients = f->session().points().recipients;
         recipients.append({2, "", 10 * numbers::kDecimalScale});
@@ -393,7 +393,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_EQ(counterRow(), "2026/12/11 0");
         EXPECT_EQ(slipShown(), "0");
         EXPECT_TRUE(FrmMain::instance()->session().isComposing());
-        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+        EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
         EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
         EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
         EXPECT_FALSE(Dialog1::loaded());
@@ -402,11 +402,11 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
 
     // The same order, pressed again once the fault is gone, is stored with
     // the first number of the day.
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     forms::flushUnloaded();
     EXPECT_EQ(use(50, "DID").toInt(), 1);
     EXPECT_EQ(lines(50), QStringList({"餃子|1|350"}));
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 // A failure the engine reports is written to the program folder's log with
@@ -466,7 +466,7 @@ TEST_F(CommitTest, APrintFailureIsShownAfterTheBusyNoticeCloses)
 TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT* dialog = FrmACCT::instance();
     EXPECT_TRUE(dialog->isVisible());
@@ -500,7 +500,7 @@ TEST_F(CommitTest, StaffIsChosenInTheDialogThatTheCommitOpens)
 
     // The next order asks for its staff member again.
     addItem(Sides, 1);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(FrmACCT::loaded());
 }
 
@@ -525,7 +525,7 @@ TEST_F(CommitTest, EveryCommitShowsTheSameStaffDialogAndBusyNotice)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         addItem(Sides, k);
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         ASSERT_TRUE(FrmACCT::loaded());
         FrmACCT::instance()->Command1[0]->click();
         forms::flushUnloaded();
@@ -549,13 +549,13 @@ TEST_F(CommitTest, EveryCommitShowsTheSameStaffDialogAndBusyNotice)
 TEST_F(CommitTest, StaffDialogClosedWithoutChoiceStoresTheOrderWithoutStaff)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->close();
     forms::flushUnloaded();
     EXPECT_EQ(count("USE"), usedBefore);
 
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmACCT::loaded());
     ASSERT_EQ(count("USE"), usedBefore + 1);
@@ -569,7 +569,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
     const ordertest::HistoryWatch history(f, 99);
     // 配達 on the history row of order 3.
     ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, 3, 1));
-    f->historyView()->Command39->click();
+    ordertest::control<QPushButton>(f->historyView(), "Command39")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -591,7 +591,7 @@ TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
     // 配達 on the history row of order 3.
     auto deliveryOfOrder3 = [this] {
         ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, 3, 1));
-        f->historyView()->Command39->click();
+        ordertest::control<QPushButton>(f->historyView(), "Command39")->click();
     };
     const QString refusedForCommit = "担当者の選択画面は確定の担当者を選ぶ為に開いています。\r\n"
                                      "先にその画面で担当者を選ぶか、画面を閉じて下さい。";
@@ -600,7 +600,7 @@ TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
 
     // 確定 first: 配達 is refused, and the choice commits the order.
     addItem(Sides, 0);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     deliveryOfOrder3();
     ASSERT_EQ(msgbox::shownTexts(), QStringList{refusedForCommit});
@@ -614,13 +614,13 @@ TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
     // 配達 first: 確定 is refused and can be pressed again; the choice is
     // the delivery person's, and the next 確定 still asks for staff.
     msgbox::clearShown();
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     addItem(Sides, 1);
     deliveryOfOrder3();
     ASSERT_TRUE(FrmACCT::loaded());
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_EQ(msgbox::shownTexts(), QStringList{refusedForDelivery});
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
     EXPECT_FALSE(f->session().staffAsked());
     FrmACCT::instance()->Command1[3]->click();
     forms::flushUnloaded();
@@ -628,7 +628,7 @@ TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
     EXPECT_EQ(count("USE"), usedBefore + 1);
     EXPECT_EQ(f->session().staff(), "");
 
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     EXPECT_EQ(count("USE"), usedBefore + 1);
     FrmACCT::instance()->Command1[0]->click();
@@ -644,17 +644,17 @@ TEST_F(CommitTest, CustomerQuestionYesStopsAndNoGoesOnToTheStaff)
     addItem(Sides, 0);
 
     msgbox::scriptAnswer(msgbox::Yes);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_EQ(msgbox::shownTexts(), QStringList{"顧客情報が表示されていません。顧客情報を設定しますか？"});
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_FALSE(f->session().staffAsked());
     EXPECT_EQ(count("USE"), usedBefore);
     EXPECT_EQ(slipShown(), "0");
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
     msgbox::scriptAnswer(msgbox::No);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
     FrmACCT::instance()->Command1[0]->click();
     forms::flushUnloaded();
@@ -671,8 +671,8 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
     // Customer 2 found by the phone search.
     control<QLineEdit>(f, "Text22")->setText("0222225678");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
-    f->orderPad()->Command7->click();
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(FrmACCT::loaded());
 }
@@ -699,7 +699,7 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
     EXPECT_EQ(use(id, "USEACC").toString(), "");
     EXPECT_EQ(lines(id), QStringList({"ウーロン茶|1|250"}));
     EXPECT_EQ(slipShown(), "1");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
     // Pressed again, the stored order is not stored a second time.
     control<QPushButton>(f, "Command26")->click();
@@ -713,7 +713,7 @@ TEST_F(CommitTest, CheckoutButtonOpensTheCheckoutThatFindsTheStoredSlip)
     composeTwoLines();
     commitAs("高橋　健一");
 
-    f->pointsBox()->Command42->click();
+    ordertest::control<QPushButton>(f->pointsBox(), "Command42")->click();
     ASSERT_TRUE(FrmCash::loaded());
     EXPECT_TRUE(FrmCash::instance()->isVisible());
     EXPECT_EQ(FrmCash::instance()->parentWidget(), f);
@@ -732,7 +732,7 @@ TEST_F(CommitTest, ChangeButtonOpensTheCashDrawer)
 {
     QList<QByteArray> sent;
     cashdrawer::setRecorder([&](QByteArray b) { sent << b; });
-    f->pointsBox()->Command41->click();
+    ordertest::control<QPushButton>(f->pointsBox(), "Command41")->click();
     cashdrawer::setRecorder({});
     EXPECT_EQ(sent, QList<QByteArray>{cashdrawer::pulse()});
 }

@@ -42,21 +42,21 @@ protected:
 
     void addItem(int c, int k)
     {
-        tap(f->menuPad()->Command1[c]);
-        tap(f->menuPad()->Command2[k]);
-        f->menuPad()->Command29->click();
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", c));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", k));
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     }
     void commitAs(const QString& staff)
     {
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), staff);
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         forms::flushUnloaded();
     }
     int historyRow(qint64 useId) const
     {
-        for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
-            if (f->historyView()->List2->TextMatrix(r, 0) == QString::number(useId))
+        for (int r = 1; r < ordertest::control<FlexGrid>(f->historyView(), "List2")->Rows(); ++r)
+            if (ordertest::control<FlexGrid>(f->historyView(), "List2")->TextMatrix(r, 0) == QString::number(useId))
                 return r;
         return -1;
     }
@@ -64,12 +64,12 @@ protected:
     {
         const int r = historyRow(useId);
         ASSERT_GE(r, 1) << useId;
-        f->historyView()->List2->clickCell(r, 5);
+        ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(r, 5);
     }
     void doubleClickHistory(qint64 useId)
     {
         clickHistory(useId);
-        f->historyView()->List2->doubleClickCell(historyRow(useId), 5);
+        ordertest::control<FlexGrid>(f->historyView(), "List2")->doubleClickCell(historyRow(useId), 5);
     }
     QVariant use(qint64 id, const QString& field) const
     {
@@ -139,7 +139,7 @@ TEST_F(OrderAsDataTest, HandOverAfterAClickOnAStoredOrderDoesNotMoveIt)
     forms::flushUnloaded();
 
     EXPECT_EQ(orderRow(1), storedOrder);
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
     EXPECT_TRUE(msgbox::shown().isEmpty()); // no call is served: nothing to ask
 }
 
@@ -151,7 +151,7 @@ TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
                     " VALUES (7, '2026/12/05', '18:00:00', '伊藤　誠', 4, '0222337788', 0, 3, 1, 0)");
     const QString oldCall = orderRow(7);
     for (int day = 0; day < 6; ++day)
-        f->historyPad()->Command20->click();
+        ordertest::control<QPushButton>(f->historyPad(), "Command20")->click();
     doubleClickHistory(7);
     addItem(Sides, 1); // ライス 150
     commitAs("高橋　健一");
@@ -165,7 +165,7 @@ TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
     EXPECT_EQ(use(id, "USETAX").toInt(), 150);
 
     // Today's list, total and checkout see it.
-    f->historyPad()->Command21->click();
+    ordertest::control<QPushButton>(f->historyPad(), "Command21")->click();
     EXPECT_GE(historyRow(id), 1);
     EXPECT_EQ(q("USE.dat", "SELECT SUM(USETAX) FROM USE WHERE USEDAY = '2026/12/11' AND USEJUB = 0").toInt(),
               2200 + 1300 + 1400 + 2100 + 2600 + 150);
@@ -175,12 +175,12 @@ TEST_F(OrderAsDataTest, CallOfAnEarlierDayTakenOverIsStoredAsAnOrderOfToday)
 TEST_F(OrderAsDataTest, CustomerChosenFromTheResultListAfterTheLinesEarnsTheirPoints)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command31->click(); // 餃子 × 2: 700 yen, 35 points
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click(); // 餃子 × 2: 700 yen, 35 points
     control<QLineEdit>(f, "Text20")->setText("ｻﾄｳ");
     control<QPushButton>(f, "Command19")->click();
     ASSERT_GE(control<FlexGrid>(f, "List1")->Rows(), 2);
     control<FlexGrid>(f, "List1")->clickCell(1, 1);
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     commitAs("高橋　健一");
 
     const qint64 id = lastUseId();
@@ -208,11 +208,11 @@ TEST_F(OrderAsDataTest, EveryPathThatShowsACustomerShowsTheBalance)
     };
     for (const auto& [name, show] : paths) {
         SCOPED_TRACE(name);
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         show();
-        ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
-        EXPECT_EQ(f->customerPanel()->Text26->text(), "110");
-        EXPECT_TRUE(f->pointsBox()->Command36->isEnabled());
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+        EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "110");
+        EXPECT_TRUE(ordertest::control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
     }
 }
 
@@ -274,18 +274,18 @@ TEST_F(OrderAsDataTest, SecondPressOfTheCommitWaitsForTheStaffDialog)
 {
     const qint64 before = count();
     addItem(Sides, 0);
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     ASSERT_TRUE(FrmACCT::loaded());
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    f->orderPad()->Command7->click();
-    ordertest::tap(f->orderPad()->Command7);
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     EXPECT_EQ(count(), before);
 
     FrmACCT::instance()->Command1[1]->click();
     forms::flushUnloaded();
     ASSERT_EQ(count(), before + 1);
     EXPECT_EQ(use(lastUseId(), "USEACC").toString(), "佐々木　翔");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 // 10. The line is stored at the price charged, not a price cached at start-up.
@@ -294,7 +294,7 @@ TEST_F(OrderAsDataTest, LinesAreStoredAtThePriceCharged)
     // Menu registration changed the price while the program runs.
     exec("SYSTEM.dat", "UPDATE MENU SET MENMON = 1200 WHERE MENNAM = '餃子'");
     addItem(Sides, 0);
-    ASSERT_EQ(f->orderPad()->Text19->text(), "1,200");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,200");
     commitAs("高橋　健一");
 
     const qint64 id = lastUseId();
@@ -309,26 +309,26 @@ TEST_F(OrderAsDataTest, StoredLinesAndPointsFollowEveryChangeBeforeTheCommit)
 {
     control<QLineEdit>(f, "Text22")->setText("0222225678");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
     addItem(Sides, 0); // 餃子 350
     addItem(Sides, 1); // ライス 150
     addItem(Sides, 2); // チャーハン 600
-    f->orderPad()->MList1->clickCell(2, 1);
-    f->orderPad()->Command31->click(); // ライス × 2
-    f->orderPad()->MList1->clickCell(3, 1);
-    f->orderPad()->Command5->click(); // チャーハン deleted
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(2, 1);
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click(); // ライス × 2
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(3, 1);
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click(); // チャーハン deleted
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click(); // another customer, after the lines
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
-    f->pointsBox()->Command36->click(); // 50 of the 110 points used
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command36")->click(); // 50 of the 110 points used
     ASSERT_TRUE(FrmKK::loaded());
     FrmKK::instance()->Label1[1]->setText("50");
     FrmKK::instance()->Command1->click();
     forms::flushUnloaded();
-    ASSERT_EQ(f->pointsBox()->Label15->text(), "50");
-    ASSERT_EQ(f->orderPad()->Text19->text(), "600");
-    ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "30");
-    ASSERT_EQ(f->pointsBox()->Point_List->TextMatrix(1, 0), "1");
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "50");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "600");
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "30");
+    ASSERT_EQ(ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->TextMatrix(1, 0), "1");
     commitAs("高橋　健一");
     ASSERT_TRUE(msgbox::shown().isEmpty());
 

@@ -19,8 +19,8 @@ TEST_F(OrderComposition, NoodleDishWithKindModifierAndTwoToppingsMakesOneLine)
     category(Toppings);
     item(0); // 味玉 100
     item(4); // のり 50
-    EXPECT_EQ(f->menuPad()->Label3->text(), "醤油ラーメン>太麺/ネギ抜き*味玉*のり");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "900");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "醤油ラーメン>太麺/ネギ抜き*味玉*のり");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "900");
 
     add();
     ASSERT_EQ(lines(), 1);
@@ -28,12 +28,12 @@ TEST_F(OrderComposition, NoodleDishWithKindModifierAndTwoToppingsMakesOneLine)
                                   "太麺", "ネギ抜き", "味玉*のり", "750", "150", "0", "2", "54"};
     for (int c = 0; c < 14; ++c)
         EXPECT_EQ(cell(1, c), expected[c]) << "column " << c;
-    EXPECT_EQ(f->orderPad()->Text19->text(), "900");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "1");
-    EXPECT_EQ(f->orderPad()->Text3->text(), "81");
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
-    EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
-    EXPECT_TRUE(f->menuPad()->Label16->text().isEmpty());
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "900");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "81");
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label16")->text().isEmpty());
 }
 
 TEST_F(OrderComposition, ToppingsAndModifiersToggle)
@@ -51,11 +51,11 @@ TEST_F(OrderComposition, ToppingsAndModifiersToggle)
     item(0); // 味玉 100
     item(1); // チャーシュー 200
     item(0); // 味玉 off again
-    EXPECT_EQ(f->menuPad()->Label3->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き*チャーシュー");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "1050");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き*チャーシュー");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "1050");
     item(1); // the last topping off
-    EXPECT_EQ(f->menuPad()->Label3->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "850");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "つけ麺>細麺/ニンニク抜き,メンマ抜き");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "850");
 }
 
 TEST_F(OrderComposition, PlainCategoryClearsTheDishAndToppingCategoryKeepsIt)
@@ -66,26 +66,26 @@ TEST_F(OrderComposition, PlainCategoryClearsTheDishAndToppingCategoryKeepsIt)
     category(Toppings);
     EXPECT_EQ(f->session().pendingLine().dishName, "味噌ラーメン");
     EXPECT_EQ(f->session().pendingLine().noodleKind, "ちぢれ麺");
-    EXPECT_TRUE(f->menuPad()->Command3[5]->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 5)->isEnabled());
     category(Sides);
     EXPECT_TRUE(f->session().pendingLine().dishName.isEmpty());
     EXPECT_TRUE(f->session().pendingLine().noodleKind.isEmpty());
-    EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
-    EXPECT_FALSE(f->menuPad()->Command3[5]->isEnabled());
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 5)->isEnabled());
     item(0);
-    EXPECT_EQ(f->menuPad()->Label3->text(), "餃子");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "350");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "餃子");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "350");
     EXPECT_EQ(f->session().pendingLine().menuNumber, 75);
 }
 
 TEST_F(OrderComposition, PressedCategoryTurnsGreyAndShowsItsItems)
 {
     category(Drinks);
-    EXPECT_EQ(ui::backColor(f->menuPad()->Command1[Drinks]), QColor(128, 128, 128));
-    EXPECT_EQ(ui::backColor(f->menuPad()->Command1[Ramen]), ui::buttonFace());
-    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "生ビール");
-    EXPECT_EQ(f->menuPad()->Text25[0]->text(), "550");
-    EXPECT_TRUE(f->menuPad()->Command2[7]->text().isEmpty());
+    EXPECT_EQ(ui::backColor(ordertest::control<QPushButton>(f->menuPad(), "Command1", Drinks)), QColor(128, 128, 128));
+    EXPECT_EQ(ui::backColor(ordertest::control<QPushButton>(f->menuPad(), "Command1", Ramen)), ui::buttonFace());
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "生ビール");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->menuPad(), "Text25", 0)->text(), "550");
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)->text().isEmpty());
     EXPECT_EQ(FrmMain::instance()->session().board().category, Drinks);
 }
 
@@ -111,14 +111,14 @@ TEST_F(OrderComposition, EmptySlotChoosesNothing)
     category(Sides);
     item(0);
     item(20); // empty slot
-    EXPECT_EQ(f->menuPad()->Label3->text(), "餃子");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "350");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "餃子");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "350");
     category(Toppings);
     category(Ramen);
     item(0);
     category(Toppings);
     item(20);
-    EXPECT_EQ(f->menuPad()->Label3->text(), "醤油ラーメン");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "醤油ラーメン");
 }
 
 TEST_F(OrderComposition, PriceBeyondAWholeNumberIsReportedNotWrapped)
@@ -129,7 +129,7 @@ TEST_F(OrderComposition, PriceBeyondAWholeNumberIsReportedNotWrapped)
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、オーダーを初期化出来ませんでした。");
     EXPECT_EQ(f->session().pendingLine().unitPrice, 0);
-    EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
 }
 
 TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
@@ -139,8 +139,8 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     item(7); // その他, price 0
     ASSERT_TRUE(FrmTen::loaded());
     EXPECT_TRUE(FrmTen::instance()->awaited());
-    EXPECT_EQ(f->menuPad()->Label3->text(), "その他");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "その他");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
 
     FrmTen* pad = FrmTen::instance();
     for (int key : {3, 4, 0, 0}) // 1 2 0 0
@@ -149,15 +149,15 @@ TEST_F(OrderComposition, OpenPriceItemIsPricedOnTheTenKeyPad)
     pad->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(f->menuPad()->Label16->text(), "1200");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "1200");
 
     add();
     ASSERT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 1), "その他");
     EXPECT_EQ(cell(1, 2), "1200");
     EXPECT_EQ(cell(1, 4), "1200");
-    EXPECT_EQ(f->orderPad()->Text19->text(), "1,200");
-    EXPECT_EQ(f->orderPad()->Text3->text(), "109");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,200");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "109");
 }
 
 TEST_F(OrderComposition, OpenPriceAddWithoutPriceOpensThePadAgain)
@@ -208,7 +208,7 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
     confirm({10, 0, 0}); // 8 0 0
     EXPECT_FALSE(FrmTen::loaded());
-    EXPECT_EQ(f->menuPad()->Label16->text(), "800");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "800");
     EXPECT_EQ(guests(), 3);
     control<QPushButton>(f, "Command32")->click(); // the guests door stores nothing either
     EXPECT_EQ(guests(), 3);
@@ -223,7 +223,7 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     confirm({6}); // 4
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(guests(), 4);
-    EXPECT_EQ(f->menuPad()->Label16->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
     EXPECT_EQ(lines(), 1);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -236,7 +236,7 @@ TEST_F(OrderComposition, APriceTypedForAnEarlierItemNeverPricesTheNextOne)
         FrmTen::instance()->Command1[key]->click();
     FrmTen::instance()->Command2->click();
     forms::flushUnloaded();
-    ASSERT_EQ(f->menuPad()->Label16->text(), "500");
+    ASSERT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "500");
 
     // The operator picks その他 again, then changes their mind: the pad is
     // closed without a number and 餃子 (350) is chosen instead.
@@ -246,13 +246,13 @@ TEST_F(OrderComposition, APriceTypedForAnEarlierItemNeverPricesTheNextOne)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
     item(0);
-    EXPECT_EQ(f->menuPad()->Label16->text(), "350");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "350");
 
     // Likewise with the pad still open: an item pressed on the screen keeps its price.
     item(7);
     ASSERT_TRUE(FrmTen::loaded());
     item(0);
-    EXPECT_EQ(f->menuPad()->Label16->text(), "350");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "350");
     add();
     ASSERT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 1), "餃子");
@@ -271,7 +271,7 @@ TEST_F(OrderComposition, OpenPriceNoodleDishAddsTheToppings)
     pad->Command2->click();
     category(Toppings);
     item(1); // チャーシュー 200
-    EXPECT_EQ(f->menuPad()->Label16->text(), "700");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "700");
     add();
     EXPECT_EQ(cell(1, 2), "700");
     EXPECT_EQ(cell(1, 9), "500");
@@ -284,13 +284,13 @@ TEST_F(OrderComposition, ClearEmptiesThePendingLineOnly)
     category(Ramen);
     item(0);
     modifier(0);
-    f->menuPad()->Command28->click();
-    EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
-    EXPECT_EQ(f->menuPad()->Label16->text(), "0");
+    ordertest::control<QPushButton>(f->menuPad(), "Command28")->click();
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
     EXPECT_TRUE(f->session().pendingLine().noodleKind.isEmpty());
-    EXPECT_TRUE(f->menuPad()->Command3[0]->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isEnabled());
     EXPECT_EQ(lines(), 1);
-    EXPECT_EQ(f->orderPad()->Text19->text(), "350");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "350");
 }
 
 TEST_F(OrderComposition, LongLineNamesGetTallerRows)
@@ -302,25 +302,25 @@ TEST_F(OrderComposition, LongLineNamesGetTallerRows)
     for (const Case& c : {Case{26, 400}, Case{27, 500}, Case{53, 500}, Case{54, 750}, Case{81, 1000}}) {
         exec("SYSTEM.dat", QString("UPDATE MENU SET MENNAM = '%1' WHERE MENID = 76").arg(QString(c.length, QChar(u'麺'))));
         addItem(Sides, 1);
-        EXPECT_EQ(f->orderPad()->MList1->rowHeight(lines()), ui::tw(c.twips)) << c.length;
+        EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->rowHeight(lines()), ui::tw(c.twips)) << c.length;
     }
 }
 
 TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 {
-    f->pointsBox()->Text31->setText("2");
-    f->pointsBox()->Command27[0]->click();
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
-    f->pointsBox()->Command27[0]->click();
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
-    f->pointsBox()->Command27[1]->click();
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "2");
-    f->pointsBox()->Text31->setText("abc");
-    f->pointsBox()->Command27[1]->click();
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
-    f->pointsBox()->Text31->setText("abc");
-    f->pointsBox()->Command27[0]->click();
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("2");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1)->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "2");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("abc");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1)->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("abc");
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
 }
 
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
@@ -340,15 +340,15 @@ TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(names(), QStringList{"ライス"});
 
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     EXPECT_TRUE(FrmMain::instance()->session().isComposing());
     EXPECT_EQ(lines(), 0);
-    EXPECT_TRUE(f->orderPad()->Text19->text().isEmpty());
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    EXPECT_FALSE(f->pointsBox()->Command34->isEnabled());
+    EXPECT_TRUE(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text().isEmpty());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command34")->isEnabled());
     EXPECT_EQ(FrmMain::instance()->session().orderType(), 5);
     EXPECT_TRUE(FrmMain::instance()->session().staff().isEmpty());
-    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン");
     addItem(Sides, 0);
     EXPECT_EQ(names(), QStringList{"餃子"});
 }

@@ -15,29 +15,29 @@ TEST_F(OrderEditing, QuantityRunsFromOneToTenAndWrapsToOne)
     addItem(Drinks, 0); // 生ビール 550
     choose(1);
     for (int expected = 2; expected <= 10; ++expected) {
-        f->orderPad()->Command31->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
         ASSERT_EQ(cell(1, 3), QString::number(expected));
         ASSERT_EQ(cell(1, 4), QString::number(350 * expected));
     }
-    EXPECT_EQ(f->orderPad()->Text19->text(), "4,050");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "11");
-    EXPECT_EQ(f->orderPad()->Text3->text(), "368");
-    f->orderPad()->Command31->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "4,050");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "11");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "368");
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     EXPECT_EQ(cell(1, 3), "1");
     EXPECT_EQ(cell(1, 4), "350");
-    EXPECT_EQ(f->orderPad()->Text19->text(), "900");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "900");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "2");
     EXPECT_EQ(cell(2, 3), "1");
 }
 
 TEST_F(OrderEditing, QuantityWithoutChoiceRaisesTheLastLineAndNothingOnAnEmptyGrid)
 {
     const int beeps = ui::beepCount();
-    f->orderPad()->Command31->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     EXPECT_EQ(ui::beepCount(), beeps);
     addItem(Sides, 0);
     addItem(Sides, 1);
-    f->orderPad()->Command31->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     EXPECT_EQ(cell(2, 3), "2");
     EXPECT_EQ(cell(1, 3), "1");
 }
@@ -47,43 +47,43 @@ TEST_F(OrderEditing, DeletingLinesRenumbersAndKeepsTotals)
     for (int k = 0; k < 5; ++k) // 餃子 350, ライス 150, チャーハン 600, 半チャーハン 350, 唐揚げ 450
         addItem(Sides, k);
     choose(3);
-    f->orderPad()->Command5->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "ライス", "半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(FrmMain::instance()->chosenLine(), 2); // the line above is chosen next
-    EXPECT_EQ(f->orderPad()->Text19->text(), "1,300");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "4");
-    EXPECT_EQ(f->orderPad()->Text3->text(), "118");
-    f->orderPad()->Command5->click();
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,300");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "4");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "118");
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "半チャーハン", "唐揚げ"}));
 
     // Line 1 with lines left: the order can still be committed.
     choose(1);
-    f->orderPad()->Command5->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(names(), (QStringList{"半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2"}));
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
     // New lines continue the numbering.
     addItem(Drinks, 3);
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(f->orderPad()->Text19->text(), "1,050");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,050");
 }
 
 TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
 {
     addItem(Sides, 0);
     choose(1);
-    f->orderPad()->Command5->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(lines(), 0);
-    EXPECT_EQ(f->orderPad()->Text19->text(), "0");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "0");
-    EXPECT_EQ(f->orderPad()->Text3->text(), "0");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "0");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
     // The choice is gone with the line: the quantity button does nothing.
-    f->orderPad()->Command31->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    f->orderPad()->Command5->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(FrmMain::instance()->chosenLine(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -91,7 +91,7 @@ TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
 TEST_F(OrderEditing, DeleteWithoutChoiceAsksForOne)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command5->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "消去する内容を選択してから、消去ボタンをクリックしてください。");
     EXPECT_EQ(lines(), 1);
@@ -104,7 +104,7 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
     // points part of the screen writes the discount line.
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     f->ShowBalance(110, "1");
     f->applyPointDiscount(100 * numbers::kDecimalScale);
     ASSERT_EQ(names(), (QStringList{"チャーハン", "ポイント割引"}));
@@ -112,17 +112,17 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
 
     // Deleting a line above the discount leaves the points alone.
     choose(1);
-    f->orderPad()->Command5->click();
-    EXPECT_EQ(f->pointsBox()->Label15->text(), "100");
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "100");
     EXPECT_TRUE(f->session().hasPointDiscount());
-    EXPECT_EQ(f->orderPad()->Text19->text(), "150");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "150");
 
     choose(1);
-    f->orderPad()->Command5->click();
-    EXPECT_EQ(f->pointsBox()->Label15->text(), "0");
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "0");
     EXPECT_FALSE(f->session().hasPointDiscount());
     EXPECT_EQ(names(), QStringList{"ウーロン茶"});
-    EXPECT_EQ(f->orderPad()->Text19->text(), "250");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "250");
 }
 
 TEST_F(OrderEditing, ReeditingANoodleLineRestoresItsCompositionAndOverwritesIt)
@@ -135,13 +135,13 @@ TEST_F(OrderEditing, ReeditingANoodleLineRestoresItsCompositionAndOverwritesIt)
     item(2); // メンマ 100
     add();
     choose(2);
-    f->orderPad()->Command31->click(); // quantity 2
-    EXPECT_EQ(f->orderPad()->Text19->text(), "2,350");
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click(); // quantity 2
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "2,350");
 
     reedit(2);
-    EXPECT_EQ(f->menuPad()->Label3->text(), "担々麺>細麺*メンマ");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "1000");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "担々麺>細麺*メンマ");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "1000");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
     EXPECT_EQ(f->session().editRow(), 2);
 
     item(3); // ネギ増し 100 on top
@@ -152,8 +152,8 @@ TEST_F(OrderEditing, ReeditingANoodleLineRestoresItsCompositionAndOverwritesIt)
     EXPECT_EQ(cell(2, 2), "1100");
     EXPECT_EQ(cell(2, 3), "1"); // back to one
     EXPECT_EQ(cell(2, 4), "1100");
-    EXPECT_EQ(f->orderPad()->Text19->text(), "1,450");
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,450");
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 TEST_F(OrderEditing, ReeditingAPlainLineKeepsItsName)
@@ -162,8 +162,8 @@ TEST_F(OrderEditing, ReeditingAPlainLineKeepsItsName)
     addItem(Drinks, 1); // 瓶ビール 650
     category(Sides);
     reedit(2);
-    EXPECT_EQ(f->menuPad()->Label3->text(), "瓶ビール");
-    EXPECT_EQ(f->menuPad()->Label16->text(), "650");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label3")->text(), "瓶ビール");
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "650");
     add();
     EXPECT_EQ(names(), (QStringList{"餃子", "瓶ビール"}));
     EXPECT_EQ(cell(2, 2), "650");
@@ -182,18 +182,18 @@ TEST_F(OrderEditing, DeleteDuringReeditKeepsTheEditedLine)
         addItem(Sides, k); // 餃子, ライス, チャーハン
     reedit(3);
     choose(1);
-    f->orderPad()->Command5->click(); // the line under re-edit moves up to row 2
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click(); // the line under re-edit moves up to row 2
     add();
     EXPECT_EQ(names(), (QStringList{"ライス", "チャーハン"}));
-    EXPECT_EQ(f->orderPad()->Text19->text(), "750");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "750");
 
     reedit(2);
-    f->orderPad()->Command5->click(); // deletes the line being re-edited
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click(); // deletes the line being re-edited
     EXPECT_EQ(names(), QStringList{"ライス"});
     add(); // the pending line comes back as a new line
     EXPECT_EQ(names(), (QStringList{"ライス", "チャーハン"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2"}));
-    EXPECT_EQ(f->orderPad()->Text19->text(), "750");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "750");
 }
 
 TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
@@ -202,11 +202,11 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
     addDiscountLine(100);
     category(Drinks);
     reedit(2);
-    EXPECT_TRUE(f->menuPad()->Label3->text().isEmpty());
-    EXPECT_EQ(f->menuPad()->Label16->text(), "0");
+    EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
+    EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
     EXPECT_EQ(f->selectedLineRow(), 0);
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン"); // first category shown
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン"); // first category shown
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -214,11 +214,11 @@ TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
 {
     addItem(Sides, 0);
     FrmMain::instance()->session().markStored();
-    f->orderPad()->Command7->setEnabled(false);
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->setEnabled(false);
     reedit(1);
     EXPECT_EQ(f->session().editRow(), 0);
     add();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 1), "餃子");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }

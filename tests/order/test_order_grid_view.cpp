@@ -30,7 +30,7 @@ protected:
         QApplication::setFont(m_font);
     }
     QFont m_font;
-    FlexGrid* grid() const { return f->orderPad()->MList1; }
+    FlexGrid* grid() const { return ordertest::control<FlexGrid>(f->orderPad(), "MList1"); }
     // Whether the cell lies wholly inside the rows in view.
     bool inView(int row, int col) const
     {
@@ -72,7 +72,7 @@ TEST_F(OrderGridViewTest, TwelveLinesEachInViewAsItIsAddedWithItsNumberWholeUnde
     EXPECT_TRUE(grid()->isRowHidden(0));
 
     // 全てクリア: the grid starts again with its headings and no lines.
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     EXPECT_EQ(lines(), 0);
     EXPECT_TRUE(grid()->isRowHidden(0));
     EXPECT_EQ(grid()->model()->headerData(ColName, Qt::Horizontal).toString(), "商品名");

@@ -40,7 +40,7 @@ protected:
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
         control<QPushButton>(f, "Command6")->click(); // the day history read again
-        f->orderPad()->Command4->click(); // a new order under these rules
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
 
@@ -51,7 +51,7 @@ protected:
     // The sharing screen: the order's points shared with customer n, 決定.
     void shareWith(int n)
     {
-        tap(f->pointsBox()->Command34);
+        tap(ordertest::control<QPushButton>(f->pointsBox(), "Command34"));
         ASSERT_TRUE(FrmPointAD::loaded());
         FrmPointAD* share = FrmPointAD::instance();
         share->Picture4[1]->click();
@@ -72,7 +72,7 @@ protected:
     }
     void commit()
     {
-        tap(f->orderPad()->Command7);
+        tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
         chooseStaff();
     }
     // A typed call through the main menu; its window.
@@ -97,8 +97,8 @@ protected:
     // The day history's row of the order-log key (its first column).
     int historyRow(qint64 key) const
     {
-        for (int r = 1; r < f->historyView()->List2->Rows(); ++r)
-            if (f->historyView()->List2->TextMatrix(r, 0) == QString::number(key))
+        for (int r = 1; r < ordertest::control<FlexGrid>(f->historyView(), "List2")->Rows(); ++r)
+            if (ordertest::control<FlexGrid>(f->historyView(), "List2")->TextMatrix(r, 0) == QString::number(key))
                 return r;
         return 0;
     }
@@ -106,8 +106,8 @@ protected:
     {
         const int r = historyRow(key);
         ASSERT_GT(r, 0);
-        f->historyView()->List2->clickCell(r, 5);
-        f->historyView()->List2->doubleClickCell(r, 5);
+        ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(r, 5);
+        ordertest::control<FlexGrid>(f->historyView(), "List2")->doubleClickCell(r, 5);
         forms::flushUnloaded();
     }
 
@@ -124,19 +124,19 @@ protected:
 TEST_F(OrderHandOverTest, PointsUsedGoWhenAnotherCustomerIsChosen)
 {
     cust(1);
-    ASSERT_EQ(f->customerPanel()->Text26->text(), "110");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "110");
     addItem(Ramen, 0);
     const qint64 price = f->session().lines().amount();
     pts(50);
-    ASSERT_EQ(f->pointsBox()->Label15->text(), "50");
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "50");
     ASSERT_EQ(f->session().lines().amount(), price - 50);
 
     cust(4);
-    EXPECT_EQ(f->pointsBox()->Label15->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "");
     EXPECT_EQ(f->session().lines().size(), 1); // the discount line went
-    EXPECT_EQ(f->orderPad()->Text19->text(), amounts::Grouped(price));
-    EXPECT_EQ(f->customerPanel()->Text26->text(), "0");
-    EXPECT_FALSE(f->pointsBox()->Command36->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), amounts::Grouped(price));
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "0");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
     commit();
 
     const qint64 id = lastUseId();
@@ -156,7 +156,7 @@ TEST_F(OrderHandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
     const qint64 price = f->session().lines().amount();
     pts(50);
     doubleClickHistory(5); // 鈴木　一郎's stored order
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
     commit();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 2);
@@ -181,8 +181,8 @@ TEST_F(OrderHandOverTest, PointsSpentOnAnotherCounterMeanwhileStoreNothingAndSay
     EXPECT_TRUE(msgbox::shownTexts().last().contains("他の端末でポイントが使われた可能性があります"));
     EXPECT_TRUE(msgbox::shownTexts().last().contains("注文は保存されていません"));
     EXPECT_TRUE(f->session().isComposing());
-    EXPECT_EQ(f->customerPanel()->Text26->text(), "10"); // the balance read again
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "10"); // the balance read again
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 // Registration hands over its customer with their own balance.
@@ -197,21 +197,21 @@ TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
     reg->Text15->setText("0229990000");
     reg->Command3[9]->click();
     forms::flushUnloaded();
-    ASSERT_NE(f->customerPanel()->Text24->text(), "1");
-    EXPECT_EQ(f->customerPanel()->Text26->text(), "0");
-    EXPECT_FALSE(f->pointsBox()->Command36->isEnabled());
+    ASSERT_NE(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "0");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
     EXPECT_EQ(f->session().customer().balance.value_or(-1), 0);
     EXPECT_EQ(f->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::AboveBalance);
 
     // 詳細 of customer 1, customer 4 chosen meanwhile, 詳細 saved unchanged:
     // customer 1 comes back with customer 1's balance.
     cust(1);
-    tap(f->customerPanel()->Command23);
+    tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23"));
     cust(4);
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
-    EXPECT_EQ(f->customerPanel()->Text26->text(), "110");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "110");
 }
 
 // A call taken over while lines are on screen asks first; No keeps the
@@ -229,17 +229,17 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
     EXPECT_EQ(FrmCall::inSlot(0), c); // the call keeps its window
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(f->session().lines().amount(), price);
     EXPECT_FALSE(f->CommitTarget().servesCall());
 
     // 確定 pressed, the staff dialog open: the call is not taken over.
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_TRUE(FrmACCT::loaded());
     msgbox::clearShown();
     tap(c->Command2);
     EXPECT_EQ(FrmCall::inSlot(0), c);
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     chooseStaff();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
@@ -248,13 +248,13 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     // Stored: the call is taken over without a question, as a new order
     // with the default guests.
     msgbox::clearShown();
-    f->pointsBox()->Text31->setText("4");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("4");
     tap(c->Command2);
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     EXPECT_TRUE(f->session().lines().isEmpty());
     EXPECT_TRUE(f->CommitTarget().servesCall());
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
     EXPECT_EQ(f->session().guests(), 1);
 }
 
@@ -274,10 +274,10 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
     ASSERT_TRUE(FrmMain::loaded());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->session().lines().amount(), amount);
-    EXPECT_EQ(f->pointsBox()->Label15->text(), "50");
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "50");
 
     // 確定 pressed, the staff dialog open: the screen stays.
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_TRUE(FrmACCT::loaded());
     msgbox::clearShown();
     control<QAction>(f, "m5")->trigger();
@@ -302,19 +302,19 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
 TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
 {
     addItem(Ramen, 0);
-    f->pointsBox()->Text31->setText("3");
+    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("3");
     cust(1);
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "3");
     doubleClickHistory(5); // 鈴木　一郎's stored order
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "2");
-    EXPECT_EQ(f->pointsBox()->Text31->text(), "3");
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "3");
     EXPECT_EQ(f->session().guests(), 3);
     commit();
     EXPECT_EQ(use(lastUseId(), "USEPEP").toLongLong(), 3);
 
     // F8 on order 5, then a call taken over before the pad is confirmed.
-    f->historyView()->List2->clickCell(historyRow(5), 5);
-    emit f->historyView()->List2->KeyDown(Qt::Key_F8, Qt::NoModifier);
+    ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(historyRow(5), 5);
+    emit ordertest::control<FlexGrid>(f->historyView(), "List2")->KeyDown(Qt::Key_F8, Qt::NoModifier);
     ASSERT_TRUE(FrmTen::loaded());
     ASSERT_NE(takeOverCall("0227778888"), 0);
     ASSERT_TRUE(FrmTen::loaded());
@@ -355,7 +355,7 @@ TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"});
     EXPECT_FALSE(FrmURec::loaded());
     EXPECT_EQ(f->session().customer().number, 0);
-    EXPECT_EQ(f->customerPanel()->Text15->text(), "0227778888");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->text(), "0227778888");
     EXPECT_EQ(f->CommitTarget().callRowId, callRow);
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 2").toString().isEmpty());
 }
@@ -401,14 +401,14 @@ TEST_F(OrderHandOverTest, SavingTheShownCustomersDetailsKeepsTheShares)
     ASSERT_EQ(f->session().points().shareCount(), 2);
     const QVector<order::PointRecipient> shared = f->session().points().recipients;
 
-    tap(f->customerPanel()->Command23); // 詳細
+    tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
     ASSERT_TRUE(FrmURec::loaded());
     FrmURec::instance()->Text12->setPlainText("辛め");
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(f->session().points().recipients, shared);
-    EXPECT_EQ(f->pointsBox()->Point_List->Rows(), 3);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->Rows(), 3);
 
     commit();
     const qint64 id = q("USE.dat", "SELECT MAX(USEID) FROM USE WHERE USEC2 <> 2").toLongLong();
@@ -430,23 +430,23 @@ TEST_F(OrderHandOverTest, DeletingAnOrderWithTheBirthdayBonusMakesTheBonusDueAga
     ASSERT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
     ASSERT_GT(balance(2), before + 100);
 
-    f->historyView()->List2->clickCell(historyRow(id), 5);
+    ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(historyRow(id), 5);
     msgbox::scriptAnswer(msgbox::Yes);
-    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    emit ordertest::control<FlexGrid>(f->historyView(), "List2")->KeyDown(Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(use(id, "USEJUB").toLongLong(), 1);
     EXPECT_EQ(balance(2), before);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
 
     // An order without the bonus leaves the flag as it is.
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 0 WHERE CUSID = 2");
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     addItem(Sides, 0);
     cust(2);
     commit();
     const qint64 plain = lastUseId();
-    f->historyView()->List2->clickCell(historyRow(plain), 5);
+    ordertest::control<FlexGrid>(f->historyView(), "List2")->clickCell(historyRow(plain), 5);
     msgbox::scriptAnswer(msgbox::Yes);
-    emit f->historyView()->List2->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    emit ordertest::control<FlexGrid>(f->historyView(), "List2")->KeyDown(Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(use(plain, "USEJUB").toLongLong(), 1);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 0);
 }
@@ -495,22 +495,22 @@ TEST_F(OrderHandOverTest, ACustomerDeletedOnAnotherCounterIsNamedAndTheOperatorD
     EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
     EXPECT_EQ(rows(), before);
     EXPECT_TRUE(f->session().isComposing());
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
     // Yes: the points used go with the customer, and the new total is the
     // operator's to confirm.
     msgbox::clearShown();
     msgbox::scriptAnswer(msgbox::Yes);
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     EXPECT_EQ(msgbox::shownTexts(),
               (QStringList{question, "ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。"}));
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(f->session().lines().amount(), price);
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "");
-    EXPECT_EQ(f->pointsBox()->Label15->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "");
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "");
 
     msgbox::clearShown();
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     ASSERT_EQ(rows(), before + 1);
     const qint64 id = lastUseId();
@@ -547,23 +547,23 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_TRUE(msgbox::shownTexts().last().startsWith("誕生日ポイントは他の端末で既に付与されていた為"));
     EXPECT_EQ(f->session().points().earned, plain);
     EXPECT_EQ(f->session().points().shareCount(), 1);
-    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
     EXPECT_TRUE(f->session().isComposing());
 
     msgbox::clearShown();
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_EQ(rows(), rowsBefore + 1);
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), before + 150 + plain);
-    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
     const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
     EXPECT_EQ(printed.pointsEarned, QString::number(plain));
     EXPECT_EQ(printed.pointsBalance, QString::number(before + 150));
     EXPECT_FALSE(printed.birthdayPointsIncluded);
 
     // Without a sharing, the order is stored without the bonus at once.
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 2");
     addItem(Ramen, 0);
     cust(2);
@@ -573,7 +573,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     commit();
     EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), second + plain);
-    EXPECT_EQ(f->pointsBox()->Label2[1]->text(), QString::number(plain));
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
     EXPECT_EQ(f->PrintedOrderOf(f->lastStored()).pointsEarned, QString::number(plain));
 }
 
@@ -583,16 +583,16 @@ TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
 {
     cust(1);
     addItem(Ramen, 0);
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_TRUE(FrmACCT::loaded());
-    f->orderPad()->Command4->click(); // 全てクリア while the dialog is open
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア while the dialog is open
     addItem(Drinks, 0);
     const qint64 before = rows();
     chooseStaff(); // the choice was for the order cleared away
     EXPECT_EQ(rows(), before);
     EXPECT_TRUE(f->session().isComposing());
     EXPECT_TRUE(f->session().staff().isEmpty());
-    EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 // Double-clicking a call row asks before dropping the order on screen; the
@@ -611,7 +611,7 @@ TEST_F(OrderHandOverTest, AHistoryCallRowTakenOverAsksFirst)
     doubleClickHistory(callRow);
     EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     EXPECT_FALSE(f->CommitTarget().servesCall());
     commit();
     EXPECT_EQ(use(callRow, "USETAX").toLongLong(), 0); // still the call
@@ -628,7 +628,7 @@ TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAl
     const qint64 price = f->session().lines().amount();
     doubleClickHistory(3); // the counter order without a customer
     ASSERT_TRUE(FrmURec::loaded());
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     FrmURec* reg = FrmURec::instance();
     reg->Text17->setText("新田　亮");
     reg->Text16->setText("ニッタリョウ");
@@ -639,7 +639,7 @@ TEST_F(OrderHandOverTest, RegisteringAStoredOrdersCallerLeavesTheOrderOnScreenAl
 
     const qint64 newCustomer = use(3, "USENO").toLongLong();
     EXPECT_GT(newCustomer, 6); // the stored row took the new customer
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     commit();
     const qint64 id = lastUseId();
     EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
@@ -658,8 +658,8 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
     // Customer 4 by the phone search, then their 詳細 saved unchanged.
     control<QLineEdit>(f, "Text22")->setText("0222337788");
     control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(f->customerPanel()->Text24->text(), "4");
-    tap(f->customerPanel()->Command23);
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "4");
+    tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23"));
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
     EXPECT_EQ(f->session().points().earned, earned);
@@ -702,7 +702,7 @@ TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCalle
     k->Label1[1]->setText("1");
     k->Command1->click();
     forms::flushUnloaded();
-    EXPECT_EQ(f->customerPanel()->Text24->text(), "0"); // the caller, not registered
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "0"); // the caller, not registered
     EXPECT_EQ(f->session().customer().number, 0);
     EXPECT_TRUE(msgbox::shownTexts().contains("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"));
     EXPECT_EQ(f->CommitTarget().callRowId, callRow);
@@ -715,12 +715,12 @@ TEST_F(OrderHandOverTest, AStoredOrdersLinesDoNotChange)
     commit();
     ASSERT_TRUE(f->session().isStored());
     const qint64 amount = f->session().lines().amount();
-    f->orderPad()->MList1->clickCell(1, 1);
-    f->orderPad()->Command31->click();
-    f->orderPad()->Command5->click();
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(1, 1);
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(f->session().lines().size(), 1);
     EXPECT_EQ(f->session().lines().amount(), amount);
-    EXPECT_EQ(f->orderPad()->MList1->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 2);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
         // The sample shop's day (its points) is the test's day.
         const QString day = testNow().date().toString("yyyy/MM/dd");
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
-        f->orderPad()->Command4->click(); // a new order under these rules
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
 
@@ -58,15 +58,15 @@ public:
     // その他 at an open price, added.
     void addOther(int yen)
     {
-        tap(f->menuPad()->Command1[Sides]);
-        tap(f->menuPad()->Command2[Other]);
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", Other));
         typePrice(yen);
-        f->menuPad()->Command29->click();
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     }
-    void choose(int row) { f->orderPad()->MList1->clickCell(row, 1); }
+    void choose(int row) { ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(row, 1); }
     void commit()
     {
-        tap(f->orderPad()->Command7);
+        tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
         ASSERT_TRUE(FrmACCT::loaded());
         FrmACCT::instance()->Command1[0]->click();
         forms::flushUnloaded();
@@ -100,7 +100,7 @@ TEST_F(OrderMoneyTest, APointDiscountNeverOutlivesTheItemsItDiscounted)
          },
          [](OrderMoneyTest* t) {
              t->choose(2);
-             t->f->orderPad()->Command5->click();
+             ordertest::control<QPushButton>(t->f->orderPad(), "Command5")->click();
          },
          "100ポイントから30ポイントに減らしました", "30", 0, 30},
         {"+1 wrapping その他 from 10 back to 1",
@@ -108,18 +108,18 @@ TEST_F(OrderMoneyTest, APointDiscountNeverOutlivesTheItemsItDiscounted)
              t->addOther(30);
              t->choose(1);
              for (int k = 0; k < 9; ++k)
-                 t->f->orderPad()->Command31->click();
+                 ordertest::control<QPushButton>(t->f->orderPad(), "Command31")->click();
          },
          [](OrderMoneyTest* t) {
              t->choose(1);
-             t->f->orderPad()->Command31->click();
+             ordertest::control<QPushButton>(t->f->orderPad(), "Command31")->click();
          },
          "100ポイントから30ポイントに減らしました", "30", 0, 30},
         {"消去 of the only item line",
          [](OrderMoneyTest* t) { t->addItem(Sides, Gyoza); },
          [](OrderMoneyTest* t) {
              t->choose(1);
-             t->f->orderPad()->Command5->click();
+             ordertest::control<QPushButton>(t->f->orderPad(), "Command5")->click();
              ASSERT_TRUE(t->f->session().lines().isEmpty()); // no discount of nothing
              t->addItem(Sides, Rice);
          },
@@ -127,19 +127,19 @@ TEST_F(OrderMoneyTest, APointDiscountNeverOutlivesTheItemsItDiscounted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         cust(2);
-        ASSERT_EQ(f->customerPanel()->Text26->text(), "130");
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "130");
         c.compose(this);
         pts(100);
-        ASSERT_EQ(f->pointsBox()->Label15->text(), "100");
+        ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "100");
         msgbox::clearShown();
 
         c.change(this);
         ASSERT_EQ(msgbox::shown().size(), 1);
         EXPECT_TRUE(msgbox::shown()[0].text.contains(c.told)) << msgbox::shown()[0].text.toStdString();
-        EXPECT_EQ(f->pointsBox()->Label15->text(), c.usedShown);
-        EXPECT_EQ(f->orderPad()->Text19->text(), QString::number(c.total));
+        EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), c.usedShown);
+        EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), QString::number(c.total));
 
         const qint64 before = rows();
         commit();
@@ -161,7 +161,7 @@ TEST_F(OrderMoneyTest, ASharingOpenedBeforeALineWasAddedIsNotStored)
     cust(2);
     addItem(Sides, Chahan);
     ASSERT_EQ(f->session().points().earned, 30);
-    f->pointsBox()->Command34->click();
+    ordertest::control<QPushButton>(f->pointsBox(), "Command34")->click();
     ASSERT_TRUE(FrmPointAD::loaded());
     FrmPointAD* share = FrmPointAD::instance();
     // Customer 1 picked for the second row on the touch pad: 15 and 15.
@@ -200,24 +200,24 @@ TEST_F(OrderMoneyTest, AReeditedLineKeepsTheMenuNumberOfItsBoard)
 {
     addItem(Sides, Rice);
     addOther(500);
-    ASSERT_EQ(f->orderPad()->MList1->TextMatrix(1, ordergrid::ColMenuNumber), "76");
-    ASSERT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColMenuNumber), "82");
+    ASSERT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(1, ordergrid::ColMenuNumber), "76");
+    ASSERT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(2, ordergrid::ColMenuNumber), "82");
 
     // ライス pressed again, then 決定.
-    f->orderPad()->MList1->clickCell(1, 1);
-    f->orderPad()->MList1->doubleClickCell(1, 1);
-    tap(f->menuPad()->Command2[Rice]);
-    f->menuPad()->Command29->click();
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(1, 1);
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->doubleClickCell(1, 1);
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", Rice));
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     // その他 pressed again and priced anew, then 決定.
-    f->orderPad()->MList1->clickCell(2, 1);
-    f->orderPad()->MList1->doubleClickCell(2, 1);
-    tap(f->menuPad()->Command2[Other]);
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->clickCell(2, 1);
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->doubleClickCell(2, 1);
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", Other));
     typePrice(600);
-    f->menuPad()->Command29->click();
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
 
-    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(1, ordergrid::ColMenuNumber), "76");
-    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColMenuNumber), "82");
-    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(2, ordergrid::ColUnitPrice), "600");
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(1, ordergrid::ColMenuNumber), "76");
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(2, ordergrid::ColMenuNumber), "82");
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(2, ordergrid::ColUnitPrice), "600");
     commit();
     ASSERT_TRUE(f->session().isStored());
     const order::OrderLines& stored = f->lastStored().record.lines;

@@ -52,29 +52,29 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
         EXPECT_FALSE(control<QGroupBox>(f, controls::indexed("Frame4", i))->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(1)")->isVisible());
-    EXPECT_FALSE(f->menuPad()->Command3[0]->isVisible());
-    EXPECT_FALSE(f->menuPad()->Command3[9]->isVisible());
-    EXPECT_EQ(f->menuPad()->Command3[0]->text(), "太麺");
-    EXPECT_EQ(f->menuPad()->Command3[9]->text(), "麺かため");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isVisible());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 9)->isVisible());
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->text(), "太麺");
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command3", 9)->text(), "麺かため");
     EXPECT_FALSE(control<QPushButton>(f, "Command24")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame2")->isVisible());
 
     const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(f->menuPad()->Command1[i]->text(), categories[i]);
-    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
-    EXPECT_EQ(f->menuPad()->Text25[0]->text(), "750");
-    EXPECT_TRUE(f->menuPad()->Text25[0]->isReadOnly());
+        EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command1", i)->text(), categories[i]);
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->menuPad(), "Text25", 0)->text(), "750");
+    EXPECT_TRUE(ordertest::control<QLineEdit>(f->menuPad(), "Text25", 0)->isReadOnly());
     EXPECT_EQ(f->session().board().kind, 1);
 
-    EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
-    EXPECT_EQ(f->orderPad()->MList1->Cols(), 14);
-    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(0, 1), "商品名");
-    EXPECT_EQ(f->orderPad()->MList1->TextMatrix(0, 13), "TTBTC");
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
-    EXPECT_TRUE(f->customerPanel()->Text24->isReadOnly());
-    EXPECT_TRUE(f->customerPanel()->Text26->isReadOnly());
-    for (QLineEdit* box : {f->orderPad()->Text19, f->orderPad()->Text4, f->orderPad()->Text3, f->pointsBox()->Text31})
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Cols(), 14);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(0, 1), "商品名");
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(0, 13), "TTBTC");
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_TRUE(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->isReadOnly());
+    EXPECT_TRUE(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->isReadOnly());
+    for (QLineEdit* box : {ordertest::control<QLineEdit>(f->orderPad(), "Text19"), ordertest::control<QLineEdit>(f->orderPad(), "Text4"), ordertest::control<QLineEdit>(f->orderPad(), "Text3"), ordertest::control<QLineEdit>(f->pointsBox(), "Text31")})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
     EXPECT_EQ(f->historyDay(), "2026/12/11");
     EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/11(金曜日)    12:00:00");
@@ -93,17 +93,17 @@ TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
         const char* name;
         QWidget* panel;
     } cases[] = {
-        {f->orderPad()->MList1, "MList1", orderPanel},         {f->orderPad()->Text19, "Text19", orderPanel},
-        {f->orderPad()->Text3, "Text3", orderPanel},           {f->orderPad()->Text4, "Text4", orderPanel},
-        {f->orderPad()->Command31, "Command31", orderPanel},   {f->orderPad()->Command5, "Command5", orderPanel},
-        {f->orderPad()->Command4, "Command4", orderPanel},     {f->orderPad()->Command8, "Command8", orderPanel},
-        {f->orderPad()->Command7, "Command7", orderPanel},     {f->menuPad(), "Picture2", menuPanel},
-        {f->menuPad()->Picture1, "Picture1", menuPanel},       {f->menuPad()->Command1[4], "Command1(4)", menuPanel},
-        {f->menuPad()->Command2[24], "Command2(24)", menuPanel}, {f->menuPad()->Text25[24], "Text25(24)", menuPanel},
-        {f->menuPad()->Text9[4], "Text9(4)", menuPanel},       {f->menuPad()->Command3[9], "Command3(9)", menuPanel},
-        {f->menuPad()->Picture3[0], "Picture3(0)", menuPanel}, {f->menuPad()->Label3, "Label3", menuPanel},
-        {f->menuPad()->Label16, "Label16", menuPanel},         {f->menuPad()->Command28, "Command28", menuPanel},
-        {f->menuPad()->Command29, "Command29", menuPanel},
+        {ordertest::control<FlexGrid>(f->orderPad(), "MList1"), "MList1", orderPanel},         {ordertest::control<QLineEdit>(f->orderPad(), "Text19"), "Text19", orderPanel},
+        {ordertest::control<QLineEdit>(f->orderPad(), "Text3"), "Text3", orderPanel},           {ordertest::control<QLineEdit>(f->orderPad(), "Text4"), "Text4", orderPanel},
+        {ordertest::control<QPushButton>(f->orderPad(), "Command31"), "Command31", orderPanel},   {ordertest::control<QPushButton>(f->orderPad(), "Command5"), "Command5", orderPanel},
+        {ordertest::control<QPushButton>(f->orderPad(), "Command4"), "Command4", orderPanel},     {ordertest::control<QPushButton>(f->orderPad(), "Command8"), "Command8", orderPanel},
+        {ordertest::control<QPushButton>(f->orderPad(), "Command7"), "Command7", orderPanel},     {f->menuPad(), "Picture2", menuPanel},
+        {ordertest::control<QWidget>(f->menuPad(), "Picture1"), "Picture1", menuPanel},       {ordertest::control<QPushButton>(f->menuPad(), "Command1", 4), "Command1(4)", menuPanel},
+        {ordertest::control<QPushButton>(f->menuPad(), "Command2", 24), "Command2(24)", menuPanel}, {ordertest::control<QLineEdit>(f->menuPad(), "Text25", 24), "Text25(24)", menuPanel},
+        {ordertest::control<QLineEdit>(f->menuPad(), "Text9", 4), "Text9(4)", menuPanel},       {ordertest::control<QPushButton>(f->menuPad(), "Command3", 9), "Command3(9)", menuPanel},
+        {ordertest::control<QWidget>(f->menuPad(), "Picture3", 0), "Picture3(0)", menuPanel}, {ordertest::control<QLabel>(f->menuPad(), "Label3"), "Label3", menuPanel},
+        {ordertest::control<QLabel>(f->menuPad(), "Label16"), "Label16", menuPanel},         {ordertest::control<QPushButton>(f->menuPad(), "Command28"), "Command28", menuPanel},
+        {ordertest::control<QPushButton>(f->menuPad(), "Command29"), "Command29", menuPanel},
     };
     for (const auto& c : cases) {
         const QList<QWidget*> found = f->findChildren<QWidget*>(c.name);
@@ -112,11 +112,11 @@ TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
         EXPECT_TRUE(c.panel->isAncestorOf(c.member)) << c.name;
     }
     // The pads' buttons run the screen's handlers: a line goes in and out.
-    f->menuPad()->Command2[0]->click();
-    f->menuPad()->Command29->click();
+    ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->click();
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     EXPECT_EQ(f->session().lines().size(), 1);
-    EXPECT_EQ(f->orderPad()->Text19->text(), "750");
-    f->orderPad()->MList1->selectRow(1);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "750");
+    ordertest::control<FlexGrid>(f->orderPad(), "MList1")->selectRow(1);
     f->deleteLine(1);
     EXPECT_EQ(f->session().lines().size(), 0);
 }
@@ -129,9 +129,9 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
         QStringList visible;
     };
     const Case cases[] = {
-        {f->orderPad()->MList1, {"", "商品名", "単価", "数", "金額"}},
-        {f->historyView()->List2, {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
-        {f->pointsBox()->Point_List, {"ID", "名前", "発生Pt"}},
+        {ordertest::control<FlexGrid>(f->orderPad(), "MList1"), {"", "商品名", "単価", "数", "金額"}},
+        {ordertest::control<FlexGrid>(f->historyView(), "List2"), {"伝票", "時間", "Tel番号", "客名", "住所", "金額", "対応", "人数"}},
+        {ordertest::control<FlexGrid>(f->pointsBox(), "Point_List"), {"ID", "名前", "発生Pt"}},
         {control<FlexGrid>(f, "List1"), {"名前", "電話番号1", "電話番号2", "住所"}},
     };
     f->ApplyResultListLayout();
@@ -153,7 +153,7 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
 // the button rather than cut at its edges.
 TEST_F(OrderScreenFrame, LongMenuNamesShowWholeOnTheirButtons)
 {
-    QPushButton* b = f->menuPad()->Command2[0];
+    QPushButton* b = ordertest::control<QPushButton>(f->menuPad(), "Command2", 0);
     const auto rendered = [b](const QString& caption) {
         b->setText(caption);
         return b->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -185,7 +185,7 @@ TEST_F(OrderScreenFrame, ClockTicks)
 
 TEST_F(OrderScreenFrame, PanelSwitches)
 {
-    f->orderPad()->Command8->click(); // メニュー of the order pad
+    ordertest::control<QPushButton>(f->orderPad(), "Command8")->click(); // メニュー of the order pad
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible()); // the right panel stays
@@ -194,10 +194,10 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(3)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
-    EXPECT_EQ(f->historyView()->List2->Cols(), 13);
-    EXPECT_EQ(f->historyView()->List2->TextMatrix(0, 1), "伝票");
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->historyView(), "List2")->Cols(), 13);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->historyView(), "List2")->TextMatrix(0, 1), "伝票");
 
-    f->historyPad()->Command14->click(); // メニュー of the history pad
+    ordertest::control<QPushButton>(f->historyPad(), "Command14")->click(); // メニュー of the history pad
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
@@ -222,12 +222,12 @@ TEST_F(OrderScreenFrame, PanelSwitches)
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command8->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command8")->click();
     control<QPushButton>(f, "Command18")->click();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
     f = FrmMain::instance();
-    EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
     control<QAction>(f, "m5")->trigger();
     forms::flushUnloaded();
     EXPECT_FALSE(FrmMain::loaded());
@@ -247,7 +247,7 @@ TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsRefusedAndTheScreensOwnCloseIsNo
     EXPECT_FALSE(request.isAccepted());
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(FrmMain::loaded());
-    EXPECT_EQ(f->orderPad()->MList1->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 2);
     // The program's own close (終了 and the menu close it this way) is
     // accepted: the window goes.
     EXPECT_TRUE(f->close());
@@ -265,7 +265,7 @@ TEST_F(OrderScreenFrame, MissingLogoIsReportedAndNoCategoryIsChosen)
     EXPECT_EQ(msgbox::shown()[0].text,
               "レシート用の画像データの所得を行う事が出来ませんでした。\r\nレシートの画像位置を再登録して下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
-    EXPECT_TRUE(f->menuPad()->Command2[0]->text().isEmpty());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text().isEmpty());
 }
 
 TEST_F(OrderScreenFrame, LogoIsLoaded)
@@ -278,7 +278,7 @@ TEST_F(OrderScreenFrame, LogoIsLoaded)
     gSettings.receiptLogoPath = file("logo.png");
     f = FrmMain::instance();
     EXPECT_FALSE(control<QLabel>(f, "Image1")->pixmap().isNull());
-    EXPECT_EQ(f->menuPad()->Command2[0]->text(), "醤油ラーメン");
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン");
 }
 
 TEST_F(OrderScreenFrame, MainMenuOpensTheOrderScreenWithoutBeep)

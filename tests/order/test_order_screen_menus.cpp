@@ -43,13 +43,13 @@ TEST_F(OrderScreenMenusTest, SalesDetailEnablesTheSecondSalesPage)
 
 TEST_F(OrderScreenMenusTest, AFailureWhileTheEditOpenerWritesIsReported)
 {
-    f->customerPanel()->Text24->setText("1");
-    f->customerPanel()->Text17->setText("山田");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->setText("1");
+    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("山田");
     // A box of the registration that fails as it is written.
     FrmURec* reg = FrmURec::instance();
     QObject::connect(reg->Text17, &QLineEdit::textChanged, reg,
                      [](const QString&) { throw std::runtime_error("the box cannot be written"); });
-    EXPECT_NO_THROW(f->customerPanel()->Command23->click());
+    EXPECT_NO_THROW(ordertest::control<QPushButton>(f->customerPanel(), "Command23")->click());
     ASSERT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為編集作業を開始出来ません。"});
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");

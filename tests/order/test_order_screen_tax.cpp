@@ -17,9 +17,9 @@ TEST_P(OrderScreenTax, ShownForTheRate)
     Module1::gSettings.taxRate = numbers::Decimal::fromText(GetParam().first);
     addItem(Ramen, 5); // チャーシュー麺 1000
     addItem(Sides, 0); // 餃子 350
-    EXPECT_EQ(f->orderPad()->Text19->text(), "1,350");
-    EXPECT_EQ(f->orderPad()->Text4->text(), "2");
-    EXPECT_EQ(f->orderPad()->Text3->text(), GetParam().second);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,350");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "2");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, OrderScreenTax,

@@ -33,7 +33,7 @@ public:
     // 確定, then the staff member in the dialog it opens.
     void commitWithStaff()
     {
-        tap(f->orderPad()->Command7);
+        tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
         chooseStaff();
     }
     // Customer 1 (佐藤　花子) shown through the order screen's phone search.
@@ -41,7 +41,7 @@ public:
     {
         control<QLineEdit>(f, "Text22")->setText("0222111234");
         control<QPushButton>(f, "Command19")->click();
-        ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     }
 
     qint64 count(const QString& table) const { return q("USE.dat", "SELECT COUNT(*) FROM " + table).toLongLong(); }
@@ -85,7 +85,7 @@ TEST_P(RegistrationWhileStaffDialogOpen, TheOrderIsStoredOnce)
     const RegistrationEnd& end = GetParam();
     if (end.detailOfShownCustomer) {
         showCustomerOne();
-        tap(f->customerPanel()->Command23); // 詳細
+        tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
     } else {
         tap(control<QPushButton>(f, "Command12")); // 顧客登録
     }
@@ -95,7 +95,7 @@ TEST_P(RegistrationWhileStaffDialogOpen, TheOrderIsStoredOnce)
     const qint64 usesBefore = count("USE");
     const qint64 linesBefore = count("ORD");
 
-    tap(f->orderPad()->Command7);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_TRUE(FrmACCT::loaded());
     end.close(FrmURec::instance());
     forms::flushUnloaded();
@@ -107,7 +107,7 @@ TEST_P(RegistrationWhileStaffDialogOpen, TheOrderIsStoredOnce)
     EXPECT_EQ(slipCounter(), 1);
     EXPECT_EQ(linesOf(lastUseId()), 1);
     EXPECT_TRUE(f->session().isStored());
-    EXPECT_FALSE(f->orderPad()->Command7->isEnabled());
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RegistrationWhileStaffDialogOpen, ::testing::ValuesIn(kRegistrationEnds),
@@ -129,7 +129,7 @@ struct SecondRequest {
 
 const SecondRequest kSecondRequests[] = {
     // A commit button left enabled by mistake, pressed again.
-    {"CommitButton", [](FrmMain* m) { m->orderPad()->Command7->setEnabled(true); m->orderPad()->Command7->click(); }},
+    {"CommitButton", [](FrmMain* m) { ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true); ordertest::control<QPushButton>(m->orderPad(), "Command7")->click(); }},
     // The registration form closed with its follow-up still set.
     {"RegistrationDoor", [](FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
     // A staff dialog of an earlier press choosing late.
@@ -145,7 +145,7 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
         {"StaffStillChosen",
          [](OrderSessionTest*, FrmMain* m) {
              m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
-             tap(m->orderPad()->Command7);
+             tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
          }},
         {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
         {"WithPointShares",
@@ -165,13 +165,13 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
              t->commitWithStaff();
              db::setWriteHook({});
              ASSERT_FALSE(m->session().isStored());
-             tap(m->orderPad()->Command7);
+             tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
          }},
     };
     for (const OrderEnd& end : ends) {
         for (const SecondRequest& again : kSecondRequests) {
             SCOPED_TRACE(std::string(end.name) + " then " + again.name);
-            tap(f->orderPad()->Command4); // 全てクリア: a new order
+            tap(ordertest::control<QPushButton>(f->orderPad(), "Command4")); // 全てクリア: a new order
             addItem(Sides, 0);
             end.store(this, f);
             forms::flushUnloaded();
@@ -201,7 +201,7 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
 TEST_F(OrderSessionTest, ACallTakenOverAfterAStoredOrderStartsEmpty)
 {
     addItem(Sides, 0);
-    f->orderPad()->Command31->click(); // 餃子 × 2
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click(); // 餃子 × 2
     commitWithStaff();
     ASSERT_TRUE(f->session().isStored());
 
@@ -213,7 +213,7 @@ TEST_F(OrderSessionTest, ACallTakenOverAfterAStoredOrderStartsEmpty)
     tap(call->Command2); // オーダー入力
     forms::flushUnloaded();
     const qint64 callRow = lastUseId();
-    EXPECT_EQ(f->orderPad()->MList1->Rows(), 1);
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
     EXPECT_TRUE(f->session().lines().isEmpty());
     EXPECT_EQ(f->CommitTarget().callRowId, callRow);
 
@@ -250,7 +250,7 @@ TEST_P(DeletedCustomer, TheOrderIsStoredWithoutTheDeletedCustomer)
     d.remove(this, f);
     forms::flushUnloaded();
     ASSERT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 1").toLongLong(), 0);
-    EXPECT_EQ(f->customerPanel()->Text24->text().isEmpty(), d.panelCleared);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text().isEmpty(), d.panelCleared);
 
     const qint64 before = lastUseId();
     commitWithStaff();
@@ -265,7 +265,7 @@ const Deletion kDeletions[] = {
     // 詳細, 削除, Yes: the order screen stops showing the customer.
     {"ThroughRegistrationHere",
      [](OrderSessionTest*, FrmMain* m) {
-         tap(m->customerPanel()->Command23);
+         tap(ordertest::control<QPushButton>(m->customerPanel(), "Command23"));
          FrmURec* reg = FrmURec::instance();
          reg->Command1->click();
          reg->Command2->click();

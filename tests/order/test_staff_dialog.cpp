@@ -1,6 +1,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "order/HistoryWatch.h"
 #include "platform/msgbox.h"
 #include "platform/db.h"
@@ -31,8 +32,8 @@ protected:
         // The commit's own handler is held off here (an empty order would be
         // stored); the presses are recorded.
         FrmMain* m = FrmMain::instance();
-        QObject::disconnect(m->orderPad()->Command7, &QPushButton::clicked, m, nullptr);
-        QObject::connect(m->orderPad()->Command7, &QPushButton::clicked, [this] {
+        QObject::disconnect(ordertest::control<QPushButton>(m->orderPad(), "Command7"), &QPushButton::clicked, m, nullptr);
+        QObject::connect(ordertest::control<QPushButton>(m->orderPad(), "Command7"), &QPushButton::clicked, [this] {
             commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
         });
@@ -54,12 +55,12 @@ protected:
             m->Command7_Click();
         } else {
             int row = 0;
-            for (int r = 1; r < m->historyView()->List2->Rows(); ++r)
-                if (m->historyView()->List2->TextMatrix(r, 0) == QString::number(deliveryRow))
+            for (int r = 1; r < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++r)
+                if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 0) == QString::number(deliveryRow))
                     row = r;
             EXPECT_NE(row, 0) << deliveryRow;
-            m->historyView()->List2->clickCell(row, 1);
-            m->historyView()->Command39->click();
+            ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(row, 1);
+            ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
         }
         EXPECT_TRUE(FrmACCT::loaded());
         return FrmACCT::instance();

@@ -47,7 +47,7 @@ protected:
     void expectOrderKept()
     {
         EXPECT_TRUE(f->session().isComposing());
-        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+        EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
         EXPECT_EQ(f->session().lines().size(), 1);
     }
     // Committed again, the order kept is stored: count gives one order
@@ -55,7 +55,7 @@ protected:
     void expectStoredWhenCommittedAgain(const std::function<qint64()>& count, qint64 before)
     {
         msgbox::clearShown();
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
         EXPECT_EQ(count(), before + 1);
     }
@@ -114,7 +114,7 @@ TEST_F(StorageTroubleTest, AFolderThatCannotBeReachedIsNamedAndTheOrderStays)
     const QString share = dataOnShare();
     const qint64 before = fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
     // The share goes away while the order is typed.
-    QObject::connect(f->menuPad()->Command29, &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
+    QObject::connect(ordertest::control<QPushButton>(f->menuPad(), "Command29"), &QPushButton::clicked, f, [&] { QDir().rename(share, file("unmounted")); });
     commitOneSide(f);
     ASSERT_FALSE(QFileInfo::exists(share));
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -168,11 +168,11 @@ TEST_F(StorageTroubleTest, AShareUnmountedOrFilesMovedAwayAreNamedAndTheOrderSta
         const qint64 before = orders();
         msgbox::clearShown();
         // The share goes away while the order is typed.
-        const auto gone = QObject::connect(f->menuPad()->Command29, &QPushButton::clicked, f, [&] { ASSERT_TRUE(c.spoil()); });
+        const auto gone = QObject::connect(ordertest::control<QPushButton>(f->menuPad(), "Command29"), &QPushButton::clicked, f, [&] { ASSERT_TRUE(c.spoil()); });
         commitOneSide(f);
         QObject::disconnect(gone);
         // Pressed once more, on a connection opened anew.
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         ASSERT_EQ(msgbox::shown().size(), 2) << msgbox::shownTexts().join("|").toStdString();
         for (const msgbox::Shown& shown : msgbox::shown()) {
             const QString& text = shown.text;
@@ -320,7 +320,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
         EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
         // The order stays to be committed again.
         EXPECT_TRUE(f->session().isComposing());
-        EXPECT_TRUE(f->orderPad()->Command7->isEnabled());
+        EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
         EXPECT_FALSE(f->session().lines().isEmpty());
         EXPECT_FALSE(db::isDamaged(file("SYSTEM.dat")));
         // SYSTEM.dat takes the next registration.
@@ -332,7 +332,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
     ASSERT_TRUE(write(whole));
     const qint64 before = orders();
     msgbox::clearShown();
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
     EXPECT_TRUE(f->session().isStored());
     EXPECT_GT(orders(), before);
@@ -464,7 +464,7 @@ TARVONI_CHILD(WriteOnTroubledStorage)
         // Only the print's trouble lets the order be stored.
         if (f->session().isStored() != (trouble == "printfull"))
             return 2;
-        if (trouble != "printfull" && !f->orderPad()->Command7->isEnabled())
+        if (trouble != "printfull" && !ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled())
             return 2; // the order was not kept
     } else if (qEnvironmentVariable("TARVONI_WORK") == "store") {
         // The order writer alone, as the order screen's commit runs it: a

@@ -26,19 +26,19 @@ TEST_F(TabMovesTest, TabAndShiftTabLeaveTheMemoBoxAndTheOrderGrid)
         Qt::KeyboardModifiers mods;
     };
     const Case cases[] = {
-        {f->customerPanel()->Text12, Qt::Key_Tab, Qt::NoModifier},
-        {f->customerPanel()->Text12, Qt::Key_Backtab, Qt::ShiftModifier},
-        {f->orderPad()->MList1, Qt::Key_Tab, Qt::NoModifier},
-        {f->orderPad()->MList1, Qt::Key_Backtab, Qt::ShiftModifier},
+        {ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12"), Qt::Key_Tab, Qt::NoModifier},
+        {ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12"), Qt::Key_Backtab, Qt::ShiftModifier},
+        {ordertest::control<FlexGrid>(f->orderPad(), "MList1"), Qt::Key_Tab, Qt::NoModifier},
+        {ordertest::control<FlexGrid>(f->orderPad(), "MList1"), Qt::Key_Backtab, Qt::ShiftModifier},
     };
-    f->customerPanel()->Text12->setText("裏口から");
+    ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12")->setText("裏口から");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString() + (c.key == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
         c.control->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), c.control);
         QTest::keyClick(c.control, c.key, c.mods);
         EXPECT_NE(QApplication::focusWidget(), c.control);
-        EXPECT_EQ(f->customerPanel()->Text12->text(), "裏口から");
+        EXPECT_EQ(ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12")->text(), "裏口から");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmJUB.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "order/HistoryWatch.h"
 #include "order/FrmOC.h"
 #include "order/FrmOrd.h"
@@ -31,8 +32,8 @@ protected:
         InstallationTest::SetUp();
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
-        countPresses(main->orderPad()->Command7, [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
-        countPresses(main->orderPad()->Command5, [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
+        countPresses(ordertest::control<QPushButton>(main->orderPad(), "Command7"), [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
+        countPresses(ordertest::control<QPushButton>(main->orderPad(), "Command5"), [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
         FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
         ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 0);
         // No line chosen yet, and none a delete press could take for one.
@@ -125,7 +126,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
         main->session().chooseOrderType(main->session().serial(), 5);
         main->askOrderType();
         if (c.orderEnded)
-            main->orderPad()->Command4->click(); // 新規: the next order
+            ordertest::control<QPushButton>(main->orderPad(), "Command4")->click(); // 新規: the next order
         FrmJUB::instance()->Command1[2]->click();
         EXPECT_EQ(main->session().orderType(), c.orderEnded ? 5 : 2);
         EXPECT_EQ(commits, c.orderEnded ? std::vector<int>{} : std::vector<int>{2});

@@ -388,7 +388,7 @@ protected:
         item(4);
         add();
         addItem(ordertest::Sides, 0);
-        f->orderPad()->Command31->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
         addItem(ordertest::Drinks, 0);
     }
     // Customer 1 found by the phone search, with 120 points.
@@ -396,14 +396,14 @@ protected:
     {
         ordertest::control<QLineEdit>(f, "Text22")->setText("0222111234");
         ordertest::control<QPushButton>(f, "Command19")->click();
-        ASSERT_EQ(f->customerPanel()->Text24->text(), "1");
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
         f->ShowBalance(120, "1");
     }
     void commit()
     {
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), "高橋　健一");
-        f->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
         forms::flushUnloaded();
     }
     QStringList printed() const
@@ -419,14 +419,14 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 1");
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     composeThreeLines();
     showCustomer();
     ASSERT_TRUE(f->GrantBirthdayBonus(f));
     msgbox::clearShown();
     // 2,150 yen at 0.05, and the bonus; the balance the receipt adds them to
     // is the one the commit reads (110), not the one shown before it.
-    ASSERT_EQ(f->pointsBox()->Label2[1]->text(), "208");
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "208");
     commit();
 
     const QStringList files = printed();
@@ -487,7 +487,7 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
     };
     for (const Case& c : cases) {
         QDir(printer::pdfFolder()).removeRecursively();
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         addItem(ordertest::Sides, 0);
         gSettings.printOnCommit = c.print;
         gSettings.slipCopies = c.copies;
@@ -507,7 +507,7 @@ TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
 {
     composeThreeLines();
     FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
-    f->customerPanel()->Text27->setText("裏口へ");
+    ordertest::control<controls::MemoBox>(f->customerPanel(), "Text27")->setText("裏口へ");
     commit();
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 4);
@@ -551,7 +551,7 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
         {"the printer does not answer", [] { printer::setFailing(true); }, "プリンタが応答しません。"},
     };
     for (const Case& c : cases) {
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         composeThreeLines();
         c.fail();
         const qint64 before = orders();
@@ -568,7 +568,7 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
             << c.name;
         EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
         // The next order is typed meanwhile.
-        f->orderPad()->Command4->click();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
         addItem(ordertest::Sides, 0);
         EXPECT_FALSE(FrmMain::instance()->session().isStored()) << c.name;
         msgbox::scriptCloseNotice();
@@ -612,7 +612,7 @@ TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
     composeThreeLines();
     order::OrderSession& session = FrmMain::instance()->session();
     session.chooseStaff(session.askStaff(), "長谷川　健一郎");
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     forms::flushUnloaded();
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 3);

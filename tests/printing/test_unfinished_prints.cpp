@@ -92,7 +92,7 @@ TARVONI_CHILD(CommitTwoAndStallInThePrint)
     ordertest::commitOneSide(f);
     if (!f->session().isStored())
         return 2;
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     printer::setJobHook([](const QString&) {
         fixture::writerStarts();
         QThread::sleep(60);
@@ -143,7 +143,7 @@ TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrit
     QFile blocker(unfinishedprints::Folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    f->orderPad()->Command4->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
     ordertest::commitOneSide(f);
     EXPECT_TRUE(f->session().isStored());
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 2);

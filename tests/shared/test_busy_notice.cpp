@@ -19,7 +19,7 @@ TEST_F(BusyNoticeTest, TheCommitsNoticeIsPaintedWhileTheOrderIsStored)
     addItem(ordertest::Sides, 0);
     order::OrderSession& session = f->session();
     session.chooseStaff(session.askStaff(), "高橋　健一");
-    f->orderPad()->Command7->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
 
     // The commit ran without returning to the event loop and closed the notice.
     EXPECT_FALSE(Dialog1::loaded());

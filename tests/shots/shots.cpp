@@ -157,7 +157,7 @@ TEST_F(OrderScreen, Picture)
     addItem(Sides, 0);
     addItem(Drinks, 0);
     choose(3);
-    f->orderPad()->Command31->click();
+    ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     category(Ramen);
     item(3);
     modifier(3);
@@ -166,8 +166,8 @@ TEST_F(OrderScreen, Picture)
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
     f->ShowBalance(110, "3");
-    f->customerPanel()->Text12->setText("辛め\n麺固め\n葱抜き");
-    f->customerPanel()->Text27->setText("裏口");
+    ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12")->setText("辛め\n麺固め\n葱抜き");
+    ordertest::control<controls::MemoBox>(f->customerPanel(), "Text27")->setText("裏口");
     f->applyPointDiscount(50 * numbers::kDecimalScale);
     const qint64 earned = f->session().points().earned;
     f->applyPointShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
@@ -309,9 +309,9 @@ TEST_F(CounterScreens, Pictures)
     gSettings.taxRate = numbers::Decimal::fromText("10");
     gSettings.defaultGuests = 1;
     for (int n = 0; n < 12; ++n) {
-        tap(order->menuPad()->Command1[Sides]);
-        tap(order->menuPad()->Command2[n % 3]);
-        order->menuPad()->Command29->click();
+        tap(ordertest::control<QPushButton>(order->menuPad(), "Command1", Sides));
+        tap(ordertest::control<QPushButton>(order->menuPad(), "Command2", n % 3));
+        ordertest::control<QPushButton>(order->menuPad(), "Command29")->click();
     }
     screenShot(order, "counter_FrmMain_12_lines");
     customerpanel::Caller known;

@@ -53,16 +53,16 @@ protected:
     // number search, committed; gives the order row's key.
     qint64 orderAndCommit(FrmMain* m)
     {
-        tap(m->menuPad()->Command1[Ramen]);
-        tap(m->menuPad()->Command2[0]);
-        m->menuPad()->Command29->click();
+        tap(ordertest::control<QPushButton>(m->menuPad(), "Command1", Ramen));
+        tap(ordertest::control<QPushButton>(m->menuPad(), "Command2", 0));
+        ordertest::control<QPushButton>(m->menuPad(), "Command29")->click();
         control<QPushButton>(m, "Command43(0)")->click(); // member number
         FrmKK* pad = FrmKK::instance();
         pad->Label1[1]->setText("70");
         pad->Command1->click();
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), "高橋　健一");
-        m->orderPad()->Command7->click();
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->click();
         forms::flushUnloaded();
         return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
     }

@@ -62,11 +62,11 @@ protected:
             QObject::connect(b, &QPushButton::clicked, [this, name] { doors << name; });
         };
         watch(ordertest::control<QPushButton>(main, "Command32"), "Command32");
-        watch(main->menuPad()->Command1[0], "Command1(0)");
+        watch(ordertest::control<QPushButton>(main->menuPad(), "Command1", 0), "Command1(0)");
         watch(ordertest::control<QPushButton>(main, "Command40"), "Command40");
         watch(ordertest::control<QPushButton>(main, "Command6"), "Command6");
         watch(ordertest::control<QPushButton>(main, "Command11"), "Command11");
-        watch(main->menuPad()->Command28, "Command28");
+        watch(ordertest::control<QPushButton>(main->menuPad(), "Command28"), "Command28");
     }
 
     FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, main, &FrmMain::callTaker); }
@@ -324,16 +324,16 @@ TEST_F(CallWindowTest, CloseLogsTheCallRowThenShowsItInTheDayHistory)
     clock_::set(testNow().addSecs(95));
     QPointer<FrmCall> alive(w);
     bool unloadedBeforeListed = false;
-    QObject::connect(main->historyView()->List2->model(), &QAbstractItemModel::rowsInserted,
+    QObject::connect(ordertest::control<FlexGrid>(main->historyView(), "List2")->model(), &QAbstractItemModel::rowsInserted,
                      [&] { unloadedBeforeListed = alive && !alive->isVisible() && gCall.windowCount == 0; });
 
     w->Command1->click();
 
     EXPECT_TRUE(doors.isEmpty());
     EXPECT_TRUE(unloadedBeforeListed);
-    ASSERT_EQ(main->historyView()->List2->Rows(), 2);
-    EXPECT_EQ(main->historyView()->List2->TextMatrix(1, 0), "1");
-    EXPECT_EQ(main->historyPad()->Label26->text(), "履歴： 1 件");
+    ASSERT_EQ(ordertest::control<FlexGrid>(main->historyView(), "List2")->Rows(), 2);
+    EXPECT_EQ(ordertest::control<FlexGrid>(main->historyView(), "List2")->TextMatrix(1, 0), "1");
+    EXPECT_EQ(ordertest::control<QLabel>(main->historyPad(), "Label26")->text(), "履歴： 1 件");
     forms::flushUnloaded();
     // Gone from the screen, kept for the next call.
     ASSERT_FALSE(alive.isNull());
@@ -431,8 +431,8 @@ TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
     // The button goes on with its remaining steps; the list has nothing new.
     EXPECT_EQ(gCall.windowCount, 0);
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(main->historyView()->List2->Rows(), 1);
-    EXPECT_EQ(main->historyPad()->Label26->text(), "履歴： 0 件");
+    EXPECT_EQ(ordertest::control<FlexGrid>(main->historyView(), "List2")->Rows(), 1);
+    EXPECT_EQ(ordertest::control<QLabel>(main->historyPad(), "Label26")->text(), "履歴： 0 件");
 }
 
 // ---------------------------------------------------------------- order entry
@@ -442,15 +442,15 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (7, 0)");
     FrmCall* w = open(registeredCaller());
     gCall.callerArea.clear();
-    main->customerPanel()->Text11->setText("old@example.jp");
-    main->customerPanel()->Text28[0]->setText("1980");
-    main->customerPanel()->Text29->setText("5");
+    ordertest::control<QLineEdit>(main->customerPanel(), "Text11")->setText("old@example.jp");
+    ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0)->setText("1980");
+    ordertest::control<QLineEdit>(main->customerPanel(), "Text29")->setText("5");
     ASSERT_FALSE(main->isVisible());
 
     // The day list takes the logged row once the window has gone.
     QStringList seen;
     QPointer<FrmCall> alive(w);
-    QObject::connect(main->historyView()->List2->model(), &QAbstractItemModel::rowsInserted, [&] {
+    QObject::connect(ordertest::control<FlexGrid>(main->historyView(), "List2")->model(), &QAbstractItemModel::rowsInserted, [&] {
         seen << QString("listed open=%1 count=%2").arg(alive && alive->isVisible()).arg(gCall.windowCount);
     });
 
@@ -458,11 +458,11 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
 
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "listed open=0 count=0");
-    EXPECT_EQ(main->historyView()->List2->TextMatrix(1, 0), "8");
+    EXPECT_EQ(ordertest::control<FlexGrid>(main->historyView(), "List2")->TextMatrix(1, 0), "8");
     // The composition panel shows with an empty pending line.
     EXPECT_TRUE(ordertest::control<QGroupBox>(main, "Frame3(2)")->isVisible());
     EXPECT_FALSE(ordertest::control<QGroupBox>(main, "Frame3(0)")->isVisible());
-    EXPECT_EQ(main->menuPad()->Label16->text(), "0");
+    EXPECT_EQ(ordertest::control<QLabel>(main->menuPad(), "Label16")->text(), "0");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
     EXPECT_EQ(main->CommitTarget().callRowId, 8);
@@ -470,23 +470,23 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     EXPECT_EQ(use("USEJUB", 8).toInt(), 3);
     EXPECT_EQ(use("USENO", 8).toInt(), 12);
 
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "12");
-    EXPECT_EQ(main->customerPanel()->Text17->text(), "山田 太郎");
-    EXPECT_EQ(main->customerPanel()->Text16->text(), "ﾔﾏﾀﾞ ﾀﾛｳ");
-    EXPECT_EQ(main->customerPanel()->Text15->text(), "0312345678");
-    EXPECT_EQ(main->customerPanel()->Text34->text(), "09011112222");
-    EXPECT_EQ(main->customerPanel()->Text11->text(), "");
-    EXPECT_EQ(main->customerPanel()->Text33->text(), "中央1-2-3");
-    EXPECT_EQ(main->customerPanel()->Text18->text(), "メゾン青葉");
-    EXPECT_EQ(main->customerPanel()->Text21->text(), "203");
-    EXPECT_EQ(main->customerPanel()->Text12->text(), "犬がいます");
-    EXPECT_EQ(main->customerPanel()->Text10->text(), "北区");
-    EXPECT_EQ(main->customerPanel()->Text14->text(), "1");
-    EXPECT_EQ(main->customerPanel()->Text27->text(), "裏口へ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text17")->text(), "山田 太郎");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text16")->text(), "ﾔﾏﾀﾞ ﾀﾛｳ");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text15")->text(), "0312345678");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text11")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text33")->text(), "中央1-2-3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text18")->text(), "メゾン青葉");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text21")->text(), "203");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12")->text(), "犬がいます");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text10")->text(), "北区");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->text(), "1");
+    EXPECT_EQ(ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27")->text(), "裏口へ");
     // Nothing of the customer shown before stays: this caller has no
     // birthday or referrer on record.
-    EXPECT_EQ(main->customerPanel()->Text28[0]->text(), "");
-    EXPECT_EQ(main->customerPanel()->Text29->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0)->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text29")->text(), "");
     forms::flushUnloaded();
     // Gone from the screen, kept for the next call.
     ASSERT_FALSE(alive.isNull());
@@ -496,16 +496,16 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
 
 TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
 {
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->customerPanel()->Text17, main->customerPanel()->Text16, main->customerPanel()->Text34, main->customerPanel()->Text11, main->customerPanel()->Text33, main->customerPanel()->Text27,
-                           main->customerPanel()->Text18, main->customerPanel()->Text21, main->customerPanel()->Text12, main->customerPanel()->Text10})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"),
+                           ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10")})
         box->setText("前の客");
     open(unknownCaller(" 0399998888 "))->Command2->click();
 
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "0");
-    EXPECT_EQ(main->customerPanel()->Text14->text(), "0");
-    EXPECT_EQ(main->customerPanel()->Text15->text(), "0399998888");
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{main->customerPanel()->Text17, main->customerPanel()->Text16, main->customerPanel()->Text34, main->customerPanel()->Text11, main->customerPanel()->Text33, main->customerPanel()->Text27,
-                           main->customerPanel()->Text18, main->customerPanel()->Text21, main->customerPanel()->Text12, main->customerPanel()->Text10})
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text15")->text(), "0399998888");
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"),
+                           ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10")})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(main->CommitTarget().callRowId, 1);
     EXPECT_EQ(use("USETEL").toString(), "0399998888");
@@ -522,7 +522,7 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
 
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
     EXPECT_FALSE(main->CommitTarget().servesCall()); // the commit adds its own row
-    EXPECT_EQ(main->customerPanel()->Text24->text(), "12"); // the rest of the steps still run
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12"); // the rest of the steps still run
     EXPECT_EQ(gCall.windowCount, 0);
 }
 

@@ -690,14 +690,14 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
 // hand-over has to replace all of it.
 void fillPanelWithAnotherCustomer(FrmMain* m)
 {
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text24, m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text15, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21,
-                           m->customerPanel()->Text12, m->customerPanel()->Text27, m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text14, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32,
-                           m->customerPanel()->Text28[0], m->customerPanel()->Text28[1], m->customerPanel()->Text28[2]})
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
+                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"),
+                           ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         box->setText("old");
-    m->customerPanel()->Label11[0]->setText("女性");
-    m->customerPanel()->Label11[1]->setText("90代後半");
-    m->customerPanel()->Label11[2]->setText("42");
-    m->customerPanel()->Text26->setText("999");
+    ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->setText("女性");
+    ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->setText("90代後半");
+    ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->setText("42");
+    ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->setText("999");
 }
 
 TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
@@ -717,21 +717,21 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     EXPECT_EQ(gCall.windowCount, 0);
 
     const std::pair<fixture::TextBox, const char*> boxes[] = {
-        {m->customerPanel()->Text24, "12"},          {m->customerPanel()->Text17, "山田 太郎"},       {m->customerPanel()->Text16, "ﾔﾏﾀﾞ ﾀﾛｳ"},
-        {m->customerPanel()->Text15, "0312345678"},  {m->customerPanel()->Text34, "09011112222"},     {m->customerPanel()->Text33, "中央1-2-3"},
-        {m->customerPanel()->Text18, "ﾒｿﾞﾝｱｵﾊﾞ"},    {m->customerPanel()->Text21, "203"},             {m->customerPanel()->Text12, "犬がいます"},
-        {m->customerPanel()->Text27, "裏口へ"},      {m->customerPanel()->Text11, "yamada@example.jp"}, {m->customerPanel()->Text10, "北区"},
-        {m->customerPanel()->Text14, "1"},           {m->customerPanel()->Text29, "7"},               {m->customerPanel()->Text30, "1000001"},
-        {m->customerPanel()->Text32, "1"},           {m->customerPanel()->Text28[0], "1980"},         {m->customerPanel()->Text28[1], "4"},
-        {m->customerPanel()->Text28[2], "1"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), "12"},          {ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), "山田 太郎"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), "ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0312345678"},  {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), "09011112222"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-2-3"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},    {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "203"},             {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "犬がいます"},
+        {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "裏口へ"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "yamada@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},               {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromUtf8(text)) << box->objectName().toStdString();
-    EXPECT_EQ(m->customerPanel()->Label11[0]->text(), "男性");
-    EXPECT_EQ(ui::backColor(m->customerPanel()->Label11[0]), QColor(0, 0, 255));
-    EXPECT_EQ(m->customerPanel()->Label11[1]->text(), "30代前半");
-    EXPECT_NE(m->customerPanel()->Text26->text(), "999");
-    EXPECT_NE(m->customerPanel()->Label11[2]->text(), "42");
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "男性");
+    EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(0, 0, 255));
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代前半");
+    EXPECT_NE(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "999");
+    EXPECT_NE(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "42");
 }
 
 TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
@@ -745,16 +745,16 @@ TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
     w->Command2->click();
     forms::flushUnloaded();
 
-    EXPECT_EQ(m->customerPanel()->Text24->text(), "0");
-    EXPECT_EQ(m->customerPanel()->Text14->text(), "0");
-    EXPECT_EQ(m->customerPanel()->Text15->text(), "0355550000");
-    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{m->customerPanel()->Text17, m->customerPanel()->Text16, m->customerPanel()->Text34, m->customerPanel()->Text33, m->customerPanel()->Text18, m->customerPanel()->Text21, m->customerPanel()->Text12, m->customerPanel()->Text27,
-                           m->customerPanel()->Text11, m->customerPanel()->Text10, m->customerPanel()->Text29, m->customerPanel()->Text30, m->customerPanel()->Text32, m->customerPanel()->Text28[0], m->customerPanel()->Text28[1],
-                           m->customerPanel()->Text28[2]})
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text(), "0355550000");
+    for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"),
+                           ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1),
+                           ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    for (QLabel* l : m->customerPanel()->Label11)
+    for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
         EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
-    EXPECT_EQ(m->customerPanel()->Text26->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     EXPECT_EQ(use("USENO", 1).isNull(), true);
     EXPECT_EQ(use("USETEL", 1).toString(), "0355550000");
 }

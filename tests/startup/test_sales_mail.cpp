@@ -4,6 +4,7 @@
 // MIME decoding.
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/mail.h"
 #include "platform/msgbox.h"
@@ -197,7 +198,7 @@ TEST_F(SalesMailTest, TheHourlyMailReachesEveryFilledBoxAndReadsInJapanese)
         EXPECT_TRUE(l.value("tls").toBool());
     }
     EXPECT_EQ(f->Text3->toPlainText(), body);
-    EXPECT_EQ(FrmMain::instance()->historyPad()->Label28->text(), "売上合計： 2480円");
+    EXPECT_EQ(ordertest::control<QLabel>(FrmMain::instance()->historyPad(), "Label28")->text(), "売上合計： 2480円");
     EXPECT_FALSE(FrmMain::instance()->isVisible());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     expectNoticeClosedAndPointerBack();
@@ -240,7 +241,7 @@ TEST_F(SalesMailTest, WithoutAnAddressTheHistoryIsRefreshedAndNothingIsSent)
 {
     FrmStart* f = start();
     tickAt(f, 12, 0, 1);
-    EXPECT_EQ(FrmMain::instance()->historyPad()->Label28->text(), "売上合計： 2480円");
+    EXPECT_EQ(ordertest::control<QLabel>(FrmMain::instance()->historyPad(), "Label28")->text(), "売上合計： 2480円");
     EXPECT_TRUE(servers.entries("pop3").isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     expectNoticeClosedAndPointerBack();
@@ -373,8 +374,8 @@ TEST_F(SalesMailTest, AServerThatNeverAnswersGivesUpWhileCallsAreTakenAtOnce)
     EXPECT_EQ(w->Label2->text(), "山田 太郎");
     EXPECT_TRUE(f->totalMailRunning());
     // The order screen answers its buttons meanwhile.
-    FrmMain::instance()->historyPad()->Command20->click();
-    EXPECT_EQ(FrmMain::instance()->historyPad()->Label10->text(), "2026/12/10の対応履歴を表示しています。");
+    ordertest::control<QPushButton>(FrmMain::instance()->historyPad(), "Command20")->click();
+    EXPECT_EQ(ordertest::control<QLabel>(FrmMain::instance()->historyPad(), "Label10")->text(), "2026/12/10の対応履歴を表示しています。");
     EXPECT_TRUE(f->totalMailRunning());
 
     ASSERT_TRUE(waitUntilSent(f));
