@@ -748,8 +748,11 @@ Range& Range::setTyped(const QString& typed)
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return clearValue();
-    if (t.startsWith('=') && t.size() > 1)
-        return setFormula(t, 0);
+    // A text that starts with "=" stays text: what staff or customers typed
+    // (a name, an address) never becomes a formula; the program writes its
+    // own formulas through setFormula.
+    if (t.startsWith('='))
+        return setText(typed);
 
     static const QRegularExpression number(R"(^([+-]?)([¥￥\\]?)((?:[0-9]{1,3}(?:,[0-9]{3})+)|[0-9]+)(\.[0-9]+)?(%?)$)");
     if (const auto m = number.match(t); m.hasMatch()) {

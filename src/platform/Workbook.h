@@ -186,8 +186,8 @@ public:
     Range& setDateTime(const QDateTime& value);
     // The text read as a spreadsheet program reads what is typed: "1,580"
     // a number shown "#,##0", "¥1,580" or "\1,580" a yen amount, "12%",
-    // "2026/12/11" a date, "9:05" or "9:05:00" a time, "=…" a formula,
-    // "" empty; anything else stays text.
+    // "2026/12/11" a date, "9:05" or "9:05:00" a time, "" empty;
+    // anything else stays text, "=…" too (never a formula).
     Range& setTyped(const QString& text);
     // A formula with the result it gives now (shown when painted).
     Range& setFormula(const QString& formula, double result);

@@ -29,10 +29,7 @@ qint64 addCell(qint64 s, const QString& text)
 
 void putTyped(xl::Worksheet& ws, int row, int col, const QString& text)
 {
-    if (text.startsWith('='))
-        ws.cells(row, col).setText(text);
-    else
-        ws.cells(row, col).setTyped(text);
+    ws.cells(row, col).setTyped(text);
 }
 
 xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type)

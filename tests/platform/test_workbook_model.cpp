@@ -55,7 +55,10 @@ TEST(WorkbookFormats, TypedTextsBecomeWhatASpreadsheetMakesOfThem)
         {"2026/1/5", xl::Cell::Kind::Number, "2026/01/05"},
         {"9:05", xl::Cell::Kind::Number, "9:05"},
         {"9:05:07", xl::Cell::Kind::Number, "9:05:07"},
-        {"=SUM(A1:A3)", xl::Cell::Kind::Formula, "0"},
+        // What staff typed never becomes a formula.
+        {"=SUM(A1:A3)", xl::Cell::Kind::Text, "=SUM(A1:A3)"},
+        {"=HYPERLI", xl::Cell::Kind::Text, "=HYPERLI"},
+        {"\u3000=1+2", xl::Cell::Kind::Text, "\u3000=1+2"},
         {"ラーメン", xl::Cell::Kind::Text, "ラーメン"},
         {"1,58", xl::Cell::Kind::Text, "1,58"},
         {"2026/13/40", xl::Cell::Kind::Text, "2026/13/40"},

@@ -370,6 +370,34 @@ TEST_F(TimeCardAdminTest, AMalformedCardStopsTheLoadWithItsMessage)
     EXPECT_EQ(cell(3, kTakahashi + 4), "9"); // cards before it stay shown
 }
 
+TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
+{
+    // Names as staff typed them: one that a spreadsheet would take for a
+    // formula, one behind an ideographic space.
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '=HYPERLI' WHERE ACCNAM = '佐々木　翔'");
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '　=1+2' WHERE ACCNAM = '高橋　健一'");
+    openAt(QDate(2026, 12, 11));
+    QStringList opened;
+    desktop::setOpenHook([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    screen()->Command7->click();
+    ASSERT_EQ(opened.size(), 1);
+    const fixture::XlsxReader book(opened[0]);
+    ASSERT_TRUE(book.ok());
+    QStringList names;
+    for (const QString& ref : {QString("C1"), QString("I1"), QString("O1"), QString("U1")}) {
+        const std::optional<fixture::XlsxReader::Cell> c = book.cell(ref);
+        ASSERT_TRUE(c) << ref.toStdString();
+        EXPECT_TRUE(c->formula.isEmpty()) << ref.toStdString() << ": " << c->formula.toStdString();
+        EXPECT_EQ(c->type, "s") << ref.toStdString();
+        names << book.text(ref);
+    }
+    EXPECT_TRUE(names.contains("=HYPERLI")) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains("　=1+2")) << names.join('|').toStdString();
+}
+
 TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
 {
     addCard(1, 1, "2026/12/01", "09:05:30", "12:10:00", "12:50:00", "18:20:00");
