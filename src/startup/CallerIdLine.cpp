@@ -106,9 +106,15 @@ LineResult parseLine(const QString& model, const QString& received)
 
     const QString word = customerpanel::codeWord(number);
     if (word.isEmpty()) {
-        for (const QChar c : number)
+        bool digit = false;
+        for (const QChar c : number) {
             if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')))
                 return failed(model, r);
+            digit = digit || c != QLatin1Char('-');
+        }
+        // A number has a digit: "-" alone (or "--") is no caller.
+        if (!digit && (model == kModelV30Slim || model == kModelFsA01))
+            return failed(model, r);
     }
     r.number = number;
     r.displayText = word.isEmpty() ? number : word;

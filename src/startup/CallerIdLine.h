@@ -65,8 +65,8 @@ constexpr int kMaxLineLength = 128;
 // Reads the caller number from one received line of the given adapter model.
 // Any other model gives an empty number. A line longer than kMaxLineLength,
 // a line without a number (blanks only, an empty number field), or a number
-// with characters other than digits and "-" (the one-letter codes aside), is
-// a failure.
+// with characters other than digits and "-" or without a digit (the
+// one-letter codes aside), is a failure.
 LineResult parseLine(const QString& model, const QString& line);
 
 // Reads a line as the port delivers it: as parseLine, but a line of a known

@@ -52,6 +52,10 @@ const LineCase kCases[] = {
     {"V30Slim", "RING 01 O/x", Kind::Withheld, "O", "非通知"},
     // Only blanks are trimmed: a tab stays part of the number, which is then no number.
     {"V30Slim", "RING 01 0312\t", Kind::Failure, "", ""},
+    // A number has a digit: dashes alone are no caller.
+    {"V30Slim", "CID 01 -;", Kind::Failure, "", ""},
+    {"V30Slim", "CID 01 --", Kind::Failure, "", ""},
+    {"FS-A01", "[CID:-:1211]", Kind::Failure, "", ""},
 
     // FS-A01: after "[CID:" up to the next ":" within 15 characters.
     {"FS-A01", "[CID:0312345678:20261211]", Kind::Number, "0312345678", "0312345678"},
