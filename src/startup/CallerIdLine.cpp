@@ -238,7 +238,7 @@ void CallerIdLineAssembler::feed(const QString& piece)
         appendPending(piece.mid(from, i - from), pieceStart);
         pieceStart = false;
         from = i + 1;
-        endLine();
+        endLine(true);
         if (m_clearedWhileFeeding)
             return;
     }
@@ -266,21 +266,34 @@ void CallerIdLineAssembler::appendPending(const QString& text, bool pieceStart)
     m_pieceStarts = kept;
 }
 
-void CallerIdLineAssembler::endLine()
+void CallerIdLineAssembler::endLine(bool byBreak)
 {
     const QString line = m_buffer;
     const QVector<qsizetype> starts = m_pieceStarts;
     const bool headLost = m_headLost;
+    const bool tailOfLast = m_lastLineOpen;
     m_buffer.clear();
     m_pieceStarts.clear();
     m_headLost = false;
+    // A line ended by the quiet interval has not seen its line break: what
+    // comes before that break and reads as no call is the rest of it.
+    m_lastLineOpen = !byBreak && !line.isEmpty();
     if (!line.isEmpty())
-        deliver(line, starts, headLost);
+        deliver(line, starts, headLost, tailOfLast);
 }
 
-void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost)
+void CallerIdLineAssembler::deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost,
+                                    bool tailOfLast)
 {
     const qsizetype start = callStart(line, pieceStarts, headLost);
+    if (start < 0 && tailOfLast) {
+        // The end of the call delivered before it (a pause after its
+        // number): no call, and no sign of a faulty line either.
+        qCInfo(lcCallerId).noquote() << QStringLiteral("The rest of a caller-ID line came after a pause: %1")
+                                            .arg(printable(line));
+        m_lastLineOpen = false;
+        return;
+    }
     if (start < 0)
         emit lineReady(line);
     else
@@ -349,6 +362,7 @@ void CallerIdLineAssembler::clear()
     m_buffer.clear();
     m_pieceStarts.clear();
     m_headLost = false;
+    m_lastLineOpen = false;
     m_queue.clear();
     m_clearedWhileFeeding = m_feeding;
     m_waitingForEnd = false;
@@ -358,12 +372,21 @@ void CallerIdLineAssembler::clear()
 void CallerIdLineAssembler::quietTimeout()
 {
     // A line cut by a pause waits for the rest of it, however long the
-    // pause, up to the end interval.
-    if (!m_waitingForEnd && !pendingReadsWhole()) {
-        m_waitingForEnd = true;
-        m_timer->start(qMax(0, m_endMs - m_quietMs));
+    // pause: a number cut short is never a call. Past the end interval it
+    // is logged once; it goes on waiting until its rest, a line break or a
+    // new line (which drops it as noise) comes.
+    if (!pendingReadsWhole()) {
+        if (!m_waitingForEnd) {
+            m_waitingForEnd = true;
+            m_timer->start(qMax(0, m_endMs - m_quietMs));
+        } else {
+            qCWarning(lcCallerId).noquote()
+                << QStringLiteral("A caller-ID line got no rest within %1 ms; it waits for it: %2")
+                       .arg(m_endMs)
+                       .arg(printable(m_buffer));
+        }
         return;
     }
     m_waitingForEnd = false;
-    endLine();
+    endLine(false);
 }

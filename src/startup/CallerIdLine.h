@@ -114,11 +114,13 @@ private:
 // lines: a line ends at a CR or LF, or when no new characters have come for
 // a quiet interval (150 ms) and the line reads whole (see setLineWhole). A
 // line that does not (a call cut by a pause in the middle of its number) is
-// kept for the rest of it, up to kEndMs after its last character; what comes
-// meanwhile joins it, and when that begins a new line the new line is the
-// call and the cut one noise (below). Each complete line is delivered once,
-// without its line break; line breaks with nothing before them deliver
-// nothing.
+// kept for the rest of it, however long the pause (logged once kEndMs have
+// passed): what comes meanwhile joins it, and when that begins a new line
+// the new line is the call and the cut one noise (below). A line ended by
+// the quiet interval is followed by the rest of it up to its line break:
+// text there that reads as no call is that rest, logged and not delivered.
+// Each complete line is delivered once, without its line break; line breaks
+// with nothing before them deliver nothing.
 //
 // Noise does not take a call after it along, however the reads cut the
 // text. Where the model's line starts are known, the latest of them from
@@ -139,7 +141,8 @@ class CallerIdLineAssembler : public QObject {
     Q_OBJECT
 public:
     static constexpr int kQuietMs = 150;
-    // How long a line that does not read whole waits for the rest of it.
+    // How long a line that does not read whole waits before it is logged
+    // as waiting for the rest of it.
     static constexpr int kEndMs = 3000;
     // How well a line reads: negative when it cannot be read, else how much
     // it gives (more is better). Without a check every line reads.
@@ -171,9 +174,12 @@ private:
     // Adds one piece to the pending line, delivering each line it ends.
     void feed(const QString& piece);
     void appendPending(const QString& text, bool pieceStart);
-    // Delivers the pending line (if any) and starts a new one.
-    void endLine();
-    void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost);
+    // Delivers the pending line (if any) and starts a new one; byBreak: a
+    // line break ended it, not the quiet interval.
+    void endLine(bool byBreak);
+    // tailOfLast: the line follows one ended by the quiet interval before
+    // any line break, so that text which reads as no call is its rest.
+    void deliver(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost, bool tailOfLast);
     // Where the call in line begins, as deliver() finds it; -1 when it reads
     // from nowhere and goes whole, for its failure.
     qsizetype callStart(const QString& line, const QVector<qsizetype>& pieceStarts, bool headLost) const;
@@ -198,4 +204,5 @@ private:
     int m_quietMs;
     int m_endMs;
     bool m_waitingForEnd = false; // the quiet interval passed; the line waits for the rest of it
+    bool m_lastLineOpen = false;  // the last line was ended by the quiet interval, its line break not seen
 };

@@ -469,31 +469,49 @@ TEST(CallerIdAssembler, ALineCutByAPauseWaitsForItsRest)
     }
 }
 
-// A line that does not read whole and gets no rest is delivered after the
-// end interval, as it is; one that reads whole ends with the quiet interval.
-TEST(CallerIdAssembler, ALineWithoutItsRestEndsAfterTheEndInterval)
+// A number cut by a pause longer than the end interval is never a call of
+// its own: the line goes on waiting and its rest completes it; a line that
+// reads whole ends with the quiet interval.
+TEST(CallerIdAssembler, ALineCutLongerThanTheEndIntervalWaitsForItsRest)
 {
     const int quiet = 50;
-    const int end = 1500;
+    const int end = 300;
     CallerIdLineAssembler cut(nullptr, quiet, end);
     CallerIdLineAssembler whole(nullptr, quiet, end);
     setUpForModel(cut, callerid::kModelV30Slim);
     setUpForModel(whole, callerid::kModelV30Slim);
     QSignalSpy cutLines(&cut, &CallerIdLineAssembler::lineReady);
     QSignalSpy wholeLines(&whole, &CallerIdLineAssembler::lineReady);
-    QElapsedTimer t;
-    t.start();
     cut.addPiece("CID 01 0471");
     whole.addPiece("CID 01 0312345678;X");
     ASSERT_TRUE(waitForLines(wholeLines, 1));
     EXPECT_EQ(linesOf(wholeLines), QStringList{"CID 01 0312345678;X"});
-    if (t.elapsed() < end * 9 / 10) {
-        EXPECT_EQ(cutLines.size(), 0);
-    }
-    ASSERT_TRUE(waitForLines(cutLines, 1, 10000));
-    EXPECT_GE(t.elapsed(), end * 9 / 10);
-    EXPECT_EQ(linesOf(cutLines), QStringList{"CID 01 0471"});
+    QTest::qWait(3 * end);
+    EXPECT_EQ(cutLines.size(), 0);
+    EXPECT_EQ(cut.pending(), "CID 01 0471");
+    cut.addPiece("900077;X\r\n");
+    EXPECT_EQ(linesOf(cutLines), QStringList{"CID 01 0471900077;X"});
     EXPECT_TRUE(cut.pending().isEmpty());
+}
+
+// The adapter pauses after the number's ";": the call goes with the quiet
+// interval, and what comes up to the line break is its rest, not a line of
+// its own (no failure to tell); a call after the break is a call again.
+TEST(CallerIdAssembler, TheRestOfALineAfterAPauseIsNoLine)
+{
+    const int quiet = 50;
+    CallerIdLineAssembler a(nullptr, quiet, 300);
+    setUpForModel(a, callerid::kModelV30Slim);
+    QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
+    a.addPiece("CID 01 0471900077;");
+    ASSERT_TRUE(waitForLines(spy, 1));
+    QTest::qWait(4 * quiet);
+    a.addPiece("X\r\n");
+    QTest::qWait(4 * quiet);
+    EXPECT_EQ(linesOf(spy), QStringList{"CID 01 0471900077;"});
+    a.addPiece("JUNK\r\n");
+    a.addPiece("CID 01 0312345678;X\r\n");
+    EXPECT_EQ(linesOf(spy), (QStringList{"CID 01 0471900077;", "JUNK", "CID 01 0312345678;X"}));
 }
 
 // Noise and a call in one read (the reader came to the port late): the call
