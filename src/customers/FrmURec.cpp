@@ -748,6 +748,27 @@ bool FrmURec::TypedBoxesAccepted()
         box->setFocus();
         return false;
     };
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored customer, its prints or its workbooks.
+    const struct {
+        QWidget* box;
+        QString text;
+        const char* caption;
+        bool multiLine;
+    } textBoxes[] = {{Text17, Text17->text(), "顧客名", false}, {Text16, Text16->text(), "カナ", false},
+                     {Text33, Text33->text(), "住所", false},   {Text18, Text18->text(), "建物名", false},
+                     {Text21, Text21->text(), "号室", false},   {Text11, Text11->text(), "Mail", false},
+                     {Text12, Text12->toPlainText(), "メモ", true}, {Text5, Text5->text(), "配達用メモ", false},
+                     {Text1, Text1->text(), "エリア判断", false}};
+    for (const auto& t : textBoxes)
+        if (HasControlCharacter(t.text, t.multiLine)) {
+            msgbox::show(QString("%1に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。")
+                             .arg(t.caption),
+                         Style::Exclamation, msgbox::kInputError, this);
+            t.box->setFocus();
+            return false;
+        }
+
     using C = customerpanel::Customer;
     const struct {
         QLineEdit* box;

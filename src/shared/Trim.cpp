@@ -22,3 +22,19 @@ QString Trim(const QString& text)
 }
 
 } // namespace Module1
+
+namespace Module1 {
+
+bool HasControlCharacter(const QString& text, bool multiLine)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (multiLine && (u == u'\n' || u == u'\r' || u == u'\t'))
+            continue;
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+} // namespace Module1

@@ -16,3 +16,13 @@ namespace Module1 {
 QString Trim(const QString& text);
 
 } // namespace Module1
+
+namespace Module1 {
+
+// Whether staff typed a control character (U+0000 to U+001F, U+007F to
+// U+009F) into a text: no keyboard types one on purpose, and it would reach
+// prints and workbooks as it is. Line breaks (and the tabs a memo indents
+// with) count only where the box holds one line (multiLine false).
+bool HasControlCharacter(const QString& text, bool multiLine = false);
+
+} // namespace Module1

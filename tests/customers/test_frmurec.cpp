@@ -231,8 +231,18 @@ TEST_F(FrmURecTest, LettersInANumberBoxAndAnUnknownReferrerAreRefused)
         {"referrer", [](FrmURec* r) { r->Text6->setText("12"); }, "紹介者ＩＤ 12 の顧客は登録されていません。"},
         {"referrer with letters", [](FrmURec* r) { r->Text6->setText("99ab"); },
          "紹介者ＩＤ 99 の顧客は登録されていません。"},
+        // Control characters (a paste, a scanner) are named with their box.
+        {"control in the name", [](FrmURec* r) { r->Text17->setText("高田\x01美香"); },
+         "顧客名に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。"},
+        {"control in the address", [](FrmURec* r) { r->Text33->setText("仙台市\x07青葉区"); },
+         "住所に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。"},
+        {"control in the memo", [](FrmURec* r) { r->Text12->setPlainText("辛いもの\n好き\x1b"); },
+         "メモに制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。"},
+        {"control in the delivery memo", [](FrmURec* r) { r->Text5->setText("\x1b[2J裏口"); },
+         "配達用メモに制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。"},
     };
-    const QString kNumbers = "IFNULL(CUSTEL1, '') || '/' || IFNULL(CUSTEL2, '') || '/' || IFNULL(CUSMAI, '') || '/' || IFNULL(CUSTI, '')";
+    const QString kNumbers = "IFNULL(CUSTEL1, '') || '/' || IFNULL(CUSTEL2, '') || '/' || IFNULL(CUSMAI, '') || '/' || IFNULL(CUSTI, '')"
+                             " || '/' || IFNULL(CUSNAM, '') || '/' || IFNULL(CUSADD, '')";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool edit : {false, true}) {
