@@ -120,7 +120,24 @@ void Dialog1::Command1_Click()
     // notice: a notice shown at every commit is not a new window each time.
     unloadKeeping();
     setWindowTitle(kOwnTitle);
-    Label1->setText(kOwnWords);
+    showText(kOwnWords);
+}
+
+void Dialog1::showText(const QString& text)
+{
+    Label1->setText(text);
+    // The whole text shows: a text longer than the usual few words makes
+    // the notice taller, by the lines it wraps to.
+    const int usual = ui::tw(900);
+    // Measured free of the height set for the text before.
+    Label1->setMinimumHeight(0);
+    Label1->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int needed = Label1->heightForWidth(Label1->width());
+    const int grow = qMax(0, needed - usual);
+    Label1->setFixedHeight(usual + grow);
+    const int height = ui::tw(1800) + grow;
+    if (this->height() != height)
+        resize(width(), height);
 }
 
 void Dialog1::prepareLater(QWidget* owner)
@@ -141,7 +158,7 @@ void Dialog1::showNotice(QWidget* owner, const QString& text)
         instance()->Form_Load();
     Dialog1* notice = instance();
     if (!text.isEmpty())
-        notice->Label1->setText(text);
+        notice->showText(text);
     forms::showOwned(notice, owner);
     // The work that follows holds the event loop: the notice is painted now,
     // or staff would see an empty box until the work ends.
@@ -153,7 +170,7 @@ void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& tex
     if (adoptPrepared(owner))
         instance()->Form_Load();
     instance()->setWindowTitle(caption);
-    instance()->Label1->setText(text);
+    instance()->showText(text);
     forms::showOwned(instance(), owner);
     paintNow(instance());
 }
@@ -161,7 +178,7 @@ void Dialog1::showFor(QWidget* owner, const QString& caption, const QString& tex
 void Dialog1::setNoticeText(const QString& text)
 {
     if (loaded()) {
-        instance()->Label1->setText(text);
+        instance()->showText(text);
         paintNow(instance());
     }
 }

@@ -30,4 +30,8 @@ public:
     // Builds, once the events pending now have run, a notice for owner's
     // next showNotice, so that showing it costs no more than painting it.
     static void prepareLater(QWidget* owner);
+
+private:
+    // Label1 shows text, whole: the notice grows for a text of more lines.
+    void showText(const QString& text);
 };

@@ -44,3 +44,31 @@ TEST_F(BusyNoticeReportTest, TheDailyReportsNoticeIsPaintedWhileTheReportIsColle
 }
 
 } // namespace
+
+namespace {
+
+// Every text a notice shows is whole: the second start's two sentences wrap
+// to more lines than the commit's words, and the notice grows for them; the
+// commit's notice keeps its size.
+TEST_F(BusyNoticeReportTest, ANoticeShowsItsWholeText)
+{
+    QWidget owner;
+    owner.show();
+    const int usual = Dialog1::instance()->height();
+    for (const QString& text : {QString("既に起動しているTarvoni!が応答しません。応答を待っています。\n"
+                                        "応答が無い場合は終了させてから起動します。しばらくお待ち下さい。"),
+                                QString("レシートと伝票を発行しています。　伝票No = 12")}) {
+        SCOPED_TRACE(text.toStdString());
+        Dialog1::showNotice(&owner, text);
+        QLabel* label = Dialog1::instance()->Label1;
+        EXPECT_EQ(label->text(), text);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_LE(label->geometry().bottom(), Dialog1::instance()->height());
+        Dialog1::closeNotice();
+    }
+    Dialog1::showNotice(&owner, "レシートと伝票を発行しています。　伝票No = 12");
+    EXPECT_EQ(Dialog1::instance()->height(), usual);
+    Dialog1::closeNotice();
+}
+
+} // namespace
