@@ -410,6 +410,7 @@ void FrmKK::SetInputMode(int mode)
 
 void FrmKK::ResetPad()
 {
+    HitCount = 0;
     Label1[0]->setText(QString::fromUtf8(kModeCaptions[0]));
     InputMode = 0;
     setComposed(QString());

@@ -11,7 +11,8 @@
 //   ShareCustomer   a customer for a row of point sharing
 //   PointsToUse     the points the shown customer uses
 //   BuildingName    a building name
-// The pad closes once it has handed its result over.
+// The pad closes once it has handed its result over. Every opening starts
+// with an empty pad (no text, no list), whatever the opening before left.
 // The composed text is the caption of Label1(1); openers may write a
 // starting text into it before the first key.
 //

@@ -57,6 +57,9 @@ void FrmKK::Open(QWidget* opener, Request request)
     request.opener = opener;
     mRequest = std::move(request);
     ++mOpenings;
+    // Whatever was typed or found for the request before is none of this
+    // one's: the pad starts empty.
+    ResetPad();
     mPurpose = mRequest.purpose;
     if (mPurpose == Purpose::CustomerSearch)
         mSearchKind = mRequest.detail;

@@ -3,6 +3,7 @@
 #include "customer_panel/FrmKK.h"
 #include "platform/controls.h"
 #include "platform/legible.h"
+#include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
@@ -264,6 +265,20 @@ void FrmPointAD::Command2_Click()
         if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
             continue;
         shares.append({Label2[i]->text(), Label3[i]->text(), Text1[i]->text()});
+    }
+    // Rows that add up to other points than the order earns may be meant;
+    // the operator is shown the difference and decides.
+    qint64 sharedUnits = 0;
+    for (const Share& s : shares)
+        sharedUnits += numbers::DecimalUnits(s.points);
+    const qint64 earnedUnits = numbers::DecimalUnits(Label4->text());
+    if (sharedUnits != earnedUnits) {
+        const QString text = "分配するポイントの合計（" + numbers::DecimalText(sharedUnits) + "）が獲得ポイント（"
+                             + numbers::DecimalText(earnedUnits) + "）と"
+                             + numbers::DecimalText(qAbs(sharedUnits - earnedUnits))
+                             + "ポイント違います。このまま決定しますか？";
+        if (msgbox::show(text, msgbox::Style::YesNoQuestion, QString(), this) != msgbox::Yes)
+            return;
     }
     emit sharesDecided(shares);
     ClearShareRows();

@@ -1,7 +1,9 @@
 // Point sharing: the points an order earns, split over up to ten customers.
 // The order screen's 分配 opens it with the order's points (Open); the touch
 // pad picks further customers; 決定 hands the complete rows back
-// (sharesDecided) to become the recipients of the order's points. Closed any
+// (sharesDecided) to become the recipients of the order's points, asking
+// first when they add up to other points than the order earns (いいえ keeps
+// the form open with its rows). Closed any
 // other way, the form hands nothing back and the order's points stay as
 // they were.
 #pragma once

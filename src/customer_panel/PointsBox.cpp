@@ -46,6 +46,15 @@ PointsBox::PointsBox(QWidget* parent) : QWidget(parent)
     connect(Command36, &QPushButton::clicked, this, &PointsBox::pointUseWanted);
     connect(Command27[0], &QPushButton::clicked, this, [this] { emit guestsStepped(-1); });
     connect(Command27[1], &QPushButton::clicked, this, [this] { emit guestsStepped(+1); });
+    connect(Command41, &QPushButton::clicked, this, &PointsBox::cashDrawerWanted);
+    connect(Command42, &QPushButton::clicked, this, &PointsBox::checkoutWanted);
+}
+
+void PointsBox::clearPointList(std::span<const FlexGrid::Column> columns)
+{
+    Point_List->Clear();
+    Point_List->setRows(1);
+    Point_List->setColumns(columns);
 }
 
 void PointsBox::showPoints(qint64 earned, const QVector<Recipient>& recipients, const std::optional<QString>& used)
@@ -65,6 +74,17 @@ void PointsBox::showPoints(qint64 earned, const QVector<Recipient>& recipients, 
 void PointsBox::allowPointUse(bool usable)
 {
     Command36->setEnabled(usable);
+}
+
+void PointsBox::allowSharing(bool shareable)
+{
+    Command34->setEnabled(shareable);
+}
+
+void PointsBox::showCashButtons(bool shown)
+{
+    Command41->setVisible(shown);
+    Command42->setVisible(shown);
 }
 
 void PointsBox::showGuests(qint64 guests)

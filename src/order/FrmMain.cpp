@@ -49,6 +49,7 @@ FrmMain::FrmMain()
     buildControls();
     ConnectCustomerPanel();
     ConnectCommit();
+    ConnectPointsBox();
     ConnectIncomingCall();
     keyboard::OnTouch(Label30, [this] { Label30_Click(); });
     keyboard::OnTouch(Label31, [this] { Label31_Click(); });
@@ -195,9 +196,6 @@ void FrmMain::buildLeftColumn()
     // Points earned, guests, points used, the two cash buttons.
     auto* points = new PointsBox(c);
     mPointsBox = points;
-
-    connect(points, &PointsBox::guestsStepped, this, [this](int step) { Command27_Click(step < 0 ? 0 : 1); });
-    connect(pointsBox()->Command42, &QPushButton::clicked, this, &FrmMain::Command42_Click);
 }
 
 void FrmMain::buildPads()
@@ -351,13 +349,7 @@ void FrmMain::Form_Load()
         // composition still fills, enables and reads them.
         menuPad()->Picture3[0]->hide();
         menuPad()->Picture3[1]->hide();
-        if (kEditionMode == 0) {
-            pointsBox()->Command41->show();
-            pointsBox()->Command42->show();
-        } else {
-            pointsBox()->Command41->hide();
-            pointsBox()->Command42->hide();
-        }
+        mPointsBox->showCashButtons(kEditionMode == 0);
         Command30->hide();
         Command24->hide();
         Command26->hide();
@@ -585,15 +577,6 @@ QString FrmMain::todaysSalesTotal()
     mHistoryDayOffset = 0;
     RefreshDayHistory();
     return historyPad()->Label28->text();
-}
-
-void FrmMain::Command42_Click()
-{
-    try {
-        FrmCash::openCheckout(this);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
 }
 
 void FrmMain::t1_Click()

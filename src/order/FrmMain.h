@@ -105,7 +105,6 @@ public:
     void Command16_Click();
     void Command17_Click();
     void Command18_Click();
-    void Command42_Click();
     void m1_Click();
     void m2_Click();
     void m5_Click();
@@ -162,7 +161,6 @@ public:
     void Command5_Click();
     // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
     void deleteLine(int lineNo);
-    void Command27_Click(int index);
     void Command28_Click();
     void Command29_Click();
     void Command31_Click();
@@ -281,10 +279,27 @@ public:
     // Grants the birthday bonus when the session has it pending, with its
     // notice. True when granted.
     bool GrantBirthdayBonus(QWidget* noticeParent);
-    void Command34_Click();
-    void Command36_Click();
     void Command38_Click();
     void Command40_Click();
+
+private:
+    // The points row's requests go to the slots below.
+    void ConnectPointsBox();
+    // The discount line of the points used; the operator is told when the
+    // order's total takes fewer points than were typed, or none.
+    void AddPointDiscount();
+
+private slots:
+    // 分配: the sharing form for the order's points.
+    void sharePoints();
+    // ポイント利用: the touch pad for the points the order uses.
+    void choosePointsToUse();
+    // ▼ (step -1) and ▲ (+1): the order's guests.
+    void stepGuests(int step);
+    // 両替: the cash drawer opens.
+    void openCashDrawer();
+    // 清算: the checkout.
+    void openCheckout();
 
 public:
     // ---- incoming call (order/FrmMain_call.cpp)
@@ -360,7 +375,6 @@ public:
     // The commit button and the doors of the order log.
     void Command7_Click();
     void Command26_Click();
-    void Command41_Click();
     // The commit asked for by another screen (the order-type dialog): as
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();

@@ -26,14 +26,11 @@ void FrmMain::ConnectCommit()
 {
     connect(orderPad()->Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
-    connect(pointsBox()->Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
     // The customer panel's boxes show who the order is for: the session
     // takes every change of them.
     for (QLineEdit* box : {customerPanel()->Text17, customerPanel()->Text33, customerPanel()->Text18, customerPanel()->Text21, customerPanel()->Text15, customerPanel()->Text10, customerPanel()->Text14})
         connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
     connect(customerPanel()->Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
-    connect(pointsBox()->Text31, &QLineEdit::textChanged, this,
-            [this](const QString& text) { mSession.setGuests(numbers::ValWhole(text)); });
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
     connect(&mSession, &order::OrderSession::pointsAdjusted, this, &FrmMain::ShowPointsAdjusted);
@@ -44,20 +41,10 @@ void FrmMain::ConnectCommit()
         if (!mSession.lines().isEmpty())
             RecomputeTotals();
     });
-    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
     // The staff dialog and the busy notice of the first commit are ready
     // before 確定 is pressed.
     FrmACCT::prepareLater(this);
     Dialog1::prepareLater(this);
-}
-
-void FrmMain::Command41_Click()
-{
-    // The drawer answers later; the screen goes on meanwhile.
-    cashdrawer::open([](const QString&) {
-        msgbox::post("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!");
-    });
 }
 
 void FrmMain::Command26_Click()
@@ -351,7 +338,7 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 
 void FrmMain::FinishStoredOrder()
 {
-    pointsBox()->Command34->setEnabled(false);
+    mPointsBox->allowSharing(false);
     orderPad()->Command7->setEnabled(false);
     orderPad()->MList1->setBackColor(ui::scrollBars());
     // The order is stored: printing and the history list report their own

@@ -83,7 +83,7 @@ void FrmMain::StartNewOrder()
     menuPad()->Label16->clear();
 
     orderPad()->Command7->setEnabled(false);
-    pointsBox()->Command34->setEnabled(false);
+    mPointsBox->allowSharing(false);
     ShowPoints();
 
     mLineNo = 0;
@@ -284,22 +284,8 @@ void FrmMain::Command29_Click()
 
     // A commit waiting for the staff dialog keeps 確定 disabled.
     orderPad()->Command7->setEnabled(!mSession.isAwaitingStaff());
-    pointsBox()->Command34->setEnabled(true);
+    mPointsBox->allowSharing(true);
     ShowPending(true);
-}
-
-void FrmMain::Command27_Click(int index)
-{
-    qint64 n = numbers::ValWhole(pointsBox()->Text31->text());
-    if (index == 0) {
-        if (n > 1)
-            --n;
-    } else {
-        ++n;
-    }
-    pointsBox()->Text31->setText(QString::number(n));
-    if (n < 1)
-        pointsBox()->Text31->setText("1");
 }
 
 void FrmMain::Command4_Click()

@@ -184,7 +184,7 @@ void FrmMain::EmptyCustomerBoxes()
         t->clear();
     customerPanel()->Text12->clear();
     customerPanel()->Text27->clear();
-    pointsBox()->Text31->setText(QString::number(gSettings.defaultGuests));
+    mSession.setGuests(gSettings.defaultGuests);
     for (QLabel* l : customerPanel()->Label11)
         l->clear();
     ui::setBackColor(customerPanel()->Label11[0], customercodes::sexColour(0));
@@ -440,8 +440,6 @@ void FrmMain::ConnectCustomerPanel()
     connect(historyView()->List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
     historyView()->List2->installEventFilter(new TypedKeysSwallower(historyView()->List2));
 
-    connect(mPointsBox, &PointsBox::shareWanted, this, &FrmMain::Command34_Click);
-    connect(mPointsBox, &PointsBox::pointUseWanted, this, &FrmMain::Command36_Click);
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);
 }

@@ -376,7 +376,7 @@ void FrmMain::List2_DblClick()
             const qint64 guests = mSession.guests();
             ClearCustomerPanel();
             if (!takeOver)
-                pointsBox()->showGuests(guests);
+                mSession.setGuests(guests);
         }
         if (customer >= 1 && (takeOver || !unregistered)) {
             ShowCustomerById(int(numbers::RoundHalfEven(customer)));

@@ -1,8 +1,11 @@
-// The order screen's points: the shown customer's balance and visits, the
-// points the order earns (with the birthday bonus), the point list of the
-// order's recipients and its sharing, points spent as a discount line, and
-// the birthday flag put down once the bonus has been given. The share rows
-// are stored with the order (order/OrderStore).
+// The order screen's points row and points: the shown customer's balance
+// and visits, the points the order earns (with the birthday bonus), the
+// point list of the order's recipients and its sharing, points spent as a
+// discount line, the birthday flag put down once the bonus has been given,
+// the order's guests and the two cash buttons. The share rows are stored
+// with the order (order/OrderStore). The row (PointsBox) shows what the
+// session holds and asks through its signals; nothing here touches its
+// controls.
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -12,7 +15,9 @@
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "customer_panel/Points.h"
+#include "order/FrmCash.h"
 #include "order/OrderGrids.h"
+#include "platform/cashdrawer.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -24,18 +29,47 @@
 using namespace Module1;
 using msgbox::Style;
 
-namespace {
+// ---------------------------------------------------------------- the row
 
+void FrmMain::ConnectPointsBox()
+{
+    connect(mPointsBox, &PointsBox::shareWanted, this, &FrmMain::sharePoints);
+    connect(mPointsBox, &PointsBox::pointUseWanted, this, &FrmMain::choosePointsToUse);
+    connect(mPointsBox, &PointsBox::guestsStepped, this, &FrmMain::stepGuests);
+    connect(mPointsBox, &PointsBox::cashDrawerWanted, this, &FrmMain::openCashDrawer);
+    connect(mPointsBox, &PointsBox::checkoutWanted, this, &FrmMain::openCheckout);
+    // The guests are the order's: the box shows what the session holds.
+    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
+}
 
-} // namespace
+void FrmMain::stepGuests(int step)
+{
+    mSession.stepGuests(step);
+}
+
+void FrmMain::openCashDrawer()
+{
+    // The drawer answers later; the screen goes on meanwhile.
+    cashdrawer::open([](const QString&) {
+        msgbox::post("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。", Style::Exclamation,
+                     "Tarvoni!");
+    });
+}
+
+void FrmMain::openCheckout()
+{
+    try {
+        FrmCash::openCheckout(this);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
 
 // ---------------------------------------------------------------- point list
 
 void FrmMain::InitPointList()
 {
-    pointsBox()->Point_List->Clear();
-    pointsBox()->Point_List->setRows(1);
-    pointsBox()->Point_List->setColumns(ordergrid::kPointColumns);
+    mPointsBox->clearPointList(ordergrid::kPointColumns);
 }
 
 order::PointRules FrmMain::PointRulesOfShop()
@@ -162,7 +196,7 @@ void FrmMain::CustomerShown()
 
 // ---------------------------------------------------------------- using points
 
-void FrmMain::Command36_Click()
+void FrmMain::choosePointsToUse()
 {
     if (mSession.customer().number == 0 || mSession.customer().balance.value_or(0) < 1)
         return;
@@ -185,12 +219,12 @@ void FrmMain::Command38_Click()
 {
     try {
         if (!mSession.hasPointDiscount()) {
-            mSession.addPointDiscount();
+            AddPointDiscount();
         } else {
             const int answer = msgbox::show("既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
                                             Style::YesNoQuestion, QString(), this);
             if (answer == msgbox::Yes)
-                mSession.addPointDiscount();
+                AddPointDiscount();
             else
                 mSession.keepPointDiscount();
         }
@@ -199,6 +233,21 @@ void FrmMain::Command38_Click()
         msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
     }
+}
+
+void FrmMain::AddPointDiscount()
+{
+    const qint64 typed = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
+    const qint64 total = mSession.pointDiscountRoom();
+    const qint64 taken = mSession.addPointDiscount();
+    if (typed <= 0 || taken == typed)
+        return;
+    if (total <= 0)
+        msgbox::show("合計金額が0円の為、ポイントは利用出来ません。", Style::Exclamation, msgbox::kOperationError, this);
+    else
+        msgbox::show("ポイントの利用は合計金額（" + QString::number(total) + "円）までです。" + QString::number(taken)
+                         + "ポイントを利用します。",
+                     Style::Information, msgbox::kAppTitle, this);
 }
 
 // ---------------------------------------------------------------- birthday
@@ -215,7 +264,7 @@ bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 
 // ---------------------------------------------------------------- sharing
 
-void FrmMain::Command34_Click()
+void FrmMain::sharePoints()
 {
     try {
         const order::OrderPoints& p = mSession.points();

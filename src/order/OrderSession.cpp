@@ -513,16 +513,25 @@ bool OrderSession::hasPointDiscount() const
     return m_lines.pointDiscountRow() != 0;
 }
 
+qint64 OrderSession::pointDiscountRoom() const
+{
+    OrderLines others = m_lines;
+    int editRow = 0;
+    for (int r = others.pointDiscountRow(); r != 0; r = others.pointDiscountRow())
+        others.remove(r, editRow);
+    return qMax<qint64>(0, others.totals(m_rules.taxRate).amount);
+}
+
 qint64 OrderSession::addPointDiscount()
 {
     if (!isComposing())
         return 0;
-    removePointDiscountLine();
     // The discount never takes the order below 0; the points used are what
     // the discount takes off.
-    const qint64 others = m_lines.totals(m_rules.taxRate).amount;
+    const qint64 room = pointDiscountRoom();
+    removePointDiscountLine();
     const qint64 typed = numbers::ValWhole(numbers::DecimalText(m_points.usedUnits.value_or(0)));
-    const qint64 used = qMin(typed, qMax<qint64>(0, others));
+    const qint64 used = qMin(typed, room);
     OrderPoints p = m_points;
     if (used <= 0) {
         p.usedUnits.reset();
@@ -637,6 +646,11 @@ void OrderSession::setGuests(qint64 n)
         return;
     m_guests = n;
     emit guestsChanged();
+}
+
+void OrderSession::stepGuests(int step)
+{
+    setGuests(qMax<qint64>(1, m_guests + step));
 }
 
 } // namespace order

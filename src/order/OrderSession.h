@@ -255,6 +255,9 @@ public:
     bool pointsOffered() const;
     // Whether a point-discount line is among the lines.
     bool hasPointDiscount() const;
+    // The most a point discount may take off: the order's total without a
+    // point-discount line, never below 0 (yen, and whole points).
+    qint64 pointDiscountRoom() const;
     // The discount line of the points used: it never takes the order below
     // 0; the points used become what it takes off (none when nothing). An
     // existing discount line is replaced. Gives the points taken off.
@@ -307,8 +310,11 @@ public:
     // The order type chosen for the session serial (the dialog's opener);
     // dropped when another session is on screen or this one is stored.
     bool chooseOrderType(quint64 serial, int type);
+    // The guests of the order; the box of the order screen shows them.
     qint64 guests() const { return m_guests; }
     void setGuests(qint64 n);
+    // ▼ (step -1) or ▲ (+1): one guest fewer or more, never below 1.
+    void stepGuests(int step);
 
 signals:
     void started();

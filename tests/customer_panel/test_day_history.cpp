@@ -419,7 +419,7 @@ protected:
         line.menuNumber = 1;
         m->session().addLine(line);
         m->ShowOrderLines();
-        ordertest::control<QLineEdit>(m->pointsBox(), "Text31")->setText("2");
+        m->session().setGuests(2);
         order::OrderSession& session = FrmMain::instance()->session();
         session.chooseStaff(session.askStaff(), "田中");
         // As adding a line on the screen leaves it.

@@ -290,7 +290,7 @@ TEST_F(FrmKKKeypad, DoorPreparesThePadForItsCaller)
         EXPECT_EQ(k->Command1->text(), c.button);
         EXPECT_EQ(k->Label1[0]->text(), c.mode);
         EXPECT_EQ(k->width(), ui::tw(c.widthTwips - 90));
-        EXPECT_EQ(k->Label1[1]->text(), "あ");
+        EXPECT_EQ(k->Label1[1]->text(), ""); // a text from before the opening is gone
         // The list and 決定 are seen only when searching.
         const bool searching = c.padMode == 1 || c.padMode == 3;
         EXPECT_EQ(k->List->isVisible(), searching);
@@ -1020,6 +1020,54 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
         EXPECT_EQ(o[first].effect(), firstBefore);
         forms::flushUnloaded();
     }
+}
+
+// Keys typed for one opener and left unconfirmed are no part of the next
+// opening: the pad opened again starts empty, and what is typed there is
+// all the answer holds (100 left on the points pad, then 会員番号 and 3,
+// finds customer 3, not 1003).
+TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
+{
+    FrmMain* m = orderOfTwoThousandYen();
+    const std::vector<Opener> o = openers();
+    for (size_t first = 0; first < o.size(); ++first)
+        for (size_t last = 0; last < o.size(); ++last) {
+            if (first == last)
+                continue;
+            SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
+            // Customer 1's order with 150 points to use, none used yet.
+            m->ShowCustomerById(1);
+            m->ShowBalance(150, "1");
+            m->session().usePoints(0);
+            FrmPointAD::unload();
+            FrmURec::unload();
+            FrmBill::unload();
+            forms::flushUnloaded();
+
+            o[first].open();
+            FrmKK* k = FrmKK::instance();
+            while (k->inputMode() != 5)
+                k->Bt[MODE]->click();
+            for (int d : {1, 0, 0})
+                k->Bt[digit(d)]->click();
+            ASSERT_EQ(k->Label1[1]->text(), "100");
+
+            o[last].open();
+            ASSERT_TRUE(FrmKK::loaded());
+            EXPECT_EQ(k->Label1[1]->text(), "");
+            while (k->inputMode() != 5)
+                k->Bt[MODE]->click();
+            k->Bt[digit(3)]->click();
+            EXPECT_EQ(k->Label1[1]->text(), "3");
+            k->Command1->click();
+            if (FrmKK::loaded() && k->List->Rows() > 1) {
+                k->List->clickCell(1, 1);
+                k->Command3->click();
+            }
+            EXPECT_FALSE(FrmKK::loaded());
+            EXPECT_EQ(o[last].effect(), "3");
+            forms::flushUnloaded();
+        }
 }
 
 TEST_F(FrmKKCallers, APadClosedWithoutAnAnswerGivesNothing)

@@ -244,8 +244,11 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     }
     EXPECT_EQ(share->Text1[0]->text(), "33");
     EXPECT_EQ(share->Label5->text(), "1");
-    share->Command2->click();
+    share->Command2->click(); // asks about the point left over; はい
     forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"分配するポイントの合計（99）が獲得ポイント（100）と1ポイント違います。このまま決定しますか？"});
+    msgbox::clearShown();
 
     EXPECT_EQ(m->session().points().shareCount(), 3);
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "33"}));

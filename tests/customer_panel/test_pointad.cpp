@@ -11,6 +11,7 @@
 #include "shared/Numbers.h"
 
 #include <QTest>
+#include <vector>
 
 
 namespace {
@@ -340,6 +341,97 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         FrmACCT::instance()->Command1[0]->click();
         forms::flushUnloaded();
         EXPECT_EQ(storedRows(before), c.shown);
+    }
+}
+
+
+// ---------------------------------------------------------------- 決定 with a difference
+
+// The sample shop at 5 %: 決定 with rows that add up to other points than
+// the order earns says by how much and asks; いいえ keeps the window and its
+// rows, はい takes the rows as they are.
+class SharingDifferenceTest : public SharingCommitTest {
+protected:
+    void SetUp() override
+    {
+        SharingCommitTest::SetUp();
+        Module1::gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+};
+
+TEST_F(SharingDifferenceTest, DecideAsksBeforeTakingRowsThatDifferFromThePointsEarned)
+{
+    enum { Gyoza = 0, Rice = 1, Chahan = 2 };
+    using Steps = void (*)(SharingDifferenceTest*, FrmPointAD*);
+    struct Case {
+        const char* name;
+        std::vector<int> sides; // the side dishes ordered
+        Steps steps;
+        QStringList rows;       // "number:points" at 決定, customer 2 first
+        const char* asked;      // empty: 決定 asks nothing
+    };
+    const Case cases[] = {
+        {"an even split of 25", {Gyoza, Rice}, [](SharingDifferenceTest* t, FrmPointAD*) { t->pick(1, 1); },
+         {"2:12", "1:12"},
+         "分配するポイントの合計（24）が獲得ポイント（25）と1ポイント違います。このまま決定しますか？"},
+        {"30 split four ways", {Chahan},
+         [](SharingDifferenceTest* t, FrmPointAD*) {
+             t->pick(1, 1);
+             t->pick(2, 3);
+             t->pick(3, 4);
+         },
+         {"2:8", "1:8", "3:8", "4:8"},
+         "分配するポイントの合計（32）が獲得ポイント（30）と2ポイント違います。このまま決定しますか？"},
+        {"+1 pressed five times", {Chahan},
+         [](SharingDifferenceTest*, FrmPointAD* s) {
+             for (int k = 0; k < 5; ++k)
+                 s->Picture1[0]->click();
+         },
+         {"2:35"}, "分配するポイントの合計（35）が獲得ポイント（30）と5ポイント違います。このまま決定しますか？"},
+        {"an even split of 30", {Chahan}, [](SharingDifferenceTest* t, FrmPointAD*) { t->pick(1, 1); },
+         {"2:15", "1:15"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order
+        ordertest::showCustomer(f, 2);
+        for (int side : c.sides)
+            addItem(ordertest::Sides, side);
+        ordertest::control<QPushButton>(f->pointsBox(), "Command34")->click();
+        ASSERT_TRUE(FrmPointAD::loaded());
+        FrmPointAD* s = FrmPointAD::instance();
+        c.steps(this, s);
+        ASSERT_EQ(formRows(s), c.rows);
+        msgbox::clearShown();
+
+        if (*c.asked) {
+            msgbox::scriptAnswer(msgbox::No);
+            s->Command2->click();
+            forms::flushUnloaded();
+            ASSERT_EQ(msgbox::shown().size(), 1);
+            EXPECT_EQ(msgbox::shown()[0].text, c.asked);
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::YesNoQuestion);
+            ASSERT_TRUE(FrmPointAD::loaded());
+            EXPECT_TRUE(s->isVisible());
+            EXPECT_EQ(formRows(s), c.rows);
+            EXPECT_EQ(f->session().points().shareCount(), 1);
+            msgbox::clearShown();
+            msgbox::scriptAnswer(msgbox::Yes);
+        }
+        s->Command2->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(msgbox::shownTexts(), *c.asked ? QStringList{c.asked} : QStringList{});
+        EXPECT_FALSE(FrmPointAD::loaded());
+        EXPECT_EQ(pointList(), c.rows);
+
+        const qint64 before = q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(storedRows(before), c.rows);
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text10")->setText(" 一番町 ");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text14")->setText("1");
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("2");
+    f->session().setGuests(2);
     // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
     ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
     ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "80");

@@ -306,21 +306,31 @@ TEST_F(OrderComposition, LongLineNamesGetTallerRows)
     }
 }
 
+// ▼ and ▲ change the order's guests, never below 1, and the box shows
+// what the order holds; the box's own text is no guest count.
 TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 {
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("2");
-    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
-    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
-    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1)->click();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "2");
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("abc");
-    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1)->click();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("abc");
-    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0)->click();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
+    QLineEdit* box = ordertest::control<QLineEdit>(f->pointsBox(), "Text31");
+    QPushButton* down = ordertest::control<QPushButton>(f->pointsBox(), "Command27", 0);
+    QPushButton* up = ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1);
+    struct Case {
+        qint64 before;
+        QPushButton* press;
+        qint64 after;
+    };
+    for (const Case& c : {Case{2, down, 1}, Case{1, down, 1}, Case{0, down, 1}, Case{1, up, 2}, Case{0, up, 1}}) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.before).arg(c.press == up ? "up" : "down").toStdString());
+        f->session().setGuests(c.before);
+        EXPECT_EQ(box->text(), QString::number(c.before));
+        c.press->click();
+        EXPECT_EQ(f->session().guests(), c.after);
+        EXPECT_EQ(box->text(), QString::number(c.after));
+    }
+    EXPECT_TRUE(box->isReadOnly());
+    box->setText("5");
+    up->click();
+    EXPECT_EQ(f->session().guests(), 2);
+    EXPECT_EQ(box->text(), "2");
 }
 
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)

@@ -248,7 +248,7 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     // Stored: the call is taken over without a question, as a new order
     // with the default guests.
     msgbox::clearShown();
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("4");
+    f->session().setGuests(4);
     tap(c->Command2);
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().isEmpty());
@@ -302,7 +302,7 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
 TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
 {
     addItem(Ramen, 0);
-    ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->setText("3");
+    f->session().setGuests(3);
     cust(1);
     EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "3");
     doubleClickHistory(5); // 鈴木　一郎's stored order

@@ -194,6 +194,55 @@ TEST_F(OrderMoneyTest, ASharingOpenedBeforeALineWasAddedIsNotStored)
     EXPECT_EQ(use(id, "USEPOI"), 48);
 }
 
+// Points typed on the points pad that the order cannot take off are told,
+// never dropped or cut silently: nothing to pay for takes none; more than
+// the order's total takes the total (counting the points used before).
+TEST_F(OrderMoneyTest, PointsTheOrderCannotTakeOffAreTold)
+{
+    cust(2); // 130 points
+    pts(50); // nothing ordered yet
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"合計金額が0円の為、ポイントは利用出来ません。"});
+    EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), "");
+    EXPECT_TRUE(f->session().lines().isEmpty());
+
+    struct Case {
+        const char* name;
+        int before;         // points used before, 0 none
+        int typed;
+        QStringList told;
+        QString usedShown;  // Label15 afterwards
+        qint64 total, used; // USETAX, USEPOI2 stored
+    } cases[] = {
+        {"100 for 30 yen", 0, 100, {"ポイントの利用は合計金額（30円）までです。30ポイントを利用します。"}, "30", 0, 30},
+        {"20 and then 50 more for 30 yen", 20, 50,
+         {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
+          "ポイントの利用は合計金額（30円）までです。30ポイントを利用します。"},
+         "30", 0, 30},
+        {"30 for 30 yen", 0, 30, {}, "30", 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        cust(2);
+        addOther(30);
+        if (c.before)
+            pts(c.before);
+        msgbox::clearShown();
+        pts(c.typed);
+        EXPECT_EQ(msgbox::shownTexts(), c.told);
+        EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(), c.usedShown);
+        EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), QString::number(c.total));
+
+        const qint64 before = rows();
+        commit();
+        ASSERT_EQ(rows(), before + 1);
+        const qint64 id = lastUseId();
+        EXPECT_EQ(use(id, "USETAX"), c.total);
+        EXPECT_EQ(use(id, "USEPOI2"), c.used);
+        exec("USE.dat", "DELETE FROM USE WHERE USEID = " + QString::number(id));
+    }
+}
+
 // A line re-edited and its item pressed again on the board shown (a side
 // dish, category 3) keeps the menu number of that board: ライス 76, その他 82.
 TEST_F(OrderMoneyTest, AReeditedLineKeepsTheMenuNumberOfItsBoard)
