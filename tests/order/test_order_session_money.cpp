@@ -37,8 +37,9 @@ order::OrderLine line(const QString& name, qint64 price, qint64 quantity = 1)
 // Customer 1 with 500 points and a birthday due; 10 yen earn a point, the
 // bonus is 100 points. The lines: ライス 100 x 10 (row 1) and 餃子 350
 // (row 2), 1,350 yen of items; then the points state of the case.
-enum class PointsState { None, Used, Shared, UsedAndShared, Bonus };
-const char* const kStateNames[] = {"no points", "400 points used", "shared", "used and shared", "bonus given"};
+enum class PointsState { None, Used, Shared, UsedAndShared, Bonus, SharedWithTwo };
+const char* const kStateNames[] = {"no points", "400 points used", "shared", "used and shared", "bonus given",
+                                   "shared with two"};
 
 std::unique_ptr<OrderSession> sessionIn(PointsState state)
 {
@@ -64,6 +65,12 @@ std::unique_ptr<OrderSession> sessionIn(PointsState state)
     if (state == PointsState::Shared || state == PointsState::UsedAndShared) {
         const qint64 earned = s->points().earned;
         EXPECT_EQ(s->setShares({{1, "客1", (earned - 20) * kUnit}, {2, "客2", 20 * kUnit}}, earned), Shares::Taken);
+    }
+    if (state == PointsState::SharedWithTwo) {
+        const qint64 earned = s->points().earned;
+        EXPECT_EQ(s->setShares({{1, "客1", (earned - 30) * kUnit}, {2, "客2", 20 * kUnit}, {3, "客3", 10 * kUnit}},
+                               earned),
+                  Shares::Taken);
     }
     if (state == PointsState::Bonus) {
         EXPECT_TRUE(s->grantBirthdayBonus());
@@ -134,7 +141,7 @@ protected:
                 QVector<qint64> gone;
                 for (const order::PointShare& share : e.shares) {
                     EXPECT_EQ(share.customerNo, 2);
-                    EXPECT_EQ(share.points * kUnit, s.points().recipients.back().units);
+                    EXPECT_EQ(share.points * kUnit, s.points().recipients[1].units); // 2 is shared with first
                     gone.append(share.customerNo);
                 }
                 EXPECT_TRUE(s.giveSharesToCustomer(gone));
@@ -214,7 +221,7 @@ TEST_F(OrderSessionMoney, EveryLineChangeLeavesTheOrdersMoneyWhole)
     };
     for (const Change& c : changes) {
         for (PointsState state : {PointsState::None, PointsState::Used, PointsState::Shared,
-                                  PointsState::UsedAndShared, PointsState::Bonus}) {
+                                  PointsState::UsedAndShared, PointsState::Bonus, PointsState::SharedWithTwo}) {
             SCOPED_TRACE(std::string(c.name) + ", " + kStateNames[int(state)]);
             std::unique_ptr<OrderSession> s = sessionIn(state);
             const order::OrderPoints before = s->points();
@@ -234,12 +241,17 @@ TEST_F(OrderSessionMoney, EveryLineChangeLeavesTheOrdersMoneyWhole)
             const qint64 bonus = state == PointsState::Bonus ? 100 : 0;
             EXPECT_EQ(s->points().earned, (c.items - discount) / 10 + bonus);
             // A sharing stands only for the points it shared.
-            const bool shared = state == PointsState::Shared || state == PointsState::UsedAndShared;
+            const bool shared = state == PointsState::Shared || state == PointsState::UsedAndShared
+                                || state == PointsState::SharedWithTwo;
             const bool sharingStands = shared && s->points().earned == before.earned && c.items != 0;
-            EXPECT_EQ(s->points().shareCount(), sharingStands ? 2 : (c.items != 0 ? 1 : 0));
+            const int recipients = state == PointsState::SharedWithTwo ? 3 : 2;
+            EXPECT_EQ(s->points().shareCount(), sharingStands ? recipients : (c.items != 0 ? 1 : 0));
             if (!s->lines().isEmpty()) {
                 EXPECT_EQ(sharedUnits(s->points()), s->points().earned * kUnit);
-                EXPECT_EQ(r.pointsEarned + (r.shares.isEmpty() ? 0 : r.shares[0].points), s->points().earned);
+                qint64 stored = r.pointsEarned;
+                for (const order::PointShare& share : r.shares)
+                    stored += share.points;
+                EXPECT_EQ(stored, s->points().earned);
             }
             // Told when the discount or a sharing changed, else not.
             const bool discountChanged = used && c.discountUsed != 400;
@@ -272,6 +284,10 @@ TEST_F(OrderSessionMoney, EveryLineChangeLeavesTheOrdersMoneyWhole)
                 ASSERT_TRUE(o->isStored());
                 const std::map<qint64, qint64> shown = shownPoints(*o);
                 EXPECT_EQ(storedPoints(stored), shown);
+                // No point of the order is lost on the way: a customer's
+                // order gives all it earns.
+                if (o->customer().number != 0)
+                    EXPECT_EQ(sharedUnits(o->points()), o->points().earned * kUnit);
                 const order::OrderRecord& printed = stored.record; // what the receipt takes
                 const qint64 customer = o->customer().number;
                 EXPECT_EQ(printed.customerNo, customer);
