@@ -384,7 +384,9 @@ bool FrmMain::StoreForDeletedRecipients(const QVector<order::PointShare>& shares
     QVector<qint64> gone;
     for (const order::PointShare& s : shares)
         gone.append(s.customerNo);
-    mSession.giveSharesToCustomer(gone);
+    // A share the session no longer holds is never asked about again.
+    if (!mSession.giveSharesToCustomer(gone))
+        return false;
     return StoreOrder(target, failure);
 }
 
