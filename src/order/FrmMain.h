@@ -580,9 +580,15 @@ private:
     // message `failure` and false.
     bool StoreOrder(const order::CommitTarget& target, const QString& failure);
     // The order's customer was deleted on another counter: asked whether the
-    // order is stored for no customer; with points used the order stays for
-    // the operator to confirm its new total. True when stored.
+    // order is stored for no customer, naming the shares that go with the
+    // customer; with points used the order stays for the operator to confirm
+    // its new total. True when stored.
     bool StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure);
+    // Customers who were to get a share were deleted on another counter:
+    // asked whether their shares go to the order's customer (then stored) or
+    // the sharing is made again (the sharing screen opens). True when stored.
+    bool StoreForDeletedRecipients(const QVector<order::PointShare>& shares, const order::CommitTarget& target,
+                                   const QString& failure);
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();

@@ -20,6 +20,26 @@
 using namespace Module1;
 using msgbox::Style;
 
+namespace {
+
+// A customer as the commit's messages name one: "顧客No.3　高田　由美様".
+QString CustomerNamed(qint64 customerNo, const QString& name)
+{
+    const QString trimmed = Trim(name);
+    return "顧客No." + QString::number(customerNo) + (trimmed.isEmpty() ? QString() : "　" + trimmed + "様");
+}
+
+// Each share with its points: "顧客No.3　高田　由美様（15ポイント）、…".
+QString SharesNamed(const QVector<order::PointShare>& shares)
+{
+    QStringList named;
+    for (const order::PointShare& s : shares)
+        named << CustomerNamed(s.customerNo, s.name) + "（" + QString::number(s.points) + "ポイント）";
+    return named.join("、");
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- doors
 
 void FrmMain::ConnectCommit()
@@ -258,6 +278,12 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         mSession.commitFailed();
         logging::failure(e);
         return StoreForDeletedCustomer(e.customerNo, target, failure);
+    } catch (const order::ShareRecipientsDeleted& e) {
+        // Another counter deleted customers the points were shared with:
+        // nothing was stored; their points go where the operator says.
+        mSession.commitFailed();
+        logging::failure(e);
+        return StoreForDeletedRecipients(e.shares, target, failure);
     } catch (const order::PointsNotAvailable& e) {
         // Another counter spent the points meanwhile: nothing was stored;
         // the order stays to be corrected against the balance read again.
@@ -300,10 +326,14 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
 
 bool FrmMain::StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure)
 {
-    const QString name = Trim(mSession.customer().name);
-    const int answer = msgbox::show("顧客No." + QString::number(customerNo) + (name.isEmpty() ? QString() : "　" + name + "様")
+    // The shares go with the customer: the operator hears whose they were.
+    const QVector<order::PointShare> shares = mSession.record().shares;
+    const int answer = msgbox::show(CustomerNamed(customerNo, mSession.customer().name)
                                         + "は他の端末で削除されています。\r\n注文は保存されていません。"
-                                          "顧客なしの注文として保存しますか？",
+                                          "顧客なしの注文として保存しますか？"
+                                        + (shares.isEmpty() ? QString()
+                                                            : "\r\nポイントの分配先の" + SharesNamed(shares)
+                                                                  + "にもポイントは付きません。"),
                                     Style::YesNoQuestion, msgbox::kOperationError, this);
     if (answer != msgbox::Yes)
         return false;
@@ -321,6 +351,29 @@ bool FrmMain::StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarg
                      msgbox::kOperationError, this);
         return false;
     }
+    return StoreOrder(target, failure);
+}
+
+bool FrmMain::StoreForDeletedRecipients(const QVector<order::PointShare>& shares, const order::CommitTarget& target,
+                                        const QString& failure)
+{
+    const int answer = msgbox::show("ポイントの分配先の" + SharesNamed(shares) + "は他の端末で削除されています。\r\n"
+                                        "注文は保存されていません。この分のポイントを"
+                                        + CustomerNamed(mSession.customer().number, mSession.customer().name)
+                                        + "に付けて保存しますか？\r\n「いいえ」で分配の画面に戻ります。",
+                                    Style::YesNoQuestion, msgbox::kOperationError, this);
+    if (answer != msgbox::Yes) {
+        // The sharing opens as the order holds it, the deleted rows among
+        // them, to be made again.
+        Command34_Click();
+        return false;
+    }
+    QVector<qint64> gone;
+    for (const order::PointShare& s : shares)
+        gone.append(s.customerNo);
+    // A share the session no longer holds is never asked about again.
+    if (!mSession.giveSharesToCustomer(gone))
+        return false;
     return StoreOrder(target, failure);
 }
 

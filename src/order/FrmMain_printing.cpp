@@ -68,10 +68,11 @@ printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored)
     o.room = c.room;
     o.phone = c.phone;
     o.deliveryMemo = c.deliveryMemo;
-    o.pointsBalance = QString::number(c.balance.value_or(0));
-    const order::OrderPoints& p = mSession.points();
-    o.pointsEarned = QString::number(mSession.earnedAsStored(r));
-    o.pointsUsed = p.usedUnits ? numbers::DecimalText(*p.usedUnits) : QString();
+    // The points are the customer's as the commit stored them: their own
+    // share of a shared order, and their balance once the order was written.
+    o.pointsEarned = QString::number(r.pointsEarned);
+    o.pointsUsed = mSession.points().usedUnits ? QString::number(r.pointsUsed) : QString();
+    o.pointsBalance = QString::number(stored.balanceAfter.value_or(0));
     o.birthdayPointsIncluded = r.birthdayBonus > 0;
     return o;
 }

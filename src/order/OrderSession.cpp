@@ -563,12 +563,6 @@ void OrderSession::keepPointDiscount()
     setPoints(p);
 }
 
-qint64 OrderSession::earnedAsStored(const OrderRecord& stored) const
-{
-    const bool withdrawn = m_points.birthdayGiven && stored.birthdayBonus == 0;
-    return m_points.earned - (withdrawn ? m_rules.birthdayPoints : 0);
-}
-
 void OrderSession::withdrawBirthdayBonus()
 {
     if (m_state == State::Stored || (!m_points.birthdayGiven && !m_points.birthdayPending))
@@ -601,6 +595,25 @@ OrderSession::SharesResult OrderSession::setShares(const QVector<PointRecipient>
     p.recipients = recipients;
     setPoints(p);
     return SharesResult::Taken;
+}
+
+bool OrderSession::giveSharesToCustomer(const QVector<qint64>& customerNos)
+{
+    if (!isComposing() || m_points.shareCount() < 2)
+        return false;
+    OrderPoints p = m_points;
+    QVector<PointRecipient> kept{p.recipients.first()};
+    for (int k = 1; k < p.recipients.size(); ++k) {
+        if (customerNos.contains(p.recipients[k].customerNo))
+            kept[0].units += p.recipients[k].units;
+        else
+            kept.append(p.recipients[k]);
+    }
+    if (kept.size() == p.recipients.size())
+        return false;
+    p.recipients = kept;
+    setPoints(p);
+    return true;
 }
 
 // ---------------------------------------------------------------- call, staff, type, guests

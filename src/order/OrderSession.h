@@ -264,9 +264,6 @@ public:
     qint64 addPointDiscount();
     // The points used go back to what the discount line on the order takes off.
     void keepPointDiscount();
-    // The points earned as the store kept them: without a bonus the store
-    // did not give (another counter gave it first).
-    qint64 earnedAsStored(const OrderRecord& stored) const;
     // Grants the pending birthday bonus: true when it was pending and not
     // yet given (the screen then tells the operator).
     bool grantBirthdayBonus();
@@ -282,6 +279,11 @@ public:
     // open): a split of other points is never stored.
     enum class SharesResult { Taken, NotForThisCustomer, PointsChanged };
     SharesResult setShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints);
+    // The shares of the further recipients customerNos (customers deleted
+    // meanwhile) go to the order's customer: the points earned stay whole,
+    // the other recipients keep theirs. Only while composing; gives whether
+    // a share moved.
+    bool giveSharesToCustomer(const QVector<qint64>& customerNos);
 
     // ---- the row a commit writes
     const CommitTarget& target() const { return m_target; }

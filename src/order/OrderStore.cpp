@@ -123,9 +123,9 @@ Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QStr
     r << qMakePair(QString("USEDIM"), QVariant(0));
     r << qMakePair(QString("USEPOI2"), QVariant(o.pointsUsed));
     r << qMakePair(QString("USEC3"), QVariant(1));
-    r << qMakePair(QString("USEPOI"), QVariant(o.customerNo != 0 ? o.pointsEarned : 0));
+    r << qMakePair(QString("USEPOI"), QVariant(o.pointsEarned));
     // A deletion of the order makes the bonus due again.
-    r << qMakePair(QString("USEBIR"), QVariant(o.customerNo != 0 ? o.birthdayBonus : 0));
+    r << qMakePair(QString("USEBIR"), QVariant(o.birthdayBonus));
     return r;
 }
 
@@ -145,17 +145,24 @@ bool customerExists(db::Database& d, qint64 customerNo)
 }
 
 // The order as it may be stored: an order for a customer deleted since the
-// order screen showed it (on this counter or another) is refused, so that
-// the operator decides; no share goes to a deleted customer.
+// order screen showed it (on this counter or another) is refused, and so is
+// one that shares points with customers deleted meanwhile, naming them, so
+// that the operator decides. An order for no customer earns nothing.
 OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
 {
     if (o.customerNo != 0 && !customerExists(d, o.customerNo))
         throw CustomerDeleted(o.customerNo);
-    OrderRecord r = o;
-    r.shares.clear();
+    QVector<PointShare> gone;
     for (const PointShare& s : o.shares)
-        if (customerExists(d, s.customerNo))
-            r.shares.append(s);
+        if (!customerExists(d, s.customerNo))
+            gone.append(s);
+    if (!gone.isEmpty())
+        throw ShareRecipientsDeleted(gone);
+    OrderRecord r = o;
+    if (r.customerNo == 0) {
+        r.pointsEarned = 0;
+        r.birthdayBonus = 0;
+    }
     return r;
 }
 
@@ -247,6 +254,17 @@ BonusNoLongerDue::BonusNoLongerDue()
 {
 }
 
+ShareRecipientsDeleted::ShareRecipientsDeleted(const QVector<PointShare>& shares)
+    : db::Error([&shares] {
+          QStringList numbers;
+          for (const PointShare& s : shares)
+              numbers << QString::number(s.customerNo);
+          return "the share recipients " + numbers.join(", ") + " no longer exist";
+      }()),
+      shares(shares)
+{
+}
+
 CustomerDeleted::CustomerDeleted(qint64 customerNo)
     : db::Error(QString("the order's customer %1 no longer exists").arg(customerNo)), customerNo(customerNo)
 {
@@ -330,6 +348,8 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     if (!o.lines.isEmpty())
         writeLines(d, o, stored.useId, today, now);
     writeShares(d, o, stored.slipNumber, today, now);
+    if (o.customerNo != 0)
+        stored.balanceAfter = points::ReadPointTotals(d, o.customerNo).balance;
     if (beforeCommit)
         beforeCommit(stored);
     tx.commit();

@@ -8,7 +8,8 @@
 // sharing the data folder may have changed it while the order was composed:
 // the total after points never below 0, the points used against the
 // customer's balance read there, the shares
-// against the customers that still exist, the birthday bonus against the
+// against the customers that still exist (a share to one deleted meanwhile
+// is refused by name, never dropped), the birthday bonus against the
 // customer's flag.
 //
 // The commit target is explicit: a new row, or the call row being served.
@@ -99,10 +100,16 @@ struct StoredOrder {
     // The customer's balance read in the commit's transaction, before this
     // order; none for an order without a customer.
     std::optional<qint64> balanceBefore;
+    // The same balance read once the order's rows are written, before the
+    // commit: what the receipt prints beside the customer's points as
+    // stored (record.pointsEarned, record.pointsUsed).
+    std::optional<qint64> balanceAfter;
     QDate day;
     QTime time;                 // when the lines were stored
     QString summary;
-    OrderRecord record;         // what was stored
+    // What was stored: without a bonus that was no longer due, and for no
+    // customer without points earned (the row gives none).
+    OrderRecord record;
 };
 
 // The points an order uses are more than the customer's balance as read in
@@ -140,6 +147,16 @@ public:
     qint64 customerNo = 0;
 };
 
+// Customers who were to get a share of the order's points were deleted (on
+// this counter or another) while the order was composed: nothing was
+// stored. Each share is given as the order held it, so that the operator
+// decides where its points go.
+class ShareRecipientsDeleted : public db::Error {
+public:
+    explicit ShareRecipientsDeleted(const QVector<PointShare>& shares);
+    QVector<PointShare> shares;
+};
+
 // The order-type text stored in USECLA, empty for none.
 QString OrderTypeText(int orderType);
 
@@ -167,7 +184,8 @@ public:
     // transaction. A total after points below 0: TotalBelowZero. Points used
     // beyond the balance read in it, or used with no customer:
     // PointsNotAvailable. An order for a customer who no longer exists:
-    // CustomerDeleted. The birthday bonus is stored only
+    // CustomerDeleted; shares to customers who no longer exist:
+    // ShareRecipientsDeleted. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
     // order; otherwise the order is stored without it (bonusWithdrawn), or,
     // when its points are shared, refused with BonusNoLongerDue.

@@ -278,9 +278,7 @@ void layoutReceipt(xl::Worksheet& ws, const PrintedOrder& o, const ReceiptSettin
         }
         ws.cells(r - 3, 3).setTyped(o.pointsEarned).setShrinkToFit();
         ws.cells(r - 2, 3).setTyped(o.pointsUsed).setShrinkToFit();
-        ws.cells(r - 1, 3)
-            .setNumber(numbers::Val(o.pointsBalance) + numbers::Val(o.pointsEarned) - numbers::Val(o.pointsUsed))
-            .setShrinkToFit();
+        ws.cells(r - 1, 3).setNumber(numbers::Val(o.pointsBalance)).setShrinkToFit();
         if (o.birthdayPointsIncluded) {
             // Wider than the paper in one line: wrapped over the row.
             r += 1;

@@ -34,8 +34,9 @@ struct PrintedOrder {
     QString staff;
     int orderType = 5;  // 0 店頭, 1 店頭持帰, 2 出前, 3 社員, 5 not chosen
     QString customerName, address, building, room, phone, deliveryMemo;
-    QString pointsBalance; // before this order
-    QString pointsEarned;
+    // The customer's points as the order stored them.
+    QString pointsBalance; // after this order
+    QString pointsEarned;  // by this customer (their share of a shared order)
     QString pointsUsed;
     bool birthdayPointsIncluded = false;
 };

@@ -559,7 +559,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
     const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
     EXPECT_EQ(printed.pointsEarned, QString::number(plain));
-    EXPECT_EQ(printed.pointsBalance, QString::number(before + 150));
+    EXPECT_EQ(printed.pointsBalance, QString::number(before + 150 + plain));
     EXPECT_FALSE(printed.birthdayPointsIncluded);
 
     // Without a sharing, the order is stored without the bonus at once.
@@ -721,6 +721,145 @@ TEST_F(OrderHandOverTest, AStoredOrdersLinesDoNotChange)
     EXPECT_EQ(f->session().lines().size(), 1);
     EXPECT_EQ(f->session().lines().amount(), amount);
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The sample shop's own point rate, 5 % of the amount: customer 1 (110
+// points) orders チャーハン (600 yen, 30 points) and shares them evenly with
+// a further customer.
+class SharedPointsTest : public OrderHandOverTest {
+protected:
+    void SetUp() override
+    {
+        OrderHandOverTest::SetUp();
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        gSettings.birthdayPointsOn = false;
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        msgbox::clearShown();
+    }
+    void sharedOrderWith(int n)
+    {
+        cust(1);
+        addItem(Sides, 2);
+        ASSERT_EQ(f->session().points().earned, 30);
+        shareWith(n);
+        ASSERT_EQ(recipients(), (QVector<order::PointRecipient>{{1, "佐藤　花子", 15 * kUnit}, {n, name(n), 15 * kUnit}}));
+    }
+    QVector<order::PointRecipient> recipients() const { return f->session().points().recipients; }
+    QString name(int n) const { return q("SYSTEM.dat", "SELECT CUSNAM FROM CUSTOMER WHERE CUSID = ?", {n}).toString(); }
+    // The order row stored last and the share rows stored with it, "customer:points" each.
+    QStringList storedPoints() const
+    {
+        const qint64 id = q("USE.dat", "SELECT MAX(USEID) FROM USE WHERE IFNULL(USEC2, 0) <> 2").toLongLong();
+        return q("USE.dat",
+                 "SELECT GROUP_CONCAT(USENO || ':' || USEPOI, ' ') FROM (SELECT USENO, USEPOI FROM USE WHERE USEID = ?1"
+                 " OR (USEC2 = 2 AND USEID > ?1 AND DID = (SELECT DID FROM USE WHERE USEID = ?1)) ORDER BY USEID)",
+                 {id})
+            .toString()
+            .split(' ');
+    }
+    static constexpr qint64 kUnit = numbers::kDecimalScale;
+};
+
+// A share recipient deleted on another counter is named at 確定, and
+// nothing is stored until staff decide: いいえ goes back to the sharing, はい
+// gives the share to the customer shown. Stored, shown and printed agree.
+TEST_F(SharedPointsTest, AShareRecipientDeletedOnAnotherCounterIsNamedAndStaffDecide)
+{
+    sharedOrderWith(3);
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 3");
+    const QString question = "ポイントの分配先の顧客No.3　高田　由美様（15ポイント）は他の端末で削除されています。\r\n"
+                             "注文は保存されていません。この分のポイントを顧客No.1　佐藤　花子様に付けて保存しますか？\r\n"
+                             "「いいえ」で分配の画面に戻ります。";
+    const qint64 before = rows();
+
+    msgbox::scriptAnswer(msgbox::No);
+    commit();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(f->session().isComposing());
+    EXPECT_EQ(recipients().size(), 2);
+    ASSERT_TRUE(FrmPointAD::loaded()); // the sharing, to be made again
+    EXPECT_EQ(FrmPointAD::instance()->Label2[1]->text(), "3");
+    FrmPointAD::instance()->close();
+    forms::flushUnloaded();
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    ASSERT_EQ(rows(), before + 1);
+    EXPECT_EQ(storedPoints(), QStringList{"1:30"});
+    EXPECT_EQ(balance(1), 140);
+    EXPECT_EQ(recipients(), (QVector<order::PointRecipient>{{1, "佐藤　花子", 30 * kUnit}}));
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->Rows(), 2);
+    const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
+    EXPECT_EQ(printed.pointsEarned, "30");
+    EXPECT_EQ(printed.pointsBalance, "140");
+}
+
+// The order's customer is deleted on another counter: the question names
+// the shares that go with the customer before staff store the order for no
+// customer.
+TEST_F(SharedPointsTest, TheSharesOfADeletedCustomersOrderAreNamedBeforeTheyGo)
+{
+    sharedOrderWith(3);
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 1");
+    const QString question = "顧客No.1　佐藤　花子様は他の端末で削除されています。\r\n注文は保存されていません。"
+                             "顧客なしの注文として保存しますか？\r\n"
+                             "ポイントの分配先の顧客No.3　高田　由美様（15ポイント）にもポイントは付きません。";
+    const qint64 before = rows();
+
+    msgbox::scriptAnswer(msgbox::No);
+    commit();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(recipients().size(), 2);
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    ASSERT_EQ(rows(), before + 1);
+    EXPECT_EQ(storedPoints(), QStringList{"0:0"});
+    EXPECT_EQ(balance(3), 65);
+    EXPECT_EQ(f->PrintedOrderOf(f->lastStored()).pointsEarned, "0");
+}
+
+// The receipt of a shared order prints what the customer shown got: their
+// share, and their balance as the commit left it.
+TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAndBalance)
+{
+    sharedOrderWith(3);
+    commit();
+    EXPECT_EQ(storedPoints(), (QStringList{"1:15", "3:15"}));
+    EXPECT_EQ(balance(1), 125);
+    EXPECT_EQ(balance(3), 80);
+    printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
+    EXPECT_EQ(printed.pointsEarned, "15");
+    EXPECT_EQ(printed.pointsUsed, "");
+    EXPECT_EQ(printed.pointsBalance, "125");
+
+    // With 20 points used: 580 yen earn 29, customer 1 keeps what the
+    // sharing gave them.
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+    cust(1);
+    addItem(Sides, 2);
+    pts(20);
+    ASSERT_EQ(f->session().points().earned, 29);
+    shareWith(3);
+    ASSERT_EQ(recipients().size(), 2);
+    const qint64 own = numbers::ValWhole(numbers::DecimalText(recipients()[0].units));
+    commit();
+    printed = f->PrintedOrderOf(f->lastStored());
+    EXPECT_EQ(printed.pointsEarned, QString::number(own));
+    EXPECT_EQ(printed.pointsUsed, "20");
+    EXPECT_EQ(printed.pointsBalance, QString::number(125 + own - 20));
+    EXPECT_EQ(balance(1), 125 + own - 20);
 }
 
 } // namespace

@@ -212,10 +212,11 @@ TEST_F(OrderStoreTest, CallRowsAndSharesUseTheOneAppendHelper)
 
 // A customer deleted while the order was composed (here or on another
 // counter) is found gone inside the order's transaction: the order is
-// refused, with or without points used, and nothing is written. Stored for no
-// customer (the operator agreed), the row names no customer and gives no
-// points, and no share goes to a deleted customer.
-TEST_F(OrderStoreTest, AnOrderForADeletedCustomerIsRefusedAndNoShareGoesToOne)
+// refused, with or without points used, and nothing is written. So is an
+// order sharing points with a deleted customer: the share is named, never
+// dropped. Stored for no customer (the operator agreed), the row names no
+// customer and gives no points.
+TEST_F(OrderStoreTest, AnOrderForADeletedCustomerOrSharingWithOneIsRefused)
 {
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID IN (7, 9)");
     order::OrderRecord r = record(0);
@@ -235,15 +236,32 @@ TEST_F(OrderStoreTest, AnOrderForADeletedCustomerIsRefusedAndNoShareGoesToOne)
         EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system); // no slip number taken
     }
 
-    r.customerNo = 0;
+    // The same order for customer 8, sharing with 9 (deleted) and 8.
+    r.customerNo = 8;
     r.pointsUsed = 0;
+    r.shares = {{9, "鈴木", 18}, {8, "高田", 5}};
+    try {
+        store(r);
+        ADD_FAILURE() << "stored";
+    } catch (const order::ShareRecipientsDeleted& e) {
+        ASSERT_EQ(e.shares.size(), 1);
+        EXPECT_EQ(e.shares[0].customerNo, 9);
+        EXPECT_EQ(e.shares[0].name, "鈴木");
+        EXPECT_EQ(e.shares[0].points, 18);
+    }
+    EXPECT_EQ(rows(), rowsBefore);
+    EXPECT_TRUE(fixture::fileBytes(file("SYSTEM.dat")) == system);
+
+    r.customerNo = 0;
+    r.shares.clear();
     const order::StoredOrder stored = store(r);
 
     EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
     EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = ?", {stored.useId}).toLongLong(), 0);
     EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = ?", {stored.useId}).toString(), "佐藤");
-    EXPECT_EQ(q("USE.dat", "SELECT GROUP_CONCAT(USENO) FROM USE WHERE USEID > ?", {stored.useId}).toString(), "8");
     EXPECT_EQ(stored.record.customerNo, 0);
+    EXPECT_EQ(stored.record.pointsEarned, 0); // as the row gives them
+    EXPECT_FALSE(stored.balanceAfter);
 }
 
 // Taking a customer onto the call row being served: only a row that is still

@@ -43,7 +43,7 @@ PrintedOrder sampleOrder()
     o.slipNumber = "17";
     o.staff = "高橋　健一";
     o.customerName = "佐藤　花子";
-    o.pointsBalance = "120";
+    o.pointsBalance = "136"; // after the order: printed as it is
     o.pointsEarned = "16";
     o.pointsUsed = "0";
     return o;
