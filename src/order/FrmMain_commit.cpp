@@ -365,7 +365,7 @@ bool FrmMain::StoreForDeletedRecipients(const QVector<order::PointShare>& shares
     if (answer != msgbox::Yes) {
         // The sharing opens as the order holds it, the deleted rows among
         // them, to be made again.
-        Command34_Click();
+        sharePoints();
         return false;
     }
     QVector<qint64> gone;
