@@ -9,6 +9,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "order/FrmTen.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -595,3 +596,92 @@ TEST_F(DayHistoryUpdateTest, ACommitWhileAnotherDayIsShownKeepsThatDay)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- points of a deleted order
+
+// The sample shop (points 5 % of the amount) through its real screen:
+// customer 4 has no points yet.
+class DayHistoryPointsTest : public ordertest::CommitScreenTest {
+protected:
+    void SetUp() override
+    {
+        CommitScreenTest::SetUp();
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        gSettings.birthdayPointsOn = false;
+        exec("USE.dat", "UPDATE USE SET USEDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+    // An order of customer for dishes 餃子, using pointsUsed points; its order-log key.
+    qint64 order(int customer, int dishes, int pointsUsed = 0)
+    {
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 新規
+        ordertest::showCustomer(f, customer);
+        for (int i = 0; i < dishes; ++i)
+            addItem(ordertest::Sides, 0);
+        if (pointsUsed > 0)
+            ordertest::usePoints(f, pointsUsed);
+        ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+        EXPECT_TRUE(FrmACCT::loaded());
+        if (FrmACCT::loaded())
+            FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
+    }
+    qint64 balance(qint64 customer) const
+    {
+        db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+        return points::ReadPointTotals(d, customer).balance;
+    }
+    QString slip(qint64 key) const { return q("USE.dat", "SELECT DID FROM USE WHERE USEID = ?", {key}).toString(); }
+    QString shownBalance() const { return ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(); }
+};
+
+// An order whose points were spent since: deleting it would leave the
+// customer's balance below zero, which the question says; いいえ changes
+// nothing, はい deletes and the panel shows the balance read afterwards. An
+// order whose deletion leaves the balance at 0 or above gets the usual
+// question.
+TEST_F(DayHistoryPointsTest, DeletingAnOrderWhosePointsWereSpentSaysWhatTheBalanceBecomes)
+{
+    const qint64 earning = order(4, 4);      // 1,400 yen: 70 points
+    const qint64 spending = order(4, 1, 70); // 350 - 70 yen: 14 points
+    ASSERT_EQ(balance(4), 14);
+    const QString overdrawn = "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -56 ポイントになります。削除しますか？";
+    const struct {
+        const char* what;
+        qint64 key;
+        QString question;
+        qint64 balanceAfter;
+    } cases[] = {
+        {"the order whose points were spent", earning, overdrawn, -56},
+        {"the order that spent them", spending, "伝票番号" + slip(spending) + "のオーダー詳細を削除してもよろしいですか？", 70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+            order(4, 4);
+            order(4, 1, 70);
+        }
+        ordertest::showCustomer(f, 4);
+        ASSERT_EQ(shownBalance(), "14");
+
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::No);
+        ordertest::pressOnHistoryRow(f, c.key, Qt::Key_F1);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.question});
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::YesNo);
+        EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {c.key}).toInt(), 0);
+        EXPECT_EQ(balance(4), 14);
+
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::Yes);
+        ordertest::pressOnHistoryRow(f, c.key, Qt::Key_F1);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.question});
+        EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {c.key}).toInt(), 1);
+        EXPECT_EQ(balance(4), c.balanceAfter);
+        EXPECT_EQ(shownBalance(), QString::number(c.balanceAfter));
+    }
+}
