@@ -387,6 +387,32 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(1), 11), "配達　太郎");
 }
 
+// What the list does with a row follows the row as read, whatever its cells
+// show: the cells of order 3 made to show another key, slip, amount and
+// customer, and a delivery type, change none of it.
+TEST_F(DayHistoryTest, ARowsKeysFollowTheRowAsReadNotItsCells)
+{
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    const int r = rowOf(3);
+    for (const auto& [col, text] : {std::pair{0, "1"}, {1, "9"}, {3, "出前"}, {7, "0"}, {10, "0"}})
+        list->setTextMatrix(r, col, text);
+
+    msgbox::scriptAnswer(msgbox::No);
+    list->clickCell(r, 5);
+    emit list->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号2のオーダー詳細を削除してもよろしいですか？"});
+
+    emit list->KeyDown(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(FrmTen::loaded());
+    EXPECT_EQ(m->historyEditUseId(), 3);
+    FrmTen::instance()->close();
+    forms::flushUnloaded();
+
+    list->doubleClickCell(r, 5);
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
+    EXPECT_FALSE(FrmURec::loaded());
+}
+
 // ---------------------------------------------------------------- updates
 
 // Everything the list shows or keeps of its rows, and the day's counts.
@@ -684,4 +710,32 @@ TEST_F(DayHistoryPointsTest, DeletingAnOrderWhosePointsWereSpentSaysWhatTheBalan
         EXPECT_EQ(balance(4), c.balanceAfter);
         EXPECT_EQ(shownBalance(), QString::number(c.balanceAfter));
     }
+}
+
+// The balance is read again inside the deletion: points the customer spent
+// on another counter after the question was asked (six more) are asked
+// about again, with the balance as it now becomes.
+TEST_F(DayHistoryPointsTest, PointsSpentAfterTheQuestionAreAskedAboutAgain)
+{
+    const qint64 earning = order(4, 4);
+    order(4, 1, 70);
+    ordertest::showCustomer(f, 4);
+    int attached = 0;
+    db::setWriteHook([&attached](const QString& sql) {
+        // The deletion opens the file after the question.
+        if (sql.startsWith("ATTACH") && ++attached == 2)
+            fixture::execSql(DataFile("USE.dat"),
+                             "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2)"
+                             " VALUES (900, '2026/12/11', 90, 4, 100, 0, 0, 6, 1)");
+    });
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, earning, Qt::Key_F1);
+    db::setWriteHook(nullptr);
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{"この注文を削除すると、顧客（伊藤　誠）のポイント残高が -56 ポイントになります。削除しますか？",
+                           "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -62 ポイントになります。削除しますか？"}));
+    EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {earning}).toInt(), 1);
+    EXPECT_EQ(shownBalance(), "-62");
 }
