@@ -348,8 +348,8 @@ DeleteOrderResult DeleteOrder(db::Database& d, qint64 key, const QVector<Balance
             while (rs.next()) {
                 result.shareRows << rs.integer(0);
                 const qint64 recipient = rs.integer(1);
-                if (recipient != 0
-                    && std::none_of(counted.begin(), counted.end(), [recipient](const auto& c) { return c.first == recipient; }))
+                const auto isRecipient = [recipient](const auto& c) { return c.first == recipient; };
+                if (recipient != 0 && std::none_of(counted.begin(), counted.end(), isRecipient))
                     counted.append({recipient, FieldText(rs, 2)});
             }
         }
@@ -365,7 +365,8 @@ DeleteOrderResult DeleteOrder(db::Database& d, qint64 key, const QVector<Balance
             result.balances << b;
         }
         const QVector<BalanceLeft> below = result.overdrawn();
-        if (std::any_of(below.begin(), below.end(), [&accepted](const BalanceLeft& b) { return !Accepted(b, accepted); })) {
+        const auto refused = [&accepted](const BalanceLeft& b) { return !Accepted(b, accepted); };
+        if (std::any_of(below.begin(), below.end(), refused)) {
             result.outcome = DeleteOrderOutcome::Overdrawn;
             result.shareRows.clear();
             return result;

@@ -156,7 +156,7 @@ enum class DeleteOrderOutcome {
 
 struct DeleteOrderResult {
     DeleteOrderOutcome outcome = DeleteOrderOutcome::Refused;
-    // The order's point-share rows, marked deleted with it (Deleted only).
+    // The order's point-share rows, marked deleted with it (Deleted).
     QList<qint64> shareRows;
     // Every customer whose points the order counts (its own customer first,
     // then those of its shares), with the balance its deletion leaves them,

@@ -324,7 +324,8 @@ void FrmMain::openHistoryRow()
         const double amount = entry->amount;
         const qint64 key = entry->key;
         const QString phone = entry->phone;
-        const bool callRow = (entry->status.isEmpty() || numbers::Val(entry->status) == 3) && numbers::Val(entry->kind) != 2;
+        const bool callRow =
+            (entry->status.isEmpty() || numbers::Val(entry->status) == 3) && numbers::Val(entry->kind) != 2;
         // A logged call is taken over: the order on screen gives way to it,
         // only when the operator gives it up.
         const bool takeOver = amount == 0 && callRow;

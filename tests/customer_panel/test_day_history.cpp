@@ -1,6 +1,6 @@
 // The order screen's day history: the list and its labels, day steps,
-// F1 delete, F8 guests, the confirmation, the delivery person and the
-// double click.
+// F1 delete (and the points balances it leaves), F8 guests, the
+// confirmation, the delivery person and the double click.
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
 #include "customer_panel/Points.h"
