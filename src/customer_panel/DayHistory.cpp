@@ -1,12 +1,14 @@
 #include "customer_panel/DayHistory.h"
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/Points.h"
 #include "platform/db.h"
 #include "shared/Amounts.h"
 #include "shared/FieldText.h"
 #include "shared/Numbers.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -88,12 +90,16 @@ HistoryLine readLine(const db::Reader& rs, const Fields& f)
     FieldValue status = f.status.read(rs);
     e.status = status.text;
     e.kind = f.kind.text(rs);
-    cell[hSlip] = f.slip.text(rs);
+    e.slip = f.slip.text(rs);
+    cell[hSlip] = e.slip;
     cell[hStaff] = f.staff.text(rs);
-    cell[hPhone] = f.phone.text(rs);
-    cell[hType] = f.type.text(rs);
+    e.phone = f.phone.text(rs);
+    cell[hPhone] = e.phone;
+    e.type = f.type.text(rs);
+    cell[hType] = e.type;
     cell[hName] = f.name.text(rs);
     const FieldValue amount = f.amount.read(rs);
+    e.amountStored = !amount.text.isEmpty();
     e.amount = amount.number();
     cell[hAmount] = amountText(amount.text, e.amount);
     cell[hDelivery] = f.delivery.text(rs);
@@ -111,6 +117,7 @@ HistoryLine readLine(const db::Reader& rs, const Fields& f)
     const QString memo = f.memo.text(rs);
     cell[hMemo] = memo;
     cell[hCustomer] = f.customer.text(rs);
+    e.customer = numbers::Val(cell[hCustomer]);
     cell[hTime] = f.time.historyTime(rs);
 
     // The type cell carries the row's note: the memo, or that the order was
@@ -127,6 +134,13 @@ HistoryLine readLine(const db::Reader& rs, const Fields& f)
 }
 
 } // namespace
+
+QString SalesTotalText(const HistoryCounts& counts)
+{
+    if (counts.listed == 0)
+        return "　売上合計： 0円";
+    return "売上合計： " + numbers::NumberText(counts.total) + "円";
+}
 
 void DayHistory::count(const HistoryEntry& e, int sign)
 {
@@ -273,36 +287,55 @@ void StoreHistoryGuests(const QString& useFile, qint64 key, qint64 guests)
         throw db::Error("no such order row");
 }
 
-DeleteOrderOutcome DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
-                                      QList<qint64>* shareRows)
+QVector<BalanceLeft> DeleteOrderResult::overdrawn() const
 {
-    // ATTACH would create a missing file; the program creates none.
-    if (!QFileInfo(systemFile).isFile())
-        throw db::Error("cannot open " + systemFile);
-    db::Database d(useFile, db::Mode::Shared);
-    d.exec("ATTACH DATABASE ? AS sysdb", {systemFile});
+    QVector<BalanceLeft> below;
+    for (const BalanceLeft& b : balances)
+        if (b.balance < 0)
+            below << b;
+    return below;
+}
+
+namespace {
+
+// Whether the operator agreed to customer b's balance going as low as it goes.
+bool Accepted(const BalanceLeft& b, const QVector<BalanceLeft>& accepted)
+{
+    return std::any_of(accepted.begin(), accepted.end(), [&b](const BalanceLeft& a) {
+        return a.customer == b.customer && a.balance <= b.balance;
+    });
+}
+
+// The deletion of the order of row key on d (USE.dat with the customers of
+// SYSTEM.dat attached as sysdb), inside a write transaction; written only
+// when commit and nothing stands in its way.
+DeleteOrderResult DeleteOrder(db::Database& d, qint64 key, const QVector<BalanceLeft>& accepted, bool commit)
+{
     // The mark, the removal of the lines and the bonus made due again stand
-    // or fall together.
+    // or fall together; the balances are read on what the mark leaves.
     db::Transaction tx(d);
+    DeleteOrderResult result;
     std::optional<double> amount;
     qint64 customer = 0;
+    QString name;
     qint64 bonus = 0;
     {
-        db::Reader rs(d, "SELECT USETAX, USENO, USEBIR FROM USE WHERE USEID = ?", {key});
+        db::Reader rs(d, "SELECT USETAX, USENO, USEBIR, USENAM FROM USE WHERE USEID = ?", {key});
         if (rs.next()) {
             amount = FieldNumber(rs, 0);
             customer = rs.integer(1);
             bonus = rs.integer(2);
+            name = FieldText(rs, 3);
         }
     }
     if (amount && *amount == 0)
-        return DeleteOrderOutcome::Refused;
-    QList<qint64> shares;
+        return result; // Refused
+    // The customers whose points the order counts, its own first, and the
+    // names the order log gives them.
+    QList<std::pair<qint64, QString>> counted;
     if (amount) {
-        // The birthday bonus the order gave goes back with its points: due
-        // again for the customer.
-        if (bonus > 0 && customer != 0)
-            d.exec("UPDATE sysdb.CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {customer});
+        if (customer != 0)
+            counted.append({customer, name});
         d.exec("UPDATE USE SET USEORD = ?, USETAX = 0, USEDIM = 0, USEJUB = 1 WHERE USEID = ?",
                {QString("このデータは削除されています。"), key});
         // The points the order shared out go with it: its point-share rows
@@ -311,18 +344,80 @@ DeleteOrderOutcome DeleteHistoryOrder(const QString& systemFile, const QString& 
         const QString ofTheOrder = " FROM USE WHERE USEC2 = 2 AND USEID <> ? AND (DID, USEDAY) ="
                                    " (SELECT DID, USEDAY FROM USE WHERE USEID = ?)";
         {
-            db::Reader rs(d, "SELECT USEID" + ofTheOrder, {key, key});
-            while (rs.next())
-                shares << rs.integer(0);
+            db::Reader rs(d, "SELECT USEID, USENO, USENAM" + ofTheOrder + " ORDER BY USEID", {key, key});
+            while (rs.next()) {
+                result.shareRows << rs.integer(0);
+                const qint64 recipient = rs.integer(1);
+                const auto isRecipient = [recipient](const auto& c) { return c.first == recipient; };
+                if (recipient != 0 && std::none_of(counted.begin(), counted.end(), isRecipient))
+                    counted.append({recipient, FieldText(rs, 2)});
+            }
         }
-        if (!shares.isEmpty())
+        if (!result.shareRows.isEmpty())
             d.exec("UPDATE USE SET USEJUB = 1 WHERE USEID IN (SELECT USEID" + ofTheOrder + ")", {key, key});
+        for (const auto& [number, logged] : counted) {
+            BalanceLeft b;
+            b.customer = number;
+            b.name = d.scalar("SELECT CUSNAM FROM sysdb.CUSTOMER WHERE CUSID = ?", {number}).toString();
+            if (b.name.isEmpty())
+                b.name = logged;
+            b.balance = points::ReadPointTotals(d, number).balance;
+            result.balances << b;
+        }
+        const QVector<BalanceLeft> below = result.overdrawn();
+        const auto refused = [&accepted](const BalanceLeft& b) { return !Accepted(b, accepted); };
+        if (std::any_of(below.begin(), below.end(), refused)) {
+            result.outcome = DeleteOrderOutcome::Overdrawn;
+            result.shareRows.clear();
+            return result;
+        }
     }
+    result.outcome = DeleteOrderOutcome::Deleted;
+    if (!commit)
+        return result;
+    // The birthday bonus the order gave goes back with its points: due
+    // again for the customer.
+    if (amount && bonus > 0 && customer != 0)
+        d.exec("UPDATE sysdb.CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {customer});
     d.exec("DELETE FROM ORD WHERE ORDNO = ?", {key});
     tx.commit();
-    if (shareRows)
-        *shareRows = shares;
-    return DeleteOrderOutcome::Deleted;
+    return result;
+}
+
+// The deletion run on USE.dat opened shared, with the customers of
+// systemFile attached as sysdb.
+DeleteOrderResult RunDelete(const QString& systemFile, const QString& useFile, qint64 key,
+                            const QVector<BalanceLeft>& accepted, bool commit)
+{
+    // ATTACH would create a missing file; the program creates none.
+    if (!QFileInfo(systemFile).isFile())
+        throw db::Error("cannot open " + systemFile);
+    db::Database d(useFile, db::Mode::Shared);
+    d.exec("ATTACH DATABASE ? AS sysdb", {systemFile});
+    return DeleteOrder(d, key, accepted, commit);
+}
+
+} // namespace
+
+DeleteOrderResult DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
+                                     const QVector<BalanceLeft>& accepted)
+{
+    return RunDelete(systemFile, useFile, key, accepted, true);
+}
+
+DeleteOrderResult CheckHistoryOrderDelete(const QString& systemFile, const QString& useFile, qint64 key)
+{
+    return RunDelete(systemFile, useFile, key, {}, false);
+}
+
+QString DeleteQuestion(const QString& slip, const QVector<BalanceLeft>& overdrawn)
+{
+    if (overdrawn.isEmpty())
+        return "伝票番号" + slip + "のオーダー詳細を削除してもよろしいですか？";
+    QStringList left;
+    for (const BalanceLeft& b : overdrawn)
+        left << "顧客（" + b.name + "）のポイント残高が " + QString::number(b.balance) + " ポイント";
+    return "この注文を削除すると、" + left.join("、") + "になります。削除しますか？";
 }
 
 void EnsureBonusColumn(db::Database& use)

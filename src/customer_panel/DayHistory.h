@@ -36,13 +36,18 @@ enum HistoryCol {
     hCols = 13
 };
 
-// What the list keeps of a listed row beside its cells: its status and
-// customer kind (not shown) and what the day's counts take from it.
+// What the list knows of a listed row: what the screen's decisions on the
+// row read (never its cells) and what the day's counts take from it.
 struct HistoryEntry {
-    qint64 key = 0;
-    QString status;
-    QString kind;
-    double amount = 0;
+    qint64 key = 0;         // USEID
+    QString slip;           // the slip number as listed (empty for a call)
+    QString status;         // USEJUB as text: "0" order, "1" deleted, "3" call
+    QString kind;           // USEC2: the customer kind, "2" a point-share row
+    QString type;           // USECLA: the order type ("出前", "店頭", ...)
+    QString phone;          // USETEL
+    double customer = 0;    // USENO, 0 for no registered customer
+    bool amountStored = false; // USETAX holds a value
+    double amount = 0;      // USETAX
     bool order = false;     // a valid order (status 0)
     bool hasGuests = false; // a valid order with guests stored
     double guests = 0;
@@ -81,6 +86,10 @@ struct HistoryCounts {
     double guests = 0;
     double total = 0; // the amounts of every listed row
 };
+
+// The day's sales total as the history pad shows it: "売上合計： 2300円",
+// "　売上合計： 0円" with no row listed.
+QString SalesTotalText(const HistoryCounts& counts);
 
 class DayHistory {
 public:
@@ -131,21 +140,56 @@ private:
 // is no such row or the file cannot be written; nothing is written then.
 void StoreHistoryGuests(const QString& useFile, qint64 key, qint64 guests);
 
-enum class DeleteOrderOutcome {
-    Deleted, // marked deleted, its amount 0, its lines gone
-    Refused, // a row of amount 0 (a call, a deleted order): nothing written
+// A customer's points balance as the deletion of an order leaves it.
+struct BalanceLeft {
+    qint64 customer = 0;
+    QString name; // CUSNAM, or the name the order log gives when no such customer
+    qint64 balance = 0;
+    bool operator==(const BalanceLeft&) const = default;
 };
+
+enum class DeleteOrderOutcome {
+    Deleted,   // marked deleted, its amount 0, its lines gone
+    Refused,   // a row of amount 0 (a call, a deleted order): nothing written
+    Overdrawn, // it would leave a balance below zero not accepted: nothing written
+};
+
+struct DeleteOrderResult {
+    DeleteOrderOutcome outcome = DeleteOrderOutcome::Refused;
+    // The order's point-share rows, marked deleted with it (Deleted).
+    QList<qint64> shareRows;
+    // Every customer whose points the order counts (its own customer first,
+    // then those of its shares), with the balance its deletion leaves them,
+    // read inside the deletion's transaction after the rows were marked.
+    QVector<BalanceLeft> balances;
+    // Those of balances left below zero.
+    QVector<BalanceLeft> overdrawn() const;
+};
+
 // Deletes the order of order-log row key in one write transaction: the row
 // is marked deleted (status 1, amount and discount 0, the order text
 // "このデータは削除されています。") and its lines (ORD) are removed; with no
 // such row its lines are still removed. The order's point-share rows (kind
 // 2, its slip number and day) are marked deleted (status 1) with it, so its
-// shares count in no customer's balance; their keys go to shareRows when
-// given. An order that gave its customer the birthday bonus makes the bonus
-// due again (CUSBIRF 1 in the customers of systemFile), in the same
-// transaction. Throws db::Error; nothing is written then.
-DeleteOrderOutcome DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
-                                      QList<qint64>* shareRows = nullptr);
+// shares count in no customer's balance. An order that gave its customer the
+// birthday bonus makes the bonus due again (CUSBIRF 1 in the customers of
+// systemFile), in the same transaction.
+// A deletion that leaves a customer's balance below zero goes on only when
+// accepted holds that customer with that balance or a lower one (what the
+// operator agreed to); otherwise it is Overdrawn, nothing is written and
+// balances gives the figures as they are now.
+// Throws db::Error; nothing is written then.
+DeleteOrderResult DeleteHistoryOrder(const QString& systemFile, const QString& useFile, qint64 key,
+                                     const QVector<BalanceLeft>& accepted = {});
+// What DeleteHistoryOrder would do now with nothing accepted (Deleted,
+// Refused or Overdrawn, with the balances it would leave), writing nothing:
+// the deletion is run in a transaction that is rolled back.
+DeleteOrderResult CheckHistoryOrderDelete(const QString& systemFile, const QString& useFile, qint64 key);
+
+// The question asked before an order is deleted: the usual one naming its
+// slip, or, when the deletion leaves customers' balances below zero, what
+// they become.
+QString DeleteQuestion(const QString& slip, const QVector<BalanceLeft>& overdrawn);
 
 // The order log of an older installation gains the column of the birthday
 // bonus an order gave (USEBIR); nothing when it is there.

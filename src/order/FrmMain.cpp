@@ -255,7 +255,6 @@ void FrmMain::buildPads()
     connect(Command10, &QPushButton::clicked, this, &FrmMain::Command10_Click);
     connect(Command11, &QPushButton::clicked, this, &FrmMain::Command11_Click);
     connect(Command13, &QPushButton::clicked, this, &FrmMain::Command13_Click);
-    connect(historyPad()->Command14, &QPushButton::clicked, this, &FrmMain::Command14_Click);
     connect(Command15, &QPushButton::clicked, this, &FrmMain::Command15_Click);
     connect(Command16, &QPushButton::clicked, this, &FrmMain::Command16_Click);
     connect(Command17, &QPushButton::clicked, this, &FrmMain::Command17_Click);
@@ -372,7 +371,6 @@ void FrmMain::Form_Load()
 
         Label1->setText(ClockText(clock_::now()));
         Timer1->start(1000);
-        historyView()->Label13->setText("[F1]=データの削除･[F4]=オーダーの確認\r\n[F8]=利用人数の編集");
         for (QGroupBox* f : Frame4)
             f->move(ui::tw(120), ui::tw(6120));
 
@@ -382,9 +380,7 @@ void FrmMain::Form_Load()
         customerPanel()->Text24->setReadOnly(true);
         Command25->hide();
 
-        historyView()->List2->Clear();
-        historyView()->List2->setRows(1);
-        historyView()->List2->setColumns(ordergrid::kHistoryColumns);
+        historyView()->showEmptyList(ordergrid::kHistoryColumns);
 
         mHistoryDay = clock_::today().toString("yyyy/MM/dd");
         mHistoryDayOffset = 0;
@@ -516,12 +512,6 @@ void FrmMain::Command13_Click()
     ShowHomePad();
 }
 
-void FrmMain::Command14_Click()
-{
-    ui::beep();
-    ShowHomePad();
-}
-
 // ---------------------------------------------------------------- openers
 // The screens of the statistics, registration and checkout open here as
 // they join the program.
@@ -576,7 +566,7 @@ QString FrmMain::todaysSalesTotal()
 {
     mHistoryDayOffset = 0;
     RefreshDayHistory();
-    return historyPad()->Label28->text();
+    return customerpanel::SalesTotalText(mHistory.counts());
 }
 
 void FrmMain::t1_Click()

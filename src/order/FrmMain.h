@@ -100,7 +100,6 @@ public:
     void Command10_Click();
     void Command11_Click();
     void Command13_Click();
-    void Command14_Click();
     void Command15_Click();
     void Command16_Click();
     void Command17_Click();
@@ -222,6 +221,14 @@ public:
     void EmptyCustomerBoxes();
 
     // ---- day history (order/FrmMain_customer_history.cpp)
+    // What the list knows of a listed row: what the history's decisions read.
+    using HistoryEntry = customerpanel::HistoryEntry;
+    // The entry of list row r; nullptr for no listed row.
+    const HistoryEntry* HistoryRow(int r) const;
+    void Command6_Click();
+    void Command32_Click();
+
+private:
     // The whole list of mHistoryDay read afresh, with its counts.
     void ShowDayHistory();
     void RefreshDayHistory(); // mHistoryDay from mHistoryDayOffset, then ShowDayHistory
@@ -230,25 +237,29 @@ public:
     // takes the rows logged since it was read and the changed rows again, and
     // its counts follow. Read whole when the day to show is not the one listed.
     void UpdateDayHistory(const QList<qint64>& changedKeys = {});
-
-    // What the list keeps of a listed row beside its cells.
-    using HistoryEntry = customerpanel::HistoryEntry;
-    // The entry of list row r; nullptr for no listed row.
-    const HistoryEntry* HistoryRow(int r) const;
+    // The list and the pad answered by the slots below.
+    void ConnectDayHistory();
+    // Stores the guests confirmed on the ten-key pad for the row of the F8 edit.
     void SetRowGuests();
-    void DeleteHistoryOrder(int row);
-    void EditHistoryGuests(int row);
-    void List2_Click();
-    void List2_DblClick();
-    void List2_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void Command6_Click();
-    void Command20_Click();
-    void Command21_Click();
-    void Command22_Click();
-    void Command32_Click();
-    void Command35_Click();
-    void Command39_Click();
+    // F1 on list row row: the order deleted once the operator agrees.
+    void deleteHistoryOrder(int row);
+    // F8 on list row row: the ten-key pad opened for its guests.
+    void editHistoryGuests(int row);
 
+private slots:
+    void chooseHistoryRow(int row);
+    // A double click on the row chosen: its customer shown, a logged call
+    // taken over, an unregistered caller registered.
+    void openHistoryRow();
+    void historyKeyPressed(int row, int key, Qt::KeyboardModifiers modifiers);
+    void showDayBefore();
+    void showToday();
+    void showDayAfter();
+    void confirmHistoryOrder();   // 確認 (F4 too)
+    void chooseDeliveryPerson();  // 配達
+    void leaveHistory();          // メニュー: back to the home pad
+
+public:
     // ---- points (order/FrmMain_customer_points.cpp): the screen shows
     // what the session holds and forwards the presses; the rules are the
     // session's.
@@ -460,8 +471,6 @@ signals:
     void portSettingsWanted();     // ポートの設定
 
 private:
-    // Writes list row r from a line read.
-    void WriteHistoryRow(int r, customerpanel::HistoryLine&& line);
     void ShowHistoryCounts();
     // A touch on a search label: beeps, empties the three search keys and
     // opens the keyboard for the key that code names ("1" kana, "2" telephone,

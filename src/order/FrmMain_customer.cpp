@@ -17,39 +17,11 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <QKeyEvent>
 #include <optional>
 #include <stdexcept>
 
 using namespace Module1;
 using msgbox::Style;
-
-namespace {
-
-// Typed characters never reach the history grid (its own key search would
-// move the current row); the key still counts as pressed.
-class TypedKeysSwallower : public QObject {
-public:
-    explicit TypedKeysSwallower(FlexGrid* grid) : QObject(grid), m_grid(grid) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_grid && event->type() == QEvent::KeyPress) {
-            auto* e = static_cast<QKeyEvent*>(event);
-            if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
-                emit m_grid->KeyDown(e->key(), e->modifiers());
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    FlexGrid* m_grid;
-};
-
-} // namespace
 
 // ---------------------------------------------------------------- showing a row
 
@@ -429,16 +401,8 @@ void FrmMain::ConnectCustomerPanel()
     connect(k2, &QAction::triggered, this, &FrmMain::k2_Click);
 
     connect(Command6, &QPushButton::clicked, this, &FrmMain::Command6_Click);
-    connect(historyPad()->Command20, &QPushButton::clicked, this, &FrmMain::Command20_Click);
-    connect(historyPad()->Command21, &QPushButton::clicked, this, &FrmMain::Command21_Click);
-    connect(historyPad()->Command22, &QPushButton::clicked, this, &FrmMain::Command22_Click);
     connect(Command32, &QPushButton::clicked, this, &FrmMain::Command32_Click);
-    connect(historyView()->Command35, &QPushButton::clicked, this, &FrmMain::Command35_Click);
-    connect(historyView()->Command39, &QPushButton::clicked, this, &FrmMain::Command39_Click);
-    connect(historyView()->List2, &FlexGrid::Click, this, &FrmMain::List2_Click);
-    connect(historyView()->List2, &FlexGrid::DblClick, this, &FrmMain::List2_DblClick);
-    connect(historyView()->List2, &FlexGrid::KeyDown, this, &FrmMain::List2_KeyDown);
-    historyView()->List2->installEventFilter(new TypedKeysSwallower(historyView()->List2));
+    ConnectDayHistory();
 
     connect(Command38, &QPushButton::clicked, this, &FrmMain::Command38_Click);
     connect(Command40, &QPushButton::clicked, this, &FrmMain::Command40_Click);

@@ -7,10 +7,7 @@
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -33,38 +30,6 @@ using namespace customerpanel;
 
 namespace {
 
-// Item data of the type cell: the row's note.
-constexpr int kNoteRole = Qt::UserRole + 3;
-
-const QColor kMemoNote(200, 200, 200);
-const QColor kDeletedNote(255, 0, 255);
-const QColor kReturnedNote(255, 0, 0);
-
-// The key of data row r of the list; 0 when r is no data row or its key
-// cell holds no number.
-int dataRowKey(const FlexGrid* list, int r)
-{
-    if (r < 1 || r >= list->Rows())
-        return 0;
-    bool ok = false;
-    const int key = list->TextMatrix(r, hKey).trimmed().toInt(&ok);
-    return ok ? key : 0;
-}
-
-// Nothing of the list stays chosen, as in a list made anew: no data row
-// is selected, and a current cell on one moves up to the heading row (as
-// the view moves it when its row goes).
-void unchooseDataRows(FlexGrid* list)
-{
-    const QAbstractItemModel* model = list->model();
-    if (const QModelIndex current = list->currentIndex(); current.isValid() && current.row() > 0)
-        list->setCurrentIndex(model->index(0, current.column()));
-    else if (list->Rows() > 1 && list->Cols() > 0)
-        list->selectionModel()->select(
-            QItemSelection(model->index(1, 0), model->index(list->Rows() - 1, list->Cols() - 1)),
-            QItemSelectionModel::Deselect);
-}
-
 void showListError(QWidget* parent)
 {
     msgbox::show("履歴表示エラ－", Style::Critical, "表示エラー", parent);
@@ -85,52 +50,17 @@ const FrmMain::HistoryEntry* FrmMain::HistoryRow(int r) const
     return mHistory.entry(r);
 }
 
-void FrmMain::WriteHistoryRow(int r, customerpanel::HistoryLine&& line)
-{
-    FlexGrid::RowWriter row(historyView()->List2, r);
-    for (int c = 0; c < hCols; ++c)
-        row.setText(c, std::move(line.cells[c]));
-    if (line.note != customerpanel::HistoryNote::None) {
-        const QColor& colour = line.note == customerpanel::HistoryNote::Memo      ? kMemoNote
-                               : line.note == customerpanel::HistoryNote::Deleted ? kDeletedNote
-                                                                                  : kReturnedNote;
-        row.setBackColor(hType, colour);
-        row.setData(hType, kNoteRole, line.noteText);
-        row.setToolTip(hType, line.noteText);
-        row.setAlignment(hType, Qt::AlignRight | Qt::AlignTop);
-    }
-}
-
 void FrmMain::ShowHistoryCounts()
 {
-    const customerpanel::HistoryCounts& c = mHistory.counts();
-    historyPad()->Label26->setText("履歴： " + QString::number(c.listed) + " 件");
-    historyPad()->Label27->setText("注文： " + QString::number(c.orders) + " 件");
-    historyPad()->Label9->setText(c.guestRows > 0 ? "人数： " + numbers::NumberText(c.guests) + " 人" : QString("枚数： 0 件"));
-    if (c.listed == 0)
-        historyPad()->Label28->setText("　売上合計： 0円");
-    else
-        historyPad()->Label28->setText("売上合計： " + numbers::NumberText(c.total) + "円");
+    historyPad()->showCounts(mHistory.counts());
 }
 
 void FrmMain::ShowDayHistory()
 {
     ui::BusyCursor busy;
     try {
-        std::vector<customerpanel::HistoryLine> lines = mHistory.readDay(DataFile("USE.dat"), mHistoryDay);
-        // The grid is sized once and repainted once: a busy day has
-        // thousands of rows. Rows it had keep their place (a day listed
-        // again mostly has the rows it had); the lines below replace all
-        // they showed, and nothing stays chosen, as in a list made anew.
-        historyView()->List2->verticalHeader()->setDefaultSectionSize(ui::tw(400));
-        historyView()->List2->setRows(1 + int(lines.size()));
-        unchooseDataRows(historyView()->List2);
-        {
-            const FlexGrid::BulkFill fill(historyView()->List2);
-            for (int r = 1; r <= int(lines.size()); ++r)
-                WriteHistoryRow(r, std::move(lines[r - 1]));
-        }
-        historyPad()->Label10->setText(mHistoryDay + "の対応履歴を表示しています。");
+        historyView()->showRows(mHistory.readDay(DataFile("USE.dat"), mHistoryDay));
+        historyPad()->showDay(mHistoryDay);
         ShowHistoryCounts();
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -150,24 +80,12 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
         // The rows a commit stored are read on the connection that stored them.
         mOrderWriter.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
         for (customerpanel::HistoryChange& change : mHistory.update(mOrderWriter.connection(), changedKeys)) {
-            const int r = change.row;
-            switch (change.kind) {
-            case customerpanel::HistoryChange::Insert:
-                historyView()->List2->InsertRows(r, 1);
-                // The row chosen before stays chosen.
-                if (mHistoryListRow >= r)
-                    ++mHistoryListRow;
-                WriteHistoryRow(r, std::move(change.line));
-                break;
-            case customerpanel::HistoryChange::Replace:
-                WriteHistoryRow(r, std::move(change.line));
-                break;
-            case customerpanel::HistoryChange::Remove:
-                historyView()->List2->RemoveItem(r);
-                if (mHistoryListRow > r)
-                    --mHistoryListRow;
-                break;
-            }
+            // The row chosen before stays chosen.
+            if (change.kind == customerpanel::HistoryChange::Insert && mHistoryListRow >= change.row)
+                ++mHistoryListRow;
+            else if (change.kind == customerpanel::HistoryChange::Remove && mHistoryListRow > change.row)
+                --mHistoryListRow;
+            historyView()->showChange(std::move(change));
         }
         ShowHistoryCounts();
     } catch (const std::exception& e) {
@@ -180,25 +98,44 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
 
 // ---------------------------------------------------------------- day buttons and doors
 
-void FrmMain::Command20_Click()
+void FrmMain::ConnectDayHistory()
+{
+    connect(historyPad(), &DayHistoryPad::dayBeforeWanted, this, &FrmMain::showDayBefore);
+    connect(historyPad(), &DayHistoryPad::todayWanted, this, &FrmMain::showToday);
+    connect(historyPad(), &DayHistoryPad::dayAfterWanted, this, &FrmMain::showDayAfter);
+    connect(historyPad(), &DayHistoryPad::menuWanted, this, &FrmMain::leaveHistory);
+    connect(historyView(), &DayHistoryView::rowClicked, this, &FrmMain::chooseHistoryRow);
+    connect(historyView(), &DayHistoryView::rowDoubleClicked, this, &FrmMain::openHistoryRow);
+    connect(historyView(), &DayHistoryView::keyPressed, this, &FrmMain::historyKeyPressed);
+    connect(historyView(), &DayHistoryView::confirmationWanted, this, &FrmMain::confirmHistoryOrder);
+    connect(historyView(), &DayHistoryView::deliveryPersonWanted, this, &FrmMain::chooseDeliveryPerson);
+}
+
+void FrmMain::showDayBefore()
 {
     ui::beep();
     ++mHistoryDayOffset;
     RefreshDayHistory();
 }
 
-void FrmMain::Command21_Click()
+void FrmMain::showToday()
 {
     ui::beep();
     mHistoryDayOffset = 0;
     RefreshDayHistory();
 }
 
-void FrmMain::Command22_Click()
+void FrmMain::showDayAfter()
 {
     ui::beep();
     --mHistoryDayOffset;
     RefreshDayHistory();
+}
+
+void FrmMain::leaveHistory()
+{
+    ui::beep();
+    ShowHomePad();
 }
 
 void FrmMain::Command6_Click()
@@ -241,17 +178,17 @@ void FrmMain::SetRowGuests()
     }
 }
 
-void FrmMain::EditHistoryGuests(int row)
+void FrmMain::editHistoryGuests(int row)
 {
-    const QString amount = historyView()->List2->TextMatrix(row, hAmount);
-    if (amount.trimmed().isEmpty())
+    const HistoryEntry* entry = HistoryRow(row);
+    if (!entry || !entry->amountStored)
         throw std::runtime_error("no amount");
-    if (numbers::Val(amount) == 0) {
+    if (entry->amount == 0) {
         msgbox::show("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle, this);
         mHistoryEditUseId = 0;
         return;
     }
-    const qint64 useId = numbers::StrictInt(historyView()->List2->TextMatrix(row, hKey));
+    const qint64 useId = entry->key;
 
     // The pad hands back the guests it was given; a pad closed or taken over
     // by another request without them leaves no edit behind. Any request
@@ -279,50 +216,73 @@ void FrmMain::EditHistoryGuests(int row)
 
 // ---------------------------------------------------------------- delete
 
-void FrmMain::DeleteHistoryOrder(int row)
+void FrmMain::deleteHistoryOrder(int row)
 {
-    const QString keyText = historyView()->List2->TextMatrix(row, hKey);
-    const int answer = msgbox::show("伝票番号" + historyView()->List2->TextMatrix(row, hSlip) + "のオーダー詳細を削除してもよろしいですか？",
-                                    Style::YesNo, QString(), this);
-    qint64 key = 0;
-    QList<qint64> shareRows;
-    if (answer == msgbox::Yes) {
-        key = numbers::StrictWhole(keyText);
+    const HistoryEntry* entry = HistoryRow(row);
+    if (!entry)
+        throw std::runtime_error("no history row");
+    const qint64 key = entry->key;
+    const QString slip = entry->slip;
+    const QString systemFile = DataFile("SYSTEM.dat"), useFile = DataFile("USE.dat");
+    // The question says what the deletion leaves of the points of the
+    // customers it takes them from, as the order log holds them now; the
+    // deletion reads them again in its transaction and, should another
+    // counter have spent more meanwhile, the operator is asked again.
+    customerpanel::DeleteOrderResult result;
+    {
         ui::BusyCursor busy;
-        if (customerpanel::DeleteHistoryOrder(DataFile("SYSTEM.dat"), DataFile("USE.dat"), key, &shareRows)
-            == customerpanel::DeleteOrderOutcome::Refused)
-            msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
+        result = customerpanel::CheckHistoryOrderDelete(systemFile, useFile, key);
     }
-    UpdateDayHistory(key != 0 ? QList<qint64>{key} + shareRows : QList<qint64>{});
+    bool asked = false;
+    for (;;) {
+        const QVector<customerpanel::BalanceLeft> overdrawn = result.overdrawn();
+        if (msgbox::show(customerpanel::DeleteQuestion(slip, overdrawn), Style::YesNo, QString(), this) != msgbox::Yes)
+            break;
+        asked = true;
+        ui::BusyCursor busy;
+        result = customerpanel::DeleteHistoryOrder(systemFile, useFile, key, overdrawn);
+        if (result.outcome != customerpanel::DeleteOrderOutcome::Overdrawn)
+            break;
+        asked = false;
+    }
+    if (asked && result.outcome == customerpanel::DeleteOrderOutcome::Refused)
+        msgbox::show("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError, this);
+    const bool deleted = asked && result.outcome == customerpanel::DeleteOrderOutcome::Deleted;
+    UpdateDayHistory(deleted ? QList<qint64>{key} + result.shareRows : QList<qint64>{});
+    // A customer on screen whose points the order counted shows the balance
+    // the deletion left, read afresh.
+    if (deleted && std::any_of(result.balances.begin(), result.balances.end(), [this](const auto& b) {
+            return b.customer == mSession.customer().number;
+        }))
+        ShowPointTotals();
 }
 
 // ---------------------------------------------------------------- list events
 
-void FrmMain::List2_Click()
+void FrmMain::chooseHistoryRow(int row)
 {
     // A click only chooses the row the history buttons and keys act on; it
     // never changes which row the next commit or hand-over writes.
-    mHistoryListRow = historyView()->List2->Row();
+    mHistoryListRow = row;
 }
 
-void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
+void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
 {
-    mHistoryListRow = historyView()->List2->Row();
-    const int r = mHistoryListRow;
-    const bool dataRow = r >= 1 && r < historyView()->List2->Rows();
+    mHistoryListRow = row;
+    const HistoryEntry* entry = HistoryRow(row);
     try {
         switch (key) {
         case Qt::Key_F1:
-            if (dataRow)
-                DeleteHistoryOrder(r);
+            if (entry)
+                deleteHistoryOrder(row);
             break;
         case Qt::Key_F4:
-            ShowOrderCheck(dataRow ? historyView()->List2->TextMatrix(r, hKey) : QString(), CheckOpener::Key, this);
+            ShowOrderCheck(entry ? QString::number(entry->key) : QString(), CheckOpener::Key, this);
             break;
         case Qt::Key_F8:
-            if (!dataRow)
+            if (!entry)
                 throw std::runtime_error("no history row");
-            EditHistoryGuests(r);
+            editHistoryGuests(row);
             break;
         default:
             break;
@@ -333,43 +293,45 @@ void FrmMain::List2_KeyDown(int key, Qt::KeyboardModifiers)
     }
 }
 
-void FrmMain::Command35_Click()
+void FrmMain::confirmHistoryOrder()
 {
-    const int r = mHistoryListRow;
-    const bool dataRow = r >= 1 && r < historyView()->List2->Rows();
-    ShowOrderCheck(dataRow ? historyView()->List2->TextMatrix(r, hKey) : QString(), CheckOpener::Button, this);
+    const HistoryEntry* entry = HistoryRow(mHistoryListRow);
+    ShowOrderCheck(entry ? QString::number(entry->key) : QString(), CheckOpener::Button, this);
 }
 
-void FrmMain::Command39_Click()
+void FrmMain::chooseDeliveryPerson()
 {
-    const int key = dataRowKey(historyView()->List2, mHistoryListRow);
-    if (key == 0)
+    const HistoryEntry* entry = HistoryRow(mHistoryListRow);
+    if (!entry || entry->key == 0)
         return;
     // Refused while the dialog waits for the staff member of a commit.
-    FrmACCT* dialog = FrmACCT::openForDelivery(this, key);
+    FrmACCT* dialog = FrmACCT::openForDelivery(this, int(entry->key));
     if (!dialog)
         return;
     QObject::disconnect(dialog, &FrmACCT::deliveryStored, this, nullptr);
     connect(dialog, &FrmACCT::deliveryStored, this, &FrmMain::refreshHistory);
 }
 
-void FrmMain::List2_DblClick()
+void FrmMain::openHistoryRow()
 {
-    const int r = mHistoryListRow;
-    if (r < 1 || r >= historyView()->List2->Rows() || !HistoryRow(r))
+    const HistoryEntry* entry = HistoryRow(mHistoryListRow);
+    if (!entry)
         return;
     try {
-        const double customer = numbers::Val(historyView()->List2->TextMatrix(r, hCustomer));
-        const double amount = numbers::Val(historyView()->List2->TextMatrix(r, hAmount));
-        const QString status = HistoryRow(r)->status;
-        const QString kind = HistoryRow(r)->kind;
-        const bool callRow = (status.isEmpty() || numbers::Val(status) == 3) && numbers::Val(kind) != 2;
+        // The entry may go with the list's rows below: what it decides is
+        // taken first.
+        const double customer = entry->customer;
+        const double amount = entry->amount;
+        const qint64 key = entry->key;
+        const QString phone = entry->phone;
+        const bool callRow =
+            (entry->status.isEmpty() || numbers::Val(entry->status) == 3) && numbers::Val(entry->kind) != 2;
         // A logged call is taken over: the order on screen gives way to it,
         // only when the operator gives it up.
         const bool takeOver = amount == 0 && callRow;
         if (takeOver && !MayReplaceOrder())
             return;
-        const bool unregistered = customer == 0 || (amount == 0 && historyView()->List2->TextMatrix(r, hType).trimmed() == "出前");
+        const bool unregistered = customer == 0 || (amount == 0 && entry->type.trimmed() == "出前");
         if (takeOver || !unregistered) {
             // The guests are the order's, not the customer's: showing another
             // customer keeps them (a call taken over starts a new order).
@@ -389,19 +351,17 @@ void FrmMain::List2_DblClick()
             // with the points it earned). A call row is taken over as a
             // new order; a stored order is never served, and the order on
             // screen stays as it is.
-            const QString number = historyView()->List2->TextMatrix(r, hPhone);
-            const qint64 key = numbers::StrictWhole(historyView()->List2->TextMatrix(r, hKey));
             if (takeOver) {
                 StartNewOrder();
-                ServeCallRow(key, number);
+                ServeCallRow(key, phone);
             }
-            if (OpenRegistration(0, 2, key) && !number.isEmpty())
-                FrmURec::instance()->offerPhone(number);
+            if (OpenRegistration(0, 2, key) && !phone.isEmpty())
+                FrmURec::instance()->offerPhone(phone);
         } else if (takeOver) {
             ResetOrderPanel();
             orderPad()->Command7->setEnabled(false);
             // The logged call is taken over: the order fills its row.
-            ServeCallRow(numbers::StrictWhole(historyView()->List2->TextMatrix(r, hKey)), historyView()->List2->TextMatrix(r, hPhone));
+            ServeCallRow(key, phone);
             // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
             menuPad()->Command1[0]->click();

@@ -1,6 +1,6 @@
 // The order screen's day history: the list and its labels, day steps,
-// F1 delete, F8 guests, the confirmation, the delivery person and the
-// double click.
+// F1 delete (and the points balances it leaves), F8 guests, the
+// confirmation, the delivery person and the double click.
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/FrmCheck.h"
 #include "customer_panel/Points.h"
@@ -9,6 +9,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "order/FrmTen.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -386,6 +387,32 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(1), 11), "配達　太郎");
 }
 
+// What the list does with a row follows the row as read, whatever its cells
+// show: the cells of order 3 made to show another key, slip, amount and
+// customer, and a delivery type, change none of it.
+TEST_F(DayHistoryTest, ARowsKeysFollowTheRowAsReadNotItsCells)
+{
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    const int r = rowOf(3);
+    for (const auto& [col, text] : {std::pair{0, "1"}, {1, "9"}, {3, "出前"}, {7, "0"}, {10, "0"}})
+        list->setTextMatrix(r, col, text);
+
+    msgbox::scriptAnswer(msgbox::No);
+    list->clickCell(r, 5);
+    emit list->KeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"伝票番号2のオーダー詳細を削除してもよろしいですか？"});
+
+    emit list->KeyDown(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(FrmTen::loaded());
+    EXPECT_EQ(m->historyEditUseId(), 3);
+    FrmTen::instance()->close();
+    forms::flushUnloaded();
+
+    list->doubleClickCell(r, 5);
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
+    EXPECT_FALSE(FrmURec::loaded());
+}
+
 // ---------------------------------------------------------------- updates
 
 // Everything the list shows or keeps of its rows, and the day's counts.
@@ -595,3 +622,120 @@ TEST_F(DayHistoryUpdateTest, ACommitWhileAnotherDayIsShownKeepsThatDay)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- points of a deleted order
+
+// The sample shop (points 5 % of the amount) through its real screen:
+// customer 4 has no points yet.
+class DayHistoryPointsTest : public ordertest::CommitScreenTest {
+protected:
+    void SetUp() override
+    {
+        CommitScreenTest::SetUp();
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        gSettings.birthdayPointsOn = false;
+        exec("USE.dat", "UPDATE USE SET USEDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+    // An order of customer for dishes 餃子, using pointsUsed points; its order-log key.
+    qint64 order(int customer, int dishes, int pointsUsed = 0)
+    {
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 新規
+        ordertest::showCustomer(f, customer);
+        for (int i = 0; i < dishes; ++i)
+            addItem(ordertest::Sides, 0);
+        if (pointsUsed > 0)
+            ordertest::usePoints(f, pointsUsed);
+        ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+        EXPECT_TRUE(FrmACCT::loaded());
+        if (FrmACCT::loaded())
+            FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
+    }
+    qint64 balance(qint64 customer) const
+    {
+        db::Database d(file("USE.dat"), db::Mode::ReadOnly);
+        return points::ReadPointTotals(d, customer).balance;
+    }
+    QString slip(qint64 key) const { return q("USE.dat", "SELECT DID FROM USE WHERE USEID = ?", {key}).toString(); }
+    QString shownBalance() const { return ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(); }
+};
+
+// An order whose points were spent since: deleting it would leave the
+// customer's balance below zero, which the question says; いいえ changes
+// nothing, はい deletes and the panel shows the balance read afterwards. An
+// order whose deletion leaves the balance at 0 or above gets the usual
+// question.
+TEST_F(DayHistoryPointsTest, DeletingAnOrderWhosePointsWereSpentSaysWhatTheBalanceBecomes)
+{
+    const qint64 earning = order(4, 4);      // 1,400 yen: 70 points
+    const qint64 spending = order(4, 1, 70); // 350 - 70 yen: 14 points
+    ASSERT_EQ(balance(4), 14);
+    const QString overdrawn = "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -56 ポイントになります。削除しますか？";
+    const struct {
+        const char* what;
+        qint64 key;
+        QString question;
+        qint64 balanceAfter;
+    } cases[] = {
+        {"the order whose points were spent", earning, overdrawn, -56},
+        {"the order that spent them", spending, "伝票番号" + slip(spending) + "のオーダー詳細を削除してもよろしいですか？", 70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+            order(4, 4);
+            order(4, 1, 70);
+        }
+        ordertest::showCustomer(f, 4);
+        ASSERT_EQ(shownBalance(), "14");
+
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::No);
+        ordertest::pressOnHistoryRow(f, c.key, Qt::Key_F1);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.question});
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::YesNo);
+        EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {c.key}).toInt(), 0);
+        EXPECT_EQ(balance(4), 14);
+
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::Yes);
+        ordertest::pressOnHistoryRow(f, c.key, Qt::Key_F1);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.question});
+        EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {c.key}).toInt(), 1);
+        EXPECT_EQ(balance(4), c.balanceAfter);
+        EXPECT_EQ(shownBalance(), QString::number(c.balanceAfter));
+    }
+}
+
+// The balance is read again inside the deletion: points the customer spent
+// on another counter after the question was asked (six more) are asked
+// about again, with the balance as it now becomes.
+TEST_F(DayHistoryPointsTest, PointsSpentAfterTheQuestionAreAskedAboutAgain)
+{
+    const qint64 earning = order(4, 4);
+    order(4, 1, 70);
+    ordertest::showCustomer(f, 4);
+    int attached = 0;
+    db::setWriteHook([&attached](const QString& sql) {
+        // The deletion opens the file after the question.
+        if (sql.startsWith("ATTACH") && ++attached == 2)
+            fixture::execSql(DataFile("USE.dat"),
+                             "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2)"
+                             " VALUES (900, '2026/12/11', 90, 4, 100, 0, 0, 6, 1)");
+    });
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, earning, Qt::Key_F1);
+    db::setWriteHook(nullptr);
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{"この注文を削除すると、顧客（伊藤　誠）のポイント残高が -56 ポイントになります。削除しますか？",
+                           "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -62 ポイントになります。削除しますか？"}));
+    EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {earning}).toInt(), 1);
+    EXPECT_EQ(shownBalance(), "-62");
+}

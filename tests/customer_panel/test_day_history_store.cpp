@@ -190,15 +190,67 @@ TEST_F(DayHistoryStoreTest, GuestsAreStoredOnTheirRowOnly)
 
 TEST_F(DayHistoryStoreTest, DeletingMarksTheOrderAndRemovesItsLinesOrRefusesARowWithoutAmount)
 {
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1).outcome, DeleteOrderOutcome::Deleted);
     EXPECT_EQ(fixture::rowTexts(useFile(), {"SELECT USEJUB, USETAX, USEDIM, USEORD FROM USE WHERE USEID = 1",
                                             "SELECT ORDNO FROM ORD ORDER BY ORDID"}),
               (QStringList{"1|0|0|このデータは削除されています。", "3"}));
 
     const QByteArray before = fixture::fileBytes(useFile());
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 2), DeleteOrderOutcome::Refused); // a call
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Refused); // deleted already
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 2).outcome, DeleteOrderOutcome::Refused); // a call
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1).outcome, DeleteOrderOutcome::Refused); // deleted already
     EXPECT_EQ(fixture::fileBytes(useFile()), before);
+}
+
+// Order 10 earned customer 8 thirty points and shared ten with customer 9
+// (not registered); each has spent most of them since. Deleting it would
+// leave both below zero: it goes on only with the operator's consent to
+// the balances it leaves, read in its own transaction, so points another
+// counter spent after the question stop it again.
+TEST_F(DayHistoryStoreTest, AnOrderWhosePointsWereSpentIsDeletedOnlyWithConsentToTheBalancesItLeaves)
+{
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM) VALUES (8, '川上　実')");
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, DID, USENO, USENAM, USETAX, USEJUB, USEPOI, USEPOI2, USEC2) VALUES"
+                    " (10, '2026/12/11', 10, 8, '川上　実', 600, 0, 30, 0, 1),"
+                    " (11, '2026/12/11', 10, 9, '森　花', 0, NULL, 10, 0, 2),"
+                    " (12, '2026/12/11', 11, 8, '川上　実', 500, 0, 0, 25, 1),"
+                    " (13, '2026/12/11', 12, 9, '森　花', 100, 0, 0, 8, 1)");
+    const QVector<BalanceLeft> left = {{8, "川上　実", -25}, {9, "森　花", -8}};
+    const QByteArray before = fixture::fileBytes(useFile());
+
+    DeleteOrderResult check = CheckHistoryOrderDelete(systemFile(), useFile(), 10);
+    EXPECT_EQ(check.outcome, DeleteOrderOutcome::Overdrawn);
+    EXPECT_EQ(check.balances, left);
+    EXPECT_EQ(DeleteQuestion("10", check.overdrawn()),
+              "この注文を削除すると、顧客（川上　実）のポイント残高が -25 ポイント、"
+              "顧客（森　花）のポイント残高が -8 ポイントになります。削除しますか？");
+    for (const QVector<BalanceLeft>& accepted : {QVector<BalanceLeft>{}, left.mid(0, 1), QVector<BalanceLeft>{{8, "", -24}, {9, "", -8}}})
+        EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 10, accepted).outcome, DeleteOrderOutcome::Overdrawn);
+    EXPECT_EQ(fixture::fileBytes(useFile()), before);
+
+    // Customer 8 spends five more on another counter after the question.
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2)"
+                    " VALUES (14, '2026/12/11', 13, 8, 100, 0, 0, 5, 1)");
+    const DeleteOrderResult again = DeleteHistoryOrder(systemFile(), useFile(), 10, check.overdrawn());
+    EXPECT_EQ(again.outcome, DeleteOrderOutcome::Overdrawn);
+    EXPECT_EQ(again.overdrawn(), (QVector<BalanceLeft>{{8, "川上　実", -30}, {9, "森　花", -8}}));
+    EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = 10").toInt(), 0);
+
+    const DeleteOrderResult done = DeleteHistoryOrder(systemFile(), useFile(), 10, again.overdrawn());
+    EXPECT_EQ(done.outcome, DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(done.shareRows, QList<qint64>{11});
+    EXPECT_EQ(fixture::rowTexts(useFile(), {"SELECT USEJUB FROM USE WHERE USEID IN (10, 11) ORDER BY USEID"}),
+              (QStringList{"1", "1"}));
+}
+
+// An order whose deletion leaves every balance at 0 or above gets the usual
+// question.
+TEST_F(DayHistoryStoreTest, TheUsualQuestionNamesTheSlip)
+{
+    const DeleteOrderResult check = CheckHistoryOrderDelete(systemFile(), useFile(), 1);
+    EXPECT_EQ(check.outcome, DeleteOrderOutcome::Deleted);
+    EXPECT_TRUE(check.overdrawn().isEmpty());
+    EXPECT_EQ(DeleteQuestion("1", check.overdrawn()), "伝票番号1のオーダー詳細を削除してもよろしいですか？");
+    EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = 1").toInt(), 0);
 }
 
 TEST_F(DayHistoryStoreTest, AnOlderOrderLogGainsTheBonusColumnOnce)
@@ -211,7 +263,7 @@ TEST_F(DayHistoryStoreTest, AnOlderOrderLogGainsTheBonusColumnOnce)
         EnsureBonusColumn(d);
     }
     EXPECT_EQ(q("USE.dat", has).toInt(), 1);
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1), DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1).outcome, DeleteOrderOutcome::Deleted);
 }
 
 TEST_F(DayHistoryStoreTest, AFailedWriteLeavesTheFileAsItWas)

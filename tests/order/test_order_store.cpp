@@ -500,7 +500,7 @@ TEST_F(OrderStoreTest, ADeletedOrdersSharesCountInNoBalance)
     EXPECT_EQ(balance(9), 18);
     EXPECT_EQ(balance(7), 100 + 55 - 20);
 
-    EXPECT_EQ(customerpanel::DeleteHistoryOrder(file("SYSTEM.dat"), file("USE.dat"), s.useId), customerpanel::DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(customerpanel::DeleteHistoryOrder(file("SYSTEM.dat"), file("USE.dat"), s.useId).outcome, customerpanel::DeleteOrderOutcome::Deleted);
     EXPECT_EQ(balance(8), 5);
     EXPECT_EQ(balance(9), 0);
     EXPECT_EQ(balance(7), 100);
