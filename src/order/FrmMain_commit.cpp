@@ -24,7 +24,7 @@ using msgbox::Style;
 
 void FrmMain::ConnectCommit()
 {
-    connect(orderPad()->Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
+    connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
     connect(pointsBox()->Command41, &QPushButton::clicked, this, &FrmMain::Command41_Click);
     // The customer panel's boxes show who the order is for: the session
@@ -86,7 +86,7 @@ bool FrmMain::AwaitStaffChoice()
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
         mSession.staffDialogClosed(ticket);
         if (mSession.canCommit() && !mSession.isAwaitingStaff())
-            orderPad()->Command7->setEnabled(true);
+            orderPad()->showCommitEnabled(true);
         FrmACCT::prepareLater(this);
     });
     return true;
@@ -102,14 +102,15 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     // stores nothing.
     if (!mSession.chooseStaff(ticket, staff))
         return;
-    orderPad()->Command7->setEnabled(true);
-    orderPad()->Command7->click();
+    orderPad()->showCommitEnabled(true);
+    Command7_Click();
 }
 
 void FrmMain::commitRequested()
 {
     // As a press of 確定: nothing while it is disabled.
-    orderPad()->Command7->click();
+    if (orderPad()->commitEnabled())
+        Command7_Click();
 }
 
 void FrmMain::Command7_Click()
@@ -118,7 +119,7 @@ void FrmMain::Command7_Click()
     // disabled from its first press until the commit ends.
     if (mSession.isAwaitingStaff())
         return;
-    orderPad()->Command7->setEnabled(false);
+    orderPad()->showCommitEnabled(false);
     // A stored session, or one without lines, has nothing to commit.
     if (!mSession.canCommit())
         return;
@@ -130,7 +131,7 @@ void FrmMain::Command7_Click()
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
-                orderPad()->Command7->setEnabled(true);
+                orderPad()->showCommitEnabled(true);
                 return;
             }
         }
@@ -140,7 +141,7 @@ void FrmMain::Command7_Click()
         if (kEditionMode == 0 && mSession.staff().isEmpty() && !mSession.staffAsked()) {
             ui::beep();
             if (!AwaitStaffChoice())
-                orderPad()->Command7->setEnabled(true);
+                orderPad()->showCommitEnabled(true);
             return;
         }
 
@@ -174,14 +175,14 @@ void FrmMain::Command7_Click()
     }
     // An order that was not stored can be committed again.
     if (!stored && mSession.canCommit())
-        orderPad()->Command7->setEnabled(true);
+        orderPad()->showCommitEnabled(true);
 }
 
 bool FrmMain::SaveOrder()
 {
     const bool stored = mSession.target().servesCall() ? UpdateOrderRow() : AddOrderRow();
     if (stored)
-        orderPad()->Command7->setEnabled(false);
+        orderPad()->showCommitEnabled(false);
     return stored;
 }
 
@@ -352,8 +353,8 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 void FrmMain::FinishStoredOrder()
 {
     pointsBox()->Command34->setEnabled(false);
-    orderPad()->Command7->setEnabled(false);
-    orderPad()->MList1->setBackColor(ui::scrollBars());
+    orderPad()->showCommitEnabled(false);
+    orderPad()->showStored();
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
     try {

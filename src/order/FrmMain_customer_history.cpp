@@ -399,12 +399,12 @@ void FrmMain::List2_DblClick()
                 FrmURec::instance()->offerPhone(number);
         } else if (takeOver) {
             ResetOrderPanel();
-            orderPad()->Command7->setEnabled(false);
+            orderPad()->showCommitEnabled(false);
             // The logged call is taken over: the order fills its row.
             ServeCallRow(numbers::StrictWhole(historyView()->List2->TextMatrix(r, hKey)), historyView()->List2->TextMatrix(r, hPhone));
             // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
-            menuPad()->Command1[0]->click();
+            chooseCategory(0);
             ShowPointTotals();
         }
     } catch (const std::exception& e) {

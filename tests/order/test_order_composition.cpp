@@ -352,3 +352,44 @@ TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
     addItem(Sides, 0);
     EXPECT_EQ(names(), QStringList{"餃子"});
 }
+
+// A price typed on the ten-key pad may be negative (a return), but an order
+// never pays money out: a line that would take the total below 0 is refused
+// in those words, whether or not points were used, and the order stays as it
+// was.
+using OpenPriceBelowZero = CommitScreenTest;
+
+TEST_F(OpenPriceBelowZero, IsRefusedForTheTotalNotForAPointDiscount)
+{
+    const QString belowZero = "合計金額がマイナスになる為、この金額は入力出来ません。";
+    const auto usedBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toInt();
+    auto priceOnPad = [](std::initializer_list<int> keys) {
+        for (int key : keys)
+            FrmTen::instance()->Command1[key]->click();
+        FrmTen::instance()->Command2->click();
+        forms::flushUnloaded();
+    };
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)); // その他, open price
+    priceOnPad({4, 0, 0, 1});                                           // 2 0 0, then the sign: -200
+    ASSERT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "-200");
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); // 決定
+    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, belowZero);
+    EXPECT_TRUE(f->session().lines().isEmpty());
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), usedBefore);
+
+    // A return that the items cover goes in.
+    msgbox::clearShown();
+    addItem(Sides, 0); // 餃子 350
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7));
+    priceOnPad({4, 0, 0, 1});
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->session().lines().amount(), 150);
+}
