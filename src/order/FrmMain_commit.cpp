@@ -286,9 +286,16 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     } catch (const order::TotalBelowZero& e) {
         mSession.commitFailed();
         logging::failure(e);
-        msgbox::show("ポイント割引を引いた合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
-                         "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
-                     Style::Exclamation, msgbox::kOperationError, this);
+        // Named for what took the total below 0: the point discount, or the
+        // lines themselves.
+        if (mSession.hasPointDiscount())
+            msgbox::show("ポイント割引を引いた合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
+                             "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError, this);
+        else
+            msgbox::show("合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
+                             "注文は保存されていません。金額を直してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError, this);
         return false;
     } catch (const std::exception& e) {
         mSession.commitFailed();

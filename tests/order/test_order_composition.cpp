@@ -393,3 +393,27 @@ TEST_F(OpenPriceBelowZero, IsRefusedForTheTotalNotForAPointDiscount)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(f->session().lines().amount(), 150);
 }
+
+// An order left below 0 another way (the items under a return deleted) is
+// not stored, and the commit says so in words about its total.
+TEST_F(OpenPriceBelowZero, ACommitBelowZeroWithoutPointsNamesTheTotal)
+{
+    const auto usedBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toInt();
+    addItem(Sides, 0); // 餃子 350
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7));
+    for (int key : {4, 0, 0, 1}) // -200
+        FrmTen::instance()->Command1[key]->click();
+    FrmTen::instance()->Command2->click();
+    forms::flushUnloaded();
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
+    f->deleteLine(1);
+    ASSERT_EQ(f->session().lines().amount(), -200);
+    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "合計が-200円になる為、注文を保存出来ませんでした。\r\n"
+                                       "注文は保存されていません。金額を直してから、もう一度確定して下さい。");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), usedBefore);
+    EXPECT_EQ(f->session().lines().size(), 1);
+}
