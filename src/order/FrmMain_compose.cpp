@@ -11,7 +11,6 @@
 #include "order/FrmTen.h"
 #include "order/MenuPad.h"
 #include "order/OrderPad.h"
-#include "order/OrderGrids.h"
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -23,7 +22,6 @@
 
 using namespace Module1;
 using msgbox::Style;
-using namespace ordergrid;
 
 // ---------------------------------------------------------------- the pads
 
