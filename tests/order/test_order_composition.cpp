@@ -417,3 +417,24 @@ TEST_F(OpenPriceBelowZero, ACommitBelowZeroWithoutPointsNamesTheTotal)
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), usedBefore);
     EXPECT_EQ(f->session().lines().size(), 1);
 }
+
+// A category's kind is read with the menu groups (at load, and again by
+// 全てクリア); one that is no number shows no board, and the others work on.
+TEST_F(OrderComposition, EachCategoryTakesTheKindReadWithTheMenuGroups)
+{
+    exec("SYSTEM.dat", "UPDATE MENUGROUP SET MEGCH = 1 WHERE MEGID = 4;" // サイド as a noodle choice
+                       "UPDATE MENUGROUP SET MEGCH = 'x' WHERE MEGID = 5"); // ドリンク
+    category(Sides);
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isEnabled()); // as loaded
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();                   // 全てクリア reads them again
+    category(Sides);
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isEnabled());
+    EXPECT_EQ(f->session().board().kind, 1);
+
+    category(Drinks);
+    EXPECT_EQ(f->session().board().category, Sides);
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "餃子");
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command1", Drinks)->text(), "ドリンク");
+    category(Ramen);
+    EXPECT_EQ(f->session().board().category, Ramen);
+}
