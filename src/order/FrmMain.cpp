@@ -47,6 +47,7 @@ FrmMain::FrmMain()
     setObjectName("FrmMain");
     setWindowTitle("「Tarvoni!」 Topメニュー");
     buildControls();
+    ConnectComposition();
     ConnectCustomerPanel();
     ConnectCommit();
     ConnectPointsBox();
@@ -248,10 +249,6 @@ void FrmMain::buildPads()
     // History pad.
     mHistoryPad = new DayHistoryPad(Frame4[3]);
 
-    connect(orderPad()->Command31, &QPushButton::clicked, this, &FrmMain::Command31_Click);
-    connect(orderPad()->Command5, &QPushButton::clicked, this, &FrmMain::Command5_Click);
-    connect(orderPad()->Command4, &QPushButton::clicked, this, &FrmMain::Command4_Click);
-    connect(orderPad()->Command8, &QPushButton::clicked, this, &FrmMain::Command8_Click);
     connect(Command10, &QPushButton::clicked, this, &FrmMain::Command10_Click);
     connect(Command11, &QPushButton::clicked, this, &FrmMain::Command11_Click);
     connect(Command13, &QPushButton::clicked, this, &FrmMain::Command13_Click);
@@ -259,8 +256,6 @@ void FrmMain::buildPads()
     connect(Command16, &QPushButton::clicked, this, &FrmMain::Command16_Click);
     connect(Command17, &QPushButton::clicked, this, &FrmMain::Command17_Click);
     connect(Command18, &QPushButton::clicked, this, &FrmMain::Command18_Click);
-    connect(orderPad()->MList1, &FlexGrid::Click, this, &FrmMain::MList1_Click);
-    connect(orderPad()->MList1, &FlexGrid::DblClick, this, &FrmMain::MList1_DblClick);
 }
 
 void FrmMain::buildRightPanels()
@@ -274,16 +269,6 @@ void FrmMain::buildRightPanels()
     // Composition panel: the menu pad.
     auto* menu = new MenuPad(Frame3[2]);
     mMenuPad = menu;
-    for (int i = 0; i < 5; ++i) {
-        menuPad()->Command1[i]->installEventFilter(this);
-        connect(menuPad()->Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
-    for (int k = 0; k < 25; ++k)
-        connect(menuPad()->Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
-    for (QPushButton* b : menuPad()->Command3)
-        b->installEventFilter(this);
-    connect(menuPad()->Command28, &QPushButton::clicked, this, &FrmMain::Command28_Click);
-    connect(menuPad()->Command29, &QPushButton::clicked, this, &FrmMain::Command29_Click);
 
     // History panel.
     auto* history = new DayHistoryView(Frame3[0]);
@@ -344,10 +329,6 @@ void FrmMain::Form_Load()
         Frame2->hide();
         customerPanel()->Text30->hide();
         customerPanel()->Text32->hide();
-        // The noodle-kind and modifier buttons stay out of sight; the order
-        // composition still fills, enables and reads them.
-        menuPad()->Picture3[0]->hide();
-        menuPad()->Picture3[1]->hide();
         mPointsBox->showCashButtons(kEditionMode == 0);
         Command30->hide();
         Command24->hide();
@@ -403,7 +384,7 @@ void FrmMain::Form_Load()
         Image1->setPixmap(QPixmap::fromImage(logo));
     }
 
-    menuPad()->Command1[0]->click();
+    chooseCategory(0);
 }
 
 void FrmMain::LayoutPanels()
@@ -694,17 +675,4 @@ void FrmMain::closeEvent(QCloseEvent* e)
         e->ignore();
     else
         e->accept();
-}
-
-bool FrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 5; ++i)
-            if (watched == menuPad()->Command1[i])
-                Command1_MouseDown(i);
-        for (int m = 0; m < 10; ++m)
-            if (watched == menuPad()->Command3[m] && menuPad()->Command3[m]->isEnabled())
-                Command3_MouseDown(m);
-    }
-    return QWidget::eventFilter(watched, event);
 }

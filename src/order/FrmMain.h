@@ -135,6 +135,8 @@ public:
     void OrderBoxesChanged();
     // The customer the panel's boxes show (no balance).
     order::OrderCustomer CustomerOnPanel() const;
+    // The categories (names and kinds) and the modifier captions read into
+    // the session and shown on the menu pad.
     void LoadMenuGroups();
     void LoadAddOnGroups();
     void RecomputeTotals();
@@ -143,31 +145,12 @@ public:
     // Label3 and Label16 from the session's pending line (the price left
     // blank once a line was added).
     void ShowPending(bool blankPrice = false);
-    // The item buttons and price boxes from the session's menu board.
-    void ShowBoard();
-    void Command1_MouseDown(int index);
-    void Command1_Click(int index);
-    void Command2_Click(int index);
-    // An item button pressed (padPrice empty) or priced by the ten-key pad
-    // opened for it (padPrice the number confirmed there).
-    void ChooseItem(int index, std::optional<int> padPrice);
-    // The ten-key pad asks the price of the item pressed last.
-    void OpenPricePad();
-    // True while the ten-key pad is open for a number someone waits for.
-    bool PadAwaited() const;
-    void Command3_MouseDown(int index);
-    void Command4_Click();
-    void Command5_Click();
     // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
     void deleteLine(int lineNo);
-    void Command28_Click();
-    void Command29_Click();
-    void Command31_Click();
-    void MList1_Click();
-    void MList1_DblClick();
 
     // Each part of the program that adds to the order screen connects its
     // own controls here; called by the constructor before the load.
+    void ConnectComposition();
     void ConnectCustomerPanel();
     void ConnectCommit();
     void ConnectIncomingCall();
@@ -461,7 +444,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The menu bar and the help button ask for the main menu's screens.
@@ -470,7 +452,44 @@ signals:
     void networkSettingsWanted();  // ネットワークの設定
     void portSettingsWanted();     // ポートの設定
 
+private slots:
+    // ---- order composition (FrmMain_compose.cpp): what staff press on the
+    // menu pad and the order pad.
+    // A category chosen: its board from the menu, with the kind read for it;
+    // a stored order gives way to a new one first.
+    void chooseCategory(int c);
+    // An item button pressed.
+    void chooseItem(int k);
+    // A noodle-kind or modifier button pressed.
+    void pressModifier(int m);
+    // クリア: the pending line emptied.
+    void clearPending();
+    // 決定: the pending line added to the order (or the line under re-edit
+    // rewritten).
+    void addLine();
+    // 全てクリア: the customer panel emptied and a new order on the first
+    // category.
+    void clearAll();
+    // A click on the lines: row chosen for 消去 and ＋１; below the lines, the
+    // pad starts afresh.
+    void chooseLine(int row);
+    // A double click: the line at row taken back into the pending line.
+    void reeditLine(int row);
+    // ＋１ on the chosen line (the last when none is chosen).
+    void incrementLine();
+    // 消去 of the chosen line.
+    void deleteChosenLine();
+
 private:
+    // ---- order composition helpers (FrmMain_compose.cpp)
+    // An item button pressed (padPrice empty) or priced by the ten-key pad
+    // opened for it (padPrice the number confirmed there).
+    void ChooseItem(int index, std::optional<int> padPrice);
+    // The ten-key pad asks the price of the item pressed last.
+    void OpenPricePad();
+    // True while the ten-key pad is open for a number someone waits for.
+    bool PadAwaited() const;
+
     void ShowHistoryCounts();
     // A touch on a search label: beeps, empties the three search keys and
     // opens the keyboard for the key that code names ("1" kana, "2" telephone,

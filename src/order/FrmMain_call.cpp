@@ -157,7 +157,7 @@ bool FrmMain::beginCallTakeOver()
     StartNewOrder();
     mSession.setFromCallWindow();
     Command32_Click();
-    menuPad()->Command1[0]->click();
+    chooseCategory(0);
     if (!isVisible())
         show();
     return true;
@@ -178,7 +178,7 @@ void FrmMain::showTakenOverCall(qint64 callRowId)
 {
     showLoggedCall(callRowId);
     Command11_Click();
-    Command28_Click();
+    clearPending();
     if (isVisible())
         Command11_Click();
 }

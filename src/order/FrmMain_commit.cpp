@@ -44,7 +44,7 @@ QString SharesNamed(const QVector<order::PointShare>& shares)
 
 void FrmMain::ConnectCommit()
 {
-    connect(orderPad()->Command7, &QPushButton::clicked, this, &FrmMain::Command7_Click);
+    connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::Command7_Click);
     connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
     // The customer panel's boxes show who the order is for: the session
     // takes every change of them.
@@ -93,7 +93,7 @@ bool FrmMain::AwaitStaffChoice()
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
         mSession.staffDialogClosed(ticket);
         if (mSession.canCommit() && !mSession.isAwaitingStaff())
-            orderPad()->Command7->setEnabled(true);
+            orderPad()->showCommitEnabled(true);
         FrmACCT::prepareLater(this);
     });
     return true;
@@ -109,14 +109,15 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     // stores nothing.
     if (!mSession.chooseStaff(ticket, staff))
         return;
-    orderPad()->Command7->setEnabled(true);
-    orderPad()->Command7->click();
+    orderPad()->showCommitEnabled(true);
+    Command7_Click();
 }
 
 void FrmMain::commitRequested()
 {
     // As a press of 確定: nothing while it is disabled.
-    orderPad()->Command7->click();
+    if (orderPad()->commitEnabled())
+        Command7_Click();
 }
 
 void FrmMain::Command7_Click()
@@ -125,7 +126,7 @@ void FrmMain::Command7_Click()
     // disabled from its first press until the commit ends.
     if (mSession.isAwaitingStaff())
         return;
-    orderPad()->Command7->setEnabled(false);
+    orderPad()->showCommitEnabled(false);
     // A stored session, or one without lines, has nothing to commit.
     if (!mSession.canCommit())
         return;
@@ -137,7 +138,7 @@ void FrmMain::Command7_Click()
             if (msgbox::show("顧客情報が表示されていません。顧客情報を設定しますか？", Style::YesNoQuestion, QString(),
                              this)
                 == msgbox::Yes) {
-                orderPad()->Command7->setEnabled(true);
+                orderPad()->showCommitEnabled(true);
                 return;
             }
         }
@@ -147,7 +148,7 @@ void FrmMain::Command7_Click()
         if (kEditionMode == 0 && mSession.staff().isEmpty() && !mSession.staffAsked()) {
             ui::beep();
             if (!AwaitStaffChoice())
-                orderPad()->Command7->setEnabled(true);
+                orderPad()->showCommitEnabled(true);
             return;
         }
 
@@ -181,14 +182,14 @@ void FrmMain::Command7_Click()
     }
     // An order that was not stored can be committed again.
     if (!stored && mSession.canCommit())
-        orderPad()->Command7->setEnabled(true);
+        orderPad()->showCommitEnabled(true);
 }
 
 bool FrmMain::SaveOrder()
 {
     const bool stored = mSession.target().servesCall() ? UpdateOrderRow() : AddOrderRow();
     if (stored)
-        orderPad()->Command7->setEnabled(false);
+        orderPad()->showCommitEnabled(false);
     return stored;
 }
 
@@ -298,9 +299,16 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     } catch (const order::TotalBelowZero& e) {
         mSession.commitFailed();
         logging::failure(e);
-        msgbox::show("ポイント割引を引いた合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
-                         "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
-                     Style::Exclamation, msgbox::kOperationError, this);
+        // Named for what took the total below 0: the point discount, or the
+        // lines themselves.
+        if (mSession.hasPointDiscount())
+            msgbox::show("ポイント割引を引いた合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
+                             "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError, this);
+        else
+            msgbox::show("合計が" + QString::number(e.total) + "円になる為、注文を保存出来ませんでした。\r\n"
+                             "注文は保存されていません。金額を直してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError, this);
         return false;
     } catch (const std::exception& e) {
         mSession.commitFailed();
@@ -392,8 +400,8 @@ void FrmMain::OrderStored(const order::StoredOrder& stored)
 void FrmMain::FinishStoredOrder()
 {
     mPointsBox->allowSharing(false);
-    orderPad()->Command7->setEnabled(false);
-    orderPad()->MList1->setBackColor(ui::scrollBars());
+    orderPad()->showCommitEnabled(false);
+    orderPad()->showStored();
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
     try {

@@ -1,15 +1,16 @@
-// The order screen's composition: the category, item, noodle-kind and
-// modifier buttons, 決定, the grid, ＋１ and 消去 are forwarded to the order
-// session, which composes the pending line on the menu board and changes the
-// lines; the screen shows the board, the pending line, the lines, the totals
-// and the included tax as the session holds them.
+// The order screen's composition: what staff press on the menu pad (a
+// category, an item, a noodle kind or modifier, クリア, 決定) and on the order
+// pad (a line, ＋１, 消去, 全てクリア) goes to the order session, which composes
+// the pending line on the menu board and changes the lines; the pads show
+// the board, the pending line, the lines, the totals and the included tax as
+// the session holds them.
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
 #include "menus/MenuBook.h"
 #include "order/FrmTen.h"
+#include "order/MenuPad.h"
 #include "order/OrderPad.h"
-#include "order/OrderGrids.h"
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -17,38 +18,37 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <limits>
+#include <optional>
 
 using namespace Module1;
 using msgbox::Style;
-using namespace ordergrid;
 
-namespace {
+// ---------------------------------------------------------------- the pads
 
-const QColor kPressedGrey(128, 128, 128);
-
-
-} // namespace
+void FrmMain::ConnectComposition()
+{
+    connect(mMenuPad, &MenuPad::categoryChosen, this, &FrmMain::chooseCategory);
+    connect(mMenuPad, &MenuPad::itemChosen, this, &FrmMain::chooseItem);
+    connect(mMenuPad, &MenuPad::modifierPressed, this, &FrmMain::pressModifier);
+    connect(mMenuPad, &MenuPad::clearPressed, this, &FrmMain::clearPending);
+    connect(mMenuPad, &MenuPad::addPressed, this, &FrmMain::addLine);
+    connect(mOrderPad, &OrderPad::lineClicked, this, &FrmMain::chooseLine);
+    connect(mOrderPad, &OrderPad::lineDoubleClicked, this, &FrmMain::reeditLine);
+    connect(mOrderPad, &OrderPad::incrementPressed, this, &FrmMain::incrementLine);
+    connect(mOrderPad, &OrderPad::deletePressed, this, &FrmMain::deleteChosenLine);
+    connect(mOrderPad, &OrderPad::clearAllPressed, this, &FrmMain::clearAll);
+    connect(mOrderPad, &OrderPad::menuPressed, this, &FrmMain::Command8_Click);
+}
 
 // ---------------------------------------------------------------- reset
 
 void FrmMain::ResetOrderPanel()
 {
-    for (QPushButton* b : menuPad()->Command1)
-        b->setText(QString());
-    for (QPushButton* b : menuPad()->Command3)
-        b->setText(QString());
-    for (int k = 0; k < 25; ++k) {
-        menuPad()->Command2[k]->setText(QString());
-        ui::setBackColor(menuPad()->Command2[k], ui::buttonFace());
-        menuPad()->Text25[k]->clear();
-        menuPad()->Text25[k]->setReadOnly(true);
-    }
+    mMenuPad->showCategories({});
+    mMenuPad->clearModifiers();
     mSession.emptyBoard();
-    for (QLineEdit* t : {orderPad()->Text19, orderPad()->Text3, orderPad()->Text4}) {
-        t->clear();
-        t->setReadOnly(true);
-    }
+    mMenuPad->showBoard(mSession.board());
+    mOrderPad->clearTotals(QString());
 
     StartNewOrder();
     LoadMenuGroups();
@@ -58,11 +58,7 @@ void FrmMain::ResetOrderPanel()
 void FrmMain::StartNewOrder()
 {
     mOrderPad->clearTotals(QString());
-    orderPad()->MList1->Clear();
-    orderPad()->MList1->setRows(1);
-    orderPad()->MList1->setBackColor(ui::windowBackground());
-    orderPad()->MList1->setColumns(kLineColumns);
-    orderPad()->MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
+    mOrderPad->showNewOrder();
 
     // A new order is a new session: no lines, no staff, type 5, a new row
     // until a call is taken over; it is for the customer the panel shows.
@@ -73,16 +69,13 @@ void FrmMain::StartNewOrder()
     mSession.changeCustomer(shown, Trim(customerPanel()->Text32->text()) == "1");
     mNextLineRow = 1;
 
-    ui::setBackColor(menuPad()->Picture1, kPressedGrey);
-    for (QPushButton* b : menuPad()->Command1)
-        ui::setBackColor(b, ui::buttonFace());
+    mMenuPad->showNoCategoryPressed();
 
     // A price pad still open prices nothing of the new order.
     FrmTen::withdraw(this, FrmTen::Purpose::ItemPrice);
-    menuPad()->Label3->clear();
-    menuPad()->Label16->clear();
+    mMenuPad->showPending(QString(), QString());
 
-    orderPad()->Command7->setEnabled(false);
+    mOrderPad->showCommitEnabled(false);
     mPointsBox->allowSharing(false);
     ShowPoints();
 
@@ -91,42 +84,54 @@ void FrmMain::StartNewOrder()
 
 void FrmMain::LoadMenuGroups()
 {
-    for (QLineEdit* t : menuPad()->Text9) {
-        t->clear();
-        t->hide();
-    }
+    // The categories (name and kind) are read once here; a press of a
+    // category takes its kind from the session.
+    mSession.setCategories({});
     try {
         ui::BusyCursor busy;
-        const QVector<menus::Category> categories = menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat"));
+        const QVector<menus::Category> read = menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat"));
         // Five category buttons; further rows have no button.
-        for (int k = 0; k < categories.size() && k < 5; ++k) {
-            menuPad()->Command1[k]->setText(categories[k].name);
-            menuPad()->Text9[k]->setText(categories[k].kind);
+        QVector<order::MenuCategory> categories;
+        QStringList names;
+        for (int k = 0; k < read.size() && k < MenuPad::kCategories; ++k) {
+            order::MenuCategory c{read[k].name, std::nullopt};
+            try {
+                c.kind = numbers::StrictInt(read[k].kind);
+            } catch (const std::exception& e) {
+                // A kind that is no number: the category shows no board.
+                logging::failure(e);
+            }
+            categories << c;
+            names << c.name;
         }
+        mSession.setCategories(categories);
+        mMenuPad->showCategories(names);
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
     }
-    for (QPushButton* b : menuPad()->Command3)
-        b->setEnabled(false);
+    mMenuPad->showModifiersEnabled(false);
 }
 
 void FrmMain::LoadAddOnGroups()
 {
-    for (QPushButton* b : menuPad()->Command3)
-        b->setText(QString());
+    mMenuPad->clearModifiers();
+    // The captions are the session's to compose with, as the buttons show them.
+    QStringList captions;
     try {
         ui::BusyCursor busy;
         const QVector<menus::Modifier> modifiers = menus::ReadModifiers(DataFile("SYSTEM.dat"));
-        for (int k = 0; k < modifiers.size() && k < 10; ++k) {
-            menuPad()->Command3[k]->setText(modifiers[k].name);
+        for (int k = 0; k < modifiers.size() && k < MenuPad::kModifiers; ++k) {
+            mMenuPad->showModifier(k, modifiers[k].name);
+            captions << modifiers[k].name;
             const QString& colour = modifiers[k].colour;
             if (!colour.isEmpty())
-                ui::setBackColor(menuPad()->Command3[k], ui::fromColorNumber(numbers::StrictWhole(colour)));
+                mMenuPad->showModifierColour(k, ui::fromColorNumber(numbers::StrictWhole(colour)));
         }
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    mSession.setModifiers(captions);
 }
 
 // ---------------------------------------------------------------- totals
@@ -145,70 +150,42 @@ void FrmMain::ShowOrderLines()
 void FrmMain::ShowPending(bool blankPrice)
 {
     const order::PendingLine& p = mSession.pendingLine();
-    menuPad()->Label3->setText(p.name());
-    menuPad()->Label16->setText(blankPrice ? QString() : QString::number(p.unitPrice));
+    mMenuPad->showPending(p.name(), blankPrice ? QString() : QString::number(p.unitPrice));
 }
 
 // ---------------------------------------------------------------- categories and items
 
-void FrmMain::Command1_MouseDown(int index)
+void FrmMain::chooseCategory(int c)
 {
-    for (QPushButton* b : menuPad()->Command1)
-        ui::setBackColor(b, ui::buttonFace());
-    ui::setBackColor(menuPad()->Command1[index], kPressedGrey);
-}
-
-void FrmMain::Command1_Click(int index)
-{
-    const int c = index;
     try {
         if (mSession.isStored())
-            orderPad()->Command4->click();
+            clearAll();
         ui::beep();
-        if (menuPad()->Command1[c]->text().isEmpty())
+        const order::MenuCategory category = mSession.category(c);
+        if (category.name.isEmpty() || !category.kind)
             return;
         order::MenuBoard board;
         board.category = c;
+        board.kind = *category.kind;
         {
             ui::BusyCursor busy;
             // Slot order, so that button k is menu number k + 25 * category.
             for (const menus::MenuSlot& slot : menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c))
                 board.items.append({slot.name, slot.price, slot.colour});
         }
-        board.kind = numbers::StrictInt(menuPad()->Text9[c]->text());
         mSession.showBoard(board);
-        ShowBoard();
-        for (QPushButton* b : menuPad()->Command3)
-            b->setEnabled(mSession.modifiersEnabled());
-        if (board.kind == 0) {
-            menuPad()->Label3->clear();
-            menuPad()->Label16->clear();
-        }
+        mMenuPad->showBoard(mSession.board());
+        mMenuPad->showModifiersEnabled(mSession.modifiersEnabled());
+        if (board.kind == 0)
+            mMenuPad->showPending(QString(), QString());
     } catch (const std::exception& e) {
         logging::failure(e);
     }
 }
 
-void FrmMain::ShowBoard()
+void FrmMain::chooseItem(int k)
 {
-    const order::MenuBoard& board = mSession.board();
-    for (int k = 0; k < order::MenuBoard::kSlots; ++k) {
-        const order::BoardItem item = board.item(k);
-        menuPad()->Command2[k]->setText(item.name);
-        ui::setBackColor(menuPad()->Command2[k], item.colour.isEmpty()
-                                                     ? ui::buttonFace()
-                                                     : ui::fromColorNumber(numbers::StrictWhole(item.colour)));
-        menuPad()->Text25[k]->setText(item.price);
-        QPalette p = menuPad()->Text25[k]->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        menuPad()->Text25[k]->setPalette(p);
-    }
-}
-
-void FrmMain::Command2_Click(int index)
-{
-    ChooseItem(index, std::nullopt);
+    ChooseItem(k, std::nullopt);
 }
 
 void FrmMain::OpenPricePad()
@@ -238,25 +215,24 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
     }
 }
 
-void FrmMain::Command3_MouseDown(int index)
+void FrmMain::pressModifier(int m)
 {
     ui::beep();
-    mSession.pressModifier(index, menuPad()->Command3[index]->text());
-    menuPad()->Label3->setText(mSession.pendingLine().name());
+    mSession.pressModifier(m);
+    mMenuPad->showPendingName(mSession.pendingLine().name());
 }
 
 // ---------------------------------------------------------------- pending line
 
-void FrmMain::Command28_Click()
+void FrmMain::clearPending()
 {
     ui::beep();
     mSession.clearPending();
     ShowPending();
-    for (QPushButton* b : menuPad()->Command3)
-        b->setEnabled(mSession.modifiersEnabled());
+    mMenuPad->showModifiersEnabled(mSession.modifiersEnabled());
 }
 
-void FrmMain::Command29_Click()
+void FrmMain::addLine()
 {
     ui::beep();
     mSelectedLineRow = 0;
@@ -268,34 +244,37 @@ void FrmMain::Command29_Click()
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
                      Style::Exclamation, msgbox::kAppTitle, this);
         return;
+    case Outcome::BelowZero:
+        msgbox::show("合計金額がマイナスになる為、この金額は入力出来ません。", Style::Exclamation, msgbox::kAppTitle,
+                     this);
+        return;
     case Outcome::AsksPrice:
         OpenPricePad();
         return;
     case Outcome::NothingPending:
         return;
     case Outcome::Replaced:
-        orderPad()->MList1->setRowHeight(added.row, 400);
+        mOrderPad->showWrittenLine(added.row, 400);
         break;
     case Outcome::Added:
-        orderPad()->MList1->setRowHeight(added.row, order::newLineRowHeight(mSession.lines().at(added.row).name));
+        mOrderPad->showWrittenLine(added.row, order::newLineRowHeight(mSession.lines().at(added.row).name));
         break;
     }
-    orderPad()->MList1->scrollToCell(added.row, ColName);
 
     // A commit waiting for the staff dialog keeps 確定 disabled.
-    orderPad()->Command7->setEnabled(!mSession.isAwaitingStaff());
+    mOrderPad->showCommitEnabled(!mSession.isAwaitingStaff());
     mPointsBox->allowSharing(true);
     ShowPending(true);
 }
 
-void FrmMain::Command4_Click()
+void FrmMain::clearAll()
 {
     try {
         ClearCustomerPanel();
-        orderPad()->Command7->setEnabled(false);
+        mOrderPad->showCommitEnabled(false);
         mCustomerFormFollowUp = 1;
         ResetOrderPanel();
-        menuPad()->Command1[0]->click();
+        chooseCategory(0);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、初期化を完全に終了させる事が出来ませんでした。", Style::Exclamation,
@@ -305,10 +284,10 @@ void FrmMain::Command4_Click()
 
 // ---------------------------------------------------------------- editing the lines
 
-void FrmMain::MList1_Click()
+void FrmMain::chooseLine(int row)
 {
     ui::beep();
-    mSelectedLineRow = orderPad()->MList1->Row();
+    mSelectedLineRow = row;
     if (mSession.lines().isRow(mSelectedLineRow)) {
         mLineNo = mSelectedLineRow;
         return;
@@ -316,32 +295,32 @@ void FrmMain::MList1_Click()
     // A touch below the lines (or on the heading) starts the pad afresh.
     mSession.clearPending();
     ShowPending();
-    menuPad()->Command1[0]->click();
+    chooseCategory(0);
 }
 
-void FrmMain::MList1_DblClick()
+void FrmMain::reeditLine(int row)
 {
     ui::beep();
     // A stored order's lines stay as stored: editing one would enable the
     // commit again and store the order a second time.
     if (!mSession.isComposing())
         return;
-    mSelectedLineRow = orderPad()->MList1->Row();
+    mSelectedLineRow = row;
     if (mSelectedLineRow == 0)
         return;
-    orderPad()->Command7->setEnabled(false);
+    mOrderPad->showCommitEnabled(false);
     // The board stays as shown: an item pressed now is numbered by it.
     if (!mSession.reeditLine(mSelectedLineRow)) {
         // Below the lines, or the point discount: nothing to re-edit.
         ShowPending();
         mSelectedLineRow = 0;
-        menuPad()->Command1[0]->click();
+        chooseCategory(0);
         return;
     }
     ShowPending();
 }
 
-void FrmMain::Command31_Click()
+void FrmMain::incrementLine()
 {
     int row = mSelectedLineRow;
     if (row < 1 || row >= mNextLineRow) {
@@ -364,10 +343,10 @@ void FrmMain::Command31_Click()
 void FrmMain::deleteLine(int lineNo)
 {
     mLineNo = lineNo;
-    orderPad()->Command5->click();
+    deleteChosenLine();
 }
 
-void FrmMain::Command5_Click()
+void FrmMain::deleteChosenLine()
 {
     ui::beep();
     // A stored order's lines stay as stored.
@@ -387,13 +366,12 @@ void FrmMain::Command5_Click()
 
         // The rows below move up, each with its height; a line under
         // re-edit keeps its place in the list.
-        for (int r = deleted; r <= mNextLineRow - 2; ++r)
-            orderPad()->MList1->QTableView::setRowHeight(r, orderPad()->MList1->rowHeight(r + 1));
+        mOrderPad->liftRowsBelow(deleted);
         mSession.removeLine(deleted);
 
         if (mNextLineRow < 2) {
             mOrderPad->clearTotals("0");
-            orderPad()->Command7->setEnabled(false);
+            mOrderPad->showCommitEnabled(false);
         }
 
         if (mSelectedLineRow >= 2) {
@@ -401,7 +379,7 @@ void FrmMain::Command5_Click()
             mLineNo = mSelectedLineRow;
         }
         if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
-            orderPad()->MList1->selectRow(mSelectedLineRow);
+            mOrderPad->selectLine(mSelectedLineRow);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",

@@ -293,7 +293,7 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
                 customerPanel()->Text13->clear();
                 ShowPointTotals();
                 if (mCustomerFormFollowUp == 1) {
-                    orderPad()->Command7->click();
+                    commitRequested();
                     mCustomerFormFollowUp = 0;
                 }
             });
@@ -304,8 +304,8 @@ bool FrmMain::OpenRegistration(int mode, int followUp, qint64 callerRow)
             // asked); 確定 refuses an order already stored or empty.
             mCustomerFormFollowUp = 0;
             if (mSession.canCommit() && !mSession.isAwaitingStaff()) {
-                orderPad()->Command7->setEnabled(true);
-                orderPad()->Command7->click();
+                orderPad()->showCommitEnabled(true);
+                Command7_Click();
             }
         }
     });

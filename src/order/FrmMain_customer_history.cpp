@@ -359,12 +359,12 @@ void FrmMain::openHistoryRow()
                 FrmURec::instance()->offerPhone(phone);
         } else if (takeOver) {
             ResetOrderPanel();
-            orderPad()->Command7->setEnabled(false);
+            orderPad()->showCommitEnabled(false);
             // The logged call is taken over: the order fills its row.
             ServeCallRow(key, phone);
             // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
-            menuPad()->Command1[0]->click();
+            chooseCategory(0);
             ShowPointTotals();
         }
     } catch (const std::exception& e) {

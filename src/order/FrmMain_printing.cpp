@@ -44,8 +44,8 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
     // Told without holding the counter: the order is stored.
     if (!failures.empty())
         msgbox::post(failures.notice(), msgbox::Style::Exclamation);
-    if (isVisible() && menuPad()->Command1[0] && menuPad()->Command1[0]->isVisible())
-        menuPad()->Command1[0]->setFocus(Qt::OtherFocusReason);
+    if (isVisible())
+        menuPad()->focusFirstCategory();
 }
 
 printing::PrintedOrder FrmMain::PrintedOrderOf(const order::StoredOrder& stored) const

@@ -86,8 +86,9 @@ bool isEnter(int key)
 void FrmMain::ConnectSearchKeys()
 {
     auto* filter = new KeyRuleFilter(this);
-    for (QLineEdit* box : {Text20, Text22, Text23, customerPanel()->Text11, customerPanel()->Text13, customerPanel()->Text15, customerPanel()->Text34, customerPanel()->Text16, customerPanel()->Text21, orderPad()->Text3})
+    for (QLineEdit* box : {Text20, Text22, Text23, customerPanel()->Text11, customerPanel()->Text13, customerPanel()->Text15, customerPanel()->Text34, customerPanel()->Text16, customerPanel()->Text21})
         box->installEventFilter(filter);
+    orderPad()->installTaxKeyFilter(filter);
     Text22->setMaxLength(11);
 }
 
@@ -118,7 +119,7 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
     const QRegularExpression* pattern = nullptr;
     if (box == customerPanel()->Text13)
         pattern = &memberCode();
-    else if (box == customerPanel()->Text15 || box == customerPanel()->Text34 || box == orderPad()->Text3)
+    else if (box == customerPanel()->Text15 || box == customerPanel()->Text34 || orderPad()->isTaxBox(box))
         pattern = &digits();
     else if (box == customerPanel()->Text16)
         pattern = &halfWidthKana();

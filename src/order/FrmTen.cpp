@@ -161,21 +161,26 @@ void FrmTen::keyPressEvent(QKeyEvent* e)
 {
     // The keyboard's digits (the number pad's too) press the pad's keys:
     // "-" the sign, Backspace, Delete and C the clear key, Enter 確定.
+    // The key index of Command1 a key stands for, kConfirm for 確定.
+    constexpr int kConfirm = -1;
     const int key = e->key();
-    QPushButton* pressed = nullptr;
+    std::optional<int> pressed;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        pressed = Command1[key == Qt::Key_0 ? 0 : key - Qt::Key_0 + 2];
+        pressed = key == Qt::Key_0 ? 0 : key - Qt::Key_0 + 2;
     else if (key == Qt::Key_Minus)
-        pressed = Command1[1];
+        pressed = 1;
     else if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_C)
-        pressed = Command1[2];
+        pressed = 2;
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        pressed = Command2;
+        pressed = kConfirm;
     if (!pressed || (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
         QWidget::keyPressEvent(e);
         return;
     }
-    pressed->click();
+    if (*pressed == kConfirm)
+        Command2_Click();
+    else
+        Command1_Click(*pressed);
 }
 
 bool FrmTen::awaited() const

@@ -39,6 +39,68 @@ OrderPad::OrderPad(QWidget* parent) : QWidget(parent)
     Command8 = button(this, "Command8", "メニュー", ui::twRect(4080, 3150, 1300, 1000), 12);
     Command7 = button(this, "Command7", "精算", ui::twRect(5420, 3150, 1435, 1000), 16);
     ui::setBackColor(Command7, QColor(255, 220, 160));
+    for (QLineEdit* t : {Text19, Text3, Text4})
+        t->setReadOnly(true);
+
+    connect(MList1, &FlexGrid::Click, this, [this] { emit lineClicked(MList1->Row()); });
+    connect(MList1, &FlexGrid::DblClick, this, [this] { emit lineDoubleClicked(MList1->Row()); });
+    connect(Command31, &QPushButton::clicked, this, &OrderPad::incrementPressed);
+    connect(Command5, &QPushButton::clicked, this, &OrderPad::deletePressed);
+    connect(Command4, &QPushButton::clicked, this, &OrderPad::clearAllPressed);
+    connect(Command8, &QPushButton::clicked, this, &OrderPad::menuPressed);
+    connect(Command7, &QPushButton::clicked, this, &OrderPad::commitPressed);
+}
+
+void OrderPad::showNewOrder()
+{
+    using namespace ordergrid;
+    MList1->Clear();
+    MList1->setRows(1);
+    MList1->setBackColor(ui::windowBackground());
+    MList1->setColumns(kLineColumns);
+    MList1->setColAlignment(ColQuantity, Qt::AlignCenter);
+}
+
+void OrderPad::showStored()
+{
+    MList1->setBackColor(ui::scrollBars());
+}
+
+void OrderPad::showWrittenLine(int row, int heightTwips)
+{
+    MList1->setRowHeight(row, heightTwips);
+    MList1->scrollToCell(row, ordergrid::ColName);
+}
+
+void OrderPad::liftRowsBelow(int row)
+{
+    for (int r = row; r <= MList1->Rows() - 2; ++r)
+        MList1->QTableView::setRowHeight(r, MList1->rowHeight(r + 1));
+}
+
+void OrderPad::selectLine(int row)
+{
+    MList1->selectRow(row);
+}
+
+void OrderPad::showCommitEnabled(bool enabled)
+{
+    Command7->setEnabled(enabled);
+}
+
+bool OrderPad::commitEnabled() const
+{
+    return Command7->isEnabled();
+}
+
+void OrderPad::installTaxKeyFilter(QObject* filter)
+{
+    Text3->installEventFilter(filter);
+}
+
+bool OrderPad::isTaxBox(const QObject* box) const
+{
+    return box == Text3;
 }
 
 void OrderPad::showLines(const order::OrderLines& lines)

@@ -1,7 +1,7 @@
 // The order pad of the order screen: the order's lines (MList1), its total,
 // item count and included tax, and the ＋１, 消去, 全てクリア, メニュー and 精算
-// buttons. The order screen composes it, shows the order through its setters
-// and runs the buttons through the order session.
+// buttons. Its controls are its own: it tells what staff pressed through its
+// signals and shows the order the screen hands it.
 #pragma once
 
 #include "order/OrderLines.h"
@@ -25,7 +25,37 @@ public:
     // The three boxes as a new order leaves them: empty, or "0" once the
     // last line is gone.
     void clearTotals(const QString& text);
+    // A new order: the grid without lines, on the window colour.
+    void showNewOrder();
+    // A stored order: the grid on the scroll-bar grey.
+    void showStored();
+    // Line row was just written (added or rewritten): its height in twips,
+    // and it scrolls into sight.
+    void showWrittenLine(int row, int heightTwips);
+    // Before line row is deleted: the rows below move up one, each with its
+    // height.
+    void liftRowsBelow(int row);
+    // Line row is shown chosen.
+    void selectLine(int row);
+    // Whether 精算 (確定) takes presses.
+    void showCommitEnabled(bool enabled);
+    bool commitEnabled() const;
+    // The tax box's key presses go through filter too; isTaxBox tells the
+    // filter which box it watches.
+    void installTaxKeyFilter(QObject* filter);
+    bool isTaxBox(const QObject* box) const;
 
+signals:
+    // A click (or double click) on the grid, with the row it left current.
+    void lineClicked(int row);
+    void lineDoubleClicked(int row);
+    void incrementPressed(); // ＋１
+    void deletePressed();    // 消去
+    void clearAllPressed();  // 全てクリア
+    void menuPressed();      // メニュー
+    void commitPressed();    // 精算 (確定)
+
+private:
     FlexGrid* MList1;
     QLineEdit* Text19; // total
     QLineEdit* Text3;  // included tax
@@ -37,7 +67,6 @@ public:
     QPushButton* Command8;  // メニュー
     QPushButton* Command7;  // 精算 (commit)
 
-private:
     // Widens the number column (the name column gives way) until the
     // highest line number shows whole.
     void fitNumberColumn(int lines);

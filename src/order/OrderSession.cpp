@@ -209,6 +209,11 @@ bool OrderSession::removeLine(int row)
 
 // ---------------------------------------------------------------- composing
 
+MenuCategory OrderSession::category(int c) const
+{
+    return c >= 0 && c < m_categories.size() ? m_categories[c] : MenuCategory{};
+}
+
 void OrderSession::showBoard(const MenuBoard& board)
 {
     m_board = board;
@@ -281,8 +286,9 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
     return asksPrice ? ItemChoice::AsksPrice : ItemChoice::Chosen;
 }
 
-void OrderSession::pressModifier(int index, const QString& caption)
+void OrderSession::pressModifier(int index)
 {
+    const QString caption = m_modifiers.value(index);
     if (index < 3)
         m_pending.noodleKind = caption;
     else
@@ -311,6 +317,12 @@ OrderSession::AddResult OrderSession::addPending(bool padOpen)
     // already open for a number.
     if (m_editRow == 0 && m_pending.unitPrice == 0 && !padOpen)
         return {AddOutcome::AsksPrice, 0};
+    // The point discount shrinks to what the items cost, so only the items
+    // can take the total below 0.
+    const qint64 replaced = m_editRow >= 1 ? m_lines.at(m_editRow).amount() : 0;
+    const qint64 itemsAfter = m_lines.amount() + discountPoints() - replaced + m_pending.unitPrice;
+    if (itemsAfter < 0 && m_pending.unitPrice < replaced)
+        return {AddOutcome::BelowZero, m_editRow};
 
     OrderLine l;
     l.name = name;

@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -32,6 +33,16 @@ struct BoardItem {
     QString colour;
 
     bool operator==(const BoardItem&) const = default;
+};
+
+// A category button as the menu groups were read: its caption and its kind
+// (MenuGroupKind: 0 plain, 1 noodle choice, 2 topping); no kind when the
+// stored one is no number, and such a category shows no board.
+struct MenuCategory {
+    QString name;
+    std::optional<int> kind;
+
+    bool operator==(const MenuCategory&) const = default;
 };
 
 // The item buttons the menu pad shows: the category chosen, its kind and its
@@ -176,6 +187,14 @@ public:
     bool removeLine(int row);
 
     // ---- composing a line on the menu board
+    // The menu groups, read once when the pad loads them and kept from order
+    // to order: the category buttons in button order, and the captions of
+    // the noodle-kind and modifier buttons (button m the m-th).
+    void setCategories(const QVector<MenuCategory>& categories) { m_categories = categories; }
+    void setModifiers(const QStringList& captions) { m_modifiers = captions; }
+    // Category button c as read; a button beyond those read has no name and
+    // no kind.
+    MenuCategory category(int c) const;
     const MenuBoard& board() const { return m_board; }
     const PendingLine& pendingLine() const { return m_pending; }
     // The row the next 決定 writes over (re-edit), 0 for a new line.
@@ -199,9 +218,9 @@ public:
     // open price and the pad is to ask for it. Throws when the slot's price
     // is no whole number; nothing changes then.
     ItemChoice chooseItem(int slot, std::optional<int> padPrice);
-    // Modifier button index pressed (caption as it shows): 0 to 2 choose the
-    // noodle kind, 3 to 9 toggle a modifier.
-    void pressModifier(int index, const QString& caption);
+    // Modifier button index pressed, with the caption read for it: 0 to 2
+    // choose the noodle kind, 3 to 9 toggle a modifier.
+    void pressModifier(int index);
     // クリア: names and prices of the pending line go; the re-edit stays.
     void clearPending();
     enum class AddOutcome {
@@ -210,6 +229,7 @@ public:
         NoMainItem,     // a noodle or topping category without a dish
         NothingPending, // nothing to add, or the order is not composing
         AsksPrice,      // a new line without a price: the pad is to ask for it
+        BelowZero,      // the line would take the order's total below 0
     };
     struct AddResult {
         AddOutcome outcome = AddOutcome::NothingPending;
@@ -217,7 +237,10 @@ public:
     };
     // 決定: the pending line becomes a new line, or overwrites the line under
     // re-edit (its quantity back to 1); then the pending line is empty. A
-    // new line priced 0 is added only while the pad is open (padOpen).
+    // new line priced 0 is added only while the pad is open (padOpen). A
+    // line that lowers the order's total below 0 (a return larger than the
+    // items; the point discount gives way to it, so it does not count) is
+    // refused and nothing changes.
     AddResult addPending(bool padOpen);
     // A line taken back into the pending line for re-editing: its
     // composition, prices and menu number; the board stays as shown. False
@@ -348,6 +371,8 @@ private:
     State m_state = State::Composing;
     bool m_fromCallWindow = false;
     PendingLine m_pending;
+    QVector<MenuCategory> m_categories;
+    QStringList m_modifiers;
     MenuBoard m_board;
     int m_editRow = 0;
     int m_lastSlot = 0;

@@ -32,13 +32,18 @@ protected:
     {
         SampleShopTest::SetUp();
         m = FrmMain::instance();
-        for (QPushButton* door : {ordertest::control<QPushButton>(m->orderPad(), "Command7"), ordertest::control<QPushButton>(m, "Command25"),
-                                  ordertest::control<QPushButton>(m, "Command26")})
+        for (QPushButton* door : {ordertest::control<QPushButton>(m, "Command25"), ordertest::control<QPushButton>(m, "Command26")})
             QObject::connect(door, &QPushButton::clicked, [this, door] { doors << door->objectName(); });
+        // The commit (確定) is seen as it begins to store.
+        commitSeen = QObject::connect(&m->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
+            if (s == order::OrderSession::State::Committing)
+                doors << "Command7";
+        });
         msgbox::clearShown();
     }
     void TearDown() override
     {
+        QObject::disconnect(commitSeen);
         db::setWriteHook({});
         SampleShopTest::TearDown();
     }
@@ -108,6 +113,7 @@ protected:
 
     FrmMain* m = nullptr;
     QStringList doors;
+    QMetaObject::Connection commitSeen;
 };
 
 // ---------------------------------------------------------------- the add
@@ -405,11 +411,24 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.followUp);
         doors.clear();
+        // An order with a line and its staff, 確定 enabled as such an order
+        // has it; its commit is held off once it begins to store.
+        m->StartNewOrder();
+        order::OrderLine line;
+        line.name = "餃子";
+        line.unitPrice = 350;
+        m->session().addLine(line);
+        m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
+        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
+        db::setWriteHook([](const QString& sql) {
+            if (sql.startsWith("INSERT INTO ORD"))
+                throw db::Error("the commit is held off");
+        });
         FrmURec* r = openNew(c.followUp);
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true); // as an order with lines has it
         r->Text17->setText("新しいお客様");
         save(r);
         // The door ran, then closing the form pressed no Command26.
+        db::setWriteHook({});
         EXPECT_EQ(doors, c.doors);
         EXPECT_EQ(m->customerFormFollowUp(), 0);
         EXPECT_FALSE(FrmURec::loaded());
@@ -439,8 +458,8 @@ TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
     r = openNew(1);
     r->Command2->click();
     forms::flushUnloaded();
-    EXPECT_EQ(doors, QStringList{"Command7"});
-    EXPECT_TRUE(FrmACCT::loaded()); // the staff is asked
+    EXPECT_TRUE(m->session().isAwaitingStaff()); // 確定 ran: the staff is asked
+    EXPECT_TRUE(FrmACCT::loaded());
     FrmACCT::unload();
     forms::flushUnloaded();
 

@@ -157,9 +157,9 @@ protected:
 
     void category(int c) { tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", c)); }
     void item(int k) { tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", k)); }
-    // The noodle-kind and modifier buttons are out of sight; their press
-    // handler is what a press would run.
-    void modifier(int m) { f->Command3_MouseDown(m); }
+    // The noodle-kind and modifier buttons are out of sight; they take the
+    // press all the same.
+    void modifier(int m) { tap(ordertest::control<QPushButton>(f->menuPad(), "Command3", m)); }
     void add() { ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); }
     void addItem(int c, int k)
     {

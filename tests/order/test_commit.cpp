@@ -54,8 +54,8 @@ protected:
     {
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Ramen));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
-        f->Command3_MouseDown(0);
-        f->Command3_MouseDown(3);
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command3", 3));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Toppings));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 4));

@@ -362,3 +362,89 @@ TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
     addItem(Sides, 0);
     EXPECT_EQ(names(), QStringList{"餃子"});
 }
+
+// A price typed on the ten-key pad may be negative (a return), but an order
+// never pays money out: a line that would take the total below 0 is refused
+// in those words, whether or not points were used, and the order stays as it
+// was.
+using OpenPriceBelowZero = CommitScreenTest;
+
+TEST_F(OpenPriceBelowZero, IsRefusedForTheTotalNotForAPointDiscount)
+{
+    const QString belowZero = "合計金額がマイナスになる為、この金額は入力出来ません。";
+    const auto usedBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toInt();
+    auto priceOnPad = [](std::initializer_list<int> keys) {
+        for (int key : keys)
+            FrmTen::instance()->Command1[key]->click();
+        FrmTen::instance()->Command2->click();
+        forms::flushUnloaded();
+    };
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)); // その他, open price
+    priceOnPad({4, 0, 0, 1});                                           // 2 0 0, then the sign: -200
+    ASSERT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "-200");
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); // 決定
+    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, belowZero);
+    EXPECT_TRUE(f->session().lines().isEmpty());
+    EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), usedBefore);
+
+    // A return that the items cover goes in.
+    msgbox::clearShown();
+    addItem(Sides, 0); // 餃子 350
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7));
+    priceOnPad({4, 0, 0, 1});
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_EQ(f->session().lines().amount(), 150);
+}
+
+// An order left below 0 another way (the items under a return deleted) is
+// not stored, and the commit says so in words about its total.
+TEST_F(OpenPriceBelowZero, ACommitBelowZeroWithoutPointsNamesTheTotal)
+{
+    const auto usedBefore = q("USE.dat", "SELECT COUNT(*) FROM USE").toInt();
+    addItem(Sides, 0); // 餃子 350
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7));
+    for (int key : {4, 0, 0, 1}) // -200
+        FrmTen::instance()->Command1[key]->click();
+    FrmTen::instance()->Command2->click();
+    forms::flushUnloaded();
+    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
+    f->deleteLine(1);
+    ASSERT_EQ(f->session().lines().amount(), -200);
+    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].text, "合計が-200円になる為、注文を保存出来ませんでした。\r\n"
+                                       "注文は保存されていません。金額を直してから、もう一度確定して下さい。");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), usedBefore);
+    EXPECT_EQ(f->session().lines().size(), 1);
+}
+
+// A category's kind is read with the menu groups (at load, and again by
+// 全てクリア); one that is no number shows no board, and the others work on.
+TEST_F(OrderComposition, EachCategoryTakesTheKindReadWithTheMenuGroups)
+{
+    exec("SYSTEM.dat", "UPDATE MENUGROUP SET MEGCH = 1 WHERE MEGID = 4;" // サイド as a noodle choice
+                       "UPDATE MENUGROUP SET MEGCH = 'x' WHERE MEGID = 5"); // ドリンク
+    category(Sides);
+    EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isEnabled()); // as loaded
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();                   // 全てクリア reads them again
+    category(Sides);
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->isEnabled());
+    EXPECT_EQ(f->session().board().kind, 1);
+
+    category(Drinks);
+    EXPECT_EQ(f->session().board().category, Sides);
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "餃子");
+    EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command1", Drinks)->text(), "ドリンク");
+    category(Ramen);
+    EXPECT_EQ(f->session().board().category, Ramen);
+}

@@ -100,7 +100,7 @@ TEST_F(OrderScreenFrame, ThePadsControlsAreTheScreensControls)
         {ordertest::control<QPushButton>(f->orderPad(), "Command7"), "Command7", orderPanel},     {f->menuPad(), "Picture2", menuPanel},
         {ordertest::control<QWidget>(f->menuPad(), "Picture1"), "Picture1", menuPanel},       {ordertest::control<QPushButton>(f->menuPad(), "Command1", 4), "Command1(4)", menuPanel},
         {ordertest::control<QPushButton>(f->menuPad(), "Command2", 24), "Command2(24)", menuPanel}, {ordertest::control<QLineEdit>(f->menuPad(), "Text25", 24), "Text25(24)", menuPanel},
-        {ordertest::control<QLineEdit>(f->menuPad(), "Text9", 4), "Text9(4)", menuPanel},       {ordertest::control<QPushButton>(f->menuPad(), "Command3", 9), "Command3(9)", menuPanel},
+        {ordertest::control<QPushButton>(f->menuPad(), "Command3", 9), "Command3(9)", menuPanel},
         {ordertest::control<QWidget>(f->menuPad(), "Picture3", 0), "Picture3(0)", menuPanel}, {ordertest::control<QLabel>(f->menuPad(), "Label3"), "Label3", menuPanel},
         {ordertest::control<QLabel>(f->menuPad(), "Label16"), "Label16", menuPanel},         {ordertest::control<QPushButton>(f->menuPad(), "Command28"), "Command28", menuPanel},
         {ordertest::control<QPushButton>(f->menuPad(), "Command29"), "Command29", menuPanel},

@@ -4,7 +4,10 @@
 // and the menu number every line carries, worked out from the board alone.
 #include "order/OrderSession.h"
 
+#include "customer_panel/Points.h"
+
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -105,11 +108,12 @@ TEST(OrderSessionComposition, ANoodleDishTakesKindModifiersAndToppingsFromTheBoa
     EXPECT_EQ(s.addPending(false).outcome, Outcome::NoMainItem); // toppings without a dish
     s.clearPending(); // クリア
 
+    s.setModifiers({"太麺", "細麺", "ちぢれ麺", "ネギ抜き"});
     s.showBoard(board(Ramen));
     EXPECT_TRUE(s.modifiersEnabled());
     s.chooseItem(1, std::nullopt); // 味噌ラーメン 850
-    s.pressModifier(1, "細麺");
-    s.pressModifier(4, "ネギ抜き");
+    s.pressModifier(1);
+    s.pressModifier(3);
     s.showBoard(board(Toppings)); // the dish stays for its toppings
     EXPECT_TRUE(s.modifiersEnabled());
     s.chooseItem(0, std::nullopt);
@@ -184,6 +188,99 @@ TEST(OrderSessionComposition, AReeditRewritesItsLineWhereverDeletionsMoveIt)
     EXPECT_EQ(s.board().category, Sides);
     s.chooseItem(1, std::nullopt);
     EXPECT_EQ(s.pendingLine().menuNumber, 76);
+}
+
+TEST(OrderSessionComposition, CategoriesAreReadOnceAndKeptFromOrderToOrder)
+{
+    OrderSession s;
+    s.setCategories({{"ラーメン", 1}, {"トッピング", 2}, {"壊れた種類", std::nullopt}});
+    s.start(1);
+    s.start(1);
+    EXPECT_EQ(s.category(0), (order::MenuCategory{"ラーメン", 1}));
+    EXPECT_EQ(s.category(1).kind, 2);
+    EXPECT_FALSE(s.category(2).kind);
+    for (int beyond : {-1, 3, 4})
+        EXPECT_EQ(s.category(beyond), order::MenuCategory{}) << beyond;
+}
+
+// その他 pressed and priced on the pad.
+void priceOpenItem(OrderSession& s, int price)
+{
+    s.chooseItem(2, std::nullopt);
+    s.chooseItem(2, price);
+}
+
+// An order never pays money out: a line that lowers the total below 0 is
+// refused and changes nothing. The point discount gives way to a return, so
+// it never counts against one.
+TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> before; // pad prices of the open-price item, added first
+        int price;               // then this one
+        Outcome outcome;
+    } cases[] = {
+        {"a return alone", {}, -200, Outcome::BelowZero},
+        {"a return the items cover", {350}, -200, Outcome::Added},
+        {"a return to exactly 0", {200}, -200, Outcome::Added},
+        {"a return beyond the items", {150}, -200, Outcome::BelowZero},
+        {"an item on an order already below 0 is no return", {}, 100, Outcome::Added},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        s.start(1);
+        s.showBoard(board(Sides));
+        for (int p : c.before) {
+            priceOpenItem(s, p);
+            ASSERT_EQ(s.addPending(true).outcome, Outcome::Added);
+        }
+        if (c.price > 0) { // an order left below 0 by a line added behind the rule
+            order::OrderLine minus;
+            minus.name = "その他";
+            minus.unitPrice = -500;
+            s.addLine(minus);
+        }
+        const qint64 amount = s.lines().amount();
+        const int size = s.lines().size();
+        priceOpenItem(s, c.price);
+        EXPECT_EQ(s.addPending(true).outcome, c.outcome);
+        if (c.outcome == Outcome::BelowZero) {
+            EXPECT_EQ(s.lines().amount(), amount);
+            EXPECT_EQ(s.lines().size(), size);
+            EXPECT_EQ(s.pendingLine().unitPrice, c.price); // still there to see or clear
+        }
+    }
+
+    // A re-edit may not turn a line into a return beyond the items either.
+    OrderSession s;
+    s.start(1);
+    s.showBoard(board(Sides));
+    for (int p : {300, 100}) {
+        priceOpenItem(s, p);
+        s.addPending(true);
+    }
+    ASSERT_TRUE(s.reeditLine(2));
+    priceOpenItem(s, -400);
+    EXPECT_EQ(s.addPending(true).outcome, Outcome::BelowZero);
+    EXPECT_EQ(s.lines().amount(), 400);
+    priceOpenItem(s, -300);
+    EXPECT_EQ(s.addPending(true).outcome, Outcome::Replaced);
+    EXPECT_EQ(s.lines().amount(), 0);
+
+    // Used points shrink before the return: only the items count.
+    OrderSession p;
+    p.start(1);
+    p.changeCustomer({.number = 1, .balance = 1000}, false);
+    p.showBoard(board(Sides));
+    p.chooseItem(0, std::nullopt); // 餃子 350
+    p.addPending(false);
+    ASSERT_EQ(p.usePoints(300 * points::kScale), OrderSession::PointsUse::Used);
+    p.addPointDiscount();
+    priceOpenItem(p, -200);
+    EXPECT_EQ(p.addPending(true).outcome, Outcome::Added);
+    EXPECT_EQ(p.lines().amount(), 0);
 }
 
 } // namespace

@@ -27,15 +27,20 @@ protected:
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USEACC, DID, USEJUB) VALUES"
                         " (7, '2026/12/11', '高橋　健一', 3, 0), (8, '2026/12/11', '', 4, 0);");
         FrmStart::instance();
-        // The dialog presses the order screen's commit button and lists its
-        // day history again.
-        // The commit's own handler is held off here (an empty order would be
-        // stored); the presses are recorded.
+        // The dialog goes on with the order screen's commit and lists its
+        // day history again. Each commit is seen as it begins to store (the
+        // staff it has, whether the dialog was still up) and is then held
+        // off, so that the day history shows only what the dialog did.
         FrmMain* m = FrmMain::instance();
-        QObject::disconnect(ordertest::control<QPushButton>(m->orderPad(), "Command7"), &QPushButton::clicked, m, nullptr);
-        QObject::connect(ordertest::control<QPushButton>(m->orderPad(), "Command7"), &QPushButton::clicked, [this] {
+        commitSeen = QObject::connect(&m->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
+            if (s != order::OrderSession::State::Committing)
+                return;
             commitPresses << FrmMain::instance()->session().staff();
             dialogLoadedAtCommit = FrmACCT::loaded();
+        });
+        db::setWriteHook([](const QString& sql) {
+            if (sql.startsWith("INSERT INTO ORD"))
+                throw db::Error("the commit is held off");
         });
         history.emplace(m, 9);
         msgbox::clearShown();
@@ -78,6 +83,13 @@ protected:
         return q("USE.dat", "SELECT USEACC2 FROM USE WHERE USEID = ?", {useId});
     }
 
+    void TearDown() override
+    {
+        QObject::disconnect(commitSeen);
+        db::setWriteHook({});
+        InstallationTest::TearDown();
+    }
+    QMetaObject::Connection commitSeen;
     QStringList commitPresses;
     bool dialogLoadedAtCommit = true;
     std::optional<ordertest::HistoryWatch> history;

@@ -9,6 +9,7 @@
 #include "order/FrmOrd.h"
 #include "order/frmFlexNote.h"
 #include "platform/FlexGrid.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include <QStringList>
@@ -22,9 +23,10 @@
 
 namespace {
 
-// The order screen is loaded with its doors' own handlers cut off, so each
-// press is counted together with what the shared variables held then; the
-// guests door is seen by the day history it updates.
+// The order screen is loaded with an order of twelve lines, its staff
+// chosen. Each commit is seen as it begins to store, with the order type it
+// has, and is then held off; each deletion with the line chosen then; the
+// guests door by the day history it updates.
 class UnreachedFormsTest : public fixture::InstallationTest {
 protected:
     void SetUp() override
@@ -32,8 +34,25 @@ protected:
         InstallationTest::SetUp();
         FrmMain* main = FrmMain::instance();
         msgbox::clearShown();
-        countPresses(ordertest::control<QPushButton>(main->orderPad(), "Command7"), [this] { commits.push_back(FrmMain::instance()->session().orderType()); });
-        countPresses(ordertest::control<QPushButton>(main->orderPad(), "Command5"), [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
+        for (int n = 1; n <= 12; ++n) {
+            order::OrderLine line;
+            line.name = QString::number(n);
+            line.unitPrice = 100;
+            main->session().addLine(line);
+        }
+        main->session().chooseStaff(main->session().askStaff(), "高橋　健一");
+        // Enabled as it is while an order is on the screen.
+        ordertest::control<QPushButton>(main->orderPad(), "Command7")->setEnabled(true);
+        seen << QObject::connect(&main->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
+            if (s == order::OrderSession::State::Committing)
+                commits.push_back(FrmMain::instance()->session().orderType());
+        });
+        seen << QObject::connect(&main->session(), &order::OrderSession::linesChanged,
+                                 [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
+        db::setWriteHook([](const QString& sql) {
+            if (sql.startsWith("INSERT INTO ORD"))
+                throw db::Error("the commit is held off");
+        });
         FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
         ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 0);
         // No line chosen yet, and none a delete press could take for one.
@@ -41,19 +60,21 @@ protected:
         deletions.clear();
     }
 
-    static void countPresses(QPushButton* door, std::function<void()> count)
+    void TearDown() override
     {
-        // Enabled as they are while an order is on the screen.
-        door->setEnabled(true);
-        QObject::disconnect(door, &QPushButton::clicked, nullptr, nullptr);
-        QObject::connect(door, &QPushButton::clicked, door, std::move(count));
+        for (const QMetaObject::Connection& c : seen)
+            QObject::disconnect(c);
+        db::setWriteHook({});
+        InstallationTest::TearDown();
     }
 
-    std::vector<int> commits;     // FrmMain::instance()->session().orderType() at each commit press
+    QList<QMetaObject::Connection> seen;
+
+    std::vector<int> commits;     // FrmMain::instance()->session().orderType() at each commit
     // Whether the guests door updated the day history.
     bool guestsDoorRan() const { return history && history->historyFollowed(); }
     std::optional<ordertest::HistoryWatch> history;
-    std::vector<int> deletions;   // FrmMain::instance()->chosenLine() at each delete press
+    std::vector<int> deletions;   // FrmMain::instance()->chosenLine() at each deletion
 };
 
 } // namespace
@@ -90,7 +111,7 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
         EXPECT_EQ(FrmMain::instance()->session().orderType(), i);
         EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
         EXPECT_FALSE(guestsDoorRan());
-        EXPECT_EQ(ui::beepCount(), beeps + 1);
+        EXPECT_EQ(ui::beepCount(), beeps + 2); // the dialog's, then the commit's
         EXPECT_FALSE(FrmJUB::loaded());
         forms::flushUnloaded();
     }
@@ -198,16 +219,20 @@ TEST_F(UnreachedFormsTest, ConfirmDeletesTheTypedLine)
     const int beeps = ui::beepCount();
     typeKeys(f, "12");
     f->Command2->click();
-    EXPECT_EQ(ui::beepCount(), beeps + 3);
+    EXPECT_EQ(ui::beepCount(), beeps + 4); // two keys, 確定, then the deletion's
     EXPECT_EQ(deletions, std::vector<int>{12});
     EXPECT_EQ(FrmMain::instance()->chosenLine(), 12);
+    EXPECT_EQ(FrmMain::instance()->session().lines().size(), 11);
+    EXPECT_EQ(FrmMain::instance()->session().lines().at(11).name, "11");
     EXPECT_FALSE(FrmOrd::loaded());
 }
 
 TEST_F(UnreachedFormsTest, ConfirmWithoutDigitsDeletesLineZero)
 {
     FrmOrd::instance()->Command2->click();
-    EXPECT_EQ(deletions, std::vector<int>{0});
+    // Line 0 is no line: 消去 asks for one to be chosen.
+    EXPECT_TRUE(deletions.empty());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"消去する内容を選択してから、消去ボタンをクリックしてください。"});
     EXPECT_FALSE(FrmOrd::loaded());
 }
 
