@@ -345,8 +345,6 @@ void FrmMain::Form_Load()
 {
     try {
         Frame2->hide();
-        customerPanel()->Text30->hide();
-        customerPanel()->Text32->hide();
         // The noodle-kind and modifier buttons stay out of sight; the order
         // composition still fills, enables and reads them.
         menuPad()->Picture3[0]->hide();
@@ -369,10 +367,7 @@ void FrmMain::Form_Load()
         Text8->clear();
         Image1->hide();
         Image2->hide();
-        customerPanel()->Text26->setReadOnly(true);
         LayoutPanels();
-        customerPanel()->Text10->hide();
-        customerPanel()->Text14->hide();
 
         // No close box: the screen is closed with 終了 or the menu.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -385,9 +380,8 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        mCustomerFormFollowUp = 0;
+        mCustomerFormFollowUp = FollowUp::None;
         ResetOrderPanel();
-        customerPanel()->Text24->setReadOnly(true);
         Command25->hide();
 
         historyView()->List2->Clear();
@@ -455,7 +449,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    mCustomerFormFollowUp = 1;
+    mCustomerFormFollowUp = FollowUp::Commit;
 }
 
 void FrmMain::ShowHistoryPanels()
@@ -599,7 +593,7 @@ void FrmMain::Command42_Click()
 void FrmMain::t1_Click()
 {
     ui::beep();
-    OpenRegistration(0, 0);
+    OpenRegistration(0, FollowUp::None);
 }
 
 void FrmMain::t3_Click()

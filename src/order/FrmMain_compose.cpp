@@ -70,7 +70,7 @@ void FrmMain::StartNewOrder()
     const order::OrderCustomer shown = mSession.customer();
     mSession.setRules(PointRulesOfShop());
     mSession.start(gSettings.defaultGuests);
-    mSession.changeCustomer(shown, Trim(customerPanel()->Text32->text()) == "1");
+    mSession.changeCustomer(shown);
     mNextLineRow = 1;
 
     ui::setBackColor(menuPad()->Picture1, kPressedGrey);
@@ -307,7 +307,7 @@ void FrmMain::Command4_Click()
     try {
         ClearCustomerPanel();
         orderPad()->Command7->setEnabled(false);
-        mCustomerFormFollowUp = 1;
+        mCustomerFormFollowUp = FollowUp::Commit;
         ResetOrderPanel();
         menuPad()->Command1[0]->click();
     } catch (const std::exception& e) {

@@ -395,7 +395,7 @@ void FrmMain::List2_DblClick()
                 StartNewOrder();
                 ServeCallRow(key, number);
             }
-            if (OpenRegistration(0, 2, key) && !number.isEmpty())
+            if (OpenRegistration(0, FollowUp::AttachCaller, key) && !number.isEmpty())
                 FrmURec::instance()->offerPhone(number);
         } else if (takeOver) {
             ResetOrderPanel();

@@ -138,7 +138,7 @@ void FrmMain::ShowPointTotals()
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
     mSession.setBalance(mSession.customer().number, balance);
-    customerPanel()->Label11[2]->setText(visits);
+    customerPanel()->showVisits(visits);
 }
 
 void FrmMain::ShowCustomerBalance()

@@ -340,7 +340,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
     ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(3), 5);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
+    EXPECT_EQ(m->session().customer().kind, 1);
     EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A point-share row of amount 0 is no call.
@@ -355,7 +355,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(m->customerFormFollowUp(), 1);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::Commit);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
     EXPECT_FALSE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());

@@ -340,7 +340,7 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "0");
+    EXPECT_FALSE(m->session().customer().birthdayDue);
 }
 
 TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)

@@ -48,7 +48,8 @@ std::unique_ptr<OrderSession> sessionIn(PointsState state)
     c.number = 1;
     c.name = "客1";
     c.balance = 500;
-    s->changeCustomer(c, true);
+    c.birthdayDue = true;
+    s->changeCustomer(c);
     s->addLine(line("ライス", 100, 10));
     s->addLine(line("餃子", 350));
     if (state == PointsState::Used || state == PointsState::UsedAndShared) {
