@@ -273,9 +273,6 @@ public:
     // Door Command24: the call whose number Text1(0) and gCall.callerNumber
     // hold.
     void Command24_Click();
-    void HandleIncomingCall();
-    // Logs a call that gets no window (three windows already open).
-    void AddCallRow();
 
     // The call window's オーダー入力, in three steps around the window's
     // logging of its call and its going away. beginCallTakeOver: a new,
@@ -453,6 +450,12 @@ private:
     // one also its points), the list shows it and the panel the balance.
     void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind);
     bool ConfirmDiscardOrder();
+    // ---- incoming call (order/FrmMain_call.cpp)
+    // The call whose number Text1(0) and gCall.callerNumber hold: looked
+    // up, given a call window or, with three open, logged at once.
+    void HandleIncomingCall();
+    // Logs a call that gets no window (three windows already open).
+    void AddCallRow();
     // ---- customer search (order/FrmMain_search.cpp)
     void ConnectSearchKeys();
     // Every key given must match; the list shows the customers found and

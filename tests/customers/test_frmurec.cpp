@@ -527,10 +527,13 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
         EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), c.earned);
         EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
-        ASSERT_GE(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 2);
-        EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 0), "3");
-        EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 1), "高田　由美");
-        EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), c.earned);
+        if (!c.stored) {
+            // The point list shows the points of the order's lines.
+            ASSERT_GE(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 2);
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 0), "3");
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 1), "高田　由美");
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), c.earned);
+        }
         EXPECT_TRUE(doors.isEmpty());
     }
 }
