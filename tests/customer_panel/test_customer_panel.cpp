@@ -127,6 +127,40 @@ TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
     }
 }
 
+// What staff type into the panel is the order's customer; the panel shows
+// the order's customer again without disturbing the box being typed in.
+TEST_F(CustomerPanelTest, WhatStaffTypeIsTheOrdersCustomer)
+{
+    show(1);
+    QLineEdit* name = ordertest::control<QLineEdit>(m->customerPanel(), "Text17");
+    name->setCursorPosition(2);
+    QTest::keyClicks(name, "X");
+    QTest::keyClicks(ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "B");
+    QTest::keyClicks(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "!");
+    const order::OrderCustomer& c = m->session().customer();
+    EXPECT_EQ(c.number, 1);
+    EXPECT_EQ(c.name, "佐藤X 花子");
+    EXPECT_EQ(c.room, "B101"); // a shown box shows its start
+    EXPECT_TRUE(c.deliveryMemo.contains("!"));
+    EXPECT_EQ(c.kind, 1);
+
+    m->ShowBalance(50, "4"); // the order's customer changes: the panel shows them again
+    EXPECT_EQ(name->text(), "佐藤X 花子");
+    EXPECT_EQ(name->cursorPosition(), 3);
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "4");
+
+    // The birthday's parts stay as typed, each in its box.
+    QLineEdit* year = ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0);
+    year->clear();
+    EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
+    m->ShowBalance(60, "4");
+    EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
+    // A customer shown is no typing: the session takes them whole.
+    m->ShowCustomerById(3);
+    EXPECT_EQ(m->session().customer().number, 3);
+    EXPECT_EQ(m->session().customer().name, name->text());
+}
+
 TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 {
     show(1);
