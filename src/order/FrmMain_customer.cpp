@@ -1,7 +1,8 @@
-// The order screen's customer panel: showing a customer row, clearing and
-// resetting the panel, the caller look-up of an incoming number, the
-// panel's doors, the openers of the customer forms, and the connections of
-// the panel, history and point controls.
+// The order screen's side of the customer panel: the order's customer
+// chosen (a customer row, a hand-over, the caller of an incoming number) or
+// cleared in the session, which the panel shows; what staff type there
+// reaching the session; the panel's doors, the openers of the customer
+// forms, and the connections of the panel, history and point controls.
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -13,7 +14,6 @@
 #include "order/OrderGrids.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/CustomerCodes.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 

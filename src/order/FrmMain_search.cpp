@@ -2,7 +2,8 @@
 // (telephone) and Text23 (building) with the search button Command19 list
 // the matching customers in List1 and show the last one in the panel; the
 // buttons Command43 open the touch pad for a search by member number, name
-// or telephone. Also the key rules of the panel's typed boxes.
+// or telephone. Also the key rules of the search keys and the tax box (the
+// customer panel filters its own boxes).
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/CustomerPanelBox.h"
 #include "customer_panel/FrmKK.h"
