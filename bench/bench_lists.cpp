@@ -549,14 +549,13 @@ void BM_DayHistory3000(benchmark::State& state)
         Program program(s, true);
         FrmMain* screen = program.order;
         control<QPushButton>(screen, "Command10")->click(); // the history panels
-        QPushButton* historyDoor = control<QPushButton>(screen, "Command6");
         settle();
         int rows = 0, bareRows = 0;
         const Pairs p = runPairs(
             options().pairs,
             [&] {
                 const qint64 t0 = nowNs();
-                historyDoor->click();
+                screen->refreshHistory();
                 settle();
                 const double ms = msSince(t0);
                 rows = bench::control<FlexGrid>(screen->historyView(), "List2")->Rows() - 1;

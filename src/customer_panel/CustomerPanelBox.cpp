@@ -3,10 +3,40 @@
 #include "platform/fitstyle.h"
 #include "platform/legible.h"
 #include "platform/ui.h"
+#include "shared/CustomerCodes.h"
+#include "shared/Numbers.h"
 #include "shared/ScreenControls.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
 
 using namespace orderscreen;
 using controls::indexed;
+
+namespace customerpanel {
+
+bool TypedCharsFit(TypedChars rule, const QString& typed)
+{
+    static const QRegularExpression digits("^[0-9]$");
+    static const QRegularExpression halfWidthKana(QString::fromUtf8("^[ｱ-ﾝﾞﾟｰｯｬｭｮｧｨｩｪｫ]$"));
+    static const QRegularExpression latinOrDigit("^[0-9a-zA-Z]$");
+    static const QRegularExpression memberCode("^[-a-zA-Z0-9]$");
+    const QRegularExpression& pattern = rule == TypedChars::Digits          ? digits
+                                        : rule == TypedChars::HalfWidthKana ? halfWidthKana
+                                        : rule == TypedChars::LatinOrDigit  ? latinOrDigit
+                                                                            : memberCode;
+    for (const QChar ch : typed)
+        if (!pattern.match(QString(ch)).hasMatch())
+            return false;
+    return true;
+}
+
+bool TypesCharacters(int key, const QString& typed)
+{
+    return !typed.isEmpty() && key != Qt::Key_Backspace && key != Qt::Key_Tab && key != Qt::Key_Backtab;
+}
+
+} // namespace customerpanel
 
 CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", parent)
 {
@@ -69,15 +99,144 @@ CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", 
     Text29 = textBox(this, "Text29", ui::twRect(5360, row(7), 700, h));
     Text13 = textBox(this, "Text13", ui::twRect(6100, row(7), 710, h));
 
+    // The area and the postal code go with the customer, out of sight.
     Text10 = textBox(this, "Text10", ui::twRect(90, row(8), 600, h));
-    Text14 = textBox(this, "Text14", ui::twRect(720, row(8), 600, h));
     Text30 = textBox(this, "Text30", ui::twRect(1350, row(8), 600, h));
-    Text32 = textBox(this, "Text32", ui::twRect(1980, row(8), 600, h));
+    Text10->hide();
+    Text30->hide();
+    // Only the program writes the customer number and the balance.
+    Text24->setReadOnly(true);
+    Text26->setReadOnly(true);
 
     // A long name, reading, address, building or mail shows its start; the
     // whole text shows on a tooltip.
     for (QLineEdit* box : {Text17, Text16, Text33, Text18, Text21, Text11})
         legible::showStart(box);
+
+    for (QLineEdit* box : {Text24, Text17, Text16, Text15, Text34, Text33, Text18, Text21, Text11, Text28[0], Text28[1],
+                           Text28[2], Text29, Text10, Text30})
+        connect(box, &QLineEdit::textChanged, this, &CustomerPanelBox::boxEdited);
+    for (controls::MemoBox* memo : {Text12, Text27})
+        connect(memo, &QPlainTextEdit::textChanged, this, &CustomerPanelBox::boxEdited);
+    for (QLineEdit* box : {Text11, Text13, Text15, Text34, Text16, Text21})
+        box->installEventFilter(this);
+    connect(Command37, &QPushButton::clicked, this, &CustomerPanelBox::historyWanted);
+    connect(Command23, &QPushButton::clicked, this, &CustomerPanelBox::detailsWanted);
+}
+
+void CustomerPanelBox::showCustomer(const customerpanel::Customer& c)
+{
+    m_shown = c;
+    m_showing = true;
+    const auto show = [](auto* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
+    show(Text24, c.id);
+    show(Text17, c.name);
+    show(Text16, c.kana);
+    show(Text15, c.tel1);
+    show(Text34, c.tel2);
+    show(Text11, c.mail);
+    show(Text18, c.building);
+    show(Text21, c.room);
+    show(Text12, c.memo);
+    show(Text33, c.address);
+    show(Text10, c.area);
+    show(Text27, c.deliveryMemo);
+    show(Text29, c.referrer);
+    show(Text30, c.postalCode);
+    const QStringList birthday = customerpanel::BirthdayParts(c.birthday);
+    for (int i = 0; i < 3; ++i)
+        show(Text28[size_t(i)], birthday[i]);
+    const int sex = numbers::ValInt(c.sex);
+    Label11[0]->setText(customercodes::sexCaption(sex));
+    ui::setBackColor(Label11[0], customercodes::sexColour(sex));
+    Label11[1]->setText(customercodes::ageBandCaption(numbers::ValInt(c.ageBand)));
+    m_showing = false;
+}
+
+void CustomerPanelBox::showVisits(const QString& visits)
+{
+    Label11[2]->setText(visits);
+}
+
+void CustomerPanelBox::clearCode()
+{
+    Text13->clear();
+}
+
+void CustomerPanelBox::focusBox(Box box)
+{
+    (box == Box::Name ? Text17 : box == Box::Address ? Text33 : Text13)->setFocus();
+}
+
+customerpanel::Customer CustomerPanelBox::typed() const
+{
+    customerpanel::Customer c = m_shown;
+    c.id = Text24->text();
+    c.name = Text17->text();
+    c.kana = Text16->text();
+    c.tel1 = Text15->text();
+    c.tel2 = Text34->text();
+    c.address = Text33->text();
+    c.building = Text18->text();
+    c.room = Text21->text();
+    c.mail = Text11->text();
+    c.memo = Text12->text();
+    c.area = Text10->text();
+    c.deliveryMemo = Text27->text();
+    c.referrer = Text29->text();
+    c.postalCode = Text30->text();
+    // The three parts as typed, so that the boxes show them back unchanged.
+    const bool noBirthday = Text28[0]->text().isEmpty() && Text28[1]->text().isEmpty() && Text28[2]->text().isEmpty();
+    c.birthday = noBirthday ? QString() : Text28[0]->text() + "/" + Text28[1]->text() + "/" + Text28[2]->text();
+    return c;
+}
+
+void CustomerPanelBox::boxEdited()
+{
+    if (m_showing)
+        return;
+    m_shown = typed();
+    emit detailsEdited(m_shown);
+}
+
+bool CustomerPanelBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            const auto* e = static_cast<QKeyEvent*>(event);
+            return keyRule(box, e->key(), e->text());
+        }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+bool CustomerPanelBox::keyRule(QLineEdit* box, int key, const QString& text)
+{
+    using customerpanel::TypedChars;
+    if (box == Text11) {
+        // The arrows move from the mail address to its neighbours.
+        if (key == Qt::Key_Down) {
+            Text12->setFocus();
+            Text12->selectAll();
+            return true;
+        }
+        QLineEdit* to = key == Qt::Key_Left ? Text21 : key == Qt::Key_Up ? Text18 : nullptr;
+        if (!to)
+            return false;
+        to->setFocus();
+        to->selectAll();
+        return true;
+    }
+    if (!customerpanel::TypesCharacters(key, text))
+        return false;
+    const TypedChars rule = box == Text13                     ? TypedChars::MemberCode
+                            : box == Text15 || box == Text34  ? TypedChars::Digits
+                            : box == Text16                   ? TypedChars::HalfWidthKana
+                                                              : TypedChars::LatinOrDigit;
+    // Enter and other control characters are refused with the rest.
+    return !customerpanel::TypedCharsFit(rule, text);
 }
 
 void CustomerPanelBox::showBalance(std::optional<qint64> balance, bool usable)

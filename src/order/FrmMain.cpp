@@ -285,20 +285,6 @@ void FrmMain::buildHidden()
     Frame2 = frame(c, "Frame2", "着信番号", ui::twRect(4440, 1080, 2595, 120));
     Text1[0] = textBox(Frame2, "Text1(0)", ui::twRect(60, 0, 2400, 100));
 
-    auto door = [c](const char* name, int i) {
-        auto* b = place(new QPushButton(c), name, ui::twRect(7035 + (i % 2) * 75, 10400 + (i / 2) * 75, 60, 60));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    Command24 = door("Command24", 0);
-    Command25 = door("Command25", 1);
-    Command26 = door("Command26", 2);
-    Command30 = door("Command30", 3);
-    Command32 = door("Command32", 4);
-    Command38 = door("Command38", 5);
-    Command40 = door("Command40", 6);
-    Command6 = door("Command6", 7);
-
     Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10380, 1000, 400));
     Image2 = label(c, "Image2", QString(), ui::twRect(4300, 10380, 1000, 400));
 
@@ -327,24 +313,12 @@ void FrmMain::Form_Load()
 {
     try {
         Frame2->hide();
-        customerPanel()->Text30->hide();
-        customerPanel()->Text32->hide();
         mPointsBox->showCashButtons(kEditionMode == 0);
-        Command30->hide();
-        Command24->hide();
-        Command26->hide();
-        Command32->hide();
-        Command40->hide();
-        Command38->hide();
-        Command6->hide(); // a door for other screens, never pressed by hand
         Frame1->hide();
         Text8->clear();
         Image1->hide();
         Image2->hide();
-        customerPanel()->Text26->setReadOnly(true);
         LayoutPanels();
-        customerPanel()->Text10->hide();
-        customerPanel()->Text14->hide();
 
         // No close box: the screen is closed with 終了 or the menu.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -356,10 +330,8 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        mCustomerFormFollowUp = 0;
+        mCustomerFormFollowUp = FollowUp::None;
         ResetOrderPanel();
-        customerPanel()->Text24->setReadOnly(true);
-        Command25->hide();
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
 
@@ -424,7 +396,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    mCustomerFormFollowUp = 1;
+    mCustomerFormFollowUp = FollowUp::Commit;
 }
 
 void FrmMain::ShowHistoryPanels()
@@ -515,16 +487,6 @@ void FrmMain::Command17_Click()
     emit manualWanted();
 }
 
-void FrmMain::refreshHistory()
-{
-    Command6_Click();
-}
-
-void FrmMain::storeGuestEdit()
-{
-    Command32_Click();
-}
-
 void FrmMain::askOrderType()
 {
     FrmJUB* dialog = FrmJUB::openFor(this, mSession.serial());
@@ -553,7 +515,7 @@ QString FrmMain::todaysSalesTotal()
 void FrmMain::t1_Click()
 {
     ui::beep();
-    OpenRegistration(0, 0);
+    OpenRegistration(0, FollowUp::None);
 }
 
 void FrmMain::t3_Click()

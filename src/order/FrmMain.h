@@ -83,8 +83,12 @@ public:
     // The caller the phone lookup found, and the lookup's connection.
     const customerpanel::Caller& caller() const { return mCaller; }
     const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
-    // What the customer registration opened from this screen goes on with.
-    int customerFormFollowUp() const { return mCustomerFormFollowUp; }
+    // What a save or close of the customer registration opened from this
+    // screen goes on with: nothing, the order's commit (the save hands the
+    // customer over and commits, a close commits without one), or the new
+    // customer attaches to the order-log row of its caller.
+    enum class FollowUp { None, Commit, AttachCaller };
+    FollowUp customerFormFollowUp() const { return mCustomerFormFollowUp; }
     // The last order stored from this screen.
     const order::StoredOrder& lastStored() const { return mLastStored; }
     // The time the last print run started, and whether the delivery copy is
@@ -131,10 +135,6 @@ public:
     // A new, empty session for the customer the panel shows: no lines, no
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
-    // What is typed in the customer boxes goes into the session.
-    void OrderBoxesChanged();
-    // The customer the panel's boxes show (no balance).
-    order::OrderCustomer CustomerOnPanel() const;
     // The categories (names and kinds) and the modifier captions read into
     // the session and shown on the menu pad.
     void LoadMenuGroups();
@@ -155,61 +155,33 @@ public:
     void ConnectCommit();
     void ConnectIncomingCall();
 
-    // ---- customer panel (order/FrmMain_customer.cpp)
+    // ---- customer panel (order/FrmMain_customer.cpp); the panel shows the
+    // session's customer.
     void ResetCustomerPanel();
+    // The order is for no customer: the panel, the mail address, the code
+    // box, the visits, the guests, the points and the caller emptied.
     void ClearCustomerPanel();
     void LookupCallerByPhone();
-    // Writes the panel from one customer; kind is the new-or-repeat text for
-    // Text14 ("0" or "1"). A birthday bonus granted to the customer shown
-    // before is taken back first.
-    void FillCustomerPanel(const customerpanel::Customer& customer, const QString& kind);
-    // A customer another screen hands over, or the search found: the whole panel
-    // from the customer (FillCustomerPanel), the birthday flag as a number in
-    // Text32 (empty when the one handing over does not know it), and no balance
-    // or visits until the screen shows them (Text26 "0", Label11(2) empty).
-    void ShowHandedOverCustomer(const customerpanel::Customer& customer, const QString& kind);
-    // The panel from the stored customer customerNo; a customer that cannot
-    // be read leaves the panel as it is.
+    // The order is for the stored customer customerNo; a customer that cannot
+    // be read leaves the order's customer as it is.
     void ShowCustomerById(int customerNo);
     // Every path that shows a customer ends here: the customer's balance and
     // visits, and the points the order's lines earn for them.
     void CustomerShown();
-    // A click on a row of the search results: the customer of its number.
-    void List1_Click();
+    // The order is for the customer whose number Text1(0) shows, or none.
     void ShowCustomerByPhone();
-    void Command25_Click();
-    void Command30_Click();
-    void ReturnFocusToPanel();
-    // Openers of the customer forms.
     // Opens customer registration for a new customer (mode 0) or the shown one
-    // (mode 1), with the follow-up its save presses; callerRow is the order-log
-    // row whose caller a new customer is (follow-up 2). False when registration
-    // keeps a stored customer the operator edited and would not give up.
-    bool OpenRegistration(int mode, int followUp, qint64 callerRow = 0);
-    // Registration's hand-over of the customer it registered for the caller of
-    // the order-log row: the row takes the customer (an order stored without
-    // one also its points), the list shows it and the panel the balance.
-    void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, const QString& kind);
-    // The customer the panel shows, as its boxes and labels hold it.
-    customerpanel::Customer ShownCustomer() const;
-    void Command12_Click();
-    void Command23_Click();
-    void K1_Click();
-    void Command37_Click();
-    void k2_Click();
-
-    // Empties what clear, reset and show-by-phone all empty: the point list,
-    // the customer's boxes and labels (not Text11, Text26, Text1(0) or the
-    // search keys), the guests, the points used and earned, the birthday state.
-    void EmptyCustomerBoxes();
+    // (mode 1), with what its save or close goes on with; callerRow is the
+    // order-log row whose caller a new customer is (AttachCaller). False when
+    // registration keeps a stored customer the operator edited and would not
+    // give up.
+    bool OpenRegistration(int mode, FollowUp followUp, qint64 callerRow = 0);
 
     // ---- day history (order/FrmMain_customer_history.cpp)
     // What the list knows of a listed row: what the history's decisions read.
     using HistoryEntry = customerpanel::HistoryEntry;
     // The entry of list row r; nullptr for no listed row.
     const HistoryEntry* HistoryRow(int r) const;
-    void Command6_Click();
-    void Command32_Click();
 
 private:
     // The whole list of mHistoryDay read afresh, with its counts.
@@ -273,10 +245,11 @@ public:
     // Grants the birthday bonus when the session has it pending, with its
     // notice. True when granted.
     bool GrantBirthdayBonus(QWidget* noticeParent);
-    void Command38_Click();
-    void Command40_Click();
 
 private:
+    // The points used take the discount line, asking before one already on
+    // the order is replaced.
+    void confirmPointDiscount();
     // The points row's requests go to the slots below.
     void ConnectPointsBox();
     // The discount line of the points used; the operator is told when the
@@ -303,14 +276,6 @@ public:
     // call window (at most three); with three open the notice shows once
     // and the call is logged at once.
     void incomingCall(const QString& number, const QString& shown);
-    // Door Command24: the call whose number Text1(0) and gCall.callerNumber
-    // hold.
-    void Command24_Click();
-    void HandleIncomingCall();
-    // Logs a call that gets no window (three windows already open).
-    void AddCallRow();
-    // The customer search dialog (検索メニュー).
-    void Command9_Click();
 
     // The call window's オーダー入力, in three steps around the window's
     // logging of its call and its going away. beginCallTakeOver: a new,
@@ -331,7 +296,6 @@ public:
     // Whether a pad's answer for the order of session serial still finds that
     // order on screen; otherwise the operator is told and it is dropped.
     bool AnswerIsForThisOrder(quint64 serial);
-    bool ConfirmDiscardOrder();
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
                       const QString& kind, bool registered) override;
     void showTakenOverCall(qint64 callRowId) override;
@@ -343,22 +307,14 @@ public:
     static CallTaker* callTaker(bool open);
 
     // ---- customer search (order/FrmMain_search.cpp)
-    // Key rules and Enter of the search keys and the panel boxes.
-    void ConnectSearchKeys();
-    void Command19_Click();
-    void SearchCustomers();
-    void Text20_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void Text22_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void Text23_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void Text11_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void Command43_Click(int index);
     // The search keys' captions: the screen keyboard for the kana ("1"),
     // telephone ("2") or building ("3") key.
     void Label30_Click();
     void Label31_Click();
     void Label32_Click();
-    // Key rules of the search keys and the panel boxes; true when the key press
-    // is consumed. Called from the boxes' event filter.
+    // Key rules of the search keys and the tax box (the customer panel keeps
+    // its own); true when the key press is consumed. Called from the boxes'
+    // event filter.
     bool ApplyKeyRule(QLineEdit* box, QKeyEvent* e);
     // Columns, widths and headings of the result list List1.
     void ApplyResultListLayout();
@@ -366,9 +322,8 @@ public:
     // ---- commit and order log (order/FrmMain_commit.cpp)
     void AttachCustomerToRow();
 
-    // The commit button and the doors of the order log.
+    // 確定: the commit of the order on the screen.
     void Command7_Click();
-    void Command26_Click();
     // The commit asked for by another screen (the order-type dialog): as
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();
@@ -430,13 +385,13 @@ public:
     // (the main menu connects its requests); a later hook replaces it.
     static void setCreationHook(std::function<void(FrmMain*)> hook);
 
-    // ---- named doors for other screens (order/FrmMain.cpp)
-    // Door Command6: the day history listed again (the staff dialog, once it
-    // stored a delivery person).
+    // ---- for other screens (order/FrmMain_customer_history.cpp)
+    // The day history listed again (the staff dialog, once it stored a
+    // delivery person).
     void refreshHistory();
-    // Door Command32: the guests confirmed on the pad for the edited history
-    // row are stored and the day history follows (the order-type dialog
-    // while a history row is being edited).
+    // The guests confirmed on the pad for the edited history row are stored
+    // and the day history follows (the order-type dialog while a history row
+    // is being edited).
     void storeGuestEdit();
     // The day history lists today; gives the day's sales total as it shows
     // it (the hourly sales mail).
@@ -479,6 +434,28 @@ private slots:
     void incrementLine();
     // 消去 of the chosen line.
     void deleteChosenLine();
+    // ---- customer panel (order/FrmMain_customer.cpp)
+    // The panel shows the order's customer.
+    void showOrderCustomer();
+    // Staff typed the customer's details on the panel.
+    void customerDetailsEdited(const customerpanel::Customer& typed);
+    // A click on a row of the search results: the order is for its customer.
+    void chooseListedCustomer();
+    // Registration opened for a new customer (新規顧客).
+    void registerNewCustomer();
+    // Registration opened for the order's customer (詳細, 顧客情報の編集).
+    void editShownCustomer();
+    // The order's customer's usage history (履歴, 利用履歴).
+    void showUsageHistory();
+    // ---- customer search (order/FrmMain_search.cpp)
+    // The search keys' 検索 (or Enter in a key).
+    void searchByKeys();
+    // The touch pad opened for a search by member number (0), name (1) or
+    // telephone (2).
+    void searchOnPad(int index);
+    // ---- incoming call (order/FrmMain_call.cpp)
+    // The customer search dialog (検索メニュー).
+    void openSearchMenu();
 
 private:
     // ---- order composition helpers (FrmMain_compose.cpp)
@@ -490,6 +467,38 @@ private:
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
 
+    // ---- customer panel (order/FrmMain_customer.cpp)
+    // The order is for customer (kind 1 a registered customer, 0 a new
+    // caller): the session drops what belonged to the customer before, and
+    // a stored order gives way to a new order for them first.
+    void TakeCustomer(const customerpanel::Customer& customer, qint64 kind);
+    // A customer another screen hands over, or the search found: the order
+    // is for them (TakeCustomer), their visits not known until shown.
+    void ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
+    // Empties what clear, reset and show-by-phone all empty: the point list,
+    // the customer (the mail address stays), the code box, the visits, the
+    // guests, the points used and earned, the birthday state.
+    void EmptyCustomerBoxes();
+    void ReturnFocusToPanel();
+    // The order's customer goes to the call row the order serves, and the
+    // panel shows their balance.
+    void attachShownCustomerToCall();
+    // Registration's hand-over of the customer it registered for the caller of
+    // the order-log row: the row takes the customer (an order stored without
+    // one also its points), the list shows it and the panel the balance.
+    void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind);
+    bool ConfirmDiscardOrder();
+    // ---- incoming call (order/FrmMain_call.cpp)
+    // The call whose number Text1(0) and gCall.callerNumber hold: looked
+    // up, given a call window or, with three open, logged at once.
+    void HandleIncomingCall();
+    // Logs a call that gets no window (three windows already open).
+    void AddCallRow();
+    // ---- customer search (order/FrmMain_search.cpp)
+    void ConnectSearchKeys();
+    // Every key given must match; the list shows the customers found and
+    // the order is for the last of them.
+    void SearchCustomers();
     void ShowHistoryCounts();
     // A touch on a search label: beeps, empties the three search keys and
     // opens the keyboard for the key that code names ("1" kana, "2" telephone,
@@ -539,7 +548,6 @@ private:
     // ---- hidden controls and doors
     QGroupBox* Frame2;
     std::array<QLineEdit*, 1> Text1{}; // incoming number
-    QPushButton *Command24, *Command25, *Command26, *Command30, *Command32, *Command38, *Command40, *Command6;
     QLabel* Image1; // receipt logo
     QLabel* Image2;
     QGroupBox* Frame1;
@@ -570,10 +578,8 @@ private:
     customerpanel::Caller mCaller;
 
     // What a save or close of the customer registration opened from this
-    // screen goes on with: 0 nothing, 1 the order's commit (the save hands the
-    // customer over and presses 確定, a close stores the order without one),
-    // 2 the new customer attaches to the order-log row of its caller.
-    int mCustomerFormFollowUp = 0;
+    // screen goes on with.
+    FollowUp mCustomerFormFollowUp = FollowUp::None;
     // The caller look-up's connection, kept from call to call.
     customerpanel::CallerLookup mCallerLookup;
     // Focus markers of the panel; only the reset writes them.

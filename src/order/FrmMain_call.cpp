@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
 #include "customer_panel/CallerWords.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
@@ -21,11 +22,10 @@ using msgbox::Style;
 
 void FrmMain::ConnectIncomingCall()
 {
-    connect(Command24, &QPushButton::clicked, this, &FrmMain::Command24_Click);
-    connect(Command9, &QPushButton::clicked, this, &FrmMain::Command9_Click);
-    connect(Command19, &QPushButton::clicked, this, &FrmMain::Command19_Click);
+    connect(Command9, &QPushButton::clicked, this, &FrmMain::openSearchMenu);
+    connect(Command19, &QPushButton::clicked, this, &FrmMain::searchByKeys);
     for (int i = 0; i < int(Command43.size()); ++i)
-        connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { Command43_Click(i); });
+        connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { searchOnPad(i); });
     ConnectSearchKeys();
     // The calls' windows open from this screen: the first is ready once it
     // is loaded, whether or not the start-up has prepared it yet, and so is
@@ -38,11 +38,6 @@ void FrmMain::incomingCall(const QString& number, const QString& shown)
 {
     Text1[0]->setText(shown);
     gCall.callerNumber = number;
-    HandleIncomingCall();
-}
-
-void FrmMain::Command24_Click()
-{
     HandleIncomingCall();
 }
 
@@ -95,7 +90,7 @@ void FrmMain::AddCallRow()
     }
 }
 
-void FrmMain::Command9_Click()
+void FrmMain::openSearchMenu()
 {
     ui::beep();
     // The customer is for the order (and the call) the dialog was opened for.
@@ -112,18 +107,18 @@ void FrmMain::Command9_Click()
             [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
                 if (!AnswerIsForThisOrder(serial))
                     return;
-                ShowHandedOverCustomer(c, "1");
+                ShowHandedOverCustomer(c, 1);
                 if (!handOver.attachToCall)
                     return;
-                Command25->click();
+                attachShownCustomerToCall();
                 if (handOver.openRegistration) {
-                    customerPanel()->Command23->click();
+                    editShownCustomer();
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
                         FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
-                mCustomerFormFollowUp = 0;
+                mCustomerFormFollowUp = FollowUp::None;
             },
-        [this] { Command40->click(); });
+        [this] { CustomerShown(); });
 }
 
 // ---------------------------------------------------------------- call take-over
@@ -156,7 +151,7 @@ bool FrmMain::beginCallTakeOver()
     // before goes with it.
     StartNewOrder();
     mSession.setFromCallWindow();
-    Command32_Click();
+    storeGuestEdit();
     chooseCategory(0);
     if (!isVisible())
         show();
@@ -169,9 +164,9 @@ void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const cus
     ServeCallRow(callRowId, callPhone);
     // The whole panel is written, so nothing of the customer shown before
     // stays behind.
-    ShowHandedOverCustomer(caller, kind);
+    ShowHandedOverCustomer(caller, numbers::ValWhole(kind));
     if (registered)
-        Command40_Click();
+        CustomerShown();
 }
 
 void FrmMain::showTakenOverCall(qint64 callRowId)

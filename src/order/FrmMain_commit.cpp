@@ -45,12 +45,6 @@ QString SharesNamed(const QVector<order::PointShare>& shares)
 void FrmMain::ConnectCommit()
 {
     connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::Command7_Click);
-    connect(Command26, &QPushButton::clicked, this, &FrmMain::Command26_Click);
-    // The customer panel's boxes show who the order is for: the session
-    // takes every change of them.
-    for (QLineEdit* box : {customerPanel()->Text17, customerPanel()->Text33, customerPanel()->Text18, customerPanel()->Text21, customerPanel()->Text15, customerPanel()->Text10, customerPanel()->Text14})
-        connect(box, &QLineEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
-    connect(customerPanel()->Text27, &QPlainTextEdit::textChanged, this, &FrmMain::OrderBoxesChanged);
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
     connect(&mSession, &order::OrderSession::pointsAdjusted, this, &FrmMain::ShowPointsAdjusted);
@@ -65,13 +59,6 @@ void FrmMain::ConnectCommit()
     // before 確定 is pressed.
     FrmACCT::prepareLater(this);
     Dialog1::prepareLater(this);
-}
-
-void FrmMain::Command26_Click()
-{
-    // A stored order is never stored a second time, and an order without
-    // lines is no order: the row writer refuses both.
-    AddOrderRow();
 }
 
 // ---------------------------------------------------------------- commit
@@ -157,9 +144,12 @@ void FrmMain::Command7_Click()
         // The words the incoming call writes for a number it does not have
         // are no phone number.
         if (mSession.customer().number == 0) {
-            const QString phone = Trim(customerPanel()->Text15->text());
-            if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話")
-                customerPanel()->Text15->clear();
+            const QString phone = Trim(mSession.customer().phone);
+            if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話") {
+                order::OrderCustomer withoutWord = mSession.customer();
+                withoutWord.phone.clear();
+                mSession.editCustomerDetails(withoutWord);
+            }
         }
 
         Dialog1::showNotice(this, "レシートと伝票を発行しています。　伝票No = ");
@@ -212,28 +202,6 @@ void FrmMain::customerDeleted(qint64 customerNo)
     ClearCustomerPanel();
 }
 
-void FrmMain::OrderBoxesChanged()
-{
-    // Typing changes the details of the order's customer, never who it is:
-    // that changes only through changeCustomer.
-    mSession.editCustomerDetails(CustomerOnPanel());
-}
-
-order::OrderCustomer FrmMain::CustomerOnPanel() const
-{
-    order::OrderCustomer c;
-    c.number = Trim(customerPanel()->Text24->text()).isEmpty() ? 0 : numbers::ValWhole(customerPanel()->Text24->text());
-    c.name = customerPanel()->Text17->text();
-    c.address = customerPanel()->Text33->text();
-    c.building = customerPanel()->Text18->text();
-    c.room = customerPanel()->Text21->text();
-    c.phone = customerPanel()->Text15->text();
-    c.area = customerPanel()->Text10->text();
-    c.kind = numbers::ValWhole(customerPanel()->Text14->text());
-    c.deliveryMemo = customerPanel()->Text27->text();
-    return c;
-}
-
 bool FrmMain::AddOrderRow()
 {
     return StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg");
@@ -267,7 +235,6 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
         mSession.commitFailed();
         logging::failure(e);
         mSession.withdrawBirthdayBonus();
-        customerPanel()->Text32->setText("0");
         msgbox::show("誕生日ポイントは他の端末で既に付与されていた為、この注文から取り消しました。\r\n"
                      "注文は保存されていません。ポイントの分配も取り消しましたので、分配し直してから、もう一度確定して下さい。",
                      Style::Exclamation, msgbox::kOperationError, this);
@@ -319,10 +286,8 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     // What the screen shows and the receipt prints is what was stored: the
     // points without a bonus another counter gave first, the balance as the
     // commit read it.
-    if (stored.bonusWithdrawn) {
+    if (stored.bonusWithdrawn)
         mSession.withdrawBirthdayBonus();
-        customerPanel()->Text32->setText("0");
-    }
     if (stored.balanceBefore)
         mSession.setBalance(stored.record.customerNo, *stored.balanceBefore);
     // Stored: the session can never be stored again. The call is served:
@@ -349,10 +314,7 @@ bool FrmMain::StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarg
     // customer: the points used, the shares and the bonus go with the
     // customer number.
     const bool pointsUsed = mSession.hasPointDiscount();
-    customerPanel()->Text24->clear();
-    customerPanel()->Text14->setText("0");
-    customerPanel()->Text32->clear();
-    mSession.changeCustomer(CustomerOnPanel(), false);
+    mSession.changeCustomer(mSession.customer().unregistered());
     if (pointsUsed) {
         // The total is not the one the operator confirmed.
         msgbox::show("ポイント割引を取り消しました。合計金額を確かめてから、もう一度確定して下さい。", Style::Exclamation,
@@ -388,9 +350,6 @@ bool FrmMain::StoreForDeletedRecipients(const QVector<order::PointShare>& shares
 void FrmMain::OrderStored(const order::StoredOrder& stored)
 {
     mLastStored = stored;
-    // The store put the birthday flag down with the order.
-    if (stored.record.birthdayBonus > 0)
-        customerPanel()->Text32->setText("0");
     SetLastSlipNumber(int(stored.slipNumber));
     if (mNoticeWaitsForSlip)
         Dialog1::setNoticeText("レシートと伝票を発行しています。　伝票No = " + QString::number(stored.slipNumber));

@@ -66,7 +66,7 @@ void FrmMain::StartNewOrder()
     const order::OrderCustomer shown = mSession.customer();
     mSession.setRules(PointRulesOfShop());
     mSession.start(gSettings.defaultGuests);
-    mSession.changeCustomer(shown, Trim(customerPanel()->Text32->text()) == "1");
+    mSession.changeCustomer(shown);
     mNextLineRow = 1;
 
     mMenuPad->showNoCategoryPressed();
@@ -272,7 +272,7 @@ void FrmMain::clearAll()
     try {
         ClearCustomerPanel();
         mOrderPad->showCommitEnabled(false);
-        mCustomerFormFollowUp = 1;
+        mCustomerFormFollowUp = FollowUp::Commit;
         ResetOrderPanel();
         chooseCategory(0);
     } catch (const std::exception& e) {

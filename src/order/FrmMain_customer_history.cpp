@@ -138,12 +138,12 @@ void FrmMain::leaveHistory()
     ShowHomePad();
 }
 
-void FrmMain::Command6_Click()
+void FrmMain::refreshHistory()
 {
     RefreshDayHistory();
 }
 
-void FrmMain::Command32_Click()
+void FrmMain::storeGuestEdit()
 {
     // Only the row whose guests a confirmed edit stores changes.
     const qint64 edited = mGuestEditOpen && mGuestEditConfirmed ? mHistoryEditUseId : 0;
@@ -207,7 +207,7 @@ void FrmMain::editHistoryGuests(int row)
         mGuestEditOpen = true;
         mGuestEditConfirmed = true;
         mGuestPadNumber = *guests;
-        Command32_Click();
+        storeGuestEdit();
     });
     mHistoryEditUseId = useId;
     mGuestEditOpen = true;
@@ -355,7 +355,7 @@ void FrmMain::openHistoryRow()
                 StartNewOrder();
                 ServeCallRow(key, phone);
             }
-            if (OpenRegistration(0, 2, key) && !phone.isEmpty())
+            if (OpenRegistration(0, FollowUp::AttachCaller, key) && !phone.isEmpty())
                 FrmURec::instance()->offerPhone(phone);
         } else if (takeOver) {
             ResetOrderPanel();

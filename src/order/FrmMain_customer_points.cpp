@@ -135,7 +135,7 @@ void FrmMain::applyPointDiscount(qint64 usedUnits)
 {
     switch (mSession.usePoints(usedUnits)) {
     case order::OrderSession::PointsUse::Used:
-        Command38->click();
+        confirmPointDiscount();
         return;
     case order::OrderSession::PointsUse::NoCustomer:
         msgbox::show("顧客情報が表示されていない為、ポイントを使用する事が出来ません。", Style::Exclamation,
@@ -172,7 +172,7 @@ void FrmMain::ShowPointTotals()
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
     mSession.setBalance(mSession.customer().number, balance);
-    customerPanel()->Label11[2]->setText(visits);
+    customerPanel()->showVisits(visits);
 }
 
 void FrmMain::ShowCustomerBalance()
@@ -180,11 +180,6 @@ void FrmMain::ShowCustomerBalance()
     const bool usable = mSession.pointsOffered();
     mCustomerPanelBox->showBalance(mSession.customer().balance, usable);
     mPointsBox->allowPointUse(usable);
-}
-
-void FrmMain::Command40_Click()
-{
-    CustomerShown();
 }
 
 void FrmMain::CustomerShown()
@@ -215,7 +210,7 @@ void FrmMain::choosePointsToUse()
         });
 }
 
-void FrmMain::Command38_Click()
+void FrmMain::confirmPointDiscount()
 {
     try {
         if (!mSession.hasPointDiscount()) {

@@ -2,8 +2,10 @@
 // (telephone) and Text23 (building) with the search button Command19 list
 // the matching customers in List1 and show the last one in the panel; the
 // buttons Command43 open the touch pad for a search by member number, name
-// or telephone. Also the key rules of the panel's typed boxes.
+// or telephone. Also the key rules of the search keys and the tax box (the
+// customer panel filters its own boxes).
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/CustomerPanelBox.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/CustomerStore.h"
 #include "keyboard/FrmKeyB.h"
@@ -17,8 +19,6 @@
 #include "shared/Numbers.h"
 
 #include <QKeyEvent>
-#include <array>
-#include <QRegularExpression>
 
 using namespace Module1;
 using msgbox::Style;
@@ -43,39 +43,6 @@ private:
     FrmMain* m_form;
 };
 
-// The characters each filtered box accepts, besides Backspace.
-bool accepts(const QRegularExpression& pattern, const QString& typed)
-{
-    for (const QChar ch : typed)
-        if (!pattern.match(QString(ch)).hasMatch())
-            return false;
-    return true;
-}
-
-const QRegularExpression& digits()
-{
-    static const QRegularExpression re("^[0-9]$");
-    return re;
-}
-
-const QRegularExpression& halfWidthKana()
-{
-    static const QRegularExpression re(QString::fromUtf8("^[ｱ-ﾝﾞﾟｰｯｬｭｮｧｨｩｪｫ]$"));
-    return re;
-}
-
-const QRegularExpression& latinOrDigit()
-{
-    static const QRegularExpression re("^[0-9a-zA-Z]$");
-    return re;
-}
-
-const QRegularExpression& memberCode()
-{
-    static const QRegularExpression re("^[-a-zA-Z0-9]$");
-    return re;
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -85,8 +52,9 @@ bool isEnter(int key)
 
 void FrmMain::ConnectSearchKeys()
 {
+    // The customer panel filters its own boxes.
     auto* filter = new KeyRuleFilter(this);
-    for (QLineEdit* box : {Text20, Text22, Text23, customerPanel()->Text11, customerPanel()->Text13, customerPanel()->Text15, customerPanel()->Text34, customerPanel()->Text16, customerPanel()->Text21})
+    for (QLineEdit* box : {Text20, Text22, Text23})
         box->installEventFilter(filter);
     orderPad()->installTaxKeyFilter(filter);
     Text22->setMaxLength(11);
@@ -96,78 +64,19 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
 {
     const int key = e->key();
     if (box == Text20 || box == Text22 || box == Text23) {
-        if (box == Text20)
-            Text20_KeyDown(key, e->modifiers());
-        else if (box == Text22)
-            Text22_KeyDown(key, e->modifiers());
-        else
-            Text23_KeyDown(key, e->modifiers());
+        // Enter in any search key searches.
+        if (isEnter(key))
+            searchByKeys();
         return isEnter(key);
     }
-    if (box == customerPanel()->Text11) {
-        const bool moves = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Down;
-        Text11_KeyDown(key, e->modifiers());
-        return moves;
-    }
-
-    // Character filters: a key press that types nothing (arrows, Delete,
-    // function keys) is not a typed character and passes.
-    // Tab moves the focus on, as in every box; it types nothing.
-    const QString typed = e->text();
-    if (typed.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+    // The tax box takes digits only; a key press that types nothing
+    // (arrows, Delete, function keys, Tab) passes, Enter is refused.
+    if (!orderPad()->isTaxBox(box) || !customerpanel::TypesCharacters(key, e->text()))
         return false;
-    const QRegularExpression* pattern = nullptr;
-    if (box == customerPanel()->Text13)
-        pattern = &memberCode();
-    else if (box == customerPanel()->Text15 || box == customerPanel()->Text34 || orderPad()->isTaxBox(box))
-        pattern = &digits();
-    else if (box == customerPanel()->Text16)
-        pattern = &halfWidthKana();
-    else if (box == customerPanel()->Text21)
-        pattern = &latinOrDigit();
-    if (!pattern)
-        return false;
-    // Enter and other control characters are refused with the rest.
-    return !accepts(*pattern, typed);
+    return !customerpanel::TypedCharsFit(customerpanel::TypedChars::Digits, e->text());
 }
 
-void FrmMain::Text20_KeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (isEnter(key))
-        Command19_Click();
-}
-
-void FrmMain::Text22_KeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (isEnter(key))
-        Command19_Click();
-}
-
-void FrmMain::Text23_KeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (isEnter(key))
-        Command19_Click();
-}
-
-void FrmMain::Text11_KeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Down) {
-        customerPanel()->Text12->setFocus();
-        customerPanel()->Text12->selectAll();
-        return;
-    }
-    QLineEdit* to = nullptr;
-    if (key == Qt::Key_Left)
-        to = customerPanel()->Text21;
-    else if (key == Qt::Key_Up)
-        to = customerPanel()->Text18;
-    if (!to)
-        return;
-    to->setFocus();
-    to->selectAll();
-}
-
-void FrmMain::Command19_Click()
+void FrmMain::searchByKeys()
 {
     ui::beep();
     if (Trim(Text20->text()).isEmpty() && Trim(Text22->text()).isEmpty()
@@ -211,7 +120,7 @@ void FrmMain::SearchCustomers()
         // Each match in turn would overwrite the panel, so it ends up
         // showing the last one.
         if (found.last) {
-            ShowHandedOverCustomer(*found.last, "1");
+            ShowHandedOverCustomer(*found.last, 1);
             CustomerShown();
         }
         ApplyResultListLayout();
@@ -252,7 +161,7 @@ void FrmMain::Label32_Click()
     OpenKeyboardForSearch(3);
 }
 
-void FrmMain::Command43_Click(int index)
+void FrmMain::searchOnPad(int index)
 {
     FrmKK* pad = FrmKK::instance();
     // The customer is for the order the pad was opened for.
@@ -264,7 +173,7 @@ void FrmMain::Command43_Click(int index)
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points
                 // and bonus); the second telephone is the customer's own.
-                ShowHandedOverCustomer(row, "1");
+                ShowHandedOverCustomer(row, 1);
                 ShowBalance(pointBalance, visitCount);
                 GrantBirthdayBonus(pad);
             });

@@ -74,7 +74,13 @@ void OrderSession::commitFailed()
 void OrderSession::markStored()
 {
     m_target = {};
+    const bool bonusStored = m_points.birthdayGiven && m_customer.birthdayDue;
+    // The store put the customer's birthday flag down with the bonus.
+    if (bonusStored)
+        m_customer.birthdayDue = false;
     setState(State::Stored);
+    if (bonusStored)
+        emit customerChanged();
 }
 
 void OrderSession::setState(State s)
@@ -392,8 +398,73 @@ bool OrderSession::reeditLine(int row)
 
 // ---------------------------------------------------------------- customer
 
-void OrderSession::changeCustomer(const OrderCustomer& c, bool birthdayDue)
+OrderCustomer OrderCustomer::fromCustomer(const customerpanel::Customer& c, qint64 kind)
 {
+    OrderCustomer o;
+    o.number = Module1::Trim(c.id).isEmpty() ? 0 : numbers::ValWhole(c.id);
+    if (o.number == 0)
+        o.shownNumber = c.id;
+    o.name = c.name;
+    o.address = c.address;
+    o.building = c.building;
+    o.room = c.room;
+    o.phone = c.tel1;
+    o.area = c.area;
+    o.kind = kind;
+    o.deliveryMemo = c.deliveryMemo;
+    o.kana = c.kana;
+    o.phone2 = c.tel2;
+    o.mail = c.mail;
+    o.memo = c.memo;
+    o.postalCode = c.postalCode;
+    o.referrer = c.referrer;
+    o.birthday = c.birthday;
+    o.sex = c.sex;
+    o.ageBand = c.ageBand;
+    o.map = c.map;
+    o.birthdayDue = numbers::ValInt(c.birthdayFlag.value_or(QString())) == 1;
+    return o;
+}
+
+customerpanel::Customer OrderCustomer::toCustomer() const
+{
+    customerpanel::Customer c;
+    c.id = number == 0 ? shownNumber : QString::number(number);
+    c.name = name;
+    c.kana = kana;
+    c.postalCode = postalCode;
+    c.building = building;
+    c.room = room;
+    c.tel1 = phone;
+    c.tel2 = phone2;
+    c.memo = memo;
+    c.mail = mail;
+    c.map = map;
+    c.address = address;
+    c.area = area;
+    c.deliveryMemo = deliveryMemo;
+    c.referrer = referrer;
+    c.sex = sex;
+    c.ageBand = ageBand;
+    c.birthday = birthday;
+    c.birthdayFlag = birthdayDue ? "1" : "0";
+    return c;
+}
+
+OrderCustomer OrderCustomer::unregistered() const
+{
+    OrderCustomer c = *this;
+    c.number = 0;
+    c.shownNumber.clear();
+    c.kind = 0;
+    c.balance.reset();
+    c.birthdayDue = false;
+    return c;
+}
+
+void OrderSession::changeCustomer(const OrderCustomer& c)
+{
+    const bool birthdayDue = c.birthdayDue;
     const bool same = c.number == m_customer.number && c.number != 0;
     OrderCustomer next = c;
     if (same && !next.balance)
@@ -434,7 +505,13 @@ void OrderSession::editCustomerDetails(const OrderCustomer& c)
 {
     if (c.number != m_customer.number)
         return;
+    // What the panel does not type stays the order's.
     OrderCustomer next = c;
+    next.kind = m_customer.kind;
+    next.birthdayDue = m_customer.birthdayDue;
+    next.sex = m_customer.sex;
+    next.ageBand = m_customer.ageBand;
+    next.map = m_customer.map;
     next.balance = m_customer.balance;
     if (next == m_customer)
         return;
@@ -581,8 +658,11 @@ void OrderSession::withdrawBirthdayBonus()
         return;
     m_points.birthdayGiven = false;
     m_points.birthdayPending = false;
+    // Given on another counter: no longer due for the customer either.
+    m_customer.birthdayDue = false;
     recomputeEarned();
     emit pointsChanged();
+    emit customerChanged();
 }
 
 bool OrderSession::grantBirthdayBonus()

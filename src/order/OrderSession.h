@@ -13,6 +13,7 @@
 // session stopped waiting, is dropped; lines of a stored order never change.
 #pragma once
 
+#include "customer_panel/CustomerPanel.h"
 #include "order/OrderLines.h"
 #include "order/OrderStore.h"
 #include "shared/Numbers.h"
@@ -89,16 +90,41 @@ struct PointsAdjusted {
     bool discountChanged() const { return usedAfter != usedBefore; }
 };
 
-// The customer the order is for, as the order row and the receipt take it.
+// The customer the order is for: everything the customer panel shows of
+// them, what the order row and the receipt take, their kind and whether
+// their birthday bonus is due.
 struct OrderCustomer {
     qint64 number = 0; // CUSTOMER.CUSID, 0 none shown
     QString name;
     QString address, building, room;
-    QString phone;
+    QString phone;     // telephone 1
     QString area;
-    qint64 kind = 0;   // CustomerKind
+    qint64 kind = 0;   // CustomerKind: 1 a registered customer, 0 a new caller or none
     QString deliveryMemo;
     std::optional<qint64> balance; // whole points before this order; empty: not read yet
+    QString kana;
+    QString phone2;
+    QString mail;
+    QString memo;
+    QString postalCode;
+    QString referrer;
+    QString birthday;  // "y/m/d" as stored, or as its three parts were typed
+    QString sex;       // SexCode as text
+    QString ageBand;   // age-band code as text
+    QString map;
+    bool birthdayDue = false; // CUSBIRF: the customer's birthday bonus is due
+    // The number as the panel shows it when there is none: "0" for a caller
+    // found in no customer row, else empty.
+    QString shownNumber;
+
+    // A customer handed between screens, of the kind given; the bonus is due
+    // when their flag says 1 (an unknown flag: not due).
+    static OrderCustomer fromCustomer(const customerpanel::Customer& c, qint64 kind);
+    // The customer as the screens hand it on (the number empty for none).
+    customerpanel::Customer toCustomer() const;
+    // The same name, address and phones for no registered customer: no
+    // number, kind, balance or bonus.
+    OrderCustomer unregistered() const;
 
     bool operator==(const OrderCustomer&) const = default;
 };
@@ -252,14 +278,15 @@ public:
     const OrderCustomer& customer() const { return m_customer; }
     // The order is for another customer (or none): the points used, the
     // discount line, the shares and a bonus go; the bonus is pending only
-    // when birthdayDue (the new customer's flag) and the order is open for
-    // it; the points earned are the new customer's. The balance is the
-    // customer's as given (empty until read). A stored order keeps its
-    // points: only what the panel shows changes.
-    void changeCustomer(const OrderCustomer& c, bool birthdayDue);
-    // The customer's details as typed on the panel (name, address, phone,
-    // memo, area, kind); the number, the balance and the points stay.
-    // Ignored when c names another customer than the order's.
+    // when c.birthdayDue and the order is open for it; the points earned are
+    // the new customer's. The balance is the customer's as given (empty
+    // until read). A stored order keeps its points: only the customer shown
+    // changes.
+    void changeCustomer(const OrderCustomer& c);
+    // The customer's details as typed on the panel (names, phones, address,
+    // memos, mail, area, postal code, referrer, birthday); the number, the
+    // kind, the birthday flag, the sex and age band, the balance and the
+    // points stay. Ignored when c names another customer than the order's.
     void editCustomerDetails(const OrderCustomer& c);
     // The balance read for customerNo; ignored when the order is no longer
     // for that customer.

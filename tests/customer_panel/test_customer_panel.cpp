@@ -95,9 +95,8 @@ TEST_F(CustomerPanelTest, ShowByNumberFillsEveryBoxAsStored)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->text(), "sato@example.jp");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text29")->text(), "7");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text30")->text(), "7300001");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
-    // The fill leaves the birthday flag and the balance to others.
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "");
+    EXPECT_EQ(m->session().customer().kind, 1);
+    // The fill leaves the balance to others.
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -128,6 +127,40 @@ TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
     }
 }
 
+// What staff type into the panel is the order's customer; the panel shows
+// the order's customer again without disturbing the box being typed in.
+TEST_F(CustomerPanelTest, WhatStaffTypeIsTheOrdersCustomer)
+{
+    show(1);
+    QLineEdit* name = ordertest::control<QLineEdit>(m->customerPanel(), "Text17");
+    name->setCursorPosition(2);
+    QTest::keyClicks(name, "X");
+    QTest::keyClicks(ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "B");
+    QTest::keyClicks(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "!");
+    const order::OrderCustomer& c = m->session().customer();
+    EXPECT_EQ(c.number, 1);
+    EXPECT_EQ(c.name, "佐藤X 花子");
+    EXPECT_EQ(c.room, "B101"); // a shown box shows its start
+    EXPECT_TRUE(c.deliveryMemo.contains("!"));
+    EXPECT_EQ(c.kind, 1);
+
+    m->ShowBalance(50, "4"); // the order's customer changes: the panel shows them again
+    EXPECT_EQ(name->text(), "佐藤X 花子");
+    EXPECT_EQ(name->cursorPosition(), 3);
+    EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "4");
+
+    // The birthday's parts stay as typed, each in its box.
+    QLineEdit* year = ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0);
+    year->clear();
+    EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
+    m->ShowBalance(60, "4");
+    EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
+    // A customer shown is no typing: the session takes them whole.
+    m->ShowCustomerById(3);
+    EXPECT_EQ(m->session().customer().number, 3);
+    EXPECT_EQ(m->session().customer().name, name->text());
+}
+
 TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 {
     show(1);
@@ -147,7 +180,7 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
     ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     m->ClearCustomerPanel();
     for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                         ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)})
+                         ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)})
         EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
     EXPECT_EQ(ordertest::control<QLineEdit>(m->pointsBox(), "Text31")->text(), "2");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
@@ -164,7 +197,7 @@ TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText(" 09011112222 ");
     m->ShowCustomerByPhone();
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(m->session().customer().kind, 0);
 
     ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
     m->ShowCustomerByPhone();
@@ -188,7 +221,7 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "佐藤 花子");
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "女性");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(m->session().customer().kind, 0);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0"); // no point totals here
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
@@ -213,7 +246,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
     // Edit needs a shown customer. A follow-up left from before (the caller
     // of a logged row) shows what each opener does to it.
-    ordertest::leaveRegistrationFollowUp(m, 2);
+    ordertest::leaveRegistrationFollowUp(m, FrmMain::FollowUp::AttachCaller);
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     ordertest::control<QAction>(m, "K1")->trigger();
@@ -223,18 +256,18 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(m->customerFormFollowUp(), 2);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
 
     show(3);
     ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
-    EXPECT_EQ(m->customerFormFollowUp(), 0);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
 
-    ASSERT_TRUE(m->OpenRegistration(1, 2)); // the open form, with a follow-up again
-    ASSERT_EQ(m->customerFormFollowUp(), 2);
+    ASSERT_TRUE(m->OpenRegistration(1, FrmMain::FollowUp::AttachCaller)); // the open form, with a follow-up again
+    ASSERT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
     ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->customerFormFollowUp(), 0);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();

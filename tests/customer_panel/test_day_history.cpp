@@ -64,7 +64,7 @@ protected:
         exec("USE.dat", kRows);
         exec("SYSTEM.dat", kCustomers);
         m = FrmMain::instance();
-        ordertest::control<QPushButton>(m, "Command6")->click();
+        m->refreshHistory();
         msgbox::clearShown();
     }
     // The list row of an order-log key.
@@ -129,7 +129,7 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
     EXPECT_EQ(labels(), (QStringList{"履歴： 1 件", "注文： 0 件", "枚数： 0 件", "売上合計： 0円"}));
 
     // The doors keep the day; 当日 returns to today.
-    ordertest::control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     EXPECT_EQ(m->historyDay(), "2026/12/10");
     ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
     EXPECT_EQ(m->historyDayOffset(), 0);
@@ -145,15 +145,15 @@ TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
 {
     const struct {
         const char* what;
-        QPushButton* door;
-    } cases[] = {{"the same day again", ordertest::control<QPushButton>(m, "Command6")},
-                 {"the day before", ordertest::control<QPushButton>(m->historyPad(), "Command20")}};
+        std::function<void()> read;
+    } cases[] = {{"the same day again", [this] { m->refreshHistory(); }},
+                 {"the day before", [this] { ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
         ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
         ASSERT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->selectionModel()->selectedRows().size(), 1);
-        c.door->click();
+        c.read();
         for (const QModelIndex& i : ordertest::control<FlexGrid>(m->historyView(), "List2")->selectionModel()->selectedIndexes())
             EXPECT_EQ(i.row(), 0);
         EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Row(), 0);
@@ -176,7 +176,7 @@ TEST_F(DayHistoryTest, CellsShowWhatFieldTextShowsOfOddStoredValues)
                     " (37, '2026/12/08', 93000, 7, 1, 7, 0, 0)");
     for (int day = 0; day < 3; ++day)
         ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
-    ordertest::control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     ASSERT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(), 9);
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT USEID, USETI, DID, USEPEP, USETAX FROM USE WHERE USEDAY = '2026/12/08'");
@@ -204,7 +204,7 @@ TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
                     " (21, '2026/12/09', '12:30:00', 6, 1, 700, 0, '')");
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click();
-    ordertest::control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     const int r = rowOf(20);
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 7), "-1,200");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(r, 3), QColor(255, 0, 0));
@@ -306,14 +306,14 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
     // The call window presses the door with no edit pending.
-    ordertest::control<QPushButton>(m, "Command32")->click();
+    m->storeGuestEdit();
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
     EXPECT_EQ(m->historyEditUseId(), 0);
-    ordertest::control<QPushButton>(m, "Command32")->click();
+    m->storeGuestEdit();
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -341,7 +341,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(3), 5);
     ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(3), 5);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
+    EXPECT_EQ(m->session().customer().kind, 1);
     EXPECT_FALSE(m->CommitTarget().servesCall());
 
     // A point-share row of amount 0 is no call.
@@ -356,7 +356,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(m->customerFormFollowUp(), 1);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::Commit);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
     EXPECT_FALSE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());
@@ -458,9 +458,7 @@ protected:
     }
     void incomingCall(const QString& number)
     {
-        ordertest::control<QLineEdit>(m, "Text1(0)")->setText(number);
-        gCall.callerNumber = number;
-        ordertest::control<QPushButton>(m, "Command24")->click();
+        m->incomingCall(number, number);
     }
 };
 
@@ -545,7 +543,7 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         const QStringList updated = listShot(m);
         EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows() - 1, c.rowsAfter);
         EXPECT_NE(updated, before);
-        ordertest::control<QPushButton>(m, "Command6")->click(); // the whole day read again
+        m->refreshHistory(); // the whole day read again
         EXPECT_EQ(updated, listShot(m));
     }
 }
@@ -571,7 +569,7 @@ TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label26")->text(), "履歴： 7 件");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
-    ordertest::control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
@@ -592,7 +590,7 @@ TEST_F(DayHistoryUpdateTest, ACommitChangesOnlyItsOwnRow)
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 0), "8");
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
-    ordertest::control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 

@@ -44,14 +44,9 @@ protected:
         exec("SYSTEM.dat", kCustomers);
         main = FrmMain::instance();
         main->show();
-        // The doors record that they were pressed and what the panel held then.
-        for (QPushButton* door : {ordertest::control<QPushButton>(main->customerPanel(), "Command23"), ordertest::control<QPushButton>(main, "Command25"),
-                                  ordertest::control<QPushButton>(main, "Command40")}) {
-            QObject::connect(door, &QPushButton::clicked, main, [this, door] {
-                doors << door->objectName();
-                panelIdAtDoor << ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text();
-            });
-        }
+        // The call logged as row 5, which a hand-over for the call served
+        // gives its customer.
+        exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USETEL) VALUES (5, '2026/12/11', '12:00:00', '0825550000')");
         msgbox::clearShown();
     }
     // The second telephone that registration holds, "-" when registration
@@ -128,8 +123,6 @@ protected:
                              ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"),
                              ordertest::control<QLineEdit>(main->customerPanel(), "Text29"), ordertest::control<QLineEdit>(main->customerPanel(), "Text30"), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 2)})
             t->setText("前の客");
-        ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->setText("0");
-        ordertest::control<QLineEdit>(main->customerPanel(), "Text32")->setText("1");
         ordertest::control<QLineEdit>(main->customerPanel(), "Text26")->setText("35");
         ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->setText("男性");
         ordertest::control<QLabel>(main->customerPanel(), "Label11", 1)->setText("40代前半");
@@ -137,8 +130,8 @@ protected:
     }
 
     FrmMain* main = nullptr;
-    QStringList doors;
-    QStringList panelIdAtDoor;
+    // The customer number the call row 5 took, "" none.
+    QString attached() const { return q("USE.dat", "SELECT IFNULL(USENO, '') FROM USE WHERE USEID = 5").toString(); }
 };
 
 // ---------------------------------------------------------------- window
@@ -461,7 +454,7 @@ TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
         d->Command2[1]->click();
         EXPECT_TRUE(FrmCallBack::loaded());
         EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
-        EXPECT_TRUE(doors.isEmpty());
+        EXPECT_EQ(attached(), "");
         EXPECT_EQ(main->CommitTarget().callPhone, "0829999999");
         EXPECT_TRUE(msgbox::shown().isEmpty());
     };
@@ -500,7 +493,7 @@ TEST_F(FrmCallBackTest, ReopenedDialogHasNoChosenRow)
     EXPECT_EQ(d->mChosenRow, 0);
     d->Command3[0]->click();
     d->Command2[1]->click();
-    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(attached(), "");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
 }
 
@@ -523,7 +516,7 @@ TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
     EXPECT_EQ(chosen, QStringList{"1"});
     EXPECT_EQ(decided, 1);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
-    EXPECT_TRUE(doors.isEmpty());
+    EXPECT_EQ(attached(), "");
     forms::flushUnloaded();
     EXPECT_FALSE(FrmCallBack::loaded());
 
@@ -538,7 +531,7 @@ TEST_F(FrmCallBackTest, OnlyTheLastOpenerIsAnswered)
     EXPECT_EQ(chosen, QStringList{"1"});
     EXPECT_EQ(decided, 1);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "2");
-    EXPECT_EQ(doors, QStringList{"Command40"});
+    EXPECT_EQ(attached(), "");
 }
 
 TEST_F(FrmCallBackTest, ADialogClosedWithoutDecidingAnswersNothing)
@@ -555,7 +548,7 @@ TEST_F(FrmCallBackTest, ADialogClosedWithoutDecidingAnswersNothing)
         forms::flushUnloaded();
         EXPECT_FALSE(FrmCallBack::loaded());
         EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "");
-        EXPECT_TRUE(doors.isEmpty());
+        EXPECT_EQ(attached(), "");
     }
 }
 
@@ -573,18 +566,19 @@ TEST_F(FrmCallBackTest, HandOverFillsTheWholePanelFromTheChosenCustomer)
         {ordertest::control<QLineEdit>(main->customerPanel(), "Text24"), "1"},           {ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), "青木　太郎"},        {ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), "アオキ タロウ"},
         {ordertest::control<QLineEdit>(main->customerPanel(), "Text15"), "0822111111"},  {ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), "09011112222"},       {ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), "広島市中区大手町1-1"},
         {ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), "ｶｽﾀﾑﾊｲﾂ"},    {ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), "101"},               {ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), "辛め"},
-        {ordertest::control<QLineEdit>(main->customerPanel(), "Text10"), "A"},           {ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), "裏口"},              {ordertest::control<QLineEdit>(main->customerPanel(), "Text14"), "1"},
+        {ordertest::control<QLineEdit>(main->customerPanel(), "Text10"), "A"},           {ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"), "裏口"},
         {ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(main->customerPanel(), "Text29"), "0"},             {ordertest::control<QLineEdit>(main->customerPanel(), "Text30"), "7300051"},
         {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0), "1970"},     {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 1), "1"},              {ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 2), "2"},
-        {ordertest::control<QLineEdit>(main->customerPanel(), "Text32"), "1"},
     };
     for (const auto& [box, text] : boxes)
         EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
     EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->text(), "女性");
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
     EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 1)->text(), "20代前半");
+    EXPECT_EQ(main->session().customer().kind, 1);
+    EXPECT_TRUE(main->session().customer().birthdayDue);
 
-    EXPECT_EQ(doors, QStringList({"Command40"}));
+    EXPECT_EQ(attached(), "");
     forms::flushUnloaded();
     EXPECT_FALSE(FrmCallBack::loaded());
 }
@@ -602,7 +596,7 @@ TEST_F(FrmCallBackTest, HandOverLeavesNothingOfThePreviousCustomer)
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "3");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "0822111111");
-    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text32")->text(), "0");
+    EXPECT_FALSE(main->session().customer().birthdayDue);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text26")->text(), "0");
     EXPECT_EQ(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)->text(), "男性");
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(main->customerPanel(), "Label11", 0)), QColor(0, 0, 255));
@@ -618,7 +612,7 @@ TEST_F(FrmCallBackTest, DoubleClickHandsOverTheDoubleClickedRow)
     d->List->clickCell(2, 1);
     d->List->doubleClickCell(2, 1);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "3");
-    EXPECT_EQ(doors, QStringList({"Command40"}));
+    EXPECT_EQ(attached(), "");
 }
 
 TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
@@ -627,28 +621,27 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         const char* name;
         const char* callPhone;
         int answer;                // scripted answer; -1 when no question is expected
-        QStringList doors;         // in order
+        const char* attachedTo;    // the customer the call row takes, "" none
         const char* registrationTel2; // registration's second phone after, "-" not open
         bool unloaded;
     };
     const QString question = "着信番号 [ 0825550000 ]と違うデータが表示されています。\r\n"
                              "青木　太郎の電話番号2にこの番号を設定しますか？";
     const Case cases[] = {
-        {"yes", " 0825550000 ", msgbox::Yes, {"Command25", "Command23", "Command40"}, " 0825550000 ", true},
-        {"no", " 0825550000 ", msgbox::No, {"Command25", "Command40"}, "-", true},
-        {"cancel", " 0825550000 ", msgbox::Cancel, {"Command40"}, "-", false},
+        {"yes", " 0825550000 ", msgbox::Yes, "1", " 0825550000 ", true},
+        {"no", " 0825550000 ", msgbox::No, "1", "-", true},
+        {"cancel", " 0825550000 ", msgbox::Cancel, "", "-", false},
         // Registration opens on the customer's own second phone.
-        {"first phone", " 0822111111", -1, {"Command25", "Command23", "Command40"}, "09011112222", true},
-        {"no number", "", -1, {"Command25", "Command23", "Command40"}, "09011112222", true},
+        {"first phone", " 0822111111", -1, "1", "09011112222", true},
+        {"no number", "", -1, "1", "09011112222", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fillPanelWithPreviousCustomer();
-        doors.clear();
-        panelIdAtDoor.clear();
+        exec("USE.dat", "UPDATE USE SET USENO = NULL WHERE USEID = 5");
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
-        ordertest::leaveRegistrationFollowUp(main, 2, 5);
+        ordertest::leaveRegistrationFollowUp(main, FrmMain::FollowUp::AttachCaller, 5);
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -665,21 +658,19 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         } else {
             EXPECT_TRUE(msgbox::shown().isEmpty());
         }
-        EXPECT_EQ(doors, c.doors);
+        EXPECT_EQ(attached(), c.attachedTo);
         EXPECT_EQ(registrationTel2(), QString::fromUtf8(c.registrationTel2));
         // The served call keeps the number it was logged under.
         EXPECT_EQ(main->CommitTarget().callPhone, QString::fromUtf8(c.callPhone));
         EXPECT_EQ(main->CommitTarget().callRowId, 5);
         if (c.unloaded) {
-            // The panel is written before the doors run; the second phone is the customer's own.
-            for (const QString& id : panelIdAtDoor)
-                EXPECT_EQ(id, "1");
+            // The second phone is the customer's own.
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");
-            EXPECT_EQ(main->customerFormFollowUp(), 0);
+            EXPECT_EQ(main->customerFormFollowUp(), FrmMain::FollowUp::None);
         } else {
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "前の客");
-            EXPECT_EQ(main->customerFormFollowUp(), 2);
+            EXPECT_EQ(main->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
@@ -695,13 +686,13 @@ TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
     main->ServeCallRow(5, "0822111111");
-    ordertest::leaveRegistrationFollowUp(main, 2, 5);
+    ordertest::leaveRegistrationFollowUp(main, FrmMain::FollowUp::AttachCaller, 5);
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");
     d->Command2[1]->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(doors, (QStringList{"Command25", "Command23", "Command40"}));
+    EXPECT_EQ(attached(), "1");
     EXPECT_EQ(registrationTel2(), "09011112222");
 }
 
@@ -719,7 +710,7 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     msgbox::scriptAnswer(msgbox::Yes);
     d->Command2[1]->click();
     EXPECT_EQ(msgbox::shown().size(), 2);
-    EXPECT_EQ(doors, QStringList({"Command40", "Command25", "Command23", "Command40"}));
+    EXPECT_EQ(attached(), "1");
     EXPECT_EQ(registrationTel2(), "0825550000");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
 }
@@ -732,7 +723,7 @@ TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
     choose(d, "1");
     d->Command2[1]->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(doors, QStringList({"Command25", "Command23", "Command40"}));
+    EXPECT_EQ(attached(), "1");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
 }
 

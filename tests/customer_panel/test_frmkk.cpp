@@ -455,7 +455,7 @@ protected:
     void showPreviousCustomer()
     {
         for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"),
                              ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
             t->setText("old");
         for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
@@ -465,7 +465,7 @@ protected:
     {
         QStringList p;
         for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"),
                              ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), ordertest::control<QLineEdit>(m->customerPanel(), "Text26")})
             p << t->text();
         for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
@@ -507,8 +507,10 @@ TEST_F(FrmKKHandOver, NumberSearchWithOneHitFillsTheWholePanelAndCloses)
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(panel(), (QStringList{"1", "佐藤　花子", "サトウハナコ", "0822111234", "09012340001",
                                     "広島市中区大手町1-2", "ハイツ大手", "101", "辛め", "裏口から",
-                                    "hanako@example.com", "中区", "7300011", "5", "0", "1", "1982", "4", "18", "35",
+                                    "hanako@example.com", "中区", "7300011", "5", "1982", "4", "18", "35",
                                     "女性", "20代前半", "2"}));
+    EXPECT_EQ(m->session().customer().kind, 1);
+    EXPECT_FALSE(m->session().customer().birthdayDue);
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(255, 128, 128));
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -522,7 +524,9 @@ TEST_F(FrmKKHandOver, NothingOfThePreviousCustomerStaysAndTheSecondPhoneIsTheCus
     ASSERT_FALSE(FrmKK::loaded());
     // No second phone, mail, building, room, memo, birthday, age band or points.
     EXPECT_EQ(panel(), (QStringList{"2", "鈴木　一郎", "ｽｽﾞｷｲﾁﾛｳ", "0822225678", "", "呉市本通2-3", "", "", "", "",
-                                    "", "呉", "7300012", "0", "1", "1", "", "", "", "0", "男性", "", "0"}));
+                                    "", "呉", "7300012", "0", "", "", "", "0", "男性", "", "0"}));
+    EXPECT_EQ(m->session().customer().kind, 1);
+    EXPECT_TRUE(m->session().customer().birthdayDue);
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(0, 0, 255));
 
     search(0, "3");
@@ -618,7 +622,7 @@ TEST_F(FrmKKHandOver, BirthdayBonusIsAnnouncedOnceAndAddedToTheOrdersPoints)
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Information);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(), (QStringList{"2", "鈴木　一郎", "150"}));
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "1");
+    EXPECT_TRUE(m->session().customer().birthdayDue);
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
 
@@ -860,7 +864,13 @@ void showCustomerWithBalance(FrmMain* m, qint64 balance)
 TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
 {
     FrmMain* m = orderOfTwoThousandYen();
-    QSignalSpy discount(ordertest::control<QPushButton>(m, "Command38"), &QPushButton::clicked);
+    // The discount line the points take off (0: none).
+    const auto discount = [m] {
+        for (int r = 1; r <= m->session().lines().size(); ++r)
+            if (m->session().lines().at(r).name == order::OrderLines::kPointDiscountName)
+                return m->session().lines().at(r).amount();
+        return qint64(0);
+    };
     showCustomerWithBalance(m, 150);
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
@@ -874,7 +884,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
               QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "100");
-    EXPECT_EQ(discount.count(), 0);
+    EXPECT_EQ(discount(), 0);
     EXPECT_TRUE(FrmKK::loaded());
 
     k->Bt[CLR]->click();
@@ -883,7 +893,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
         k->Bt[digit(d)]->click();
     k->Command1->click();
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "150");
-    EXPECT_EQ(discount.count(), 1);
+    EXPECT_EQ(discount(), -150);
     EXPECT_FALSE(FrmKK::loaded());
     forms::flushUnloaded();
 
@@ -897,7 +907,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     k->Label1[1]->setText("1,200");
     k->Command1->click();
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "1200");
-    EXPECT_EQ(discount.count(), 2);
+    EXPECT_EQ(discount(), -1200);
 }
 
 TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)

@@ -70,9 +70,7 @@ const Screen kScreens[] = {
      "40", "1"},
     {"CallWindow",
      [](FrmMain* m) {
-         gCall.callerNumber = "0822001111";
-         ordertest::control<QLineEdit>(m, "Text1(0)")->setText(gCall.callerNumber);
-         ordertest::control<QPushButton>(m, "Command24")->click();
+         m->incomingCall("0822001111", "0822001111");
          FrmCall* w = FrmCall::inSlot(0);
          ASSERT_NE(w, nullptr);
          // The order on screen has lines: it is given up for the call.
@@ -111,7 +109,7 @@ protected:
         ASSERT_TRUE(m->GrantBirthdayBonus(m));
         ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
         for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"),
+                             ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"),
                              ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
             t->setText("old");
         ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->setText("9");
@@ -133,7 +131,7 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), "1"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), "青木 花子"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), "ｱｵｷ ﾊﾅｺ"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0822001111"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), "09033334444"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-1"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "101"},
         {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "辛め"},      {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "裏口へ"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
-        {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},   {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},              {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "0"},            {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},   {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1990"},   {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "7"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), ""},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text26"), screen.balance},
     };
@@ -144,6 +142,8 @@ TEST_P(HandOverTest, TheWholePanelIsTheChosenCustomersAndThePreviousBonusGoesBac
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代後半");
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), screen.visits);
 
+    EXPECT_EQ(m->session().customer().kind, 1);
+    EXPECT_FALSE(m->session().customer().birthdayDue);
     // Customer 9's bonus is out of the order's points; customer 1 has none due.
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     if (screen.newOrder) {

@@ -6,6 +6,7 @@
 #include "fixtures/Installation.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -54,8 +55,11 @@ TEST_F(LongTextsTest, TheCustomerPanelShowsTheStartAndTheWholeOnTheTooltip)
         QString text;
     };
     const Case cases[] = {
-        {panel->Text17, longName},     {panel->Text16, longKana}, {panel->Text33, longAddress},
-        {panel->Text18, longBuilding}, {panel->Text11, longMail},
+        {ordertest::control<QLineEdit>(panel, "Text17"), longName},
+        {ordertest::control<QLineEdit>(panel, "Text16"), longKana},
+        {ordertest::control<QLineEdit>(panel, "Text33"), longAddress},
+        {ordertest::control<QLineEdit>(panel, "Text18"), longBuilding},
+        {ordertest::control<QLineEdit>(panel, "Text11"), longMail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString());

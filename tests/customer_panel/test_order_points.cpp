@@ -54,7 +54,7 @@ protected:
     {
         m->ClearCustomerPanel();
         m->ShowCustomerById(id);
-        ordertest::control<QPushButton>(m, "Command40")->click();
+        m->CustomerShown();
     }
     // An order line as the add button writes it; the points follow.
     void addLine(const QString& name, int amount)
@@ -255,7 +255,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
     // The order is stored with the share rows of the two further customers.
-    ordertest::control<QPushButton>(m, "Command26")->click();
+    m->AddOrderRow();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = 10").toInt(), 33);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 10").toInt(), 2);
@@ -339,11 +339,11 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
 
     // Committed: the flag of the customer who got it goes down.
-    ordertest::control<QPushButton>(m, "Command26")->click();
+    m->AddOrderRow();
     ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "0");
+    EXPECT_FALSE(m->session().customer().birthdayDue);
 }
 
 TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)

@@ -111,7 +111,7 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
 {
     // Something of another customer everywhere first.
     for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"),
+                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"),
                            ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         box->setText("old");
     ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->setText("42");
@@ -134,8 +134,8 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0311110000"},  {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ""},              {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-1"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},    {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "101"},           {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "メモ1"},
         {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "配達1"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "aoki@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
-        {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "0"},             {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
-        {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "0"},             {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},       {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), "1"},
     };
     for (const auto& [box, text] : boxes)
@@ -144,6 +144,8 @@ TEST_F(OrderSearchTest, TheListShowsTheColumnsAndThePanelTheLastRowWhole)
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代前半");
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
+    EXPECT_EQ(m->session().customer().kind, 1);
+    EXPECT_TRUE(m->session().customer().birthdayDue);
     // The keys stay in their boxes.
     EXPECT_EQ(searchKey("Text23")->text(), "ﾒｿﾞﾝ");
 }
@@ -234,6 +236,9 @@ TEST_F(OrderSearchTest, TheTouchPadButtonsOpenThePadAndHandTheCustomerOver)
 
 TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
 {
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
     struct Case {
         QLineEdit* box;
         const char* typed;
@@ -258,8 +263,12 @@ TEST_F(OrderSearchTest, FilteredBoxesTakeOnlyTheirCharacters)
         QObject::disconnect(conn);
         EXPECT_FALSE(returned);
         // Tab types nothing: it is left to move the focus on.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
-        EXPECT_FALSE(m->ApplyKeyRule(c.box, &tab));
+        c.box->setFocus();
+        const bool focused = c.box->hasFocus();
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        EXPECT_EQ(c.box->text().size(), QString::fromUtf8(c.kept).size() - 1);
+        if (focused)
+            EXPECT_FALSE(c.box->hasFocus());
     }
 }
 

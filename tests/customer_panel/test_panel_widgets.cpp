@@ -71,7 +71,7 @@ TEST_F(PanelWidgetsTest, ControlsSitWhereTheScreenWasDesigned)
 TEST_F(PanelWidgetsTest, EachNameIsTheOneControlTheScreenPointsAt)
 {
     const std::pair<const char*, QWidget*> cases[] = {
-        {"Frame6(2)", m->customerPanel()}, {"Text24", ordertest::control<QLineEdit>(m->customerPanel(), "Text24")},       {"Text32", ordertest::control<QLineEdit>(m->customerPanel(), "Text32")},
+        {"Frame6(2)", m->customerPanel()}, {"Text24", ordertest::control<QLineEdit>(m->customerPanel(), "Text24")},       {"Text30", ordertest::control<QLineEdit>(m->customerPanel(), "Text30")},
         {"Text28(2)", ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)}, {"Label21(7)", ordertest::control<QLabel>(m->customerPanel(), "Label21", 7)}, {"Label11(2)", ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)},
         {"Command23", ordertest::control<QPushButton>(m->customerPanel(), "Command23")}, {"Command37", ordertest::control<QPushButton>(m->customerPanel(), "Command37")}, {"Point_List", ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")},
         {"Label2(1)", ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)}, {"Text31", ordertest::control<QLineEdit>(m->pointsBox(), "Text31")},       {"Command27(1)", ordertest::control<QPushButton>(m->pointsBox(), "Command27", 1)},

@@ -321,7 +321,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         addItem(ordertest::Ramen, 0);
         f->ClearCustomerPanel();
         f->ShowCustomerById(1);
-        ordertest::control<QPushButton>(f, "Command40")->click();
+        f->CustomerShown();
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 

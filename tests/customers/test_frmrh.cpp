@@ -278,7 +278,13 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     add({3, "2026/12/04", "12:00:00", 4, 1, 700, 7, 0, "", 1, "山田", 0});
     add({3, "2026/12/03", "12:00:00", 5, 1, 700, 7, 0, "", 1, "山田", 0});
     FrmMain* m = FrmMain::instance();
-    ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->setText("2");
+    // The order is for customer n.
+    auto orderFor = [m](qint64 n) {
+        order::OrderCustomer c;
+        c.number = n;
+        m->session().changeCustomer(c);
+    };
+    orderFor(2);
     ordertest::control<QPushButton>(m->customerPanel(), "Command37")->click();
     ASSERT_TRUE(FrmRH::loaded());
     FrmRH* f = FrmRH::instance();
@@ -288,7 +294,7 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     EXPECT_EQ(f->Label1[0]->text(), "青木様の利用履歴");
 
     // Open already: brought to the front with the rows it loaded.
-    ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->setText("3");
+    orderFor(3);
     ordertest::control<QAction>(m, "k2")->trigger();
     EXPECT_EQ(FrmRH::instance(), f);
     EXPECT_EQ(f->mHistoryRows, 1);

@@ -32,8 +32,6 @@ protected:
     {
         SampleShopTest::SetUp();
         m = FrmMain::instance();
-        for (QPushButton* door : {ordertest::control<QPushButton>(m, "Command25"), ordertest::control<QPushButton>(m, "Command26")})
-            QObject::connect(door, &QPushButton::clicked, [this, door] { doors << door->objectName(); });
         // The commit (確定) is seen as it begins to store.
         commitSeen = QObject::connect(&m->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
             if (s == order::OrderSession::State::Committing)
@@ -50,9 +48,9 @@ protected:
 
     // Registration for a new customer as the order screen opens it: with no
     // follow-up by 顧客登録, else as the order asks for it.
-    FrmURec* openNew(int followUp = 0)
+    FrmURec* openNew(FrmMain::FollowUp followUp = FrmMain::FollowUp::None)
     {
-        if (followUp == 0)
+        if (followUp == FrmMain::FollowUp::None)
             ordertest::control<QPushButton>(m, "Command12")->click();
         else
             m->OpenRegistration(0, followUp);
@@ -160,7 +158,7 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text11")->text(), "taro@example.com");
     EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12")->text(), "辛いもの好き");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text10")->text(), " 一番町3 ");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(m->session().customer().kind, 0);
     EXPECT_EQ(ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27")->text(), " 裏口 ");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text30")->text(), "9800811");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text29")->text(), "3ab");
@@ -306,7 +304,7 @@ TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
 {
     ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->setText("前のお客様");
-    FrmURec* r = openNew(1);
+    FrmURec* r = openNew(FrmMain::FollowUp::Commit);
     r->Text15->setText("0222123456");
     save(r);
 
@@ -320,7 +318,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->customerFormFollowUp(), 1);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::Commit);
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -355,7 +353,7 @@ TEST_F(FrmURecTest, AFailedAddStoresNothingAndStaysOpen)
         if (sql.contains("CUSTOMER"))
             throw db::Error("disk full");
     });
-    FrmURec* r = openNew(2);
+    FrmURec* r = openNew(FrmMain::FollowUp::AttachCaller);
     typeCustomer(r);
     save(r);
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -399,17 +397,18 @@ TEST_F(FrmURecTest, PressingTheOpenerAgainKeepsWhatWasTyped)
 
 // ---------------------------------------------------------------- follow-ups
 
-TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
+TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
 {
     struct Case {
-        int followUp;
+        FrmMain::FollowUp followUp;
         QStringList doors;
     };
-    // Follow-up 2 attaches the customer to its caller's row through the
-    // order screen's method, pressing no button.
-    const Case cases[] = {{0, {}}, {1, {"Command7"}}, {2, {}}};
+    // The commit and the attach to the caller's row run through the order
+    // screen's methods, pressing no button.
+    const Case cases[] = {{FrmMain::FollowUp::None, {}}, {FrmMain::FollowUp::Commit, {"Command7"}},
+                          {FrmMain::FollowUp::AttachCaller, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.followUp);
+        SCOPED_TRACE(int(c.followUp));
         doors.clear();
         // An order with a line and its staff, 確定 enabled as such an order
         // has it; its commit is held off once it begins to store.
@@ -427,10 +426,10 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
         FrmURec* r = openNew(c.followUp);
         r->Text17->setText("新しいお客様");
         save(r);
-        // The door ran, then closing the form pressed no Command26.
+        // The follow-up ran, then closing the form pressed no Command26.
         db::setWriteHook({});
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(m->customerFormFollowUp(), 0);
+        EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -442,31 +441,31 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerPressesItsDoorOnce)
 // row it serves), and only an order that can be committed.
 TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
 {
-    FrmURec* r = openNew(1);
+    FrmURec* r = openNew(FrmMain::FollowUp::Commit);
     r->Text17->setText("保存しない");
     r->Command2->click();
     forms::flushUnloaded();
-    EXPECT_TRUE(doors.isEmpty()); // no lines: nothing to commit
+    EXPECT_FALSE(m->session().isAwaitingStaff()); // no lines: nothing to commit
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(m->customerFormFollowUp(), 0);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
 
     order::OrderLine line;
     line.name = "餃子";
     line.unitPrice = 350;
     line.menuNumber = 1;
     m->session().addLine(line);
-    r = openNew(1);
+    r = openNew(FrmMain::FollowUp::Commit);
     r->Command2->click();
     forms::flushUnloaded();
-    EXPECT_TRUE(m->session().isAwaitingStaff()); // 確定 ran: the staff is asked
+    EXPECT_TRUE(m->session().isAwaitingStaff()); // the commit asks the staff
     EXPECT_TRUE(FrmACCT::loaded());
     FrmACCT::unload();
     forms::flushUnloaded();
 
-    doors.clear();
-    r = openNew(0);
+    r = openNew();
     r->close(); // the window's close box
     forms::flushUnloaded();
+    EXPECT_FALSE(m->session().isAwaitingStaff());
     EXPECT_TRUE(doors.isEmpty());
 }
 
@@ -474,7 +473,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                     " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
-    ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
+    m->refreshHistory(); // the day's history again
     int row = 0;
     for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
         if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 4) == "0225557777")
@@ -488,7 +487,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->Text2->text(), "0");
-    EXPECT_EQ(m->customerFormFollowUp(), 2);
+    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
     r->Text17->setText("電話のお客様");
     save(r);
 
@@ -517,8 +516,8 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
     EXPECT_EQ(customer(2, "CUSBIR").toString(), "1972/11/02");
     EXPECT_EQ(customers(), 6);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text21")->text(), "202");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "0");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "1");
+    EXPECT_FALSE(m->session().customer().birthdayDue);
+    EXPECT_EQ(m->session().customer().kind, 1);
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "男性");
     EXPECT_TRUE(doors.isEmpty());
 }
@@ -528,36 +527,36 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
     struct Case {
-        int orderState;
-        bool granted;
+        bool stored;        // the order on screen was stored before the hand-over
+        const char* earned; // the points of the order the customer is for
     };
-    for (const Case& c : {Case{0, true}, Case{1, false}}) {
-        SCOPED_TRACE(c.orderState);
+    // A stored order keeps its points: the customer handed over after it is
+    // the next order's, and that new order gets the bonus.
+    for (const Case& c : {Case{false, "120"}, Case{true, "100"}}) {
+        SCOPED_TRACE(c.stored);
         msgbox::clearShown();
         FrmURec* r = openEdit(3);
         startOrderWith20Points();
-        if (c.orderState == 1)
+        if (c.stored)
             m->session().markStored();
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
         r->Check1->setChecked(true);
         save(r);
-        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text32")->text(), "1");
-        EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayPending), 1);
-        if (c.granted) {
-            ASSERT_EQ(msgbox::shown().size(), 1);
-            EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
-                                               "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
-            EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
-            EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "120");
-            EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
+        EXPECT_TRUE(m->session().customer().birthdayDue);
+        EXPECT_FALSE(m->session().isStored());
+        EXPECT_EQ(m->session().lines().isEmpty(), c.stored);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
+                                           "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
+        EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+        EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), c.earned);
+        EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
+        if (!c.stored) {
+            // The point list shows the points of the order's lines.
             ASSERT_GE(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 2);
             EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 0), "3");
             EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 1), "高田　由美");
-            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), "120");
-        } else {
-            EXPECT_TRUE(msgbox::shown().isEmpty());
-            EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "20");
-            EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
+            EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(1, 2), c.earned);
         }
         EXPECT_TRUE(doors.isEmpty());
     }

@@ -322,7 +322,7 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
     for (bool callServed : {false, true}) {
         SCOPED_TRACE(callServed ? "while a call is served" : "no call served");
         exec("USE.dat", "UPDATE USE SET USENO = 0, USENAM = '', USEPOI = 0 WHERE USEID = 91");
-        ordertest::control<QPushButton>(m, "Command6")->click(); // the day's history again
+        m->refreshHistory(); // the day's history again
         auto rowOf = [this](qint64 key) {
             for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
                 if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 0) == QString::number(key))

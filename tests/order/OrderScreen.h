@@ -46,9 +46,9 @@ inline std::array<QLineEdit*, 3> searchKeys(FrmMain* f)
 }
 
 // What the customer registration opened from the order screen goes on with
-// becomes followUp (0 nothing, 1 the commit, 2 the caller of order-log row
-// callerRow): registration opened so, then unloaded unsaved.
-inline void leaveRegistrationFollowUp(FrmMain* f, int followUp, qint64 callerRow = 0)
+// becomes followUp (for AttachCaller the caller of order-log row callerRow):
+// registration opened so, then unloaded unsaved.
+inline void leaveRegistrationFollowUp(FrmMain* f, FrmMain::FollowUp followUp, qint64 callerRow = 0)
 {
     FrmURec::unload();
     forms::flushUnloaded();

@@ -122,7 +122,6 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text10")->setText(" 一番町 ");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text14")->setText("1");
     f->session().setGuests(2);
     // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
     ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
@@ -169,6 +168,33 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     addItem(Sides, 1);
     ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(FrmACCT::loaded());
+}
+
+// A customer chosen once an order is stored is the next order's: its first
+// category press keeps them, and it is stored with their number and points.
+TEST_F(CommitTest, ACustomerChosenAfterACommitIsTheNextOrdersCustomer)
+{
+    showCustomer(f, 2);
+    addItem(Sides, 0); // 餃子
+    commitAs("高橋　健一");
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 first = lastUseId();
+    ASSERT_EQ(use(first, "USENO").toInt(), 2);
+    ASSERT_GT(use(first, "USEPOI").toInt(), 0);
+
+    showCustomer(f, 3); // 会員番号
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text(), "高田　由美");
+    addItem(Sides, 0);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text(), "高田　由美");
+    commitAs("高橋　健一");
+    const qint64 next = lastUseId();
+    ASSERT_NE(next, first);
+    EXPECT_EQ(use(next, "USENO").toInt(), 3);
+    EXPECT_EQ(use(next, "USENAM").toString(), "高田　由美");
+    // The same 餃子 earns the same points, now for customer 3.
+    EXPECT_EQ(use(next, "USEPOI").toInt(), use(first, "USEPOI").toInt());
+    EXPECT_EQ(lines(next), lines(first));
 }
 
 TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
@@ -254,7 +280,6 @@ TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
     ordertest::control<QLineEdit>(f->customerPanel(), "Text33")->setText("一番町3丁目");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text14")->setText("1");
     auto rowText = [&](qint64 id) {
         return use(id, "USENO").toString() + "|" + use(id, "USENAM").toString() + "|" + use(id, "USETEL").toString();
     };
@@ -683,11 +708,11 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
 {
     gSettings.askCustomerOnCommit = true;
     // An empty order is nothing to store.
-    control<QPushButton>(f, "Command26")->click();
+    f->AddOrderRow();
     EXPECT_EQ(count("USE"), usedBefore);
 
     addItem(Drinks, 3); // ウーロン茶 250
-    control<QPushButton>(f, "Command26")->click();
+    f->AddOrderRow();
     forms::flushUnloaded();
 
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -702,7 +727,7 @@ TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
     EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
     // Pressed again, the stored order is not stored a second time.
-    control<QPushButton>(f, "Command26")->click();
+    f->AddOrderRow();
     EXPECT_EQ(count("USE"), usedBefore + 1);
 }
 

@@ -36,7 +36,7 @@ protected:
         gSettings.pointRate = numbers::Decimal::fromText("0.05");
         f = FrmMain::instance();
         f->show();
-        control<QPushButton>(f, "Command6")->click();
+        f->refreshHistory();
         msgbox::clearShown();
     }
 
@@ -102,9 +102,7 @@ protected:
     void incomingCall(const QString& number)
     {
         FrmMain* m = FrmMain::instance();
-        control<QLineEdit>(m, "Text1(0)")->setText(number);
-        gCall.callerNumber = number;
-        control<QPushButton>(m, "Command24")->click();
+        m->incomingCall(number, number);
     }
 
     FrmMain* f = nullptr;

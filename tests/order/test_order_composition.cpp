@@ -188,7 +188,7 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETAX, USEJUB, USEPEP, USEC2, USEC3)"
                     " VALUES (9001, '2026/12/11', '11:15:00', '青木 一郎', 2, 800, 0, 3, 1, 1)");
     auto guestsKey = [this] {
-        control<QPushButton>(f, "Command6")->click(); // the day's history
+        f->refreshHistory(); // the day's history
         pressOnHistoryRow(f, 9001, Qt::Key_F8);
         ASSERT_TRUE(FrmTen::loaded());
     };
@@ -210,7 +210,7 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "800");
     EXPECT_EQ(guests(), 3);
-    control<QPushButton>(f, "Command32")->click(); // the guests door stores nothing either
+    f->storeGuestEdit(); // the guests door stores nothing either
     EXPECT_EQ(guests(), 3);
     add();
     ASSERT_EQ(lines(), 1);

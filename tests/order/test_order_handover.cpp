@@ -39,7 +39,7 @@ protected:
         const QString day = testNow().date().toString("yyyy/MM/dd");
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
-        control<QPushButton>(f, "Command6")->click(); // the day history read again
+        f->refreshHistory(); // the day history read again
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }

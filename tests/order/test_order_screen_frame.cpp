@@ -56,7 +56,6 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_FALSE(ordertest::control<QPushButton>(f->menuPad(), "Command3", 9)->isVisible());
     EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command3", 0)->text(), "太麺");
     EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command3", 9)->text(), "麺かため");
-    EXPECT_FALSE(control<QPushButton>(f, "Command24")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame2")->isVisible());
 
     const QStringList categories = {"ラーメン", "つけ麺", "トッピング", "サイド", "ドリンク"};
@@ -201,22 +200,22 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
-    leaveRegistrationFollowUp(f, 0);
+    leaveRegistrationFollowUp(f, FrmMain::FollowUp::None);
     control<QPushButton>(f, "Command11")->click(); // 注文入力
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    EXPECT_EQ(f->customerFormFollowUp(), 1);
+    EXPECT_EQ(f->customerFormFollowUp(), FrmMain::FollowUp::Commit);
 
     control<QAction>(f, "m2")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    leaveRegistrationFollowUp(f, 0);
+    leaveRegistrationFollowUp(f, FrmMain::FollowUp::None);
     control<QAction>(f, "m1")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
-    EXPECT_EQ(f->customerFormFollowUp(), 1);
+    EXPECT_EQ(f->customerFormFollowUp(), FrmMain::FollowUp::Commit);
 
     control<QAction>(f, "t1")->trigger(); // 新規顧客の登録
-    EXPECT_EQ(f->customerFormFollowUp(), 0);
+    EXPECT_EQ(f->customerFormFollowUp(), FrmMain::FollowUp::None);
 }
 
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)

@@ -43,8 +43,10 @@ TEST_F(OrderScreenMenusTest, SalesDetailEnablesTheSecondSalesPage)
 
 TEST_F(OrderScreenMenusTest, AFailureWhileTheEditOpenerWritesIsReported)
 {
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->setText("1");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("山田");
+    order::OrderCustomer shown;
+    shown.number = 1;
+    shown.name = "山田";
+    f->session().changeCustomer(shown);
     // A box of the registration that fails as it is written.
     FrmURec* reg = FrmURec::instance();
     QObject::connect(reg->Text17, &QLineEdit::textChanged, reg,

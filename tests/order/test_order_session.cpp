@@ -131,7 +131,7 @@ const SecondRequest kSecondRequests[] = {
     // A commit button left enabled by mistake, pressed again.
     {"CommitButton", [](FrmMain* m) { ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true); ordertest::control<QPushButton>(m->orderPad(), "Command7")->click(); }},
     // The registration form closed with its follow-up still set.
-    {"RegistrationDoor", [](FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
+    {"RegistrationDoor", [](FrmMain* m) { m->AddOrderRow(); }},
     // A staff dialog of an earlier press choosing late.
     {"StaffDialog", [](FrmMain* m) { m->StaffChosen(m->session().serial(), "佐々木　翔"); }},
     // The row writers asked directly.
@@ -147,7 +147,7 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
              m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
              tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
          }},
-        {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { control<QPushButton>(m, "Command26")->click(); }},
+        {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { m->AddOrderRow(); }},
         {"WithPointShares",
          [](OrderSessionTest* t, FrmMain* m) {
              t->showCustomerOne();

@@ -272,7 +272,7 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
     // Used points shrink before the return: only the items count.
     OrderSession p;
     p.start(1);
-    p.changeCustomer({.number = 1, .balance = 1000}, false);
+    p.changeCustomer({.number = 1, .balance = 1000});
     p.showBoard(board(Sides));
     p.chooseItem(0, std::nullopt); // 餃子 350
     p.addPending(false);

@@ -55,7 +55,8 @@ std::unique_ptr<OrderSession> sessionIn(PointsState state)
     c.number = 1;
     c.name = "客1";
     c.balance = 500;
-    s->changeCustomer(c, true);
+    c.birthdayDue = true;
+    s->changeCustomer(c);
     s->addLine(line("ライス", 100, 10));
     s->addLine(line("餃子", 350));
     if (state == PointsState::Used || state == PointsState::UsedAndShared) {
@@ -149,7 +150,7 @@ protected:
                 s.commitFailed();
                 EXPECT_EQ(deleted, Deleted::Customer);
                 EXPECT_EQ(e.customerNo, 1);
-                s.changeCustomer({}, false);
+                s.changeCustomer({});
             }
         }
         ADD_FAILURE() << "never stored";

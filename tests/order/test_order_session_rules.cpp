@@ -23,12 +23,13 @@ order::OrderLine line(const QString& name, qint64 price)
     return l;
 }
 
-order::OrderCustomer customer(qint64 number, qint64 balance)
+order::OrderCustomer customer(qint64 number, qint64 balance, bool birthdayDue = false)
 {
     order::OrderCustomer c;
     c.number = number;
     c.name = "客" + QString::number(number);
     c.balance = balance;
+    c.birthdayDue = birthdayDue;
     return c;
 }
 
@@ -52,7 +53,7 @@ OrderSession* sessionIn(PointsState state)
     auto* s = new OrderSession;
     shopRules(*s);
     s->start(1);
-    s->changeCustomer(customer(1, 110), state == PointsState::BonusPending || state == PointsState::BonusGiven);
+    s->changeCustomer(customer(1, 110, state == PointsState::BonusPending || state == PointsState::BonusGiven));
     s->addLine(line("味噌ラーメン", 1000));
     switch (state) {
     case PointsState::Used:
@@ -90,7 +91,9 @@ TEST(OrderSessionRules, EveryChangeOfCustomerLeavesOnlyTheNewCustomersPoints)
         for (PointsState state : states) {
             SCOPED_TRACE(std::string(c.name) + " from state " + std::to_string(int(state)));
             std::unique_ptr<OrderSession> s(sessionIn(state));
-            s->changeCustomer(c.to.value_or(order::OrderCustomer{}), c.birthdayDue);
+            order::OrderCustomer to = c.to.value_or(order::OrderCustomer{});
+            to.birthdayDue = c.birthdayDue;
+            s->changeCustomer(to);
 
             const order::OrderPoints& p = s->points();
             EXPECT_FALSE(p.usedUnits);
@@ -118,7 +121,8 @@ TEST(OrderSessionRules, TheSameCustomerShownAgainKeepsTheOrdersPoints)
     std::unique_ptr<OrderSession> s(sessionIn(PointsState::Used));
     order::OrderCustomer again = customer(1, 110);
     again.balance.reset(); // as the panel has it, before the balance is read
-    s->changeCustomer(again, true);
+    again.birthdayDue = true;
+    s->changeCustomer(again);
     EXPECT_EQ(s->record().pointsUsed, 50);
     EXPECT_TRUE(s->hasPointDiscount());
     EXPECT_EQ(s->customer().balance, 110);
@@ -147,7 +151,7 @@ TEST(OrderSessionRules, PointsAreUsedOnlyForACustomerAndWithinTheirBalance)
         shopRules(s);
         s.start(1);
         if (c.who)
-            s.changeCustomer(*c.who, false);
+            s.changeCustomer(*c.who);
         s.addLine(line("餃子", 350));
         EXPECT_EQ(s.pointsOffered(), c.offered);
         EXPECT_EQ(s.usePoints(c.points * kUnit), c.result);
@@ -160,7 +164,7 @@ TEST(OrderSessionRules, TheDiscountNeverTakesTheOrderBelowNothingAndGoesWithItsL
     OrderSession s;
     shopRules(s);
     s.start(1);
-    s.changeCustomer(customer(1, 500), false);
+    s.changeCustomer(customer(1, 500));
     s.addLine(line("餃子", 350));
     ASSERT_EQ(s.usePoints(400 * kUnit), OrderSession::PointsUse::Used);
     EXPECT_EQ(s.addPointDiscount(), 350);
@@ -178,10 +182,10 @@ TEST(OrderSessionRules, ABonusIsGrantedOnceAndOnlyToTheCustomerWhoseBirthdayIsDu
     OrderSession s;
     shopRules(s);
     s.start(1);
-    s.changeCustomer(customer(1, 0), false);
+    s.changeCustomer(customer(1, 0));
     s.addLine(line("餃子", 350));
     EXPECT_FALSE(s.grantBirthdayBonus()); // not due
-    s.changeCustomer(customer(2, 0), true);
+    s.changeCustomer(customer(2, 0, true));
     EXPECT_TRUE(s.grantBirthdayBonus());
     EXPECT_FALSE(s.grantBirthdayBonus());
     EXPECT_EQ(s.points().earned, 35 + 100);
@@ -189,7 +193,7 @@ TEST(OrderSessionRules, ABonusIsGrantedOnceAndOnlyToTheCustomerWhoseBirthdayIsDu
     EXPECT_EQ(s.record().pointsEarned, 135);
 
     s.setFromCallWindow(); // a call window's order gets no bonus
-    s.changeCustomer(customer(3, 0), true);
+    s.changeCustomer(customer(3, 0, true));
     EXPECT_TRUE(s.points().birthdayPending);
     EXPECT_FALSE(s.grantBirthdayBonus());
     EXPECT_EQ(s.record().birthdayBonus, 0);
@@ -241,9 +245,108 @@ TEST(OrderSessionRules, AStoredOrdersLinesAndPointsDoNotChange)
     EXPECT_EQ(s->addLine(line("餃子", 350)), 0);
     EXPECT_FALSE(s->incrementLine(1));
     EXPECT_FALSE(s->removeLine(1));
-    s->changeCustomer(customer(4, 0), false);
+    s->changeCustomer(customer(4, 0));
     EXPECT_EQ(s->record().pointsUsed, 50);
     EXPECT_EQ(s->lines().size(), 2);
+}
+
+// ---------------------------------------------------------------- the customer's details
+
+TEST(OrderSessionRules, TypedDetailsChangeOnlyWhatThePanelTypes)
+{
+    std::unique_ptr<OrderSession> s(sessionIn(PointsState::BonusPending));
+    order::OrderCustomer shown = customer(1, 110, true);
+    shown.kind = 1;
+    shown.sex = "2";
+    shown.ageBand = "5";
+    s->changeCustomer(shown);
+
+    order::OrderCustomer typed; // as the panel's boxes have it
+    typed.number = 1;
+    typed.name = "客1様";
+    typed.phone2 = "0901234567";
+    typed.birthday = "1980//";
+    s->editCustomerDetails(typed);
+    const order::OrderCustomer& c = s->customer();
+    EXPECT_EQ(c.name, "客1様");
+    EXPECT_EQ(c.phone2, "0901234567");
+    EXPECT_EQ(c.birthday, "1980//");
+    // Who the customer is, and what the panel only shows, stay.
+    EXPECT_EQ(c.kind, 1);
+    EXPECT_TRUE(c.birthdayDue);
+    EXPECT_EQ(c.sex, "2");
+    EXPECT_EQ(c.ageBand, "5");
+    EXPECT_EQ(c.balance, 110);
+    EXPECT_TRUE(s->points().birthdayPending);
+    EXPECT_EQ(s->points().recipients[0].name, "客1様");
+
+    typed.number = 2; // typed for a customer the order is no longer for
+    typed.name = "別人";
+    s->editCustomerDetails(typed);
+    EXPECT_EQ(s->customer().name, "客1様");
+}
+
+TEST(OrderSessionRules, TheBirthdayFlagGoesDownOnceTheBonusIsStoredOrGivenElsewhere)
+{
+    std::unique_ptr<OrderSession> stored(sessionIn(PointsState::BonusGiven));
+    ASSERT_TRUE(stored->beginCommit());
+    stored->markStored();
+    EXPECT_FALSE(stored->customer().birthdayDue);
+
+    std::unique_ptr<OrderSession> withdrawn(sessionIn(PointsState::BonusGiven));
+    withdrawn->withdrawBirthdayBonus();
+    EXPECT_FALSE(withdrawn->customer().birthdayDue);
+
+    // Stored without the bonus (not granted): still due for the next order.
+    std::unique_ptr<OrderSession> notGiven(sessionIn(PointsState::BonusPending));
+    ASSERT_TRUE(notGiven->beginCommit());
+    notGiven->markStored();
+    EXPECT_TRUE(notGiven->customer().birthdayDue);
+}
+
+TEST(OrderSessionRules, ACustomerHandedOverComesBackWhole)
+{
+    customerpanel::Customer c;
+    c.id = "12";
+    c.name = "山田";
+    c.kana = "ﾔﾏﾀﾞ";
+    c.postalCode = "1000001";
+    c.building = "ﾋﾞﾙ";
+    c.room = "203";
+    c.tel1 = "0311112222";
+    c.tel2 = "0903333444";
+    c.memo = "メモ";
+    c.mail = "y@example.jp";
+    c.map = "A-1";
+    c.address = "北区1";
+    c.area = "北区";
+    c.deliveryMemo = "裏口へ";
+    c.referrer = "7";
+    c.sex = "1";
+    c.ageBand = "4";
+    c.birthday = "1980/4/1";
+    c.birthdayFlag = "1";
+    const order::OrderCustomer o = order::OrderCustomer::fromCustomer(c, 1);
+    EXPECT_EQ(o.number, 12);
+    EXPECT_EQ(o.kind, 1);
+    EXPECT_TRUE(o.birthdayDue);
+    EXPECT_EQ(o.toCustomer(), c);
+
+    customerpanel::Customer none; // no number, a flag nobody knows
+    const order::OrderCustomer n = order::OrderCustomer::fromCustomer(none, 0);
+    EXPECT_EQ(n.number, 0);
+    EXPECT_FALSE(n.birthdayDue);
+    EXPECT_EQ(n.toCustomer().id, QString());
+    none.id = "0"; // a caller found in no customer row
+    EXPECT_EQ(order::OrderCustomer::fromCustomer(none, 0).number, 0);
+    EXPECT_EQ(order::OrderCustomer::fromCustomer(none, 0).toCustomer().id, "0");
+
+    const order::OrderCustomer gone = o.unregistered();
+    EXPECT_EQ(gone.number, 0);
+    EXPECT_EQ(gone.toCustomer().id, QString());
+    EXPECT_EQ(gone.kind, 0);
+    EXPECT_FALSE(gone.birthdayDue);
+    EXPECT_EQ(gone.name, "山田");
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST(OrderSession, TheRecordCarriesTheCustomerThePointsAndTheShares)
     order::PointRules rules;
     rules.rate = numbers::Decimal::fromText("0.1");
     s.setRules(rules);
-    s.changeCustomer(c, false);
+    s.changeCustomer(c);
     s.addLine(line("餃子", 350));
     s.incrementLine(1);
     const qint64 unit = numbers::kDecimalScale;

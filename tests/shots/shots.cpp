@@ -211,7 +211,7 @@ TEST_F(ListScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_search.png"));
     control<QPushButton>(m, "Command10")->click(); // the history panels
-    control<QPushButton>(m, "Command6")->click();
+    m->refreshHistory();
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_lists.png"));
 

@@ -61,10 +61,7 @@ protected:
         auto watch = [this](QPushButton* b, const QString& name) {
             QObject::connect(b, &QPushButton::clicked, [this, name] { doors << name; });
         };
-        watch(ordertest::control<QPushButton>(main, "Command32"), "Command32");
         watch(ordertest::control<QPushButton>(main->menuPad(), "Command1", 0), "Command1(0)");
-        watch(ordertest::control<QPushButton>(main, "Command40"), "Command40");
-        watch(ordertest::control<QPushButton>(main, "Command6"), "Command6");
         watch(ordertest::control<QPushButton>(main, "Command11"), "Command11");
         watch(ordertest::control<QPushButton>(main->menuPad(), "Command28"), "Command28");
     }
@@ -481,7 +478,7 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text21")->text(), "203");
     EXPECT_EQ(ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12")->text(), "犬がいます");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text10")->text(), "北区");
-    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->text(), "1");
+    EXPECT_EQ(main->session().customer().kind, 1);
     EXPECT_EQ(ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27")->text(), "裏口へ");
     // Nothing of the customer shown before stays: this caller has no
     // birthday or referrer on record.
@@ -502,7 +499,7 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     open(unknownCaller(" 0399998888 "))->Command2->click();
 
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "0");
-    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(main->session().customer().kind, 0);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text15")->text(), "0399998888");
     for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"),
                            ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10")})

@@ -691,7 +691,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
 void fillPanelWithAnotherCustomer(FrmMain* m)
 {
     for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
-                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"),
+                           ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"),
                            ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         box->setText("old");
     ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->setText("女性");
@@ -721,8 +721,8 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), "0312345678"},  {ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), "09011112222"},     {ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), "中央1-2-3"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), "ﾒｿﾞﾝｱｵﾊﾞ"},    {ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), "203"},             {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), "犬がいます"},
         {ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), "裏口へ"},      {ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), "yamada@example.jp"}, {ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), "北区"},
-        {ordertest::control<QLineEdit>(m->customerPanel(), "Text14"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},               {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
-        {ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), "1"},           {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), "7"},               {ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), "1000001"},
+        {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), "1980"},         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1), "4"},
         {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2), "1"},
     };
     for (const auto& [box, text] : boxes)
@@ -732,6 +732,9 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), "30代前半");
     EXPECT_NE(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "999");
     EXPECT_NE(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "42");
+    // A registered customer whose birthday bonus is due.
+    EXPECT_EQ(m->session().customer().kind, 1);
+    EXPECT_TRUE(m->session().customer().birthdayDue);
 }
 
 TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
@@ -746,10 +749,11 @@ TEST_F(IncomingCallTest, OrderEntryForAnUnknownCallerLeavesOnlyTheNumber)
     forms::flushUnloaded();
 
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "0");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text14")->text(), "0");
+    EXPECT_EQ(m->session().customer().kind, 0);
+    EXPECT_FALSE(m->session().customer().birthdayDue);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text15")->text(), "0355550000");
     for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"),
-                           ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text32"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1),
+                           ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1),
                            ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     for (QLabel* l : {ordertest::control<QLabel>(m->customerPanel(), "Label11", 0), ordertest::control<QLabel>(m->customerPanel(), "Label11", 1), ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)})
