@@ -52,9 +52,9 @@ FrmMain::FrmMain()
     ConnectCommit();
     ConnectPointsBox();
     ConnectIncomingCall();
-    keyboard::OnTouch(Label30, [this] { Label30_Click(); });
-    keyboard::OnTouch(Label31, [this] { Label31_Click(); });
-    keyboard::OnTouch(Label32, [this] { Label32_Click(); });
+    keyboard::OnTouch(Label30, [this] { typeKanaKey(); });
+    keyboard::OnTouch(Label31, [this] { typePhoneKey(); });
+    keyboard::OnTouch(Label32, [this] { typeBuildingKey(); });
     Form_Load();
     if (const auto& hook = creationHook())
         hook(this);
@@ -154,24 +154,24 @@ void FrmMain::buildMenuBar()
 
     MenuBar->setGeometry(0, 0, ui::tw(15135), MenuBar->sizeHint().height());
 
-    connect(m1, &QAction::triggered, this, &FrmMain::m1_Click);
-    connect(m2, &QAction::triggered, this, &FrmMain::m2_Click);
-    connect(m5, &QAction::triggered, this, &FrmMain::m5_Click);
-    connect(t1, &QAction::triggered, this, &FrmMain::t1_Click);
-    connect(t3, &QAction::triggered, this, &FrmMain::t3_Click);
-    connect(t4, &QAction::triggered, this, &FrmMain::t4_Click);
-    connect(t5, &QAction::triggered, this, &FrmMain::t5_Click);
-    connect(t6, &QAction::triggered, this, &FrmMain::t6_Click);
-    connect(MTot, &QAction::triggered, this, &FrmMain::MTot_Click);
-    connect(KTot, &QAction::triggered, this, &FrmMain::KTot_Click);
-    connect(S1, &QAction::triggered, this, &FrmMain::S1_Click);
-    connect(S0[1], &QAction::triggered, this, [this] { S0_Click(1); });
-    connect(s2, &QAction::triggered, this, &FrmMain::s2_Click);
-    connect(s3, &QAction::triggered, this, &FrmMain::s3_Click);
-    connect(s4, &QAction::triggered, this, &FrmMain::s4_Click);
-    connect(ka1, &QAction::triggered, this, &FrmMain::ka1_Click);
-    connect(ka2, &QAction::triggered, this, &FrmMain::ka2_Click);
-    connect(ka3, &QAction::triggered, this, &FrmMain::ka3_Click);
+    connect(m1, &QAction::triggered, this, &FrmMain::menuOrderEntry);
+    connect(m2, &QAction::triggered, this, &FrmMain::menuHistory);
+    connect(m5, &QAction::triggered, this, &FrmMain::menuCloseScreen);
+    connect(t1, &QAction::triggered, this, &FrmMain::menuNewCustomer);
+    connect(t3, &QAction::triggered, this, &FrmMain::menuMenuRegistration);
+    connect(t4, &QAction::triggered, this, &FrmMain::menuStaffRegistration);
+    connect(t5, &QAction::triggered, this, &FrmMain::menuAddressRegistration);
+    connect(t6, &QAction::triggered, this, &FrmMain::menuMemoRegistration);
+    connect(MTot, &QAction::triggered, this, &FrmMain::menuMenuRanking);
+    connect(KTot, &QAction::triggered, this, &FrmMain::menuCustomerRanking);
+    connect(S1, &QAction::triggered, this, &FrmMain::menuDailyReport);
+    connect(S0[1], &QAction::triggered, this, [this] { menuSalesDetail(1); });
+    connect(s2, &QAction::triggered, this, &FrmMain::menuSalesTotals);
+    connect(s3, &QAction::triggered, this, &FrmMain::menuGuestsByHour);
+    connect(s4, &QAction::triggered, this, &FrmMain::menuAreaTotals);
+    connect(ka1, &QAction::triggered, this, &FrmMain::menuAdminSettings);
+    connect(ka2, &QAction::triggered, this, &FrmMain::menuNetworkSettings);
+    connect(ka3, &QAction::triggered, this, &FrmMain::menuPortSettings);
 }
 
 void FrmMain::buildLeftColumn()
@@ -249,13 +249,13 @@ void FrmMain::buildPads()
     // History pad.
     mHistoryPad = new DayHistoryPad(Frame4[3]);
 
-    connect(Command10, &QPushButton::clicked, this, &FrmMain::Command10_Click);
-    connect(Command11, &QPushButton::clicked, this, &FrmMain::Command11_Click);
-    connect(Command13, &QPushButton::clicked, this, &FrmMain::Command13_Click);
-    connect(Command15, &QPushButton::clicked, this, &FrmMain::Command15_Click);
-    connect(Command16, &QPushButton::clicked, this, &FrmMain::Command16_Click);
-    connect(Command17, &QPushButton::clicked, this, &FrmMain::Command17_Click);
-    connect(Command18, &QPushButton::clicked, this, &FrmMain::Command18_Click);
+    connect(Command10, &QPushButton::clicked, this, &FrmMain::showHistory);
+    connect(Command11, &QPushButton::clicked, this, &FrmMain::showOrderEntry);
+    connect(Command13, &QPushButton::clicked, this, &FrmMain::backFromSearchPad);
+    connect(Command15, &QPushButton::clicked, this, &FrmMain::openTotals);
+    connect(Command16, &QPushButton::clicked, this, &FrmMain::openStaffRegistration);
+    connect(Command17, &QPushButton::clicked, this, &FrmMain::openManual);
+    connect(Command18, &QPushButton::clicked, this, &FrmMain::closeScreen);
 }
 
 void FrmMain::buildRightPanels()
@@ -302,7 +302,7 @@ void FrmMain::buildHidden()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
-    connect(Timer1, &QTimer::timeout, this, &FrmMain::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &FrmMain::showClock);
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
 }
@@ -380,7 +380,7 @@ QString FrmMain::ClockText(const QDateTime& t)
     return " " + dates::DateText(d) + "(" + dates::WeekdayName(d) + ")" + "    " + dates::TimeText(t.time());
 }
 
-void FrmMain::Timer1_Timer()
+void FrmMain::showClock()
 {
     Label1->setText(ClockText(clock_::now()));
 }
@@ -429,37 +429,37 @@ void FrmMain::ShowHomePad()
     Frame4[3]->hide();
 }
 
-void FrmMain::Command11_Click()
+void FrmMain::showOrderEntry()
 {
     ui::beep();
     ShowOrderPanels();
 }
 
-void FrmMain::m1_Click()
+void FrmMain::menuOrderEntry()
 {
     ui::beep();
     ShowOrderPanels();
 }
 
-void FrmMain::Command10_Click()
+void FrmMain::showHistory()
 {
     ui::beep();
     ShowHistoryPanels();
 }
 
-void FrmMain::m2_Click()
+void FrmMain::menuHistory()
 {
     ui::beep();
     ShowHistoryPanels();
 }
 
-void FrmMain::Command8_Click()
+void FrmMain::backFromOrderPad()
 {
     ui::beep();
     ShowHomePad();
 }
 
-void FrmMain::Command13_Click()
+void FrmMain::backFromSearchPad()
 {
     ui::beep();
     ShowHomePad();
@@ -469,19 +469,19 @@ void FrmMain::Command13_Click()
 // The screens of the statistics, registration and checkout open here as
 // they join the program.
 
-void FrmMain::Command15_Click()
+void FrmMain::openTotals()
 {
     ui::beep();
     forms::showOwned(FrmTotal::instance(), this);
 }
 
-void FrmMain::Command16_Click()
+void FrmMain::openStaffRegistration()
 {
     ui::beep();
     forms::showOwned(FrmACCREC::instance(), this);
 }
 
-void FrmMain::Command17_Click()
+void FrmMain::openManual()
 {
     ui::beep();
     emit manualWanted();
@@ -512,28 +512,28 @@ QString FrmMain::todaysSalesTotal()
     return customerpanel::SalesTotalText(mHistory.counts());
 }
 
-void FrmMain::t1_Click()
+void FrmMain::menuNewCustomer()
 {
     ui::beep();
     OpenRegistration(0, FollowUp::None);
 }
 
-void FrmMain::t3_Click()
+void FrmMain::menuMenuRegistration()
 {
     forms::showOwned(FrmMENRec::instance(), this);
 }
 
-void FrmMain::t4_Click()
+void FrmMain::menuStaffRegistration()
 {
     forms::showOwned(FrmACCREC::instance(), this);
 }
 
-void FrmMain::t5_Click()
+void FrmMain::menuAddressRegistration()
 {
     forms::showOwned(FrmADD2::instance(), this);
 }
 
-void FrmMain::t6_Click()
+void FrmMain::menuMemoRegistration()
 {
     forms::showOwned(FrmN3REC::instance(), this);
 }
@@ -546,18 +546,18 @@ static void showRankings(QWidget* owner, int tab)
     rankings->TabStrip1->setCurrentIndex(tab);
 }
 
-void FrmMain::MTot_Click()
+void FrmMain::menuMenuRanking()
 {
     ui::beep();
     showRankings(this, 0);
 }
 
-void FrmMain::KTot_Click()
+void FrmMain::menuCustomerRanking()
 {
     showRankings(this, 1);
 }
 
-void FrmMain::S1_Click()
+void FrmMain::menuDailyReport()
 {
     ui::beep();
     if (!FrmNIPP1::loaded()) {
@@ -567,7 +567,7 @@ void FrmMain::S1_Click()
     forms::showOwned(FrmNIPP1::instance(), this);
 }
 
-void FrmMain::S0_Click(int)
+void FrmMain::menuSalesDetail(int)
 {
     ui::beep();
     FrmTotal* totals = FrmTotal::instance();
@@ -575,32 +575,32 @@ void FrmMain::S0_Click(int)
     totals->Frame2[1]->setEnabled(true);
 }
 
-void FrmMain::s2_Click()
+void FrmMain::menuSalesTotals()
 {
     FrmTotal* totals = FrmTotal::instance();
     forms::showOwned(totals, this);
     totals->TabStrip1->setCurrentIndex(1);
 }
-void FrmMain::s3_Click()
+void FrmMain::menuGuestsByHour()
 {
     showRankings(this, 2);
 }
 
-void FrmMain::s4_Click()
+void FrmMain::menuAreaTotals()
 {
     showRankings(this, 3);
 }
-void FrmMain::ka1_Click()
+void FrmMain::menuAdminSettings()
 {
     emit adminSettingsWanted();
 }
 
-void FrmMain::ka2_Click()
+void FrmMain::menuNetworkSettings()
 {
     emit networkSettingsWanted();
 }
 
-void FrmMain::ka3_Click()
+void FrmMain::menuPortSettings()
 {
     emit portSettingsWanted();
 }
@@ -619,12 +619,12 @@ void FrmMain::UnloadScreen()
     unload();
 }
 
-void FrmMain::Command18_Click()
+void FrmMain::closeScreen()
 {
     UnloadScreen();
 }
 
-void FrmMain::m5_Click()
+void FrmMain::menuCloseScreen()
 {
     UnloadScreen();
 }

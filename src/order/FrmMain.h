@@ -97,37 +97,8 @@ public:
     int deliveryCopy() const { return DeliveryCopy; }
 
     // ---- frame (FrmMain.cpp)
-    void Form_Load();
-    void LayoutPanels();
-    void Timer1_Timer();
-    void Command8_Click();
-    void Command10_Click();
-    void Command11_Click();
-    void Command13_Click();
-    void Command15_Click();
-    void Command16_Click();
-    void Command17_Click();
-    void Command18_Click();
-    void m1_Click();
-    void m2_Click();
-    void m5_Click();
-    void t1_Click();
-    void t3_Click();
-    void t4_Click();
-    void t5_Click();
-    void t6_Click();
-    void MTot_Click();
-    void KTot_Click();
-    void S1_Click();
-    void S0_Click(int index);
-    void s2_Click();
-    void s3_Click();
-    void s4_Click();
-    void ka1_Click();
-    void ka2_Click();
-    void ka3_Click();
-    // The clock text for a moment.
-    static QString ClockText(const QDateTime& t);
+    // The clock shows the time now.
+    void showClock();
 
     // ---- order composition (FrmMain_compose.cpp)
     // A new order on the panel: the menu buttons reloaded and StartNewOrder.
@@ -135,29 +106,13 @@ public:
     // A new, empty session for the customer the panel shows: no lines, no
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
-    // The categories (names and kinds) and the modifier captions read into
-    // the session and shown on the menu pad.
-    void LoadMenuGroups();
-    void LoadAddOnGroups();
     void RecomputeTotals();
     // MList1 from mLines: every line's cells, the row count and mNextLineRow.
     void ShowOrderLines();
-    // Label3 and Label16 from the session's pending line (the price left
-    // blank once a line was added).
-    void ShowPending(bool blankPrice = false);
     // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
     void deleteLine(int lineNo);
 
-    // Each part of the program that adds to the order screen connects its
-    // own controls here; called by the constructor before the load.
-    void ConnectComposition();
-    void ConnectCustomerPanel();
-    void ConnectCommit();
-    void ConnectIncomingCall();
 
-    // ---- customer panel (order/FrmMain_customer.cpp); the panel shows the
-    // session's customer.
-    void ResetCustomerPanel();
     // The order is for no customer: the panel, the mail address, the code
     // box, the visits, the guests, the points and the caller emptied.
     void ClearCustomerPanel();
@@ -202,6 +157,34 @@ private:
     void editHistoryGuests(int row);
 
 private slots:
+    // ---- frame (FrmMain.cpp): the home pad's buttons and the menu bar.
+    void backFromOrderPad();
+    void showHistory();
+    void showOrderEntry();
+    void backFromSearchPad();
+    void openTotals();
+    void openStaffRegistration();
+    void openManual();
+    void closeScreen();
+    void menuOrderEntry();
+    void menuHistory();
+    void menuCloseScreen();
+    void menuNewCustomer();
+    void menuMenuRegistration();
+    void menuStaffRegistration();
+    void menuAddressRegistration();
+    void menuMemoRegistration();
+    void menuMenuRanking();
+    void menuCustomerRanking();
+    void menuDailyReport();
+    void menuSalesDetail(int index);
+    void menuSalesTotals();
+    void menuGuestsByHour();
+    void menuAreaTotals();
+    void menuAdminSettings();
+    void menuNetworkSettings();
+    void menuPortSettings();
+
     void chooseHistoryRow(int row);
     // A double click on the row chosen: its customer shown, a logged call
     // taken over, an unregistered caller registered.
@@ -215,38 +198,24 @@ private slots:
     void leaveHistory();          // メニュー: back to the home pad
 
 public:
-    // ---- points (order/FrmMain_customer_points.cpp): the screen shows
-    // what the session holds and forwards the presses; the rules are the
-    // session's.
-    void InitPointList();
-    // The shop's point rules from the settings row.
-    static order::PointRules PointRulesOfShop();
-    // Label2(1), Point_List and Label15 from the session's points.
-    void ShowPoints();
     // The point-sharing form's 決定: the recipients of the order's points, the
     // customer first, as the form showed them, split from sharedPoints (the
     // points it was opened with); refused with a message when the order
     // earns other points now.
     void applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints);
-    // A change of the lines shrank or removed the point discount or undid a
-    // sharing: the operator is told.
-    void ShowPointsAdjusted(const order::PointsAdjusted& adjusted);
     // The touch pad's points to use: the order uses usedUnits points in all,
     // and the discount line follows; refused with a message without a
     // customer or above their balance.
     void applyPointDiscount(qint64 usedUnits);
-    // The balance and visits of the order's customer read and shown.
-    void ShowPointTotals();
     // The order's customer has balance points and visits.
     void ShowBalance(qint64 balance, const QString& visits);
-    // Text26 := the session's balance, on light red with Command36 enabled
-    // from 20 points, else on the scroll-bar colour with Command36 disabled.
-    void ShowCustomerBalance();
     // Grants the birthday bonus when the session has it pending, with its
     // notice. True when granted.
     bool GrantBirthdayBonus(QWidget* noticeParent);
 
 private:
+    void Form_Load();
+    void LayoutPanels();
     // The points used take the discount line, asking before one already on
     // the order is replaced.
     void confirmPointDiscount();
@@ -289,13 +258,6 @@ public:
     // False (nothing changes, the call keeps its window) when the order on
     // screen may not be replaced.
     bool beginCallTakeOver() override;
-    // Whether the order on screen may give way to another: not once 確定
-    // was pressed (told); unstored lines only when the operator gives them
-    // up ("入力中の注文を破棄しますか？").
-    bool MayReplaceOrder();
-    // Whether a pad's answer for the order of session serial still finds that
-    // order on screen; otherwise the operator is told and it is dropped.
-    bool AnswerIsForThisOrder(quint64 serial);
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
                       const QString& kind, bool registered) override;
     void showTakenOverCall(qint64 callRowId) override;
@@ -309,9 +271,9 @@ public:
     // ---- customer search (order/FrmMain_search.cpp)
     // The search keys' captions: the screen keyboard for the kana ("1"),
     // telephone ("2") or building ("3") key.
-    void Label30_Click();
-    void Label31_Click();
-    void Label32_Click();
+    void typeKanaKey();
+    void typePhoneKey();
+    void typeBuildingKey();
     // Key rules of the search keys and the tax box (the customer panel keeps
     // its own); true when the key press is consumed. Called from the boxes'
     // event filter.
@@ -324,18 +286,12 @@ public:
 
     // 確定: the commit of the order on the screen.
     void Command7_Click();
-    // The commit asked for by another screen (the order-type dialog): as
-    // 確定 pressed, so nothing while 確定 is disabled.
-    void commitRequested();
     // Opens the order-type dialog for the order on the screen. The type
     // chosen goes to that order, then its commit (or, while a history row is
     // being edited, storeGuestEdit); for an order that ended meanwhile
     // (another session serial) the choice is dropped.
     void askOrderType();
-    void orderTypeChosen(int type, quint64 orderSerial);
 
-    // Stores the order into the commit target; true when stored.
-    bool SaveOrder();
     // The row writers: the order as a new row (AddOrderRow) or into the call
     // row being served (UpdateOrderRow), with its lines, point shares and the
     // day's slip number in one transaction; then print and refresh. Each shows
@@ -353,9 +309,6 @@ public:
     void ServeCallRow(qint64 callRowId, const QString& callPhone);
     const order::CommitTarget& CommitTarget() const { return mSession.target(); }
 
-    // A customer was deleted: when the order screen shows them, the panel is
-    // emptied and the order's points go to no one.
-    void customerDeleted(qint64 customerNo);
 
     // The staff dialog opened for the session ticket chose the staff member
     // of the commit: the commit goes on (a choice for another session is
@@ -367,11 +320,6 @@ public:
     // delivery copy, then the receipt, as the settings say. Never throws: the
     // order is stored whatever paper does; what did not print is posted.
     void PrintOrderDocuments(const order::StoredOrder& stored);
-    // Inside the store's transaction: records that the order's print run is
-    // due, so that a run cut short by the end of this copy is told at the
-    // next start (printing/UnfinishedPrints). Never throws: the order is
-    // stored even when the record cannot be written.
-    void RecordPrintDue(const order::StoredOrder& stored);
     // The order as printed: the stored record (lines, total, slip number,
     // staff, type), with what the record does not keep (the address
     // parts, the delivery memo, the points shown, the tax and count) from the
@@ -396,6 +344,64 @@ public:
     // The day history lists today; gives the day's sales total as it shows
     // it (the hourly sales mail).
     QString todaysSalesTotal();
+
+private:
+    // ---- what the screen does for itself
+    // The categories (names and kinds) and the modifier captions read into
+    // the session and shown on the menu pad.
+    void LoadMenuGroups();
+    void LoadAddOnGroups();
+    // Label3 and Label16 from the session's pending line (the price left
+    // blank once a line was added).
+    void ShowPending(bool blankPrice = false);
+    // Each part of the program that adds to the order screen connects its
+    // own controls here; called by the constructor before the load.
+    void ConnectComposition();
+    void ConnectCustomerPanel();
+    void ConnectCommit();
+    void ConnectIncomingCall();
+    // ---- customer panel (order/FrmMain_customer.cpp); the panel shows the
+    // session's customer.
+    void ResetCustomerPanel();
+    // ---- points (order/FrmMain_customer_points.cpp): the screen shows
+    // what the session holds and forwards the presses; the rules are the
+    // session's.
+    void InitPointList();
+    // The shop's point rules from the settings row.
+    static order::PointRules PointRulesOfShop();
+    // Label2(1), Point_List and Label15 from the session's points.
+    void ShowPoints();
+    // A change of the lines shrank or removed the point discount or undid a
+    // sharing: the operator is told.
+    void ShowPointsAdjusted(const order::PointsAdjusted& adjusted);
+    // The balance and visits of the order's customer read and shown.
+    void ShowPointTotals();
+    // Text26 := the session's balance, on light red with Command36 enabled
+    // from 20 points, else on the scroll-bar colour with Command36 disabled.
+    void ShowCustomerBalance();
+    // Whether the order on screen may give way to another: not once 確定
+    // was pressed (told); unstored lines only when the operator gives them
+    // up ("入力中の注文を破棄しますか？").
+    bool MayReplaceOrder();
+    // Whether a pad's answer for the order of session serial still finds that
+    // order on screen; otherwise the operator is told and it is dropped.
+    bool AnswerIsForThisOrder(quint64 serial);
+    // The commit asked for by another screen (the order-type dialog): as
+    // 確定 pressed, so nothing while 確定 is disabled.
+    void commitRequested();
+    void orderTypeChosen(int type, quint64 orderSerial);
+    // Stores the order into the commit target; true when stored.
+    bool SaveOrder();
+    // A customer was deleted: when the order screen shows them, the panel is
+    // emptied and the order's points go to no one.
+    void customerDeleted(qint64 customerNo);
+    // Inside the store's transaction: records that the order's print run is
+    // due, so that a run cut short by the end of this copy is told at the
+    // next start (printing/UnfinishedPrints). Never throws: the order is
+    // stored even when the record cannot be written.
+    void RecordPrintDue(const order::StoredOrder& stored);
+    // The clock text for a moment.
+    static QString ClockText(const QDateTime& t);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -172,10 +172,10 @@ void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const cus
 void FrmMain::showTakenOverCall(qint64 callRowId)
 {
     showLoggedCall(callRowId);
-    Command11_Click();
+    showOrderEntry();
     clearPending();
     if (isVisible())
-        Command11_Click();
+        showOrderEntry();
 }
 
 void FrmMain::showLoggedCall(qint64 callRowId)

@@ -37,7 +37,7 @@ void FrmMain::ConnectComposition()
     connect(mOrderPad, &OrderPad::incrementPressed, this, &FrmMain::incrementLine);
     connect(mOrderPad, &OrderPad::deletePressed, this, &FrmMain::deleteChosenLine);
     connect(mOrderPad, &OrderPad::clearAllPressed, this, &FrmMain::clearAll);
-    connect(mOrderPad, &OrderPad::menuPressed, this, &FrmMain::Command8_Click);
+    connect(mOrderPad, &OrderPad::menuPressed, this, &FrmMain::backFromOrderPad);
 }
 
 // ---------------------------------------------------------------- reset

@@ -146,17 +146,17 @@ void FrmMain::OpenKeyboardForSearch(int code)
                      [this](int field, const QString& text) { keyboard::WriteTypedText(this, field, text); });
 }
 
-void FrmMain::Label30_Click()
+void FrmMain::typeKanaKey()
 {
     OpenKeyboardForSearch(1);
 }
 
-void FrmMain::Label31_Click()
+void FrmMain::typePhoneKey()
 {
     OpenKeyboardForSearch(2);
 }
 
-void FrmMain::Label32_Click()
+void FrmMain::typeBuildingKey()
 {
     OpenKeyboardForSearch(3);
 }

@@ -724,7 +724,7 @@ TEST_F(FrmURecTest, APadClosedWithItsRegistrationSendsNoLaterInputToItsField)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmKK::loaded());
 
-    m->Label31_Click(); // the order screen's telephone key
+    m->typePhoneKey(); // the order screen's telephone key
     FrmKeyB* k = FrmKeyB::instance();
     k->Text1->setText("0222");
     k->PressKey(keyboard::KeySend);

@@ -178,7 +178,7 @@ TEST_F(OrderScreenFrame, ClockTicks)
     clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
     EXPECT_TRUE(control<QTimer>(f, "Timer1")->isActive());
     EXPECT_EQ(control<QTimer>(f, "Timer1")->interval(), 1000);
-    f->Timer1_Timer();
+    f->showClock();
     EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/13(日曜日)    9:05:07");
 }
 
