@@ -180,6 +180,13 @@ public:
             for (int i = 0; i < 10; ++i)
                 line.bind(1, ordId++).bind(2, day).bind(3, useId).bind(4, now).run();
         }
+        // The customer's balance after the order, read in the transaction
+        // for the receipt.
+        if (Stmt(m_c, "SELECT USENO, SUM(USEPOI), SUM(USEPOI2), SUM(USEC3) FROM usedb.USE"
+                      " WHERE USENO = 1 AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO")
+                .all()
+            != 1)
+            throw std::runtime_error("the bare commit reads no balance of customer 1");
         m_c.exec("COMMIT");
         Stmt logged(m_c, "SELECT USEID, USEJUB, USEC2, DID, USEACC, USETEL, USECLA, USENAM, USETAX, USEACC2, USEPEP,"
                          " USEADD, USEMEM, USENO, USETI FROM usedb.USE WHERE USEID > ? AND +USEDAY = ?");
@@ -428,8 +435,9 @@ void commitPath(Place place, int dayOrders, const QString& path)
             // then the staff button until the order screen is painted again.
             PaintCounter painted(screen);
             FormPaints<FrmACCT> dialogPainted;
+            QPushButton* commit = bench::control<QPushButton>(screen->orderPad(), "Command7");
             const qint64 t0 = nowNs();
-            bench::control<QPushButton>(screen->orderPad(), "Command7")->click();
+            commit->click();
             settleUntil([&] { return dialogPainted.paints > 0; });
             const double press = msSince(t0);
             if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
