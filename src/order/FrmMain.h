@@ -6,7 +6,7 @@
 //   order/FrmMain_call.cpp       incoming call, the call window's take-over
 //   order/FrmMain_commit.cpp     commit and order log
 //   order/FrmMain_printing.cpp   the print run of a stored order
-//   order/FrmMain_customer.cpp   customer panel and its doors
+//   order/FrmMain_customer.cpp   the order's customer and the panel
 //   order/FrmMain_customer_history.cpp   day history
 //   order/FrmMain_customer_points.cpp    points
 //   order/FrmMain_search.cpp     customer search
@@ -285,7 +285,7 @@ public:
     void AttachCustomerToRow();
 
     // 確定: the commit of the order on the screen.
-    void Command7_Click();
+    void commit();
     // Opens the order-type dialog for the order on the screen. The type
     // chosen goes to that order, then its commit (or, while a history row is
     // being edited, storeGuestEdit); for an order that ended meanwhile
@@ -551,7 +551,7 @@ private:
     // customer list
     FlexGrid* List1;
 
-    // ---- hidden controls and doors
+    // ---- hidden controls
     QGroupBox* Frame2;
     std::array<QLineEdit*, 1> Text1{}; // incoming number
     QLabel* Image1; // receipt logo

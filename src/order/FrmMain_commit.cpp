@@ -1,8 +1,7 @@
 // The order screen's commit: the customer and staff questions, the busy
 // notice, and the row writers that hand the order on the screen to the
-// order store (order/OrderStore); the door that stores an order without the
-// questions, the customer attach to the served call row, and the
-// cash-drawer button.
+// order store (order/OrderStore), and the customer attach to the served
+// call row.
 #include "order/FrmMain.h"
 
 #include "customer_panel/PointsBox.h"
@@ -40,11 +39,11 @@ QString SharesNamed(const QVector<order::PointShare>& shares)
 
 } // namespace
 
-// ---------------------------------------------------------------- doors
+// ---------------------------------------------------------------- connections
 
 void FrmMain::ConnectCommit()
 {
-    connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::Command7_Click);
+    connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::commit);
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
     connect(&mSession, &order::OrderSession::pointsAdjusted, this, &FrmMain::ShowPointsAdjusted);
@@ -92,22 +91,22 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     // The next commit's dialog is ready when staff press 確定 again.
     FrmACCT::prepareLater(this);
     // The order may have been stored or replaced meanwhile (the
-    // registration's door, a call taken over, 全てクリア): then the choice
+    // registration's save, a call taken over, 全てクリア): then the choice
     // stores nothing.
     if (!mSession.chooseStaff(ticket, staff))
         return;
     orderPad()->showCommitEnabled(true);
-    Command7_Click();
+    commit();
 }
 
 void FrmMain::commitRequested()
 {
     // As a press of 確定: nothing while it is disabled.
     if (orderPad()->commitEnabled())
-        Command7_Click();
+        commit();
 }
 
-void FrmMain::Command7_Click()
+void FrmMain::commit()
 {
     // A press while the staff dialog is open does nothing; 確定 stays
     // disabled from its first press until the commit ends.

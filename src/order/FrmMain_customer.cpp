@@ -1,8 +1,8 @@
 // The order screen's side of the customer panel: the order's customer
 // chosen (a customer row, a hand-over, the caller of an incoming number) or
 // cleared in the session, which the panel shows; what staff type there
-// reaching the session; the panel's doors, the openers of the customer
-// forms, and the connections of the panel, history and point controls.
+// reaching the session; the attach of the customer to a served call, the
+// openers of the customer forms, and the connections of the panel.
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -194,7 +194,7 @@ void FrmMain::ReturnFocusToPanel()
     mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 }
 
-// ---------------------------------------------------------------- doors
+// ---------------------------------------------------------------- the served call
 
 void FrmMain::attachShownCustomerToCall()
 {
@@ -286,7 +286,7 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
             mCustomerFormFollowUp = FollowUp::None;
             if (mSession.canCommit() && !mSession.isAwaitingStaff()) {
                 orderPad()->showCommitEnabled(true);
-                Command7_Click();
+                commit();
             }
         }
     });

@@ -96,7 +96,7 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
     }
 }
 
-// ---------------------------------------------------------------- day buttons and doors
+// ---------------------------------------------------------------- day buttons, refresh and guests
 
 void FrmMain::ConnectDayHistory()
 {
@@ -156,8 +156,8 @@ void FrmMain::storeGuestEdit()
 void FrmMain::SetRowGuests()
 {
     // Only a number the operator confirmed on the pad opened by F8 is
-    // stored; other presses of the door (the call window's) write nothing.
-    // The pad opened by F8 keeps its request: whatever pressed the door
+    // stored; other calls (the call window's) write nothing.
+    // The pad opened by F8 keeps its request: whatever stored guests
     // meanwhile (a call taken over), the number confirmed there later is
     // still stored for the row it was opened for.
     const bool confirmed = mGuestEditOpen && mGuestEditConfirmed && mHistoryEditUseId != 0;

@@ -57,7 +57,7 @@ protected:
             line.name = "ラーメン";
             line.unitPrice = 800;
             m->session().addLine(line);
-            m->Command7_Click();
+            m->commit();
         } else {
             int row = 0;
             for (int r = 1; r < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++r)
