@@ -368,9 +368,17 @@ QString CommitFailureText(const QString& message, const std::exception& e)
 {
     const storage::Problem problem = storage::problemOf(e);
     const QString when = storage::retryAfter(problem.trouble);
-    // A damaged file is named under the message, as on every screen.
-    if (when.isEmpty())
-        return message;
+    // A damaged file (an empty one, a text, half a file): named with its
+    // cause, as on every screen, and the order said to be not stored, as for
+    // every other trouble of the files.
+    if (when.isEmpty()) {
+        QString note = dbfile::takeNote();
+        if (note.isEmpty() && problem.trouble == storage::Trouble::None)
+            return message;
+        if (note.isEmpty())
+            note = storage::describe(problem);
+        return message + "\n\n" + note + "\n\n注文は保存されていません。画面の注文はそのまま残っています。";
+    }
     // The cause is said here, followed by what to do with the order, in
     // place of the note every screen gets under its message.
     dbfile::takeNote();

@@ -317,6 +317,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
         EXPECT_TRUE(text.startsWith("データベースにエラーが発生しました。L-reg\n\n")) << text.toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(use))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains("注文は保存されていません。")) << text.toStdString();
         EXPECT_FALSE(text.contains("SYSTEM.dat")) << text.toStdString();
         // The order stays to be committed again.
         EXPECT_TRUE(f->session().isComposing());
