@@ -68,8 +68,14 @@ const QString kUnfinished = ".part";
 std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
-    if (!QDir().mkpath(folder))
-        throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません。").arg(folder));
+    if (!QDir().mkpath(folder)) {
+        // Why, as far as the folder tells: a file in its place, or a parent
+        // that may not be written.
+        const QFileInfo in(folder);
+        const QString cause = in.exists() && !in.isDir() ? QString("（同じ名前のファイルがあります）")
+                                                         : QString("（書き込みが許可されていません）");
+        throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません%2。").arg(folder, cause));
+    }
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
     int next = 1;
     static const QRegularExpression numbered("^\\d{8}-\\d{6}-\\d{3}-(\\d{4,})-");

@@ -7,6 +7,7 @@
 #include "platform/legible.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/ui.h"
 #include "reports/DailyReportLayouts.h"
 #include "shared/Module1.h"
@@ -314,6 +315,13 @@ void FrmNIPP1::OpenDailyReports()
             datareport::print(ReportNIP(), ReadPrintRows(), clock_::now());
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
             datareport::print(ReportDeli(), ReadDeliRows(), clock_::now());
+    } catch (const printer::Error& e) {
+        // Why it did not print, when the printer layer knows: the folder of
+        // the PDFs and its cause, or the printer.
+        logging::failure(e);
+        const QString why = e.reason().isEmpty() ? QString() : "\n" + e.reason();
+        msgbox::show("システムエラーの為、日報の出力が行われませんでした。" + why, Style::Exclamation, msgbox::kAppTitle,
+                     this);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、日報の出力が行われませんでした。", Style::Exclamation, msgbox::kAppTitle, this);

@@ -547,7 +547,7 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
              QFile blocker(printer::pdfFolder());
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
          },
-         "印刷フォルダ " + printer::pdfFolder() + " を作れません。"},
+         "印刷フォルダ " + printer::pdfFolder() + " を作れません（同じ名前のファイルがあります）。"},
         {"the printer does not answer", [] { printer::setFailing(true); }, "プリンタが応答しません。"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The daily report: a day by hour, class and delivery person, a period by
 // hour and class and by day; the work tables in print.dat; the printed
 // rolls read back; the box rules, the openers, failures and the closing.
+#include <QFile>
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -356,20 +357,44 @@ TEST_F(DailyReportTest, BusyNoticeStandsWhileTheTablesAreWritten)
     EXPECT_FALSE(Dialog1::loaded());
 }
 
+// A report that does not print says why: the printer, or the folder of the
+// PDFs that cannot be made and its cause.
 TEST_F(DailyReportTest, PrinterFailureIsReportedAndTheTablesKeepTheRun)
 {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString why;
+    } cases[] = {
+        {"the printer does not answer", [] { printer::setFailing(true); }, "プリンタが応答しません。"},
+        {"print/ cannot be made",
+         [] {
+             QDir(printer::pdfFolder()).removeRecursively();
+             QFile blocker(printer::pdfFolder());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         "印刷フォルダ " + printer::pdfFolder() + " を作れません（同じ名前のファイルがあります）。"},
+    };
     addOrders();
-    printer::setFailing(true);
-    FrmNIPP1* f = open();
-    tick(f, true, true, false);
-    f->Command1->click();
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、日報の出力が行われませんでした。");
-    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
-    EXPECT_EQ(nip(), kDayNip);
-    EXPECT_EQ(deli(), kDayDeli);
-    EXPECT_EQ(f->Label1->text(), "出力完了");
-    EXPECT_FALSE(Dialog1::loaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
+        msgbox::clearShown();
+        FrmNIPP1* f = open();
+        tick(f, true, true, false);
+        f->Command1->click();
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、日報の出力が行われませんでした。\n" + c.why);
+        EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+        EXPECT_EQ(nip(), kDayNip);
+        EXPECT_EQ(deli(), kDayDeli);
+        EXPECT_EQ(f->Label1->text(), "出力完了");
+        EXPECT_FALSE(Dialog1::loaded());
+        printer::setFailing(false);
+        QFile::remove(printer::pdfFolder());
+        FrmNIPP1::unload();
+        forms::flushUnloaded();
+    }
 }
 
 TEST_F(DailyReportTest, FailedSaveKeepsThePreviousRowsWholeAndPrintsNothingStale)
