@@ -166,13 +166,13 @@ OrderRecord withExistingCustomers(db::Database& d, const OrderRecord& o)
     return r;
 }
 
-// Points used must be the customer's, within the balance as the order log
-// holds it now (the same sums as the customer panel shows).
-void checkPointsUsed(db::Database& d, const OrderRecord& o)
+// Points used must be the customer's, within their balance as the order log
+// holds it now (balance: the same sums as the customer panel shows, 0
+// without a customer).
+void checkPointsUsed(const OrderRecord& o, qint64 balance)
 {
     if (o.pointsUsed <= 0)
         return;
-    const qint64 balance = o.customerNo != 0 ? points::ReadPointTotals(d, o.customerNo).balance : 0;
     if (o.customerNo == 0 || o.pointsUsed > balance)
         throw PointsNotAvailable(balance, o.pointsUsed);
 }
@@ -327,10 +327,12 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     stored.record = withExistingCustomers(d, order);
     OrderRecord& o = stored.record;
     checkTotal(o);
-    checkPointsUsed(d, o);
-    stored.bonusWithdrawn = settleBirthdayBonus(d, o);
+    // The balance is read once before the order is written: the check of
+    // the points used and the screen take it.
     if (o.customerNo != 0)
         stored.balanceBefore = points::ReadPointTotals(d, o.customerNo).balance;
+    checkPointsUsed(o, stored.balanceBefore.value_or(0));
+    stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
     // A call logged before midnight and served after it is still that

@@ -78,7 +78,7 @@ std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
     xl::Worksheet& ws = book->addWorksheet();
     for (int r = 0; r <= lastRow; ++r)
         for (int c = 1; c <= lastCol; ++c)
-            putTyped(ws, r + 1, c, grid->TextMatrix(r, c));
+            ws.cells(r + 1, c).setTyped(grid->TextMatrix(r, c));
     ws.columns(1).setColumnWidth(10.8);
 
     const xl::Area source{1, 1, chartRow, grid == List ? mDayChartCols : 4};
@@ -242,7 +242,7 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
             if (r == 0 || std::find(std::begin(textColumns), std::end(textColumns), c) != std::end(textColumns))
                 ws.cells(sheetRow, c).setText(text);
             else
-                putTyped(ws, sheetRow, c, text);
+                ws.cells(sheetRow, c).setTyped(text);
             if (r > 0)
                 sums[c] += numbers::Val(text);
         }

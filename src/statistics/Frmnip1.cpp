@@ -400,11 +400,11 @@ std::unique_ptr<xl::Workbook> Frmnip1::DaySalesWorkbook() const
             if (count.isEmpty())
                 continue;
             ws.cells(row, 2).setText(List->TextMatrix(r, 1)).setShrinkToFit();
-            putTyped(ws, row, 3, count);
+            ws.cells(row, 3).setTyped(count);
             ++row;
         }
         ws.range(row, 1, row, 3).setEdge(xl::Edge::Top, xl::Line::Thin);
-        putTyped(ws, row, 3, hourTotal);
+        ws.cells(row, 3).setTyped(hourTotal);
     }
     ws.cells(3, 2).setText("オーダー：" + List->TextMatrix(total, totalCol) + "件");
     ws.range("A1:C1").setHAlign(xl::HAlign::Center);

@@ -162,7 +162,7 @@ void copyToSheet(const FlexGrid* grid, xl::Worksheet& ws, int lastRow, int lastC
             if (r == 0 || c == textColumn)
                 ws.cells(r + 1, c).setText(text);
             else
-                putTyped(ws, r + 1, c, text);
+                ws.cells(r + 1, c).setTyped(text);
         }
 }
 

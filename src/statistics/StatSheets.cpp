@@ -27,11 +27,6 @@ qint64 addCell(qint64 s, const QString& text)
     return numbers::RoundHalfEven(double(s) + numbers::Val(text));
 }
 
-void putTyped(xl::Worksheet& ws, int row, int col, const QString& text)
-{
-    ws.cells(row, col).setTyped(text);
-}
-
 xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type)
 {
     xl::Chart chart;

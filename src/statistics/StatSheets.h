@@ -28,9 +28,6 @@ qint64 wholeSum(const QVariant& v);
 // a column total.
 qint64 addCell(qint64 s, const QString& text);
 
-// A grid cell into a sheet cell, read as if typed (numbers, dates and times
-// become values), except that a text is never taken as a formula.
-void putTyped(xl::Worksheet& ws, int row, int col, const QString& text);
 
 // A chart of the source area plotted by columns at the export's place
 // (250, 210, 600 × 330 points): the first categoryCols columns label the
