@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -43,6 +45,40 @@ bool fitsSocketAddress(const QString& path)
 {
     return size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
 }
+
+// Starts at the same moment take turns at the lock: QLockFile makes its file
+// and locks it natively a moment later, and a start that removes a stale
+// file must not remove the one another start has just made. The turn is a
+// lock on the program folder itself, held for a few milliseconds.
+class Turn {
+public:
+    explicit Turn(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        // A start stopped in its turn holds up the others for a while only.
+        const QDeadlineTimer until(kTurnMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || until.hasExpired()) {
+                qCWarning(lcInstance) << "went ahead without waiting for another start's turn at the lock";
+                return;
+            }
+            QThread::msleep(5);
+        }
+    }
+    ~Turn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    static constexpr int kTurnMs = 3000;
+    int m_fd;
+};
 
 } // namespace
 
@@ -195,6 +231,7 @@ QString Guard::socketPath() const
 
 bool Guard::takeLock()
 {
+    const Turn turn(folder());
     // QLockFile takes over a lock whose owner is gone by itself.
     if (m_lock->tryLock(0))
         return true;
@@ -231,6 +268,7 @@ Guard::Answer Guard::askToRaise()
     // A copy that has just taken the lock may not listen yet: keep trying
     // for a while.
     const QDeadlineTimer reachBy(kReachMs);
+    m_wentSilent = false;
     for (;;) {
         QLocalSocket s;
         s.connectToServer(path);
@@ -258,7 +296,9 @@ Guard::Answer Guard::askToRaise()
             }
             if (s.state() == QLocalSocket::ConnectedState)
                 return Answer::Silent;
-            // Closed without an answer: ask again.
+            // Closed without an answer: ask again. After a silence the copy
+            // has most likely been ended.
+            m_wentSilent = m_wentSilent || tellBy.hasExpired();
             m_unreached = "it closed the connection without an answer";
         } else {
             m_unreached = path + ": " + s.errorString();
@@ -289,8 +329,12 @@ bool Guard::endProcess(qint64 pid)
     for (;;) {
         // Its file is stale once the copy has gone, even while the copy is
         // not yet reaped.
-        if (m_lock->tryLock(0) || (m_lock->removeStaleLockFile() && m_lock->tryLock(0)))
+        if (takeLock())
             return true;
+        // Gone, and the lock in other hands: another start that ended it too
+        // was quicker. Who runs now is for acquire() to find out.
+        if (!processRunsExecutable(pid, QCoreApplication::applicationFilePath()) && lockHolder(nullptr) != pid)
+            return false;
         if (goneBy.isForever()) {
             if (killBy.hasExpired()) {
                 // Only the copy itself: its number may have gone to another
@@ -307,6 +351,17 @@ bool Guard::endProcess(qint64 pid)
         }
         QThread::msleep(unsigned(kRetryMs));
     }
+}
+
+qint64 Guard::lockHolder(QString* host) const
+{
+    qint64 pid = 0;
+    QString name, app;
+    if (!m_lock->getLockInfo(&pid, &name, &app))
+        return 0;
+    if (host)
+        *host = name;
+    return pid;
 }
 
 Outcome Guard::acquire()
@@ -329,30 +384,67 @@ Outcome Guard::acquire()
         return Outcome::FolderNotWritable;
     }
     m_previous = true;
-    qint64 pid = 0;
-    QString host, app;
-    const bool known = m_lock->getLockInfo(&pid, &host, &app);
-    m_holder = known ? pid : 0;
-    // The lock of this very process is no other copy to ask.
-    if (known && pid == QCoreApplication::applicationPid())
-        return Outcome::Failed;
-    switch (askToRaise()) {
-    case Answer::Raised:
-        return Outcome::Raised;
-    case Answer::NotReached:
-        qCWarning(lcInstance).noquote() << "a running copy holds the lock but cannot be reached; it is left alone, pid"
-                                        << pid << "(" + m_unreached + ")";
-        return Outcome::Unreachable;
-    case Answer::Silent:
-        break;
+    const QString exe = QCoreApplication::applicationFilePath();
+    // The copy that was found hung and has gone, if any: named to staff when
+    // the lock ends up ours.
+    qint64 ended = 0;
+    // Starts at the same moment race for a copy that has just gone: each
+    // looks again at who holds the lock, and asks that copy in turn. Every
+    // round follows a copy that went or a lock that changed hands, so a few
+    // are plenty.
+    const QDeadlineTimer giveUpBy(kGiveUpMs);
+    for (int asked = 0; asked < kRounds && !giveUpBy.hasExpired();) {
+        if (asked > 0 && takeLock()) {
+            m_holder = ended;
+            listen();
+            return ended ? Outcome::EndedEarlier : Outcome::Alone;
+        }
+        QString host;
+        const qint64 pid = lockHolder(&host);
+        // The lock of this very process is no other copy to ask.
+        if (pid == QCoreApplication::applicationPid())
+            return Outcome::Failed;
+        const bool here = pid > 0 && host == QSysInfo::machineHostName();
+        // A copy on its way out holds its lock a moment longer than it runs.
+        if (asked > 0 && here && !processRunsExecutable(pid, exe)) {
+            QThread::msleep(unsigned(kRetryMs));
+            continue;
+        }
+        ++asked;
+        m_holder = pid;
+        switch (askToRaise()) {
+        case Answer::Raised:
+            return Outcome::Raised;
+        case Answer::NotReached:
+            if (lockHolder(nullptr) != pid || (here && !processRunsExecutable(pid, exe))) {
+                // The copy asked has gone (another start ended it, or it
+                // crashed): when it had kept silent, it was hung.
+                if (m_wentSilent)
+                    ended = pid;
+                continue;
+            }
+            qCWarning(lcInstance).noquote()
+                << "a running copy holds the lock but cannot be reached; it is left alone, pid" << pid
+                << "(" + m_unreached + ")";
+            return Outcome::Unreachable;
+        case Answer::Silent:
+            break;
+        }
+        if (!here)
+            return Outcome::Failed;
+        if (!processRunsExecutable(pid, exe))
+            continue;
+        if (endProcess(pid)) {
+            listen();
+            return Outcome::EndedEarlier;
+        }
+        if (processRunsExecutable(pid, exe))
+            return Outcome::Failed;
+        // Gone, and another start took the lock it left: ask that one.
+        ended = pid;
     }
-    if (!known || host != QSysInfo::machineHostName()
-        || !processRunsExecutable(pid, QCoreApplication::applicationFilePath()))
-        return Outcome::Failed;
-    if (!endProcess(pid))
-        return Outcome::Failed;
-    listen();
-    return Outcome::EndedEarlier;
+    qCWarning(lcInstance) << "the lock kept changing hands; this start gives up";
+    return Outcome::Failed;
 }
 
 } // namespace singleinstance

@@ -64,6 +64,10 @@ public:
     // How long a running copy may keep silent before this start says that
     // it waits for it (waitingForSilentCopy).
     static constexpr int kSilentNoticeMs = 500;
+    // How often a start looks again at a lock that changed hands.
+    static constexpr int kRounds = 8;
+    // How long a start keeps following a lock that changes hands.
+    static constexpr int kGiveUpMs = 60000;
 
 signals:
     // Another start asked this copy to come to the front.
@@ -79,6 +83,8 @@ private:
     bool takeLock();
     Answer askToRaise();
     bool endProcess(qint64 pid);
+    // The process the lock file names (0 when unknown), and its host.
+    qint64 lockHolder(QString* host) const;
     void listen();
 
     QString m_lockPath;
@@ -90,6 +96,8 @@ private:
     // Why the running copy could not be reached, for the log.
     QString m_unreached;
     bool m_toldWaiting = false;
+    // The copy asked last kept silent and then closed the connection.
+    bool m_wentSilent = false;
 };
 
 // True when pid runs the executable exePath (compared through /proc).

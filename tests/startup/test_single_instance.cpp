@@ -33,6 +33,9 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <vector>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -152,10 +155,20 @@ TARVONI_CHILD(RunSecondStart)
         return 1;
     singleinstance::Guard guard(folder + "/Tarvoni.lock");
     const singleinstance::Outcome outcome = guard.acquire();
-    QFile out(folder + "/outcome");
+    const QString name = qEnvironmentVariable("TARVONI_OUTCOME", "outcome");
+    QFile out(folder + "/" + name);
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     out.write(QByteArray::number(int(outcome)));
+    out.close();
+    // Asked to, a start that runs goes on running, answering later starts,
+    // until the file "stop" appears.
+    const bool runs = outcome == singleinstance::Outcome::Alone || outcome == singleinstance::Outcome::EndedEarlier;
+    if (runs && qEnvironmentVariableIsSet("TARVONI_HOLD")) {
+        const QDeadlineTimer until(120000);
+        while (!QFile::exists(folder + "/stop") && !until.hasExpired())
+            QThread::msleep(20);
+    }
     return 0;
 }
 
@@ -338,6 +351,62 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
     EXPECT_EQ(outcome.readAll().toInt(), int(singleinstance::Outcome::EndedEarlier));
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
+
+// Several starts at once against a stopped copy: each finds it silent and
+// ends it; the one that takes the lock runs, and the others, finding the
+// copy they waited for gone, look again and bring the new one to the front.
+// None says that a copy could not be reached or that it failed.
+class SimultaneousStartsTest : public SecondStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SimultaneousStartsTest, OneRunsAndTheOthersBringItToTheFront)
+{
+    const int starts = GetParam();
+    startFirstCopy();
+    const qint64 firstPid = first.processId();
+    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+
+    std::vector<std::unique_ptr<QProcess>> second;
+    const auto cleanUp = qScopeGuard([this, &second] {
+        QFile stop(file("stop"));
+        (void)stop.open(QIODevice::WriteOnly);
+        for (auto& p : second)
+            if (!p->waitForFinished(10000))
+                p->kill();
+    });
+    for (int i = 0; i < starts; ++i) {
+        second.push_back(std::make_unique<QProcess>());
+        second.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fixture::startChild(*second.back(), "RunSecondStart",
+                            {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=outcome" + QString::number(i),
+                             "TARVONI_HOLD=1"});
+    }
+    std::map<int, int> outcomes;
+    std::vector<int> outcome(starts);
+    for (int i = 0; i < starts; ++i) {
+        const QString out = file("outcome" + QString::number(i));
+        ASSERT_TRUE(QTest::qWaitFor([&out] { return QFileInfo(out).size() > 0; }, 120000)) << "start " << i;
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        outcome[i] = f.readAll().toInt();
+        ++outcomes[outcome[i]];
+    }
+    const std::map<int, int> expected{{int(singleinstance::Outcome::EndedEarlier), 1},
+                                      {int(singleinstance::Outcome::Raised), starts - 1}};
+    EXPECT_EQ(outcomes, expected);
+    EXPECT_TRUE(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
+    // Exactly one start still runs: the one that ended the stopped copy.
+    for (int i = 0; i < starts; ++i) {
+        QProcess& p = *second[i];
+        if (outcome[i] == int(singleinstance::Outcome::EndedEarlier))
+            EXPECT_EQ(p.state(), QProcess::Running) << "start " << i;
+        else
+            EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000)) << "start " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SimultaneousStartsTest, ::testing::Values(2, 20),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 // The first copy could not listen: its socket's path is taken by a folder,
 // or too long for a socket address. A second start cannot reach it, so it
