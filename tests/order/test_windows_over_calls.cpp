@@ -23,6 +23,7 @@
 #include "startup/FrmStart.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -255,32 +256,47 @@ class WindowsOverCallsTest : public fixture::SampleShopTest {
 protected:
     void TearDown() override
     {
-        for (QProcess* p : {&wm, &server}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(5000);
-        }
+        stopDisplay();
         fixture::SampleShopTest::TearDown();
     }
-    // Starts Xvfb on a free display and openbox on it; the display's name,
-    // or the empty text when either is missing.
+    // Whether Xvfb, openbox and xprop are here (tools/deps installs them).
+    static bool displayToolsInstalled()
+    {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("openbox").isEmpty()
+               && !QStandardPaths::findExecutable("xprop").isEmpty();
+    }
+    // Starts Xvfb on a free display and openbox on it, a second time when
+    // the first did not come up; the display's name, or the empty text with
+    // the reason in trouble.
     QString startDisplay()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty()
-            || QStandardPaths::findExecutable("xprop").isEmpty())
-            return {};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            stopDisplay();
+            if (const QString display = tryDisplay(); !display.isEmpty())
+                return display;
+        }
+        return {};
+    }
+    QString trouble;
+
+private:
+    QString tryDisplay()
+    {
         // Xvfb writes the number of the display it found free to fd 3.
         server.start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>&1 1>/dev/null 2>&1"});
-        if (!server.waitForReadyRead(20000))
+        if (!server.waitForReadyRead(30000)) {
+            trouble = "Xvfb named no display within 30 s";
             return {};
+        }
         const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::MergedChannels);
         wm.start("openbox", {"--sm-disable"});
         // The window manager is up once it names itself on the root window.
-        for (int i = 0; i < 100; ++i) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
             QProcess check;
             check.setProcessEnvironment(env);
             check.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
@@ -289,7 +305,19 @@ protected:
                 return display;
             QTest::qWait(100);
         }
+        trouble = "openbox did not come up on " + display + ": " + QString::fromLocal8Bit(wm.readAll());
         return {};
+    }
+    void stopDisplay()
+    {
+        for (QProcess* p : {&wm, &server}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished(5000);
+        }
     }
     QProcess server;
     QProcess wm;
@@ -297,9 +325,10 @@ protected:
 
 TEST_F(WindowsOverCallsTest, DialogsAndMessageBoxesOpenAboveTheCallWindows)
 {
-    const QString display = startDisplay();
-    if (display.isEmpty())
+    if (!displayToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    const QString display = startDisplay();
+    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
     QProcess child;
     fixture::startChild(child, "OpenDialogsOverCallWindows",
                         {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display});
@@ -330,9 +359,10 @@ class FormsOverCallsTest : public WindowsOverCallsTest, public ::testing::WithPa
 // same form opened when no call is shown is an ordinary window again.
 TEST_P(FormsOverCallsTest, OpensAboveTheCallWindows)
 {
-    const QString display = startDisplay();
-    if (display.isEmpty())
+    if (!displayToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    const QString display = startDisplay();
+    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
     QProcess child;
     fixture::startChild(child, "OpenFormOverCallWindows",
                         {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
