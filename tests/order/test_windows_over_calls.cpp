@@ -102,8 +102,8 @@ FrmMain* openOrderAndCalls(std::map<QString, QWidget*>& windows)
     return order;
 }
 
-// The forms the order screen opens, each through its own door; the window
-// to watch (the slip entry for the checkout, which opens it over itself).
+// The forms the order screen opens, each through its own door, which gives
+// the window opened (the slip entry: the one the checkout opens over itself).
 struct Opening {
     const char* name;
     QWidget* (*open)(FrmMain* order);
