@@ -1,4 +1,5 @@
 #include "platform/ChartView.h"
+#include "platform/fitstyle.h"
 
 #include <QFontMetrics>
 #include <QLineF>
@@ -225,10 +226,11 @@ void ChartView::paintEvent(QPaintEvent*)
     if (m_data.legend)
         area.setBottom(area.bottom() - drawLegend(p, font(), area, m_data.series));
 
-    // The axes' labels in a small font: the values right-aligned on the
-    // left, the categories below, upright when many or long.
+    // The axes' labels in the program's smallest font: the values
+    // right-aligned on the left, the categories below, upright when many or
+    // long.
     QFont small = font();
-    small.setPointSize(7);
+    small.setPointSize(fitstyle::kMinPointSize);
     const QFontMetrics sfm(small);
     const ValueScale scale = valueScale(m_data);
     int valueWidth = 0;

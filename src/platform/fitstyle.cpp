@@ -1,5 +1,7 @@
 #include "platform/fitstyle.h"
 
+#include "platform/legible.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -53,6 +55,15 @@ QRect captionRoom(const QAbstractButton* b)
 
 class Style : public QProxyStyle {
 public:
+    using QProxyStyle::polish;
+    // Calendars that Qt makes itself (a date box's pop-up) show their days
+    // as readably as the program's own.
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
+            legible::readableDays(calendar);
+    }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {

@@ -5,6 +5,8 @@
 // smaller font, then narrower letters (not below kMinStretch).
 // Scroll bars look as the base style draws them, from pixmaps kept for each
 // look of a bar (the base style's half-transparent outlines are slow to draw).
+// Every calendar's days are readable (legible::readableDays), the pop-ups of
+// date boxes too.
 #pragma once
 
 #include <QFont>

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolTip>
 
@@ -75,7 +76,7 @@ void showWholeOnTip(QLabel* label)
     new WholeOnTip(label);
 }
 
-void readableWeekends(QCalendarWidget* calendar)
+void readableDays(QCalendarWidget* calendar)
 {
     const QColor days = calendar->palette().color(QPalette::Base);
     for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday}) {
@@ -83,6 +84,16 @@ void readableWeekends(QCalendarWidget* calendar)
         const QColor red = f.foreground().style() == Qt::NoBrush ? QColor(Qt::red) : f.foreground().color();
         f.setForeground(contrast::readableShadeOn(days, red));
         calendar->setWeekdayTextFormat(d, f);
+    }
+    // The days of the months before and after take the disabled text
+    // colour of the day table's palette: a grey that can be read, since
+    // they can be picked. Only the table takes it, so the month and year
+    // buttons keep their disabled look.
+    if (auto* table = calendar->findChild<QTableView*>()) {
+        QPalette p = table->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text,
+                   contrast::readableShadeOn(days, p.color(QPalette::Disabled, QPalette::Text)));
+        table->setPalette(p);
     }
 }
 

@@ -1,6 +1,7 @@
 // Texts that show what matters of them: a box or label too narrow for its
 // text shows the text's start and, pointed at, the whole text on a tooltip;
-// a calendar's weekend dates are a red that can be read on it.
+// a calendar's weekend dates and the days of the months around the one it
+// shows are colours that can be read on it.
 #pragma once
 
 class QCalendarWidget;
@@ -19,7 +20,8 @@ void showWholeOnTip(QLabel* label);
 // Whether the widget's text is wider than the room it has.
 bool cut(const QLineEdit* box);
 bool cut(const QLabel* label);
-// Saturdays and Sundays in a red that can be read on the calendar's days.
-void readableWeekends(QCalendarWidget* calendar);
+// Saturdays and Sundays in a red, and the days of the months before and
+// after the one shown in a grey, that can be read on the calendar's days.
+void readableDays(QCalendarWidget* calendar);
 
 } // namespace legible

@@ -22,6 +22,18 @@ bool isDialog(const QWidget* w)
     return qobject_cast<const QDialog*>(w) || w->isModal() || w->property(kDialogMark).toBool();
 }
 
+// A window that opens above the windows kept on top: a dialog, or a form
+// opened from another window and owned by it (a registration, a pad, a
+// keyboard). Windows of their own (the main menu, the order screen) and
+// pop-ups (menus, lists, tooltips) are not.
+bool opensAboveKept(const QWidget* w)
+{
+    if (isDialog(w))
+        return true;
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && w->parentWidget();
+}
+
 // A window of the program's own that stays above the others: visible, with
 // the hint its own code gave it.
 bool anyKeptWindowShown(const QWidget* except)
@@ -50,7 +62,7 @@ void setKeptOnTop(QWidget* w, bool on)
 
 void placeAsShown(QWidget* w)
 {
-    if (!w->isWindow() || !isDialog(w))
+    if (!w->isWindow() || !opensAboveKept(w))
         return;
     const bool raised = w->property(kRaisedMark).toBool();
     // A window whose own code keeps it on top stays as it is.

@@ -57,7 +57,7 @@ void FrmNIPP1::buildControls()
     // Weekday and month names in Japanese, whatever the machine's locale.
     MonthView1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     fitstyle::fitToWidth(MonthView1);
-    legible::readableWeekends(MonthView1);
+    legible::readableDays(MonthView1);
     connect(MonthView1, &QCalendarWidget::selectionChanged, this,
             [this] { MonthView1_DateClick(MonthView1->selectedDate()); });
 

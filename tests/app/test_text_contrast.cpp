@@ -2,8 +2,8 @@
 // contrast ratio of at least 4.5:1), the backgrounds keeping their colours:
 // menu buttons in the shop's colours, the sex label, registration's captions
 // pointed at and pressed, coloured grid rows (totals, the time cards'
-// weekends) and a calendar's weekends. (The call windows' own are in the
-// call window's tests.)
+// weekends) and the calendars' weekends and days of the months before and
+// after. (The call windows' own are in the call window's tests.)
 #include "customer_panel/CustomerPanelBox.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
@@ -13,13 +13,17 @@
 #include "platform/FlexGrid.h"
 #include "platform/contrast.h"
 #include "platform/ui.h"
+#include "platform/fitstyle.h"
 #include "reports/FrmNIPP1.h"
+#include "reports/material_totals/FrmNI.h"
 #include "shared/Module1.h"
 #include "staff/FrmSHL.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <gtest/gtest.h>
@@ -152,6 +156,39 @@ TEST_F(TextContrastTest, TheDailyReportsCalendarWeekends)
         const QColor text = report->MonthView1->weekdayTextFormat(d).foreground().color();
         expectReadable(text, days, d == Qt::Saturday ? "Saturday" : "Sunday");
         EXPECT_GT(text.red(), 2 * std::max(text.green(), text.blue())); // still a red
+    }
+}
+
+// The days of the months before and after the one shown, which can be
+// picked, are as readable as the month's own: every day cell of the report
+// calendars and of a date box's pop-up calendar (under the program's style).
+TEST_F(TextContrastTest, CalendarDaysOfTheMonthsAround)
+{
+    fitstyle::install();
+    QDateEdit box;
+    box.setCalendarPopup(true);
+    box.calendarWidget()->ensurePolished();
+    const std::pair<const char*, QCalendarWidget*> calendars[] = {
+        {"daily report", FrmNIPP1::instance()->MonthView1}, {"material totals", FrmNI::instance()->View1},
+        {"date box", box.calendarWidget()}};
+    for (const auto& [name, calendar] : calendars) {
+        calendar->setSelectedDate(QDate(2026, 12, 11));
+        auto* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr) << name;
+        const QAbstractItemModel* m = days->model();
+        int around = 0;
+        // Row 0 holds the weekday names; 2026/12/01 is a Tuesday, so the
+        // first week starts with two November days.
+        for (int row = 1; row < m->rowCount(); ++row)
+            for (int col = 0; col < m->columnCount(); ++col) {
+                const QModelIndex cell = m->index(row, col);
+                const int day = cell.data().toInt();
+                around += (row == 1 && day > 7) || (row >= 5 && day < 15);
+                expectReadable(cell.data(Qt::ForegroundRole).value<QColor>(),
+                               cell.data(Qt::BackgroundRole).value<QColor>(),
+                               std::string(name) + " day " + std::to_string(day));
+            }
+        EXPECT_GE(around, 2 + 7) << name; // November 29, 30 and January 1 to 9 at least
     }
 }
 

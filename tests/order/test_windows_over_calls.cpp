@@ -1,13 +1,21 @@
 // The call windows stay above the order screen, and what staff must answer
-// opens above them: the staff dialog, the busy notice, a posted notice and a
-// message box. Run on a real X server (Xvfb) under a window manager
-// (openbox); the stacking is the window manager's own list, bottom to top.
+// opens above them: the staff dialog, the busy notice, a posted notice, a
+// message box and every form the order screen opens meanwhile (registration,
+// touch pad, keyboard, sharing, checkout and its slip entry), which is an
+// ordinary window again when it opens with no call shown. Run on a real X
+// server (Xvfb) under a window manager (openbox); the stacking is the window
+// manager's own list, bottom to top.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Installation.h"
+#include "customer_panel/FrmPointAD.h"
+#include "keyboard/FrmKeyB.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
+#include "order/FrmCash.h"
+#include "order/FrmDE.h"
 #include "order/FrmMain.h"
+#include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/windowfit.h"
 #include "platform/windowstack.h"
@@ -15,6 +23,7 @@
 #include "startup/FrmStart.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,8 +54,18 @@ void settle(QWidget* w)
     QTest::qWait(300);
 }
 
-// Prints "name position" for each window named, its position in the
-// stacking from the bottom (-1 when it is not stacked).
+// Whether the window manager keeps the window above the others.
+bool keptAbove(QWidget* w)
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(w->windowHandle()->winId()), "_NET_WM_STATE"});
+    xprop.waitForFinished(10000);
+    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+}
+
+// Prints "name position above" for each window named: its position in the
+// stacking from the bottom (-1 when it is not stacked) and 1 when the window
+// manager keeps it above the others.
 void printStacking(const std::map<QString, QWidget*>& windows)
 {
     const QList<quint64> order = stacking();
@@ -55,16 +74,15 @@ void printStacking(const std::map<QString, QWidget*>& windows)
         std::printf(" %llx", static_cast<unsigned long long>(id));
     std::printf("\n");
     for (const auto& [name, w] : windows)
-        std::printf("%s %lld # %llx\n", qPrintable(name), static_cast<long long>(order.indexOf(quint64(w->windowHandle()->winId()))),
+        std::printf("%s %lld %d # %llx\n", qPrintable(name),
+                    static_cast<long long>(order.indexOf(quint64(w->windowHandle()->winId()))), keptAbove(w) ? 1 : 0,
                     static_cast<unsigned long long>(w->windowHandle()->winId()));
     std::fflush(stdout);
 }
 
-// The child, on the X server of DISPLAY: the order screen, three call
-// windows over it, then the staff dialog, the busy notice, a notice and a
-// message box; the stacking is printed twice, while the staff dialog and the
-// notice are open ("dialogs") and while the message box is ("box").
-TARVONI_CHILD(OpenDialogsOverCallWindows)
+// The order screen with three call windows over it, named "order" and
+// "call0" to "call2" in windows.
+FrmMain* openOrderAndCalls(std::map<QString, QWidget*>& windows)
 {
     fixture::adoptParentInstallation();
     windowfit::install();
@@ -73,14 +91,77 @@ TARVONI_CHILD(OpenDialogsOverCallWindows)
     FrmMain* order = FrmMain::instance();
     order->show();
     settle(order);
+    windows["order"] = order;
     customerpanel::Caller caller;
-    std::map<QString, QWidget*> windows{{"order", order}};
     for (int i = 0; i < 3; ++i) {
         caller.number = QString("022211123%1").arg(i);
         FrmCall* call = FrmCall::OpenCall(caller, order, &FrmMain::callTaker);
         windows[QString("call%1").arg(i)] = call;
         settle(call);
     }
+    return order;
+}
+
+// The forms the order screen opens, each through its own door, which gives
+// the window opened (the slip entry: the one the checkout opens over itself).
+struct Opening {
+    const char* name;
+    QWidget* (*open)(FrmMain* order);
+};
+
+const Opening kOpenings[] = {
+    {"registration",
+     [](FrmMain* order) -> QWidget* {
+         return order->OpenRegistration(0, FrmMain::FollowUp::None) ? FrmURec::instance() : nullptr;
+     }},
+    {"touchpad",
+     [](FrmMain* order) -> QWidget* {
+         ordertest::control<QPushButton>(order, "Command43(0)")->click();
+         return FrmKK::loaded() ? FrmKK::instance() : nullptr;
+     }},
+    {"keyboard",
+     [](FrmMain* order) -> QWidget* {
+         ordertest::tap(ordertest::control<QLabel>(order, "Label30"));
+         return FrmKeyB::loaded() ? FrmKeyB::instance() : nullptr;
+     }},
+    {"sharing",
+     [](FrmMain* order) -> QWidget* {
+         ordertest::showCustomerOnPad(order, 2);
+         ordertest::tap(ordertest::control<QPushButton>(order->menuPad(), "Command1", ordertest::Sides));
+         ordertest::tap(ordertest::control<QPushButton>(order->menuPad(), "Command2", 0));
+         ordertest::control<QPushButton>(order->menuPad(), "Command29")->click();
+         ordertest::tap(ordertest::control<QPushButton>(order->pointsBox(), "Command34"));
+         return FrmPointAD::loaded() ? FrmPointAD::instance() : nullptr;
+     }},
+    {"checkout", [](FrmMain* order) -> QWidget* { return FrmCash::openCheckout(order); }},
+    {"slipentry",
+     [](FrmMain* order) -> QWidget* {
+         FrmCash::openCheckout(order);
+         return FrmDE::loaded() ? FrmDE::instance() : nullptr;
+     }},
+};
+
+void PrintTo(const Opening& o, std::ostream* os)
+{
+    *os << o.name;
+}
+
+const Opening* openingNamed(const QString& name)
+{
+    for (const Opening& o : kOpenings)
+        if (name == o.name)
+            return &o;
+    return nullptr;
+}
+
+// The child, on the X server of DISPLAY: the order screen, three call
+// windows over it, then the staff dialog, the busy notice, a notice and a
+// message box; the stacking is printed twice, while the staff dialog and the
+// notice are open ("dialogs") and while the message box is ("box").
+TARVONI_CHILD(OpenDialogsOverCallWindows)
+{
+    std::map<QString, QWidget*> windows;
+    FrmMain* order = openOrderAndCalls(windows);
     FrmACCT* staff = FrmACCT::openFor(order);
     windows["staff"] = staff;
     settle(staff);
@@ -114,36 +195,108 @@ TARVONI_CHILD(OpenDialogsOverCallWindows)
     return 0;
 }
 
+// The child, on the X server of DISPLAY: the order screen, three call
+// windows over it, then the form TARVONI_OPENING names ("form"); the
+// stacking is printed ("calls"). Then the calls go, the form is closed and
+// opened again, and the stacking is printed again ("none").
+TARVONI_CHILD(OpenFormOverCallWindows)
+{
+    const Opening* opening = openingNamed(qEnvironmentVariable("TARVONI_OPENING"));
+    if (!opening)
+        return 2;
+    std::map<QString, QWidget*> windows;
+    FrmMain* order = openOrderAndCalls(windows);
+    QWidget* form = opening->open(order);
+    if (!form)
+        return 3;
+    windows["form"] = form;
+    settle(form);
+    std::printf("calls\n");
+    printStacking(windows);
+
+    for (int i = 0; i < 3; ++i) {
+        windows[QString("call%1").arg(i)]->hide();
+        windows.erase(QString("call%1").arg(i));
+    }
+    form->hide();
+    QTest::qWait(300);
+    form = opening->open(order);
+    if (!form)
+        return 4;
+    windows["form"] = form;
+    settle(form);
+    std::printf("none\n");
+    printStacking(windows);
+    return 0;
+}
+
+// Each moment the child printed ("dialogs", "calls"), with each window's
+// place in the stacking and whether it is kept above the others.
+struct Placed {
+    int place = -1;
+    bool above = false;
+};
+std::map<QString, std::map<QString, Placed>> readStacking(const QString& out)
+{
+    std::map<QString, std::map<QString, Placed>> seen;
+    QString moment;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(' ');
+        if (line.startsWith('#'))
+            continue;
+        if (parts.size() == 1)
+            moment = parts[0];
+        else
+            seen[moment][parts[0]] = {parts[1].toInt(), parts.value(2) == "1"};
+    }
+    return seen;
+}
+
 class WindowsOverCallsTest : public fixture::SampleShopTest {
 protected:
     void TearDown() override
     {
-        for (QProcess* p : {&wm, &server}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(5000);
-        }
+        stopDisplay();
         fixture::SampleShopTest::TearDown();
     }
-    // Starts Xvfb on a free display and openbox on it; the display's name,
-    // or the empty text when either is missing.
+    // Whether Xvfb, openbox and xprop are here (tools/deps installs them).
+    static bool displayToolsInstalled()
+    {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("openbox").isEmpty()
+               && !QStandardPaths::findExecutable("xprop").isEmpty();
+    }
+    // Starts Xvfb on a free display and openbox on it, a second time when
+    // the first did not come up; the display's name, or the empty text with
+    // the reason in trouble.
     QString startDisplay()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty()
-            || QStandardPaths::findExecutable("xprop").isEmpty())
-            return {};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            stopDisplay();
+            if (const QString display = tryDisplay(); !display.isEmpty())
+                return display;
+        }
+        return {};
+    }
+    QString trouble;
+
+private:
+    QString tryDisplay()
+    {
         // Xvfb writes the number of the display it found free to fd 3.
         server.start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>&1 1>/dev/null 2>&1"});
-        if (!server.waitForReadyRead(20000))
+        if (!server.waitForReadyRead(30000)) {
+            trouble = "Xvfb named no display within 30 s";
             return {};
+        }
         const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::MergedChannels);
         wm.start("openbox", {"--sm-disable"});
         // The window manager is up once it names itself on the root window.
-        for (int i = 0; i < 100; ++i) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
             QProcess check;
             check.setProcessEnvironment(env);
             check.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
@@ -152,7 +305,19 @@ protected:
                 return display;
             QTest::qWait(100);
         }
+        trouble = "openbox did not come up on " + display + ": " + QString::fromLocal8Bit(wm.readAll());
         return {};
+    }
+    void stopDisplay()
+    {
+        for (QProcess* p : {&wm, &server}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished(5000);
+        }
     }
     QProcess server;
     QProcess wm;
@@ -160,9 +325,10 @@ protected:
 
 TEST_F(WindowsOverCallsTest, DialogsAndMessageBoxesOpenAboveTheCallWindows)
 {
-    const QString display = startDisplay();
-    if (display.isEmpty())
+    if (!displayToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    const QString display = startDisplay();
+    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
     QProcess child;
     fixture::startChild(child, "OpenDialogsOverCallWindows",
                         {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display});
@@ -170,31 +336,56 @@ TEST_F(WindowsOverCallsTest, DialogsAndMessageBoxesOpenAboveTheCallWindows)
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 
     // "dialogs" / "box", each followed by its windows' places.
-    std::map<QString, std::map<QString, int>> seen;
-    QString moment;
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     SCOPED_TRACE(out.toStdString());
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(' ');
-        if (line.startsWith('#'))
-            continue;
-        if (parts.size() == 1)
-            moment = parts[0];
-        else
-            seen[moment][parts[0]] = parts[1].toInt();
-    }
+    auto seen = readStacking(out);
     ASSERT_EQ(seen.size(), 2u);
-    for (auto& [when, place] : seen) {
+    for (auto& [when, placed] : seen) {
         SCOPED_TRACE(when.toStdString());
-        const int highestCall = std::max({place["call0"], place["call1"], place["call2"]});
+        const int highestCall = std::max({placed["call0"].place, placed["call1"].place, placed["call2"].place});
         for (const char* call : {"call0", "call1", "call2"}) {
-            EXPECT_GE(place[call], 0) << call;
-            EXPECT_GT(place[call], place["order"]) << call;
+            EXPECT_GE(placed[call].place, 0) << call;
+            EXPECT_GT(placed[call].place, placed["order"].place) << call;
         }
         const QStringList dialogs = when == "box" ? QStringList{"box"} : QStringList{"staff", "busy", "notice"};
         for (const QString& dialog : dialogs)
-            EXPECT_GT(place[dialog], highestCall) << dialog.toStdString();
+            EXPECT_GT(placed[dialog].place, highestCall) << dialog.toStdString();
     }
 }
+
+class FormsOverCallsTest : public WindowsOverCallsTest, public ::testing::WithParamInterface<Opening> {};
+
+// A form the order screen opens while calls are shown opens above them; the
+// same form opened when no call is shown is an ordinary window again.
+TEST_P(FormsOverCallsTest, OpensAboveTheCallWindows)
+{
+    if (!displayToolsInstalled())
+        GTEST_SKIP() << "no Xvfb, openbox or xprop here";
+    const QString display = startDisplay();
+    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
+    QProcess child;
+    fixture::startChild(child, "OpenFormOverCallWindows",
+                        {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
+                         QString("TARVONI_OPENING=") + GetParam().name});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    SCOPED_TRACE(out.toStdString());
+    auto seen = readStacking(out);
+    ASSERT_EQ(seen.size(), 2u);
+
+    std::map<QString, Placed>& calls = seen["calls"];
+    const int highestCall = std::max({calls["call0"].place, calls["call1"].place, calls["call2"].place});
+    EXPECT_GT(calls["call0"].place, calls["order"].place);
+    EXPECT_GE(calls["form"].place, 0);
+    EXPECT_GT(calls["form"].place, highestCall);
+    EXPECT_TRUE(calls["form"].above);
+
+    EXPECT_GE(seen["none"]["form"].place, 0);
+    EXPECT_FALSE(seen["none"]["form"].above);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderScreenForms, FormsOverCallsTest, ::testing::ValuesIn(kOpenings),
+                         [](const ::testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "platform/ChartView.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookChart.h"
+#include "platform/fitstyle.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -128,6 +130,67 @@ TEST(ChartViewLabels, EmptyAndRepeatedLabelsKeepTheirPoints)
     view.clear();
     EXPECT_TRUE(view.axisLabels().isEmpty());
     EXPECT_TRUE(view.data().series.isEmpty());
+}
+
+// A paint device that keeps the point size of every text drawn on it.
+class TextSizes : public QPaintDevice {
+public:
+    explicit TextSizes(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<qreal>& sizes() const { return m_engine.sizes; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { sizes << item.font().pointSizeF(); }
+        Type type() const override { return User; }
+        QList<qreal> sizes;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// Title, legend, values and categories, lying and upright: no text is
+// smaller than the program's smallest.
+TEST(ChartViewLabels, EveryTextAtLeastTheSmallestSize)
+{
+    ChartData few = bars({"月", "火", "水"}, {0, 1000, 500});
+    few.legend = true;
+    ChartData many;
+    many.type = ChartData::Type::Lines;
+    for (int i = 0; i < 60; ++i)
+        many.categories << QString("2026/11/%1").arg(i % 30 + 1, 2, 10, QChar('0'));
+    many.series = {{"金額", QVector<double>(60, 12345)}};
+    for (const ChartData& d : {few, many}) {
+        ChartView view;
+        view.resize(400, 300);
+        view.setData(d);
+        TextSizes device(view.size());
+        view.render(&device);
+        ASSERT_GT(device.sizes().size(), 3); // the texts reached the device
+        EXPECT_GE(*std::min_element(device.sizes().begin(), device.sizes().end()), fitstyle::kMinPointSize)
+            << d.categories.size() << " categories";
+    }
 }
 
 TEST(ChartFromSheet, ReadsNamesJoinedCategoriesAndNumbersWithTextAsZero)

@@ -116,7 +116,7 @@ void FrmNI::buildControls()
     View1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     View1->setFont(boldFont(font(), 7, false));
     fitstyle::fitToWidth(View1);
-    legible::readableWeekends(View1);
+    legible::readableDays(View1);
 
     using statistics::datePicker;
     DTP1 = datePicker(Frame1[1], "DTP1", ui::twRect(120, 360, 1815, 375));
