@@ -427,6 +427,9 @@ TEST_F(FrmCallBackTest, PhoneSearchFindsPhonesStoredWithSeparators)
 TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
 {
     FrmCallBack* d = open();
+    // A search first: the data folder then changes under the open dialog,
+    // and the next search reads the new folder, not the file read before.
+    ASSERT_EQ(searchByPhone(d, "2111"), (QStringList{"3", "1"}));
     gDataFolder = QDir(folder()).filePath("missing") + "/";
     d->Command2[0]->click();
     ASSERT_EQ(msgbox::shown().size(), 1);
