@@ -1,5 +1,5 @@
 // The bare side of the start-up: a plain Qt program that shows a window of
-// the main menu's size with the same buttons and texts, in the program's
+// the main menu's size with the same buttons, boxes and texts, in the program's
 // font, and ends at its first paint. It links Qt Widgets alone.
 //
 //   tarvoni_bare_menu <look file>
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     QWidget window;
     window.resize(width, height);
     while (!in.atEnd())
-        bench::lookButton(&window, in.readLine());
+        bench::lookControl(&window, in.readLine());
     FirstPaint first;
     window.installEventFilter(&first);
     window.show();

@@ -235,6 +235,14 @@ void writeMenuLook(const QString& folder, FrmStart* menu)
         out << at.x() << " " << at.y() << " " << b->width() << " " << b->height() << " " << b->font().pointSize()
             << " " << (b->font().bold() ? 1 : 0) << " " << QString(b->text()).replace('\n', ' ') << "\n";
     }
+    // The boxes shown too (the number box), with what they hold.
+    for (QLineEdit* e : menu->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(menu))
+            continue;
+        const QPoint at = e->mapTo(menu, QPoint(0, 0));
+        out << "edit " << at.x() << " " << at.y() << " " << e->width() << " " << e->height() << " "
+            << e->font().pointSize() << " " << (e->font().bold() ? 1 : 0) << " " << e->text() << "\n";
+    }
 }
 
 int bareButtons(const QString& folder)
@@ -257,7 +265,7 @@ double bareMenu(const QString& folder)
     auto* w = new QWidget;
     w->resize(width, height);
     while (!in.atEnd())
-        lookButton(w, in.readLine());
+        lookControl(w, in.readLine());
     w->show();
     settle();
     return msSince(t0);
@@ -349,11 +357,18 @@ void BM_StartupToMainMenu(benchmark::State& state)
         };
         const Pairs p = runPairs(
             std::max(7, options().pairs),
-            [&] { return start(TARVONI_START_PROBE_PATH, {s.folder()}, ownProgram); },
+            [&] {
+                // As after the shop's last normal exit: the probe ends at
+                // its first paint without giving its lock back, and a start
+                // that finds a lock takes the path of a crashed copy.
+                QFile::remove(s.folder() + "/Tarvoni.lock");
+                return start(TARVONI_START_PROBE_PATH, {s.folder()}, ownProgram);
+            },
             [&] { return start(TARVONI_BARE_MENU_PATH, {menuLookFile(s.folder())}, ownBare); });
         Row r = rowOf(path, p);
-        r.note = QString("a new process each, from its start to its window's first paint; bare: a plain Qt program "
-                         "showing the same %1 buttons; from main() on: %2 ms and %3 ms")
+        r.note = QString("a new process each, from its start to its window's first paint, the program's after a"
+                         " normal exit (no lock left); bare: a plain Qt program showing the same %1 buttons and"
+                         " boxes in the same font; from main() on: %2 ms and %3 ms")
                      .arg(bareButtons(s.folder()))
                      .arg(QString::number(median(ownProgram), 'f', 0))
                      .arg(QString::number(median(ownBare), 'f', 0));

@@ -3,10 +3,11 @@
 // for it that returns the same rows:
 // - the touch pad listing every customer (its time, and the memory the list
 //   holds beside the size of its rows);
-// - the order screen's kana search, and its phone search by part of a
-//   number and by a whole number, each beside the same queries with the
-//   list and the customer panel shown in a plain window; registration's
-//   address search beside the same rows shown in a plain table;
+// - the search dialog's (検索メニュー) phone search by a whole number and by
+//   part of one, and its kana search on its keyboard, each from the press
+//   until the rows are painted, beside the same rows read by a plain query
+//   and painted in a plain copy of the dialog; registration's address
+//   search beside the same rows painted in a plain table where its list is;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
 //   reads the same rows and shows them in a plain window of the history
@@ -18,6 +19,8 @@
 //   holds; bare: the same rows read by one query in the table's order, each
 //   cell copied once into fixed blocks, and shown in a plain table view of
 //   the list's size and headings, kept on the screen as the list is.
+#include "customer_panel/CustomerPanel.h"
+#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
@@ -32,6 +35,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -39,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -182,16 +188,57 @@ private:
     std::vector<QStringList> m_rows;
 };
 
+// Counts the paints of one widget (a list's viewport) from its making on.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* w) : m_w(w) { w->installEventFilter(this); }
+    ~PaintsOf() override { m_w->removeEventFilter(this); }
+    int paints = 0;
+    std::string what() const
+    {
+        const QWidget* list = m_w->parentWidget();
+        return QString("%1 %2, %3×%4, %5 in %6")
+            .arg(list->metaObject()->className(), list->objectName())
+            .arg(m_w->width())
+            .arg(m_w->height())
+            .arg(m_w->isVisible() ? "shown" : "hidden", m_w->window()->windowTitle())
+            .toStdString();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_w && e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* m_w;
+};
+
+// Events until the widget has been painted since `painted` was made (at
+// most 2 s): a view lays out and repaints its rows after a timer of its own.
+void untilPainted(const PaintsOf& painted)
+{
+    settle();
+    const qint64 t0 = nowNs();
+    while (painted.paints == 0 && msSince(t0) < 2000)
+        QCoreApplication::processEvents();
+    if (painted.paints == 0)
+        throw std::runtime_error("the list was not painted: " + painted.what());
+}
+
 // A plain window standing for a screen that lists what a search found: a
-// table where the screen's list is, with its headings, column widths, row
-// height and font, and, where the screen shows the last customer found, a
-// line edit or label where each of the panel's boxes and written labels is. Shown
-// once and kept, as the screen is. show() puts the rows into the table and
-// the texts into the boxes, and the window is painted again.
+// table of the list's size where the screen's list is, with its headings,
+// column widths, row height and font. Shown once and kept, as the screen
+// is. show() puts the rows into the table and waits until they are painted.
 class BareSearchWindow {
 public:
-    BareSearchWindow(const QWidget& screen, const FlexGrid& list, const QWidget* panel)
+    BareSearchWindow(const QWidget& screen, const FlexGrid& list)
     {
+        if (list.width() <= 0 || list.height() <= 0 || !list.isVisible() || list.Cols() < 3)
+            throw std::runtime_error("the screen's list is not on the screen with its columns to be copied");
         m_window.setWindowTitle(screen.windowTitle());
         m_window.resize(screen.size());
         copyLook(screen, m_window);
@@ -208,183 +255,238 @@ public:
             m_table->setColumnWidth(c - 1, list.columnWidth(c));
         m_table->horizontalHeader()->setFixedHeight(list.rowHeight(0));
         m_table->verticalHeader()->setDefaultSectionSize(list.rowHeight(0));
-        if (panel) {
-            for (const QLineEdit* from : panel->findChildren<QLineEdit*>()) {
-                if (!from->isVisibleTo(&screen))
-                    continue;
-                auto* box = new QLineEdit(&m_window);
-                box->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
-                copyLook(*from, *box);
-                m_boxes.push_back(box);
-            }
-            // The labels the screen writes for a customer: sex, age band
-            // and visits; the captions stay as they are.
-            for (const QLabel* from : panel->findChildren<QLabel*>()) {
-                if (!from->isVisibleTo(&screen) || !from->objectName().startsWith("Label11("))
-                    continue;
-                auto* label = new QLabel(&m_window);
-                label->setGeometry(QRect(from->mapTo(&screen, QPoint(0, 0)), from->size()));
-                copyLook(*from, *label);
-                m_labels.push_back(label);
-            }
-        }
         m_window.show();
         settle();
+        if (!m_table->isVisible() || m_table->viewport()->width() <= 0 || m_table->viewport()->height() <= 0)
+            throw std::runtime_error("the bare table is not on the screen");
     }
 
-    // rows: one text per list column; panel: the last customer's texts,
-    // given to the boxes and labels in turn.
-    void show(std::vector<QStringList> rows, const QStringList& panel)
+    // rows: one text per list column.
+    void show(std::vector<QStringList> rows)
     {
+        PaintsOf painted(m_table->viewport());
         m_rows->reset(std::move(rows));
-        if (!panel.isEmpty()) {
-            int i = 0;
-            for (QLineEdit* box : m_boxes)
-                box->setText(panel[i++ % panel.size()]);
-            for (QLabel* label : m_labels)
-                label->setText(panel[i++ % panel.size()]);
-        }
-        settle();
+        untilPainted(painted);
     }
 
 private:
     std::unique_ptr<TextRows> m_rows;
     QWidget m_window;
     QTableView* m_table = nullptr;
-    std::vector<QLineEdit*> m_boxes;
-    std::vector<QLabel*> m_labels;
 };
 
-// What the order screen's search does, done bare: on a connection of its
-// own, in one read transaction, the list's columns of the customers found
-// (`sql`, key bound as ?1) and every column of the last of them; on a
-// connection to the order log, that customer's points and visits; then the
-// list and the panel shown in `window`. Gives the customers found.
-int bareOrderScreenSearch(const Scratch& s, const char* sql, const QString& key, BareSearchWindow& window)
+// ---------------------------------------------------------------- the search dialog
+
+// A plain copy of a window, made once and kept on the screen as the window
+// is: each of its controls (push and radio buttons, line edits, labels and
+// group boxes with what they hold) as a plain Qt control of the same kind
+// with the same text, place, size, look and visibility, in the same
+// stacking order; its result list as a table view of the same size over
+// the list's shown columns (headings, widths, row height, word wrapping).
+// show() puts rows into the table; what else changes with them is done by
+// the caller on the copies (copyOf).
+class BareWindowCopy {
+public:
+    BareWindowCopy(const QWidget& window, const FlexList& list) : m_list(&list)
+    {
+        m_window.setWindowTitle(window.windowTitle());
+        m_window.resize(window.size());
+        copyLook(window, m_window);
+        copyChildren(window, m_window);
+        if (!m_table)
+            throw std::runtime_error("the window has no list to copy");
+        m_window.show();
+        settle();
+    }
+
+    QWidget* copyOf(const QWidget* original) const
+    {
+        const auto it = m_copies.find(original);
+        if (it == m_copies.end())
+            throw std::runtime_error("no copy of " + original->objectName().toStdString());
+        return it->second;
+    }
+    QTableView* table() const { return m_table; }
+    // The list's shown columns of a row of all its columns.
+    QStringList shownColumns(const QStringList& all) const
+    {
+        QStringList shown;
+        for (int c : m_shown)
+            shown << all.value(c);
+        return shown;
+    }
+    // The rows in place of the table's; gives at once (the caller waits for
+    // the paint).
+    void show(std::vector<QStringList> rows) { m_rows->reset(std::move(rows)); }
+
+private:
+    void copyChildren(const QWidget& from, QWidget& to)
+    {
+        for (QObject* o : from.children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow())
+                continue;
+            QWidget* copy = nullptr;
+            if (w == m_list) {
+                copy = copyList(to);
+            } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                auto* box = new QGroupBox(g->title(), &to);
+                copyChildren(*g, *box);
+                copy = box;
+            } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+                auto* radio = new QRadioButton(r->text(), &to);
+                radio->setChecked(r->isChecked());
+                copy = radio;
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                copy = new QPushButton(b->text(), &to);
+            } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                auto* edit = new QLineEdit(e->text(), &to);
+                edit->setReadOnly(e->isReadOnly());
+                copy = edit;
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                copy = new QLabel(l->text(), &to);
+            } else {
+                continue;
+            }
+            copy->setGeometry(w->geometry());
+            copyLook(*w, *copy);
+            copy->setFocusPolicy(w->focusPolicy());
+            copy->setVisible(!w->isHidden());
+            m_copies[w] = copy;
+        }
+    }
+
+    QTableView* copyList(QWidget& to)
+    {
+        QStringList headings;
+        for (int c = 0; c < m_list->Cols(); ++c)
+            if (!m_list->isColumnHidden(c) && m_list->columnWidth(c) > 0) {
+                m_shown << c;
+                headings << m_list->TextMatrix(0, c);
+            }
+        m_table = new QTableView(&to);
+        m_rows = std::make_unique<TextRows>(headings, std::vector<QStringList>());
+        m_table->setModel(m_rows.get());
+        for (int i = 0; i < m_shown.size(); ++i)
+            m_table->setColumnWidth(i, m_list->columnWidth(m_shown[i]));
+        m_table->verticalHeader()->setVisible(m_list->verticalHeader()->isVisible());
+        m_table->horizontalHeader()->setFixedHeight(m_list->horizontalHeader()->height());
+        m_table->verticalHeader()->setDefaultSectionSize(m_list->verticalHeader()->defaultSectionSize());
+        m_table->setWordWrap(m_list->wordWrap());
+        m_table->setSelectionBehavior(m_list->selectionBehavior());
+        return m_table;
+    }
+
+    const FlexList* m_list;
+    QWidget m_window;
+    QTableView* m_table = nullptr;
+    std::unique_ptr<TextRows> m_rows;
+    QList<int> m_shown;
+    std::map<const QWidget*, QWidget*> m_copies;
+};
+
+// The customer rows of a query, every column read as text (SELECT *), each
+// row as the search dialog's list columns:
+// row number, CUSID, name, reading, telephones, short address, building,
+// room, memo, area, address, delivery memo.
+std::vector<QStringList> bareCustomerRows(const Bare& d, const char* sql, const QStringList& keys)
 {
     std::vector<QStringList> rows;
-    QStringList panel;
-    sqlite3_int64 last = 0;
-    {
-        Bare d(s.file("SYSTEM.dat"), false);
-        d.exec("BEGIN");
-        {
-            Stmt st(d, sql);
-            st.bind(1, key);
-            while (sqlite3_step(st.handle()) == SQLITE_ROW) {
-                rows.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.text(4) + st.text(5) + st.text(6)});
-                last = sqlite3_column_int64(st.handle(), 0);
-            }
-        }
-        if (last != 0) {
-            Stmt one(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?");
-            one.bind(1, last);
-            if (sqlite3_step(one.handle()) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(one.handle()); ++c)
-                    panel << one.text(c);
-        }
-        d.exec("COMMIT");
+    Stmt st(d, sql);
+    for (int i = 0; i < keys.size(); ++i)
+        st.bind(i + 1, keys[i]);
+    const auto col = [&](const char* name) {
+        for (int c = 0; c < sqlite3_column_count(st.handle()); ++c)
+            if (std::strcmp(sqlite3_column_name(st.handle(), c), name) == 0)
+                return c;
+        throw std::runtime_error(std::string("no column ") + name);
+    };
+    const int id = col("CUSID"), name = col("CUSNAM"), kana = col("CUSNAK"), tel1 = col("CUSTEL1"),
+              tel2 = col("CUSTEL2"), address = col("CUSADD"), building = col("CUSBIL"), room = col("CUSROO"),
+              memo = col("CUSMEM"), area = col("CUSC1"), delivery = col("CUSMEM2");
+    while (sqlite3_step(st.handle()) == SQLITE_ROW) {
+        QStringList all;
+        for (int c = 0; c < sqlite3_column_count(st.handle()); ++c)
+            all << st.text(c);
+        rows.push_back({QString::number(rows.size() + 1), all[id], all[name], all[kana], all[tel1], all[tel2],
+                        customerpanel::ShortAddress(all[address]), all[building], all[room], all[memo], all[area],
+                        all[address], all[delivery]});
     }
-    if (last != 0) {
-        Bare u(s.file("USE.dat"), false);
-        Stmt sum(u, "SELECT USENO, SUM(USEPOI), SUM(USEPOI2), SUM(USEC3) FROM USE"
-                    " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO");
-        sum.bind(1, last);
-        if (sqlite3_step(sum.handle()) == SQLITE_ROW)
-            panel << QString::number(sqlite3_column_int64(sum.handle(), 1) - sqlite3_column_int64(sum.handle(), 2))
-                  << sum.text(3);
-    }
-    const int found = int(rows.size());
-    window.show(std::move(rows), panel);
-    return found;
+    return rows;
 }
 
-// ---------------------------------------------------------------- kana search
-
-// The order screen's 検索 with `typed` in `box` and its other two search
-// boxes empty: the time from the press until the list is shown; `hits` is
-// the rows listed. `what` names the search when it finds nothing.
-double timeOrderScreenSearch(FrmMain* screen, QLineEdit* box, const QString& typed, const char* what, int& hits)
+// The search dialog (検索メニュー) opened from the order screen.
+FrmCallBack* openSearchDialog(const Program& program)
 {
-    for (QLineEdit* b : {control<QLineEdit>(screen, "Text20"), control<QLineEdit>(screen, "Text22"),
-                         control<QLineEdit>(screen, "Text23")})
-        if (b != box)
-            b->clear();
-    box->setText(typed);
-    QPushButton* search = control<QPushButton>(screen, "Command19");
+    control<QPushButton>(program.order, "Command9")->click();
     settle();
+    if (!FrmCallBack::loaded())
+        throw std::runtime_error("検索メニュー opened no search dialog");
+    FrmCallBack* d = FrmCallBack::instance();
+    workIn(*d);
+    return d;
+}
+
+// The keys of the dialog's digit pad pressed for the digits of text.
+void typeDigits(FrmCallBack* d, const QString& text)
+{
+    for (QChar c : text)
+        if (c.isDigit())
+            control<QPushButton>(d, "Command1", c.digitValue())->click();
+}
+
+// The dialog's list on the screen after the press, its rows painted: gives
+// the milliseconds and the rows listed; none listed fails the path.
+double timeDialogSearch(FrmCallBack* d, QPushButton* search, int& hits)
+{
+    FlexList* list = control<FlexList>(d, "List");
+    settle();
+    PaintsOf painted(list->viewport());
     const qint64 t0 = nowNs();
     search->click();
-    settle();
+    untilPainted(painted);
     const double ms = msSince(t0);
-    hits = control<FlexGrid>(screen, "List1")->Rows() - 1;
+    hits = list->Rows() - 1;
     if (hits <= 0 || !msgbox::shown().isEmpty())
-        throw std::runtime_error(std::string("the ") + what + " found nothing");
+        throw std::runtime_error("the search dialog listed nothing");
     return ms;
 }
 
-void BM_OrderScreenKanaSearch(benchmark::State& state)
+// The bare side of a search: the rows read on a connection kept for the
+// dialog's life (d) and put into the copy's table, until the table's rows
+// are painted; what else the search changes on the window (alsoDo) is done
+// on the copies.
+double timeBareSearch(BareWindowCopy& copy, const Bare& d, const char* sql, const QStringList& keys, int& hits,
+                      const std::function<void()>& alsoDo = {})
 {
-    const QString path = "order-screen kana search";
-    runPath(state, path, [&] {
-        Scratch& s = scratch(Place::Data);
-        Program program(s, true);
-        FrmMain* screen = program.order;
-        // Typed as the box takes it, in half-width kana; the readings are
-        // stored in full-width katakana, their folded copies too.
-        const QString typed = "ｻﾄｳ";
-        const QString folded = "サトウ";
-        // The bare side asks what the screen asks (the reading contains the
-        // key) of the folded column, in the order of its index, and shows
-        // the list and the last customer as the screen does.
-        const char* const bareSql = "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
-                                    " WHERE CUSNAKFOLD LIKE ? ESCAPE '\\' ORDER BY CUSNAKFOLD DESC, CUSID";
-        BareSearchWindow window(*screen, *control<FlexGrid>(screen, "List1"), screen->customerPanel());
-        int programHits = 0, bareHits = 0;
-        const Pairs p = runPairs(
-            options().pairs,
-            [&] {
-                return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text20"), typed, "kana search",
-                                             programHits);
-            },
-            [&] {
-                const qint64 t0 = nowNs();
-                bareHits = bareOrderScreenSearch(s, bareSql, "%" + folded + "%", window);
-                return msSince(t0);
-            });
-        if (programHits != bareHits)
-            throw std::runtime_error(
-                QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
-        // For comparison: the index range of readings that begin with the
-        // key, which on these readings gives the same customers.
-        std::vector<double> range;
-        int rangeHits = 0;
-        for (int i = 0; i < options().pairs; ++i) {
-            const qint64 t0 = nowNs();
-            {
-                Bare d(s.file("SYSTEM.dat"), false);
-                Stmt st(d, "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
-                           " WHERE CUSNAKFOLD >= ? AND CUSNAKFOLD < ? ORDER BY CUSNAKFOLD DESC, CUSID");
-                rangeHits = st.bind(1, folded).bind(2, folded + QChar(0xFFFF)).all();
-            }
-            range.push_back(msSince(t0));
-        }
-        Row r = rowOf(path, p);
-        r.note = QString("%1 hits; bare: the same condition on CUSNAKFOLD in its index order, %2 rows, the last"
-                         " customer and their points read, the list and panel shown in a plain window;"
-                         " a prefix range of the index: %3 rows, %4 ms")
-                     .arg(programHits)
-                     .arg(bareHits)
-                     .arg(rangeHits)
-                     .arg(QString::number(median(range), 'f', 2));
-        r.goal = Goal::Ratio;
-        r.goalRatio = 2;
-        addRow(r);
-    });
+    settle();
+    PaintsOf painted(copy.table()->viewport());
+    const qint64 t0 = nowNs();
+    std::vector<QStringList> rows = bareCustomerRows(d, sql, keys);
+    hits = int(rows.size());
+    std::vector<QStringList> shown;
+    shown.reserve(rows.size());
+    for (const QStringList& r : rows)
+        shown.push_back(copy.shownColumns(r));
+    copy.show(std::move(shown));
+    if (alsoDo)
+        alsoDo();
+    untilPainted(painted);
+    return msSince(t0);
 }
-BENCHMARK(BM_OrderScreenKanaSearch)->Iterations(1);
 
-// ---------------------------------------------------------------- phone and address searches
+void addSearchRow(const QString& path, const Pairs& p, int programHits, int bareHits, const QString& note,
+                  double goal)
+{
+    if (programHits != bareHits)
+        throw std::runtime_error(
+            QString("the dialog lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+    Row r = rowOf(path, p);
+    r.note = QString("%1 hits; %2").arg(programHits).arg(note);
+    r.goal = Goal::Ratio;
+    r.goalRatio = goal;
+    addRow(r);
+}
 
 // A customer's telephone, part of it and its town, spread into the table.
 struct SearchKeysOf {
@@ -397,81 +499,136 @@ SearchKeysOf someCustomer(const Scratch& s)
     if (sqlite3_step(st.handle()) != SQLITE_ROW)
         throw std::runtime_error("no customer to search for");
     SearchKeysOf k;
-    k.phone = st.text(0);
+    // The digits, as the dialog's pad types them.
+    for (QChar c : st.text(0))
+        if (c.isDigit())
+            k.phone += c;
     k.part = k.phone.mid(4, 4);
     k.town = st.text(1);
     return k;
 }
 
-// The order screen's search by telephone (電話 Text22, 検索): the list and
-// the panel showing the last customer found, beside the least SQL that
-// finds the same customers in the list's order (for part of a number, one
-// pass over the table and a sort; for a whole number, the equality on the
-// indexed digits columns) with the same list and panel shown bare.
-void orderScreenPhoneSearch(const QString& path, bool whole)
+// The search dialog's telephone search (the digit pad, 検索): from the
+// press until the list's rows are painted, beside the least SQL that finds
+// the same customers in the list's order (a whole number: the equality on
+// the indexed digits columns; part of one: one pass over the table and a
+// sort) on a connection kept for the row, the rows shown in a plain copy of
+// the dialog.
+void searchDialogPhone(const QString& path, bool whole)
 {
     Scratch& s = scratch(Place::Data);
     const SearchKeysOf keys = someCustomer(s);
     const QString typed = whole ? keys.phone : keys.part;
     Program program(s, true);
-    FrmMain* screen = program.order;
+    FrmCallBack* d = openSearchDialog(program);
+    typeDigits(d, typed);
     const char* const bareSql =
-        whole ? "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
-                " WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
-              : "SELECT CUSID, CUSNAM, CUSTEL1, CUSTEL2, CUSADD, CUSBIL, CUSROO FROM CUSTOMER"
-                " WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID";
-    BareSearchWindow window(*screen, *control<FlexGrid>(screen, "List1"), screen->customerPanel());
+        whole ? "SELECT * FROM CUSTOMER WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
+              : "SELECT * FROM CUSTOMER WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0"
+                " ORDER BY +CUSNAKFOLD DESC, CUSID";
+    BareWindowCopy copy(*d, *control<FlexList>(d, "List"));
+    const Bare kept(s.file("SYSTEM.dat"), false);
+    QPushButton* search = control<QPushButton>(d, "Command2", 0);
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
-        options().pairs,
-        [&] {
-            return timeOrderScreenSearch(screen, control<QLineEdit>(screen, "Text22"), typed, "phone search",
-                                         programHits);
-        },
-        [&] {
-            const qint64 t0 = nowNs();
-            bareHits = bareOrderScreenSearch(s, bareSql, typed, window);
-            return msSince(t0);
-        });
-    if (programHits != bareHits)
-        throw std::runtime_error(
-            QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
-    // The query alone, for comparison.
-    std::vector<double> queryOnly;
-    for (int i = 0; i < options().pairs; ++i) {
-        const qint64 t0 = nowNs();
-        {
-            Bare d(s.file("SYSTEM.dat"), false);
-            Stmt st(d, bareSql);
-            st.bind(1, typed).all();
+        options().pairs, [&] { return timeDialogSearch(d, search, programHits); },
+        [&] { return timeBareSearch(copy, kept, bareSql, {typed}, bareHits); });
+    addSearchRow(path, p, programHits, bareHits,
+                 QString("%1 typed on the pad; bare: %2 on a connection kept for the row, every column read, the rows"
+                         " shown in a plain copy of the dialog and painted")
+                     .arg(typed, whole ? "the indexed equality on the digits columns"
+                                       : "one pass over the table and a sort"),
+                 1.5);
+    FrmCallBack::unload();
+}
+
+void BM_SearchDialogPhoneWhole(benchmark::State& state)
+{
+    const QString path = "search dialog phone search, whole number";
+    runPath(state, path, [&] { searchDialogPhone(path, true); });
+}
+BENCHMARK(BM_SearchDialogPhoneWhole)->Iterations(1);
+
+void BM_SearchDialogPhonePart(benchmark::State& state)
+{
+    const QString path = "search dialog phone search, part of a number";
+    runPath(state, path, [&] { searchDialogPhone(path, false); });
+}
+BENCHMARK(BM_SearchDialogPhonePart)->Iterations(1);
+
+// The search dialog's kana search on its keyboard (キーボード, the kana
+// keys, 検索): from the press of 検索 until the list's rows are painted with
+// the keyboard closed, beside the index range of readings that begin with
+// the kana on a connection kept for the row, the rows shown in the plain copy
+// and its keyboard closed there too.
+void BM_SearchDialogKana(benchmark::State& state)
+{
+    const QString path = "search dialog kana search, keyboard";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data);
+        const QString typed = "サトウ";
+        Program program(s, true);
+        FrmCallBack* d = openSearchDialog(program);
+        QPushButton* keyboard = control<QPushButton>(d, "Bt1");
+        QWidget* frame1 = control<QGroupBox>(d, "Frame1");
+        QWidget* frame2 = control<QGroupBox>(d, "Frame2");
+        keyboard->click();
+        settle();
+        std::vector<QPushButton*> keys;
+        for (QChar c : typed) {
+            QPushButton* key = nullptr;
+            for (int i = 0; i < 50 && !key; ++i) {
+                QPushButton* b = control<QPushButton>(d, "Bt", i);
+                if (b->text() == QString(c))
+                    key = b;
+            }
+            if (!key)
+                throw std::runtime_error("no kana key for " + QString(c).toStdString());
+            keys.push_back(key);
         }
-        queryOnly.push_back(msSince(t0));
-    }
-    Row r = rowOf(path, p);
-    r.note = QString("%1 hits for %2; bare: %3, the last customer and their points read, the list and panel shown"
-                     " in a plain window; the query alone %4 ms")
-                 .arg(programHits)
-                 .arg(typed,
-                      whole ? "the indexed equality on the digits columns" : "one pass over the table and a sort",
-                      QString::number(median(queryOnly), 'f', 2));
-    r.goal = Goal::Ratio;
-    r.goalRatio = 1.5;
-    addRow(r);
+        QPushButton* search = control<QPushButton>(d, "Bt", 50);
+        // Copied with the keyboard open, as the dialog is before each search.
+        BareWindowCopy copy(*d, *control<FlexList>(d, "List"));
+        QWidget* bareFrame1 = copy.copyOf(frame1);
+        QWidget* bareFrame2 = copy.copyOf(frame2);
+        const Bare kept(s.file("SYSTEM.dat"), false);
+        const char* const bareSql = "SELECT * FROM CUSTOMER WHERE CUSNAKFOLD >= ?1 AND CUSNAKFOLD < ?2"
+                                    " ORDER BY CUSNAKFOLD, CUSID";
+        int programHits = 0, bareHits = 0;
+        const Pairs p = runPairs(
+            options().pairs,
+            [&] {
+                keyboard->click();
+                for (QPushButton* key : keys)
+                    key->click();
+                settle();
+                if (!frame2->isVisible())
+                    throw std::runtime_error("the keyboard did not open");
+                return timeDialogSearch(d, search, programHits);
+            },
+            [&] {
+                bareFrame1->hide();
+                bareFrame2->show();
+                settle();
+                return timeBareSearch(copy, kept, bareSql, {typed, typed + QChar(0xFFFF)}, bareHits, [&] {
+                    bareFrame2->hide();
+                    bareFrame1->show();
+                });
+            });
+        if (frame2->isVisible())
+            throw std::runtime_error("the keyboard stayed open after the search");
+        addSearchRow(path, p, programHits, bareHits,
+                     QString("readings beginning with %1; bare: the index range of the folded readings on a"
+                             " connection kept for the row, every column read, the rows shown in a plain copy of the"
+                             " dialog and painted, its keyboard closed")
+                         .arg(typed),
+                 2);
+        FrmCallBack::unload();
+    });
 }
+BENCHMARK(BM_SearchDialogKana)->Iterations(1);
 
-void BM_OrderScreenPhoneSearchPart(benchmark::State& state)
-{
-    const QString path = "order-screen phone search, part of a number";
-    runPath(state, path, [&] { orderScreenPhoneSearch(path, false); });
-}
-BENCHMARK(BM_OrderScreenPhoneSearchPart)->Iterations(1);
-
-void BM_OrderScreenPhoneSearchWhole(benchmark::State& state)
-{
-    const QString path = "order-screen phone search, whole number";
-    runPath(state, path, [&] { orderScreenPhoneSearch(path, true); });
-}
-BENCHMARK(BM_OrderScreenPhoneSearchWhole)->Iterations(1);
+// ---------------------------------------------------------------- address search
 
 // Registration's address search (住所 Text33, 検索): the customers whose
 // address holds the key listed with every field, beside one pass over the
@@ -487,16 +644,22 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
         control<QPushButton>(program.order, "Command12")->click(); // 顧客登録
         settle();
         FrmURec* reg = FrmURec::instance();
-        BareSearchWindow window(*reg, *reg->List, nullptr);
+        // One search first, untimed: the list has its columns only once it
+        // has listed something, and the bare table copies them.
+        reg->Text33->setText(typed);
+        reg->Command4->click();
+        settle();
+        BareSearchWindow window(*reg, *reg->List);
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
             options().pairs,
             [&] {
                 reg->Text33->setText(typed);
                 settle();
+                PaintsOf painted(reg->List->viewport());
                 const qint64 t0 = nowNs();
                 reg->Command4->click();
-                settle();
+                untilPainted(painted);
                 const double ms = msSince(t0);
                 programHits = reg->List->Rows() - 1;
                 if (programHits <= 0 || !msgbox::shown().isEmpty())
@@ -520,15 +683,15 @@ void BM_RegistrationAddressSearch(benchmark::State& state)
                     }
                 }
                 bareHits = int(rows.size());
-                window.show(std::move(rows), {});
+                window.show(std::move(rows));
                 return msSince(t0);
             });
         if (programHits != bareHits)
             throw std::runtime_error(
                 QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
         Row r = rowOf(path, p);
-        r.note = QString("%1 hits for %2; bare: one pass over the table and a sort, every column read, the rows"
-                         " shown in a plain table of the list's size")
+        r.note = QString("%1 hits for %2; both until the rows are painted; bare: one pass over the table and a"
+                         " sort, every column read, the rows shown in a plain table of the list's size")
                      .arg(programHits)
                      .arg(typed);
         r.goal = Goal::Ratio;

@@ -18,9 +18,8 @@ constexpr std::array<const char*, 19> kPadFields = {
     "CUSMAP", "CUSC1", "CUSMEM2", "CUSROO", "CUSBIR", "CUSTI",  "CUSTI3", "CUSTI2",  "CUSBIRF",
 };
 
-QVector<Customer> readCustomers(const QString& systemFile, const customersearch::Where& where, const char* order)
+QVector<Customer> readCustomers(db::Database& d, const customersearch::Where& where, const char* order)
 {
-    db::Database d(systemFile, db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT * FROM CUSTOMER" + where.sql() + order, where.params());
     QVector<Customer> found;
     for (; !rs.EOF_(); rs.MoveNext())
@@ -75,13 +74,25 @@ void ReadPadList(const QString& systemFile, PadSearch kind, const QString& typed
 
 QVector<Customer> CustomersByPhone(const QString& systemFile, const QString& digits)
 {
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    return CustomersByPhone(d, digits);
+}
+
+QVector<Customer> CustomersByPhone(db::Database& system, const QString& digits)
+{
     customersearch::Where where;
     if (!Module1::Trim(digits).isEmpty())
         where << customersearch::PhoneMatches(digits);
-    return readCustomers(systemFile, where, customersearch::kByReadingDescending);
+    return readCustomers(system, where, customersearch::kByReadingDescending);
 }
 
 QVector<Customer> CustomersByKana(const QString& systemFile, const KanaKey& key)
+{
+    db::Database d(systemFile, db::Mode::ReadOnly);
+    return CustomersByKana(d, key);
+}
+
+QVector<Customer> CustomersByKana(db::Database& system, const KanaKey& key)
 {
     using namespace customersearch;
     Where where;
@@ -92,7 +103,7 @@ QVector<Customer> CustomersByKana(const QString& systemFile, const KanaKey& key)
         const QString prefix = Module1::Trim(key.prefix);
         where << (key.byReading ? ReadingStartsWith(prefix) : BuildingStartsWith(prefix));
     }
-    return readCustomers(systemFile, where, kByReadingAscending);
+    return readCustomers(system, where, kByReadingAscending);
 }
 
 } // namespace customerpanel

@@ -14,6 +14,10 @@
 #include <span>
 #include <utility>
 
+namespace db {
+class Database;
+}
+
 namespace customerpanel {
 
 // How the touch pad looks a customer up: by customer number, by a part of
@@ -37,6 +41,7 @@ void ReadPadList(const QString& systemFile, PadSearch kind, const QString& typed
 // telephones matches the digits by the lookup boxes' rule (every customer
 // for blank digits), highest reading first. Throws db::Error.
 QVector<Customer> CustomersByPhone(const QString& systemFile, const QString& digits);
+QVector<Customer> CustomersByPhone(db::Database& system, const QString& digits);
 
 // The search dialog's kana search, on the reading or on the building name
 // (any kana width), lowest reading first: with range, the name's first kana
@@ -48,5 +53,7 @@ struct KanaKey {
     QString prefix;
 };
 QVector<Customer> CustomersByKana(const QString& systemFile, const KanaKey& key);
+// Both on an open connection to SYSTEM.dat.
+QVector<Customer> CustomersByKana(db::Database& system, const KanaKey& key);
 
 } // namespace customerpanel

@@ -1,8 +1,8 @@
 #include "customer_panel/FrmCallBack.h"
 #include "platform/log.h"
 
+#include "keyboard/KeyboardRules.h"
 #include "platform/fitstyle.h"
-#include "platform/kana.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 
@@ -52,20 +52,18 @@ const char16_t* const kKanaColumns[10][5] = {
 };
 const int kKeyTops[5] = {960, 1800, 2640, 3480, 4320};
 
+// The conversion keys turn the last kana as the search dialog's tables say.
+QString convertLastKana(const QString& text, keyboard::KanaMark mark)
+{
+    return keyboard::ConvertLastKana(text, mark, keyboard::KanaTables::SearchDialog);
+}
+
 QString kanaOfKey(int index)
 {
     if (index < 0 || index >= 50)
         return {};
     return QString::fromUtf16(kKanaColumns[index / 5][index % 5]);
 }
-
-// Sources and partners of the three conversion keys, tried in this order.
-const char16_t kVoicedFrom[] = u"ウカキクケコサシスセソタチツテトハヒフヘホ";
-const char16_t kVoicedTo[] = u"ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ";
-const char16_t kSemiVoicedFrom[] = u"ハヒフヘホ";
-const char16_t kSemiVoicedTo[] = u"パピプペポ";
-const char16_t kSmallFrom[] = u"アイウエオヤユヨ";
-const char16_t kSmallTo[] = u"ァィゥェォャュョ";
 
 } // namespace
 
@@ -341,26 +339,6 @@ void FrmCallBack::Bt1_Click()
         Option2[1]->setChecked(true);
 }
 
-QString FrmCallBack::ConvertLastKana(const QString& text, KanaMark mark)
-{
-    QStringView from, to;
-    switch (mark) {
-    case KanaMark::Voiced:
-        from = kVoicedFrom;
-        to = kVoicedTo;
-        break;
-    case KanaMark::SemiVoiced:
-        from = kSemiVoicedFrom;
-        to = kSemiVoicedTo;
-        break;
-    case KanaMark::Small:
-        from = kSmallFrom;
-        to = kSmallTo;
-        break;
-    }
-    return kana::replaceLast(text, from, to);
-}
-
 void FrmCallBack::Bt_Click(int index)
 {
     if (index >= 0 && index < 50) {
@@ -378,13 +356,13 @@ void FrmCallBack::Bt_Click(int index)
         SearchByKana();
         break;
     case 51:
-        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::Voiced));
+        Text2->setText(convertLastKana(Text2->text(), keyboard::KanaMark::Voiced));
         break;
     case 52:
-        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::SemiVoiced));
+        Text2->setText(convertLastKana(Text2->text(), keyboard::KanaMark::SemiVoiced));
         break;
     case 53:
-        Text2->setText(ConvertLastKana(Text2->text(), KanaMark::Small));
+        Text2->setText(convertLastKana(Text2->text(), keyboard::KanaMark::Small));
         break;
     case 54: {
         const QString t = Text2->text();

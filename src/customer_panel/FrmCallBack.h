@@ -16,6 +16,7 @@
 // totals.
 #pragma once
 
+#include "customer_panel/CustomerFinder.h"
 #include "customer_panel/CustomerPanel.h"
 #include "platform/FlexList.h"
 #include "platform/Form.h"
@@ -109,12 +110,6 @@ public:
     bool HandOverCustomer();
     bool HandOverWithCallCheck(const QString& callNumber);
 
-    // Conversion keys of the kana keyboard: the last character of text
-    // turned into its voiced (゛), semi-voiced (。) or small (小) partner;
-    // text unchanged when the last character has none.
-    enum class KanaMark { Voiced, SemiVoiced, Small };
-    static QString ConvertLastKana(const QString& text, KanaMark mark);
-
     // The caption of a row key and the katakana range it lists.
     struct RowKey {
         const char16_t* caption;
@@ -135,6 +130,8 @@ private:
     std::optional<std::pair<char16_t, char16_t>> mSearchRange;
     // The customers of the grid's rows 1.. in grid order.
     QVector<Customer> mResults;
+    // The searches, on a connection kept while the dialog lives.
+    customerpanel::CustomerFinder mFinder;
     // The opening the dialog answers.
     struct Request {
         QPointer<QObject> opener;

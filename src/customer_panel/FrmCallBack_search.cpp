@@ -2,7 +2,6 @@
 // screen.
 #include "customer_panel/FrmCallBack.h"
 
-#include "customer_panel/CustomerLists.h"
 #include "customer_panel/CustomerPanel.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -10,6 +9,8 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
+
+#include <optional>
 
 using Module1::DataFile;
 using Module1::Trim;
@@ -68,8 +69,12 @@ void FrmCallBack::SearchByPhone()
     SetListHeaders();
     mChosenRow = 0;
     try {
-        ui::BusyCursor busy;
-        FillList(customerpanel::CustomersByPhone(DataFile("SYSTEM.dat"), Text1->text()));
+        // Without digits every customer is listed: the pointer shows the
+        // wait. A search by digits answers at once.
+        std::optional<ui::BusyCursor> busy;
+        if (Trim(Text1->text()).isEmpty())
+            busy.emplace();
+        FillList(mFinder.byPhone(DataFile("SYSTEM.dat"), Text1->text()));
     } catch (const std::exception& e) {
         logging::failure(e);
         mRowCount = 0;
@@ -85,7 +90,11 @@ void FrmCallBack::SearchByKana()
     SetListHeaders();
     mChosenRow = 0;
     try {
-        ui::BusyCursor busy;
+        // A row key lists a whole stretch of the customers: the pointer
+        // shows the wait. A typed beginning answers at once.
+        std::optional<ui::BusyCursor> busy;
+        if (mSearchRange)
+            busy.emplace();
         // Readings and building names are compared with kana folded, so
         // hiragana, full-width and half-width katakana all match. A row key
         // lists the names whose first kana lies in its range.
@@ -95,7 +104,7 @@ void FrmCallBack::SearchByKana()
             key.range = std::make_pair(QChar(mSearchRange->first), QChar(mSearchRange->second));
         else
             key.prefix = mSearchPrefix;
-        FillList(customerpanel::CustomersByKana(DataFile("SYSTEM.dat"), key));
+        FillList(mFinder.byKana(DataFile("SYSTEM.dat"), key));
     } catch (const std::exception& e) {
         logging::failure(e);
         mRowCount = 0;

@@ -7,6 +7,8 @@ tarvoni_logic_sources(customer_panel
   CallerWords.h
   CustomerLists.cpp
   CustomerLists.h
+  CustomerFinder.cpp
+  CustomerFinder.h
   CustomerPanel.cpp
   CustomerPanel.h
   CustomerSearch.cpp

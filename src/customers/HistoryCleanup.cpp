@@ -86,6 +86,26 @@ void finishUnfinished(db::Database& d, const QString& folder)
     storage::syncFolder(folder);
 }
 
+// The one quoting of the backup's CSV: the field in double quotes after a
+// comma (unless it is the line's first), its own double quotes doubled;
+// prefix goes inside the quotes before the value.
+void AppendCsvField(QByteArray& line, QByteArrayView value, bool afterComma, QByteArrayView prefix)
+{
+    line += afterComma ? ",\"" : "\"";
+    line += prefix;
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = value.indexOf('"', from);
+        if (quote < 0) {
+            line += value.sliced(from);
+            break;
+        }
+        line += value.sliced(from, quote + 1 - from);
+        line += '"';
+        from = quote + 1;
+    }
+    line += '"';
+}
+
 // Writes the CSV of the rows to file, a piece at a time; gives the number
 // of rows and adds every byte written to hash.
 int writeRows(db::Database& d, const QString& cutoff, QFile& file, QCryptographicHash& hash)
@@ -108,23 +128,8 @@ int writeRows(db::Database& d, const QString& cutoff, QFile& file, QCryptographi
     QByteArray spare;
     int rows = 0;
     while (rs.next()) {
-        for (int c = 0; c < int(std::size(kFields)); ++c) {
-            buffer += c == 0 ? "\"" : ",\"";
-            if (c == kPhoneField)
-                buffer += "TEL ";
-            const QByteArrayView v = FieldUtf8(rs, c, spare);
-            for (qsizetype from = 0;;) {
-                const qsizetype quote = v.indexOf('"', from);
-                if (quote < 0) {
-                    buffer += v.sliced(from);
-                    break;
-                }
-                buffer += v.sliced(from, quote + 1 - from);
-                buffer += '"';
-                from = quote + 1;
-            }
-            buffer += '"';
-        }
+        for (int c = 0; c < int(std::size(kFields)); ++c)
+            AppendCsvField(buffer, FieldUtf8(rs, c, spare), c > 0, c == kPhoneField ? "TEL " : "");
         buffer += "\r\n";
         ++rows;
         if (buffer.size() >= kChunk)
@@ -186,10 +191,10 @@ QStringList HeaderTexts()
 
 QString CsvLine(const QStringList& values)
 {
-    QStringList quoted;
-    for (QString v : values)
-        quoted << "\"" + v.replace("\"", "\"\"") + "\"";
-    return quoted.join(",");
+    QByteArray line;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        AppendCsvField(line, values[i].toUtf8(), i > 0, {});
+    return QString::fromUtf8(line);
 }
 
 void FinishInterrupted()

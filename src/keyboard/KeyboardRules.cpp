@@ -28,6 +28,19 @@ static_assert(sizeof(kVoicedFrom) == sizeof(kVoicedTo) && sizeof(kVoicedFrom) / 
 static_assert(sizeof(kSemiVoicedFrom) == sizeof(kSemiVoicedTo));
 static_assert(sizeof(kSmallFrom) == sizeof(kSmallTo) && sizeof(kSmallFrom) / sizeof(char16_t) == 19);
 
+// The customer search dialog's keys: katakana only; ウ takes the voiced
+// mark, and there is no small ツ.
+const char16_t kSearchVoicedFrom[] = u"ウカキクケコサシスセソタチツテトハヒフヘホ";
+const char16_t kSearchVoicedTo[] = u"ヴガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+const char16_t kSearchSemiVoicedFrom[] = u"ハヒフヘホ";
+const char16_t kSearchSemiVoicedTo[] = u"パピプペポ";
+const char16_t kSearchSmallFrom[] = u"アイウエオヤユヨ";
+const char16_t kSearchSmallTo[] = u"ァィゥェォャュョ";
+
+static_assert(sizeof(kSearchVoicedFrom) == sizeof(kSearchVoicedTo));
+static_assert(sizeof(kSearchSemiVoicedFrom) == sizeof(kSearchSemiVoicedTo));
+static_assert(sizeof(kSearchSmallFrom) == sizeof(kSearchSmallTo));
+
 const Destination kDestinations[] = {
     {1, TargetForm::OrderScreen, {"Text20", nullptr}, "Command19", false},
     {2, TargetForm::OrderScreen, {"Text22", nullptr}, "Command19", false},
@@ -126,21 +139,22 @@ int StartLayout(int code)
     }
 }
 
-QString ConvertLastKana(const QString& text, KanaMark mark)
+QString ConvertLastKana(const QString& text, KanaMark mark, KanaTables tables)
 {
+    const bool search = tables == KanaTables::SearchDialog;
     QStringView from, to;
     switch (mark) {
     case KanaMark::Voiced:
-        from = kVoicedFrom;
-        to = kVoicedTo;
+        from = search ? kSearchVoicedFrom : kVoicedFrom;
+        to = search ? kSearchVoicedTo : kVoicedTo;
         break;
     case KanaMark::SemiVoiced:
-        from = kSemiVoicedFrom;
-        to = kSemiVoicedTo;
+        from = search ? kSearchSemiVoicedFrom : kSemiVoicedFrom;
+        to = search ? kSearchSemiVoicedTo : kSemiVoicedTo;
         break;
     case KanaMark::Small:
-        from = kSmallFrom;
-        to = kSmallTo;
+        from = search ? kSearchSmallFrom : kSmallFrom;
+        to = search ? kSearchSmallTo : kSmallTo;
         break;
     }
     return kana::replaceLast(text, from, to);

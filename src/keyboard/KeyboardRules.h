@@ -38,9 +38,12 @@ int StartLayout(int code);
 
 // The last character of text turned into its voiced (゛), semi-voiced (゜)
 // or small (小) form; text unchanged when it is empty or its last character
-// has no such form.
+// has no such form. Two keyboards have these keys, each with its tables:
+// the screen keyboard's take hiragana and katakana (small っ and ッ, no ヴ);
+// the customer search dialog's take katakana only (ウ to ヴ, no small ツ).
 enum class KanaMark { Voiced, SemiVoiced, Small };
-QString ConvertLastKana(const QString& text, KanaMark mark);
+enum class KanaTables { ScreenKeyboard, SearchDialog };
+QString ConvertLastKana(const QString& text, KanaMark mark, KanaTables tables = KanaTables::ScreenKeyboard);
 
 // The form a typed text goes to, by input-target code.
 enum class TargetForm { None, OrderScreen, Registration, BuildingPicker };

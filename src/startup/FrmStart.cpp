@@ -3,7 +3,6 @@
 #include "platform/log.h"
 
 #include "customer_panel/CallerWords.h"
-#include "customer_panel/DayHistory.h"
 #include "customers/FrmADD2.h"
 #include "customers/HistoryCleanup.h"
 #include "customers/FrmN3REC.h"
@@ -39,7 +38,6 @@
 #include "statistics/FrmTotal.h"
 #include "statistics/FrmTotal2.h"
 #include "statistics/FrmTotal11.h"
-#include "statistics/SalesQueries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -273,9 +271,7 @@ void FrmStart::Form_Load()
         }
         if (!unusable.contains(DataFile("USE.dat"))) {
             try {
-                db::Database& use = mStartupFiles.open(DataFile("USE.dat"));
-                statistics::ensureIndexes(use);
-                customerpanel::EnsureBonusColumn(use);
+                schemaupgrade::UpgradeUseFile(mStartupFiles.open(DataFile("USE.dat")));
             } catch (const std::exception& e) {
                 logging::failure(e);
             }

@@ -20,4 +20,8 @@ namespace schemaupgrade {
 // KSET (an empty file or another database).
 void UpgradeSystemFile(db::Database& system);
 
+// Runs every upgrade of USE.dat, the order log, in the same way. Throws
+// db::Error, changing nothing, on a file without the order table USE.
+void UpgradeUseFile(db::Database& use);
+
 } // namespace schemaupgrade

@@ -1,4 +1,5 @@
 #include "customer_panel/FrmCallBack.h"
+#include "keyboard/KeyboardRules.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
@@ -250,7 +251,7 @@ TEST_F(FrmCallBackTest, ResultRowsCarryTheCustomerAndShortenTheShopsCity)
 
 TEST_F(FrmCallBackTest, ConversionKeysChangeOnlyAPlainLastKana)
 {
-    using M = FrmCallBack::KanaMark;
+    using M = keyboard::KanaMark;
     struct Case {
         const char* text;
         M mark;
@@ -265,7 +266,8 @@ TEST_F(FrmCallBackTest, ConversionKeysChangeOnlyAPlainLastKana)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FrmCallBack::ConvertLastKana(QString::fromUtf8(c.text), c.mark), QString::fromUtf8(c.expected));
+        EXPECT_EQ(keyboard::ConvertLastKana(QString::fromUtf8(c.text), c.mark, keyboard::KanaTables::SearchDialog),
+                  QString::fromUtf8(c.expected));
     }
 }
 
@@ -425,6 +427,9 @@ TEST_F(FrmCallBackTest, PhoneSearchFindsPhonesStoredWithSeparators)
 TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
 {
     FrmCallBack* d = open();
+    // A search first: the data folder then changes under the open dialog,
+    // and the next search reads the new folder, not the file read before.
+    ASSERT_EQ(searchByPhone(d, "2111"), (QStringList{"3", "1"}));
     gDataFolder = QDir(folder()).filePath("missing") + "/";
     d->Command2[0]->click();
     ASSERT_EQ(msgbox::shown().size(), 1);

@@ -11,6 +11,7 @@
 #include "startup/FrmStart.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -83,9 +84,12 @@ TEST_F(TimeClockTest, OpensAtTheTopLeftWithTheMomentOfOpeningAndNoCloseBox)
     EXPECT_EQ(f->Command1[Out]->text(), "退勤");
     for (QLineEdit* t : f->Text4)
         EXPECT_TRUE(t->isReadOnly());
-    // It does not tick.
+    // It does not tick: the clock moves on, and by the time a timer longer
+    // than a second's tick has fired the moment shown is still the opening's.
     at(9, 7);
-    QTest::qWait(20);
+    bool waited = false;
+    QTimer::singleShot(1200, Qt::PreciseTimer, [&waited] { waited = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&waited] { return waited; }, 10000));
     EXPECT_EQ(f->Label2->text(), "2026/12/11(金曜日)\n9:05:30");
 }
 

@@ -155,11 +155,14 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
         const char* model;
         QByteArray first, second;
         const char* number;
+        QByteArray next; // a whole call after them
+        const char* nextNumber;
     };
     // With and without a line break: the quiet interval ends a line too.
     // A short last piece is reported as soon as it arrives.
-    const Case cases[] = {{"V30Slim", "NMB 12", "11 0398765432;01\r\n", "0398765432"},
-                          {"FS-A01", "[CID:0312345678", ":1]", "0312345678"}};
+    const Case cases[] = {
+        {"V30Slim", "NMB 12", "11 0398765432;01\r\n", "0398765432", "NMB 1211 0312345678;02\r\n", "0312345678"},
+        {"FS-A01", "[CID:0312345678", ":1]", "0312345678", "RING[CID:0398765432:1211]\r", "0398765432"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         // The two pieces must reach the port within the quiet interval; on a
@@ -185,8 +188,14 @@ TEST_F(IncomingCallTest, ALineInTwoPiecesIsOneCall)
         FrmCall* w = waitForWindow(0);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->Label1->text(), c.number);
-        QTest::qWait(250);
-        EXPECT_EQ(FrmCall::inSlot(1), nullptr) << "the second piece made a second call";
+        // Another whole call after the quiet interval: once its window is
+        // up, whatever the two pieces gave has been shown.
+        QTest::qWait(CallerIdLineAssembler::kQuietMs * 2);
+        pty.write(c.next);
+        FrmCall* next = waitForWindow(1);
+        ASSERT_NE(next, nullptr) << "the call after the two pieces was not shown";
+        EXPECT_EQ(next->Label1->text(), c.nextNumber) << "the second piece made a second call";
+        EXPECT_EQ(FrmCall::inSlot(2), nullptr);
         EXPECT_TRUE(msgbox::shown().isEmpty());
         w->Form_KeyDown(Qt::Key_F1, {});
         forms::flushUnloaded();
@@ -358,11 +367,16 @@ TEST_F(IncomingCallTest, AFailureNoticeDoesNotHoldUpTheCallAfterIt)
         pty.write(junk.mid(at, 1024));
         QTest::qWait(2);
     }
-    QTest::qWait(1000);
+    // A call after the garbage: once its window is up, every line before
+    // it has been read and dealt with.
+    pty.write("NMB 1211 0398765432;0002\r\n");
+    FrmCall* after = waitForWindow(1);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->Label1->text(), "0398765432");
+    EXPECT_EQ(FrmCall::inSlot(2), nullptr);
     EXPECT_EQ(msgbox::pendingNotices(), 2);
     EXPECT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(useRows(), rowsBefore);
-    EXPECT_EQ(FrmCall::inSlot(1), nullptr);
 
     // OK on each box shows the next one, once.
     msgbox::scriptCloseNotice();
