@@ -22,10 +22,13 @@
 #include "customer_panel/DayHistory.h"
 #include "customer_panel/DayHistoryView.h"
 #include "customer_panel/PointsBox.h"
+#include "order/BoxQuestions.h"
+#include "order/CommitFlow.h"
 #include "order/FrmCall.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
 #include "order/OrderPad.h"
+#include "order/PointsFlow.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
@@ -216,14 +219,8 @@ public:
 private:
     void Form_Load();
     void LayoutPanels();
-    // The points used take the discount line, asking before one already on
-    // the order is replaced.
-    void confirmPointDiscount();
     // The points row's requests go to the slots below.
     void ConnectPointsBox();
-    // The discount line of the points used; the operator is told when the
-    // order's total takes fewer points than were typed, or none.
-    void AddPointDiscount();
 
 private slots:
     // 分配: the sharing form for the order's points.
@@ -371,9 +368,6 @@ private:
     static order::PointRules PointRulesOfShop();
     // Label2(1), Point_List and Label15 from the session's points.
     void ShowPoints();
-    // A change of the lines shrank or removed the point discount or undid a
-    // sharing: the operator is told.
-    void ShowPointsAdjusted(const order::PointsAdjusted& adjusted);
     // The balance and visits of the order's customer read and shown.
     void ShowPointTotals();
     // Text26 := the session's balance, on light red with Command36 enabled
@@ -616,19 +610,15 @@ private:
     static std::function<void(FrmMain*)>& creationHook();
 
     // ---- commit (order/FrmMain_commit.cpp)
-    // What both row writers share: the order into target, on failure the
-    // message `failure` and false.
+    // What both row writers share: the order into target through the
+    // commit flow, on a failure it does not name the message `failure` and
+    // false.
     bool StoreOrder(const order::CommitTarget& target, const QString& failure);
-    // The order's customer was deleted on another counter: asked whether the
-    // order is stored for no customer, naming the shares that go with the
-    // customer; with points used the order stays for the operator to confirm
-    // its new total. True when stored.
-    bool StoreForDeletedCustomer(qint64 customerNo, const order::CommitTarget& target, const QString& failure);
-    // Customers who were to get a share were deleted on another counter:
-    // asked whether their shares go to the order's customer (then stored) or
-    // the sharing is made again (the sharing screen opens). True when stored.
-    bool StoreForDeletedRecipients(const QVector<order::PointShare>& shares, const order::CommitTarget& target,
-                                   const QString& failure);
+    // The flows' questions and notices, in boxes over this screen; the
+    // commit's and the points' flows of the session.
+    BoxQuestions mBoxes{this};
+    order::CommitFlow mCommitFlow{mSession, mOrderWriter, mBoxes, [this] { ShowPointTotals(); }};
+    order::PointsFlow mPointsFlow{mSession, mBoxes};
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();

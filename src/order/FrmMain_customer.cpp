@@ -211,20 +211,8 @@ void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& 
 {
     {
         ui::BusyCursor busy;
-        try {
-            if (!customers::AttachToOrderLogRow(DataFile("USE.dat"), row, c, QString::number(kind), gSettings.pointRate)) {
-                // Another counter gave the row its customer meanwhile: the
-                // customer registered here stays registered, on no order.
-                logging::failure(QString("order-log row %1 takes no customer").arg(row));
-                msgbox::show("この注文には他の端末で既に顧客が登録されていた為、登録した顧客（No." + c.id + "　" + c.name
-                                 + "）を注文に付ける事が出来ませんでした。\r\n同じ方が二重に登録されていないか確かめて下さい。",
-                             Style::Exclamation, msgbox::kOperationError, this);
-            }
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            msgbox::show("データベースにエラーが発生しました。 His_reg1", Style::OkOnly, msgbox::kSystemError, this);
+        if (!mCommitFlow.attachRegisteredCaller(row, c, kind, gSettings.pointRate))
             return;
-        }
         try {
             UpdateDayHistory({row});
         } catch (const std::exception& e) {

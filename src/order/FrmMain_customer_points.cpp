@@ -5,7 +5,8 @@
 // the order's guests and the two cash buttons. The share rows are stored
 // with the order (order/OrderStore). The row (PointsBox) shows what the
 // session holds and asks through its signals; nothing here touches its
-// controls.
+// controls. What staff are told and asked about points is the points
+// flow's (order/PointsFlow).
 #include "order/FrmMain.h"
 #include "platform/log.h"
 
@@ -94,61 +95,12 @@ void FrmMain::ShowPoints()
 
 void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints)
 {
-    switch (mSession.setShares(recipients, sharedPoints)) {
-    case order::OrderSession::SharesResult::Taken:
-        return;
-    case order::OrderSession::SharesResult::PointsChanged:
-        logging::failure(QString("a sharing of %1 points was dropped: the order now earns %2")
-                             .arg(sharedPoints)
-                             .arg(mSession.points().earned));
-        msgbox::show("分配の画面を開いた後に注文が変わり、獲得ポイントが" + QString::number(sharedPoints) + "ポイントから"
-                         + QString::number(mSession.points().earned)
-                         + "ポイントになった為、分配を反映出来ませんでした。\r\n"
-                           "ポイントは表示中の顧客に付きます。分配する場合は、もう一度分配して下さい。",
-                     Style::Exclamation, msgbox::kOperationError, this);
-        return;
-    case order::OrderSession::SharesResult::NotForThisCustomer:
-        logging::failure(QString("a sharing for another customer or a closed order was dropped"));
-        msgbox::show("ポイントの分配先に表示中の顧客が含まれていない為、分配を反映出来ませんでした。\r\n"
-                     "ポイントは表示中の顧客に付きます。",
-                     Style::Exclamation, msgbox::kOperationError, this);
-        return;
-    }
-}
-
-void FrmMain::ShowPointsAdjusted(const order::PointsAdjusted& adjusted)
-{
-    QStringList said;
-    if (adjusted.discountChanged()) {
-        if (adjusted.usedAfter == 0)
-            said << "割り引く商品が無くなった為、ポイント割引（" + QString::number(adjusted.usedBefore) + "ポイント）を取り消しました。";
-        else
-            said << "ポイント割引が商品の合計を超える為、" + QString::number(adjusted.usedBefore) + "ポイントから"
-                        + QString::number(adjusted.usedAfter) + "ポイントに減らしました。";
-    }
-    if (adjusted.sharesUndone)
-        said << "獲得ポイントが変わった為、ポイントの分配を取り消しました。ポイントは表示中の顧客に付きます。";
-    msgbox::show(said.join("\r\n"), Style::Information, msgbox::kAppTitle, this);
+    mPointsFlow.takeShares(recipients, sharedPoints);
 }
 
 void FrmMain::applyPointDiscount(qint64 usedUnits)
 {
-    switch (mSession.usePoints(usedUnits)) {
-    case order::OrderSession::PointsUse::Used:
-        confirmPointDiscount();
-        return;
-    case order::OrderSession::PointsUse::NoCustomer:
-        msgbox::show("顧客情報が表示されていない為、ポイントを使用する事が出来ません。", Style::Exclamation,
-                     msgbox::kOperationError, this);
-        return;
-    case order::OrderSession::PointsUse::AboveBalance:
-        msgbox::show("使用ポイントが現在のポイント（" + QString::number(mSession.customer().balance.value_or(0))
-                         + "ポイント）を超えています。",
-                     Style::Exclamation, msgbox::kOperationError, this);
-        return;
-    case order::OrderSession::PointsUse::NotComposing:
-        return;
-    }
+    mPointsFlow.usePoints(usedUnits);
 }
 
 // ---------------------------------------------------------------- balance
@@ -193,7 +145,7 @@ void FrmMain::CustomerShown()
 
 void FrmMain::choosePointsToUse()
 {
-    if (mSession.customer().number == 0 || mSession.customer().balance.value_or(0) < 1)
+    if (!mPointsFlow.mayUsePoints())
         return;
     // The points are for the order and the customer they were asked for.
     const quint64 serial = mSession.serial();
@@ -210,49 +162,13 @@ void FrmMain::choosePointsToUse()
         });
 }
 
-void FrmMain::confirmPointDiscount()
-{
-    try {
-        if (!mSession.hasPointDiscount()) {
-            AddPointDiscount();
-        } else {
-            const int answer = msgbox::show("既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
-                                            Style::YesNoQuestion, QString(), this);
-            if (answer == msgbox::Yes)
-                AddPointDiscount();
-            else
-                mSession.keepPointDiscount();
-        }
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("システムエラーの為ポイント処理を完全に行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
-                     this);
-    }
-}
-
-void FrmMain::AddPointDiscount()
-{
-    const qint64 typed = numbers::ValWhole(numbers::DecimalText(mSession.points().usedUnits.value_or(0)));
-    const qint64 total = mSession.pointDiscountRoom();
-    const qint64 taken = mSession.addPointDiscount();
-    if (typed <= 0 || taken == typed)
-        return;
-    if (total <= 0)
-        msgbox::show("合計金額が0円の為、ポイントは利用出来ません。", Style::Exclamation, msgbox::kOperationError, this);
-    else
-        msgbox::show("ポイントの利用は合計金額（" + QString::number(total) + "円）までです。" + QString::number(taken)
-                         + "ポイントを利用します。",
-                     Style::Information, msgbox::kAppTitle, this);
-}
-
 // ---------------------------------------------------------------- birthday
 
 bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 {
     if (!mSession.grantBirthdayBonus())
         return false;
-    msgbox::show(mSession.customer().name + "様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして"
-                     + QString::number(gSettings.birthdayPoints) + "ポイントが追加されます。",
+    msgbox::show(order::PointsFlow::BirthdayNotice(mSession.customer().name, gSettings.birthdayPoints),
                  Style::Information, msgbox::kAppTitle, noticeParent);
     return true;
 }
@@ -262,39 +178,28 @@ bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 void FrmMain::sharePoints()
 {
     try {
-        const order::OrderPoints& p = mSession.points();
-        if (p.recipients.isEmpty())
+        const std::optional<QVector<order::PointsFlow::ShareRow>> sharing = mPointsFlow.sharing();
+        if (!sharing)
             return;
-        if (p.recipients[0].customerNo == 0) {
-            msgbox::show("メインになる顧客情報が表示されていません。\r\n顧客情報を表示した上でポイントの分配作業を行って下さい。",
-                         Style::Exclamation, QString(), this);
-            return;
-        }
         QVector<FrmPointAD::Share> rows;
-        const int shares = p.shareCount();
-        if (shares == 1)
-            rows.append({QString::number(mSession.customer().number), mSession.customer().name, QString::number(p.earned)});
-        for (int k = 1; shares >= 2 && k <= shares; ++k) {
-            const order::PointRecipient& who = p.recipients[k - 1];
-            rows.append({who.customerNo != 0 ? QString::number(who.customerNo) : QString(), who.name,
-                         numbers::DecimalText(who.units)});
-        }
+        for (const order::PointsFlow::ShareRow& r : *sharing)
+            rows.append({r.customerNo, r.name, r.points});
         FrmPointAD* share = FrmPointAD::instance();
         forms::showOwned(share, this);
-        share->Open(QString::number(p.earned), rows);
+        const qint64 sharedPoints = mSession.points().earned;
+        share->Open(QString::number(sharedPoints), rows);
         // The sharing answers the order that opened it.
         // It shares the points the order earns now: a split of them is
         // refused once the lines have changed what the order earns.
         const quint64 serial = mSession.serial();
-        const qint64 sharedPoints = p.earned;
         connect(share, &FrmPointAD::sharesDecided, this,
                 [this, serial, sharedPoints](const QVector<FrmPointAD::Share>& decided) {
             if (serial != mSession.serial())
                 return;
-            QVector<order::PointRecipient> recipients;
+            QVector<order::PointsFlow::ShareRow> rows;
             for (const FrmPointAD::Share& s : decided)
-                recipients.append({numbers::ValWhole(s.customerNo), s.name, numbers::DecimalUnits(s.points)});
-            applyPointShares(recipients, sharedPoints);
+                rows.append({s.customerNo, s.name, s.points});
+            applyPointShares(order::PointsFlow::Recipients(rows), sharedPoints);
         });
     } catch (const std::exception& e) {
         logging::failure(e);

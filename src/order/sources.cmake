@@ -3,6 +3,8 @@
 tarvoni_logic_sources(order
   CheckoutRows.cpp
   CheckoutRows.h
+  CommitFlow.cpp
+  CommitFlow.h
   OrderLines.cpp
   OrderLines.h
   OrderSession.cpp
@@ -11,10 +13,15 @@ tarvoni_logic_sources(order
   OrderStore.h
   OrderTotals.cpp
   OrderTotals.h
+  PointsFlow.cpp
+  PointsFlow.h
+  Questions.h
   SlipNumber.cpp
   SlipNumber.h
 )
 tarvoni_forms_sources(order
+  BoxQuestions.cpp
+  BoxQuestions.h
   FrmACCT.cpp
   FrmACCT.h
   FrmCall.cpp

@@ -7,6 +7,7 @@
 // points stored for them and the points the receipt prints agree.
 #include "customer_panel/Points.h"
 #include "fixtures/Installation.h"
+#include "order/CommitFlow.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "shared/Numbers.h"
@@ -119,39 +120,52 @@ protected:
 
     // What another counter deleted before the commit.
     enum class Deleted { Nobody, ShareRecipient, Customer };
-    // Commits the order as the order screen does, the operator answering
-    // はい to what a deletion asks: the share of a deleted recipient goes to
-    // the customer, an order whose customer was deleted goes to no customer.
-    // Each share named is the one the session shows.
+    // Staff answering はい to what a deletion asks: the share of a deleted
+    // recipient goes to the customer, an order whose customer was deleted
+    // goes to no customer. What they are asked is kept.
+    struct AgreeingStaff : order::Questions {
+        void tell(const QString&, msgbox::Style, const QString&) override {}
+        bool ask(const QString& text, const QString&) override
+        {
+            asked << text;
+            return true;
+        }
+        QStringList asked;
+    };
+    // Commits the order through the commit flow, 確定 pressed again after a
+    // notice that stored nothing. Each share named is the one the session
+    // shows.
     order::StoredOrder commit(OrderSession& s, Deleted deleted)
     {
         if (deleted == Deleted::ShareRecipient)
             files().exec("DELETE FROM main.CUSTOMER WHERE CUSID = 2");
         if (deleted == Deleted::Customer)
             files().exec("DELETE FROM main.CUSTOMER WHERE CUSID = 1");
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            EXPECT_TRUE(s.beginCommit());
-            try {
-                files();
-                const order::StoredOrder stored = writer.store(s.record(), kToday, kNow);
-                s.markStored();
-                return stored;
-            } catch (const order::ShareRecipientsDeleted& e) {
-                s.commitFailed();
-                EXPECT_EQ(deleted, Deleted::ShareRecipient);
-                QVector<qint64> gone;
-                for (const order::PointShare& share : e.shares) {
-                    EXPECT_EQ(share.customerNo, 2);
-                    EXPECT_EQ(share.points * kUnit, s.points().recipients[1].units); // 2 is shared with first
-                    gone.append(share.customerNo);
+        const QVector<order::PointRecipient> shown = s.points().recipients;
+        AgreeingStaff staff;
+        order::CommitFlow flow(s, writer, staff, {});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            files();
+            const order::CommitFlow::Result r = flow.store({});
+            if (r.outcome == order::CommitFlow::Outcome::Stored) {
+                const bool shared = shown.size() > 1;
+                if (deleted == Deleted::Nobody || (deleted == Deleted::ShareRecipient && !shared))
+                    EXPECT_TRUE(staff.asked.isEmpty());
+                else
+                    EXPECT_EQ(staff.asked.size(), 1);
+                for (const QString& question : staff.asked) {
+                    if (deleted == Deleted::Customer) {
+                        EXPECT_TRUE(question.startsWith("顧客No.1　客1様は他の端末で削除されています。"));
+                    }
+                    if (shared) { // recipient 2 is shared with first
+                        EXPECT_TRUE(question.contains("顧客No.2　客2様（" + QString::number(shown[1].units / kUnit)
+                                                      + "ポイント）"))
+                            << question.toStdString();
+                    }
                 }
-                EXPECT_TRUE(s.giveSharesToCustomer(gone));
-            } catch (const order::CustomerDeleted& e) {
-                s.commitFailed();
-                EXPECT_EQ(deleted, Deleted::Customer);
-                EXPECT_EQ(e.customerNo, 1);
-                s.changeCustomer({});
+                return r.stored;
             }
+            EXPECT_EQ(r.outcome, order::CommitFlow::Outcome::NotStored);
         }
         ADD_FAILURE() << "never stored";
         return {};

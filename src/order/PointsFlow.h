@@ -1,0 +1,57 @@
+// The points of the order on the screen, without widgets: what staff are
+// told and asked when they use points, share them, or change lines that
+// change the points. The session keeps the rules; this flow gives them
+// their words through Questions.
+#pragma once
+
+#include "order/OrderSession.h"
+#include "order/Questions.h"
+
+#include <QVector>
+#include <optional>
+
+namespace order {
+
+class PointsFlow {
+public:
+    PointsFlow(OrderSession& session, Questions& questions);
+
+    // A row of the sharing screen, as it shows it: the customer number
+    // (empty for none), the name and the points.
+    struct ShareRow {
+        QString customerNo;
+        QString name;
+        QString points;
+    };
+    // 分配: the rows the sharing screen opens with (the order's customer
+    // with all the points, or the sharing the order holds). None when the
+    // order earns for no one, or for no customer (staff are told).
+    std::optional<QVector<ShareRow>> sharing();
+    // The sharing screen's rows as recipients of the order's points.
+    static QVector<PointRecipient> Recipients(const QVector<ShareRow>& decided);
+    // The sharing screen's 決定 for sharedPoints (the points it opened
+    // with): taken, or refused and told why.
+    void takeShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints);
+    // A change of the lines shrank or removed the point discount or undid a
+    // sharing: staff are told.
+    void tellAdjusted(const PointsAdjusted& adjusted);
+
+    // ポイント利用 opens only for a customer with a point to spend.
+    bool mayUsePoints() const;
+    // The touch pad's points: the order uses usedUnits points in all, and
+    // the discount line follows, asking before one already on the order is
+    // replaced; refused and told without a customer or above the balance.
+    void usePoints(qint64 usedUnits);
+
+    // The notice of a birthday bonus granted to the customer name.
+    static QString BirthdayNotice(const QString& name, qint64 bonusPoints);
+
+private:
+    void confirmDiscount();
+    void addDiscount();
+
+    OrderSession& m_session;
+    Questions& m_questions;
+};
+
+} // namespace order

@@ -1,0 +1,185 @@
+// The order screen's flows without widgets: what the commit asks before it
+// stores, what it leaves when the store fails for a reason it does not name,
+// and what the points flow tells staff when points cannot be used. Staff are
+// a script: each question is answered from a queue, and every text is kept.
+#include "fixtures/Installation.h"
+#include "order/CommitFlow.h"
+#include "order/PointsFlow.h"
+#include "shared/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using order::CommitFlow;
+using order::OrderSession;
+
+// Staff answering from a queue (はい once it is empty).
+class ScriptedStaff : public order::Questions {
+public:
+    void tell(const QString& text, msgbox::Style, const QString&) override { said << text; }
+    bool ask(const QString& text, const QString&) override
+    {
+        said << text;
+        if (answers.empty())
+            return true;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+    QStringList said;
+    std::deque<bool> answers;
+};
+
+order::OrderLine line(const QString& name, qint64 price)
+{
+    order::OrderLine l;
+    l.name = name;
+    l.unitPrice = price;
+    l.quantity = 1;
+    l.menuNumber = 1;
+    return l;
+}
+
+const QString kSetCustomer = "顧客情報が表示されていません。顧客情報を設定しますか？";
+
+// Before the store: the customer question until a staff member is chosen,
+// the staff member asked once, and the store.
+TEST(CommitFlowSteps, TheQuestionsBeforeTheStoreFollowTheOrder)
+{
+    struct Case {
+        const char* name;
+        qint64 customerNo;
+        const char* staff;
+        bool staffAsked;
+        bool askCustomer;
+        std::deque<bool> answers;
+        CommitFlow::Next next;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"no customer, staff want to set one", 0, "", false, true, {true}, CommitFlow::Next::SetCustomer, {kSetCustomer}},
+        {"no customer, on purpose", 0, "", false, true, {false}, CommitFlow::Next::AskStaff, {kSetCustomer}},
+        {"no customer, the question off", 0, "", false, false, {}, CommitFlow::Next::AskStaff, {}},
+        {"a customer", 5, "", false, true, {}, CommitFlow::Next::AskStaff, {}},
+        {"no customer, staff chosen", 0, "高橋", true, true, {}, CommitFlow::Next::Store, {}},
+        {"the staff dialog closed without a choice", 0, "", true, true, {false}, CommitFlow::Next::Store,
+         {kSetCustomer}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        s.start(1);
+        order::OrderCustomer who;
+        who.number = c.customerNo;
+        s.changeCustomer(who);
+        s.addLine(line("餃子", 350));
+        if (c.staffAsked) {
+            const quint64 ticket = s.askStaff();
+            if (*c.staff)
+                s.chooseStaff(ticket, c.staff);
+            else
+                s.staffDialogClosed(ticket);
+        }
+        order::OrderWriter writer;
+        ScriptedStaff staff;
+        staff.answers = c.answers;
+        CommitFlow flow(s, writer, staff, {});
+        EXPECT_EQ(flow.next(c.askCustomer, true), c.next);
+        EXPECT_EQ(staff.said, c.said);
+    }
+}
+
+// The word the incoming call writes for a number it does not have is no
+// phone of an order for no customer; a customer's phone stays as it is.
+TEST(CommitFlowSteps, TheWordOfAWithheldNumberIsNoPhone)
+{
+    struct Case {
+        qint64 customerNo;
+        const char* phone;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {0, "非通知", ""},   {0, "　通知拒否 ", ""}, {0, "公衆電話", ""},
+        {0, "0229998888", "0229998888"}, {5, "非通知", "非通知"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phone);
+        OrderSession s;
+        s.start(1);
+        order::OrderCustomer who;
+        who.number = c.customerNo;
+        who.phone = c.phone;
+        s.changeCustomer(who);
+        s.addLine(line("餃子", 350));
+        order::OrderWriter writer;
+        ScriptedStaff staff;
+        CommitFlow flow(s, writer, staff, {});
+        ASSERT_EQ(flow.next(false, false), CommitFlow::Next::Store);
+        EXPECT_EQ(s.record().phone, c.stored);
+    }
+}
+
+class CommitFlowStore : public fixture::InstallationTest {};
+
+// A failure the flow does not name reaches the screen, and the order stays
+// to be committed again: pressed again once the fault is gone, it is stored.
+TEST_F(CommitFlowStore, AFailureItDoesNotNameLeavesTheOrderToCommitAgain)
+{
+    OrderSession s;
+    s.start(1);
+    s.addLine(line("餃子", 350));
+    order::OrderWriter writer;
+    ScriptedStaff staff;
+    CommitFlow flow(s, writer, staff, {});
+    exec("USE.dat", "ALTER TABLE ORD RENAME TO ORD_MOVED");
+    EXPECT_THROW(flow.store({}), std::exception);
+    EXPECT_TRUE(s.canCommit());
+    EXPECT_TRUE(staff.said.isEmpty());
+
+    writer.close();
+    exec("USE.dat", "ALTER TABLE ORD_MOVED RENAME TO ORD");
+    const CommitFlow::Result r = flow.store({});
+    EXPECT_EQ(r.outcome, CommitFlow::Outcome::Stored);
+    EXPECT_TRUE(s.isStored());
+    EXPECT_EQ(flow.store({}).outcome, CommitFlow::Outcome::NotStored); // stored once
+}
+
+// Points that cannot be used are refused with the reason, and the order
+// uses none.
+TEST(PointsFlowUse, PointsThatCannotBeUsedAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* name;
+        qint64 customerNo;
+        qint64 balance;
+        qint64 used;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"no customer", 0, 0, 10, {"顧客情報が表示されていない為、ポイントを使用する事が出来ません。"}},
+        {"above the balance", 5, 30, 31, {"使用ポイントが現在のポイント（30ポイント）を超えています。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        s.start(1);
+        order::OrderCustomer who;
+        who.number = c.customerNo;
+        who.kind = c.customerNo != 0 ? 1 : 0;
+        if (c.customerNo != 0)
+            who.balance = c.balance;
+        s.changeCustomer(who);
+        s.addLine(line("餃子", 350));
+        ScriptedStaff staff;
+        order::PointsFlow flow(s, staff);
+        flow.usePoints(c.used * numbers::kDecimalScale);
+        EXPECT_EQ(staff.said, c.said);
+        EXPECT_FALSE(s.hasPointDiscount());
+        EXPECT_EQ(s.record().pointsUsed, 0);
+    }
+}
+
+} // namespace
