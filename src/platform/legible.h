@@ -6,6 +6,7 @@
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace legible {
 
@@ -14,11 +15,18 @@ namespace legible {
 // typing in it is as before), and pointed at while its text is wider than
 // the box, the whole text as its tooltip (else its own tooltip, if any).
 void showStart(QLineEdit* box);
+// The same for a memo of wrapped lines, however low: its first line shows
+// whole (the margin around the text gives way to it), a text the program
+// puts in it shows from its start, and pointed at while some of its lines
+// are out of sight, the whole text as its tooltip (else its own, if any).
+void showStart(QPlainTextEdit* memo);
 // The same tooltip for a label (which shows the start of its text already).
 void showWholeOnTip(QLabel* label);
-// Whether the widget's text is wider than the room it has.
+// Whether the widget's text is wider than the room it has; for a memo,
+// whether some of its lines are out of sight.
 bool cut(const QLineEdit* box);
 bool cut(const QLabel* label);
+bool cut(const QPlainTextEdit* memo);
 // Saturdays and Sundays in a red that can be read on the calendar's days.
 void readableWeekends(QCalendarWidget* calendar);
 
