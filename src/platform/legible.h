@@ -1,5 +1,5 @@
-// Texts that show what matters of them: a box or label too narrow for its
-// text shows the text's start and, pointed at, the whole text on a tooltip;
+// Texts that show what matters of them: a box, memo or label too small for
+// its text shows the text's start and, pointed at, the whole text on a tooltip;
 // a calendar's weekend dates are a red that can be read on it.
 #pragma once
 
