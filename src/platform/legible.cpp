@@ -7,9 +7,9 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextCharFormat>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>

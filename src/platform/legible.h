@@ -1,5 +1,5 @@
-// Texts that show what matters of them: a box, memo or label too small for
-// its text shows the text's start and, pointed at, the whole text on a tooltip;
+// Texts that show what matters of them: a box or label too narrow for its
+// text shows the text's start and, pointed at, the whole text on a tooltip;
 // a calendar's weekend dates are a red that can be read on it.
 #pragma once
 
@@ -20,13 +20,13 @@ void showStart(QLineEdit* box);
 // puts in it shows from its start, and pointed at while some of its lines
 // are out of sight, the whole text as its tooltip (else its own, if any).
 void showStart(QPlainTextEdit* memo);
+// Whether some of the memo's lines are out of sight.
+bool cut(const QPlainTextEdit* memo);
 // The same tooltip for a label (which shows the start of its text already).
 void showWholeOnTip(QLabel* label);
-// Whether the widget's text is wider than the room it has; for a memo,
-// whether some of its lines are out of sight.
+// Whether the widget's text is wider than the room it has.
 bool cut(const QLineEdit* box);
 bool cut(const QLabel* label);
-bool cut(const QPlainTextEdit* memo);
 // Saturdays and Sundays in a red that can be read on the calendar's days.
 void readableWeekends(QCalendarWidget* calendar);
 
