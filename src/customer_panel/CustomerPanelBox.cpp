@@ -108,10 +108,12 @@ CustomerPanelBox::CustomerPanelBox(QWidget* parent) : QGroupBox("顧客情報", 
     Text24->setReadOnly(true);
     Text26->setReadOnly(true);
 
-    // A long name, reading, address, building or mail shows its start; the
-    // whole text shows on a tooltip.
+    // A long name, reading, address, building, mail or memo shows its start;
+    // the whole text shows on a tooltip.
     for (QLineEdit* box : {Text17, Text16, Text33, Text18, Text21, Text11})
         legible::showStart(box);
+    for (controls::MemoBox* memo : {Text12, Text27})
+        legible::showStart(memo);
 
     for (QLineEdit* box : {Text24, Text17, Text16, Text15, Text34, Text33, Text18, Text21, Text11, Text28[0], Text28[1],
                            Text28[2], Text29, Text10, Text30})

@@ -11,6 +11,7 @@
 #include "platform/contrast.h"
 #include "platform/dbfile.h"
 #include "platform/fitstyle.h"
+#include "platform/legible.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/phone.h"
@@ -294,6 +295,10 @@ void FrmURec::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{Text17, Text16, Text15, Text34, Text33, Text13, Text18, Text21,
                                                       Text11})
         w->installEventFilter(this);
+    // A long name, reading, address, building, mail or delivery memo shows
+    // its start, and the whole text on a tooltip.
+    for (QLineEdit* e : {Text17, Text16, Text33, Text18, Text11, Text5})
+        legible::showStart(e);
 
     for (int i = 0; i < kFields; ++i)
         setCaptionLook(i, kDesignFore, kMenuText);

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QPointer>
@@ -256,6 +257,28 @@ private:
 using LookButton = Looked<QPushButton, QStyleOptionButton>;
 using LookFrame = Looked<QGroupBox, QStyleOptionGroupBox>;
 
+// A label that shows as many whole characters of its text as fit, then "…".
+// Its text stays whole: the tooltip shows it, the call's log stores it.
+class ElidingLabel : public QLabel {
+public:
+    explicit ElidingLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+protected:
+    // As a plain label paints its text, with the text cut to its room.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const int m = margin();
+        const QRect room = contentsRect().adjusted(m, m, -m, -m);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        QStyleOption o;
+        o.initFrom(this);
+        const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextForceLeftToRight;
+        style()->drawItemText(&p, room, flags, o.palette, isEnabled(), shown, foregroundRole());
+    }
+};
+
 } // namespace
 
 FrmCall::FrmCall()
@@ -292,7 +315,7 @@ void FrmCall::PrepareNext()
     // of its sizes (every label gets a text for it), the glyphs of its fixed
     // texts, and the frame's and buttons' looks in each slot's colours.
     w->ensurePolished();
-    const QString sample = QStringLiteral("0123456789:- 非通知登録がありません");
+    const QString sample = QStringLiteral("0123456789:- 非通知登録がありません…");
     for (QLabel* l : {w->Label1, w->Label2, w->Label3, w->Label4, w->Label5, w->Label7})
         l->setText(sample);
     QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
@@ -333,8 +356,9 @@ void FrmCall::buildControls()
     Frame1->setGeometry(ui::twRect(60, 90, 6240, 1440));
     Frame1->setFont(sized(Frame1, 9, true));
 
-    auto label = [this](const char* name, const QRect& r, int points, bool bold) {
-        auto* l = new QLabel(Frame1);
+    // The name, the address and the memo end in "…" where they are too long.
+    auto label = [this](const char* name, const QRect& r, int points, bool bold, bool elide = false) {
+        QLabel* l = elide ? new ElidingLabel(Frame1) : new QLabel(Frame1);
         l->setObjectName(name);
         l->setGeometry(r);
         l->setFont(sized(l, points, bold));
@@ -346,9 +370,9 @@ void FrmCall::buildControls()
     Label6->setText("顧客番号");
     Label6->setAlignment(Qt::AlignCenter);
     Label5 = label("Label5", ui::twRect(5220, 300, 900, 360), 11, true);
-    Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true);
-    Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false);
-    Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false);
+    Label2 = label("Label2", ui::twRect(120, 720, 2760, 360), 14, true, true);
+    Label7 = label("Label7", ui::twRect(2940, 720, 3180, 360), 10, false, true);
+    Label3 = label("Label3", ui::twRect(120, 1080, 6000, 300), 10, false, true);
     // A name, address or memo too long for its place shows whole on a tooltip.
     for (QLabel* l : {Label2, Label3, Label7})
         legible::showWholeOnTip(l);

@@ -19,6 +19,37 @@ QPointer<QTranslator>& installed()
     return t;
 }
 
+// What Qt's Japanese catalogue leaves in English: the kinds of entries a
+// file dialog lists (its Qt 6 context came after the catalogue's words).
+class CatalogueGaps : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const struct {
+            const char* source;
+            const char* japanese;
+        } kinds[] = {
+            {"Drive", "ドライブ"},   {"File Folder", "フォルダ"}, {"Folder", "フォルダ"},
+            {"Alias", "エイリアス"}, {"Shortcut", "ショートカット"}, {"Unknown", "不明"},
+        };
+        for (const auto& kind : kinds)
+            if (qstrcmp(source, kind.source) == 0)
+                return QString::fromUtf8(kind.japanese);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QPointer<QTranslator>& gapsInstalled()
+{
+    static QPointer<QTranslator> t;
+    return t;
+}
+
 // The default locale before the program's own was set; none while it is not.
 std::optional<QLocale>& localeBefore()
 {
@@ -52,12 +83,16 @@ bool installQtJapanese()
     }
     QCoreApplication::installTranslator(catalogue);
     installed() = catalogue;
+    auto* gaps = new CatalogueGaps(QCoreApplication::instance());
+    QCoreApplication::installTranslator(gaps);
+    gapsInstalled() = gaps;
     return true;
 }
 
 void removeQtJapanese()
 {
     delete installed().data();
+    delete gapsInstalled().data();
     if (localeBefore()) {
         QLocale::setDefault(*localeBefore());
         localeBefore().reset();

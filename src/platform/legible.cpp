@@ -9,7 +9,12 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
+#include <cmath>
 
 namespace legible {
 
@@ -19,6 +24,8 @@ QString textOf(const QWidget* w)
 {
     if (auto* box = qobject_cast<const QLineEdit*>(w))
         return box->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return memo->toPlainText();
     return static_cast<const QLabel*>(w)->text();
 }
 
@@ -26,8 +33,54 @@ bool isCut(const QWidget* w)
 {
     if (auto* box = qobject_cast<const QLineEdit*>(w))
         return cut(box);
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return cut(memo);
     return cut(static_cast<const QLabel*>(w));
 }
+
+// The memo's margin around its text, as wide as the default where its
+// viewport has the height for it, else as much as leaves its first line in
+// sight: a memo counts a line as in sight when the line, the margins above
+// and below the text and one more margin fit its viewport's height, and
+// scrolls past a line that does not fit.
+void fitMargin(QPlainTextEdit* memo)
+{
+    constexpr int kDefaultMargin = 4;
+    // A line's height with the fonts its Japanese and Latin letters fall
+    // back to, which may stand taller than the memo's own.
+    QTextLayout sample(QStringLiteral("漢字かなカナAg"), memo->font());
+    sample.beginLayout();
+    QTextLine probe = sample.createLine();
+    sample.endLayout();
+    const int line = int(std::ceil(probe.height()));
+    const int margin = qBound(0, (memo->viewport()->height() - 1 - line) / 3, kDefaultMargin);
+    if (memo->document()->documentMargin() != margin)
+        memo->document()->setDocumentMargin(margin);
+}
+
+// Keeps the memo's margin fitted to its viewport and font.
+class MarginFit : public QObject {
+public:
+    explicit MarginFit(QPlainTextEdit* memo) : QObject(memo), m_memo(memo)
+    {
+        memo->installEventFilter(this);
+        memo->viewport()->installEventFilter(this);
+        fitMargin(memo);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const bool resized = watched == m_memo->viewport() && e->type() == QEvent::Resize;
+        const bool restyled = watched == m_memo && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange);
+        if (resized || restyled)
+            fitMargin(m_memo);
+        return false;
+    }
+
+private:
+    QPlainTextEdit* m_memo;
+};
 
 // Shows the whole text when the widget is pointed at and its text is cut.
 class WholeOnTip : public QObject {
@@ -60,6 +113,11 @@ bool cut(const QLabel* label)
     return label->fontMetrics().horizontalAdvance(label->text()) > room;
 }
 
+bool cut(const QPlainTextEdit* memo)
+{
+    return memo->verticalScrollBar()->maximum() > 0;
+}
+
 void showStart(QLineEdit* box)
 {
     // setText() leaves the box unmodified; what staff type modifies it.
@@ -69,6 +127,20 @@ void showStart(QLineEdit* box)
     });
     box->setCursorPosition(0);
     new WholeOnTip(box);
+}
+
+void showStart(QPlainTextEdit* memo)
+{
+    new MarginFit(memo);
+    // setPlainText() leaves the document unmodified; what staff type
+    // modifies it.
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+        if (memo->document()->isModified())
+            return;
+        memo->moveCursor(QTextCursor::Start);
+        memo->verticalScrollBar()->setValue(0);
+    });
+    new WholeOnTip(memo);
 }
 
 void showWholeOnTip(QLabel* label)

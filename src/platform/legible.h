@@ -7,6 +7,7 @@
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace legible {
 
@@ -15,6 +16,13 @@ namespace legible {
 // typing in it is as before), and pointed at while its text is wider than
 // the box, the whole text as its tooltip (else its own tooltip, if any).
 void showStart(QLineEdit* box);
+// The same for a memo of wrapped lines, however low: its first line shows
+// whole (the margin around the text gives way to it), a text the program
+// puts in it shows from its start, and pointed at while some of its lines
+// are out of sight, the whole text as its tooltip (else its own, if any).
+void showStart(QPlainTextEdit* memo);
+// Whether some of the memo's lines are out of sight.
+bool cut(const QPlainTextEdit* memo);
 // The same tooltip for a label (which shows the start of its text already).
 void showWholeOnTip(QLabel* label);
 // Whether the widget's text is wider than the room it has.

@@ -64,6 +64,8 @@ tarvoni_forms_sources(platform
   cashdrawer.h
   controls.cpp
   controls.h
+  filedialog.cpp
+  filedialog.h
   fitstyle.cpp
   fitstyle.h
   legible.cpp

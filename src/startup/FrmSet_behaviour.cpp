@@ -5,13 +5,13 @@
 #include "platform/log.h"
 
 #include "platform/clock.h"
+#include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "startup/FrmPawChange.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <stdexcept>
@@ -200,8 +200,8 @@ QString FrmSet::OpenPictureFile(QWidget* owner)
 {
     if (pictureScript())
         return pictureScript()();
-    return QFileDialog::getOpenFileName(owner, QString(), QString(),
-                                        "JPEG画像 (*.jpg);;GIF画像 (*.gif);;テキストファイル (*.txt)");
+    return filedialog::openFile(owner, QString(), QString(),
+                                "JPEG画像 (*.jpg);;GIF画像 (*.gif);;テキストファイル (*.txt)");
 }
 
 void FrmSet::Command2_Click()

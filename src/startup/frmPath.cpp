@@ -1,4 +1,5 @@
 #include "startup/frmPath.h"
+#include "platform/filedialog.h"
 #include "platform/log.h"
 
 #include "platform/msgbox.h"
@@ -6,8 +7,8 @@
 #include "shared/DataFiles.h"
 #include "shared/SettingsRow.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 
 using namespace Module1;
 
@@ -30,8 +31,7 @@ QString BrowseFolder(QWidget* owner)
 {
     if (browseScript())
         return browseScript()();
-    return QFileDialog::getExistingDirectory(owner, "フォルダの選択", QDir::homePath(),
-                                             QFileDialog::ShowDirsOnly);
+    return filedialog::existingFolder(owner, "フォルダの選択", QDir::homePath());
 }
 
 QString WithFinalSeparator(const QString& folder)

@@ -1,8 +1,10 @@
-// A name, reading, address, building or mail longer than its place shows its
-// start, and the whole text on the tooltip: the order screen's customer
-// panel, the call window and the point-sharing window.
+// A name, reading, address, building, mail or delivery memo longer than its
+// place shows its start, and the whole text on the tooltip: the order
+// screen's customer panel, the call window and the point-sharing window. The
+// call window cuts a long text after a whole character and ends it with "…".
 #include "customer_panel/CustomerPanelBox.h"
 #include "customer_panel/FrmPointAD.h"
+#include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
@@ -10,6 +12,9 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -33,6 +38,28 @@ QString tipOf(QWidget* w)
 bool showsStart(QLineEdit* box)
 {
     return box->cursorPosition() == 0;
+}
+
+// What the label draws of its text, without the background under it.
+QImage ink(QLabel* l)
+{
+    QImage image(l->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    l->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// What a plain label of the same place, font and colours draws of text.
+QImage inkOf(const QLabel* like, const QString& text)
+{
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(like->font());
+    plain.setPalette(like->palette());
+    plain.setAlignment(like->alignment());
+    plain.resize(like->size());
+    plain.setText(text);
+    return ink(&plain);
 }
 
 class LongTextsTest : public fixture::SampleShopTest {
@@ -74,6 +101,42 @@ TEST_F(LongTextsTest, TheCustomerPanelShowsTheStartAndTheWholeOnTheTooltip)
     }
 }
 
+// Registration opened by 詳細 shows the start of the customer's long texts,
+// each whole on its tooltip, and its boxes still take typing.
+TEST_F(LongTextsTest, RegistrationShowsTheStartAndTheWholeOnTheTooltip)
+{
+    // Registration's boxes are wider than the panel's.
+    const QString longerKana = longKana + longKana;
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '" + longName + "', CUSNAK = '" + longerKana + "', CUSADD = '"
+                           + longAddress + "', CUSBIL = '" + longBuilding + "', CUSMAD = '" + longMail
+                           + "' WHERE CUSID = 1");
+    FrmMain* m = FrmMain::instance();
+    m->show();
+    m->ShowCustomerById(1);
+    ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
+    FrmURec* r = FrmURec::instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+    struct Case {
+        QLineEdit* box;
+        QString text;
+    };
+    const Case cases[] = {{r->Text17, longName},
+                          {r->Text16, longerKana},
+                          {r->Text33, longAddress},
+                          {r->Text18, longBuilding},
+                          {r->Text11, longMail}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        ASSERT_EQ(c.box->text(), c.text);
+        EXPECT_TRUE(showsStart(c.box));
+        EXPECT_EQ(tipOf(c.box), c.text);
+    }
+    r->Text11->setFocus();
+    r->Text11->end(false);
+    QTest::keyClicks(r->Text11, "x");
+    EXPECT_EQ(r->Text11->text(), longMail + "x");
+}
+
 TEST_F(LongTextsTest, TheCallWindowAndTheSharingWindowShowTheWholeOnTheTooltip)
 {
     customerpanel::Caller caller;
@@ -92,12 +155,65 @@ TEST_F(LongTextsTest, TheCallWindowAndTheSharingWindowShowTheWholeOnTheTooltip)
     for (const QLabel* l : {call->Label2, call->Label3})
         EXPECT_TRUE(l->alignment() & Qt::AlignLeft) << l->objectName().toStdString();
 
+    // The characters that fit whole, then "…": no character is cut in two.
+    for (QLabel* l : {call->Label2, call->Label3}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        const QString whole = l->text();
+        const QString shown = l->fontMetrics().elidedText(whole, Qt::ElideRight, l->contentsRect().width());
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(ink(l) == inkOf(l, shown));
+    }
+    // A name that fits is drawn whole.
+    c.name = "山田太郎";
+    caller.customer = c;
+    call->Fill(caller);
+    EXPECT_TRUE(ink(call->Label2) == inkOf(call->Label2, "山田太郎"));
+
     FrmPointAD* share = FrmPointAD::instance();
     share->Open("100", {{"1", longName, "50"}, {"2", "佐藤", "50"}});
     share->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(share));
     EXPECT_EQ(tipOf(share->Label3[0]), longName);
     EXPECT_EQ(tipOf(share->Label3[1]), "");
+}
+
+// The memo and the delivery memo, one line high, show the first line of a
+// memo that wraps, and the whole memo on the tooltip; staff still type into
+// them, and the line they type in shows.
+TEST_F(LongTextsTest, TheMemosShowTheirFirstLineAndTheWholeOnTheTooltip)
+{
+    FrmMain* m = FrmMain::instance();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    const QString longMemo = "裏口の階段を上がって二階の右側の扉、チャイムが鳴らないので扉を叩いて下さい";
+    for (const char* name : {"Text27", "Text12"}) {
+        SCOPED_TRACE(name);
+        auto* memo = ordertest::control<QPlainTextEdit>(m->customerPanel(), name);
+        const QString ownTip = memo->toolTip();
+        customerpanel::Customer c;
+        c.id = "1";
+        c.name = "山田";
+        c.memo = c.deliveryMemo = longMemo;
+        m->customerPanel()->showCustomer(c);
+        QApplication::processEvents();
+        EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(memo->textCursor().position(), 0);
+        // Pointed at: the viewport takes the event and passes it on.
+        EXPECT_EQ(tipOf(memo->viewport()), longMemo);
+
+        // Clicked into, the first line stays in sight.
+        memo->setFocus();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "!");
+        EXPECT_EQ(memo->toPlainText(), longMemo + "!");
+        EXPECT_GT(memo->verticalScrollBar()->value(), 0);
+        c.memo = c.deliveryMemo = "裏口";
+        m->customerPanel()->showCustomer(c);
+        QApplication::processEvents();
+        EXPECT_EQ(tipOf(memo->viewport()), ownTip);
+    }
 }
 
 } // namespace

@@ -21,8 +21,11 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTreeView>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -40,21 +43,63 @@ struct Seen {
     QStringList labels;
     QStringList choices;  // a file dialog's file types
     QStringList headings; // its lists' column headings
+    QStringList cells;    // a file dialog's list: every shown cell but the names
+    QStringList dates;    // its last-modified column
+    QStringList cut;      // its cells too wide for their column
 };
+
+// A file dialog's detail list once it has read its folder: the cells of
+// every shown column but the names, and the dates apart; empty while the
+// folder is being read.
+bool readFileList(const QDialog* dialog, Seen& seen)
+{
+    const auto* list = dialog->findChild<QTreeView*>("treeView");
+    if (!list || !list->isVisible() || !list->model())
+        return true;
+    const QAbstractItemModel* model = list->model();
+    const QModelIndex root = list->rootIndex();
+    const int rows = model->rowCount(root);
+    if (rows == 0)
+        return false;
+    const int dateColumn = model->columnCount(root) - 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 1; c < model->columnCount(root); ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            const QString cell = model->index(r, c, root).data().toString();
+            if (c == dateColumn && cell.isEmpty())
+                return false;
+            seen.cells << cell;
+            if (c == dateColumn)
+                seen.dates << cell;
+            if (list->sizeHintForIndex(model->index(r, c, root)).width() > list->columnWidth(c))
+                seen.cut << cell;
+        }
+    return seen.cut.isEmpty();
+}
 
 Seen nextModalDialog(const std::function<void()>& open)
 {
     Seen seen;
+    int waited = 0;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (seen.dialogs++ > 0) {
+        if (seen.dialogs > 0) {
             dialog->reject();
             return;
         }
+        // A file dialog reads its folder after it shows.
+        Seen list;
+        if (!readFileList(dialog, list) && ++waited < 300)
+            return;
+        ++seen.dialogs;
+        seen.cells = list.cells;
+        seen.dates = list.dates;
+        seen.cut = list.cut;
         seen.title = dialog->windowTitle();
         for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->isVisible() && !b->text().isEmpty())
@@ -155,23 +200,60 @@ TEST_F(QtJapaneseTest, CalendarsNameMonthsAndWeekdaysInJapanese)
     }
 }
 
-// The logo's file dialog speaks Japanese, its file types included.
-TEST_F(QtJapaneseTest, TheLogoFileDialogAndItsFileTypesAreJapanese)
+// The logo's file dialog (管理者設定 → 参照) and the data-folder browser
+// (ネットワーク設定 → 参照) speak Japanese throughout, whatever the machine's
+// locale (the tests run under C.UTF-8): captions, file types, the kinds of
+// the files listed and their dates, each shown whole.
+TEST_F(QtJapaneseTest, TheFileAndFolderDialogsAreJapaneseThroughout)
 {
+    // Both dialogs open on a folder with a folder and a picture in it: the
+    // logo's in the working folder, the browser in the home folder.
+    const QString home = file("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/写真"));
+    QFile picture(home + "/logo.jpg");
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("JFIF");
+    picture.close();
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QString workingBefore = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home));
+    QDir::setCurrent(home);
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", homeBefore);
+        QDir::setCurrent(workingBefore);
+    });
     FrmSet* set = FrmSet::instance();
     set->show();
-    const Seen dialog = nextModalDialog([&] { set->Command2->click(); });
-    ASSERT_EQ(dialog.dialogs, 1);
-    EXPECT_EQ(dialog.choices, (QStringList{"JPEG画像 (*.jpg)", "GIF画像 (*.gif)", "テキストファイル (*.txt)"}));
-    // No word of English among what it shows.
-    static const QRegularExpression english("\\b[A-Za-z]{3,}\\b");
-    const QStringList texts = dialog.buttons + dialog.labels + dialog.headings;
-    for (const QString& text : texts) {
-        QString words = text;
-        words.remove(QRegularExpression("\\([^)]*\\)")); // (&O), (*.jpg)
-        EXPECT_FALSE(english.match(words).hasMatch()) << text.toStdString();
+    const Seen logo = nextModalDialog([&] { set->Command2->click(); });
+    ASSERT_EQ(logo.dialogs, 1);
+    EXPECT_EQ(logo.choices, (QStringList{"JPEG画像 (*.jpg)", "GIF画像 (*.gif)", "テキストファイル (*.txt)"}));
+    frmPath* path = frmPath::instance();
+    path->show();
+    const Seen folder = nextModalDialog([&] { path->CmdOk->click(); });
+    ASSERT_EQ(folder.dialogs, 1);
+    // The picture and the folder; the browser lists folders only.
+    EXPECT_EQ(logo.dates.size(), 2);
+    EXPECT_EQ(folder.dates.size(), 1);
+
+    // A word with a small letter: "Folder", "bytes", "Dec" (not "JPEG").
+    static const QRegularExpression english("\\b(?=[A-Za-z]*[a-z])[A-Za-z]{2,}\\b");
+    // yyyy/MM/dd H:mm, as the Japanese locale writes a date and time short.
+    static const QRegularExpression japaneseDate("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$");
+    for (const Seen& dialog : {logo, folder}) {
+        SCOPED_TRACE(dialog.title.toStdString());
+        EXPECT_FALSE(dialog.headings.isEmpty());
+        EXPECT_FALSE(dialog.dates.isEmpty());
+        // No word of English among what it shows.
+        const QStringList texts = dialog.buttons + dialog.labels + dialog.headings + dialog.cells;
+        for (const QString& text : texts) {
+            QString words = text;
+            words.remove(QRegularExpression("\\([^)]*\\)")); // (&O), (*.jpg)
+            EXPECT_FALSE(english.match(words).hasMatch()) << text.toStdString();
+        }
+        for (const QString& date : dialog.dates)
+            EXPECT_TRUE(japaneseDate.match(date).hasMatch()) << date.toStdString();
+        EXPECT_EQ(dialog.cut.join("|").toStdString(), "");
     }
-    EXPECT_FALSE(dialog.headings.isEmpty());
 }
 
 } // namespace
