@@ -250,7 +250,8 @@ public:
     // The lines of text wrapped in a width at `size`, each no wider there.
     QStringList wrapped(double size, const QString& text, double width) const
     {
-        return xl::wrappedLines(m_ws, m_style, kReference, text, width * kReference / measuredSize(size, text) * (1 - 1e-6));
+        const double atReference = width * kReference / measuredSize(size, text) * (1 - 1e-6);
+        return xl::wrappedLines(m_ws, m_style, kReference, text, atReference);
     }
     // The sheet sizes a line of `size` may be printed in, largest first: its
     // own, half points down while they print at kSmallestLabelFont or more,
@@ -269,7 +270,9 @@ public:
     }
 
 private:
-    // Text is measured at a size that every measure holds exactly.
+    // Text is measured at a size whose every measure is whole units of the
+    // measuring device, and scaled: its fonts are not hinted, so a text's
+    // width grows with its size.
     static constexpr double kReference = 100;
     const xl::Worksheet& m_ws;
     const xl::Style& m_style;
