@@ -526,14 +526,14 @@ TEST_F(FrmLabelPTest, LabelLinesAreSevenPointsOrMoreOnThePaper)
 // wrapped to stay in their label are 7 points or more and inside the label
 // as a queue at 203 dpi, one at 300 dpi and a PDF file print them. The
 // first address wraps at the smallest size; the others, one a half-width
-// digit longer than the one before, are one line each, some of them only
-// just.
+// digit longer than the one before, at the largest that holds two lines,
+// their first lines ending at different places, some of them just inside.
 TEST_F(FrmLabelPTest, LabelLinesFitAtTheResolutionOfThePrint)
 {
     QStringList addresses{"宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館 北側通用口横 受付経由 "
                           "総務部 営業第二課分室第三係"};
     for (int k = 1; k <= 9; ++k)
-        addresses << "宮城県仙台市青葉区一番町四丁目" + QString(k, '1') + "番地東北グランドビル";
+        addresses << "宮城県仙台市青葉区一番町四丁目" + QString(k, '1') + "番地 東北グランドビルディング本館";
     for (int k = 0; k < addresses.size(); ++k)
         addCustomer(k + 1, QString("顧客%1").arg(k), QString("ﾝ%1").arg(99 - k), "9800811", addresses[k]);
     FrmLabelP* f = openLoaded();
