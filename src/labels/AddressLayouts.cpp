@@ -216,23 +216,81 @@ namespace {
 // The smallest font a label line is printed in, points on the paper.
 constexpr double kSmallestLabelFont = 7;
 
-// The smallest half point of the sheet that prints at kSmallestLabelFont or
-// more at `scale`.
-double smallestSheetFont(double scale)
+// The size of a font of `points` printed at dpi: a whole number of the
+// printer's dots, the nearest (to hundredths of a dot first, as the paint
+// engine rounds it).
+double printedPoints(double points, int dpi)
 {
-    return std::ceil(kSmallestLabelFont / scale * 2 - 1e-9) / 2;
+    const double dots = std::floor(points * dpi / 72 * 100 + 0.5) / 100;
+    return std::max(1.0, std::round(dots)) * 72 / dpi;
 }
 
-// The line in cell (row, column) kept inside columns first to last: a line
-// that does not fit there is made smaller, in half points down to
-// kSmallestLabelFont as printed at `scale`; then it is wrapped in the
-// columns (merged), as large as the row's height allows the lines (the row
-// made higher for them, up to `tallest` points, where that is more than its
-// height). A line that still does not fit keeps the lines that do, the rest
-// cut off. Gives whether the line is printed whole.
-bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double scale, double tallest = 0)
+// A line of text as a sheet printed at `scale` on a printer of dpi prints
+// it. Widths are sheet points; a line takes the larger of its width as
+// printed and as the sheet's painter measures it when it places the line.
+class PrintedLine {
+public:
+    PrintedLine(const xl::Worksheet& ws, const xl::Style& style, double scale, int dpi)
+        : m_ws(ws), m_style(style), m_scale(scale), m_dpi(dpi)
+    {
+    }
+    // Points on the paper of the sheet size.
+    double paperSize(double size) const { return printedPoints(size * m_scale, m_dpi); }
+    // The sheet size whose text is as wide as text of `size` takes.
+    double measuredSize(double size, const QString& text) const
+    {
+        const double reference = xl::textPoints(m_ws, m_style, kReference, text);
+        const double painter = reference > 0 ? xl::textPoints(m_ws, m_style, size, text) / reference * kReference : 0;
+        return std::max(paperSize(size) / m_scale, painter);
+    }
+    double width(double size, const QString& text) const
+    {
+        return xl::textPoints(m_ws, m_style, kReference, text) * measuredSize(size, text) / kReference;
+    }
+    // The lines of text wrapped in a width at `size`, each no wider there.
+    QStringList wrapped(double size, const QString& text, double width) const
+    {
+        const double atReference = width * kReference / measuredSize(size, text) * (1 - 1e-6);
+        return xl::wrappedLines(m_ws, m_style, kReference, text, atReference);
+    }
+    // The sheet sizes a line of `size` may be printed in, largest first: its
+    // own, half points down while they print at kSmallestLabelFont or more,
+    // and the smallest that does. Just its own where that prints smaller.
+    QVector<double> sizes(double size) const
+    {
+        QVector<double> out;
+        for (double s = size; s > 0 && paperSize(s) >= kSmallestLabelFont - 1e-9; s = std::floor(s * 2 - 1) / 2)
+            out << s;
+        const double least = std::ceil(kSmallestLabelFont * m_dpi / 72 - 1e-9) * 72 / m_dpi / m_scale;
+        if (least <= size && (out.isEmpty() || out.last() > least))
+            out << least;
+        if (out.isEmpty())
+            out << size;
+        return out;
+    }
+
+private:
+    // Text is measured at a size whose every measure is whole units of the
+    // measuring device, and scaled: its fonts are not hinted, so a text's
+    // width grows with its size.
+    static constexpr double kReference = 100;
+    const xl::Worksheet& m_ws;
+    const xl::Style& m_style;
+    double m_scale;
+    int m_dpi;
+};
+
+// The line in cell (row, column) kept inside columns first to last as the
+// sheet prints at `scale` on a printer of dpi: a line that does not fit
+// there is made smaller, in half points down to kSmallestLabelFont on the
+// paper (PrintedLine::sizes); then it is wrapped in the columns (merged),
+// its lines broken where they are measured, as large as the row's height
+// allows the lines (the row made higher for them, up to `tallest` points,
+// where that is more than its height). A line that still does not fit keeps
+// the lines that do, the rest cut off. Gives whether the line is printed
+// whole.
+bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double scale, int dpi, double tallest = 0)
 {
-    const double smallest = smallestSheetFont(scale);
     const xl::Cell* cell = ws.cell(row, column);
     if (!cell || cell->kind != xl::Cell::Kind::Text || cell->text.isEmpty())
         return true;
@@ -242,9 +300,10 @@ bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double
     for (int c = first; c <= last; ++c)
         room += ws.columnPoints(c);
     const double size = style.fontSize > 0 ? style.fontSize : ws.defaultFontSize;
-    // Half points, from the line's own size down.
-    for (double s = size; s >= smallest; s = std::floor(s * 2 - 1) / 2)
-        if (xl::textPoints(ws, style, s, text) <= room) {
+    const PrintedLine printed(ws, style, scale, dpi);
+    const QVector<double> sizes = printed.sizes(size);
+    for (double s : sizes)
+        if (printed.width(s, text) <= room) {
             if (s != size)
                 ws.cells(row, column).setFontSize(s);
             return true;
@@ -255,26 +314,28 @@ bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double
     const auto linesHeld = [&](double s, double rowHeight) {
         return 1 + int(std::floor((rowHeight - 2 * xl::kCellPadY - s) / (s * xl::kCellLineSpacing) + 1e-9));
     };
-    const auto wrapInLabel = [&](const QString& shown, double s, qsizetype lines) {
+    // The lines are kept apart as they were measured, so that the painter
+    // breaks them nowhere else.
+    const auto wrapInLabel = [&](const QStringList& shownLines, double s) {
+        const qsizetype lines = shownLines.size();
         if (lines > linesHeld(s, own)) {
             const double needed = s * (1 + xl::kCellLineSpacing * double(lines - 1)) + 2 * xl::kCellPadY;
             ws.rows(row).setRowHeight(std::min(most, std::ceil(needed / 0.75) * 0.75));
         }
         ws.cells(row, column).clearValue();
-        ws.cells(row, first).setText(shown);
+        ws.cells(row, first).setText(shownLines.join('\n'));
         ws.range(row, first, row, last).merge().setFontSize(s).setWrap().setVAlign(xl::VAlign::Center);
     };
-    for (double s = size; s >= smallest; s = std::floor(s * 2 - 1) / 2) {
-        const auto lines = xl::wrappedLines(ws, style, s, text, room).size();
-        if (lines <= linesHeld(s, most)) {
-            wrapInLabel(text, s, lines);
+    for (double s : sizes) {
+        const QStringList lines = printed.wrapped(s, text, room);
+        if (lines.size() <= linesHeld(s, most)) {
+            wrapInLabel(lines, s);
             return true;
         }
     }
-    const double least = std::min(size, smallest);
-    const QStringList lines = xl::wrappedLines(ws, style, least, text, room);
-    const int held = std::max(1, linesHeld(least, most));
-    wrapInLabel(lines.mid(0, held).join(QString()), least, std::min<qsizetype>(held, lines.size()));
+    const double least = sizes.last();
+    const QStringList lines = printed.wrapped(least, text, room);
+    wrapInLabel(lines.mid(0, std::max(1, linesHeld(least, most))), least);
     return false;
 }
 
@@ -282,16 +343,16 @@ bool fitLine(xl::Worksheet& ws, int row, int column, int first, int last, double
 // the label column and the narrow columns on either side of it. A
 // left-aligned line may run on into the column at its right, a right-aligned
 // one into the column at its left.
-bool fitLabelLine(xl::Worksheet& ws, int row, int column, double scale)
+bool fitLabelLine(xl::Worksheet& ws, int row, int column, double scale, int dpi)
 {
     const xl::Cell* cell = ws.cell(row, column);
     const bool right = cell && cell->style.hAlign == xl::HAlign::Right;
-    return fitLine(ws, row, column, right ? column - 1 : column, right ? column : column + 1, scale);
+    return fitLine(ws, row, column, right ? column - 1 : column, right ? column : column + 1, scale, dpi);
 }
 
 } // namespace
 
-bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale)
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale, int dpi)
 {
     const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
     ws.cells(top, column).setText(PostalLine(row.postal));
@@ -302,7 +363,7 @@ bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, d
     ws.cells(top + 4, column).setText(contact);
     bool whole = true;
     for (int r = top; r <= top + 4; ++r)
-        whole = fitLabelLine(ws, r, column, scale) && whole;
+        whole = fitLabelLine(ws, r, column, scale, dpi) && whole;
     return whole;
 }
 
@@ -378,7 +439,7 @@ double pageScale(const xl::Worksheet& ws)
 
 } // namespace
 
-bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
+bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row, int dpi)
 {
     const auto [addressee, contact] = AddresseeLines(row.name, row.contact);
     ws.cells(2, 2).setText(PostalLine(row.postal));
@@ -389,7 +450,8 @@ bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row)
     bool whole = true;
     for (int r = 2; r <= 6; ++r) {
         const bool right = ws.styleAt(r, 2).hAlign == xl::HAlign::Right;
-        whole = fitLine(ws, r, 2, right ? 1 : 2, 2, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(r)) && whole;
+        whole = fitLine(ws, r, 2, right ? 1 : 2, 2, pageScale(ws), dpi, kCardRowGrowth * ws.paintedRowHeight(r))
+                && whole;
     }
     return whole;
 }
@@ -435,7 +497,7 @@ void SetupPostcard(xl::Worksheet& ws, const PostcardRows& rows)
     SetA4Page(ws, {1, 1, 1.2, 1, 1, 1});
 }
 
-bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row)
+bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row, int dpi)
 {
     // The seven boxes E1 … K1 take characters 1, 2, 3, 5, 6, 7 and 8 of
     // "123-4567": the hyphen is skipped.
@@ -449,9 +511,10 @@ bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow
     ws.cells(rows.address2, 10).setText(row.address2);
     ws.cells(rows.addressee, 10).setText(addressee);
     ws.cells(rows.contact, 10).setText(contact);
-    bool whole = fitLine(ws, rows.address1, 1, 1, 11, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(rows.address1));
+    bool whole = fitLine(ws, rows.address1, 1, 1, 11, pageScale(ws), dpi,
+                         kCardRowGrowth * ws.paintedRowHeight(rows.address1));
     for (int r : {rows.address2, rows.addressee, rows.contact})
-        whole = fitLine(ws, r, 10, 1, 10, pageScale(ws), kCardRowGrowth * ws.paintedRowHeight(r)) && whole;
+        whole = fitLine(ws, r, 10, 1, 10, pageScale(ws), dpi, kCardRowGrowth * ws.paintedRowHeight(r)) && whole;
     return whole;
 }
 

@@ -115,10 +115,12 @@ private:
 
 // The five lines of one label, from its top row down its column, each kept
 // inside the label (the label column and the narrow columns beside it): a
-// line too long for it is printed smaller, down to 7 points on the paper
-// (the sheet printed at `scale`, see LabelPageScale), or wrapped within the
-// label. Gives false when a line could not be fitted whole and is cut off.
-bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale);
+// line too long for it is printed smaller, down to 7 points on the paper,
+// or wrapped within the label. Lines are measured as the sheet prints: at
+// `scale` (LabelPageScale) on a printer of dpi (printer::jobResolution),
+// whose fonts are whole dots. Gives false when a line could not be fitted
+// whole and is cut off.
+bool WriteLabel(xl::Worksheet& ws, int top, int column, const AddressRow& row, double scale, int dpi);
 
 // The scale a label sheet of a kind is printed at (SetLabelPages): whole
 // percents, below 1 where a page group of the sheet as set up would not fit
@@ -143,10 +145,10 @@ extern const EnvelopeGeometry kLandscapeEnvelope;
 
 void SetupEnvelope(xl::Worksheet& ws, const EnvelopeGeometry& g);
 // The address on an envelope set up by SetupEnvelope, each line kept on the
-// envelope as a label's line is kept on its label: a left-aligned line in
-// column B, a right-aligned one in columns A and B. Gives false when a line
-// could not be fitted whole and is cut off.
-bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row);
+// envelope as a label's line is kept on its label, printed on a printer of
+// dpi: a left-aligned line in column B, a right-aligned one in columns A
+// and B. Gives false when a line could not be fitted whole and is cut off.
+bool WriteEnvelope(xl::Worksheet& ws, const AddressRow& row, int dpi);
 
 // ---- postcards: one address a page; the rows of each card
 
@@ -164,9 +166,9 @@ extern const PostcardRows kOfficialPostcard;
 
 void SetupPostcard(xl::Worksheet& ws, const PostcardRows& rows);
 // The address on a card set up by SetupPostcard, each line kept on the card
-// as a label's line is kept on its label: the first address line in columns
-// A to K, the others in columns A to J. Gives false when a line could not be
-// fitted whole and is cut off.
-bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row);
+// as a label's line is kept on its label, printed on a printer of dpi: the
+// first address line in columns A to K, the others in columns A to J. Gives
+// false when a line could not be fitted whole and is cut off.
+bool WritePostcard(xl::Worksheet& ws, const PostcardRows& rows, const AddressRow& row, int dpi);
 
 } // namespace labels

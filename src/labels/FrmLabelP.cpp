@@ -326,13 +326,15 @@ FrmLabelP::SheetFill FrmLabelP::fillLabelSheet(xl::Worksheet& ws, int kind)
     SheetFill fill;
     LabelCursor cursor(kind);
     const int last = lastCustomerRow();
-    // The smallest size holds on the paper, the sheet scaled down.
+    // The smallest size holds on the paper, the sheet scaled down and
+    // printed in whole dots of the printer the job goes to.
     const double scale = LabelPageScale(ws, kind);
+    const int dpi = printer::jobResolution(printer::defaultPrinter());
     for (int i = 1; i <= last; ++i) {
         const AddressRow row = addressRow(i);
         if (!AwaitsPrinting(row.flag))
             continue;
-        if (!WriteLabel(ws, cursor.row(), cursor.column(), row, scale))
+        if (!WriteLabel(ws, cursor.row(), cursor.column(), row, scale, dpi))
             fill.cut << row.name;
         fill.rows << i;
         fill.lastColumn = cursor.column();
@@ -392,9 +394,11 @@ void FrmLabelP::PrintLabelSheetAlt()
 // printed on its own, then flagged; a failed print stops the walk there.
 // The cards that cannot hold a line are named before the first is printed.
 void FrmLabelP::printEachRow(const QString& title, const std::function<void(xl::Worksheet&)>& setup,
-                             const std::function<bool(xl::Worksheet&, const AddressRow&)>& write)
+                             const std::function<bool(xl::Worksheet&, const AddressRow&, int dpi)>& write)
 {
     const int last = lastCustomerRow();
+    // Lines are fitted as the printer the jobs go to prints them.
+    const int dpi = printer::jobResolution(printer::defaultPrinter());
     QVector<int> waiting;
     QStringList cut;
     for (int i = 1; i <= last; ++i) {
@@ -405,7 +409,7 @@ void FrmLabelP::printEachRow(const QString& title, const std::function<void(xl::
         xl::Workbook trial;
         xl::Worksheet& ws = trial.addWorksheet();
         setup(ws);
-        if (!write(ws, row))
+        if (!write(ws, row, dpi))
             cut << row.name;
     }
     if (!cut.isEmpty())
@@ -416,7 +420,7 @@ void FrmLabelP::printEachRow(const QString& title, const std::function<void(xl::
         book = std::make_unique<xl::Workbook>();
         xl::Worksheet& ws = book->addWorksheet();
         setup(ws);
-        write(ws, addressRow(i));
+        write(ws, addressRow(i), dpi);
         if (!printSheet(ws, title))
             break;
         markPrinted(i);
@@ -440,14 +444,14 @@ void FrmLabelP::PrintGreetingPostcard()
 {
     printEachRow(
         "年賀・暑中", [](xl::Worksheet& ws) { SetupPostcard(ws, kGreetingPostcard); },
-        [](xl::Worksheet& ws, const AddressRow& row) { return WritePostcard(ws, kGreetingPostcard, row); });
+        [](xl::Worksheet& ws, const AddressRow& row, int dpi) { return WritePostcard(ws, kGreetingPostcard, row, dpi); });
 }
 
 void FrmLabelP::PrintPostcard()
 {
     printEachRow(
         "官製はがき", [](xl::Worksheet& ws) { SetupPostcard(ws, kOfficialPostcard); },
-        [](xl::Worksheet& ws, const AddressRow& row) { return WritePostcard(ws, kOfficialPostcard, row); });
+        [](xl::Worksheet& ws, const AddressRow& row, int dpi) { return WritePostcard(ws, kOfficialPostcard, row, dpi); });
 }
 
 // ---------------------------------------------------------------- barcode

@@ -106,5 +106,5 @@ private:
     bool printLabelJob(const labels::LabelGeometry& geometry, const labels::Margins& margins, int kind,
                        const QString& title);
     void printEachRow(const QString& title, const std::function<void(xl::Worksheet&)>& setup,
-                      const std::function<bool(xl::Worksheet&, const labels::AddressRow&)>& write);
+                      const std::function<bool(xl::Worksheet&, const labels::AddressRow&, int dpi)>& write);
 };

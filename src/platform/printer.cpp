@@ -252,6 +252,14 @@ int resolutionOf(const QString& name)
     return printer.resolution() >= 100 ? printer.resolution() : 0;
 }
 
+int jobResolution(const QString& printerName)
+{
+    if (!printerName.isEmpty())
+        if (const int dpi = resolutionOf(printerName))
+            return dpi;
+    return 1200;
+}
+
 namespace {
 
 // Hands a whole PDF to the print queue `name` through the CUPS client.
@@ -308,7 +316,7 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     // A job for a printer is made as a PDF too, so that its text gets the
     // same text map as a file's before the queue takes it; its units are the
     // printer's dots where the print system gives its resolution.
-    int dpi = 1200;
+    const int dpi = jobResolution(name);
     QIODevice* out = nullptr;
     if (name.isEmpty()) {
         d->file = newPdfFile(title);
@@ -317,8 +325,6 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
         d->queue = name;
         d->buffer.open(QIODevice::WriteOnly);
         out = &d->buffer;
-        if (const int printerDpi = resolutionOf(name))
-            dpi = printerDpi;
     }
     d->pdf = std::make_unique<QPdfWriter>(out);
     d->pdf->setTitle(title);

@@ -64,6 +64,11 @@ int resolutionOfOptions(const QString& lpoptionsList);
 // per inch; 0 when it does not say.
 int resolutionOf(const QString& name);
 
+// The resolution a job for a printer is painted at, dots per inch: the
+// printer's own where the print system gives it, else 1200; 1200 for a PDF
+// file (printerName ""). Text is printed in whole dots of it.
+int jobResolution(const QString& printerName);
+
 // The description the print system keeps for an installed printer (CUPS:
 // the queue's printer-info); "" when it has none.
 QString printerDescription(const QString& name);

@@ -211,6 +211,15 @@ double Val(const QString& text)
     return s.hasDigits() ? toDouble(s) : 0.0;
 }
 
+std::optional<double> LeadingNumber(const QString& text)
+{
+    const QString ascii = asciiForm(text);
+    const Scanned s = scan(ascii, true);
+    if (!s.hasDigits())
+        return std::nullopt;
+    return toDouble(s);
+}
+
 qint64 ValWhole(const QString& text)
 {
     const QString ascii = asciiForm(text);

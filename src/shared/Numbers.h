@@ -31,6 +31,10 @@ namespace numbers {
 // beyond the range of a double reads as the largest double of its sign.
 double Val(const QString& text);
 
+// The same, nothing when the text does not begin with a number ("10kg" is
+// 10, "-3" is -3, "kg" and "" are nothing).
+std::optional<double> LeadingNumber(const QString& text);
+
 // The leading number made whole, a half going to the even neighbour
 // ("2.5" is 2, "3.5" is 4); beyond the range of qint64 it stops at the
 // largest of its sign.

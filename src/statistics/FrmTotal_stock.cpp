@@ -313,7 +313,8 @@ void StockBookPanel::Command11_Click()
         msgbox::show(kSelectMaterial, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
-    // The list holds only what a confirmation stores: a quantity from 0.
+    // The list holds only what a confirmation stores: a quantity that begins
+    // with a number.
     if (!stockbook::Replenishment(Text7->text())) {
         msgbox::show("補充する数量を入力して下さい。", Style::Exclamation, msgbox::kOperationError, this);
         Text7->setFocus();

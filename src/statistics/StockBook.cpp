@@ -8,6 +8,7 @@
 #include "statistics/RankingQueries.h"
 
 #include <QVariant>
+#include <cmath>
 
 namespace stockbook {
 
@@ -15,6 +16,10 @@ namespace {
 
 const QString kDay = "yyyy/MM/dd";
 const QString kTime = "HH:mm:ss";
+
+// The largest stock or replenishment figure: beyond it a double no longer
+// holds the 15 significant digits a figure is carried with.
+constexpr double kMostStock = 1e15;
 
 // A figure carried through text keeps at most 15 significant digits.
 double significant15(double v)
@@ -134,7 +139,10 @@ std::optional<qint64> Cost(qint64 used, const QString& purchasePrice, const QStr
 
 std::optional<double> Replenishment(const QString& typed)
 {
-    return numbers::TypedDecimal(typed, 0, 1e15);
+    const std::optional<double> quantity = numbers::LeadingNumber(typed);
+    if (!quantity || std::abs(*quantity) > kMostStock)
+        return std::nullopt;
+    return *quantity;
 }
 
 std::optional<double> NewStockFigure(const QString& remainingText, const QString& replenishmentText)

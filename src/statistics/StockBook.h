@@ -90,9 +90,10 @@ double Remaining(double stock, qint64 used);
 // quantity is 0.
 std::optional<qint64> Cost(qint64 used, const QString& purchasePrice, const QString& purchaseQuantity);
 
-// A replenishment as staff type it: a number from 0 ("10", "1,200", "１０",
-// "2.5"); nothing for a text that is no number ("abc", "10kg", "1e309"), a
-// negative number or one beyond any stock.
+// A replenishment as staff type it: the number it begins with, a negative
+// one lowering the stock ("10", "1,200", "１０", "2.5", "-3", "－３"; "10玉"
+// is 10); nothing for a text that begins with no number ("", "abc", "玉10")
+// or with one beyond any stock.
 std::optional<double> Replenishment(const QString& typed);
 // A stock figure to store: the leading number of the remaining stock and
 // the replenishment as typed, added; nothing when the replenishment is no

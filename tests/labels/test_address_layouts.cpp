@@ -175,8 +175,8 @@ TEST(LabelSheets, LabelLinesFollowTheAddresseeRule)
 {
     xl::Workbook book;
     xl::Worksheet& ws = book.addWorksheet();
-    WriteLabel(ws, 2, 2, {"0", "佐藤商店", "田中", "980-0811", "仙台市青葉区一番町", "3-1-5  グランハイツ503"}, 1);
-    WriteLabel(ws, 9, 2, {"0", "", "田中", "", "", ""}, 1);
+    WriteLabel(ws, 2, 2, {"0", "佐藤商店", "田中", "980-0811", "仙台市青葉区一番町", "3-1-5  グランハイツ503"}, 1, 1200);
+    WriteLabel(ws, 9, 2, {"0", "", "田中", "", "", ""}, 1, 1200);
     EXPECT_EQ(ws.shownText(2, 2), "〒980-0811");
     EXPECT_EQ(ws.shownText(3, 2), "仙台市青葉区一番町");
     EXPECT_EQ(ws.shownText(4, 2), "3-1-5  グランハイツ503");
@@ -191,7 +191,7 @@ TEST(LabelSheets, EachPageGroupWithALabelIsOnePage)
 {
     xl::Workbook book;
     xl::Worksheet ws = labelSheet("PLUS10面LT500", book);
-    WriteLabel(ws, 2, 9, {"0", "佐藤", "", "980-0811", "a", "b"}, 1);
+    WriteLabel(ws, 2, 9, {"0", "佐藤", "", "980-0811", "a", "b"}, 1, 1200);
     SetLabelPages(ws, 10, 9);
     EXPECT_EQ(ws.pageSetup().printArea, (xl::Area{1, 1, 35, 14}));
     EXPECT_EQ(ws.pageSetup().columnBreaks, QVector<int>({8}));
@@ -247,8 +247,8 @@ TEST(Envelopes, EachAddressOverwritesTheLines)
     xl::Workbook book;
     xl::Worksheet& ws = book.addWorksheet();
     SetupEnvelope(ws, kA4Envelope);
-    WriteEnvelope(ws, {"0", "佐藤商店", "田中", "980-0811", "一番町", "3-1-5"});
-    WriteEnvelope(ws, {"0", "", "鈴木", "", "", ""});
+    WriteEnvelope(ws, {"0", "佐藤商店", "田中", "980-0811", "一番町", "3-1-5"}, 1200);
+    WriteEnvelope(ws, {"0", "", "鈴木", "", "", ""}, 1200);
     EXPECT_EQ(ws.shownText(2, 2), "");
     EXPECT_EQ(ws.shownText(3, 2), "");
     EXPECT_EQ(ws.shownText(5, 2), "");
@@ -314,21 +314,21 @@ TEST(Postcards, PostalBoxesAndAddressCells)
             s += ws.shownText(1, c).isEmpty() ? QString("_") : ws.shownText(1, c);
         return s;
     };
-    WritePostcard(ws, kGreetingPostcard, {"0", "佐藤", "", "123-4567", "一番町", "3-1-5"});
+    WritePostcard(ws, kGreetingPostcard, {"0", "佐藤", "", "123-4567", "一番町", "3-1-5"}, 1200);
     EXPECT_EQ(boxes(), "1234567");
     EXPECT_EQ(ws.shownText(13, 1), "一番町");
     EXPECT_EQ(ws.shownText(14, 10), "3-1-5");
     EXPECT_EQ(ws.shownText(15, 10), "佐藤 様");
     EXPECT_EQ(ws.shownText(16, 10), "");
-    WritePostcard(ws, kGreetingPostcard, {"0", "", "", "12345", "", ""});
+    WritePostcard(ws, kGreetingPostcard, {"0", "", "", "12345", "", ""}, 1200);
     EXPECT_EQ(boxes(), "1235___"); // no hyphen: the fourth character is lost
     EXPECT_EQ(ws.shownText(15, 10), "");
-    WritePostcard(ws, kGreetingPostcard, {"0", "", "", "", "", ""});
+    WritePostcard(ws, kGreetingPostcard, {"0", "", "", "", "", ""}, 1200);
     EXPECT_EQ(boxes(), "_______");
 
     xl::Worksheet& official = book.addWorksheet();
     SetupPostcard(official, kOfficialPostcard);
-    WritePostcard(official, kOfficialPostcard, {"0", "佐藤商店", "田中", "980-0811", "一番町", "3-1-5"});
+    WritePostcard(official, kOfficialPostcard, {"0", "佐藤商店", "田中", "980-0811", "一番町", "3-1-5"}, 1200);
     EXPECT_EQ(official.shownText(9, 1), "一番町");
     EXPECT_EQ(official.shownText(10, 10), "3-1-5");
     EXPECT_EQ(official.shownText(12, 10), "佐藤商店 御中");

@@ -5,6 +5,7 @@
 #include "labels/AddressLayouts.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
+#include "labels/PrintQueue.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -519,6 +520,62 @@ TEST_F(FrmLabelPTest, LabelLinesAreSevenPointsOrMoreOnThePaper)
         EXPECT_TRUE(faults.isEmpty()) << stock.name.toStdString() << "\n" << faults.join('\n').toStdString();
     }
     EXPECT_GE(scaled, 1) << "a stock printed scaled down";
+}
+
+// A queue prints text in whole dots of its printer: lines made smaller or
+// wrapped to stay in their label are 7 points or more and inside the label
+// as a queue at 203 dpi, one at 300 dpi and a PDF file print them. The
+// first address wraps at the smallest size; the others, one a half-width
+// digit longer than the one before, at the largest that holds two lines,
+// their first lines ending at different places, some of them just inside.
+TEST_F(FrmLabelPTest, LabelLinesFitAtTheResolutionOfThePrint)
+{
+    QStringList addresses{"宮城県仙台市青葉区一番町四丁目1番25号 東北グランドビルディング本館 北側通用口横 受付経由 "
+                          "総務部 営業第二課分室第三係"};
+    for (int k = 1; k <= 9; ++k)
+        addresses << "宮城県仙台市青葉区一番町四丁目" + QString(k, '1') + "番地 東北グランドビルディング本館";
+    for (int k = 0; k < addresses.size(); ++k)
+        addCustomer(k + 1, QString("顧客%1").arg(k), QString("ﾝ%1").arg(99 - k), "9800811", addresses[k]);
+    FrmLabelP* f = openLoaded();
+    for (int dpi : {0, 203, 300}) {
+        std::optional<PrintQueue> queue;
+        int sheets = 0;
+        if (dpi) {
+            queue.emplace(dpi, PrintQueue::kA4);
+            if (const QString why = queue->start(); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            printer::setPdfOnly(false);
+            printer::setInstalledPrinters(std::nullopt);
+            printer::setChosenPrinter(queue->name());
+        }
+        for (const QString stock : {"A-one12面28916", "A-one10面28178"}) {
+            const std::string where = stock.toStdString() + (dpi ? " at " + std::to_string(dpi) + " dpi" : " as PDF");
+            QDir(printer::pdfFolder()).removeRecursively();
+            f->Command4->click();
+            choose(f, stock);
+            f->Command1->click();
+            ASSERT_TRUE(msgbox::shown().isEmpty()) << where << ": " << msgbox::shownTexts().join("\n").toStdString();
+            // What the queue was sent: the scheduler's copy of the job.
+            const QString file = queue ? queue->sentDocuments().value(sheets++) : pdf(0);
+            ASSERT_FALSE(file.isEmpty()) << where << ": nothing printed\n" << (queue ? queue->log().toStdString() : "");
+            const QVector<Word> words = pdfWords(file, 1);
+            // The labels of the first page group, where the cursor puts them.
+            QVector<QRectF> labelRects;
+            labels::LabelCursor cursor(labels::FindLabelStock(stock)->kind);
+            for (int k = 0; k < addresses.size(); ++k, cursor.advance())
+                labelRects << labelRect(stock, 6, cursor.row(), cursor.column());
+            for (const Word& w : words) {
+                EXPECT_GE(w.box.height() / 1.444, 7) << where << ": " << w.text.toStdString();
+                const QRectF inner = w.box.adjusted(0.5, 0.5, -0.5, -0.5);
+                EXPECT_TRUE(std::any_of(labelRects.begin(), labelRects.end(),
+                                        [&](const QRectF& r) { return r.contains(inner); }))
+                    << where << ": " << w.text.toStdString() << " " << w.box.left() << ".." << w.box.right();
+            }
+            for (int k = 0; k < addresses.size(); ++k)
+                EXPECT_TRUE(textIn(words, labelRects[k]).contains(QString(addresses[k]).remove(' ')))
+                    << where << ": " << addresses[k].toStdString();
+        }
+    }
 }
 
 // A line that cannot be fitted even small and wrapped is cut at the

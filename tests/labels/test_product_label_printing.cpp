@@ -4,6 +4,7 @@
 // the label report printed a number of times from the program folder).
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
+#include "labels/PrintQueue.h"
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
@@ -24,14 +25,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -495,156 +491,6 @@ TEST_F(ProductLabelTest, TheLabelReportFailsSilently)
 
 namespace {
 
-// A print system of the test's own: a CUPS scheduler on a free local port,
-// its files in a temporary folder, with one cups-pdf queue whose PPD says
-// the printer prints at 203 dpi on 80 × 95 mm labels. cups-pdf writes what
-// it prints to PDF/ in the home folder of the job's user. It needs the
-// scheduler to run as root; elsewhere the test is skipped.
-class LabelQueue {
-public:
-    static constexpr const char* kQueue = "TarvoniLabel203";
-
-    // Why the queue cannot be set up; "" when it is up.
-    QString start()
-    {
-        if (::getuid() != 0)
-            return "the cups-pdf backend runs only under a scheduler started as root";
-        for (const char* tool : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf"})
-            if (!QFile::exists(tool))
-                return QString(tool) + " is not installed";
-        for (const char* tool : {"lpadmin", "lpoptions", "lp", "zbarimg", "pdftoppm"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                return QString(tool) + " is not installed";
-        if (!m_dir.isValid())
-            return "no temporary folder";
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost))
-            return "no free local port";
-        m_port = probe.serverPort();
-        probe.close();
-        for (const char* sub : {"root", "spool", "cache", "state", "log", "tmp"})
-            QDir(m_dir.path()).mkpath(sub);
-        // Filters run as the scheduler's own user.
-        ::chmod(m_dir.path().toLocal8Bit().constData(), 0755);
-        ::chmod(m_dir.filePath("tmp").toLocal8Bit().constData(), 01777);
-        write("root/cupsd.conf", QString("Listen 127.0.0.1:%1\nLogLevel warn\n"
-                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                         "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                                     .arg(m_port));
-        const QString d = m_dir.path();
-        write("root/cups-files.conf",
-              QString("ServerRoot %1/root\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
-                      "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
-                      "PageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
-                  .arg(d));
-        write("label203.ppd", kPpd);
-        m_cupsd.start("/usr/sbin/cupsd",
-                      {"-f", "-c", d + "/root/cupsd.conf", "-s", d + "/root/cups-files.conf"});
-        if (!m_cupsd.waitForStarted(5000))
-            return "cupsd does not start: " + m_cupsd.errorString();
-        m_oldServer = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", QString("localhost:%1").arg(m_port).toUtf8());
-        m_serverSet = true;
-        for (int i = 0; i < 50 && run("lpstat", {"-r"}) != 0; ++i)
-            QThread::msleep(100);
-        if (run("lpadmin", {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-P", d + "/label203.ppd"}) != 0)
-            return "lpadmin cannot add the queue: " + log();
-        return QString();
-    }
-    ~LabelQueue()
-    {
-        if (m_cupsd.state() != QProcess::NotRunning) {
-            m_cupsd.terminate();
-            if (!m_cupsd.waitForFinished(5000)) {
-                m_cupsd.kill();
-                m_cupsd.waitForFinished(2000);
-            }
-        }
-        if (m_serverSet) {
-            if (m_oldServer.isEmpty())
-                qunsetenv("CUPS_SERVER");
-            else
-                qputenv("CUPS_SERVER", m_oldServer);
-        }
-    }
-    // Where cups-pdf puts the jobs of this user.
-    static QString outputFolder()
-    {
-        const passwd* pw = ::getpwuid(::getuid());
-        return QString::fromLocal8Bit(pw ? pw->pw_dir : "/root") + "/PDF";
-    }
-    QString log() const
-    {
-        QFile f(m_dir.filePath("log/error_log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(2000)) : QString();
-    }
-
-private:
-    void write(const QString& name, const QString& text)
-    {
-        QFile f(m_dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text.toUtf8());
-    }
-    static int run(const QString& tool, const QStringList& args)
-    {
-        QProcess p;
-        p.start(tool, args);
-        if (!p.waitForFinished(20000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-
-    static inline const QString kPpd = R"ppd(*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "LABEL203.PPD"
-*Manufacturer: "Test"
-*Product: "(Label 203)"
-*ModelName: "Label 203"
-*ShortNickName: "Label 203"
-*NickName: "Label 203 dpi"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: False
-*DefaultColorSpace: Gray
-*FileSystem: False
-*Throughput: "1"
-*LandscapeOrientation: Plus90
-*TTRasterizer: Type42
-*OpenUI *PageSize/Media Size: PickOne
-*OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: Label
-*PageSize Label/80 x 95 mm: "<</PageSize[226.77 269.29]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: Label
-*PageRegion Label/80 x 95 mm: "<</PageSize[226.77 269.29]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: Label
-*ImageableArea Label/80 x 95 mm: "0 0 226.77 269.29"
-*DefaultPaperDimension: Label
-*PaperDimension Label/80 x 95 mm: "226.77 269.29"
-*OpenUI *Resolution/Resolution: PickOne
-*OrderDependency: 20 AnySetup *Resolution
-*DefaultResolution: 203dpi
-*Resolution 203dpi/203 DPI: "<</HWResolution[203 203]>>setpagedevice"
-*CloseUI: *Resolution
-*DefaultFont: Courier
-*Font Courier: Standard "(001.004)" Standard ROM
-)ppd";
-
-    QTemporaryDir m_dir;
-    QProcess m_cupsd;
-    quint16 m_port = 0;
-    QByteArray m_oldServer;
-    bool m_serverSet = false;
-};
-
 // The bars of a rendered label: the module width in pixels (the symbol's
 // 95 modules from its first bar's left edge to its last bar's right edge)
 // and the widths of its bars and spaces, on the scan line across most of
@@ -695,40 +541,23 @@ QString decoded(const QString& png)
 // 203 dpi and at 300 dpi.
 TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
 {
-    LabelQueue queue;
+    PrintQueue queue(203, PrintQueue::kLabelPaper);
     if (const QString why = queue.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     printer::setPdfOnly(false);
     printer::setInstalledPrinters(std::nullopt);
-    EXPECT_EQ(printer::resolutionOf(LabelQueue::kQueue), 203);
+    EXPECT_EQ(printer::resolutionOf(queue.name()), 203);
 
-    const QString out = LabelQueue::outputFolder();
-    // cups-pdf names its file after the job: a file left by an earlier
-    // run (or another run at the same time) keeps its name and is written
-    // again, so the job's file is the one written since the print.
     const QDateTime printed = QDateTime::currentDateTime().addSecs(-1);
     productlabel::Texts t;
     t.name = "生ラーメン";
     t.jan = "4530000000015";
     labelstore::Settings s;
     s.janCodes = {"4530000000015"};
-    productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), LabelQueue::kQueue);
-    QString pdf;
-    for (int i = 0; i < 600 && pdf.isEmpty(); ++i) {
-        for (const QFileInfo& file : QDir(out).entryInfoList({"*.pdf"}, QDir::Files))
-            if (file.lastModified() >= printed && file.size() > 0)
-                pdf = file.filePath();
-        if (pdf.isEmpty())
-            QThread::msleep(100);
-    }
-    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing\n" << queue.log().toStdString();
-    QThread::msleep(500); // written whole
+    productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), queue.name());
     QTemporaryDir pictures;
-    // Read from a copy of its own: the file stays where cups-pdf put it, for
-    // a run at the same time may be reading it too.
-    const QString job = pictures.filePath("label.pdf");
-    ASSERT_TRUE(QFile::copy(pdf, job)) << pdf.toStdString();
-    pdf = job;
+    const QString pdf = PrintQueue::printedSince(printed, pictures.filePath("label.pdf"));
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing\n" << queue.log().toStdString();
     for (int dpi : {203, 300}) {
         const QString png = pictures.filePath(QString("label-%1").arg(dpi));
         QProcess p;

@@ -56,6 +56,7 @@ TEST_F(NumberBoxesTest, TypedTextsInEveryNumberBox)
         std::function<double()> stored;
         std::function<double(double before, double typed)> expected;
         int maxLength = 32767; // what the box takes of a text
+        bool leading = false;  // takes the leading number: a sign, then a unit or a word after it
     };
     const auto replace = [](double, double typed) { return typed; };
     const Box boxes[] = {
@@ -77,7 +78,8 @@ TEST_F(NumberBoxesTest, TypedTextsInEveryNumberBox)
              msgbox::scriptAnswer(msgbox::Yes);
              s->Command8->click();
          },
-         [this] { return material("STST"); }, [](double before, double typed) { return before + typed; }},
+         [this] { return material("STST"); }, [](double before, double typed) { return before + typed; }, 32767,
+         true},
         {"stock book purchase price", "仕入単位と仕入金額は数値で入力して下さい。",
          [](const QString& text) {
              StockBookPanel* s = stockBookOnNoodles();
@@ -98,12 +100,14 @@ TEST_F(NumberBoxesTest, TypedTextsInEveryNumberBox)
     };
     struct Typed {
         QString text;
-        std::optional<double> number; // nothing: refused
+        std::optional<double> number;  // nothing: refused
+        std::optional<double> leading; // in a box that takes the leading number
     };
     const Typed typed[] = {
-        {"10", 10},        {"１０", 10},   {"1,200", 1200},     {"１，２００", 1200},        {" 7 ", 7},
-        {"abc", {}},       {"1e309", {}},  {"１０ｋｇ", {}},    {"9223372036854775808", {}}, {"-3", {}},
-        {"－３", {}},
+        {"10", 10, 10},     {"１０", 10, 10},  {"1,200", 1200, 1200}, {"１，２００", 1200, 1200},
+        {" 7 ", 7, 7},      {"abc", {}, {}},   {"1e309", {}, 1},      {"１０ｋｇ", {}, 10},
+        {"10玉", {}, 10},   {"玉10", {}, {}},  {"-3", {}, -3},        {"－３", {}, -3},
+        {"9223372036854775808", {}, {}},
     };
     for (const Box& box : boxes) {
         for (const Typed& t : typed) {
@@ -114,9 +118,9 @@ TEST_F(NumberBoxesTest, TypedTextsInEveryNumberBox)
             msgbox::clearShown();
             box.type(t.text);
             const QStringList shown = msgbox::shownTexts();
-            if (t.number) {
+            if (const std::optional<double> number = box.leading ? t.leading : t.number) {
                 EXPECT_FALSE(shown.contains(box.inputMessage));
-                EXPECT_DOUBLE_EQ(box.stored(), box.expected(before, *t.number));
+                EXPECT_DOUBLE_EQ(box.stored(), box.expected(before, *number));
             } else {
                 ASSERT_FALSE(shown.isEmpty());
                 EXPECT_EQ(shown[0], box.inputMessage);

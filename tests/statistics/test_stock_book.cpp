@@ -80,14 +80,32 @@ TEST(StockBookRules, CostOfAUse)
         EXPECT_EQ(stockbook::Cost(c.used, c.price, c.quantity), c.cost) << c.used << " " << c.price << " " << c.quantity;
 }
 
-TEST(StockBookRules, NewStockAddsATypedReplenishmentOnly)
+TEST(StockBookRules, NewStockAddsTheLeadingNumberOfTheReplenishment)
 {
-    EXPECT_EQ(stockbook::NewStockFigure("12.5", "10"), 22.5);
-    EXPECT_EQ(stockbook::NewStockFigure("-4", " 2.5 "), -1.5);
-    EXPECT_EQ(stockbook::NewStockFigure("5", "１，２００"), 1205);
-    EXPECT_EQ(stockbook::NewStockFigure("5", "0"), 5);
-    for (const char* notOne : {"", "10kg", "たくさん", "-3", "1e309", "1" "000000000000000000"})
-        EXPECT_EQ(stockbook::NewStockFigure("5", QString::fromUtf8(notOne)), std::nullopt) << notOne;
+    struct Case {
+        const char *remaining, *typed;
+        std::optional<double> stock; // nothing: refused
+    };
+    const Case cases[] = {
+        {"12.5", "10", 22.5},
+        {"-4", " 2.5 ", -1.5},
+        {"5", "１，２００", 1205},
+        {"5", "0", 5},
+        {"5", "-3", 2},         // a negative replenishment lowers the stock
+        {"5", "－３", 2},       // full-width minus and digit
+        {"5", "10玉", 15},      // a number followed by its unit
+        {"5", "１０ｋｇ", 15},
+        {"5", "\u3000-2.5個", 2.5},
+        {"5", "", std::nullopt},
+        {"5", "  ", std::nullopt},
+        {"5", "玉10", std::nullopt}, // no leading number
+        {"5", "たくさん", std::nullopt},
+        {"5", "-", std::nullopt},
+        {"5", ".", std::nullopt},
+        {"5", "1" "000000000000000000", std::nullopt}, // beyond any stock
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stockbook::NewStockFigure(c.remaining, QString::fromUtf8(c.typed)), c.stock) << c.typed;
     EXPECT_EQ(stockbook::Remaining(10, 4), 6);
     EXPECT_EQ(stockbook::Remaining(0.3, 0), 0.3);
 }
