@@ -321,6 +321,24 @@ TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped
     EXPECT_EQ(records().size(), 3);
 }
 
+// A slip cut off while a printer was taking it may have printed: the
+// notice says so apart from what did not print, and はい prints both.
+TEST_F(UnfinishedPrintsTest, ASlipCutOffWhileAPrinterTookItIsNamedAsMaybePrinted)
+{
+    using unfinishedprints::State;
+    unfinishedprints::Print p = storeWithRecord("一");
+    p.documents = {{printing::Document::StoreSlip, State::Printed, {}},
+                   {printing::Document::StoreSlip, State::Handing, {}},
+                   {printing::Document::Receipt, State::Waiting, {}}};
+    unfinishedprints::Write(p);
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文のレシートが印刷されていません。\n伝票No：1\n"
+                          "次の注文の伝票（2枚のうち1枚）は、印刷されたか分かりません。\n伝票No：1\n今、印刷しますか？"});
+    EXPECT_EQ(printedTitles(), (QStringList{"伝票", "レシート"}));
+    EXPECT_EQ(records(), QStringList());
+}
+
 TEST_F(UnfinishedPrintsTest, OrdersStaffDeclineAreNotAskedForAgain)
 {
     storeWithRecord("一");
