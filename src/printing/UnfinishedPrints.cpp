@@ -286,14 +286,18 @@ void Write(const Print& print)
     step("before write");
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
-        throw storage::FileError("cannot make the folder " + folder, folder, errno);
+        throw RecordError("cannot make the folder " + folder, errno);
     const QString path = fileOf(print.useId, print.day);
     QSaveFile out(path);
     const QByteArray text = QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw storage::FileError("cannot write " + path + ": " + out.errorString(), path,
-                                 out.error() == QFileDevice::ResourceError ? ENOSPC : errno);
-    storage::syncFolder(folder);
+        throw RecordError("cannot write " + path + ": " + out.errorString(),
+                          out.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+    try {
+        storage::syncFolder(folder);
+    } catch (const storage::FileError& e) {
+        throw RecordError(QString::fromUtf8(e.what()), e.systemError());
+    }
     step("after write");
 }
 
@@ -310,8 +314,8 @@ QString CannotRecordNotice(const std::exception& e)
 {
     const QString folder = Folder();
     const QFileInfo in(folder);
-    const auto* fileError = dynamic_cast<const storage::FileError*>(&e);
-    const int error = fileError ? fileError->systemError() : 0;
+    const auto* recordError = dynamic_cast<const RecordError*>(&e);
+    const int error = recordError ? recordError->systemError() : 0;
     QString cause;
     if (in.exists() && !in.isDir())
         cause = "（同じ名前のファイルがあります）";

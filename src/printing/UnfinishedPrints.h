@@ -21,6 +21,7 @@
 #include <QVector>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -52,9 +53,23 @@ struct Print {
 // Where the records are.
 QString Folder();
 
+// A record that could not be written, with the system's error number
+// (errno) of the failing call, 0 when unknown. No data file is at fault:
+// the staff are told of it by CannotRecordNotice alone.
+class RecordError : public std::runtime_error {
+public:
+    RecordError(const QString& what, int systemError)
+        : std::runtime_error(what.toStdString()), mSystemError(systemError)
+    {
+    }
+    int systemError() const { return mSystemError; }
+
+private:
+    int mSystemError;
+};
+
 // Writes the record of an order's print run as it stands: the file is whole
-// on the disk when this returns. Throws std::runtime_error
-// (storage::FileError when the disk refuses it).
+// on the disk when this returns. Throws RecordError.
 void Write(const Print& print);
 // The print run of an order has ended: its record goes. Throws
 // std::runtime_error when it cannot be removed.

@@ -22,12 +22,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,6 +286,59 @@ TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrit
               QStringList{"注文は登録されましたが、印刷の記録をフォルダ " + unfinishedprints::Folder()
                           + " に書き込めません（同じ名前のファイルがあります）。\n"
                             "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。"});
+}
+
+// Run by the test below as a user who may not write the records' folder
+// (root runs it as nobody): commits one order and prints the messages shown
+// and the files printed.
+TARVONI_CHILD(CommitWithoutWritingTheRecords)
+{
+    fixture::adoptParentInstallation();
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 3;
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    if (!f->session().isStored())
+        return 2;
+    const QByteArray out = (msgbox::shownTexts().join("\n----\n") + "\n====\n"
+                            + QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).join("\n"))
+                               .toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
+TEST_F(UnfinishedPrintsTest, ARecordsFolderThatMayNotBeWrittenIsToldAtTheCommit)
+{
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                     | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    ASSERT_TRUE(QDir().mkpath(unfinishedprints::Folder()));
+    ASSERT_TRUE(QDir().mkpath(folder() + "/home"));
+    QDirIterator it(folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), all);
+    QFile::setPermissions(folder(), all);
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                          | QFile::ExeOther;
+    QFile::setPermissions(unfinishedprints::Folder(), readOnly);
+
+    QProcess child;
+    fixture::startChild(child, "CommitWithoutWritingTheRecords",
+                        {"TARVONI_CRASH_FOLDER=" + folder(), "HOME=" + folder() + "/home",
+                         "XDG_RUNTIME_DIR=" + folder() + "/home"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QFile::setPermissions(unfinishedprints::Folder(), all);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(out.section("\n====\n", 0, 0).toStdString(),
+              ("注文は登録されましたが、印刷の記録をフォルダ " + unfinishedprints::Folder()
+                  + " に書き込めません（書き込みが許可されていません）。\n"
+                    "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。")
+                  .toStdString());
+    // Stored and printed all the same.
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 1);
+    EXPECT_EQ(out.section("\n====\n", 1).split('\n', Qt::SkipEmptyParts).size(), 3) << out.toStdString();
 }
 
 TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped)
