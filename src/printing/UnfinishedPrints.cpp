@@ -32,7 +32,7 @@ QString fileOf(qint64 useId, const QDate& day)
     return Folder() + "/" + day.toString("yyyyMMdd") + "-" + QString::number(useId) + kSuffix;
 }
 
-const char* nameOf(printing::Document d)
+const char* NameOf(printing::Document d)
 {
     switch (d) {
     case printing::Document::StoreSlip:
@@ -45,7 +45,7 @@ const char* nameOf(printing::Document d)
     return "";
 }
 
-const char* nameOf(State s)
+const char* NameOf(State s)
 {
     switch (s) {
     case State::Waiting:
@@ -59,32 +59,32 @@ const char* nameOf(State s)
 }
 
 template <typename E>
-E fromName(const QString& name, std::initializer_list<E> values)
+E FromName(const QString& name, std::initializer_list<E> values)
 {
     for (E e : values)
-        if (name == nameOf(e))
+        if (name == NameOf(e))
             return e;
     throw std::runtime_error(("unknown " + name + " in the record").toStdString());
 }
 
-QJsonArray documentsToJson(const QVector<Document>& documents)
+QJsonArray DocumentsToJson(const QVector<Document>& documents)
 {
     QJsonArray a;
     for (const Document& d : documents)
-        a.append(QJsonObject{{"document", nameOf(d.document)}, {"state", nameOf(d.state)}, {"file", d.file}});
+        a.append(QJsonObject{{"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}});
     return a;
 }
 
-QVector<Document> documentsFromJson(const QJsonArray& a)
+QVector<Document> DocumentsFromJson(const QJsonArray& a)
 {
     QVector<Document> documents;
     for (const QJsonValue& v : a) {
         const QJsonObject j = v.toObject();
         Document d;
-        d.document = fromName(j.value("document").toString(), {printing::Document::StoreSlip,
+        d.document = FromName(j.value("document").toString(), {printing::Document::StoreSlip,
                                                                printing::Document::DeliverySlip,
                                                                printing::Document::Receipt});
-        d.state = fromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Printed});
+        d.state = FromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Printed});
         d.file = j.value("file").toString();
         documents.append(d);
     }
@@ -120,7 +120,7 @@ QJsonObject toJson(const Print& p)
         {"pointsEarned", o.pointsEarned},
         {"pointsUsed", o.pointsUsed},
         {"birthdayPointsIncluded", o.birthdayPointsIncluded},
-        {"documents", documentsToJson(p.documents)},
+        {"documents", DocumentsToJson(p.documents)},
     };
 }
 
@@ -164,14 +164,13 @@ Print fromJson(const QJsonObject& j)
     o.pointsEarned = j.value("pointsEarned").toString();
     o.pointsUsed = j.value("pointsUsed").toString();
     o.birthdayPointsIncluded = j.value("birthdayPointsIncluded").toBool();
-    p.documents = documentsFromJson(j.value("documents").toArray());
+    p.documents = DocumentsFromJson(j.value("documents").toArray());
     return p;
 }
 
-
 std::function<void(const QString&)> gStepHook; // set by tests only
 
-void step(const QString& name)
+void Step(const QString& name)
 {
     if (gStepHook)
         gStepHook(name);
@@ -194,7 +193,7 @@ bool isStored(db::Database& use, const Print& p)
            > 0;
 }
 
-bool isSlip(const Document& d)
+bool IsSlip(const Document& d)
 {
     return d.document != printing::Document::Receipt;
 }
@@ -202,13 +201,13 @@ bool isSlip(const Document& d)
 // The documents of a run that are in state, named as staff are told them:
 // 伝票 and レシート, joined by と; the slips counted when only some of
 // them are.
-QString documentsNamed(const QVector<Document>& documents, State state)
+QString DocumentsNamed(const QVector<Document>& documents, State state)
 {
-    const auto slips = std::count_if(documents.begin(), documents.end(), isSlip);
+    const auto slips = std::count_if(documents.begin(), documents.end(), IsSlip);
     const auto slipsIn = std::count_if(documents.begin(), documents.end(),
-                                       [&](const Document& d) { return isSlip(d) && d.state == state; });
+                                       [&](const Document& d) { return IsSlip(d) && d.state == state; });
     const bool receipt = std::any_of(documents.begin(), documents.end(), [&](const Document& d) {
-        return !isSlip(d) && d.state == state;
+        return !IsSlip(d) && d.state == state;
     });
     QStringList named;
     if (slipsIn == slips && slips > 0)
@@ -222,29 +221,29 @@ QString documentsNamed(const QVector<Document>& documents, State state)
 
 // The slip number as staff are told it: with its day when that is not
 // today (slip numbers start again every day).
-QString slipNamed(const Print& p, const QDate& today, const QString& between)
+QString SlipNamed(const Print& p, const QDate& today)
 {
-    return QString::number(p.slipNumber) + (p.day == today ? QString() : "（" + p.day.toString("yyyy/MM/dd") + "）")
-           + between;
+    return QString::number(p.slipNumber) + (p.day == today ? QString() : "（" + p.day.toString("yyyy/MM/dd") + "）");
 }
 
 // The notice of the start: for each set of documents, the orders whose
 // documents those are, not printed first and then those that may be.
-QString noticeOf(const QVector<Print>& prints, const QDate& today)
+QString NoticeOf(const QVector<Print>& prints, const QDate& today)
 {
     QVector<std::pair<QString, QStringList>> groups;
     for (const State state : {State::Waiting, State::Handing}) {
         for (const Print& p : prints) {
-            const QString named = documentsNamed(p.documents, state);
+            const QString named = DocumentsNamed(p.documents, state);
             if (named.isEmpty())
                 continue;
             const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
                                                              : "次の注文の" + named + "は、印刷されたか分かりません。";
-            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == sentence; });
+            const auto group = std::find_if(groups.begin(), groups.end(),
+                                            [&](const auto& g) { return g.first == sentence; });
             if (group == groups.end())
-                groups.append({sentence, {}});
-            group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == sentence; });
-            group->second << slipNamed(p, today, QString());
+                groups.append({sentence, {SlipNamed(p, today)}});
+            else
+                group->second << SlipNamed(p, today);
         }
     }
     QString text = "前回、印刷が終わる前にプログラムが終了した為、";
@@ -255,7 +254,7 @@ QString noticeOf(const QVector<Print>& prints, const QDate& today)
 
 // What a crash left of the run: a document being handed over to make a PDF
 // printed when the PDF is there, and waiting when it is not.
-void resolve(Print& p)
+void Resolve(Print& p)
 {
     if (p.documents.isEmpty())
         for (const printing::Document d : printing::RunDocuments(p.order, Module1::gSettings))
@@ -268,7 +267,7 @@ void resolve(Print& p)
     }
 }
 
-bool hasUnprinted(const Print& p)
+bool HasUnprinted(const Print& p)
 {
     return std::any_of(p.documents.begin(), p.documents.end(),
                        [](const Document& d) { return d.state != State::Printed; });
@@ -283,7 +282,7 @@ QString Folder()
 
 void Write(const Print& print)
 {
-    step("before write");
+    Step("before write");
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
         throw RecordError("cannot make the folder " + folder, errno);
@@ -298,16 +297,16 @@ void Write(const Print& print)
     } catch (const storage::FileError& e) {
         throw RecordError(QString::fromUtf8(e.what()), e.systemError());
     }
-    step("after write");
+    Step("after write");
 }
 
 void End(qint64 useId, const QDate& day)
 {
-    step("before end");
+    Step("before end");
     QFile file(fileOf(useId, day));
     if (file.exists() && !file.remove())
         throw std::runtime_error(("cannot remove " + file.fileName() + ": " + file.errorString()).toStdString());
-    step("after end");
+    Step("after end");
 }
 
 QString CannotRecordNotice(const std::exception& e)
@@ -374,11 +373,11 @@ QVector<Print> Unfinished(const QString& useFile)
             if (!doc.isObject())
                 throw std::runtime_error(("unreadable record " + path + ": " + error.errorString()).toStdString());
             Print p = fromJson(doc.object());
-            resolve(p);
+            Resolve(p);
             if (!isStored(use, p)) {
                 // An order whose commit did not complete.
                 logging::failure("print record " + path + " dropped: not a stored order");
-            } else if (hasUnprinted(p)) {
+            } else if (HasUnprinted(p)) {
                 found.append(p);
                 continue;
             }
@@ -406,7 +405,7 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
     }
     if (prints.isEmpty())
         return;
-    const bool again = msgbox::show(noticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
+    const bool again = msgbox::show(NoticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
                        == msgbox::Yes;
     printing::PrintFailures failures;
     for (Print& p : prints) {
@@ -424,7 +423,7 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
                                                                     documents, due, Follow(p));
             ended = run.failures.empty();
             // Each document not printed is told under its slip number.
-            failures.addAll(run.failures, "伝票No " + slipNamed(p, today, " の"));
+            failures.addAll(run.failures, "伝票No " + SlipNamed(p, today) + " の");
         }
         if (!ended)
             continue;
@@ -438,7 +437,7 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
         msgbox::show(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
 }
 
-void setStepHook(std::function<void(const QString& step)> hook)
+void SetStepHook(std::function<void(const QString& step)> hook)
 {
     gStepHook = std::move(hook);
 }

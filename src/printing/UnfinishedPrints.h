@@ -105,6 +105,6 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner);
 
 // Test seam: called with the name of each step of a record ("write" and
 // "end"), as "before …" and "after …".
-void setStepHook(std::function<void(const QString& step)> hook);
+void SetStepHook(std::function<void(const QString& step)> hook);
 
 } // namespace unfinishedprints

@@ -148,7 +148,7 @@ TARVONI_CHILD(CommitAndDieAtARecordStep)
         return 2;
     const int killAt = at.readAll().trimmed().toInt();
     int steps = 0;
-    unfinishedprints::setStepHook([&](const QString& step) {
+    unfinishedprints::SetStepHook([&](const QString& step) {
         if (++steps != killAt)
             return;
         QFile named(folder + "/killed-at");
