@@ -12,14 +12,28 @@
 
 using namespace Module1;
 
+namespace {
+
+// The record of an order's print run, every document waiting.
+unfinishedprints::Print RecordOf(const order::StoredOrder& stored, const QString& printTime,
+                                 const printing::PrintedOrder& printed)
+{
+    unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total, printTime, printed, {}};
+    for (const printing::Document d : printing::RunDocuments(printed, gSettings))
+        p.documents.append({d, unfinishedprints::State::Waiting, {}});
+    return p;
+}
+
+} // namespace
+
 void FrmMain::RecordPrintDue(const order::StoredOrder& stored)
 {
     if (!gSettings.printOnCommit)
         return;
     try {
-        unfinishedprints::Begin({stored.useId, stored.slipNumber, stored.day, stored.record.total,
-                                 clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored)});
+        unfinishedprints::Write(RecordOf(stored, clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored)));
     } catch (const std::exception& e) {
+        // Told once the order is stored, by the print run.
         logging::failure(e);
     }
 }
@@ -32,18 +46,37 @@ void FrmMain::PrintOrderDocuments(const order::StoredOrder& stored)
         if (gSettings.printOnCommit) {
             PrintTime = clock_::time().toString("H:mm:ss");
             mPrintedOrder = PrintedOrderOf(stored);
-            const printing::OrderRun run = printing::PrintOrderRun(mPrintedOrder, gSettings, clock_::today(), PrintTime);
+            // The record as the run prints it, each document noted as it
+            // goes; one that cannot be written is told, and the run goes on.
+            unfinishedprints::Print record = RecordOf(stored, PrintTime, mPrintedOrder);
+            bool recorded = true;
+            try {
+                unfinishedprints::Write(record);
+            } catch (const std::exception& e) {
+                logging::failure(e);
+                recorded = false;
+                msgbox::post(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
+            }
+            QVector<printing::Document> documents;
+            QVector<int> all;
+            for (const unfinishedprints::Document& d : record.documents) {
+                all.append(documents.size());
+                documents.append(d.document);
+            }
+            const printing::OrderRun run =
+                printing::PrintDocuments(mPrintedOrder, gSettings, clock_::today(), PrintTime, documents, all,
+                                         recorded ? unfinishedprints::Follow(record) : printing::RunProgress{});
             DeliveryCopy = run.deliveryCopy ? 1 : 0;
             failures = run.failures;
             // The run has ended: what did not print is told now.
-            unfinishedprints::End(stored.useId, stored.day);
+            if (!failures.empty())
+                msgbox::post(failures.notice(), msgbox::Style::Exclamation);
+            if (recorded)
+                unfinishedprints::End(stored.useId, stored.day);
         }
     } catch (const std::exception& e) {
         logging::failure(e);
     }
-    // Told without holding the counter: the order is stored.
-    if (!failures.empty())
-        msgbox::post(failures.notice(), msgbox::Style::Exclamation);
     if (isVisible())
         menuPad()->focusFirstCategory();
 }

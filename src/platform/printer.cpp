@@ -409,7 +409,8 @@ QString cutNotice(const QString& document, const QStringList& texts)
     return lines.join('\n');
 }
 
-void printSheet(const xl::Worksheet& sheet, const QString& title)
+void printSheet(const xl::Worksheet& sheet, const QString& title,
+                const std::function<void(const QString& file)>& handing)
 {
     const xl::SheetPages pages(sheet);
     Job job(title, pages.paperSize());
@@ -418,6 +419,12 @@ void printSheet(const xl::Worksheet& sheet, const QString& title)
         if (i > 0)
             job.newPage(pages.paperSize());
         pages.paint(job.painter(), i, job.unitsPerPoint());
+    }
+    if (handing) {
+        QString pdf = job.file();
+        if (pdf.endsWith(kUnfinished))
+            pdf.chop(kUnfinished.size());
+        handing(pdf);
     }
     job.finish();
 }

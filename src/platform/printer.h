@@ -105,8 +105,11 @@ private:
 // fit where they are printed: the document and each such text.
 QString cutNotice(const QString& document, const QStringList& texts);
 
-// Prints a worksheet, page by page. Throws Error (and xl::Error).
-void printSheet(const xl::Worksheet& sheet, const QString& title);
+// Prints a worksheet, page by page. Throws Error (and xl::Error). handing,
+// when given, is called once the pages are made, just before the job is
+// handed over, with the PDF the job becomes ("" on a printer).
+void printSheet(const xl::Worksheet& sheet, const QString& title,
+                const std::function<void(const QString& file)>& handing = {});
 
 // Test seams: send every job to PDF files even where a printer is
 // installed; make every job fail as a printer that cannot print does.

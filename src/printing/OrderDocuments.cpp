@@ -553,7 +553,7 @@ QString scratchWorkbookPath()
 }
 
 QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
-                    const std::function<void(xl::Worksheet&)>& layout)
+                    const std::function<void(xl::Worksheet&)>& layout, const DocumentProgress& progress)
 {
     QString notPrinted;
     xl::Workbook book;
@@ -583,7 +583,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
         }
         try {
-            printer::printSheet(ws, title);
+            printer::printSheet(ws, title, progress.handing);
         } catch (const printer::Error& e) {
             logging::failure(e);
             notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
@@ -591,6 +591,9 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
             notPrinted = kPrintError;
         }
+        // Told before the scratch workbook is written: the paper is out.
+        if (notPrinted.isEmpty() && progress.printed)
+            progress.printed();
     }
     if ((output == 1 && keepScratch) || output == 0) {
         try {
@@ -635,27 +638,27 @@ QString PrintFailures::notice() const
     return lines.join('\n');
 }
 
-OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
-                       const QString& printTime)
+QVector<Document> RunDocuments(const PrintedOrder& order, const Module1::Settings& settings)
 {
-    OrderRun run;
-    const auto slip = [&] {
-        return runDocument("伝票", 1, Module1::kReportOutput, false, [&](xl::Worksheet& ws) {
-            layoutSlip(ws, order, run.deliveryCopy, settings.changeTableOn, today, printTime);
-        });
-    };
-    // The scratch workbook keeps the run's last document, the receipt: the
-    // slips need not be written there first.
+    QVector<Document> documents;
     const qint64 n = settings.slipCopies;
     if (n != 0) {
         qint64 i = 1;
         for (; i <= n; ++i)
-            run.failures.add("伝票", slip());
-        if (Module1::kEditionMode == 0 && order.orderType == 2) {
-            run.deliveryCopy = i == 3;
-            run.failures.add("伝票", slip());
-        }
+            documents.append(Document::StoreSlip);
+        if (Module1::kEditionMode == 0 && order.orderType == 2)
+            documents.append(i == 3 ? Document::DeliverySlip : Document::StoreSlip);
     }
+    documents.append(Document::Receipt);
+    return documents;
+}
+
+OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
+                        const RunProgress& progress)
+{
+    OrderRun run;
+    run.deliveryCopy = documents.contains(Document::DeliverySlip);
     ReceiptSettings r;
     r.logoPath = settings.receiptLogoPath;
     r.title = settings.receiptTitle;
@@ -664,10 +667,42 @@ OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& setti
     r.footers = {settings.receiptFooter1, settings.receiptFooter2, settings.receiptFooter3};
     r.changeTable = settings.changeTableOn;
     r.pointsBlock = settings.pointsOnReceipt;
-    run.failures.add("レシート", runDocument("レシート", 0.5, Module1::kReportOutput, true, [&](xl::Worksheet& ws) {
-                         layoutReceipt(ws, order, r, today, printTime);
-                     }));
+    for (int i = 0; i < documents.size(); ++i) {
+        if (!due.contains(i))
+            continue;
+        DocumentProgress told;
+        if (progress.handing)
+            told.handing = [&](const QString& file) { progress.handing(i, file); };
+        if (progress.printed)
+            told.printed = [&] { progress.printed(i); };
+        QString notPrinted;
+        if (documents[i] == Document::Receipt) {
+            // The scratch workbook keeps the run's last document, the
+            // receipt: the slips need not be written there first.
+            notPrinted = runDocument("レシート", 0.5, Module1::kReportOutput, true,
+                                     [&](xl::Worksheet& ws) { layoutReceipt(ws, order, r, today, printTime); }, told);
+            run.failures.add("レシート", notPrinted);
+        } else {
+            const bool deliveryCopy = documents[i] == Document::DeliverySlip;
+            notPrinted = runDocument("伝票", 1, Module1::kReportOutput, false, [&](xl::Worksheet& ws) {
+                layoutSlip(ws, order, deliveryCopy, settings.changeTableOn, today, printTime);
+            }, told);
+            run.failures.add("伝票", notPrinted);
+        }
+        if (!notPrinted.isEmpty() && progress.failed)
+            progress.failed(i);
+    }
     return run;
+}
+
+OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                       const QString& printTime)
+{
+    const QVector<Document> documents = RunDocuments(order, settings);
+    QVector<int> all;
+    for (int i = 0; i < documents.size(); ++i)
+        all.append(i);
+    return PrintDocuments(order, settings, today, printTime, documents, all);
 }
 
 } // namespace printing

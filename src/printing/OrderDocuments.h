@@ -77,6 +77,14 @@ qint64 sampleTax(const QString& taxRate);
 // Where the last printed document is kept (the user's private folder).
 QString scratchWorkbookPath();
 
+// Told as a document goes to the printer: just before it is handed over,
+// with the PDF it becomes ("" on a printer), and at once when the printer
+// has taken it, before anything else is done.
+struct DocumentProgress {
+    std::function<void(const QString& file)> handing;
+    std::function<void()> printed;
+};
+
 // One document run: a new workbook whose first sheet `layout` fills, the
 // page set-up (portrait on roll paper 80 mm wide, margins 0 but the bottom
 // one, header and footer 1 cm), then by `output`: 1 printed, and kept as
@@ -85,7 +93,7 @@ QString scratchWorkbookPath();
 // its next step. Gives why the document was not printed, for the staff;
 // "" when it was printed or was not to be printed.
 QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
-                    const std::function<void(xl::Worksheet&)>& layout);
+                    const std::function<void(xl::Worksheet&)>& layout, const DocumentProgress& progress = {});
 
 // The documents of one print run that were not printed, and why, told to
 // the staff in one notice.
@@ -104,14 +112,31 @@ private:
     QVector<std::pair<QString, QString>> mFailures;
 };
 
-// The print run of a stored order, as the commit prints it on the
-// settings given: the store copies of the slip, for a delivery one slip
-// more (the delivery copy when it follows two store copies), then the
-// receipt, each by runDocument. Never throws.
+// The documents of an order's print run.
+enum class Document { StoreSlip, DeliverySlip, Receipt };
+// What the commit prints of an order on the settings given, in order: the
+// store copies of the slip, for a delivery one slip more (the delivery copy
+// when it follows two store copies), then the receipt.
+QVector<Document> RunDocuments(const PrintedOrder& order, const Module1::Settings& settings);
+
+// Told as a run goes, by the document's place in the run: as runDocument
+// tells it, and when the document was not printed.
+struct RunProgress {
+    std::function<void(int document, const QString& file)> handing;
+    std::function<void(int document)> printed;
+    std::function<void(int document)> failed;
+};
+
+// The print run of a stored order: of `documents`, those whose places `due`
+// lists, in the run's order, each by runDocument. Never throws.
 struct OrderRun {
     PrintFailures failures; // what was not printed, and why
     bool deliveryCopy = false; // the last slip was the delivery copy
 };
+OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
+                        const RunProgress& progress = {});
+// The whole run, as the commit prints it on the settings given.
 OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
                        const QString& printTime);
 

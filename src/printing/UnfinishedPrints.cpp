@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -28,6 +30,65 @@ constexpr char kSuffix[] = ".json";
 QString fileOf(qint64 useId, const QDate& day)
 {
     return Folder() + "/" + day.toString("yyyyMMdd") + "-" + QString::number(useId) + kSuffix;
+}
+
+const char* NameOf(printing::Document d)
+{
+    switch (d) {
+    case printing::Document::StoreSlip:
+        return "storeSlip";
+    case printing::Document::DeliverySlip:
+        return "deliverySlip";
+    case printing::Document::Receipt:
+        return "receipt";
+    }
+    return "";
+}
+
+const char* NameOf(State s)
+{
+    switch (s) {
+    case State::Waiting:
+        return "waiting";
+    case State::Handing:
+        return "handing";
+    case State::Printed:
+        return "printed";
+    }
+    return "";
+}
+
+template <typename E>
+E FromName(const QString& name, std::initializer_list<E> values)
+{
+    for (E e : values)
+        if (name == NameOf(e))
+            return e;
+    throw std::runtime_error(("unknown " + name + " in the record").toStdString());
+}
+
+QJsonArray DocumentsToJson(const QVector<Document>& documents)
+{
+    QJsonArray a;
+    for (const Document& d : documents)
+        a.append(QJsonObject{{"document", NameOf(d.document)}, {"state", NameOf(d.state)}, {"file", d.file}});
+    return a;
+}
+
+QVector<Document> DocumentsFromJson(const QJsonArray& a)
+{
+    QVector<Document> documents;
+    for (const QJsonValue& v : a) {
+        const QJsonObject j = v.toObject();
+        Document d;
+        d.document = FromName(j.value("document").toString(), {printing::Document::StoreSlip,
+                                                               printing::Document::DeliverySlip,
+                                                               printing::Document::Receipt});
+        d.state = FromName(j.value("state").toString(), {State::Waiting, State::Handing, State::Printed});
+        d.file = j.value("file").toString();
+        documents.append(d);
+    }
+    return documents;
 }
 
 QJsonObject toJson(const Print& p)
@@ -59,6 +120,7 @@ QJsonObject toJson(const Print& p)
         {"pointsEarned", o.pointsEarned},
         {"pointsUsed", o.pointsUsed},
         {"birthdayPointsIncluded", o.birthdayPointsIncluded},
+        {"documents", DocumentsToJson(p.documents)},
     };
 }
 
@@ -102,9 +164,17 @@ Print fromJson(const QJsonObject& j)
     o.pointsEarned = j.value("pointsEarned").toString();
     o.pointsUsed = j.value("pointsUsed").toString();
     o.birthdayPointsIncluded = j.value("birthdayPointsIncluded").toBool();
+    p.documents = DocumentsFromJson(j.value("documents").toArray());
     return p;
 }
 
+std::function<void(const QString&)> gStepHook; // set by tests only
+
+void Step(const QString& name)
+{
+    if (gStepHook)
+        gStepHook(name);
+}
 
 void removeFile(const QString& path)
 {
@@ -123,6 +193,86 @@ bool isStored(db::Database& use, const Print& p)
            > 0;
 }
 
+bool IsSlip(const Document& d)
+{
+    return d.document != printing::Document::Receipt;
+}
+
+// The documents of a run that are in state, named as staff are told them:
+// 伝票 and レシート, joined by と; the slips counted when only some of
+// them are.
+QString DocumentsNamed(const QVector<Document>& documents, State state)
+{
+    const auto slips = std::count_if(documents.begin(), documents.end(), IsSlip);
+    const auto slipsIn = std::count_if(documents.begin(), documents.end(),
+                                       [&](const Document& d) { return IsSlip(d) && d.state == state; });
+    const bool receipt = std::any_of(documents.begin(), documents.end(), [&](const Document& d) {
+        return !IsSlip(d) && d.state == state;
+    });
+    QStringList named;
+    if (slipsIn == slips && slips > 0)
+        named << "伝票";
+    else if (slipsIn > 0)
+        named << QString("伝票（%1枚のうち%2枚）").arg(slips).arg(slipsIn);
+    if (receipt)
+        named << "レシート";
+    return named.join("と");
+}
+
+// The slip number as staff are told it: with its day when that is not
+// today (slip numbers start again every day).
+QString SlipNamed(const Print& p, const QDate& today)
+{
+    return QString::number(p.slipNumber) + (p.day == today ? QString() : "（" + p.day.toString("yyyy/MM/dd") + "）");
+}
+
+// The notice of the start: for each set of documents, the orders whose
+// documents those are, not printed first and then those that may be.
+QString NoticeOf(const QVector<Print>& prints, const QDate& today)
+{
+    QVector<std::pair<QString, QStringList>> groups;
+    for (const State state : {State::Waiting, State::Handing}) {
+        for (const Print& p : prints) {
+            const QString named = DocumentsNamed(p.documents, state);
+            if (named.isEmpty())
+                continue;
+            const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
+                                                             : "次の注文の" + named + "は、印刷されたか分かりません。";
+            const auto group = std::find_if(groups.begin(), groups.end(),
+                                            [&](const auto& g) { return g.first == sentence; });
+            if (group == groups.end())
+                groups.append({sentence, {SlipNamed(p, today)}});
+            else
+                group->second << SlipNamed(p, today);
+        }
+    }
+    QString text = "前回、印刷が終わる前にプログラムが終了した為、";
+    for (int i = 0; i < groups.size(); ++i)
+        text += (i > 0 ? "\n" : "") + groups[i].first + "\n伝票No：" + groups[i].second.join("、");
+    return text + "\n今、印刷しますか？";
+}
+
+// What a crash left of the run: a document being handed over to make a PDF
+// printed when the PDF is there, and waiting when it is not.
+void Resolve(Print& p)
+{
+    if (p.documents.isEmpty())
+        for (const printing::Document d : printing::RunDocuments(p.order, Module1::gSettings))
+            p.documents.append({d, State::Waiting, {}});
+    for (Document& d : p.documents) {
+        if (d.state != State::Handing || d.file.isEmpty())
+            continue;
+        d.state = QFileInfo::exists(d.file) ? State::Printed : State::Waiting;
+        d.file.clear();
+    }
+}
+
+bool HasUnprinted(const Print& p)
+{
+    return std::any_of(p.documents.begin(), p.documents.end(),
+                       [](const Document& d) { return d.state != State::Printed; });
+}
+
 } // namespace
 
 QString Folder()
@@ -130,28 +280,76 @@ QString Folder()
     return paths::programFolder() + "/unprinted";
 }
 
-void Begin(const Print& print)
+void Write(const Print& print)
 {
+    Step("before write");
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
-        throw storage::FileError("cannot make the folder " + folder, folder, errno);
+        throw RecordError("cannot make the folder " + folder, errno);
     const QString path = fileOf(print.useId, print.day);
     QSaveFile out(path);
     const QByteArray text = QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw storage::FileError("cannot write " + path + ": " + out.errorString(), path,
-                                 out.error() == QFileDevice::ResourceError ? ENOSPC : errno);
-    storage::syncFolder(folder);
+        throw RecordError("cannot write " + path + ": " + out.errorString(),
+                          out.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+    try {
+        storage::syncFolder(folder);
+    } catch (const storage::FileError& e) {
+        throw RecordError(QString::fromUtf8(e.what()), e.systemError());
+    }
+    Step("after write");
 }
 
 void End(qint64 useId, const QDate& day)
 {
+    Step("before end");
     QFile file(fileOf(useId, day));
     if (file.exists() && !file.remove())
         throw std::runtime_error(("cannot remove " + file.fileName() + ": " + file.errorString()).toStdString());
+    Step("after end");
 }
 
-QVector<Print> Unfinished(const QString& useFile, const QDate& day)
+QString CannotRecordNotice(const std::exception& e)
+{
+    const QString folder = Folder();
+    const QFileInfo in(folder);
+    const auto* recordError = dynamic_cast<const RecordError*>(&e);
+    const int error = recordError ? recordError->systemError() : 0;
+    QString cause;
+    if (in.exists() && !in.isDir())
+        cause = "（同じ名前のファイルがあります）";
+    else if (error == ENOSPC)
+        cause = "（ディスクの空き容量が足りません）";
+    else if (error == EACCES || error == EPERM || error == EROFS || (in.isDir() && !in.isWritable()))
+        cause = "（書き込みが許可されていません）";
+    return QString("注文は登録されましたが、印刷の記録をフォルダ %1 に書き込めません%2。\n"
+                   "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。")
+        .arg(QDir::toNativeSeparators(folder), cause);
+}
+
+printing::RunProgress Follow(Print& print)
+{
+    auto broken = std::make_shared<bool>(false);
+    const auto note = [&print, broken](int document, State state, const QString& file) {
+        if (*broken || document < 0 || document >= print.documents.size())
+            return;
+        print.documents[document].state = state;
+        print.documents[document].file = file;
+        try {
+            Write(print);
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            *broken = true;
+        }
+    };
+    printing::RunProgress progress;
+    progress.handing = [note](int document, const QString& file) { note(document, State::Handing, file); };
+    progress.printed = [note](int document) { note(document, State::Printed, QString()); };
+    progress.failed = [note](int document) { note(document, State::Waiting, QString()); };
+    return progress;
+}
+
+QVector<Print> Unfinished(const QString& useFile)
 {
     const QString folder = Folder();
     const QStringList names = paths::filesIn(folder, [](const QString&) { return true; });
@@ -174,14 +372,15 @@ QVector<Print> Unfinished(const QString& useFile, const QDate& day)
             const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
             if (!doc.isObject())
                 throw std::runtime_error(("unreadable record " + path + ": " + error.errorString()).toStdString());
-            const Print p = fromJson(doc.object());
-            if (p.day == day && isStored(use, p)) {
+            Print p = fromJson(doc.object());
+            Resolve(p);
+            if (!isStored(use, p)) {
+                // An order whose commit did not complete.
+                logging::failure("print record " + path + " dropped: not a stored order");
+            } else if (HasUnprinted(p)) {
                 found.append(p);
                 continue;
             }
-            // Another day's order, or one whose commit did not complete.
-            logging::failure("print record " + path + " dropped: not an order stored on "
-                             + day.toString("yyyy/MM/dd"));
         } catch (const db::Error&) {
             throw;
         } catch (const std::exception& e) {
@@ -189,7 +388,9 @@ QVector<Print> Unfinished(const QString& useFile, const QDate& day)
         }
         removeFile(path);
     }
-    std::sort(found.begin(), found.end(), [](const Print& a, const Print& b) { return a.slipNumber < b.slipNumber; });
+    std::sort(found.begin(), found.end(), [](const Print& a, const Print& b) {
+        return std::pair(a.day, a.slipNumber) < std::pair(b.day, b.slipNumber);
+    });
     return found;
 }
 
@@ -197,29 +398,32 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
 {
     QVector<Print> prints;
     try {
-        prints = Unfinished(useFile, today);
+        prints = Unfinished(useFile);
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
     }
     if (prints.isEmpty())
         return;
-    QStringList slips;
-    for (const Print& p : prints)
-        slips << QString::number(p.slipNumber);
-    const QString text = "前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票とレシートが印刷されていません。\n"
-                         "伝票No："
-                         + slips.join("、") + "\n今、印刷しますか？";
-    const bool again = msgbox::show(text, msgbox::Style::YesNoQuestion, "印刷されていない注文", owner) == msgbox::Yes;
+    const bool again = msgbox::show(NoticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
+                       == msgbox::Yes;
     printing::PrintFailures failures;
-    for (const Print& p : prints) {
+    for (Print& p : prints) {
         bool ended = !again;
         if (again) {
             ui::BusyCursor busy;
-            const printing::OrderRun run = printing::PrintOrderRun(p.order, Module1::gSettings, p.day, p.printTime);
+            QVector<printing::Document> documents;
+            QVector<int> due;
+            for (int i = 0; i < p.documents.size(); ++i) {
+                documents.append(p.documents[i].document);
+                if (p.documents[i].state != State::Printed)
+                    due.append(i);
+            }
+            const printing::OrderRun run = printing::PrintDocuments(p.order, Module1::gSettings, p.day, p.printTime,
+                                                                    documents, due, Follow(p));
             ended = run.failures.empty();
             // Each document not printed is told under its slip number.
-            failures.addAll(run.failures, "伝票No " + QString::number(p.slipNumber) + " の");
+            failures.addAll(run.failures, "伝票No " + SlipNamed(p, today) + " の");
         }
         if (!ended)
             continue;
@@ -231,6 +435,11 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
     }
     if (!failures.empty())
         msgbox::show(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
+}
+
+void SetStepHook(std::function<void(const QString& step)> hook)
+{
+    gStepHook = std::move(hook);
 }
 
 } // namespace unfinishedprints

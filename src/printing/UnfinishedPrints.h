@@ -1,15 +1,17 @@
 // Orders whose print run did not finish. The order screen records an order
 // here inside the transaction that stores it, with everything its print run
-// prints, and removes the record once the run has ended (printed, or its
-// failures told). A copy that ends in between (a crash, a power cut) leaves
-// the record behind: the next start tells staff the slip numbers and prints
-// the orders again from their records, as they would have been printed.
+// prints, notes each document of the run as it is handed to the printer and
+// as it is printed, and removes the record once the run has ended (printed,
+// or its failures told). A copy that ends in between (a crash, a power cut)
+// leaves the record behind: the next start tells staff the slip numbers and
+// the documents that did not print, and prints those again from the record,
+// as they would have been printed; what did print is never printed again.
 //
 // Records live in unprinted/ of the program folder, one file per order:
 // each counter prints the orders it stored itself. The stored order is
 // never touched; a record counts only while the order log holds its order
 // as stored (a record written just before a commit that then failed stands
-// for nothing).
+// for nothing), on whichever day it was stored.
 #pragma once
 
 #include "printing/OrderDocuments.h"
@@ -17,10 +19,26 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <exception>
+#include <functional>
+#include <stdexcept>
 
 class QWidget;
 
 namespace unfinishedprints {
+
+// How far a document of the run got.
+enum class State {
+    Waiting, // not handed to the printer, or the printer failed it
+    Handing, // being handed over: printed only if its PDF is there
+    Printed,
+};
+
+struct Document {
+    printing::Document document = printing::Document::StoreSlip;
+    State state = State::Waiting;
+    QString file; // while handed over: the PDF it becomes, "" on a printer
+};
 
 struct Print {
     qint64 useId = 0;      // USE.USEID of the order
@@ -29,30 +47,64 @@ struct Print {
     qint64 total = 0;      // USETAX, yen
     QString printTime;     // the time the documents print
     printing::PrintedOrder order;
+    QVector<Document> documents; // the run, in order; empty: the whole run on the settings
 };
 
 // Where the records are.
 QString Folder();
 
-// Records the print run of an order as begun: the file is whole on the disk
-// when this returns. Throws std::runtime_error (storage::FileError when
-// the disk refuses it).
-void Begin(const Print& print);
+// A record that could not be written, with the system's error number
+// (errno) of the failing call, 0 when unknown. No data file is at fault:
+// the staff are told of it by CannotRecordNotice alone.
+class RecordError : public std::runtime_error {
+public:
+    RecordError(const QString& what, int systemError)
+        : std::runtime_error(what.toStdString()), mSystemError(systemError)
+    {
+    }
+    int systemError() const { return mSystemError; }
+
+private:
+    int mSystemError;
+};
+
+// Writes the record of an order's print run as it stands: the file is whole
+// on the disk when this returns. Throws RecordError.
+void Write(const Print& print);
 // The print run of an order has ended: its record goes. Throws
 // std::runtime_error when it cannot be removed.
 void End(qint64 useId, const QDate& day);
 
-// The orders of day whose print run did not finish and that the order log
-// useFile holds as stored (and not deleted), by slip number. Records of
-// other days, of orders not stored and unreadable ones are removed (and
-// logged), as are files a crash left half written. Throws db::Error when
-// the order log cannot be read.
-QVector<Print> Unfinished(const QString& useFile, const QDate& day);
+// What staff are told at the commit when the record of its print run cannot
+// be written (e the failure of Write): the folder and why, and that a print
+// cut short will not be followed up.
+QString CannotRecordNotice(const std::exception& e);
 
-// At the start: tells staff the slip numbers of today's orders whose print
-// did not finish and, when they say so, prints them again. A reprint that
-// fails is told as a commit's is, and its orders are asked for again at the
-// next start; orders staff decline are not asked for again. Never throws.
+// Notes each document of print's run in its record as the run goes
+// (print.documents must be filled). A record that cannot be written is
+// logged and no longer written; the run goes on.
+printing::RunProgress Follow(Print& print);
+
+// The orders whose print run did not finish and that the order log useFile
+// holds as stored (and not deleted), by day and slip number, each with its
+// documents resolved: a document being handed over is printed when its PDF
+// is there, waiting when it is not, and stays being handed over on a
+// printer (no one knows). Records of orders not stored, of runs that did
+// print whole, and unreadable ones are removed (and logged), as are files a
+// crash left half written. Throws db::Error when the order log cannot be
+// read.
+QVector<Print> Unfinished(const QString& useFile);
+
+// At the start: tells staff the slip numbers (with the day, for another day
+// than today) of the orders whose print did not finish, and which of their
+// documents did not print or may not have, and, when they say so, prints
+// those again. A reprint that fails is told as a commit's is, and what it did
+// not print is asked for again at the next start; orders staff decline are
+// not asked for again. Never throws.
 void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner);
+
+// Test seam: called with the name of each step of a record ("write" and
+// "end"), as "before …" and "after …".
+void SetStepHook(std::function<void(const QString& step)> hook);
 
 } // namespace unfinishedprints

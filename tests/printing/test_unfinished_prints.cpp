@@ -1,7 +1,9 @@
 // Orders whose slips did not finish printing: a copy that ends between
 // storing an order and the end of its print run leaves a record; the next
-// start names the slip numbers and prints the orders again from it. Records
-// that stand for no stored order of today are dropped without a word.
+// start names the slip numbers and the documents that did not print, and
+// prints those again from it, never what did print. Records that stand for
+// no stored order are dropped without a word; a stored order of another day
+// is named with its day.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
@@ -9,6 +11,7 @@
 #include "fixtures/PdfText.h"
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "printing/UnfinishedPrints.h"
@@ -19,11 +22,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,7 +84,7 @@ protected:
         p.order.total = "350";
         p.order.slipNumber = QString::number(s.slipNumber);
         p.order.customerName = name;
-        unfinishedprints::Begin(p);
+        unfinishedprints::Write(p);
         return p;
     }
 };
@@ -129,7 +137,132 @@ TEST_F(UnfinishedPrintsTest, ACommitKilledBeforeItsPrintEndsIsNamedAtTheNextStar
     EXPECT_EQ(printed(), files);
 }
 
-TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrittenStoresTheOrderAnyway)
+// The child: commits one order and ends itself, as a kill would, at the
+// step of its print record that the file kill-at numbers (from 1); the
+// step's name goes to killed-at. Ends normally when the run has fewer steps.
+TARVONI_CHILD(CommitAndDieAtARecordStep)
+{
+    const QString folder = fixture::adoptParentInstallation();
+    QFile at(folder + "/kill-at");
+    if (!at.open(QIODevice::ReadOnly))
+        return 2;
+    const int killAt = at.readAll().trimmed().toInt();
+    int steps = 0;
+    unfinishedprints::SetStepHook([&](const QString& step) {
+        if (++steps != killAt)
+            return;
+        QFile named(folder + "/killed-at");
+        if (named.open(QIODevice::WriteOnly))
+            named.write(step.toUtf8());
+        named.close();
+        fixture::writerStarts();
+        QThread::sleep(60);
+    });
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    return f->session().isStored() ? 0 : 3;
+}
+
+// The notice for one order of kToday whose documents left are those not in
+// printedTitles (two store slips and the receipt).
+QString noticeFor(const QStringList& printedTitles, qint64 slip)
+{
+    const int slipsLeft = 2 - int(printedTitles.count("伝票"));
+    QStringList named;
+    if (slipsLeft == 2)
+        named << "伝票";
+    else if (slipsLeft == 1)
+        named << "伝票（2枚のうち1枚）";
+    if (!printedTitles.contains("レシート"))
+        named << "レシート";
+    if (named.isEmpty())
+        return QString();
+    return "前回、印刷が終わる前にプログラムが終了した為、次の注文の" + named.join("と") + "が印刷されていません。\n伝票No："
+           + QString::number(slip) + "\n今、印刷しますか？";
+}
+
+// Killed at every step of a commit's print record, the next start names
+// exactly the documents that did not print, and はい prints those alone:
+// every document of the order comes out once.
+TEST_F(UnfinishedPrintsTest, KilledAtAnyStepOfTheRunTheNextStartNamesAndPrintsOnlyWhatDidNotPrint)
+{
+    QStringList steps;
+    for (int killAt = 1;; ++killAt) {
+        exec("USE.dat", "DELETE FROM USE");
+        QDir(printer::pdfFolder()).removeRecursively();
+        QDir(unfinishedprints::Folder()).removeRecursively();
+        QFile::remove(folder() + "/killed-at");
+        {
+            QFile at(folder() + "/kill-at");
+            ASSERT_TRUE(at.open(QIODevice::WriteOnly));
+            at.write(QByteArray::number(killAt));
+        }
+        bool killed = false;
+        try {
+            killed = fixture::killChildDuringWriter("CommitAndDieAtARecordStep", folder(), 0);
+        } catch (const std::runtime_error&) {
+            // The run has no step killAt: it ended whole.
+            break;
+        }
+        ASSERT_TRUE(killed) << killAt;
+        QFile named(folder() + "/killed-at");
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+        const QString step = QString::fromUtf8(named.readAll());
+        steps << step;
+        const QVariant slip = q("USE.dat", "SELECT DID FROM USE WHERE USEDAY = '2026/12/11'");
+        const QStringList before = printedTitles();
+
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::Yes);
+        fixture::startAgain();
+        const QString expected = slip.isNull() ? QString() : noticeFor(before, slip.toLongLong());
+        EXPECT_EQ(msgbox::shownTexts(), expected.isEmpty() ? QStringList() : QStringList{expected})
+            << "killed " << step.toStdString() << " (step " << killAt << ") with " << before.join(",").toStdString();
+        QStringList all = printedTitles();
+        all.sort();
+        EXPECT_EQ(all, slip.isNull() ? QStringList() : (QStringList{"レシート", "伝票", "伝票"}))
+            << "killed " << step.toStdString() << " (step " << killAt << ")";
+        EXPECT_EQ(records(), QStringList()) << killAt;
+    }
+    // The record is written in the commit, as the run starts, then as each
+    // of the three documents is handed over and printed, and removed at the
+    // end: the loop met every step.
+    EXPECT_EQ(steps.size(), 18) << steps.join(" / ").toStdString();
+    EXPECT_EQ(steps.value(steps.size() - 1), "after end");
+}
+
+// Killed as its first slip came out and started again the next day: the
+// order, still stored under its day, is named with it and its documents
+// left print with it.
+TEST_F(UnfinishedPrintsTest, AnOrderLeftUnprintedAcrossMidnightIsNamedWithItsDayAndPrinted)
+{
+    // The steps: the commit's write (2), the run's start (2), the first slip
+    // handed over (2), then the step before it is noted as printed.
+    QFile at(folder() + "/kill-at");
+    ASSERT_TRUE(at.open(QIODevice::WriteOnly));
+    at.write("7");
+    at.close();
+    ASSERT_TRUE(fixture::killChildDuringWriter("CommitAndDieAtARecordStep", folder(), 0));
+    const QStringList before = printed();
+    ASSERT_EQ(printedTitles(), QStringList{"伝票"});
+
+    clock_::set(QDateTime(kToday.addDays(1), QTime(9, 0)));
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票（2枚のうち1枚）とレシートが印刷されていません。\n"
+                          "伝票No：1（2026/12/11）\n今、印刷しますか？"});
+    ASSERT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
+    for (const QString& name : printed())
+        if (!before.contains(name))
+            EXPECT_TRUE(printedText(name).contains("2026年12月11日")) << printedText(name).toStdString();
+    msgbox::clearShown();
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+}
+
+TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrittenIsToldAndTheOrderStoredAndPrinted)
 {
     FrmStart::instance();
     FrmMain* f = FrmMain::instance();
@@ -148,25 +281,82 @@ TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrit
     EXPECT_TRUE(f->session().isStored());
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 2);
     EXPECT_EQ(printed().size(), 6);
-    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+    // Told at the commit, once the order is stored.
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"注文は登録されましたが、印刷の記録をフォルダ " + unfinishedprints::Folder()
+                          + " に書き込めません（同じ名前のファイルがあります）。\n"
+                            "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。"});
 }
 
-TEST_F(UnfinishedPrintsTest, OnlyTodaysStoredOrdersAreNamedAndTheRestIsDropped)
+// Run by the test below as a user who may not write the records' folder
+// (root runs it as nobody): commits one order and prints the messages shown
+// and the files printed.
+TARVONI_CHILD(CommitWithoutWritingTheRecords)
+{
+    fixture::adoptParentInstallation();
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 3;
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    if (!f->session().isStored())
+        return 2;
+    const QByteArray out = (msgbox::shownTexts().join("\n----\n") + "\n====\n"
+                            + QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).join("\n"))
+                               .toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
+TEST_F(UnfinishedPrintsTest, ARecordsFolderThatMayNotBeWrittenIsToldAtTheCommit)
+{
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                     | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    ASSERT_TRUE(QDir().mkpath(unfinishedprints::Folder()));
+    ASSERT_TRUE(QDir().mkpath(folder() + "/home"));
+    QDirIterator it(folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), all);
+    QFile::setPermissions(folder(), all);
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                          | QFile::ExeOther;
+    QFile::setPermissions(unfinishedprints::Folder(), readOnly);
+
+    QProcess child;
+    fixture::startChild(child, "CommitWithoutWritingTheRecords",
+                        {"TARVONI_CRASH_FOLDER=" + folder(), "HOME=" + folder() + "/home",
+                         "XDG_RUNTIME_DIR=" + folder() + "/home"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QFile::setPermissions(unfinishedprints::Folder(), all);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(out.section("\n====\n", 0, 0).toStdString(),
+              ("注文は登録されましたが、印刷の記録をフォルダ " + unfinishedprints::Folder()
+                  + " に書き込めません（書き込みが許可されていません）。\n"
+                    "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。")
+                  .toStdString());
+    // Stored and printed all the same.
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 1);
+    EXPECT_EQ(out.section("\n====\n", 1).split('\n', Qt::SkipEmptyParts).size(), 3) << out.toStdString();
+}
+
+TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped)
 {
     const unfinishedprints::Print first = storeWithRecord("一");
     const unfinishedprints::Print second = storeWithRecord("二");
-    storeWithRecord("昨日", kToday.addDays(-1));
+    const unfinishedprints::Print yesterday = storeWithRecord("昨日", kToday.addDays(-1));
     const unfinishedprints::Print deleted = storeWithRecord("取消");
     exec("USE.dat", QString("UPDATE USE SET USEJUB = 1 WHERE USEID = %1").arg(deleted.useId));
     // Written just before a commit that then failed: no such order, or
     // another order under the same key and slip.
     unfinishedprints::Print rolledBack = first;
     rolledBack.useId = 900;
-    unfinishedprints::Begin(rolledBack);
+    unfinishedprints::Write(rolledBack);
     unfinishedprints::Print reused = second;
     reused.total = 999;
     reused.useId = 901;
-    unfinishedprints::Begin(reused);
+    unfinishedprints::Write(reused);
     exec("USE.dat", QString("INSERT INTO USE (USEID, USEDAY, DID, USETAX, USEJUB) VALUES (901, '2026/12/11', %1, 350, 0)")
                         .arg(second.slipNumber));
     // A record half written, and one that is no record.
@@ -176,14 +366,34 @@ TEST_F(UnfinishedPrintsTest, OnlyTodaysStoredOrdersAreNamedAndTheRestIsDropped)
         junk.write("{\"useId\":");
     }
 
-    const QVector<unfinishedprints::Print> found = unfinishedprints::Unfinished(file("USE.dat"), kToday);
-    ASSERT_EQ(found.size(), 2);
-    EXPECT_EQ(found[0].useId, first.useId);
-    EXPECT_EQ(found[1].useId, second.useId);
-    EXPECT_EQ(found[1].order.customerName, "二");
-    EXPECT_EQ(found[1].order.lines.value(0).text, "餃子");
-    EXPECT_EQ(found[1].printTime, "12:00:00");
-    EXPECT_EQ(records().size(), 2);
+    const QVector<unfinishedprints::Print> found = unfinishedprints::Unfinished(file("USE.dat"));
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].useId, yesterday.useId);
+    EXPECT_EQ(found[0].day, kToday.addDays(-1));
+    EXPECT_EQ(found[1].useId, first.useId);
+    EXPECT_EQ(found[2].useId, second.useId);
+    EXPECT_EQ(found[2].order.customerName, "二");
+    EXPECT_EQ(found[2].order.lines.value(0).text, "餃子");
+    EXPECT_EQ(found[2].printTime, "12:00:00");
+    EXPECT_EQ(records().size(), 3);
+}
+
+// A slip cut off while a printer was taking it may have printed: the
+// notice says so apart from what did not print, and はい prints both.
+TEST_F(UnfinishedPrintsTest, ASlipCutOffWhileAPrinterTookItIsNamedAsMaybePrinted)
+{
+    using unfinishedprints::State;
+    unfinishedprints::Print p = storeWithRecord("一");
+    p.documents = {{printing::Document::StoreSlip, State::Printed, {}},
+                   {printing::Document::StoreSlip, State::Handing, {}},
+                   {printing::Document::Receipt, State::Waiting, {}}};
+    unfinishedprints::Write(p);
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文のレシートが印刷されていません。\n伝票No：1\n"
+                          "次の注文の伝票（2枚のうち1枚）は、印刷されたか分かりません。\n伝票No：1\n今、印刷しますか？"});
+    EXPECT_EQ(printedTitles(), (QStringList{"伝票", "レシート"}));
+    EXPECT_EQ(records(), QStringList());
 }
 
 TEST_F(UnfinishedPrintsTest, OrdersStaffDeclineAreNotAskedForAgain)
