@@ -1,8 +1,14 @@
 # Sources of src/order. Logic needs no widget and goes to tarvoni_logic;
 # forms and widget helpers go to tarvoni_forms.
 tarvoni_logic_sources(order
+  CallFlow.cpp
+  CallFlow.h
   CheckoutRows.cpp
   CheckoutRows.h
+  CustomerSearchFlow.cpp
+  CustomerSearchFlow.h
+  DayHistoryFlow.cpp
+  DayHistoryFlow.h
   OrderLines.cpp
   OrderLines.h
   OrderSession.cpp
@@ -13,6 +19,7 @@ tarvoni_logic_sources(order
   OrderTotals.h
   SlipNumber.cpp
   SlipNumber.h
+  StaffPrompt.h
 )
 tarvoni_forms_sources(order
   FrmACCT.cpp
@@ -49,6 +56,8 @@ tarvoni_forms_sources(order
   OrderGrids.h
   OrderPad.cpp
   OrderPad.h
+  ScreenPrompt.cpp
+  ScreenPrompt.h
   frmFlexNote.cpp
   frmFlexNote.h
 )

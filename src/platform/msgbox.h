@@ -15,12 +15,6 @@ namespace msgbox {
 
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
-// Titles and texts the screens' boxes share.
-inline constexpr char kAppTitle[] = "Tarvoni!";          // the application's title
-inline constexpr char kSystemError[] = "システムエラー";   // a failure of the system
-inline constexpr char kOperationError[] = "操作エラー";    // an operation in the wrong order
-inline constexpr char kInputError[] = "入力エラー";        // a value that cannot be taken
-
 // The title used when a caller gives none: kAppTitle.
 QString defaultTitle();
 
