@@ -335,7 +335,8 @@ void FrmMain::Form_Load()
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
 
-        refreshHistory();
+        mHistoryFlow.listDaysBefore(0);
+        ShowDayHistory();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,

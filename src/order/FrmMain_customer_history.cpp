@@ -77,7 +77,8 @@ void FrmMain::showDayBefore()
 void FrmMain::showToday()
 {
     ui::beep();
-    refreshHistory();
+    mHistoryFlow.listDaysBefore(0);
+    ShowDayHistory();
 }
 
 void FrmMain::showDayAfter()
@@ -95,13 +96,15 @@ void FrmMain::leaveHistory()
 
 void FrmMain::refreshHistory()
 {
-    mHistoryFlow.listDaysBefore(0);
+    // The day shown stays (it follows the clock).
+    mHistoryFlow.stepDays(0);
     ShowDayHistory();
 }
 
 QString FrmMain::todaysSalesTotal()
 {
-    refreshHistory();
+    mHistoryFlow.listDaysBefore(0);
+    ShowDayHistory();
     return customerpanel::SalesTotalText(mHistoryFlow.counts());
 }
 
