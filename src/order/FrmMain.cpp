@@ -335,8 +335,7 @@ void FrmMain::Form_Load()
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
 
-        mHistoryDay = clock_::today().toString("yyyy/MM/dd");
-        mHistoryDayOffset = 0;
+        mHistoryFlow.listDaysBefore(0);
         ShowDayHistory();
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -499,17 +498,10 @@ void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
     if (orderSerial != mSession.serial())
         return;
     mSession.chooseOrderType(orderSerial, type);
-    if (mHistoryEditUseId != 0)
+    if (mHistoryFlow.guestEditRow() != 0)
         storeGuestEdit();
     else
         commitRequested();
-}
-
-QString FrmMain::todaysSalesTotal()
-{
-    mHistoryDayOffset = 0;
-    RefreshDayHistory();
-    return customerpanel::SalesTotalText(mHistory.counts());
 }
 
 void FrmMain::menuNewCustomer()

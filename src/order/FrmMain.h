@@ -25,12 +25,15 @@
 #include "order/BoxQuestions.h"
 #include "order/CommitFlow.h"
 #include "order/FrmCall.h"
+#include "order/CallFlow.h"
+#include "order/DayHistoryFlow.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
 #include "order/OrderPad.h"
 #include "order/PointsFlow.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
+#include "order/ScreenPrompt.h"
 #include "platform/FlexGrid.h"
 #include "platform/controls.h"
 #include "platform/Form.h"
@@ -72,12 +75,12 @@ public:
     // ---- what the screen holds, to read
     // The day the history lists ("yyyy/MM/dd") and how many days before
     // today the day buttons moved it.
-    const QString& historyDay() const { return mHistoryDay; }
-    int historyDayOffset() const { return mHistoryDayOffset; }
+    const QString& historyDay() const { return mHistoryFlow.day(); }
+    int historyDayOffset() const { return mHistoryFlow.dayOffset(); }
     // The history list row the last click or key press left current.
-    int historyListRow() const { return mHistoryListRow; }
+    int historyListRow() const { return mHistoryFlow.chosenRow(); }
     // The history row whose guests an F8 edit stores, 0 none.
-    qint64 historyEditUseId() const { return mHistoryEditUseId; }
+    qint64 historyEditUseId() const { return mHistoryFlow.guestEditRow(); }
     // The order line chosen for 消去 (0 none), the order grid's row after the
     // last line and the row chosen in it.
     int chosenLine() const { return mLineNo; }
@@ -139,12 +142,11 @@ public:
     // What the list knows of a listed row: what the history's decisions read.
     using HistoryEntry = customerpanel::HistoryEntry;
     // The entry of list row r; nullptr for no listed row.
-    const HistoryEntry* HistoryRow(int r) const;
+    const HistoryEntry* HistoryRow(int r) const { return mHistoryFlow.entry(r); }
 
 private:
-    // The whole list of mHistoryDay read afresh, with its counts.
+    // The whole list of the history's day read afresh, with its counts.
     void ShowDayHistory();
-    void RefreshDayHistory(); // mHistoryDay from mHistoryDayOffset, then ShowDayHistory
     // After rows of the order log were added or changed (a commit, a logged
     // call, an edit of rows whose keys are given): the list of the day shown
     // takes the rows logged since it was read and the changed rows again, and
@@ -152,12 +154,6 @@ private:
     void UpdateDayHistory(const QList<qint64>& changedKeys = {});
     // The list and the pad answered by the slots below.
     void ConnectDayHistory();
-    // Stores the guests confirmed on the ten-key pad for the row of the F8 edit.
-    void SetRowGuests();
-    // F1 on list row row: the order deleted once the operator agrees.
-    void deleteHistoryOrder(int row);
-    // F8 on list row row: the ten-key pad opened for its guests.
-    void editHistoryGuests(int row);
 
 private slots:
     // ---- frame (FrmMain.cpp): the home pad's buttons and the menu bar.
@@ -188,7 +184,6 @@ private slots:
     void menuNetworkSettings();
     void menuPortSettings();
 
-    void chooseHistoryRow(int row);
     // A double click on the row chosen: its customer shown, a logged call
     // taken over, an unregistered caller registered.
     void openHistoryRow();
@@ -373,13 +368,8 @@ private:
     // Text26 := the session's balance, on light red with Command36 enabled
     // from 20 points, else on the scroll-bar colour with Command36 disabled.
     void ShowCustomerBalance();
-    // Whether the order on screen may give way to another: not once 確定
-    // was pressed (told); unstored lines only when the operator gives them
-    // up ("入力中の注文を破棄しますか？").
-    bool MayReplaceOrder();
-    // Whether a pad's answer for the order of session serial still finds that
-    // order on screen; otherwise the operator is told and it is dropped.
-    bool AnswerIsForThisOrder(quint64 serial);
+    // Whether the order on screen may give way to another (CallFlow).
+    bool MayReplaceOrder() { return mCallFlow.mayReplaceOrder(mSession); }
     // The commit asked for by another screen (the order-type dialog): as
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();
@@ -492,14 +482,8 @@ private:
     // The call whose number Text1(0) and gCall.callerNumber hold: looked
     // up, given a call window or, with three open, logged at once.
     void HandleIncomingCall();
-    // Logs a call that gets no window (three windows already open).
-    void AddCallRow();
     // ---- customer search (order/FrmMain_search.cpp)
     void ConnectSearchKeys();
-    // Every key given must match; the list shows the customers found and
-    // the order is for the last of them.
-    void SearchCustomers();
-    void ShowHistoryCounts();
     // A touch on a search label: beeps, empties the three search keys and
     // opens the keyboard for the key that code names ("1" kana, "2" telephone,
     // "3" building), owned by the order screen.
@@ -558,9 +542,6 @@ private:
     serial::SerialPort* MSComm1;
 
     // ---- form-level state
-    QString mHistoryDay;
-    int mHistoryDayOffset = 0;
-
     // The order being taken: pending line, lines, customer, points, commit
     // target, staff, type, guests and its state. MList1 shows its lines
     // (ShowOrderLines); mNextLineRow is the grid row after the last line.
@@ -568,10 +549,6 @@ private:
     int mLineNo = 0;    // the line chosen for 消去, 0 none
     int mNextLineRow = 1;
     int mSelectedLineRow = 0;
-
-    // The guests the ten-key pad gave for a history row (the day history's
-    // F8 edit).
-    int mGuestPadNumber = 0;
 
     // ---- caller fields: the caller found by the phone lookup
     // The caller LookupCallerByPhone found, for the call window.
@@ -585,16 +562,12 @@ private:
     // Focus markers of the panel; only the reset writes them.
     QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
 
-    // The list row that the last click or key press left current.
-    int mHistoryListRow = 0;
-    // The rows the list shows, their entries and the day's counts.
-    customerpanel::DayHistory mHistory;
-    // A guests edit opened by F8 on the ten-key pad, and whether the operator
-    // confirmed it there; only a confirmed edit is stored.
-    bool mGuestEditOpen = false;
-    // The order row of the history whose guests the edit stores.
-    qint64 mHistoryEditUseId = 0;
-    bool mGuestEditConfirmed = false;
+    // The flows' questions and notices, in boxes owned by this screen.
+    order::ScreenPrompt mPrompt{this};
+    // The day history: its day, rows, chosen row, guests edit and deletion.
+    order::DayHistoryFlow mHistoryFlow{mPrompt};
+    // Incoming calls and the take-over of a call.
+    order::CallFlow mCallFlow{mPrompt};
 
     // The last order stored from this screen.
     order::StoredOrder mLastStored;

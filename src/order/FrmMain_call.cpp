@@ -5,15 +5,12 @@
 #include "customer_panel/FrmCallBack.h"
 #include "customers/FrmURec.h"
 #include "order/FrmMain.h"
-#include "order/OrderStore.h"
 #include "platform/clock.h"
-#include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
-#include "customer_panel/CallerWords.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
 
@@ -47,18 +44,17 @@ void FrmMain::HandleIncomingCall()
         LookupCallerByPhone();
         const QDateTime now = clock_::now();
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
-
-        if (gCall.windowCount >= 0 && gCall.windowCount <= 2) {
+        const order::CallFlow::Routing routing = order::CallFlow::Route(gCall.windowCount, gCall.noticeShown != 0);
+        if (routing.window)
             FrmCall::OpenCall(mCaller, this, &FrmMain::callTaker);
-        } else if (gCall.windowCount == 3) {
-            if (gCall.noticeShown == 0) {
-                forms::showOwned(FrmUp::instance(), this);
-                gCall.noticeShown = 1;
-            }
-            AddCallRow();
+        if (routing.notice) {
+            forms::showOwned(FrmUp::instance(), this);
+            gCall.noticeShown = 1;
+        }
+        if (routing.logged) {
+            mCallFlow.logCall(gCall.callerNumber, mCaller);
             UpdateDayHistory();
         }
-
         gCall.callerNumber.clear();
         mCaller = {};
         gCall.callerArea.clear();
@@ -69,27 +65,6 @@ void FrmMain::HandleIncomingCall()
     }
 }
 
-void FrmMain::AddCallRow()
-{
-    try {
-        const QString word = customerpanel::codeWord(gCall.callerNumber);
-        const customerpanel::Customer c = mCaller.customer.value_or(customerpanel::Customer{});
-        orderlog::Fields row{
-            qMakePair(QString("USENAM"), QVariant(c.name)),
-            qMakePair(QString("USEDAY"), QVariant(clock_::today())),
-            qMakePair(QString("USETI"), QVariant(clock_::time())),
-            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? gCall.callerNumber : word)),
-            qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
-        };
-        if (!c.id.isEmpty())
-            row << qMakePair(QString("USENO"), QVariant(c.id));
-        orderlog::AppendRow(DataFile("USE.dat"), row);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError, this);
-    }
-}
-
 void FrmMain::openSearchMenu()
 {
     ui::beep();
@@ -97,15 +72,9 @@ void FrmMain::openSearchMenu()
     const quint64 serial = mSession.serial();
     FrmCallBack::instance()->open(
         this,
-        [this, serial]() -> std::optional<QString> {
-            // A call taken over since the dialog opened is another order's:
-            // its number is nothing to offer this answer, which is dropped.
-            if (serial != mSession.serial() || !CommitTarget().servesCall())
-                return std::nullopt;
-            return CommitTarget().callPhone;
-        },
+        [this, serial] { return order::CallFlow::CallPhoneFor(mSession, serial); },
             [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
-                if (!AnswerIsForThisOrder(serial))
+                if (!mCallFlow.answerIsFor(mSession, serial))
                     return;
                 ShowHandedOverCustomer(c, 1);
                 if (!handOver.attachToCall)
@@ -122,26 +91,6 @@ void FrmMain::openSearchMenu()
 }
 
 // ---------------------------------------------------------------- call take-over
-
-bool FrmMain::AnswerIsForThisOrder(quint64 serial)
-{
-    if (serial == mSession.serial())
-        return true;
-    msgbox::show("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
-                 msgbox::kOperationError, this);
-    return false;
-}
-
-bool FrmMain::MayReplaceOrder()
-{
-    // Once 確定 has been pressed the order is on its way to the store.
-    if (!mSession.isReplaceable()) {
-        msgbox::show("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。", Style::Exclamation,
-                     msgbox::kOperationError, this);
-        return false;
-    }
-    return !mSession.hasUnstoredLines() || ConfirmDiscardOrder();
-}
 
 bool FrmMain::beginCallTakeOver()
 {

@@ -8,15 +8,12 @@
 #include "customer_panel/CustomerPanelBox.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/CustomerStore.h"
+#include "order/CustomerSearchFlow.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmMain.h"
 #include "order/OrderGrids.h"
-#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/DataFiles.h"
-#include "shared/Trim.h"
-#include "shared/Numbers.h"
 
 #include <QKeyEvent>
 
@@ -79,58 +76,40 @@ bool FrmMain::ApplyKeyRule(QLineEdit* box, QKeyEvent* e)
 void FrmMain::searchByKeys()
 {
     ui::beep();
-    if (Trim(Text20->text()).isEmpty() && Trim(Text22->text()).isEmpty()
-        && Trim(Text23->text()).isEmpty()) {
-        msgbox::show("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, msgbox::kOperationError, this);
+    const std::optional<customers::PanelSearchResult> found =
+        order::SearchByKeys(mPrompt, {Text20->text(), Text22->text(), Text23->text()});
+    if (!found)
         return;
+    // Only a search that ran replaces the previous result.
+    ui::BusyCursor busy;
+    List1->setRows(1);
+    ApplyResultListLayout();
+    const int count = int(found->rows.size());
+    List1->setRows(count + 1);
+    {
+        FlexGrid::BulkFill bulk(List1);
+        for (int n = 1; n <= count; ++n) {
+            const customers::PanelSearchRow& r = found->rows[n - 1];
+            FlexGrid::RowWriter row(List1, n);
+            row.setText(ordergrid::rCustomer, r.id);
+            row.setText(ordergrid::rName, r.name);
+            row.setText(ordergrid::rTel1, r.tel1);
+            row.setText(ordergrid::rTel2, r.tel2);
+            row.setText(ordergrid::rAddress, r.address);
+        }
     }
-    SearchCustomers();
+    // Each match in turn would overwrite the panel, so it ends up showing the
+    // last one.
+    if (found->last) {
+        ShowHandedOverCustomer(*found->last, 1);
+        CustomerShown();
+    }
+    ApplyResultListLayout();
 }
 
 void FrmMain::ApplyResultListLayout()
 {
     List1->setColumns(ordergrid::kResultColumns);
-}
-
-// Every key given must match (customers::SearchForPanel); the list shows
-// the customers found and the panel the last of them.
-void FrmMain::SearchCustomers()
-{
-    ui::BusyCursor busy;
-    try {
-        const customers::PanelSearchResult found = customers::SearchForPanel(
-            DataFile("SYSTEM.dat"), {Text20->text(), Text22->text(), Text23->text()});
-        // Only an open query replaces the previous result.
-        List1->setRows(1);
-        ApplyResultListLayout();
-        const int count = int(found.rows.size());
-        List1->setRows(count + 1);
-        {
-            FlexGrid::BulkFill bulk(List1);
-            for (int n = 1; n <= count; ++n) {
-                const customers::PanelSearchRow& r = found.rows[n - 1];
-                FlexGrid::RowWriter row(List1, n);
-                row.setText(ordergrid::rCustomer, r.id);
-                row.setText(ordergrid::rName, r.name);
-                row.setText(ordergrid::rTel1, r.tel1);
-                row.setText(ordergrid::rTel2, r.tel2);
-                row.setText(ordergrid::rAddress, r.address);
-            }
-        }
-        // Each match in turn would overwrite the panel, so it ends up
-        // showing the last one.
-        if (found.last) {
-            ShowHandedOverCustomer(*found.last, 1);
-            CustomerShown();
-        }
-        ApplyResultListLayout();
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        // A failure is no "no match": the operator must know the search did
-        // not run.
-        msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
-                     "システムエラー", this);
-    }
 }
 
 void FrmMain::OpenKeyboardForSearch(int code)
@@ -168,7 +147,7 @@ void FrmMain::searchOnPad(int index)
     const quint64 serial = mSession.serial();
     pad->openCustomerSearch(this, index,
             [this, pad, serial](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
-                if (!AnswerIsForThisOrder(serial))
+                if (!mCallFlow.answerIsFor(mSession, serial))
                     return;
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points

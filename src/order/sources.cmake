@@ -1,10 +1,16 @@
 # Sources of src/order. Logic needs no widget and goes to tarvoni_logic;
 # forms and widget helpers go to tarvoni_forms.
 tarvoni_logic_sources(order
+  CallFlow.cpp
+  CallFlow.h
   CheckoutRows.cpp
   CheckoutRows.h
   CommitFlow.cpp
   CommitFlow.h
+  CustomerSearchFlow.cpp
+  CustomerSearchFlow.h
+  DayHistoryFlow.cpp
+  DayHistoryFlow.h
   OrderLines.cpp
   OrderLines.h
   OrderSession.cpp
@@ -18,6 +24,7 @@ tarvoni_logic_sources(order
   Questions.h
   SlipNumber.cpp
   SlipNumber.h
+  StaffPrompt.h
 )
 tarvoni_forms_sources(order
   BoxQuestions.cpp
@@ -56,6 +63,8 @@ tarvoni_forms_sources(order
   OrderGrids.h
   OrderPad.cpp
   OrderPad.h
+  ScreenPrompt.cpp
+  ScreenPrompt.h
   frmFlexNote.cpp
   frmFlexNote.h
 )

@@ -1,0 +1,81 @@
+#include "order/CallFlow.h"
+
+#include "customer_panel/CallerWords.h"
+#include "order/OrderSession.h"
+#include "order/OrderStore.h"
+#include "order/StaffPrompt.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "shared/DataFiles.h"
+
+using Module1::DataFile;
+using msgbox::Style;
+
+namespace order {
+
+CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
+{
+    Routing r;
+    if (windowsOpen >= 0 && windowsOpen <= 2) {
+        r.window = true;
+    } else if (windowsOpen == 3) {
+        r.logged = true;
+        r.notice = !noticeShown;
+    }
+    return r;
+}
+
+void CallFlow::logCall(const QString& number, const customerpanel::Caller& caller)
+{
+    try {
+        const QString word = customerpanel::codeWord(number);
+        const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
+        orderlog::Fields row{
+            qMakePair(QString("USENAM"), QVariant(c.name)),
+            qMakePair(QString("USEDAY"), QVariant(clock_::today())),
+            qMakePair(QString("USETI"), QVariant(clock_::time())),
+            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? number : word)),
+            qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
+        };
+        if (!c.id.isEmpty())
+            row << qMakePair(QString("USENO"), QVariant(c.id));
+        orderlog::AppendRow(DataFile("USE.dat"), row);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        m_staff.ask("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
+    }
+}
+
+bool CallFlow::mayReplaceOrder(const OrderSession& session)
+{
+    // Once 確定 has been pressed the order is on its way to the store.
+    if (!session.isReplaceable()) {
+        m_staff.ask("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
+                    Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
+    return !session.hasUnstoredLines() || confirmDiscardOrder();
+}
+
+bool CallFlow::confirmDiscardOrder()
+{
+    return m_staff.ask("入力中の注文を破棄しますか？", Style::YesNoQuestion, msgbox::kAppTitle);
+}
+
+bool CallFlow::answerIsFor(const OrderSession& session, quint64 serial)
+{
+    if (serial == session.serial())
+        return true;
+    m_staff.ask("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
+                msgbox::kOperationError);
+    return false;
+}
+
+std::optional<QString> CallFlow::CallPhoneFor(const OrderSession& session, quint64 serial)
+{
+    if (serial != session.serial() || !session.target().servesCall())
+        return std::nullopt;
+    return session.target().callPhone;
+}
+
+} // namespace order

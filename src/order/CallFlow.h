@@ -1,0 +1,56 @@
+// What the order screen does with calls and with the answers of the screens
+// it opens, without the screen: an incoming call gets a call window or, with
+// three open, is logged at once; the order on screen gives way to a call
+// taken over only when staff let it; an answer is taken only by the order it
+// was asked for. The screen shows what this decides and answers its
+// questions (StaffPrompt).
+#pragma once
+
+#include "customer_panel/CallerLookup.h"
+
+#include <QString>
+#include <optional>
+
+namespace order {
+
+class OrderSession;
+class StaffPrompt;
+
+class CallFlow {
+public:
+    explicit CallFlow(StaffPrompt& staff) : m_staff(staff) {}
+
+    // What an incoming call gets while windowsOpen call windows are open: a
+    // window of its own (fewer than three), else it is logged at once, the
+    // notice of the calls waiting shown first unless it is up (noticeShown).
+    struct Routing {
+        bool window = false;
+        bool logged = false;
+        bool notice = false;
+    };
+    static Routing Route(int windowsOpen, bool noticeShown);
+
+    // Logs a call that gets no window: the order-log row of today, now, with
+    // the number (the word of a withheld, refused or public-phone call) and
+    // what the caller's customer record gives. Staff are told when it fails.
+    void logCall(const QString& number, const customerpanel::Caller& caller);
+
+    // Whether the order of session may give way to another (a call taken
+    // over): not once 確定 was pressed (staff told); with unstored lines only
+    // when staff give them up.
+    bool mayReplaceOrder(const OrderSession& session);
+    // Whether staff give up the order being entered.
+    bool confirmDiscardOrder();
+    // Whether an answer asked for the order of serial finds that order still
+    // in session; otherwise staff are told and it is dropped.
+    bool answerIsFor(const OrderSession& session, quint64 serial);
+    // The number a search opened for the order of serial offers: the number
+    // of the call that order serves; none once another order took its place
+    // or when it serves no call.
+    static std::optional<QString> CallPhoneFor(const OrderSession& session, quint64 serial);
+
+private:
+    StaffPrompt& m_staff;
+};
+
+} // namespace order

@@ -1,0 +1,172 @@
+#include "order/DayHistoryFlow.h"
+
+#include "order/OrderStore.h"
+#include "order/StaffPrompt.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "shared/DataFiles.h"
+#include "shared/Numbers.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace customerpanel;
+using Module1::DataFile;
+using msgbox::Style;
+
+namespace order {
+
+void DayHistoryFlow::listDaysBefore(int offset)
+{
+    m_dayOffset = offset;
+    m_day = clock_::today().addDays(-offset).toString("yyyy/MM/dd");
+}
+
+std::vector<HistoryLine> DayHistoryFlow::readDay()
+{
+    return m_history.readDay(DataFile("USE.dat"), m_day);
+}
+
+std::optional<std::vector<HistoryChange>> DayHistoryFlow::update(OrderWriter& writer,
+                                                                 const QList<qint64>& changedKeys)
+{
+    listDaysBefore(m_dayOffset);
+    if (!m_history.lists(m_day))
+        return std::nullopt;
+    try {
+        writer.setFiles(DataFile("SYSTEM.dat"), DataFile("USE.dat"));
+        std::vector<HistoryChange> changes = m_history.update(writer.connection(), changedKeys);
+        // The row chosen before stays chosen.
+        for (const HistoryChange& change : changes) {
+            if (change.kind == HistoryChange::Insert && m_chosenRow >= change.row)
+                ++m_chosenRow;
+            else if (change.kind == HistoryChange::Remove && m_chosenRow > change.row)
+                --m_chosenRow;
+        }
+        return changes;
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        // The next update reads the day whole, the next commit on a fresh
+        // connection.
+        writer.close();
+        return std::vector<HistoryChange>{};
+    }
+}
+
+std::optional<RowOpening> DayHistoryFlow::openChosenRow() const
+{
+    const HistoryEntry* entry = chosenEntry();
+    if (!entry)
+        return std::nullopt;
+    RowOpening o;
+    o.key = entry->key;
+    o.phone = entry->phone;
+    o.customer = entry->customer >= 1 ? int(numbers::RoundHalfEven(entry->customer)) : 0;
+    const bool callRow =
+        (entry->status.isEmpty() || numbers::Val(entry->status) == 3) && numbers::Val(entry->kind) != 2;
+    o.takeOver = entry->amount == 0 && callRow;
+    o.unregistered = entry->customer == 0 || (entry->amount == 0 && entry->type.trimmed() == "出前");
+    return o;
+}
+
+qint64 DayHistoryFlow::guestEditFor(int row)
+{
+    const HistoryEntry* entry = this->entry(row);
+    if (!entry || !entry->amountStored)
+        throw std::runtime_error("no amount");
+    if (entry->amount == 0) {
+        m_staff.ask("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle);
+        m_editRow = 0;
+        return 0;
+    }
+    return entry->key;
+}
+
+void DayHistoryFlow::guestEditOpened(qint64 key)
+{
+    m_editRow = key;
+    m_editOpen = true;
+    m_editConfirmed = false;
+}
+
+bool DayHistoryFlow::guestsGiven(qint64 key, std::optional<int> guests)
+{
+    if (!guests) {
+        if (m_editOpen) {
+            m_editOpen = false;
+            m_editConfirmed = false;
+            m_editRow = 0;
+        }
+        return false;
+    }
+    // The number is for the row the pad was opened for, whatever stored
+    // guests meanwhile (a call taken over).
+    m_editRow = key;
+    m_editOpen = true;
+    m_editConfirmed = true;
+    m_editGuests = *guests;
+    return true;
+}
+
+qint64 DayHistoryFlow::storeGuestEdit()
+{
+    // Only a number confirmed on the pad opened by F8 is stored; other
+    // requests (the call window's) write nothing.
+    const qint64 row = m_editOpen && m_editConfirmed ? m_editRow : 0;
+    m_editOpen = false;
+    m_editConfirmed = false;
+    if (row == 0)
+        return 0;
+    m_editRow = 0;
+    const auto busy = m_staff.busy();
+    try {
+        StoreHistoryGuests(DataFile("USE.dat"), row, m_editGuests);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        m_staff.ask("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
+                    msgbox::kAppTitle);
+    }
+    return row;
+}
+
+HistoryDeletion DayHistoryFlow::deleteOrder(int row, qint64 customer)
+{
+    const HistoryEntry* entry = this->entry(row);
+    if (!entry)
+        throw std::runtime_error("no history row");
+    const qint64 key = entry->key;
+    const QString slip = entry->slip;
+    const QString systemFile = DataFile("SYSTEM.dat"), useFile = DataFile("USE.dat");
+    // The question says what the deletion leaves of the points of the
+    // customers it takes them from, as the order log holds them now; the
+    // deletion reads them again in its transaction and, should another
+    // counter have spent more meanwhile, staff are asked again.
+    DeleteOrderResult result;
+    {
+        const auto busy = m_staff.busy();
+        result = CheckHistoryOrderDelete(systemFile, useFile, key);
+    }
+    bool asked = false;
+    for (;;) {
+        const QVector<BalanceLeft> overdrawn = result.overdrawn();
+        if (!m_staff.ask(DeleteQuestion(slip, overdrawn), Style::YesNo, QString()))
+            break;
+        asked = true;
+        const auto busy = m_staff.busy();
+        result = DeleteHistoryOrder(systemFile, useFile, key, overdrawn);
+        if (result.outcome != DeleteOrderOutcome::Overdrawn)
+            break;
+        asked = false;
+    }
+    if (asked && result.outcome == DeleteOrderOutcome::Refused)
+        m_staff.ask("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError);
+    HistoryDeletion deletion;
+    if (asked && result.outcome == DeleteOrderOutcome::Deleted) {
+        deletion.changedKeys = QList<qint64>{key} + result.shareRows;
+        deletion.customerBalanceChanged = std::any_of(result.balances.begin(), result.balances.end(),
+                                                      [customer](const BalanceLeft& b) { return b.customer == customer; });
+    }
+    return deletion;
+}
+
+} // namespace order

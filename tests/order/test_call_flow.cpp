@@ -1,0 +1,64 @@
+// Incoming calls without the screen: which call gets a window and which is
+// logged at once, and the row a call logged at once leaves.
+#include "fixtures/Installation.h"
+#include "order/CallFlow.h"
+#include "order/StaffPrompt.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace order;
+
+namespace {
+
+struct RecordingStaff : StaffPrompt {
+    QStringList shown;
+    bool ask(const QString& text, msgbox::Style, const QString&) override
+    {
+        shown << text;
+        return true;
+    }
+};
+
+class CallFlowTest : public fixture::InstallationTest {
+protected:
+    RecordingStaff staff;
+    CallFlow flow{staff};
+};
+
+} // namespace
+
+TEST(CallRouting, ThreeWindowsAtMostThenTheCallIsLoggedAndTheNoticeShowsOnce)
+{
+    struct Case {
+        int open;
+        bool noticeShown, window, logged, notice;
+    } cases[] = {
+        {0, false, true, false, false}, {2, true, true, false, false},   {3, false, false, true, true},
+        {3, true, false, true, false},  {4, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const CallFlow::Routing r = CallFlow::Route(c.open, c.noticeShown);
+        EXPECT_EQ(r.window, c.window) << c.open << c.noticeShown;
+        EXPECT_EQ(r.logged, c.logged) << c.open << c.noticeShown;
+        EXPECT_EQ(r.notice, c.notice) << c.open << c.noticeShown;
+    }
+}
+
+TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithheldNumber)
+{
+    customerpanel::Caller known;
+    known.customer = customerpanel::Customer{};
+    known.customer->id = "8";
+    known.customer->name = "川上　実";
+    known.customer->address = "中区1-1";
+    known.customer->building = "コーポ";
+    known.customer->room = "101";
+    flow.logCall("0821110000", known);
+    flow.logCall("O", customerpanel::Caller{});
+    EXPECT_TRUE(staff.shown.isEmpty());
+    EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT USENAM, USEDAY, USETI, USETEL, USEADD, IFNULL(USENO, '-')"
+                                                  " FROM USE ORDER BY USEID"}),
+              (QStringList{"川上　実|2026/12/11|12:00:00|0821110000|中区1-1コーポ101|8",
+                           "|2026/12/11|12:00:00|非通知||-"}));
+}
