@@ -1,13 +1,15 @@
 #include "order/BoxQuestions.h"
 
 #include "platform/msgbox.h"
+#include "platform/ui.h"
 
-void BoxQuestions::tell(const QString& text, msgbox::Style style, const QString& title)
+bool BoxQuestions::answer(const QString& text, msgbox::Style style, const QString& title)
 {
-    msgbox::show(text, style, title, m_parent);
+    const int answer = msgbox::show(text, style, title, m_parent);
+    return answer == msgbox::Yes || answer == msgbox::Ok;
 }
 
-bool BoxQuestions::ask(const QString& text, const QString& title)
+std::shared_ptr<void> BoxQuestions::busy()
 {
-    return msgbox::show(text, msgbox::Style::YesNoQuestion, title, m_parent) == msgbox::Yes;
+    return std::make_shared<ui::BusyCursor>();
 }

@@ -1,15 +1,16 @@
-// The order screen's flows ask and tell in message boxes over a window.
+// The order screen's flows ask and tell in message boxes over a window, and
+// show the busy cursor while they work.
 #pragma once
 
 #include "order/Questions.h"
 
 class QWidget;
 
-class BoxQuestions : public order::Questions {
+class BoxQuestions final : public order::Questions {
 public:
     explicit BoxQuestions(QWidget* parent) : m_parent(parent) {}
-    void tell(const QString& text, msgbox::Style style, const QString& title) override;
-    bool ask(const QString& text, const QString& title) override;
+    bool answer(const QString& text, msgbox::Style style, const QString& title) override;
+    std::shared_ptr<void> busy() override;
 
 private:
     QWidget* m_parent;

@@ -3,7 +3,7 @@
 #include "customer_panel/CallerWords.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
-#include "order/StaffPrompt.h"
+#include "order/Questions.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "shared/DataFiles.h"

@@ -3,7 +3,7 @@
 // three open, is logged at once; the order on screen gives way to a call
 // taken over only when staff let it; an answer is taken only by the order it
 // was asked for. The screen shows what this decides and answers its
-// questions (StaffPrompt).
+// questions (Questions).
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
@@ -14,11 +14,11 @@
 namespace order {
 
 class OrderSession;
-class StaffPrompt;
+class Questions;
 
 class CallFlow {
 public:
-    explicit CallFlow(StaffPrompt& staff) : m_staff(staff) {}
+    explicit CallFlow(Questions& staff) : m_staff(staff) {}
 
     // What an incoming call gets while windowsOpen call windows are open: a
     // window of its own (fewer than three), else it is logged at once, the
@@ -50,7 +50,7 @@ public:
     static std::optional<QString> CallPhoneFor(const OrderSession& session, quint64 serial);
 
 private:
-    StaffPrompt& m_staff;
+    Questions& m_staff;
 };
 
 } // namespace order

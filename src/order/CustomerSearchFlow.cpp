@@ -1,6 +1,6 @@
 #include "order/CustomerSearchFlow.h"
 
-#include "order/StaffPrompt.h"
+#include "order/Questions.h"
 #include "platform/log.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
@@ -9,7 +9,7 @@ using msgbox::Style;
 
 namespace order {
 
-std::optional<customers::PanelSearchResult> SearchByKeys(StaffPrompt& staff, const customers::PanelSearchKeys& keys)
+std::optional<customers::PanelSearchResult> SearchByKeys(Questions& staff, const customers::PanelSearchKeys& keys)
 {
     if (Module1::Trim(keys.kana).isEmpty() && Module1::Trim(keys.tel).isEmpty()
         && Module1::Trim(keys.building).isEmpty()) {

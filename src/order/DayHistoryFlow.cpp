@@ -1,7 +1,7 @@
 #include "order/DayHistoryFlow.h"
 
 #include "order/OrderStore.h"
-#include "order/StaffPrompt.h"
+#include "order/Questions.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "shared/DataFiles.h"

@@ -3,7 +3,7 @@
 // a logged call, the deletion of an order (F1) with its questions, the guests
 // edit of a row (F8) and what a double click on a row asks of the order
 // screen. The screen shows what this gives and answers its questions
-// (StaffPrompt).
+// (Questions).
 #pragma once
 
 #include "customer_panel/DayHistory.h"
@@ -16,7 +16,7 @@
 namespace order {
 
 class OrderWriter;
-class StaffPrompt;
+class Questions;
 
 // What a double click on a listed row asks of the order screen.
 struct RowOpening {
@@ -42,7 +42,7 @@ struct HistoryDeletion {
 
 class DayHistoryFlow {
 public:
-    explicit DayHistoryFlow(StaffPrompt& staff) : m_staff(staff) {}
+    explicit DayHistoryFlow(Questions& staff) : m_staff(staff) {}
 
     // ---- the day listed: offset days before today (0 today), by the clock.
     const QString& day() const { return m_day; }
@@ -97,7 +97,7 @@ public:
     HistoryDeletion deleteOrder(int row, qint64 customer);
 
 private:
-    StaffPrompt& m_staff;
+    Questions& m_staff;
     customerpanel::DayHistory m_history;
     QString m_day;
     int m_dayOffset = 0;

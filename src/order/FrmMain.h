@@ -33,7 +33,6 @@
 #include "order/PointsFlow.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
-#include "order/ScreenPrompt.h"
 #include "platform/FlexGrid.h"
 #include "platform/controls.h"
 #include "platform/Form.h"
@@ -563,7 +562,7 @@ private:
     QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
 
     // The flows' questions and notices, in boxes owned by this screen.
-    order::ScreenPrompt mPrompt{this};
+    BoxQuestions mPrompt{this};
     // The day history: its day, rows, chosen row, guests edit and deletion.
     order::DayHistoryFlow mHistoryFlow{mPrompt};
     // Incoming calls and the take-over of a call.
@@ -587,11 +586,9 @@ private:
     // commit flow, on a failure it does not name the message `failure` and
     // false.
     bool StoreOrder(const order::CommitTarget& target, const QString& failure);
-    // The flows' questions and notices, in boxes over this screen; the
-    // commit's and the points' flows of the session.
-    BoxQuestions mBoxes{this};
-    order::CommitFlow mCommitFlow{mSession, mOrderWriter, mBoxes, [this] { ShowPointTotals(); }};
-    order::PointsFlow mPointsFlow{mSession, mBoxes};
+    // The commit's and the points' flows of the session.
+    order::CommitFlow mCommitFlow{mSession, mOrderWriter, mPrompt, [this] { ShowPointTotals(); }};
+    order::PointsFlow mPointsFlow{mSession, mPrompt};
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();

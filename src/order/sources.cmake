@@ -24,7 +24,6 @@ tarvoni_logic_sources(order
   Questions.h
   SlipNumber.cpp
   SlipNumber.h
-  StaffPrompt.h
 )
 tarvoni_forms_sources(order
   BoxQuestions.cpp
@@ -63,8 +62,6 @@ tarvoni_forms_sources(order
   OrderGrids.h
   OrderPad.cpp
   OrderPad.h
-  ScreenPrompt.cpp
-  ScreenPrompt.h
   frmFlexNote.cpp
   frmFlexNote.h
 )

@@ -2,7 +2,7 @@
 // logged at once, and the row a call logged at once leaves.
 #include "fixtures/Installation.h"
 #include "order/CallFlow.h"
-#include "order/StaffPrompt.h"
+#include "order/Questions.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ using namespace order;
 
 namespace {
 
-struct RecordingStaff : StaffPrompt {
+struct RecordingStaff : Questions {
     QStringList shown;
-    bool ask(const QString& text, msgbox::Style, const QString&) override
+    bool answer(const QString& text, msgbox::Style, const QString&) override
     {
         shown << text;
         return true;

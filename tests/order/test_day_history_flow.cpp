@@ -3,7 +3,7 @@
 // the guests edit of a row, each answered by a scripted member of staff.
 #include "fixtures/Installation.h"
 #include "order/DayHistoryFlow.h"
-#include "order/StaffPrompt.h"
+#include "order/Questions.h"
 
 #include <QStringList>
 #include <functional>
@@ -14,13 +14,13 @@ using namespace order;
 namespace {
 
 // Records every question and notice; answers Yes unless told otherwise.
-struct ScriptedStaff : StaffPrompt {
+struct ScriptedStaff : Questions {
     QStringList shown;
-    std::function<bool(const QString&)> answer = [](const QString&) { return true; };
-    bool ask(const QString& text, msgbox::Style, const QString&) override
+    std::function<bool(const QString&)> reply = [](const QString&) { return true; };
+    bool answer(const QString& text, msgbox::Style, const QString&) override
     {
         shown << text;
-        return answer(text);
+        return reply(text);
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(DayHistoryFlowTest, PointsSpentAfterTheQuestionAskAgainBeforeTheOrderIsDe
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2)"
                     " VALUES (8, '2026/12/11', 4, 8, 100, 0, 0, 25, 1)");
     int asked = 0;
-    staff.answer = [&](const QString&) {
+    staff.reply = [&](const QString&) {
         if (++asked == 1)
             exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2)"
                             " VALUES (9, '2026/12/11', 5, 8, 100, 0, 0, 5, 1)");
@@ -117,7 +117,7 @@ TEST_F(DayHistoryFlowTest, PointsSpentAfterTheQuestionAskAgainBeforeTheOrderIsDe
     EXPECT_EQ(use("SELECT USEJUB FROM USE WHERE USEID = 1").toInt(), 0);
 
     staff.shown.clear();
-    staff.answer = [](const QString&) { return true; };
+    staff.reply = [](const QString&) { return true; };
     const HistoryDeletion done = flow.deleteOrder(rowOf(1), 9);
     EXPECT_EQ(staff.shown.size(), 1);
     EXPECT_EQ(done.changedKeys, (QList<qint64>{1, 2})); // with its share row

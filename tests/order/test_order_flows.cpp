@@ -19,11 +19,10 @@ using order::OrderSession;
 // Staff answering from a queue (はい once it is empty).
 class ScriptedStaff : public order::Questions {
 public:
-    void tell(const QString& text, msgbox::Style, const QString&) override { said << text; }
-    bool ask(const QString& text, const QString&) override
+    bool answer(const QString& text, msgbox::Style style, const QString&) override
     {
         said << text;
-        if (answers.empty())
+        if (!order::asks(style) || answers.empty())
             return true;
         const bool yes = answers.front();
         answers.pop_front();

@@ -124,10 +124,10 @@ protected:
     // recipient goes to the customer, an order whose customer was deleted
     // goes to no customer. What they are asked is kept.
     struct AgreeingStaff : order::Questions {
-        void tell(const QString&, msgbox::Style, const QString&) override {}
-        bool ask(const QString& text, const QString&) override
+        bool answer(const QString& text, msgbox::Style style, const QString&) override
         {
-            asked << text;
+            if (order::asks(style))
+                asked << text;
             return true;
         }
         QStringList asked;
