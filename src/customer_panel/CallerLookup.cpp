@@ -7,9 +7,7 @@
 #include "shared/FieldText.h"
 #include <optional>
 
-#include <QFile>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace customerpanel {
 
@@ -52,46 +50,27 @@ QByteArray CallerLookupSql()
     return QByteArray("SELECT * FROM CUSTOMER WHERE ") + customersearch::kPhoneEqualsSql + " ORDER BY CUSNAK DESC";
 }
 
-CallerLookup::CallerLookup() = default;
-
-CallerLookup::~CallerLookup()
+CallerLookup::CallerLookup()
+    : m_connection(
+          [this](db::Database& database) {
+              const QByteArray sql = CallerLookupSql();
+              if (sqlite3_prepare_v3(database.handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                     &m_stmt, nullptr)
+                  != SQLITE_OK)
+                  throw db::Error(QString::fromUtf8(sqlite3_errmsg(database.handle())) + " : " + sql);
+          },
+          [this] {
+              sqlite3_finalize(m_stmt);
+              m_stmt = nullptr;
+          })
 {
-    release();
 }
+
+CallerLookup::~CallerLookup() = default;
 
 void CallerLookup::release()
 {
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
-    m_db.reset();
-    m_path.clear();
-}
-
-bool CallerLookup::sameFile() const
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(m_path).constData(), &st) == 0 && st.st_dev == m_device
-           && st.st_ino == m_inode;
-}
-
-void CallerLookup::open(const QString& path)
-{
-    release();
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        throw db::Error("unable to open database file : " + path);
-    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
-    const QByteArray sql = CallerLookupSql();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(database->handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr)
-        != SQLITE_OK)
-        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database->handle())) + " : " + sql);
-    m_db = std::move(database);
-    m_stmt = stmt;
-    m_path = path;
-    m_device = st.st_dev;
-    m_inode = st.st_ino;
+    m_connection.release();
 }
 
 std::optional<Customer> CallerLookup::query(const QString& number)
@@ -101,7 +80,7 @@ std::optional<Customer> CallerLookup::query(const QString& number)
     if (digits.isEmpty())
         return std::nullopt;
     const ResetOnExit reset{m_stmt};
-    db::bindAll(m_db->handle(), m_stmt, {digits, digits, digits, digits});
+    db::bindAll(sqlite3_db_handle(m_stmt), m_stmt, {digits, digits, digits, digits});
     std::optional<Customer> caller;
     int rc;
     // The rows come with the highest reading first; each overwrites the
@@ -132,16 +111,10 @@ std::optional<Customer> CallerLookup::query(const QString& number)
     return caller;
 }
 
-bool CallerLookup::openOn(const QString& path) const
-{
-    return m_db && path == m_path && sameFile();
-}
-
 void CallerLookup::prepare(const QString& path)
 {
     try {
-        if (!openOn(path))
-            open(path);
+        (void)m_connection.on(path);
     } catch (const std::exception& e) {
         logging::failure(e);
         release();
@@ -150,18 +123,7 @@ void CallerLookup::prepare(const QString& path)
 
 std::optional<Customer> CallerLookup::find(const QString& path, const QString& number)
 {
-    try {
-        if (!openOn(path))
-            open(path);
-        return query(number);
-    } catch (const std::exception& e) {
-        // A connection that failed is not trusted again: the look-up runs
-        // once more on a new one.
-        logging::failure(e);
-        release();
-    }
-    open(path);
-    return query(number);
+    return m_connection.run(path, [&](db::Database&) { return query(number); });
 }
 
 } // namespace customerpanel

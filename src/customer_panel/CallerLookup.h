@@ -1,23 +1,14 @@
 // The incoming call's look-up of the caller by telephone, on a connection
-// kept from call to call: a call pays for its query, not for opening the
-// file and reading its schema.
-//
-// Each look-up is a read transaction of its own (the statement is reset as
-// soon as its rows are read), so it sees every change that other
-// connections and processes committed before it, and it holds no lock
-// between calls. The connection is opened afresh when the data folder
-// changes, when the file at the path is no longer the one it opened
-// (replaced or removed), and after any failure: the failure is logged, the
-// broken connection dropped, and the look-up tried once more on a new one
-// before the failure is reported.
+// kept from call to call (see KeptConnection) with its statement prepared
+// once: a call pays for its query. The statement is reset as soon as its
+// rows are read, so each look-up is a read of its own.
 #pragma once
 
 #include "customer_panel/CustomerPanel.h"
+#include "customer_panel/KeptConnection.h"
 
 #include <QString>
-#include <memory>
 #include <optional>
-#include <sys/types.h>
 
 struct sqlite3_stmt;
 
@@ -69,21 +60,14 @@ public:
     // Closes the kept connection; the next look-up opens a new one.
     void release();
     // Whether a connection is kept (for tests).
-    bool connected() const { return m_db != nullptr; }
+    bool connected() const { return m_connection.connected(); }
 
 private:
-    void open(const QString& path);
     std::optional<Customer> query(const QString& number);
-    // Whether the file at m_path is still the one the connection opened.
-    bool sameFile() const;
-    // Whether the connection is open on the file at path as it is now.
-    bool openOn(const QString& path) const;
 
-    std::unique_ptr<db::Database> m_db;
+    // The look-up's statement, prepared with each new connection.
     sqlite3_stmt* m_stmt = nullptr;
-    QString m_path;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    KeptConnection m_connection;
 };
 
 } // namespace customerpanel

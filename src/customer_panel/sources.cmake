@@ -15,6 +15,8 @@ tarvoni_logic_sources(customer_panel
   CustomerSearch.h
   DayHistory.cpp
   DayHistory.h
+  KeptConnection.cpp
+  KeptConnection.h
   OrderCheck.cpp
   OrderCheck.h
   Points.cpp

@@ -1,0 +1,58 @@
+#include "customer_panel/KeptConnection.h"
+
+#include "platform/db.h"
+
+#include <QFile>
+#include <cerrno>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace customerpanel {
+
+KeptConnection::KeptConnection(std::function<void(db::Database&)> opened, std::function<void()> closing)
+    : m_opened(std::move(opened)), m_closing(std::move(closing))
+{
+}
+
+KeptConnection::~KeptConnection()
+{
+    release();
+}
+
+void KeptConnection::release()
+{
+    if (m_db && m_closing)
+        m_closing();
+    m_db.reset();
+    m_path.clear();
+}
+
+bool KeptConnection::openOn(const QString& path) const
+{
+    if (!m_db || path != m_path)
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(m_path).constData(), &st) == 0 && st.st_dev == m_device
+           && st.st_ino == m_inode;
+}
+
+db::Database& KeptConnection::on(const QString& path)
+{
+    if (openOn(path))
+        return *m_db;
+    release();
+    // A missing file fails here, told with its path.
+    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        throw db::Error("unable to open database file : " + path, path, SQLITE_CANTOPEN, errno);
+    if (m_opened)
+        m_opened(*database);
+    m_db = std::move(database);
+    m_path = path;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    return *m_db;
+}
+
+} // namespace customerpanel
