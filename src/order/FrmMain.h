@@ -27,6 +27,7 @@
 #include "order/FrmCall.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
+#include "order/OrderMenuBar.h"
 #include "order/OrderPad.h"
 #include "order/PointsFlow.h"
 #include "order/OrderSession.h"
@@ -80,9 +81,9 @@ public:
     qint64 historyEditUseId() const { return mHistoryEditUseId; }
     // The order line chosen for 消去 (0 none), the order grid's row after the
     // last line and the row chosen in it.
-    int chosenLine() const { return mLineNo; }
-    int nextLineRow() const { return mNextLineRow; }
-    int selectedLineRow() const { return mSelectedLineRow; }
+    int chosenLine() const { return mSession.chosenLine(); }
+    int nextLineRow() const { return mSession.nextLineRow(); }
+    int selectedLineRow() const { return mSession.selectedRow(); }
     // The caller the phone lookup found, and the lookup's connection.
     const customerpanel::Caller& caller() const { return mCaller; }
     const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
@@ -110,7 +111,7 @@ public:
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
     void RecomputeTotals();
-    // MList1 from mLines: every line's cells, the row count and mNextLineRow.
+    // MList1 from the session's lines: every line's cells and the row count.
     void ShowOrderLines();
     // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
     void deleteLine(int lineNo);
@@ -160,33 +161,13 @@ private:
     void editHistoryGuests(int row);
 
 private slots:
-    // ---- frame (FrmMain.cpp): the home pad's buttons and the menu bar.
+    // ---- frame (FrmMain.cpp): the home pad's buttons.
     void backFromOrderPad();
     void showHistory();
     void showOrderEntry();
     void backFromSearchPad();
-    void openTotals();
-    void openStaffRegistration();
     void openManual();
     void closeScreen();
-    void menuOrderEntry();
-    void menuHistory();
-    void menuCloseScreen();
-    void menuNewCustomer();
-    void menuMenuRegistration();
-    void menuStaffRegistration();
-    void menuAddressRegistration();
-    void menuMemoRegistration();
-    void menuMenuRanking();
-    void menuCustomerRanking();
-    void menuDailyReport();
-    void menuSalesDetail(int index);
-    void menuSalesTotals();
-    void menuGuestsByHour();
-    void menuAreaTotals();
-    void menuAdminSettings();
-    void menuNetworkSettings();
-    void menuPortSettings();
 
     void chooseHistoryRow(int row);
     // A double click on the row chosen: its customer shown, a logged call
@@ -506,20 +487,8 @@ private:
     void OpenKeyboardForSearch(int code);
 
     // ---- controls
-    // ---- menu bar
-    QMenuBar* MenuBar;
-    QMenu* menu;
-    QAction *m1, *m2, *m4, *m5;
-    QMenu* K;
-    QAction *K1, *k2;
-    QMenu* T;
-    QAction *t1, *t2, *t3, *t4, *t5, *t6;
-    QMenu* S;
-    QAction *MTot, *KTot, *TT, *S1;
-    std::array<QAction*, 2> S0{};
-    QAction *s2, *s3, *s4;
-    QMenu* ka;
-    QAction *ka1, *ka0, *ka2, *ka3;
+    // ---- menu bar: opens the statistics and registration screens itself
+    OrderMenuBar* mMenuBar;
 
     // Everything below the menu bar sits on the client area.
     QWidget* Client;
@@ -562,12 +531,9 @@ private:
     int mHistoryDayOffset = 0;
 
     // The order being taken: pending line, lines, customer, points, commit
-    // target, staff, type, guests and its state. MList1 shows its lines
-    // (ShowOrderLines); mNextLineRow is the grid row after the last line.
+    // target, staff, type, guests, the row chosen on the order pad and its
+    // state. MList1 shows its lines (ShowOrderLines).
     order::OrderSession mSession;
-    int mLineNo = 0;    // the line chosen for 消去, 0 none
-    int mNextLineRow = 1;
-    int mSelectedLineRow = 0;
 
     // The guests the ten-key pad gave for a history row (the day history's
     // F8 edit).

@@ -330,8 +330,9 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command12, &QPushButton::clicked, this, &FrmMain::registerNewCustomer);
     connect(customerPanel(), &CustomerPanelBox::detailsWanted, this, &FrmMain::editShownCustomer);
     connect(customerPanel(), &CustomerPanelBox::historyWanted, this, &FrmMain::showUsageHistory);
-    connect(K1, &QAction::triggered, this, &FrmMain::editShownCustomer);
-    connect(k2, &QAction::triggered, this, &FrmMain::showUsageHistory);
+    connect(mMenuBar, &OrderMenuBar::newCustomerWanted, this, &FrmMain::registerNewCustomer);
+    connect(mMenuBar, &OrderMenuBar::customerEditWanted, this, &FrmMain::editShownCustomer);
+    connect(mMenuBar, &OrderMenuBar::usageHistoryWanted, this, &FrmMain::showUsageHistory);
     // The panel shows the order's customer; what staff type there is the
     // customer's details.
     connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::showOrderCustomer);

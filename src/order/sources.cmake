@@ -53,6 +53,8 @@ tarvoni_forms_sources(order
   FrmUp.h
   MenuPad.cpp
   MenuPad.h
+  OrderMenuBar.cpp
+  OrderMenuBar.h
   OrderGrids.h
   OrderPad.cpp
   OrderPad.h
