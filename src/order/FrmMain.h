@@ -24,6 +24,7 @@
 #include "customer_panel/PointsBox.h"
 #include "order/BoxQuestions.h"
 #include "order/CommitFlow.h"
+#include "order/CustomerFlow.h"
 #include "order/FrmCall.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
@@ -449,17 +450,13 @@ private:
     bool PadAwaited() const;
 
     // ---- customer panel (order/FrmMain_customer.cpp)
-    // The order is for customer (kind 1 a registered customer, 0 a new
-    // caller): the session drops what belonged to the customer before, and
-    // a stored order gives way to a new order for them first.
-    void TakeCustomer(const customerpanel::Customer& customer, qint64 kind);
     // A customer another screen hands over, or the search found: the order
-    // is for them (TakeCustomer), their visits not known until shown.
+    // is for them (CustomerFlow::take), their visits not known until shown.
     void ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
     // Empties what clear, reset and show-by-phone all empty: the point list,
-    // the customer (the mail address stays), the code box, the visits, the
-    // guests, the points used and earned, the birthday state.
-    void EmptyCustomerBoxes();
+    // the customer (the mail address stays when keepMail), the code box, the
+    // visits, the guests, the points used and earned, the birthday state.
+    void EmptyCustomerBoxes(bool keepMail);
     void ReturnFocusToPanel();
     // The order's customer goes to the call row the order serves, and the
     // panel shows their balance.
@@ -585,6 +582,7 @@ private:
     BoxQuestions mBoxes{this};
     order::CommitFlow mCommitFlow{mSession, mOrderWriter, mBoxes, [this] { ShowPointTotals(); }};
     order::PointsFlow mPointsFlow{mSession, mBoxes};
+    order::CustomerFlow mCustomerFlow{mSession, mBoxes, mCallerLookup, [this] { StartNewOrder(); }};
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();

@@ -5,6 +5,8 @@ tarvoni_logic_sources(order
   CheckoutRows.h
   CommitFlow.cpp
   CommitFlow.h
+  CustomerFlow.cpp
+  CustomerFlow.h
   OrderLines.cpp
   OrderLines.h
   OrderSession.cpp
@@ -53,9 +55,9 @@ tarvoni_forms_sources(order
   FrmUp.h
   MenuPad.cpp
   MenuPad.h
+  OrderGrids.h
   OrderMenuBar.cpp
   OrderMenuBar.h
-  OrderGrids.h
   OrderPad.cpp
   OrderPad.h
   frmFlexNote.cpp
