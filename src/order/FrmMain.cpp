@@ -10,10 +10,7 @@
 #include "shared/ScreenControls.h"
 #include "platform/log.h"
 
-#include "customers/FrmADD2.h"
-#include "customers/FrmN3REC.h"
 #include "keyboard/FrmKeyB.h"
-#include "menus/FrmMENRec.h"
 #include "order/FrmCash.h"
 #include "order/FrmJUB.h"
 #include "order/FrmTen.h"
@@ -22,13 +19,8 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "reports/FrmNIPP1.h"
-#include "shared/Dialog1.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
-#include "staff/FrmACCREC.h"
-#include "statistics/FrmTotal.h"
-#include "statistics/FrmTotal2.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -86,8 +78,8 @@ void FrmMain::buildControls()
     buildMenuBar();
     Client = new QWidget(this);
     Client->setObjectName("Client");
-    Client->setGeometry(0, MenuBar->sizeHint().height(), ui::tw(15135), ui::tw(10845));
-    setFixedSize(ui::tw(15135), MenuBar->sizeHint().height() + ui::tw(10845));
+    Client->setGeometry(0, mMenuBar->sizeHint().height(), ui::tw(15135), ui::tw(10845));
+    setFixedSize(ui::tw(15135), mMenuBar->sizeHint().height() + ui::tw(10845));
     buildLeftColumn();
     buildPads();
     buildRightPanels();
@@ -96,82 +88,13 @@ void FrmMain::buildControls()
 
 void FrmMain::buildMenuBar()
 {
-    MenuBar = new QMenuBar(this);
-    MenuBar->setObjectName("MenuBar");
-    MenuBar->setNativeMenuBar(false);
-    MenuBar->setFont(sized(MenuBar, 11));
-
-    auto item = [this](QMenu* m, const QString& name, const QString& caption) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(name);
-        return a;
-    };
-    auto separator = [](QMenu* m, const QString& name) {
-        QAction* a = m->addSeparator();
-        a->setObjectName(name);
-        return a;
-    };
-
-    menu = MenuBar->addMenu("メニュー");
-    menu->setObjectName("menu");
-    m1 = item(menu, "m1", "注文入力");
-    m2 = item(menu, "m2", "履歴の表示");
-    m4 = separator(menu, "m4");
-    m5 = item(menu, "m5", "メイン画面を閉じる");
-
-    K = MenuBar->addMenu("顧客関連");
-    K->setObjectName("K");
-    K1 = item(K, "K1", "顧客情報の編集");
-    k2 = item(K, "k2", "利用履歴");
-
-    T = MenuBar->addMenu("登録");
-    T->setObjectName("T");
-    t1 = item(T, "t1", "新規顧客の登録");
-    t2 = separator(T, "t2");
-    t3 = item(T, "t3", "メニュー登録");
-    t4 = item(T, "t4", "従業員登録");
-    t5 = item(T, "t5", "住所登録");
-    t6 = item(T, "t6", "メモ登録");
-
-    S = MenuBar->addMenu("集計");
-    S->setObjectName("S");
-    MTot = item(S, "MTot", "メニューランキング");
-    KTot = item(S, "KTot", "顧客ランキング");
-    TT = separator(S, "TT");
-    S1 = item(S, "S1", "日報の作成");
-    S0[0] = separator(S, "S0(0)");
-    S0[1] = item(S, "S0(1)", "売上詳細");
-    s2 = item(S, "s2", "売上集計");
-    s3 = item(S, "s3", "時間別（利用人数）");
-    s4 = item(S, "s4", "エリア別集計");
-
-    ka = MenuBar->addMenu("管理者");
-    ka->setObjectName("ka");
-    ka1 = item(ka, "ka1", "管理者設定");
-    ka0 = separator(ka, "ka0");
-    ka2 = item(ka, "ka2", "ネットワークの設定");
-    ka3 = item(ka, "ka3", "ポートの設定");
-
-    MenuBar->setGeometry(0, 0, ui::tw(15135), MenuBar->sizeHint().height());
-
-    connect(m1, &QAction::triggered, this, &FrmMain::menuOrderEntry);
-    connect(m2, &QAction::triggered, this, &FrmMain::menuHistory);
-    connect(m5, &QAction::triggered, this, &FrmMain::menuCloseScreen);
-    connect(t1, &QAction::triggered, this, &FrmMain::menuNewCustomer);
-    connect(t3, &QAction::triggered, this, &FrmMain::menuMenuRegistration);
-    connect(t4, &QAction::triggered, this, &FrmMain::menuStaffRegistration);
-    connect(t5, &QAction::triggered, this, &FrmMain::menuAddressRegistration);
-    connect(t6, &QAction::triggered, this, &FrmMain::menuMemoRegistration);
-    connect(MTot, &QAction::triggered, this, &FrmMain::menuMenuRanking);
-    connect(KTot, &QAction::triggered, this, &FrmMain::menuCustomerRanking);
-    connect(S1, &QAction::triggered, this, &FrmMain::menuDailyReport);
-    connect(S0[1], &QAction::triggered, this, [this] { menuSalesDetail(1); });
-    connect(s2, &QAction::triggered, this, &FrmMain::menuSalesTotals);
-    connect(s3, &QAction::triggered, this, &FrmMain::menuGuestsByHour);
-    connect(s4, &QAction::triggered, this, &FrmMain::menuAreaTotals);
-    connect(ka1, &QAction::triggered, this, &FrmMain::menuAdminSettings);
-    connect(ka2, &QAction::triggered, this, &FrmMain::menuNetworkSettings);
-    connect(ka3, &QAction::triggered, this, &FrmMain::menuPortSettings);
+    mMenuBar = new OrderMenuBar(this);
+    connect(mMenuBar, &OrderMenuBar::orderEntryWanted, this, &FrmMain::showOrderEntry);
+    connect(mMenuBar, &OrderMenuBar::historyWanted, this, &FrmMain::showHistory);
+    connect(mMenuBar, &OrderMenuBar::closeWanted, this, &FrmMain::closeScreen);
+    connect(mMenuBar, &OrderMenuBar::adminSettingsWanted, this, &FrmMain::adminSettingsWanted);
+    connect(mMenuBar, &OrderMenuBar::networkSettingsWanted, this, &FrmMain::networkSettingsWanted);
+    connect(mMenuBar, &OrderMenuBar::portSettingsWanted, this, &FrmMain::portSettingsWanted);
 }
 
 void FrmMain::buildLeftColumn()
@@ -252,8 +175,8 @@ void FrmMain::buildPads()
     connect(Command10, &QPushButton::clicked, this, &FrmMain::showHistory);
     connect(Command11, &QPushButton::clicked, this, &FrmMain::showOrderEntry);
     connect(Command13, &QPushButton::clicked, this, &FrmMain::backFromSearchPad);
-    connect(Command15, &QPushButton::clicked, this, &FrmMain::openTotals);
-    connect(Command16, &QPushButton::clicked, this, &FrmMain::openStaffRegistration);
+    connect(Command15, &QPushButton::clicked, mMenuBar, &OrderMenuBar::openTotals);
+    connect(Command16, &QPushButton::clicked, mMenuBar, &OrderMenuBar::openStaffRegistration);
     connect(Command17, &QPushButton::clicked, this, &FrmMain::openManual);
     connect(Command18, &QPushButton::clicked, this, &FrmMain::closeScreen);
 }
@@ -434,19 +357,7 @@ void FrmMain::showOrderEntry()
     ShowOrderPanels();
 }
 
-void FrmMain::menuOrderEntry()
-{
-    ui::beep();
-    ShowOrderPanels();
-}
-
 void FrmMain::showHistory()
-{
-    ui::beep();
-    ShowHistoryPanels();
-}
-
-void FrmMain::menuHistory()
 {
     ui::beep();
     ShowHistoryPanels();
@@ -465,20 +376,6 @@ void FrmMain::backFromSearchPad()
 }
 
 // ---------------------------------------------------------------- openers
-// The screens of the statistics, registration and checkout open here as
-// they join the program.
-
-void FrmMain::openTotals()
-{
-    ui::beep();
-    forms::showOwned(FrmTotal::instance(), this);
-}
-
-void FrmMain::openStaffRegistration()
-{
-    ui::beep();
-    forms::showOwned(FrmACCREC::instance(), this);
-}
 
 void FrmMain::openManual()
 {
@@ -504,99 +401,6 @@ void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
         commitRequested();
 }
 
-void FrmMain::menuNewCustomer()
-{
-    ui::beep();
-    OpenRegistration(0, FollowUp::None);
-}
-
-void FrmMain::menuMenuRegistration()
-{
-    forms::showOwned(FrmMENRec::instance(), this);
-}
-
-void FrmMain::menuStaffRegistration()
-{
-    forms::showOwned(FrmACCREC::instance(), this);
-}
-
-void FrmMain::menuAddressRegistration()
-{
-    forms::showOwned(FrmADD2::instance(), this);
-}
-
-void FrmMain::menuMemoRegistration()
-{
-    forms::showOwned(FrmN3REC::instance(), this);
-}
-
-// The rankings screen, brought forward on one of its pages (0 to 3).
-static void showRankings(QWidget* owner, int tab)
-{
-    FrmTotal2* rankings = FrmTotal2::instance();
-    forms::showOwned(rankings, owner);
-    rankings->TabStrip1->setCurrentIndex(tab);
-}
-
-void FrmMain::menuMenuRanking()
-{
-    ui::beep();
-    showRankings(this, 0);
-}
-
-void FrmMain::menuCustomerRanking()
-{
-    showRankings(this, 1);
-}
-
-void FrmMain::menuDailyReport()
-{
-    ui::beep();
-    if (!FrmNIPP1::loaded()) {
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
-    }
-    forms::showOwned(FrmNIPP1::instance(), this);
-}
-
-void FrmMain::menuSalesDetail(int)
-{
-    ui::beep();
-    FrmTotal* totals = FrmTotal::instance();
-    forms::showOwned(totals, this);
-    totals->Frame2[1]->setEnabled(true);
-}
-
-void FrmMain::menuSalesTotals()
-{
-    FrmTotal* totals = FrmTotal::instance();
-    forms::showOwned(totals, this);
-    totals->TabStrip1->setCurrentIndex(1);
-}
-void FrmMain::menuGuestsByHour()
-{
-    showRankings(this, 2);
-}
-
-void FrmMain::menuAreaTotals()
-{
-    showRankings(this, 3);
-}
-void FrmMain::menuAdminSettings()
-{
-    emit adminSettingsWanted();
-}
-
-void FrmMain::menuNetworkSettings()
-{
-    emit networkSettingsWanted();
-}
-
-void FrmMain::menuPortSettings()
-{
-    emit portSettingsWanted();
-}
-
 // ---------------------------------------------------------------- closing
 
 void FrmMain::UnloadScreen()
@@ -612,11 +416,6 @@ void FrmMain::UnloadScreen()
 }
 
 void FrmMain::closeScreen()
-{
-    UnloadScreen();
-}
-
-void FrmMain::menuCloseScreen()
 {
     UnloadScreen();
 }

@@ -24,11 +24,13 @@
 #include "customer_panel/PointsBox.h"
 #include "order/BoxQuestions.h"
 #include "order/CommitFlow.h"
+#include "order/CustomerFlow.h"
 #include "order/FrmCall.h"
 #include "order/CallFlow.h"
 #include "order/DayHistoryFlow.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
+#include "order/OrderMenuBar.h"
 #include "order/OrderPad.h"
 #include "order/PointsFlow.h"
 #include "order/OrderSession.h"
@@ -39,12 +41,9 @@
 #include "platform/serial.h"
 #include "printing/OrderDocuments.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -82,9 +81,9 @@ public:
     qint64 historyEditUseId() const { return mHistoryFlow.guestEditRow(); }
     // The order line chosen for 消去 (0 none), the order grid's row after the
     // last line and the row chosen in it.
-    int chosenLine() const { return mLineNo; }
-    int nextLineRow() const { return mNextLineRow; }
-    int selectedLineRow() const { return mSelectedLineRow; }
+    int chosenLine() const { return mSession.chosenLine(); }
+    int nextLineRow() const { return mSession.nextLineRow(); }
+    int selectedLineRow() const { return mSession.selectedRow(); }
     // The caller the phone lookup found, and the lookup's connection.
     const customerpanel::Caller& caller() const { return mCaller; }
     const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
@@ -112,7 +111,7 @@ public:
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
     void RecomputeTotals();
-    // MList1 from mLines: every line's cells, the row count and mNextLineRow.
+    // MList1 from the session's lines: every line's cells and the row count.
     void ShowOrderLines();
     // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
     void deleteLine(int lineNo);
@@ -155,33 +154,13 @@ private:
     void ConnectDayHistory();
 
 private slots:
-    // ---- frame (FrmMain.cpp): the home pad's buttons and the menu bar.
+    // ---- frame (FrmMain.cpp): the home pad's buttons.
     void backFromOrderPad();
     void showHistory();
     void showOrderEntry();
     void backFromSearchPad();
-    void openTotals();
-    void openStaffRegistration();
     void openManual();
     void closeScreen();
-    void menuOrderEntry();
-    void menuHistory();
-    void menuCloseScreen();
-    void menuNewCustomer();
-    void menuMenuRegistration();
-    void menuStaffRegistration();
-    void menuAddressRegistration();
-    void menuMemoRegistration();
-    void menuMenuRanking();
-    void menuCustomerRanking();
-    void menuDailyReport();
-    void menuSalesDetail(int index);
-    void menuSalesTotals();
-    void menuGuestsByHour();
-    void menuAreaTotals();
-    void menuAdminSettings();
-    void menuNetworkSettings();
-    void menuPortSettings();
 
     // A double click on the row chosen: its customer shown, a logged call
     // taken over, an unregistered caller registered.
@@ -457,17 +436,13 @@ private:
     bool PadAwaited() const;
 
     // ---- customer panel (order/FrmMain_customer.cpp)
-    // The order is for customer (kind 1 a registered customer, 0 a new
-    // caller): the session drops what belonged to the customer before, and
-    // a stored order gives way to a new order for them first.
-    void TakeCustomer(const customerpanel::Customer& customer, qint64 kind);
     // A customer another screen hands over, or the search found: the order
-    // is for them (TakeCustomer), their visits not known until shown.
+    // is for them (CustomerFlow::take), their visits not known until shown.
     void ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
     // Empties what clear, reset and show-by-phone all empty: the point list,
-    // the customer (the mail address stays), the code box, the visits, the
-    // guests, the points used and earned, the birthday state.
-    void EmptyCustomerBoxes();
+    // the customer (the mail address stays when keepMail), the code box, the
+    // visits, the guests, the points used and earned, the birthday state.
+    void EmptyCustomerBoxes(bool keepMail);
     void ReturnFocusToPanel();
     // The order's customer goes to the call row the order serves, and the
     // panel shows their balance.
@@ -476,7 +451,6 @@ private:
     // the order-log row: the row takes the customer (an order stored without
     // one also its points), the list shows it and the panel the balance.
     void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind);
-    bool ConfirmDiscardOrder();
     // ---- incoming call (order/FrmMain_call.cpp)
     // The call whose number Text1(0) and gCall.callerNumber hold: looked
     // up, given a call window or, with three open, logged at once.
@@ -489,20 +463,8 @@ private:
     void OpenKeyboardForSearch(int code);
 
     // ---- controls
-    // ---- menu bar
-    QMenuBar* MenuBar;
-    QMenu* menu;
-    QAction *m1, *m2, *m4, *m5;
-    QMenu* K;
-    QAction *K1, *k2;
-    QMenu* T;
-    QAction *t1, *t2, *t3, *t4, *t5, *t6;
-    QMenu* S;
-    QAction *MTot, *KTot, *TT, *S1;
-    std::array<QAction*, 2> S0{};
-    QAction *s2, *s3, *s4;
-    QMenu* ka;
-    QAction *ka1, *ka0, *ka2, *ka3;
+    // ---- menu bar: opens the statistics and registration screens itself
+    OrderMenuBar* mMenuBar;
 
     // Everything below the menu bar sits on the client area.
     QWidget* Client;
@@ -542,12 +504,9 @@ private:
 
     // ---- form-level state
     // The order being taken: pending line, lines, customer, points, commit
-    // target, staff, type, guests and its state. MList1 shows its lines
-    // (ShowOrderLines); mNextLineRow is the grid row after the last line.
+    // target, staff, type, guests, the row chosen on the order pad and its
+    // state. MList1 shows its lines (ShowOrderLines).
     order::OrderSession mSession;
-    int mLineNo = 0;    // the line chosen for 消去, 0 none
-    int mNextLineRow = 1;
-    int mSelectedLineRow = 0;
 
     // ---- caller fields: the caller found by the phone lookup
     // The caller LookupCallerByPhone found, for the call window.
@@ -589,6 +548,7 @@ private:
     // The commit's and the points' flows of the session.
     order::CommitFlow mCommitFlow{mSession, mOrderWriter, mPrompt, [this] { ShowPointTotals(); }};
     order::PointsFlow mPointsFlow{mSession, mPrompt};
+    order::CustomerFlow mCustomerFlow{mSession, mPrompt, mCallerLookup, [this] { StartNewOrder(); }};
     // What both row writers do once the order is stored.
     void OrderStored(const order::StoredOrder& stored);
     void FinishStoredOrder();

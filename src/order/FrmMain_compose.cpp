@@ -67,7 +67,6 @@ void FrmMain::StartNewOrder()
     mSession.setRules(PointRulesOfShop());
     mSession.start(gSettings.defaultGuests);
     mSession.changeCustomer(shown);
-    mNextLineRow = 1;
 
     mMenuPad->showNoCategoryPressed();
 
@@ -78,8 +77,6 @@ void FrmMain::StartNewOrder()
     mOrderPad->showCommitEnabled(false);
     mPointsBox->allowSharing(false);
     ShowPoints();
-
-    mLineNo = 0;
 }
 
 void FrmMain::LoadMenuGroups()
@@ -144,7 +141,6 @@ void FrmMain::RecomputeTotals()
 void FrmMain::ShowOrderLines()
 {
     mOrderPad->showLines(mSession.lines());
-    mNextLineRow = mSession.lines().size() + 1;
 }
 
 void FrmMain::ShowPending(bool blankPrice)
@@ -235,7 +231,7 @@ void FrmMain::clearPending()
 void FrmMain::addLine()
 {
     ui::beep();
-    mSelectedLineRow = 0;
+    mSession.selectRow(0);
 
     using Outcome = order::OrderSession::AddOutcome;
     const order::OrderSession::AddResult added = mSession.addPending(PadAwaited());
@@ -287,11 +283,8 @@ void FrmMain::clearAll()
 void FrmMain::chooseLine(int row)
 {
     ui::beep();
-    mSelectedLineRow = row;
-    if (mSession.lines().isRow(mSelectedLineRow)) {
-        mLineNo = mSelectedLineRow;
+    if (mSession.selectRow(row))
         return;
-    }
     // A touch below the lines (or on the heading) starts the pad afresh.
     mSession.clearPending();
     ShowPending();
@@ -301,33 +294,28 @@ void FrmMain::chooseLine(int row)
 void FrmMain::reeditLine(int row)
 {
     ui::beep();
-    // A stored order's lines stay as stored: editing one would enable the
-    // commit again and store the order a second time.
-    if (!mSession.isComposing())
-        return;
-    mSelectedLineRow = row;
-    if (mSelectedLineRow == 0)
-        return;
-    mOrderPad->showCommitEnabled(false);
     // The board stays as shown: an item pressed now is numbered by it.
-    if (!mSession.reeditLine(mSelectedLineRow)) {
-        // Below the lines, or the point discount: nothing to re-edit.
+    switch (mSession.reeditRow(row)) {
+    case order::OrderSession::Reedit::NotComposing:
+    case order::OrderSession::Reedit::NoRow:
+        return;
+    case order::OrderSession::Reedit::NoLine:
+        mOrderPad->showCommitEnabled(false);
         ShowPending();
-        mSelectedLineRow = 0;
         chooseCategory(0);
         return;
+    case order::OrderSession::Reedit::Reediting:
+        mOrderPad->showCommitEnabled(false);
+        ShowPending();
+        return;
     }
-    ShowPending();
 }
 
 void FrmMain::incrementLine()
 {
-    int row = mSelectedLineRow;
-    if (row < 1 || row >= mNextLineRow) {
-        if (mNextLineRow < 2)
-            return;
-        row = mNextLineRow - 1;
-    }
+    const int row = mSession.rowToIncrement();
+    if (row == 0)
+        return;
     ui::beep();
     try {
         // The session refuses a stored order's lines and the point discount
@@ -342,44 +330,34 @@ void FrmMain::incrementLine()
 
 void FrmMain::deleteLine(int lineNo)
 {
-    mLineNo = lineNo;
+    mSession.chooseLineToDelete(lineNo);
     deleteChosenLine();
 }
 
 void FrmMain::deleteChosenLine()
 {
     ui::beep();
-    // A stored order's lines stay as stored.
-    if (!mSession.isComposing())
-        return;
     try {
-        if (mLineNo == 0) {
+        // The rows below move up, each with its height; a line under
+        // re-edit keeps its place in the list.
+        using Deletion = order::OrderSession::Deletion;
+        switch (mSession.removeChosenLine([this](int row) { mOrderPad->liftRowsBelow(row); })) {
+        case Deletion::NotComposing:
+        case Deletion::Dropped:
+            return;
+        case Deletion::NoneChosen:
             msgbox::show("消去する内容を選択してから、消去ボタンをクリックしてください。", Style::Exclamation,
                          QString(), this);
             return;
+        case Deletion::Deleted:
+            break;
         }
-        if (mLineNo >= mNextLineRow || mLineNo < 0) {
-            mLineNo = 0;
-            return;
-        }
-        const int deleted = mLineNo;
-
-        // The rows below move up, each with its height; a line under
-        // re-edit keeps its place in the list.
-        mOrderPad->liftRowsBelow(deleted);
-        mSession.removeLine(deleted);
-
-        if (mNextLineRow < 2) {
+        if (mSession.lines().isEmpty()) {
             mOrderPad->clearTotals("0");
             mOrderPad->showCommitEnabled(false);
         }
-
-        if (mSelectedLineRow >= 2) {
-            --mSelectedLineRow;
-            mLineNo = mSelectedLineRow;
-        }
-        if (mSelectedLineRow >= 1 && mSelectedLineRow < mNextLineRow)
-            mOrderPad->selectLine(mSelectedLineRow);
+        if (mSession.lines().isRow(mSession.selectedRow()))
+            mOrderPad->selectLine(mSession.selectedRow());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",

@@ -8,7 +8,6 @@
 
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/PointsBox.h"
-#include "customers/CustomerStore.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
 #include "order/OrderGrids.h"
@@ -18,27 +17,15 @@
 #include "shared/Numbers.h"
 
 #include <optional>
-#include <stdexcept>
 
 using namespace Module1;
 using msgbox::Style;
 
 // ---------------------------------------------------------------- showing a customer
 
-void FrmMain::TakeCustomer(const customerpanel::Customer& customer, qint64 kind)
-{
-    // A customer chosen once the order was stored is the next order's: a new
-    // order starts for them, so that nothing of the stored one clears them.
-    if (mSession.isStored())
-        StartNewOrder();
-    // The order is for this customer now: the session drops what belonged
-    // to the one shown before; the panel follows the session.
-    mSession.changeCustomer(order::OrderCustomer::fromCustomer(customer, kind));
-}
-
 void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind)
 {
-    TakeCustomer(customer, kind);
+    mCustomerFlow.take(customer, kind);
     // The visits are not known yet.
     customerPanel()->showVisits(QString());
 }
@@ -57,13 +44,8 @@ void FrmMain::customerDetailsEdited(const customerpanel::Customer& typed)
 
 void FrmMain::ShowCustomerById(int customerNo)
 {
-    try {
-        if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), customerNo))
-            TakeCustomer(*c, 1);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        // A customer that cannot be read leaves the panel as the clear left it.
-    }
+    // A customer that cannot be read leaves the panel as the clear left it.
+    mCustomerFlow.takeStored(DataFile("SYSTEM.dat"), customerNo);
 }
 
 void FrmMain::chooseListedCustomer()
@@ -74,22 +56,8 @@ void FrmMain::chooseListedCustomer()
     if (r < 1 || r >= List1->Rows())
         return;
     ClearCustomerPanel();
-    try {
-        const QString number = List1->TextMatrix(r, ordergrid::rCustomer).trimmed();
-        bool ok = false;
-        const qint64 id = number.toLongLong(&ok);
-        if (!ok)
-            throw std::runtime_error("no customer number in the result row");
-        const std::optional<customerpanel::Customer> c = customers::ReadCustomer(DataFile("SYSTEM.dat"), id);
-        if (!c)
-            throw std::runtime_error("no such customer");
-        TakeCustomer(*c, 0);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("システムエラー（M-06)", Style::Critical, msgbox::kSystemError, this);
-        return;
-    }
-    CustomerShown();
+    if (mCustomerFlow.takeListed(DataFile("SYSTEM.dat"), List1->TextMatrix(r, ordergrid::rCustomer)))
+        CustomerShown();
 }
 
 void FrmMain::ShowCustomerByPhone()
@@ -97,65 +65,33 @@ void FrmMain::ShowCustomerByPhone()
     // The panel is emptied as the clear does, but the mail address, the
     // balance, the order row, the discount-line mark and the caller fields
     // stay.
-    EmptyCustomerBoxes();
+    EmptyCustomerBoxes(true);
 
     ui::BusyCursor busy;
-    try {
-        const QString number = Text1[0]->text().trimmed();
-        if (const std::optional<customerpanel::Customer> c = customers::FirstCustomerWithPhone(DataFile("SYSTEM.dat"), number))
-            TakeCustomer(*c, 0);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
+    mCustomerFlow.takeFirstWithPhone(DataFile("SYSTEM.dat"), Text1[0]->text());
 }
 
 // ---------------------------------------------------------------- caller look-up
 
 void FrmMain::LookupCallerByPhone()
 {
-    mCaller = {};
-    mCaller.number = Text1[0]->text();
-    mCaller.kind = customerpanel::CallerKind(gCall.callerNumber);
-    gCall.callerArea.clear();
-    gCall.callerRegistered = 0;
-    // A withheld, refused or public-telephone call, or no number at all,
-    // names no customer.
-    if (mCaller.kind != customerpanel::Caller::Kind::Number)
-        return;
     ui::BusyCursor busy;
-    try {
-        mCaller.customer = mCallerLookup.find(DataFile("SYSTEM.dat"), gCall.callerNumber.trimmed());
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        mCaller.customer.reset();
-    }
-    if (mCaller.customer) {
-        gCall.callerArea = mCaller.customer->area;
-        gCall.callerRegistered = 1;
-    }
+    mCaller = mCustomerFlow.lookUpCaller(DataFile("SYSTEM.dat"), Text1[0]->text(), gCall.callerNumber);
 }
 
 // ---------------------------------------------------------------- clear and reset
 
-void FrmMain::EmptyCustomerBoxes()
+void FrmMain::EmptyCustomerBoxes(bool keepMail)
 {
     InitPointList();
     customerPanel()->clearCode();
     customerPanel()->showVisits(QString());
-    mSession.setGuests(gSettings.defaultGuests);
-    // The order is for no customer: no points used, no shares, no bonus.
-    // The mail address stays as it was.
-    order::OrderCustomer none;
-    none.mail = mSession.customer().mail;
-    mSession.changeCustomer(none);
+    mCustomerFlow.drop(gSettings.defaultGuests, keepMail);
 }
 
 void FrmMain::ClearCustomerPanel()
 {
-    EmptyCustomerBoxes();
-    order::OrderCustomer none = mSession.customer();
-    none.mail.clear();
-    mSession.editCustomerDetails(none);
+    EmptyCustomerBoxes(false);
     mCaller = {};
 }
 
@@ -202,11 +138,6 @@ void FrmMain::attachShownCustomerToCall()
     ShowPointTotals();
 }
 
-bool FrmMain::ConfirmDiscardOrder()
-{
-    return msgbox::show("入力中の注文を破棄しますか？", Style::YesNoQuestion, msgbox::kAppTitle, this) == msgbox::Yes;
-}
-
 void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind)
 {
     {
@@ -235,7 +166,7 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
         if (isVisible())
             customerPanel()->focusBox(CustomerPanelBox::Box::Name);
-        TakeCustomer(c, numbers::ValWhole(kind));
+        mCustomerFlow.take(c, numbers::ValWhole(kind));
         customerPanel()->clearCode();
         // The balance shown is the handed-over customer's own.
         ShowPointTotals();
@@ -249,16 +180,16 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
                     // customer only when the operator gives it up.
                     mCustomerFormFollowUp = FollowUp::None;
                     AttachRegisteredCaller(callerRow, c, numbers::ValWhole(kind));
-                    if (!mSession.hasUnstoredLines() || ConfirmDiscardOrder()) {
+                    if (!mSession.hasUnstoredLines() || mCallFlow.confirmDiscardOrder()) {
                         if (mSession.hasUnstoredLines())
                             StartNewOrder();
-                        TakeCustomer(c, numbers::ValWhole(kind));
+                        mCustomerFlow.take(c, numbers::ValWhole(kind));
                         customerPanel()->clearCode();
                         ShowPointTotals();
                     }
                     return;
                 }
-                TakeCustomer(c, numbers::ValWhole(kind));
+                mCustomerFlow.take(c, numbers::ValWhole(kind));
                 customerPanel()->clearCode();
                 ShowPointTotals();
                 if (mCustomerFormFollowUp == FollowUp::Commit) {
@@ -330,8 +261,9 @@ void FrmMain::ConnectCustomerPanel()
     connect(Command12, &QPushButton::clicked, this, &FrmMain::registerNewCustomer);
     connect(customerPanel(), &CustomerPanelBox::detailsWanted, this, &FrmMain::editShownCustomer);
     connect(customerPanel(), &CustomerPanelBox::historyWanted, this, &FrmMain::showUsageHistory);
-    connect(K1, &QAction::triggered, this, &FrmMain::editShownCustomer);
-    connect(k2, &QAction::triggered, this, &FrmMain::showUsageHistory);
+    connect(mMenuBar, &OrderMenuBar::newCustomerWanted, this, &FrmMain::registerNewCustomer);
+    connect(mMenuBar, &OrderMenuBar::customerEditWanted, this, &FrmMain::editShownCustomer);
+    connect(mMenuBar, &OrderMenuBar::usageHistoryWanted, this, &FrmMain::showUsageHistory);
     // The panel shows the order's customer; what staff type there is the
     // customer's details.
     connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::showOrderCustomer);

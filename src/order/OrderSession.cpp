@@ -32,6 +32,8 @@ void OrderSession::start(qint64 guests)
     // The board stays as the pad shows it.
     m_pending = {};
     m_editRow = 0;
+    m_selectedRow = 0;
+    m_chosenLine = 0;
     m_lines.clear();
     m_customer = {};
     m_points = {};
@@ -211,6 +213,57 @@ bool OrderSession::removeLine(int row)
     if (discount)
         emit pointsChanged();
     return true;
+}
+
+// ---------------------------------------------------------------- the row chosen
+
+bool OrderSession::selectRow(int row)
+{
+    m_selectedRow = row;
+    if (!m_lines.isRow(row))
+        return false;
+    m_chosenLine = row;
+    return true;
+}
+
+int OrderSession::rowToIncrement() const
+{
+    return m_lines.isRow(m_selectedRow) ? m_selectedRow : m_lines.size();
+}
+
+OrderSession::Deletion OrderSession::removeChosenLine(const std::function<void(int row)>& beforeRemoval)
+{
+    if (!isComposing())
+        return Deletion::NotComposing;
+    if (m_chosenLine == 0)
+        return Deletion::NoneChosen;
+    if (!m_lines.isRow(m_chosenLine)) {
+        m_chosenLine = 0;
+        return Deletion::Dropped;
+    }
+    const int row = m_chosenLine;
+    if (beforeRemoval)
+        beforeRemoval(row);
+    removeLine(row);
+    if (m_selectedRow >= 2) {
+        --m_selectedRow;
+        m_chosenLine = m_selectedRow;
+    }
+    return Deletion::Deleted;
+}
+
+OrderSession::Reedit OrderSession::reeditRow(int row)
+{
+    if (!isComposing())
+        return Reedit::NotComposing;
+    m_selectedRow = row;
+    if (row == 0)
+        return Reedit::NoRow;
+    if (!reeditLine(row)) {
+        m_selectedRow = 0;
+        return Reedit::NoLine;
+    }
+    return Reedit::Reediting;
 }
 
 // ---------------------------------------------------------------- composing

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace order {
@@ -211,6 +212,42 @@ public:
     // 消去 of a row; a line under re-edit keeps pointing at its line (none
     // when it was the one deleted).
     bool removeLine(int row);
+
+    // ---- the row chosen on the order pad
+    // The row staff touched last (0 none), the line 消去 deletes (0 none) and
+    // the row after the last line. A new session chooses nothing.
+    int selectedRow() const { return m_selectedRow; }
+    int chosenLine() const { return m_chosenLine; }
+    int nextLineRow() const { return m_lines.size() + 1; }
+    // A touch on row: it is the selected row and, when it is a line, the line
+    // chosen for 消去 (true); below the lines it chooses no line (false).
+    bool selectRow(int row);
+    // The line 消去 deletes is lineNo as given; 消去 drops a choice that
+    // names no line.
+    void chooseLineToDelete(int lineNo) { m_chosenLine = lineNo; }
+    // The row ＋１ counts up: the selected row while it is a line, else the
+    // last line; 0 without lines.
+    int rowToIncrement() const;
+    enum class Deletion {
+        NotComposing, // a stored or committing order keeps its lines
+        NoneChosen,   // no line chosen: staff are told to choose one
+        Dropped,      // the choice names no line: it goes, nothing deleted
+        Deleted,      // the chosen line deleted
+    };
+    // 消去 of the chosen line. beforeRemoval(row) runs just before the line
+    // goes (the pad lifts the rows below it). Then the selected row moves up
+    // one, and is the line chosen next, unless it was the first.
+    Deletion removeChosenLine(const std::function<void(int row)>& beforeRemoval);
+    enum class Reedit {
+        NotComposing, // a stored order's lines stay as stored
+        NoRow,        // the heading: nothing happens
+        NoLine,       // below the lines, or the point discount: pending emptied
+        Reediting,    // the line is in the pending line
+    };
+    // A double click on row: it is the selected row, and its line is taken
+    // back into the pending line (reeditLine); a row with no line to re-edit
+    // leaves no row selected.
+    Reedit reeditRow(int row);
 
     // ---- composing a line on the menu board
     // The menu groups, read once when the pad loads them and kept from order
@@ -402,6 +439,8 @@ private:
     QStringList m_modifiers;
     MenuBoard m_board;
     int m_editRow = 0;
+    int m_selectedRow = 0;
+    int m_chosenLine = 0;
     int m_lastSlot = 0;
     bool m_modifiersEnabled = false;
     OrderLines m_lines;

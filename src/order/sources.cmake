@@ -7,6 +7,8 @@ tarvoni_logic_sources(order
   CheckoutRows.h
   CommitFlow.cpp
   CommitFlow.h
+  CustomerFlow.cpp
+  CustomerFlow.h
   CustomerSearchFlow.cpp
   CustomerSearchFlow.h
   DayHistoryFlow.cpp
@@ -60,6 +62,8 @@ tarvoni_forms_sources(order
   MenuPad.cpp
   MenuPad.h
   OrderGrids.h
+  OrderMenuBar.cpp
+  OrderMenuBar.h
   OrderPad.cpp
   OrderPad.h
   frmFlexNote.cpp

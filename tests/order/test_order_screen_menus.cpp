@@ -1,16 +1,23 @@
-// The order screen's menu entry 売上詳細, the customer edit opener's error
-// trap, and the help buttons of the order screen and the main menu.
+// The order screen's menu entries that open the statistics and registration
+// screens, the customer edit opener's error trap, and the help buttons of the
+// order screen and the main menu.
 #include "customers/FrmURec.h"
 #include "order/OrderScreen.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "startup/FrmStart.h"
+#include "customers/FrmADD2.h"
+#include "customers/FrmN3REC.h"
+#include "staff/FrmACCREC.h"
 #include "statistics/FrmTotal.h"
+#include "statistics/FrmTotal2.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 using namespace ordertest;
@@ -39,6 +46,35 @@ TEST_F(OrderScreenMenusTest, SalesDetailEnablesTheSecondSalesPage)
     // Enabled itself; its page shows it once 売上集計 is chosen.
     QWidget* frame = FrmTotal::instance()->Frame2[1];
     EXPECT_TRUE(frame->isEnabledTo(frame->parentWidget()));
+}
+
+// Every screen the menu opens is owned by the order screen, the rankings and
+// the sales totals on the page the entry names.
+TEST_F(OrderScreenMenusTest, EachEntryOpensItsScreenOverTheOrderScreen)
+{
+    const struct {
+        const char* action;
+        std::function<QWidget*()> screen;
+        int page; // -1: a screen without pages
+    } cases[] = {
+        {"t4", [] { return FrmACCREC::instance(); }, -1},
+        {"t5", [] { return FrmADD2::instance(); }, -1},
+        {"t6", [] { return FrmN3REC::instance(); }, -1},
+        {"MTot", [] { return FrmTotal2::instance(); }, 0},
+        {"KTot", [] { return FrmTotal2::instance(); }, 1},
+        {"s3", [] { return FrmTotal2::instance(); }, 2},
+        {"s4", [] { return FrmTotal2::instance(); }, 3},
+        {"s2", [] { return FrmTotal::instance(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        control<QAction>(f, c.action)->trigger();
+        QWidget* screen = c.screen();
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->parentWidget(), f);
+        if (c.page >= 0)
+            EXPECT_EQ(screen->findChild<QTabBar*>("TabStrip1")->currentIndex(), c.page);
+    }
 }
 
 TEST_F(OrderScreenMenusTest, AFailureWhileTheEditOpenerWritesIsReported)

@@ -283,4 +283,91 @@ TEST(OrderSessionComposition, ALineThatTakesTheTotalBelowZeroIsRefused)
     EXPECT_EQ(p.lines().amount(), 0);
 }
 
+
+// ---- the row chosen on the order pad
+
+// A new order of s with the side dishes 餃子, ライス, 餃子 as lines 1 to 3.
+void startWithThreeLines(OrderSession& s)
+{
+    s.start(1);
+    s.showBoard(board(Sides));
+    for (int slot : {0, 1, 0}) {
+        s.chooseItem(slot, std::nullopt);
+        s.addPending(false);
+    }
+}
+
+TEST(OrderSessionComposition, DeletingTheChosenLineChoosesTheLineAboveIt)
+{
+    using Deletion = OrderSession::Deletion;
+    OrderSession s;
+    startWithThreeLines(s);
+    std::vector<int> lifted;
+    auto lift = [&](int row) {
+        // The pad lifts its rows while the line is still there.
+        EXPECT_EQ(s.lines().size(), 3 - int(lifted.size()));
+        lifted.push_back(row);
+    };
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::NoneChosen);
+
+    EXPECT_TRUE(s.selectRow(3));
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::Deleted);
+    EXPECT_EQ(s.chosenLine(), 2);
+    EXPECT_EQ(s.selectedRow(), 2);
+    EXPECT_EQ(s.nextLineRow(), 3);
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::Deleted);
+    // The first line stays chosen once deleted; 消去 then drops the choice.
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::Deleted);
+    EXPECT_EQ(lifted, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_EQ(s.chosenLine(), 1);
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::Dropped);
+    EXPECT_EQ(s.chosenLine(), 0);
+
+    // A touch below the lines chooses no line; a number given from outside
+    // that names no line is dropped too.
+    startWithThreeLines(s);
+    EXPECT_FALSE(s.selectRow(4));
+    EXPECT_EQ(s.chosenLine(), 0);
+    s.chooseLineToDelete(-1);
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::Dropped);
+    EXPECT_EQ(s.lines().size(), 3);
+
+    // A stored order keeps its lines, and a new order chooses nothing.
+    s.selectRow(2);
+    ASSERT_TRUE(s.beginCommit());
+    s.markStored();
+    EXPECT_EQ(s.removeChosenLine(lift), Deletion::NotComposing);
+    EXPECT_EQ(s.lines().size(), 3);
+    s.start(1);
+    EXPECT_EQ(s.chosenLine(), 0);
+    EXPECT_EQ(s.selectedRow(), 0);
+}
+
+TEST(OrderSessionComposition, PlusOneCountsTheSelectedLineElseTheLast)
+{
+    OrderSession s;
+    s.start(1);
+    EXPECT_EQ(s.rowToIncrement(), 0);
+    startWithThreeLines(s);
+    EXPECT_EQ(s.rowToIncrement(), 3);
+    s.selectRow(1);
+    EXPECT_EQ(s.rowToIncrement(), 1);
+    s.selectRow(0); // the heading
+    EXPECT_EQ(s.rowToIncrement(), 3);
+}
+
+TEST(OrderSessionComposition, ADoubleClickSelectsTheLineItTakesBack)
+{
+    using Reedit = OrderSession::Reedit;
+    OrderSession s;
+    startWithThreeLines(s);
+    EXPECT_EQ(s.reeditRow(2), Reedit::Reediting);
+    EXPECT_EQ(s.selectedRow(), 2);
+    EXPECT_EQ(s.pendingLine().name(), "ライス");
+    EXPECT_EQ(s.reeditRow(5), Reedit::NoLine);
+    EXPECT_EQ(s.selectedRow(), 0);
+    EXPECT_EQ(s.reeditRow(0), Reedit::NoRow);
+}
+
 } // namespace

@@ -1,0 +1,107 @@
+#include "order/CustomerFlow.h"
+
+#include "customers/CustomerStore.h"
+#include "platform/log.h"
+#include "platform/msgstyle.h"
+#include "shared/Module1.h"
+
+#include <stdexcept>
+
+namespace order {
+
+CustomerFlow::CustomerFlow(OrderSession& session, Questions& questions, customerpanel::CallerLookup& lookup,
+                           std::function<void()> startNewOrder)
+    : m_session(session)
+    , m_questions(questions)
+    , m_lookup(lookup)
+    , m_startNewOrder(std::move(startNewOrder))
+{
+}
+
+void CustomerFlow::take(const customerpanel::Customer& customer, qint64 kind)
+{
+    // A customer chosen once the order was stored is the next order's: a new
+    // order starts for them, so that nothing of the stored one clears them.
+    if (m_session.isStored())
+        m_startNewOrder();
+    m_session.changeCustomer(OrderCustomer::fromCustomer(customer, kind));
+}
+
+void CustomerFlow::takeStored(const QString& path, qint64 customerNo)
+{
+    try {
+        if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(path, customerNo))
+            take(*c, 1);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
+
+bool CustomerFlow::takeListed(const QString& path, const QString& number)
+{
+    try {
+        bool ok = false;
+        const qint64 id = number.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::runtime_error("no customer number in the result row");
+        const std::optional<customerpanel::Customer> c = customers::ReadCustomer(path, id);
+        if (!c)
+            throw std::runtime_error("no such customer");
+        take(*c, 0);
+        return true;
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        m_questions.tell("システムエラー（M-06)", msgbox::Style::Critical, msgbox::kSystemError);
+        return false;
+    }
+}
+
+void CustomerFlow::takeFirstWithPhone(const QString& path, const QString& number)
+{
+    try {
+        if (const std::optional<customerpanel::Customer> c = customers::FirstCustomerWithPhone(path, number.trimmed()))
+            take(*c, 0);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
+
+void CustomerFlow::drop(qint64 guests, bool keepMail)
+{
+    m_session.setGuests(guests);
+    // No points used, no shares, no bonus; the mail address stays as it was.
+    OrderCustomer none;
+    none.mail = m_session.customer().mail;
+    m_session.changeCustomer(none);
+    if (keepMail)
+        return;
+    none = m_session.customer();
+    none.mail.clear();
+    m_session.editCustomerDetails(none);
+}
+
+customerpanel::Caller CustomerFlow::lookUpCaller(const QString& path, const QString& number,
+                                                 const QString& lineNumber)
+{
+    using Module1::gCall;
+    customerpanel::Caller caller;
+    caller.number = number;
+    caller.kind = customerpanel::CallerKind(lineNumber);
+    gCall.callerArea.clear();
+    gCall.callerRegistered = 0;
+    if (caller.kind != customerpanel::Caller::Kind::Number)
+        return caller;
+    try {
+        caller.customer = m_lookup.find(path, lineNumber.trimmed());
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        caller.customer.reset();
+    }
+    if (caller.customer) {
+        gCall.callerArea = caller.customer->area;
+        gCall.callerRegistered = 1;
+    }
+    return caller;
+}
+
+} // namespace order

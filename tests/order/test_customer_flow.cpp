@@ -1,0 +1,107 @@
+// The order's customer chosen without widgets: a stored order gives way to
+// the next one before a customer is taken, a search result that names no
+// stored customer is a system error and changes nothing, and the caller of
+// an incoming number is looked up only for a number the line gave.
+#include "fixtures/Installation.h"
+#include "order/CustomerFlow.h"
+#include "shared/Module1.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using order::CustomerFlow;
+using order::OrderSession;
+
+class Told : public order::Questions {
+public:
+    bool answer(const QString& text, msgbox::Style, const QString&) override
+    {
+        said << text;
+        return true;
+    }
+    QStringList said;
+};
+
+class CustomerFlowTest : public fixture::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1) VALUES (12, '山田 太郎', '0312345678')");
+        session.start(1);
+    }
+    void TearDown() override
+    {
+        Module1::gCall = {};
+        InstallationTest::TearDown();
+    }
+    QString system() const { return file("SYSTEM.dat"); }
+
+    OrderSession session;
+    Told staff;
+    customerpanel::CallerLookup lookup;
+    int newOrders = 0;
+    CustomerFlow flow{session, staff, lookup, [this] {
+                          ++newOrders;
+                          session.start(1);
+                      }};
+};
+
+TEST_F(CustomerFlowTest, ACustomerChosenAfterTheStoreIsTheNextOrders)
+{
+    order::OrderLine l;
+    l.name = "餃子";
+    l.unitPrice = 350;
+    l.quantity = 1;
+    session.addLine(l);
+    flow.takeStored(system(), 12);
+    EXPECT_EQ(newOrders, 0); // a composing order takes the customer
+    EXPECT_EQ(session.customer().number, 12);
+    EXPECT_EQ(session.lines().size(), 1);
+
+    ASSERT_TRUE(session.beginCommit());
+    session.markStored();
+    const quint64 stored = session.serial();
+    flow.takeFirstWithPhone(system(), " 0312345678 ");
+    EXPECT_EQ(newOrders, 1);
+    EXPECT_NE(session.serial(), stored);
+    EXPECT_EQ(session.customer().number, 12);
+    EXPECT_EQ(session.customer().kind, 0);
+}
+
+TEST_F(CustomerFlowTest, AResultThatNamesNoStoredCustomerIsASystemErrorAndChangesNothing)
+{
+    for (const char* number : {"", "abc", "99"}) {
+        SCOPED_TRACE(number);
+        staff.said.clear();
+        EXPECT_FALSE(flow.takeListed(system(), number));
+        EXPECT_EQ(staff.said, QStringList{"システムエラー（M-06)"});
+        EXPECT_EQ(session.customer().number, 0);
+    }
+    staff.said.clear();
+    EXPECT_TRUE(flow.takeListed(system(), "12 "));
+    EXPECT_TRUE(staff.said.isEmpty());
+    EXPECT_EQ(session.customer().number, 12);
+}
+
+TEST_F(CustomerFlowTest, OnlyANumberTheLineGaveIsLookedUp)
+{
+    Module1::gCall.callerArea = "old";
+    Module1::gCall.callerRegistered = 1;
+    const customerpanel::Caller withheld = flow.lookUpCaller(system(), "非通知", "P");
+    EXPECT_EQ(withheld.kind, customerpanel::Caller::Kind::Refused);
+    EXPECT_FALSE(withheld.customer);
+    EXPECT_EQ(withheld.number, "非通知");
+    EXPECT_TRUE(Module1::gCall.callerArea.isEmpty());
+    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
+
+    const customerpanel::Caller found = flow.lookUpCaller(system(), "03-1234-5678", "0312345678");
+    ASSERT_TRUE(found.customer);
+    EXPECT_EQ(found.customer->id, "12");
+    EXPECT_EQ(Module1::gCall.callerRegistered, 1);
+    EXPECT_FALSE(flow.lookUpCaller(system(), "0399999999", "0399999999").customer);
+    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
+}
+
+} // namespace
