@@ -55,8 +55,7 @@ bool FrmMain::AwaitStaffChoice()
     // Closed without a choice: the commit is abandoned and 確定 can be
     // pressed again (it then stores without staff).
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
-        mSession.staffDialogClosed(ticket);
-        if (mSession.canCommit() && !mSession.isAwaitingStaff())
+        if (mSession.staffDialogClosed(ticket))
             orderPad()->showCommitEnabled(true);
         FrmACCT::prepareLater(this);
     });

@@ -63,10 +63,7 @@ void FrmMain::StartNewOrder()
     // A new order is a new session: no lines, no staff, type 5, a new row
     // until a call is taken over; it is for the customer the panel shows.
     // The customer shown stays the order's, with the balance read for them.
-    const order::OrderCustomer shown = mSession.customer();
-    mSession.setRules(PointRulesOfShop());
-    mSession.start(gSettings.defaultGuests);
-    mSession.changeCustomer(shown);
+    mSession.startForCustomer(PointRulesOfShop(), gSettings.defaultGuests);
 
     mMenuPad->showNoCategoryPressed();
 
@@ -86,23 +83,8 @@ void FrmMain::LoadMenuGroups()
     mSession.setCategories({});
     try {
         ui::BusyCursor busy;
-        const QVector<menus::Category> read = menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat"));
-        // Five category buttons; further rows have no button.
-        QVector<order::MenuCategory> categories;
-        QStringList names;
-        for (int k = 0; k < read.size() && k < MenuPad::kCategories; ++k) {
-            order::MenuCategory c{read[k].name, std::nullopt};
-            try {
-                c.kind = numbers::StrictInt(read[k].kind);
-            } catch (const std::exception& e) {
-                // A kind that is no number: the category shows no board.
-                logging::failure(e);
-            }
-            categories << c;
-            names << c.name;
-        }
-        mSession.setCategories(categories);
-        mMenuPad->showCategories(names);
+        mMenuPad->showCategories(
+            mSession.setCategories(menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat")), MenuPad::kCategories));
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
@@ -157,22 +139,14 @@ void FrmMain::chooseCategory(int c)
         if (mSession.isStored())
             clearAll();
         ui::beep();
-        const order::MenuCategory category = mSession.category(c);
-        if (category.name.isEmpty() || !category.kind)
+        if (!mSession.showCategory(c, [c] {
+                ui::BusyCursor busy;
+                return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
+            }))
             return;
-        order::MenuBoard board;
-        board.category = c;
-        board.kind = *category.kind;
-        {
-            ui::BusyCursor busy;
-            // Slot order, so that button k is menu number k + 25 * category.
-            for (const menus::MenuSlot& slot : menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c))
-                board.items.append({slot.name, slot.price, slot.colour});
-        }
-        mSession.showBoard(board);
         mMenuPad->showBoard(mSession.board());
         mMenuPad->showModifiersEnabled(mSession.modifiersEnabled());
-        if (board.kind == 0)
+        if (mSession.board().kind == 0)
             mMenuPad->showPending(QString(), QString());
     } catch (const std::exception& e) {
         logging::failure(e);

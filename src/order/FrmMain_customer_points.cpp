@@ -109,16 +109,8 @@ void FrmMain::ShowPointTotals()
 {
     // The balance box follows the session (customerChanged): without a
     // customer, or without a balance read, none is offered to spend.
-    const qint64 customer = mSession.customer().number;
-    if (customer == 0)
-        return;
-    try {
-        const points::PointTotals totals = points::ReadPointTotals(customer);
-        // A customer without a counted row has no points yet.
-        ShowBalance(totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString());
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
+    if (const std::optional<order::PointsFlow::Balance> stored = mPointsFlow.storedBalance())
+        ShowBalance(stored->points, stored->visits);
 }
 
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
@@ -148,18 +140,13 @@ void FrmMain::choosePointsToUse()
     if (!mPointsFlow.mayUsePoints())
         return;
     // The points are for the order and the customer they were asked for.
-    const quint64 serial = mSession.serial();
-    const qint64 customer = mSession.customer().number;
     FrmKK::instance()->openPointsToUse(
         this,
         [this] {
             return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
                                       session().customer().balance.value_or(0) * points::kScale};
         },
-        [this, serial, customer](qint64 usedUnits) {
-            if (serial == mSession.serial() && customer == mSession.customer().number)
-                applyPointDiscount(usedUnits);
-        });
+        mPointsFlow.usePointsLater());
 }
 
 // ---------------------------------------------------------------- birthday

@@ -1,6 +1,8 @@
 #include "order/OrderSession.h"
 
 #include "customer_panel/Points.h"
+#include "menus/MenuBook.h"
+#include "platform/log.h"
 #include "order/OrderTotals.h"
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
@@ -271,6 +273,38 @@ OrderSession::Reedit OrderSession::reeditRow(int row)
 MenuCategory OrderSession::category(int c) const
 {
     return c >= 0 && c < m_categories.size() ? m_categories[c] : MenuCategory{};
+}
+
+QStringList OrderSession::setCategories(const QVector<menus::Category>& read, int buttons)
+{
+    QVector<MenuCategory> categories;
+    QStringList names;
+    for (int k = 0; k < read.size() && k < buttons; ++k) {
+        MenuCategory c{read[k].name, std::nullopt};
+        try {
+            c.kind = numbers::StrictInt(read[k].kind);
+        } catch (const std::exception& e) {
+            logging::failure(e);
+        }
+        categories << c;
+        names << c.name;
+    }
+    m_categories = categories;
+    return names;
+}
+
+bool OrderSession::showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots)
+{
+    const MenuCategory chosen = category(c);
+    if (chosen.name.isEmpty() || !chosen.kind)
+        return false;
+    MenuBoard board;
+    board.category = c;
+    board.kind = *chosen.kind;
+    for (const menus::MenuSlot& slot : readSlots())
+        board.items.append({slot.name, slot.price, slot.colour});
+    showBoard(board);
+    return true;
 }
 
 void OrderSession::showBoard(const MenuBoard& board)
@@ -784,10 +818,19 @@ bool OrderSession::chooseStaff(quint64 ticket, const QString& name)
     return true;
 }
 
-void OrderSession::staffDialogClosed(quint64 ticket)
+bool OrderSession::staffDialogClosed(quint64 ticket)
 {
     if (ticket == m_serial)
         m_awaitingStaff = false;
+    return canCommit() && !isAwaitingStaff();
+}
+
+void OrderSession::startForCustomer(const PointRules& rules, qint64 guests)
+{
+    const OrderCustomer shown = m_customer;
+    setRules(rules);
+    start(guests);
+    changeCustomer(shown);
 }
 
 bool OrderSession::chooseOrderType(quint64 serial, int type)

@@ -18,6 +18,11 @@
 #include "order/OrderStore.h"
 #include "shared/Numbers.h"
 
+namespace menus {
+struct Category;
+struct MenuSlot;
+} // namespace menus
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -172,6 +177,9 @@ public:
     // A new, empty order: every part back to its start; the order type is
     // 5 (none chosen), guests as given.
     void start(qint64 guests = 0);
+    // A new order under rules, for the customer the session shows, with the
+    // balance read for them.
+    void startForCustomer(const PointRules& rules, qint64 guests);
     // Counts the sessions started: a session is one order.
     quint64 serial() const { return m_serial; }
 
@@ -254,6 +262,10 @@ public:
     // to order: the category buttons in button order, and the captions of
     // the noodle-kind and modifier buttons (button m the m-th).
     void setCategories(const QVector<MenuCategory>& categories) { m_categories = categories; }
+    // The menu groups as read, one for each of the first `buttons` buttons
+    // (further rows have no button); a kind that is no number is logged and
+    // its category shows no board. Gives the buttons' captions.
+    QStringList setCategories(const QVector<menus::Category>& read, int buttons);
     void setModifiers(const QStringList& captions) { m_modifiers = captions; }
     // Category button c as read; a button beyond those read has no name and
     // no kind.
@@ -272,6 +284,10 @@ public:
     // noodle-choice one keeps the dish; a topping one keeps everything, so
     // that toppings go on the dish chosen before. A new session keeps the board.
     void showBoard(const MenuBoard& board);
+    // Category button c chosen: when it has a name and a kind, the board
+    // shows the slots readSlots gives (slot order, so that button k is menu
+    // number k + 25 x c) and true; false shows nothing.
+    bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
     // The item buttons emptied (the panel reset); category and kind stay.
     void emptyBoard();
     enum class ItemChoice { Chosen, AsksPrice };
@@ -393,8 +409,9 @@ public:
     // The staff dialog's choice for ticket: taken only while this session
     // waits for it; false (dropped) otherwise.
     bool chooseStaff(quint64 ticket, const QString& name);
-    // The staff dialog closed without a choice for ticket.
-    void staffDialogClosed(quint64 ticket);
+    // The staff dialog closed without a choice for ticket; true when 確定
+    // can be pressed again (it then stores without staff).
+    bool staffDialogClosed(quint64 ticket);
     int orderType() const { return m_orderType; }
     // The order type chosen for the session serial (the dialog's opener);
     // dropped when another session is on screen or this one is stored.

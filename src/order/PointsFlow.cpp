@@ -1,5 +1,6 @@
 #include "order/PointsFlow.h"
 
+#include "customer_panel/Points.h"
 #include "platform/log.h"
 #include "shared/Numbers.h"
 
@@ -87,6 +88,30 @@ void PointsFlow::tellAdjusted(const PointsAdjusted& adjusted)
 bool PointsFlow::mayUsePoints() const
 {
     return m_session.customer().number != 0 && m_session.customer().balance.value_or(0) >= 1;
+}
+
+std::function<void(qint64)> PointsFlow::usePointsLater()
+{
+    const quint64 serial = m_session.serial();
+    const qint64 customer = m_session.customer().number;
+    return [this, serial, customer](qint64 usedUnits) {
+        if (serial == m_session.serial() && customer == m_session.customer().number)
+            usePoints(usedUnits);
+    };
+}
+
+std::optional<PointsFlow::Balance> PointsFlow::storedBalance() const
+{
+    const qint64 customer = m_session.customer().number;
+    if (customer == 0)
+        return std::nullopt;
+    try {
+        const points::PointTotals totals = points::ReadPointTotals(customer);
+        return Balance{totals.found ? totals.balance : 0, totals.found ? QString::number(totals.visits) : QString()};
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        return std::nullopt;
+    }
 }
 
 void PointsFlow::usePoints(qint64 usedUnits)

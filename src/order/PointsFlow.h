@@ -8,6 +8,7 @@
 #include "order/Questions.h"
 
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace order {
@@ -42,6 +43,18 @@ public:
     // the discount line follows, asking before one already on the order is
     // replaced; refused and told without a customer or above the balance.
     void usePoints(qint64 usedUnits);
+    // usePoints for the touch pad opened now: an answer that arrives after
+    // the order or its customer changed is dropped.
+    std::function<void(qint64)> usePointsLater();
+
+    // The stored balance and visits of the order's customer; none without a
+    // customer, or when they cannot be read (logged). A customer without a
+    // counted row has no points yet.
+    struct Balance {
+        qint64 points = 0;
+        QString visits;
+    };
+    std::optional<Balance> storedBalance() const;
 
     // The notice of a birthday bonus granted to the customer name.
     static QString BirthdayNotice(const QString& name, qint64 bonusPoints);

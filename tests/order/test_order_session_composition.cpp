@@ -5,6 +5,7 @@
 #include "order/OrderSession.h"
 
 #include "customer_panel/Points.h"
+#include "menus/MenuBook.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -201,6 +202,32 @@ TEST(OrderSessionComposition, CategoriesAreReadOnceAndKeptFromOrderToOrder)
     EXPECT_FALSE(s.category(2).kind);
     for (int beyond : {-1, 3, 4})
         EXPECT_EQ(s.category(beyond), order::MenuCategory{}) << beyond;
+}
+
+// The menu groups as read: only those with a button count, a kind that is no
+// number shows no board, and the slots are read only for a board shown.
+TEST(OrderSessionComposition, ACategoryShowsItsSlotsOnlyWithANameAndANumberKind)
+{
+    OrderSession s;
+    const QStringList names = s.setCategories(
+        {{"1", "ラーメン", "1"}, {"2", "", "0"}, {"3", "壊れた種類", "x"}, {"4", "一品", "0"}, {"5", "飲物", "0"},
+         {"6", "ボタンなし", "0"}},
+        5);
+    EXPECT_EQ(names, (QStringList{"ラーメン", "", "壊れた種類", "一品", "飲物"}));
+    EXPECT_EQ(s.category(5), order::MenuCategory{});
+    for (int refused : {1, 2, 5}) {
+        bool read = false;
+        EXPECT_FALSE(s.showCategory(refused, [&] {
+            read = true;
+            return QVector<menus::MenuSlot>{};
+        })) << refused;
+        EXPECT_FALSE(read) << refused;
+    }
+    ASSERT_TRUE(s.showCategory(3, [] { return QVector<menus::MenuSlot>{{"1", "餃子", "", "350"}}; }));
+    EXPECT_EQ(s.board().category, 3);
+    EXPECT_EQ(s.board().kind, 0);
+    EXPECT_EQ(s.board().item(0), (order::BoardItem{"餃子", "350", ""}));
+    EXPECT_EQ(s.board().menuNumber(0), 75);
 }
 
 // その他 pressed and priced on the pad.

@@ -231,7 +231,7 @@ TEST(OrderSessionRules, AStaffChoiceOrOrderTypeReachesOnlyTheSessionThatAskedWhi
     EXPECT_EQ(s.orderType(), 5);
 
     const quint64 mine = s.askStaff();
-    s.staffDialogClosed(mine);
+    EXPECT_FALSE(s.staffDialogClosed(mine)); // no lines yet: 確定 stays disabled
     EXPECT_FALSE(s.chooseStaff(mine, "高橋")); // the dialog closed: nobody waits
     EXPECT_TRUE(s.chooseStaff(s.askStaff(), "佐藤"));
     EXPECT_EQ(s.staff(), "佐藤");
