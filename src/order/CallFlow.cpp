@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "shared/DataFiles.h"
+#include "shared/Module1.h"
 
 using Module1::DataFile;
 using msgbox::Style;
@@ -23,6 +24,13 @@ CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
         r.notice = !noticeShown;
     }
     return r;
+}
+
+void CallFlow::ForgetCaller()
+{
+    Module1::gCall.callerNumber.clear();
+    Module1::gCall.callerArea.clear();
+    Module1::gCall.callerRegistered = 0;
 }
 
 void CallFlow::logCall(const QString& number, const customerpanel::Caller& caller)

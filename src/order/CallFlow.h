@@ -29,6 +29,9 @@ public:
         bool notice = false;
     };
     static Routing Route(int windowsOpen, bool noticeShown);
+    // Once the call is routed its number, its caller's area and whether the
+    // caller is registered (gCall) are forgotten.
+    static void ForgetCaller();
 
     // Logs a call that gets no window: the order-log row of today, now, with
     // the number (the word of a withheld, refused or public-phone call) and

@@ -1,6 +1,7 @@
 #include "order/CustomerFlow.h"
 
 #include "customers/CustomerStore.h"
+#include "order/CallFlow.h"
 #include "platform/log.h"
 #include "platform/msgstyle.h"
 #include "shared/Module1.h"
@@ -78,6 +79,32 @@ void CustomerFlow::drop(qint64 guests, bool keepMail)
     none = m_session.customer();
     none.mail.clear();
     m_session.editCustomerDetails(none);
+}
+
+bool CustomerFlow::takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind)
+{
+    if (m_session.hasUnstoredLines()) {
+        if (!CallFlow(m_questions).confirmDiscardOrder())
+            return false;
+        m_startNewOrder();
+    }
+    take(customer, kind);
+    return true;
+}
+
+std::optional<customerpanel::Customer> CustomerFlow::customerToEdit(const QString& path)
+{
+    const customerpanel::Customer shown = m_session.customer().toCustomer();
+    if (shown.id.isEmpty()) {
+        m_questions.tell("顧客情報を表示した上で、編集ボタンをクリックして下さい。", msgbox::Style::Exclamation,
+                         msgbox::kOperationError);
+        return std::nullopt;
+    }
+    // The form shows the customer as stored, so a save without edits leaves
+    // the row as it is; a customer no longer stored is shown as the order
+    // has it (its save then says it is gone).
+    const std::optional<customerpanel::Customer> stored = customers::ReadCustomer(path, m_session.customer().number);
+    return stored ? *stored : shown;
 }
 
 customerpanel::Caller CustomerFlow::lookUpCaller(const QString& path, const QString& number,

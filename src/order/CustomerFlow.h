@@ -11,6 +11,7 @@
 #include "order/Questions.h"
 
 #include <functional>
+#include <optional>
 
 namespace order {
 
@@ -37,6 +38,16 @@ public:
     // The order is for no customer, with guests as given; the mail address
     // stays when keepMail.
     void drop(qint64 guests, bool keepMail);
+    // A customer registered for another order's caller becomes this order's
+    // only when it has no unstored lines or staff give them up (a new order
+    // starts for them then). True when the order is now theirs.
+    bool takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind);
+
+    // The customer the edit form opens with: the order's customer as the file
+    // at path stores them, or as the order has them when no longer stored.
+    // None when the order has no customer (staff told to show one first); a
+    // file that cannot be read throws.
+    std::optional<customerpanel::Customer> customerToEdit(const QString& path);
 
     // The caller of an incoming call: number as the number box shows it,
     // lineNumber as the line gave it. A withheld, refused or public-telephone

@@ -443,7 +443,6 @@ private:
     // the customer (the mail address stays when keepMail), the code box, the
     // visits, the guests, the points used and earned, the birthday state.
     void EmptyCustomerBoxes(bool keepMail);
-    void ReturnFocusToPanel();
     // The order's customer goes to the call row the order serves, and the
     // panel shows their balance.
     void attachShownCustomerToCall();
@@ -517,8 +516,6 @@ private:
     FollowUp mCustomerFormFollowUp = FollowUp::None;
     // The caller look-up's connection, kept from call to call.
     customerpanel::CallerLookup mCallerLookup;
-    // Focus markers of the panel; only the reset writes them.
-    QString mFocusMarker1, mFocusMarker2, mFocusMarker3;
 
     // The flows' questions and notices, in boxes owned by this screen.
     BoxQuestions mPrompt{this};

@@ -55,10 +55,8 @@ void FrmMain::HandleIncomingCall()
             mCallFlow.logCall(gCall.callerNumber, mCaller);
             UpdateDayHistory();
         }
-        gCall.callerNumber.clear();
+        order::CallFlow::ForgetCaller();
         mCaller = {};
-        gCall.callerArea.clear();
-        gCall.callerRegistered = 0;
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, this);

@@ -102,7 +102,6 @@ void FrmMain::ResetCustomerPanel()
         ClearCustomerPanel();
         for (QLineEdit* t : {Text20, Text22, Text23})
             t->clear();
-        mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 
         // The search results: the customer number in a column of its own
         // that does not show.
@@ -119,15 +118,6 @@ void FrmMain::ResetCustomerPanel()
         msgbox::show("システムエラーの為　データをクリア出来ませんでした。（CL)", Style::Critical, msgbox::kSystemError,
                      this);
     }
-}
-
-void FrmMain::ReturnFocusToPanel()
-{
-    if (mFocusMarker2 == "1")
-        customerPanel()->focusBox(CustomerPanelBox::Box::Address);
-    if (mFocusMarker3 == "1")
-        customerPanel()->focusBox(CustomerPanelBox::Box::Code);
-    mFocusMarker1 = mFocusMarker2 = mFocusMarker3 = "0";
 }
 
 // ---------------------------------------------------------------- the served call
@@ -174,22 +164,18 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
     });
     connect(reg, &FrmURec::customerRegistered, this,
             [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
+                const qint64 taken = numbers::ValWhole(kind);
                 if (mCustomerFormFollowUp == FollowUp::AttachCaller) {
                     // The caller of a logged row: the row takes the customer.
                     // The order on screen is another one; it goes to the new
                     // customer only when the operator gives it up.
                     mCustomerFormFollowUp = FollowUp::None;
-                    AttachRegisteredCaller(callerRow, c, numbers::ValWhole(kind));
-                    if (!mSession.hasUnstoredLines() || mCallFlow.confirmDiscardOrder()) {
-                        if (mSession.hasUnstoredLines())
-                            StartNewOrder();
-                        mCustomerFlow.take(c, numbers::ValWhole(kind));
-                        customerPanel()->clearCode();
-                        ShowPointTotals();
-                    }
-                    return;
+                    AttachRegisteredCaller(callerRow, c, taken);
+                    if (!mCustomerFlow.takeInPlaceOfOrder(c, taken))
+                        return;
+                } else {
+                    mCustomerFlow.take(c, taken);
                 }
-                mCustomerFlow.take(c, numbers::ValWhole(kind));
                 customerPanel()->clearCode();
                 ShowPointTotals();
                 if (mCustomerFormFollowUp == FollowUp::Commit) {
@@ -224,19 +210,12 @@ void FrmMain::registerNewCustomer()
 void FrmMain::editShownCustomer()
 try {
     ui::beep();
-    if (mSession.customer().toCustomer().id.isEmpty()) {
-        msgbox::show("顧客情報を表示した上で、編集ボタンをクリックして下さい。", Style::Exclamation, msgbox::kOperationError, this);
+    const std::optional<customerpanel::Customer> edited = mCustomerFlow.customerToEdit(DataFile("SYSTEM.dat"));
+    if (!edited)
         return;
-    }
-    // The form shows the customer as stored, so a save without edits leaves
-    // the row as it is; a customer no longer stored is shown as the order
-    // has it (its save then says it is gone).
-    std::optional<customerpanel::Customer> stored =
-        customers::ReadCustomer(DataFile("SYSTEM.dat"), mSession.customer().number);
-    const customerpanel::Customer shown = mSession.customer().toCustomer();
     if (!OpenRegistration(1, FollowUp::None))
         return; // registration keeps what the operator typed
-    FrmURec::instance()->ShowStoredCustomer(stored ? *stored : shown);
+    FrmURec::instance()->ShowStoredCustomer(*edited);
 } catch (const std::exception& e) {
     logging::failure(e);
     msgbox::show("システムエラーの為編集作業を開始出来ません。", Style::Critical, msgbox::kSystemError, this);

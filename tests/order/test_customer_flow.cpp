@@ -18,9 +18,10 @@ public:
     bool answer(const QString& text, msgbox::Style, const QString&) override
     {
         said << text;
-        return true;
+        return yes;
     }
     QStringList said;
+    bool yes = true;
 };
 
 class CustomerFlowTest : public fixture::InstallationTest {
@@ -102,6 +103,56 @@ TEST_F(CustomerFlowTest, OnlyANumberTheLineGaveIsLookedUp)
     EXPECT_EQ(Module1::gCall.callerRegistered, 1);
     EXPECT_FALSE(flow.lookUpCaller(system(), "0399999999", "0399999999").customer);
     EXPECT_EQ(Module1::gCall.callerRegistered, 0);
+}
+
+TEST_F(CustomerFlowTest, ARegisteredCallerTakesAnOrderWithLinesOnlyWhenStaffGiveThemUp)
+{
+    customerpanel::Customer registered;
+    registered.id = "12";
+    registered.name = "山田 太郎";
+    order::OrderLine l;
+    l.name = "餃子";
+    l.unitPrice = 350;
+    l.quantity = 1;
+    session.addLine(l);
+
+    staff.yes = false;
+    EXPECT_FALSE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_EQ(staff.said, QStringList{"入力中の注文を破棄しますか？"});
+    EXPECT_EQ(session.customer().number, 0);
+    EXPECT_EQ(session.lines().size(), 1);
+
+    staff.yes = true;
+    EXPECT_TRUE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_EQ(newOrders, 1);
+    EXPECT_TRUE(session.lines().empty());
+    EXPECT_EQ(session.customer().number, 12);
+
+    // An order without lines is taken without a question.
+    staff.said.clear();
+    EXPECT_TRUE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_TRUE(staff.said.isEmpty());
+    EXPECT_EQ(newOrders, 1);
+}
+
+TEST_F(CustomerFlowTest, TheEditFormOpensWithTheCustomerAsStoredElseAsTheOrderHasThem)
+{
+    EXPECT_FALSE(flow.customerToEdit(system()));
+    EXPECT_EQ(staff.said, QStringList{"顧客情報を表示した上で、編集ボタンをクリックして下さい。"});
+
+    flow.takeStored(system(), 12);
+    order::OrderCustomer typed = session.customer();
+    typed.name = "山田 花子";
+    session.editCustomerDetails(typed);
+    std::optional<customerpanel::Customer> edited = flow.customerToEdit(system());
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, "山田 太郎");
+
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 12");
+    edited = flow.customerToEdit(system());
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, "山田 花子");
+    EXPECT_EQ(staff.said.size(), 1);
 }
 
 } // namespace
