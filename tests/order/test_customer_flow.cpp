@@ -125,7 +125,7 @@ TEST_F(CustomerFlowTest, ARegisteredCallerTakesAnOrderWithLinesOnlyWhenStaffGive
     staff.yes = true;
     EXPECT_TRUE(flow.takeInPlaceOfOrder(registered, 1));
     EXPECT_EQ(newOrders, 1);
-    EXPECT_TRUE(session.lines().empty());
+    EXPECT_TRUE(session.lines().isEmpty());
     EXPECT_EQ(session.customer().number, 12);
 
     // An order without lines is taken without a question.

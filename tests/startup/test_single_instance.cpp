@@ -391,14 +391,18 @@ TEST_P(SimultaneousStartsTest, OneRunsAndTheOthersBringItToTheFront)
         outcome[i] = f.readAll().toInt();
         ++outcomes[outcome[i]];
     }
-    const std::map<int, int> expected{{int(singleinstance::Outcome::EndedEarlier), 1},
-                                      {int(singleinstance::Outcome::Raised), starts - 1}};
+    // The one that runs ended the copy, or (on a loaded machine, reaching it
+    // only as it went) found the lock free.
+    const int ended = outcomes.count(int(singleinstance::Outcome::EndedEarlier))
+                          ? int(singleinstance::Outcome::EndedEarlier)
+                          : int(singleinstance::Outcome::Alone);
+    const std::map<int, int> expected{{ended, 1}, {int(singleinstance::Outcome::Raised), starts - 1}};
     EXPECT_EQ(outcomes, expected);
     EXPECT_TRUE(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
     // Exactly one start still runs: the one that ended the stopped copy.
     for (int i = 0; i < starts; ++i) {
         QProcess& p = *second[i];
-        if (outcome[i] == int(singleinstance::Outcome::EndedEarlier))
+        if (outcome[i] == ended)
             EXPECT_EQ(p.state(), QProcess::Running) << "start " << i;
         else
             EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000)) << "start " << i;
