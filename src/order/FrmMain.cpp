@@ -209,25 +209,10 @@ void FrmMain::buildHidden()
     Text1[0] = textBox(Frame2, "Text1(0)", ui::twRect(60, 0, 2400, 100));
 
     Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10380, 1000, 400));
-    Image2 = label(c, "Image2", QString(), ui::twRect(4300, 10380, 1000, 400));
-
-    Frame1 = frame(c, "Frame1", "Test Mode", ui::twRect(7200, 10380, 5000, 450));
-    Text5 = textBox(Frame1, "Text5", ui::twRect(60, 150, 900, 280));
-    Text6 = textBox(Frame1, "Text6", ui::twRect(1000, 150, 900, 280));
-    Text7 = textBox(Frame1, "Text7", ui::twRect(1940, 150, 900, 280));
-    Text8 = textBox(Frame1, "Text8", ui::twRect(2880, 150, 900, 280));
-    Label6 = label(Frame1, "Label6", QString(), ui::twRect(3820, 150, 300, 280));
-    Label7 = label(Frame1, "Label7", QString(), ui::twRect(4160, 150, 300, 280));
-    Label8 = label(Frame1, "Label8", QString(), ui::twRect(4500, 150, 300, 280));
-
-    // A box designed outside the window.
-    Text2[1] = textBox(c, "Text2(1)", ui::twRect(16000, 0, 600, 300));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, &FrmMain::showClock);
-    MSComm1 = new serial::SerialPort(this);
-    MSComm1->setObjectName("MSComm1");
 }
 
 // ---------------------------------------------------------------- load
@@ -237,10 +222,7 @@ void FrmMain::Form_Load()
     try {
         Frame2->hide();
         mPointsBox->showCashButtons(kEditionMode == 0);
-        Frame1->hide();
-        Text8->clear();
         Image1->hide();
-        Image2->hide();
         LayoutPanels();
 
         // No close box: the screen is closed with 終了 or the menu.

@@ -38,7 +38,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/controls.h"
 #include "platform/Form.h"
-#include "platform/serial.h"
 #include "printing/OrderDocuments.h"
 
 #include <QGroupBox>
@@ -493,13 +492,7 @@ private:
     QGroupBox* Frame2;
     std::array<QLineEdit*, 1> Text1{}; // incoming number
     QLabel* Image1; // receipt logo
-    QLabel* Image2;
-    QGroupBox* Frame1;
-    QLineEdit *Text5, *Text6, *Text7, *Text8;
-    QLabel *Label6, *Label7, *Label8;
-    std::array<QLineEdit*, 2> Text2{}; // only element 1 exists
     QTimer* Timer1;
-    serial::SerialPort* MSComm1;
 
     // ---- form-level state
     // The order being taken: pending line, lines, customer, points, commit
