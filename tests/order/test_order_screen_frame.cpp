@@ -133,7 +133,6 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
         {ordertest::control<FlexGrid>(f->pointsBox(), "Point_List"), {"ID", "名前", "発生Pt"}},
         {control<FlexGrid>(f, "List1"), {"名前", "電話番号1", "電話番号2", "住所"}},
     };
-    f->ApplyResultListLayout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grid->objectName().toStdString());
         QStringList visible;
