@@ -217,6 +217,17 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_EQ(f->customerFormFollowUp(), FrmMain::FollowUp::None);
 }
 
+TEST_F(OrderScreenFrame, SearchPadsMenuGoesBackToTheHomePad)
+{
+    control<QGroupBox>(f, "Frame4(0)")->hide();
+    control<QGroupBox>(f, "Frame4(2)")->show();
+    const int beeps = ui::beepCount();
+    control<QPushButton>(f, "Command13")->click(); // メニュー of the search pad
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame4(2)")->isVisible());
+}
+
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
 {
     addItem(Sides, 0);
