@@ -10,7 +10,6 @@
 #include "shared/ScreenControls.h"
 #include "platform/log.h"
 
-#include "keyboard/FrmKeyB.h"
 #include "order/FrmCash.h"
 #include "order/FrmJUB.h"
 #include "order/FrmTen.h"
@@ -29,7 +28,6 @@
 
 using namespace Module1;
 using controls::indexed;
-using controls::place;
 using msgbox::Style;
 
 using namespace orderscreen;
@@ -44,9 +42,6 @@ FrmMain::FrmMain()
     ConnectCommit();
     ConnectPointsBox();
     ConnectIncomingCall();
-    keyboard::OnTouch(Label30, [this] { typeKanaKey(); });
-    keyboard::OnTouch(Label31, [this] { typePhoneKey(); });
-    keyboard::OnTouch(Label32, [this] { typeBuildingKey(); });
     Form_Load();
     if (const auto& hook = creationHook())
         hook(this);
@@ -135,50 +130,21 @@ void FrmMain::buildPads()
     mOrderPad = pad;
     pad->setGeometry(0, 0, Frame4[0]->width(), Frame4[0]->height());
 
-    // Home pad.
-    QGroupBox* home = Frame4[1];
-    Picture4 = place(new QWidget(home), "Picture4", ui::twRect(0, 0, 6915, 4215));
-    ui::setBackColor(Picture4, QColor(200, 215, 235));
-    auto homeButton = [&](const char* name, const char* caption, int col, int row) {
-        return button(Picture4, name, QString::fromUtf8(caption),
-                      ui::twRect(240 + col * 2200, 240 + row * 1300, 2040, 1140), 13);
-    };
-    Command9 = homeButton("Command9", "検索メニュー", 0, 0);
-    Command10 = homeButton("Command10", "履歴表示", 0, 1);
-    Command11 = homeButton("Command11", "注文入力", 0, 2);
-    Command12 = homeButton("Command12", "顧客登録", 1, 0);
-    Command15 = homeButton("Command15", "集計", 1, 1);
-    Command16 = homeButton("Command16", "従業員登録", 1, 2);
-    Command17 = homeButton("Command17", "ヘルプ", 2, 0);
-    Command18 = homeButton("Command18", "終了", 2, 2);
-
-    // Search pad.
-    QGroupBox* search = Frame4[2];
-    const char* searchCaptions[] = {"フリガナ", "電話番号", "建　　物"};
-    QLabel** searchLabels[] = {&Label30, &Label31, &Label32};
-    QLineEdit** searchBoxes[] = {&Text20, &Text22, &Text23};
-    const char* boxNames[] = {"Text20", "Text22", "Text23"};
-    for (int i = 0; i < 3; ++i) {
-        Picture5[i] = place(new QWidget(search), indexed("Picture5", i), ui::twRect(240, 240 + i * 900, 1500, 720));
-        ui::setBackColor(Picture5[i], QColor(220, 230, 245));
-        *searchLabels[i] = label(Picture5[i], QString("Label%1").arg(30 + i), QString::fromUtf8(searchCaptions[i]),
-                                 ui::twRect(0, 0, 1500, 720), 12);
-        (*searchLabels[i])->setAlignment(Qt::AlignCenter);
-        *searchBoxes[i] = textBox(search, boxNames[i], ui::twRect(1860, 240 + i * 900, 3000, 720), 14);
-    }
-    Command19 = button(search, "Command19", "検索", ui::twRect(5040, 240, 1635, 1600), 14);
-    Command13 = button(search, "Command13", "メニュー", ui::twRect(5040, 2040, 1635, 1600), 12);
+    // Home pad and search pad.
+    mHomePad = new HomePad(Frame4[1]);
+    mSearchPad = new SearchPad(Frame4[2]);
 
     // History pad.
     mHistoryPad = new DayHistoryPad(Frame4[3]);
 
-    connect(Command10, &QPushButton::clicked, this, &FrmMain::showHistory);
-    connect(Command11, &QPushButton::clicked, this, &FrmMain::showOrderEntry);
-    connect(Command13, &QPushButton::clicked, this, &FrmMain::backFromSearchPad);
-    connect(Command15, &QPushButton::clicked, mMenuBar, &OrderMenuBar::openTotals);
-    connect(Command16, &QPushButton::clicked, mMenuBar, &OrderMenuBar::openStaffRegistration);
-    connect(Command17, &QPushButton::clicked, this, &FrmMain::openManual);
-    connect(Command18, &QPushButton::clicked, this, &FrmMain::closeScreen);
+    connect(mHomePad, &HomePad::historyWanted, this, &FrmMain::showHistory);
+    connect(mHomePad, &HomePad::orderEntryWanted, this, &FrmMain::showOrderEntry);
+    connect(mSearchPad, &SearchPad::menuWanted, this, &FrmMain::backFromSearchPad);
+    connect(mSearchPad, &SearchPad::keyboardWanted, this, &FrmMain::openSearchKeyboard);
+    connect(mHomePad, &HomePad::totalsWanted, mMenuBar, &OrderMenuBar::openTotals);
+    connect(mHomePad, &HomePad::staffRegistrationWanted, mMenuBar, &OrderMenuBar::openStaffRegistration);
+    connect(mHomePad, &HomePad::helpWanted, this, &FrmMain::openManual);
+    connect(mHomePad, &HomePad::closeWanted, this, &FrmMain::closeScreen);
 }
 
 void FrmMain::buildRightPanels()
@@ -197,9 +163,8 @@ void FrmMain::buildRightPanels()
     auto* history = new DayHistoryView(Frame3[0]);
     mHistoryView = history;
 
-    // Customer list.
-    List1 = place(new FlexGrid(Frame3[1]), "List1", ui::twRect(60, 60, 7575, 10200));
-    List1->setFont(sized(List1, 10));
+    // The customers the search found.
+    mSearchResults = new CustomerResultsView(Frame3[1]);
 }
 
 void FrmMain::buildHidden()

@@ -25,14 +25,17 @@
 #include "order/BoxQuestions.h"
 #include "order/CommitFlow.h"
 #include "order/CustomerFlow.h"
+#include "order/CustomerResultsView.h"
 #include "order/FrmCall.h"
 #include "order/CallFlow.h"
 #include "order/DayHistoryFlow.h"
+#include "order/HomePad.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
 #include "order/OrderMenuBar.h"
 #include "order/OrderPad.h"
 #include "order/PointsFlow.h"
+#include "order/SearchPad.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "platform/FlexGrid.h"
@@ -237,19 +240,6 @@ public:
     // The order screen a call window's answer goes to (CallTakerFinder).
     static CallTaker* callTaker(bool open);
 
-    // ---- customer search (order/FrmMain_search.cpp)
-    // The search keys' captions: the screen keyboard for the kana ("1"),
-    // telephone ("2") or building ("3") key.
-    void typeKanaKey();
-    void typePhoneKey();
-    void typeBuildingKey();
-    // Key rules of the search keys and the tax box (the customer panel keeps
-    // its own); true when the key press is consumed. Called from the boxes'
-    // event filter.
-    bool ApplyKeyRule(QLineEdit* box, QKeyEvent* e);
-    // Columns, widths and headings of the result list List1.
-    void ApplyResultListLayout();
-
     // ---- commit and order log (order/FrmMain_commit.cpp)
     void AttachCustomerToRow();
 
@@ -406,8 +396,8 @@ private slots:
     void showOrderCustomer();
     // Staff typed the customer's details on the panel.
     void customerDetailsEdited(const customerpanel::Customer& typed);
-    // A click on a row of the search results: the order is for its customer.
-    void chooseListedCustomer();
+    // A click on a customer of the search results: the order is for them.
+    void chooseListedCustomer(const QString& customerNo);
     // Registration opened for a new customer (新規顧客).
     void registerNewCustomer();
     // Registration opened for the order's customer (詳細, 顧客情報の編集).
@@ -415,8 +405,13 @@ private slots:
     // The order's customer's usage history (履歴, 利用履歴).
     void showUsageHistory();
     // ---- customer search (order/FrmMain_search.cpp)
-    // The search keys' 検索 (or Enter in a key).
-    void searchByKeys();
+    // The search pad's 検索 (or Enter in a key): the customers matching the
+    // keys listed, the last of them shown.
+    void searchByKeys(const customers::PanelSearchKeys& keys);
+    // A touch on a search key's caption: the screen keyboard, owned by this
+    // screen, for the key code names ("1" kana, "2" telephone, "3"
+    // building), writing into the search pad.
+    void openSearchKeyboard(int code);
     // The touch pad opened for a search by member number (0), name (1) or
     // telephone (2).
     void searchOnPad(int index);
@@ -453,13 +448,6 @@ private:
     // The call whose number Text1(0) and gCall.callerNumber hold: looked
     // up, given a call window or, with three open, logged at once.
     void HandleIncomingCall();
-    // ---- customer search (order/FrmMain_search.cpp)
-    void ConnectSearchKeys();
-    // A touch on a search label: beeps, empties the three search keys and
-    // opens the keyboard for the key that code names ("1" kana, "2" telephone,
-    // "3" building), owned by the order screen.
-    void OpenKeyboardForSearch(int code);
-
     // ---- controls
     // ---- menu bar: opens the statistics and registration screens itself
     OrderMenuBar* mMenuBar;
@@ -474,19 +462,13 @@ private:
 
     // ---- lower left: the four pads in one place
     std::array<QGroupBox*, 4> Frame4{};
-    // home pad
-    QWidget* Picture4;
-    QPushButton *Command9, *Command10, *Command11, *Command12, *Command15, *Command16, *Command17, *Command18;
-    // search pad
-    std::array<QWidget*, 3> Picture5{};
-    QLabel *Label30, *Label31, *Label32;
-    QLineEdit *Text20, *Text22, *Text23;
-    QPushButton *Command19, *Command13;
+    HomePad* mHomePad = nullptr;
+    SearchPad* mSearchPad = nullptr;
 
     // ---- right side: three panels in one place
     std::array<QGroupBox*, 3> Frame3{};
-    // customer list
-    FlexGrid* List1;
+    // the customers the search found
+    CustomerResultsView* mSearchResults = nullptr;
 
     // ---- hidden controls
     QGroupBox* Frame2;

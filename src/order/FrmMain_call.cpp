@@ -19,11 +19,10 @@ using msgbox::Style;
 
 void FrmMain::ConnectIncomingCall()
 {
-    connect(Command9, &QPushButton::clicked, this, &FrmMain::openSearchMenu);
-    connect(Command19, &QPushButton::clicked, this, &FrmMain::searchByKeys);
+    connect(mHomePad, &HomePad::searchMenuWanted, this, &FrmMain::openSearchMenu);
+    connect(mSearchPad, &SearchPad::searchWanted, this, &FrmMain::searchByKeys);
     for (int i = 0; i < int(Command43.size()); ++i)
         connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { searchOnPad(i); });
-    ConnectSearchKeys();
     // The calls' windows open from this screen: the first is ready once it
     // is loaded, whether or not the start-up has prepared it yet, and so is
     // the look-up's connection.

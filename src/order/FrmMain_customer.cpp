@@ -48,15 +48,10 @@ void FrmMain::ShowCustomerById(int customerNo)
     mCustomerFlow.takeStored(DataFile("SYSTEM.dat"), customerNo);
 }
 
-void FrmMain::chooseListedCustomer()
+void FrmMain::chooseListedCustomer(const QString& customerNo)
 {
-    // A click on the heading row, or on a list without results, names no
-    // customer.
-    const int r = List1->Row();
-    if (r < 1 || r >= List1->Rows())
-        return;
     ClearCustomerPanel();
-    if (mCustomerFlow.takeListed(DataFile("SYSTEM.dat"), List1->TextMatrix(r, ordergrid::rCustomer)))
+    if (mCustomerFlow.takeListed(DataFile("SYSTEM.dat"), customerNo))
         CustomerShown();
 }
 
@@ -100,15 +95,8 @@ void FrmMain::ResetCustomerPanel()
     try {
         Text1[0]->clear();
         ClearCustomerPanel();
-        for (QLineEdit* t : {Text20, Text22, Text23})
-            t->clear();
-
-        // The search results: the customer number in a column of its own
-        // that does not show.
-        List1->Clear();
-        List1->setCols(5);
-        List1->setRows(1);
-        ApplyResultListLayout();
+        mSearchPad->clearKeys();
+        mSearchResults->showNoResults();
 
         // Only the program writes the incoming number (the panel keeps its
         // customer number to itself).
@@ -236,8 +224,8 @@ void FrmMain::showUsageHistory()
 
 void FrmMain::ConnectCustomerPanel()
 {
-    connect(List1, &FlexGrid::Click, this, &FrmMain::chooseListedCustomer);
-    connect(Command12, &QPushButton::clicked, this, &FrmMain::registerNewCustomer);
+    connect(mSearchResults, &CustomerResultsView::customerChosen, this, &FrmMain::chooseListedCustomer);
+    connect(mHomePad, &HomePad::newCustomerWanted, this, &FrmMain::registerNewCustomer);
     connect(customerPanel(), &CustomerPanelBox::detailsWanted, this, &FrmMain::editShownCustomer);
     connect(customerPanel(), &CustomerPanelBox::historyWanted, this, &FrmMain::showUsageHistory);
     connect(mMenuBar, &OrderMenuBar::newCustomerWanted, this, &FrmMain::registerNewCustomer);

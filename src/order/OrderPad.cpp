@@ -1,5 +1,6 @@
 #include "order/OrderPad.h"
 
+#include "customer_panel/CustomerPanelBox.h"
 #include "order/OrderGrids.h"
 #include "shared/Amounts.h"
 #include "shared/ScreenControls.h"
@@ -7,6 +8,7 @@
 #include "platform/ui.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -41,6 +43,7 @@ OrderPad::OrderPad(QWidget* parent) : QWidget(parent)
     ui::setBackColor(Command7, QColor(255, 220, 160));
     for (QLineEdit* t : {Text19, Text3, Text4})
         t->setReadOnly(true);
+    Text3->installEventFilter(this);
 
     connect(MList1, &FlexGrid::Click, this, [this] { emit lineClicked(MList1->Row()); });
     connect(MList1, &FlexGrid::DblClick, this, [this] { emit lineDoubleClicked(MList1->Row()); });
@@ -93,14 +96,14 @@ bool OrderPad::commitEnabled() const
     return Command7->isEnabled();
 }
 
-void OrderPad::installTaxKeyFilter(QObject* filter)
+bool OrderPad::eventFilter(QObject* watched, QEvent* event)
 {
-    Text3->installEventFilter(filter);
-}
-
-bool OrderPad::isTaxBox(const QObject* box) const
-{
-    return box == Text3;
+    if (watched == Text3 && event->type() == QEvent::KeyPress) {
+        const auto* e = static_cast<QKeyEvent*>(event);
+        if (customerpanel::TypesCharacters(e->key(), e->text()))
+            return !customerpanel::TypedCharsFit(customerpanel::TypedChars::Digits, e->text());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderPad::showLines(const order::OrderLines& lines)

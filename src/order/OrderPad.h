@@ -40,10 +40,6 @@ public:
     // Whether 精算 (確定) takes presses.
     void showCommitEnabled(bool enabled);
     bool commitEnabled() const;
-    // The tax box's key presses go through filter too; isTaxBox tells the
-    // filter which box it watches.
-    void installTaxKeyFilter(QObject* filter);
-    bool isTaxBox(const QObject* box) const;
 
 signals:
     // A click (or double click) on the grid, with the row it left current.
@@ -54,6 +50,12 @@ signals:
     void clearAllPressed();  // 全てクリア
     void menuPressed();      // メニュー
     void commitPressed();    // 精算 (確定)
+
+protected:
+    // The tax box takes digits only: a key press that types anything else,
+    // Enter too, is refused; one that types nothing (arrows, Delete,
+    // function keys, Tab) passes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FlexGrid* MList1;

@@ -30,6 +30,8 @@ tarvoni_logic_sources(order
 tarvoni_forms_sources(order
   BoxQuestions.cpp
   BoxQuestions.h
+  CustomerResultsView.cpp
+  CustomerResultsView.h
   FrmACCT.cpp
   FrmACCT.h
   FrmCall.cpp
@@ -59,6 +61,8 @@ tarvoni_forms_sources(order
   FrmTen.h
   FrmUp.cpp
   FrmUp.h
+  HomePad.cpp
+  HomePad.h
   MenuPad.cpp
   MenuPad.h
   OrderGrids.h
@@ -66,6 +70,8 @@ tarvoni_forms_sources(order
   OrderMenuBar.h
   OrderPad.cpp
   OrderPad.h
+  SearchPad.cpp
+  SearchPad.h
   frmFlexNote.cpp
   frmFlexNote.h
 )

@@ -724,7 +724,7 @@ TEST_F(FrmURecTest, APadClosedWithItsRegistrationSendsNoLaterInputToItsField)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmKK::loaded());
 
-    m->typePhoneKey(); // the order screen's telephone key
+    ordertest::tap(ordertest::control<QLabel>(m, "Label31")); // the order screen's telephone key
     FrmKeyB* k = FrmKeyB::instance();
     k->Text1->setText("0222");
     k->PressKey(keyboard::KeySend);

@@ -603,6 +603,20 @@ TEST_F(KeyboardOrderScreenTest, EmptyTextEmptiesTheSearchKeyAndDoesNotSearch)
     EXPECT_TRUE(keyboardClosed());
 }
 
+// The keyboard stays open while staff leave the search pad: its text still
+// goes into the key, but the focus does not go to a 検索 out of sight.
+TEST_F(KeyboardOrderScreenTest, SearchPadLeftWhileTypingKeepsTheFocusOffItsHiddenButton)
+{
+    ordertest::tap(ordertest::control<QLabel>(f, "Label31"));
+    ordertest::control<QPushButton>(f, "Command13")->click(); // メニュー: the home pad
+    ASSERT_FALSE(ordertest::control<QPushButton>(f, "Command19")->isVisible());
+    press(14);
+    press(KeySend);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f, "Text22")->text(), "0");
+    EXPECT_NE(f->focusWidget(), ordertest::control<QPushButton>(f, "Command19"));
+    EXPECT_TRUE(keyboardClosed());
+}
+
 TEST_F(KeyboardOrderScreenTest, HiddenOrderScreenIsWrittenWithoutMovingItsFocus)
 {
     ordertest::control<QLineEdit>(f, "Text22")->setFocus();

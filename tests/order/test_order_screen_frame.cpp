@@ -133,7 +133,6 @@ TEST_F(OrderScreenFrame, GridsShowOnlyTheirVisibleColumns)
         {ordertest::control<FlexGrid>(f->pointsBox(), "Point_List"), {"ID", "名前", "発生Pt"}},
         {control<FlexGrid>(f, "List1"), {"名前", "電話番号1", "電話番号2", "住所"}},
     };
-    f->ApplyResultListLayout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grid->objectName().toStdString());
         QStringList visible;
@@ -216,6 +215,17 @@ TEST_F(OrderScreenFrame, PanelSwitches)
 
     control<QAction>(f, "t1")->trigger(); // 新規顧客の登録
     EXPECT_EQ(f->customerFormFollowUp(), FrmMain::FollowUp::None);
+}
+
+TEST_F(OrderScreenFrame, SearchPadsMenuGoesBackToTheHomePad)
+{
+    control<QGroupBox>(f, "Frame4(0)")->hide();
+    control<QGroupBox>(f, "Frame4(2)")->show();
+    const int beeps = ui::beepCount();
+    control<QPushButton>(f, "Command13")->click(); // メニュー of the search pad
+    EXPECT_EQ(ui::beepCount(), beeps + 1);
+    EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
+    EXPECT_FALSE(control<QGroupBox>(f, "Frame4(2)")->isVisible());
 }
 
 TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
