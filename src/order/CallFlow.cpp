@@ -26,9 +26,17 @@ CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
     return r;
 }
 
-void CallFlow::ForgetCaller()
+void CallFlow::callCameIn(const QString& number, const QString& shown)
 {
-    Module1::gCall.callerNumber.clear();
+    m_number = number;
+    m_shown = shown;
+    m_caller = {};
+}
+
+void CallFlow::forgetCaller()
+{
+    m_number.clear();
+    m_caller = {};
     Module1::gCall.callerArea.clear();
     Module1::gCall.callerRegistered = 0;
 }
