@@ -47,10 +47,11 @@ public:
     // area and whether the caller is registered (gCall) are forgotten.
     void forgetCaller();
 
-    // Logs a call that gets no window: the order-log row of today, now, with
-    // the number (the word of a withheld, refused or public-phone call) and
-    // what the caller's customer record gives. Staff are told when it fails.
-    void logCall(const QString& number, const customerpanel::Caller& caller);
+    // Logs the call when it gets no window: the order-log row of today, now,
+    // with its number (the word of a withheld, refused or public-phone call)
+    // and what the caller's customer record gives. Staff are told when it
+    // fails.
+    void logCall();
 
     // Whether the order of session may give way to another (a call taken
     // over): not once 確定 was pressed (staff told); with unstored lines only

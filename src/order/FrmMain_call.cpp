@@ -52,7 +52,7 @@ void FrmMain::HandleIncomingCall()
             gCall.noticeShown = 1;
         }
         if (routing.logged) {
-            mCallFlow.logCall(mCallFlow.callNumber(), mCallFlow.caller());
+            mCallFlow.logCall();
             UpdateDayHistory();
         }
         mCallFlow.forgetCaller();

@@ -55,8 +55,11 @@ TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithhel
     known.customer->address = "中区1-1";
     known.customer->building = "コーポ";
     known.customer->room = "101";
-    flow.logCall("0821110000", known);
-    flow.logCall("O", customerpanel::Caller{});
+    flow.callCameIn("0821110000", "0821110000");
+    flow.callerFound(known);
+    flow.logCall();
+    flow.callCameIn("O", "非通知");
+    flow.logCall();
     EXPECT_TRUE(staff.shown.isEmpty());
     EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT USENAM, USEDAY, USETI, USETEL, USEADD, IFNULL(USENO, '-')"
                                                   " FROM USE ORDER BY USEID"}),
