@@ -26,23 +26,31 @@ CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
     return r;
 }
 
-void CallFlow::ForgetCaller()
+void CallFlow::callCameIn(const QString& number, const QString& shown)
 {
-    Module1::gCall.callerNumber.clear();
+    m_number = number;
+    m_shown = shown;
+    m_caller = {};
+}
+
+void CallFlow::forgetCaller()
+{
+    m_number.clear();
+    m_caller = {};
     Module1::gCall.callerArea.clear();
     Module1::gCall.callerRegistered = 0;
 }
 
-void CallFlow::logCall(const QString& number, const customerpanel::Caller& caller)
+void CallFlow::logCall()
 {
     try {
-        const QString word = customerpanel::codeWord(number);
-        const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
+        const QString word = customerpanel::codeWord(m_number);
+        const customerpanel::Customer c = m_caller.customer.value_or(customerpanel::Customer{});
         orderlog::Fields row{
             qMakePair(QString("USENAM"), QVariant(c.name)),
             qMakePair(QString("USEDAY"), QVariant(clock_::today())),
             qMakePair(QString("USETI"), QVariant(clock_::time())),
-            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? number : word)),
+            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? m_number : word)),
             qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
         };
         if (!c.id.isEmpty())

@@ -1,9 +1,9 @@
 // What the order screen does with calls and with the answers of the screens
-// it opens, without the screen: an incoming call gets a call window or, with
-// three open, is logged at once; the order on screen gives way to a call
-// taken over only when staff let it; an answer is taken only by the order it
-// was asked for. The screen shows what this decides and answers its
-// questions (Questions).
+// it opens, without the screen: an incoming call, its number and its caller
+// kept until it is routed, gets a call window or, with three open, is logged
+// at once; the order on screen gives way to a call taken over only when
+// staff let it; an answer is taken only by the order it was asked for. The
+// screen shows what this decides and answers its questions (Questions).
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
@@ -29,14 +29,29 @@ public:
         bool notice = false;
     };
     static Routing Route(int windowsOpen, bool noticeShown);
-    // Once the call is routed its number, its caller's area and whether the
-    // caller is registered (gCall) are forgotten.
-    static void ForgetCaller();
 
-    // Logs a call that gets no window: the order-log row of today, now, with
-    // the number (the word of a withheld, refused or public-phone call) and
-    // what the caller's customer record gives. Staff are told when it fails.
-    void logCall(const QString& number, const customerpanel::Caller& caller);
+    // ---- the call that came in last: number as the line gave it (or the
+    // one-letter code of a withheld, refused or public-phone call), shown as
+    // the number box shows it. Its caller is not looked up yet.
+    void callCameIn(const QString& number, const QString& shown);
+    // The line's number, until the call is routed.
+    const QString& callNumber() const { return m_number; }
+    // The number as shown, until the next call.
+    const QString& shownNumber() const { return m_shown; }
+    // The caller the look-up found for the call, for its window.
+    const customerpanel::Caller& caller() const { return m_caller; }
+    void callerFound(const customerpanel::Caller& caller) { m_caller = caller; }
+    // The order is for no customer: no caller.
+    void dropCaller() { m_caller = {}; }
+    // Once the call is routed its line's number, its caller, the caller's
+    // area and whether the caller is registered (gCall) are forgotten.
+    void forgetCaller();
+
+    // Logs the call when it gets no window: the order-log row of today, now,
+    // with its number (the word of a withheld, refused or public-phone call)
+    // and what the caller's customer record gives. Staff are told when it
+    // fails.
+    void logCall();
 
     // Whether the order of session may give way to another (a call taken
     // over): not once 確定 was pressed (staff told); with unstored lines only
@@ -54,6 +69,9 @@ public:
 
 private:
     Questions& m_staff;
+    QString m_number;
+    QString m_shown;
+    customerpanel::Caller m_caller;
 };
 
 } // namespace order

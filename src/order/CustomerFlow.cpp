@@ -107,6 +107,48 @@ std::optional<customerpanel::Customer> CustomerFlow::customerToEdit(const QStrin
     return stored ? *stored : shown;
 }
 
+bool CustomerFlow::isOrderCustomer(qint64 customerNo) const
+{
+    return customerNo != 0 && m_session.customer().number == customerNo;
+}
+
+void CustomerFlow::followRegistrationWith(FollowUp followUp, qint64 callerRow)
+{
+    m_followUp = followUp;
+    m_callerRow = callerRow;
+}
+
+CustomerFlow::Registered CustomerFlow::registered()
+{
+    Registered next;
+    if (m_followUp == FollowUp::AttachCaller)
+        next.attachToRow = m_callerRow;
+    next.commit = m_followUp == FollowUp::Commit;
+    m_followUp = FollowUp::None;
+    return next;
+}
+
+bool CustomerFlow::takeRegistered(const customerpanel::Customer& customer, qint64 kind, const Registered& registered)
+{
+    // The caller of a logged row: the order on screen is another one; it
+    // goes to the new customer only when the operator gives it up.
+    if (registered.attachToRow)
+        return takeInPlaceOfOrder(customer, kind);
+    take(customer, kind);
+    return true;
+}
+
+bool CustomerFlow::registrationClosed()
+{
+    if (m_followUp != FollowUp::Commit)
+        return false;
+    // Closed without the hand-over: the order is committed as 確定 commits
+    // it (into the call row it serves, with the staff asked); 確定 refuses
+    // an order already stored or empty.
+    m_followUp = FollowUp::None;
+    return m_session.canCommit() && !m_session.isAwaitingStaff();
+}
+
 customerpanel::Caller CustomerFlow::lookUpCaller(const QString& path, const QString& number,
                                                  const QString& lineNumber)
 {

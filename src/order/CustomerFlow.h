@@ -1,7 +1,8 @@
 // The order's customer chosen without widgets: a customer read by number,
 // by telephone or from a search result, or handed over by another screen,
 // becomes the order's through the session (a stored order gives way to the
-// next order first); the order for no customer; the caller of an incoming
+// next order first); the order for no customer; what a customer registration
+// opened from the order screen goes on with; the caller of an incoming
 // number looked up. The order screen's panel shows what the session holds.
 #pragma once
 
@@ -38,16 +39,45 @@ public:
     // The order is for no customer, with guests as given; the mail address
     // stays when keepMail.
     void drop(qint64 guests, bool keepMail);
-    // A customer registered for another order's caller becomes this order's
-    // only when it has no unstored lines or staff give them up (a new order
-    // starts for them then). True when the order is now theirs.
-    bool takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind);
 
     // The customer the edit form opens with: the order's customer as the file
     // at path stores them, or as the order has them when no longer stored.
     // None when the order has no customer (staff told to show one first); a
     // file that cannot be read throws.
     std::optional<customerpanel::Customer> customerToEdit(const QString& path);
+
+    // A customer was deleted: whether customerNo (0 none) is the order's
+    // customer, whom the order then gives up.
+    bool isOrderCustomer(qint64 customerNo) const;
+
+    // ---- the customer registration opened from the order screen
+    // What its save or close goes on with: nothing, the order's commit (the
+    // registration hands the customer over and the order is committed; a
+    // close commits it without one), or the new customer attaches to the
+    // order-log row of its caller. It runs once: then it is None.
+    enum class FollowUp { None, Commit, AttachCaller };
+    FollowUp followUp() const { return m_followUp; }
+    // From now on registration goes on with followUp; callerRow is the
+    // order-log row whose caller a new customer is (AttachCaller).
+    void followRegistrationWith(FollowUp followUp, qint64 callerRow = 0);
+    // What the order screen does once registration registered a customer,
+    // in this order: the caller's row takes them (attachToRow), the customer
+    // becomes the order's (takeRegistered; when true the screen shows them
+    // and their balance), then the order is committed as 確定 commits it.
+    struct Registered {
+        std::optional<qint64> attachToRow;
+        bool commit = false;
+    };
+    // Registration registered a customer: the follow-up it runs, now done.
+    Registered registered();
+    // The registered customer becomes the order's: for the caller of another
+    // order's row (attachToRow) only in place of an order staff give up.
+    // True when the order is now theirs.
+    bool takeRegistered(const customerpanel::Customer& customer, qint64 kind, const Registered& registered);
+    // Registration closed: true when the order on screen is to be committed
+    // now, as 確定 commits it (the follow-up was the commit, now done, and
+    // the session has an order 確定 would take).
+    bool registrationClosed();
 
     // The caller of an incoming call: number as the number box shows it,
     // lineNumber as the line gave it. A withheld, refused or public-telephone
@@ -57,10 +87,17 @@ public:
     customerpanel::Caller lookUpCaller(const QString& path, const QString& number, const QString& lineNumber);
 
 private:
+    // A customer registered for another order's caller becomes this order's
+    // only when it has no unstored lines or staff give them up (a new order
+    // starts for them then). True when the order is now theirs.
+    bool takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind);
+
     OrderSession& m_session;
     Questions& m_questions;
     customerpanel::CallerLookup& m_lookup;
     std::function<void()> m_startNewOrder;
+    FollowUp m_followUp = FollowUp::None;
+    qint64 m_callerRow = 0;
 };
 
 } // namespace order

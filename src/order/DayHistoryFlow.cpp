@@ -61,11 +61,19 @@ std::optional<RowOpening> DayHistoryFlow::openChosenRow() const
     RowOpening o;
     o.key = entry->key;
     o.phone = entry->phone;
-    o.customer = entry->customer >= 1 ? int(numbers::RoundHalfEven(entry->customer)) : 0;
     const bool callRow =
         (entry->status.isEmpty() || numbers::Val(entry->status) == 3) && numbers::Val(entry->kind) != 2;
     o.takeOver = entry->amount == 0 && callRow;
-    o.unregistered = entry->customer == 0 || (entry->amount == 0 && entry->type.trimmed() == "出前");
+    o.registerCaller = entry->customer == 0 || (entry->amount == 0 && entry->type.trimmed() == "出前");
+    // A registered customer's row shows them; a call taken over starts from
+    // its own customer too. An unregistered caller's order leaves the order
+    // on screen as it is.
+    o.clearCustomer = o.takeOver || !o.registerCaller;
+    o.keepGuests = !o.takeOver;
+    if (o.clearCustomer && entry->customer >= 1)
+        o.customer = int(numbers::RoundHalfEven(entry->customer));
+    if (o.takeOver)
+        o.serve = o.registerCaller ? RowOpening::Serve::ForRegistration : RowOpening::Serve::OnOrderPanel;
     return o;
 }
 

@@ -18,17 +18,31 @@ namespace order {
 class OrderWriter;
 class Questions;
 
-// What a double click on a listed row asks of the order screen.
+// What a double click on a listed row asks of the order screen, step by
+// step in this order.
 struct RowOpening {
-    qint64 key = 0;   // the order-log row
-    QString phone;    // its telephone
-    int customer = 0; // its registered customer, 0 none
+    qint64 key = 0; // the order-log row
+    QString phone;  // its telephone
     // A logged call: the order on screen gives way to a new order that fills
-    // the call's row.
+    // the call's row; staff are asked first whether it may.
     bool takeOver = false;
+    // The order's customer is given up for the row's; the guests stay when
+    // keepGuests (they are the order's, not the customer's: a call taken
+    // over starts a new order).
+    bool clearCustomer = false;
+    bool keepGuests = false;
+    // The stored customer then shown, 0 none.
+    int customer = 0;
+    // How the order serves the call's row: not at all; a new order kept for
+    // the caller's registration; a new order on the composition panel, 確定
+    // disabled, the first category and the balance shown.
+    enum class Serve { None, ForRegistration, OnOrderPanel };
+    Serve serve = Serve::None;
     // Its caller is no registered customer (or a delivery call): registration
-    // opens for them, and the new customer is attached to the row.
-    bool unregistered = false;
+    // opens for them, its new customer attached to the row, offered the
+    // row's telephone when it has one. The order on screen stays unless it
+    // serves the row.
+    bool registerCaller = false;
 };
 
 // What the deletion of an order changed.
@@ -67,7 +81,7 @@ public:
     int chosenRow() const { return m_chosenRow; }
     void chooseRow(int row) { m_chosenRow = row; }
     const customerpanel::HistoryEntry* chosenEntry() const { return entry(m_chosenRow); }
-    // What a double click on the chosen row asks; none for no listed row.
+    // The steps of a double click on the chosen row; none for no listed row.
     std::optional<RowOpening> openChosenRow() const;
 
     // ---- the guests edit (F8): the ten-key pad asked for the guests of a row.

@@ -200,7 +200,7 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        mCustomerFormFollowUp = FollowUp::None;
+        mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::None);
         ResetOrderPanel();
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
@@ -265,7 +265,7 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    mCustomerFormFollowUp = FollowUp::Commit;
+    mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::Commit);
 }
 
 void FrmMain::ShowHistoryPanels()

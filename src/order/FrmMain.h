@@ -86,15 +86,13 @@ public:
     int chosenLine() const { return mSession.chosenLine(); }
     int nextLineRow() const { return mSession.nextLineRow(); }
     int selectedLineRow() const { return mSession.selectedRow(); }
-    // The caller the phone lookup found, and the lookup's connection.
-    const customerpanel::Caller& caller() const { return mCaller; }
+    // The call that came in last (its number and the caller the phone
+    // lookup found), and the lookup's connection.
+    order::CallFlow& callFlow() { return mCallFlow; }
     const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
-    // What a save or close of the customer registration opened from this
-    // screen goes on with: nothing, the order's commit (the save hands the
-    // customer over and commits, a close commits without one), or the new
-    // customer attaches to the order-log row of its caller.
-    enum class FollowUp { None, Commit, AttachCaller };
-    FollowUp customerFormFollowUp() const { return mCustomerFormFollowUp; }
+    // The order's customer, and what a save or close of the customer
+    // registration opened from this screen goes on with.
+    const order::CustomerFlow& customerFlow() const { return mCustomerFlow; }
     // The last order stored from this screen.
     const order::StoredOrder& lastStored() const { return mLastStored; }
     // The time the last print run started, and whether the delivery copy is
@@ -129,14 +127,14 @@ public:
     // Every path that shows a customer ends here: the customer's balance and
     // visits, and the points the order's lines earn for them.
     void CustomerShown();
-    // The order is for the customer whose number Text1(0) shows, or none.
+    // The order is for the customer whose number the last call showed, or none.
     void ShowCustomerByPhone();
     // Opens customer registration for a new customer (mode 0) or the shown one
     // (mode 1), with what its save or close goes on with; callerRow is the
     // order-log row whose caller a new customer is (AttachCaller). False when
     // registration keeps a stored customer the operator edited and would not
     // give up.
-    bool OpenRegistration(int mode, FollowUp followUp, qint64 callerRow = 0);
+    bool OpenRegistration(int mode, order::CustomerFlow::FollowUp followUp, qint64 callerRow = 0);
 
     // ---- day history (order/FrmMain_customer_history.cpp)
     // What the list knows of a listed row: what the history's decisions read.
@@ -445,8 +443,8 @@ private:
     // one also its points), the list shows it and the panel the balance.
     void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind);
     // ---- incoming call (order/FrmMain_call.cpp)
-    // The call whose number Text1(0) and gCall.callerNumber hold: looked
-    // up, given a call window or, with three open, logged at once.
+    // The call the call flow holds: looked up, given a call window or, with
+    // three open, logged at once.
     void HandleIncomingCall();
     // ---- controls
     // ---- menu bar: opens the statistics and registration screens itself
@@ -482,13 +480,6 @@ private:
     // state. MList1 shows its lines (ShowOrderLines).
     order::OrderSession mSession;
 
-    // ---- caller fields: the caller found by the phone lookup
-    // The caller LookupCallerByPhone found, for the call window.
-    customerpanel::Caller mCaller;
-
-    // What a save or close of the customer registration opened from this
-    // screen goes on with.
-    FollowUp mCustomerFormFollowUp = FollowUp::None;
     // The caller look-up's connection, kept from call to call.
     customerpanel::CallerLookup mCallerLookup;
 
@@ -496,7 +487,8 @@ private:
     BoxQuestions mPrompt{this};
     // The day history: its day, rows, chosen row, guests edit and deletion.
     order::DayHistoryFlow mHistoryFlow{mPrompt};
-    // Incoming calls and the take-over of a call.
+    // Incoming calls (the number and caller of the last) and the take-over
+    // of a call.
     order::CallFlow mCallFlow{mPrompt};
 
     // The last order stored from this screen.

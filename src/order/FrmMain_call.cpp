@@ -33,7 +33,7 @@ void FrmMain::ConnectIncomingCall()
 void FrmMain::incomingCall(const QString& number, const QString& shown)
 {
     Text1[0]->setText(shown);
-    gCall.callerNumber = number;
+    mCallFlow.callCameIn(number, shown);
     HandleIncomingCall();
 }
 
@@ -45,17 +45,16 @@ void FrmMain::HandleIncomingCall()
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
         const order::CallFlow::Routing routing = order::CallFlow::Route(gCall.windowCount, gCall.noticeShown != 0);
         if (routing.window)
-            FrmCall::OpenCall(mCaller, this, &FrmMain::callTaker);
+            FrmCall::OpenCall(mCallFlow.caller(), this, &FrmMain::callTaker);
         if (routing.notice) {
             forms::showOwned(FrmUp::instance(), this);
             gCall.noticeShown = 1;
         }
         if (routing.logged) {
-            mCallFlow.logCall(gCall.callerNumber, mCaller);
+            mCallFlow.logCall();
             UpdateDayHistory();
         }
-        order::CallFlow::ForgetCaller();
-        mCaller = {};
+        mCallFlow.forgetCaller();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, this);
@@ -82,7 +81,7 @@ void FrmMain::openSearchMenu()
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
                         FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
-                mCustomerFormFollowUp = FollowUp::None;
+                mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::None);
             },
         [this] { CustomerShown(); });
 }

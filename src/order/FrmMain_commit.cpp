@@ -156,9 +156,8 @@ order::OrderRecord FrmMain::OrderOnScreen() const
 
 void FrmMain::customerDeleted(qint64 customerNo)
 {
-    if (customerNo == 0 || mSession.customer().number != customerNo)
-        return;
-    ClearCustomerPanel();
+    if (mCustomerFlow.isOrderCustomer(customerNo))
+        ClearCustomerPanel();
 }
 
 bool FrmMain::AddOrderRow()

@@ -242,7 +242,7 @@ void FrmMain::clearAll()
     try {
         ClearCustomerPanel();
         mOrderPad->showCommitEnabled(false);
-        mCustomerFormFollowUp = FollowUp::Commit;
+        mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::Commit);
         ResetOrderPanel();
         chooseCategory(0);
     } catch (const std::exception& e) {

@@ -63,7 +63,7 @@ void FrmMain::ShowCustomerByPhone()
     EmptyCustomerBoxes(true);
 
     ui::BusyCursor busy;
-    mCustomerFlow.takeFirstWithPhone(DataFile("SYSTEM.dat"), Text1[0]->text());
+    mCustomerFlow.takeFirstWithPhone(DataFile("SYSTEM.dat"), mCallFlow.shownNumber());
 }
 
 // ---------------------------------------------------------------- caller look-up
@@ -71,7 +71,8 @@ void FrmMain::ShowCustomerByPhone()
 void FrmMain::LookupCallerByPhone()
 {
     ui::BusyCursor busy;
-    mCaller = mCustomerFlow.lookUpCaller(DataFile("SYSTEM.dat"), Text1[0]->text(), gCall.callerNumber);
+    mCallFlow.callerFound(
+        mCustomerFlow.lookUpCaller(DataFile("SYSTEM.dat"), mCallFlow.shownNumber(), mCallFlow.callNumber()));
 }
 
 // ---------------------------------------------------------------- clear and reset
@@ -87,7 +88,7 @@ void FrmMain::EmptyCustomerBoxes(bool keepMail)
 void FrmMain::ClearCustomerPanel()
 {
     EmptyCustomerBoxes(false);
-    mCaller = {};
+    mCallFlow.dropCaller();
 }
 
 void FrmMain::ResetCustomerPanel()
@@ -133,12 +134,12 @@ void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& 
 
 // ---------------------------------------------------------------- customer forms
 
-bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
+bool FrmMain::OpenRegistration(int mode, order::CustomerFlow::FollowUp followUp, qint64 callerRow)
 {
     FrmURec* reg = FrmURec::openFor(this, mode == 1 ? FrmURec::Mode::Edit : FrmURec::Mode::New);
     if (!reg)
         return false; // registration keeps the edit the operator would not give up
-    mCustomerFormFollowUp = followUp;
+    mCustomerFlow.followRegistrationWith(followUp, callerRow);
     // This opening's hand-overs replace those of an earlier opening.
     QObject::disconnect(reg, nullptr, this, nullptr);
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
@@ -150,38 +151,23 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
         ShowPointTotals();
         GrantBirthdayBonus(reg);
     });
-    connect(reg, &FrmURec::customerRegistered, this,
-            [this, callerRow](const customerpanel::Customer& c, const QString& kind) {
-                const qint64 taken = numbers::ValWhole(kind);
-                if (mCustomerFormFollowUp == FollowUp::AttachCaller) {
-                    // The caller of a logged row: the row takes the customer.
-                    // The order on screen is another one; it goes to the new
-                    // customer only when the operator gives it up.
-                    mCustomerFormFollowUp = FollowUp::None;
-                    AttachRegisteredCaller(callerRow, c, taken);
-                    if (!mCustomerFlow.takeInPlaceOfOrder(c, taken))
-                        return;
-                } else {
-                    mCustomerFlow.take(c, taken);
-                }
-                customerPanel()->clearCode();
-                ShowPointTotals();
-                if (mCustomerFormFollowUp == FollowUp::Commit) {
-                    mCustomerFormFollowUp = FollowUp::None;
-                    commitRequested();
-                }
-            });
+    connect(reg, &FrmURec::customerRegistered, this, [this](const customerpanel::Customer& c, const QString& kind) {
+        const qint64 taken = numbers::ValWhole(kind);
+        const order::CustomerFlow::Registered next = mCustomerFlow.registered();
+        if (next.attachToRow)
+            AttachRegisteredCaller(*next.attachToRow, c, taken);
+        if (!mCustomerFlow.takeRegistered(c, taken, next))
+            return;
+        customerPanel()->clearCode();
+        ShowPointTotals();
+        if (next.commit)
+            commitRequested();
+    });
     connect(reg, &FrmURec::closed, this, [this] {
-        if (mCustomerFormFollowUp == FollowUp::Commit) {
-            // Closed without the hand-over: the order is committed as 確定
-            // commits it (into the call row it serves, with the staff
-            // asked); 確定 refuses an order already stored or empty.
-            mCustomerFormFollowUp = FollowUp::None;
-            if (mSession.canCommit() && !mSession.isAwaitingStaff()) {
-                orderPad()->showCommitEnabled(true);
-                commit();
-            }
-        }
+        if (!mCustomerFlow.registrationClosed())
+            return;
+        orderPad()->showCommitEnabled(true);
+        commit();
     });
     connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);
     return true;
@@ -190,7 +176,7 @@ bool FrmMain::OpenRegistration(int mode, FollowUp followUp, qint64 callerRow)
 void FrmMain::registerNewCustomer()
 {
     ui::beep();
-    OpenRegistration(0, FollowUp::None);
+    OpenRegistration(0, order::CustomerFlow::FollowUp::None);
 }
 
 // The whole opener is the error trap: what was written before a failure
@@ -201,7 +187,7 @@ try {
     const std::optional<customerpanel::Customer> edited = mCustomerFlow.customerToEdit(DataFile("SYSTEM.dat"));
     if (!edited)
         return;
-    if (!OpenRegistration(1, FollowUp::None))
+    if (!OpenRegistration(1, order::CustomerFlow::FollowUp::None))
         return; // registration keeps what the operator typed
     FrmURec::instance()->ShowStoredCustomer(*edited);
 } catch (const std::exception& e) {

@@ -180,42 +180,38 @@ void FrmMain::openHistoryRow()
     if (!row)
         return;
     try {
-        // A logged call is taken over only when staff give the order on
-        // screen up.
         if (row->takeOver && !MayReplaceOrder())
             return;
-        if (row->takeOver || !row->unregistered) {
-            // The guests are the order's, not the customer's: showing another
-            // customer keeps them (a call taken over starts a new order).
+        if (row->clearCustomer) {
             const qint64 guests = mSession.guests();
             ClearCustomerPanel();
-            if (!row->takeOver)
+            if (row->keepGuests)
                 mSession.setGuests(guests);
-            if (row->customer != 0) {
-                ShowCustomerById(row->customer);
-                CustomerShown();
-            }
         }
-        if (row->unregistered) {
-            // Registration of the caller, whose save attaches the new
-            // customer to this row. A call row is taken over as a new order;
-            // a stored order is never served, and the order on screen stays.
-            if (row->takeOver) {
-                StartNewOrder();
-                ServeCallRow(row->key, row->phone);
-            }
-            if (OpenRegistration(0, FollowUp::AttachCaller, row->key) && !row->phone.isEmpty())
-                FrmURec::instance()->offerPhone(row->phone);
-        } else if (row->takeOver) {
+        if (row->customer != 0) {
+            ShowCustomerById(row->customer);
+            CustomerShown();
+        }
+        switch (row->serve) {
+        case order::RowOpening::Serve::None:
+            break;
+        case order::RowOpening::Serve::ForRegistration:
+            StartNewOrder();
+            ServeCallRow(row->key, row->phone);
+            break;
+        case order::RowOpening::Serve::OnOrderPanel:
             ResetOrderPanel();
             orderPad()->showCommitEnabled(false);
-            // The order fills the call's row.
             ServeCallRow(row->key, row->phone);
             // The order panels mark the registration's follow-up as an order's.
             ShowOrderPanels();
             chooseCategory(0);
             ShowPointTotals();
+            break;
         }
+        if (row->registerCaller && OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, row->key)
+            && !row->phone.isEmpty())
+            FrmURec::instance()->offerPhone(row->phone);
     } catch (const std::exception& e) {
         logging::failure(e);
     }

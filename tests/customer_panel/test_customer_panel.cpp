@@ -194,16 +194,16 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 
 TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
 {
-    ordertest::control<QLineEdit>(m, "Text1(0)")->setText(" 09011112222 ");
+    m->callFlow().callCameIn("09011112222", " 09011112222 ");
     m->ShowCustomerByPhone();
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->session().customer().kind, 0);
 
-    ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0823330000");
+    m->callFlow().callCameIn("0823330000", "0823330000");
     m->ShowCustomerByPhone();
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "3");
 
-    ordertest::control<QLineEdit>(m, "Text1(0)")->setText("0000000000");
+    m->callFlow().callCameIn("0000000000", "0000000000");
     m->ShowCustomerByPhone();
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
@@ -246,7 +246,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
     // Edit needs a shown customer. A follow-up left from before (the caller
     // of a logged row) shows what each opener does to it.
-    ordertest::leaveRegistrationFollowUp(m, FrmMain::FollowUp::AttachCaller);
+    ordertest::leaveRegistrationFollowUp(m, order::CustomerFlow::FollowUp::AttachCaller);
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     ordertest::control<QAction>(m, "K1")->trigger();
@@ -256,18 +256,18 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_FALSE(FrmURec::loaded());
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
 
     show(3);
     ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 
-    ASSERT_TRUE(m->OpenRegistration(1, FrmMain::FollowUp::AttachCaller)); // the open form, with a follow-up again
-    ASSERT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
+    ASSERT_TRUE(m->OpenRegistration(1, order::CustomerFlow::FollowUp::AttachCaller)); // the open form, with a follow-up again
+    ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 
     // The usage history takes the shown number, 0 for none, without a beep.
     beeps = ui::beepCount();
@@ -287,13 +287,13 @@ class CallerLookupTest : public CustomerPanelTest {
 protected:
     void lookup(const QString& number)
     {
-        gCall.callerNumber = number;
+        m->callFlow().callCameIn(number, number);
         m->LookupCallerByPhone();
     }
     // A field of the customer the look-up found; empty when none.
     QString caller(QString Customer::*field) const
     {
-        return m->caller().customer ? m->caller().customer.value().*field : QString();
+        return m->callFlow().caller().customer ? m->callFlow().caller().customer.value().*field : QString();
     }
 };
 
@@ -331,7 +331,7 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
     lookup("0821110000");
     lookup("0999999999");
     EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_FALSE(m->caller().customer);
+    EXPECT_FALSE(m->callFlow().caller().customer);
     EXPECT_EQ(gCall.callerArea, "");
 }
 
@@ -345,7 +345,7 @@ TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
         SCOPED_TRACE(number);
         lookup("0823330000");
         lookup(number);
-        EXPECT_FALSE(m->caller().customer);
+        EXPECT_FALSE(m->callFlow().caller().customer);
         EXPECT_EQ(gCall.callerArea, "");
         EXPECT_EQ(gCall.callerRegistered, 0);
     }
@@ -356,7 +356,7 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
 {
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
-    EXPECT_FALSE(m->caller().customer);
+    EXPECT_FALSE(m->callFlow().caller().customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -467,7 +467,7 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     f.flush();
     lookup("0823330000");
     logging::uninstall();
-    EXPECT_FALSE(m->caller().customer);
+    EXPECT_FALSE(m->callFlow().caller().customer);
     EXPECT_EQ(gCall.callerRegistered, 0);
     EXPECT_FALSE(m->callerLookup().connected());
     EXPECT_TRUE(msgbox::shown().isEmpty());

@@ -646,7 +646,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         exec("USE.dat", "UPDATE USE SET USENO = NULL WHERE USEID = 5");
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
-        ordertest::leaveRegistrationFollowUp(main, FrmMain::FollowUp::AttachCaller, 5);
+        ordertest::leaveRegistrationFollowUp(main, order::CustomerFlow::FollowUp::AttachCaller, 5);
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -671,11 +671,11 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         if (c.unloaded) {
             // The second phone is the customer's own.
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");
-            EXPECT_EQ(main->customerFormFollowUp(), FrmMain::FollowUp::None);
+            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
         } else {
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "前の客");
-            EXPECT_EQ(main->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
+            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
@@ -691,7 +691,7 @@ TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
     main->ServeCallRow(5, "0822111111");
-    ordertest::leaveRegistrationFollowUp(main, FrmMain::FollowUp::AttachCaller, 5);
+    ordertest::leaveRegistrationFollowUp(main, order::CustomerFlow::FollowUp::AttachCaller, 5);
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");

@@ -48,9 +48,9 @@ protected:
 
     // Registration for a new customer as the order screen opens it: with no
     // follow-up by 顧客登録, else as the order asks for it.
-    FrmURec* openNew(FrmMain::FollowUp followUp = FrmMain::FollowUp::None)
+    FrmURec* openNew(order::CustomerFlow::FollowUp followUp = order::CustomerFlow::FollowUp::None)
     {
-        if (followUp == FrmMain::FollowUp::None)
+        if (followUp == order::CustomerFlow::FollowUp::None)
             ordertest::control<QPushButton>(m, "Command12")->click();
         else
             m->OpenRegistration(0, followUp);
@@ -304,7 +304,7 @@ TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
 {
     ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->setText("前のお客様");
-    FrmURec* r = openNew(FrmMain::FollowUp::Commit);
+    FrmURec* r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Text15->setText("0222123456");
     save(r);
 
@@ -318,7 +318,7 @@ TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
     EXPECT_TRUE(r->Command3[9]->isEnabled());
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::Commit);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -353,7 +353,7 @@ TEST_F(FrmURecTest, AFailedAddStoresNothingAndStaysOpen)
         if (sql.contains("CUSTOMER"))
             throw db::Error("disk full");
     });
-    FrmURec* r = openNew(FrmMain::FollowUp::AttachCaller);
+    FrmURec* r = openNew(order::CustomerFlow::FollowUp::AttachCaller);
     typeCustomer(r);
     save(r);
     ASSERT_EQ(msgbox::shown().size(), 1);
@@ -400,13 +400,13 @@ TEST_F(FrmURecTest, PressingTheOpenerAgainKeepsWhatWasTyped)
 TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
 {
     struct Case {
-        FrmMain::FollowUp followUp;
+        order::CustomerFlow::FollowUp followUp;
         QStringList doors;
     };
     // The commit and the attach to the caller's row run through the order
     // screen's methods, pressing no button.
-    const Case cases[] = {{FrmMain::FollowUp::None, {}}, {FrmMain::FollowUp::Commit, {"Command7"}},
-                          {FrmMain::FollowUp::AttachCaller, {}}};
+    const Case cases[] = {{order::CustomerFlow::FollowUp::None, {}}, {order::CustomerFlow::FollowUp::Commit, {"Command7"}},
+                          {order::CustomerFlow::FollowUp::AttachCaller, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.followUp));
         doors.clear();
@@ -429,7 +429,7 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
         // The follow-up ran, then closing the form pressed no Command26.
         db::setWriteHook({});
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
+        EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -441,20 +441,20 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
 // row it serves), and only an order that can be committed.
 TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
 {
-    FrmURec* r = openNew(FrmMain::FollowUp::Commit);
+    FrmURec* r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Text17->setText("保存しない");
     r->Command2->click();
     forms::flushUnloaded();
     EXPECT_FALSE(m->session().isAwaitingStaff()); // no lines: nothing to commit
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::None);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 
     order::OrderLine line;
     line.name = "餃子";
     line.unitPrice = 350;
     line.menuNumber = 1;
     m->session().addLine(line);
-    r = openNew(FrmMain::FollowUp::Commit);
+    r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Command2->click();
     forms::flushUnloaded();
     EXPECT_TRUE(m->session().isAwaitingStaff()); // the commit asks the staff
@@ -487,7 +487,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->Text2->text(), "0");
-    EXPECT_EQ(m->customerFormFollowUp(), FrmMain::FollowUp::AttachCaller);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     r->Text17->setText("電話のお客様");
     save(r);
 

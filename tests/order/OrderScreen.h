@@ -48,7 +48,7 @@ inline std::array<QLineEdit*, 3> searchKeys(FrmMain* f)
 // What the customer registration opened from the order screen goes on with
 // becomes followUp (for AttachCaller the caller of order-log row callerRow):
 // registration opened so, then unloaded unsaved.
-inline void leaveRegistrationFollowUp(FrmMain* f, FrmMain::FollowUp followUp, qint64 callerRow = 0)
+inline void leaveRegistrationFollowUp(FrmMain* f, order::CustomerFlow::FollowUp followUp, qint64 callerRow = 0)
 {
     FrmURec::unload();
     forms::flushUnloaded();

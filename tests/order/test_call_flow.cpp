@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "order/CallFlow.h"
 #include "order/Questions.h"
+#include "shared/Module1.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -54,11 +55,44 @@ TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithhel
     known.customer->address = "中区1-1";
     known.customer->building = "コーポ";
     known.customer->room = "101";
-    flow.logCall("0821110000", known);
-    flow.logCall("O", customerpanel::Caller{});
+    flow.callCameIn("0821110000", "0821110000");
+    flow.callerFound(known);
+    flow.logCall();
+    flow.callCameIn("O", "非通知");
+    flow.logCall();
     EXPECT_TRUE(staff.shown.isEmpty());
     EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT USENAM, USEDAY, USETI, USETEL, USEADD, IFNULL(USENO, '-')"
                                                   " FROM USE ORDER BY USEID"}),
               (QStringList{"川上　実|2026/12/11|12:00:00|0821110000|中区1-1コーポ101|8",
                            "|2026/12/11|12:00:00|非通知||-"}));
+}
+
+// The call keeps the line's number and its caller until it is routed; the
+// number shown stays for the order screen until the next call, which comes
+// with no caller of the last.
+TEST_F(CallFlowTest, ACallKeepsItsNumberAndCallerUntilItIsRouted)
+{
+    customerpanel::Caller known;
+    known.customer = customerpanel::Customer{};
+    known.customer->id = "8";
+    flow.callCameIn("0821110000", " 082-111-0000");
+    flow.callerFound(known);
+    Module1::gCall.callerArea = "中区";
+    Module1::gCall.callerRegistered = 1;
+    EXPECT_EQ(flow.callNumber(), "0821110000");
+    EXPECT_EQ(flow.shownNumber(), " 082-111-0000");
+    ASSERT_TRUE(flow.caller().customer);
+
+    flow.forgetCaller();
+    EXPECT_TRUE(flow.callNumber().isEmpty());
+    EXPECT_FALSE(flow.caller().customer);
+    EXPECT_TRUE(Module1::gCall.callerArea.isEmpty());
+    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
+    EXPECT_EQ(flow.shownNumber(), " 082-111-0000");
+
+    flow.callerFound(known);
+    flow.callCameIn("O", "非通知");
+    EXPECT_FALSE(flow.caller().customer);
+    EXPECT_EQ(flow.callNumber(), "O");
+    EXPECT_EQ(flow.shownNumber(), "非通知");
 }

@@ -105,6 +105,41 @@ TEST_F(CustomerFlowTest, OnlyANumberTheLineGaveIsLookedUp)
     EXPECT_EQ(Module1::gCall.callerRegistered, 0);
 }
 
+// ---------------------------------------------------------------- registration's follow-up
+
+// Each follow-up runs once, whatever it was: the caller's row first, or the
+// commit last, never both.
+TEST_F(CustomerFlowTest, WhatRegistrationGoesOnWithRunsOnce)
+{
+    using FollowUp = CustomerFlow::FollowUp;
+    struct Case {
+        FollowUp followUp;
+        std::optional<qint64> attachToRow;
+        bool commit;
+    } cases[] = {
+        {FollowUp::None, std::nullopt, false},
+        {FollowUp::Commit, std::nullopt, true},
+        {FollowUp::AttachCaller, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.followUp));
+        flow.followRegistrationWith(c.followUp, 5);
+        EXPECT_EQ(flow.followUp(), c.followUp);
+        const CustomerFlow::Registered next = flow.registered();
+        EXPECT_EQ(next.attachToRow, c.attachToRow);
+        EXPECT_EQ(next.commit, c.commit);
+        EXPECT_EQ(flow.followUp(), FollowUp::None);
+        const CustomerFlow::Registered again = flow.registered();
+        EXPECT_FALSE(again.attachToRow || again.commit);
+    }
+    // The caller of row 0 is still a caller to attach.
+    flow.followRegistrationWith(FollowUp::AttachCaller);
+    EXPECT_EQ(flow.registered().attachToRow, 0);
+}
+
+// A customer registered for another order's caller takes the order on
+// screen only when it has no unstored lines or staff give them up; any
+// other registered customer simply becomes the order's.
 TEST_F(CustomerFlowTest, ARegisteredCallerTakesAnOrderWithLinesOnlyWhenStaffGiveThemUp)
 {
     customerpanel::Customer registered;
@@ -115,24 +150,69 @@ TEST_F(CustomerFlowTest, ARegisteredCallerTakesAnOrderWithLinesOnlyWhenStaffGive
     l.unitPrice = 350;
     l.quantity = 1;
     session.addLine(l);
+    const CustomerFlow::Registered forCaller{5, false};
 
     staff.yes = false;
-    EXPECT_FALSE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_FALSE(flow.takeRegistered(registered, 1, forCaller));
     EXPECT_EQ(staff.said, QStringList{"入力中の注文を破棄しますか？"});
     EXPECT_EQ(session.customer().number, 0);
     EXPECT_EQ(session.lines().size(), 1);
 
+    staff.said.clear();
+    EXPECT_TRUE(flow.takeRegistered(registered, 1, CustomerFlow::Registered{}));
+    EXPECT_TRUE(staff.said.isEmpty());
+    EXPECT_EQ(session.customer().number, 12);
+    EXPECT_EQ(session.lines().size(), 1); // the order is theirs now
+    session.changeCustomer(order::OrderCustomer{});
+
     staff.yes = true;
-    EXPECT_TRUE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_TRUE(flow.takeRegistered(registered, 1, forCaller));
     EXPECT_EQ(newOrders, 1);
     EXPECT_TRUE(session.lines().isEmpty());
     EXPECT_EQ(session.customer().number, 12);
 
     // An order without lines is taken without a question.
     staff.said.clear();
-    EXPECT_TRUE(flow.takeInPlaceOfOrder(registered, 1));
+    EXPECT_TRUE(flow.takeRegistered(registered, 1, forCaller));
     EXPECT_TRUE(staff.said.isEmpty());
     EXPECT_EQ(newOrders, 1);
+}
+
+// Closing registration commits the order only when the commit was its
+// follow-up and 確定 would take the order; the follow-up is done either way.
+TEST_F(CustomerFlowTest, AClosedRegistrationCommitsOnlyAnOrder確定WouldTake)
+{
+    using FollowUp = CustomerFlow::FollowUp;
+    flow.followRegistrationWith(FollowUp::Commit);
+    EXPECT_FALSE(flow.registrationClosed()); // no lines
+    EXPECT_EQ(flow.followUp(), FollowUp::None);
+
+    order::OrderLine l;
+    l.name = "餃子";
+    l.unitPrice = 350;
+    l.quantity = 1;
+    session.addLine(l);
+    for (FollowUp other : {FollowUp::None, FollowUp::AttachCaller}) {
+        flow.followRegistrationWith(other);
+        EXPECT_FALSE(flow.registrationClosed());
+        EXPECT_EQ(flow.followUp(), other);
+    }
+    flow.followRegistrationWith(FollowUp::Commit);
+    EXPECT_TRUE(flow.registrationClosed());
+    EXPECT_FALSE(flow.registrationClosed()); // once
+
+    session.askStaff();
+    flow.followRegistrationWith(FollowUp::Commit);
+    EXPECT_FALSE(flow.registrationClosed()); // the commit already waits for the staff
+}
+
+TEST_F(CustomerFlowTest, OnlyTheOrdersOwnCustomerIsGoneWithADeletion)
+{
+    EXPECT_FALSE(flow.isOrderCustomer(0)); // the order for no customer
+    flow.takeStored(system(), 12);
+    EXPECT_FALSE(flow.isOrderCustomer(0));
+    EXPECT_FALSE(flow.isOrderCustomer(13));
+    EXPECT_TRUE(flow.isOrderCustomer(12));
 }
 
 TEST_F(CustomerFlowTest, TheEditFormOpensWithTheCustomerAsStoredElseAsTheOrderHasThem)

@@ -68,28 +68,46 @@ protected:
 
 } // namespace
 
+// The steps of a double click: a logged call is taken over (staff asked
+// first) for a new order that serves its row, on the order panel or, for a
+// caller to register, kept for the registration; a call starts from its own
+// customer and drops the guests, another row shows its customer and keeps
+// them; an unregistered caller's order touches the order on screen not at all.
 TEST_F(DayHistoryFlowTest, ADoubleClickTakesOverALoggedCallAndRegistersAnUnregisteredCaller)
 {
+    // A delivery point-share row of customer 9: no call, a caller to register.
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USENAM, USETEL, USETAX, USECLA, USEJUB, USEC2)"
+                    " VALUES (8, '2026/12/11', '11:00:00', 9, '森　花', '0825550000', 0, '出前', NULL, 2)");
+    flow.readDay();
+    using Serve = RowOpening::Serve;
     struct Case {
         qint64 key;
-        bool takeOver, unregistered;
+        bool takeOver, clearCustomer, keepGuests;
         int customer;
+        Serve serve;
+        bool registerCaller;
     } cases[] = {
-        {1, false, false, 8}, // an order: its customer shown
-        {2, false, false, 9}, // a point-share row is no call
-        {3, true, false, 8},  // a call of a customer: taken over for them
-        {4, true, true, 0},   // a call of no customer: taken over, the caller registered
-        {5, true, true, 8},   // a delivery call: its caller registered
-        {6, false, true, 0},  // an order of no customer: registered, not served
+        {1, false, true, true, 8, Serve::None, false},           // an order: its customer shown
+        {2, false, true, true, 9, Serve::None, false},           // a point-share row is no call
+        {3, true, true, false, 8, Serve::OnOrderPanel, false},   // a call of a customer: taken over for them
+        {4, true, true, false, 0, Serve::ForRegistration, true}, // a call of no customer: the caller registered
+        {5, true, true, false, 8, Serve::ForRegistration, true}, // a delivery call: its caller registered
+        {6, false, false, true, 0, Serve::None, true},           // an order of no customer: registered, not served
+        {8, false, false, true, 0, Serve::None, true},           // a caller to register, no call: nothing shown
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         flow.chooseRow(rowOf(c.key));
         const std::optional<RowOpening> o = flow.openChosenRow();
-        ASSERT_TRUE(o) << c.key;
+        ASSERT_TRUE(o);
         EXPECT_EQ(o->key, c.key);
-        EXPECT_EQ(o->takeOver, c.takeOver) << c.key;
-        EXPECT_EQ(o->unregistered, c.unregistered) << c.key;
-        EXPECT_EQ(o->customer, c.customer) << c.key;
+        EXPECT_EQ(o->takeOver, c.takeOver);
+        EXPECT_EQ(o->clearCustomer, c.clearCustomer);
+        if (c.clearCustomer)
+            EXPECT_EQ(o->keepGuests, c.keepGuests);
+        EXPECT_EQ(o->customer, c.customer);
+        EXPECT_EQ(o->serve, c.serve);
+        EXPECT_EQ(o->registerCaller, c.registerCaller);
     }
     flow.chooseRow(0);
     EXPECT_FALSE(flow.openChosenRow());

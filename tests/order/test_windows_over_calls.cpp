@@ -112,7 +112,7 @@ struct Opening {
 const Opening kOpenings[] = {
     {"registration",
      [](FrmMain* order) -> QWidget* {
-         return order->OpenRegistration(0, FrmMain::FollowUp::None) ? FrmURec::instance() : nullptr;
+         return order->OpenRegistration(0, order::CustomerFlow::FollowUp::None) ? FrmURec::instance() : nullptr;
      }},
     {"touchpad",
      [](FrmMain* order) -> QWidget* {

@@ -129,8 +129,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(f->Tx5[1], "0312345678");
     EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
-    EXPECT_TRUE(gCall.callerNumber.isEmpty());
-    EXPECT_FALSE(FrmMain::instance()->caller().customer);
+    EXPECT_TRUE(FrmMain::instance()->callFlow().callNumber().isEmpty());
+    EXPECT_FALSE(FrmMain::instance()->callFlow().caller().customer);
     EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
