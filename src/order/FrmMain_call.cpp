@@ -64,6 +64,9 @@ void FrmMain::HandleIncomingCall()
 void FrmMain::openSearchMenu()
 {
     ui::beep();
+    // The second edition searches on the pad and lists in the customer list.
+    if (kEditionMode == 1)
+        return ShowSearchPanels();
     // The customer is for the order (and the call) the dialog was opened for.
     const quint64 serial = mSession.serial();
     FrmCallBack::instance()->open(

@@ -70,7 +70,6 @@ inline Settings gSettings;
 struct CallInProgress {
     int windowCount = 0;       // call windows on screen
     int noticeShown = 0;       // 1 while the "more calls" notice is up
-    QString callerNumber;
     QString callerArea;
     int callerRegistered = 0;  // 1 when the caller is a known customer
 

@@ -37,7 +37,7 @@ struct Message {
 
 struct LineResult {
     Kind kind = Kind::Number;
-    // The caller number as handed over (gCall.callerNumber): the number, or the
+    // The caller number as handed over to the order screen: the number, or the
     // one-letter code for a withheld, refused or public-phone call.
     QString number;
     // What the order screen's number box shows: the number, or the word

@@ -781,7 +781,6 @@ void FrmStart::HandOverCallerLine(const QString& line)
 {
     Tx5[0].clear();
     Tx5[1].clear();
-    gCall.callerNumber.clear();
 
     QVector<callerid::Message> failure;
     try {

@@ -19,7 +19,7 @@ struct LineCase {
     const char* model;
     const char* line;
     Kind kind;
-    const char* number;  // gCall.callerNumber
+    const char* number;  // the number handed over
     const char* display; // the order screen's number box
 };
 
