@@ -548,7 +548,7 @@ struct Document {
 QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
 {
     QVector<Document> docs;
-    const printing::PrintedOrder order = screen->PrintedOrderOf(stored);
+    const printing::PrintedOrder order = order::PrintedOrderOf(stored, order::PrintDetailsOf(screen->session()));
     for (int d = 0; d < 3; ++d) {
         xl::Workbook wb;
         xl::Worksheet& ws = wb.addWorksheet();
@@ -638,7 +638,7 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
             n,
             [&] {
                 const qint64 t0 = nowNs();
-                program.order->PrintOrderDocuments(stored);
+                program.order->printRun().print(stored, order::PrintDetailsOf(program.order->session()));
                 return msSince(t0);
             },
             [&] { return barePrinting(bareFolder, docs); });

@@ -1,6 +1,7 @@
 #include "order/CommitFlow.h"
 
 #include "customers/CustomerStore.h"
+#include "order/SlipNumber.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "shared/DataFiles.h"
@@ -138,7 +139,38 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
     // Stored: the session can never be stored again. The call is served:
     // the next order is a new row until another call is taken over.
     m_session.markStored();
-    return {Outcome::Stored, stored};
+    m_lastStored = stored;
+    SetLastSlipNumber(int(stored.slipNumber));
+    Result result{Outcome::Stored, stored, {}};
+    if (m_noticeWaits)
+        result.notice = busyNotice(stored.slipNumber);
+    return result;
+}
+
+CommitFlow::RowWriter CommitFlow::newRow()
+{
+    return {CommitTarget{}, "データベースにエラーが発生しました。L-reg"};
+}
+
+CommitFlow::RowWriter CommitFlow::callRow() const
+{
+    return {m_session.target(), "データベースにエラーが発生しました。His_reg"};
+}
+
+CommitFlow::RowWriter CommitFlow::rowToWrite() const
+{
+    return m_session.target().servesCall() ? callRow() : newRow();
+}
+
+QString CommitFlow::busyNotice(std::optional<qint64> slipNumber)
+{
+    return "レシートと伝票を発行しています。　伝票No = " + (slipNumber ? QString::number(*slipNumber) : QString());
+}
+
+std::shared_ptr<void> CommitFlow::noticeWaits()
+{
+    m_noticeWaits = true;
+    return std::shared_ptr<void>(this, [](CommitFlow* flow) { flow->m_noticeWaits = false; });
 }
 
 CommitFlow::Result CommitFlow::storeForDeletedCustomer(qint64 customerNo, const CommitTarget& target,

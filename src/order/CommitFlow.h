@@ -5,8 +5,10 @@
 // share recipient deleted on another counter, points spent there, a total
 // below 0, a birthday bonus given there first. The order screen answers
 // through Questions and does what the flow gives back (the staff dialog,
-// the sharing screen, the print run). It also gives a served call's row its
-// customer.
+// the sharing screen, the print run). The flow also keeps what a store
+// leaves behind: the row writer it used, the last order stored and the
+// day's slip counter, the busy notice's slip number. It also gives a served
+// call's row its customer.
 #pragma once
 
 #include "order/OrderSession.h"
@@ -14,6 +16,8 @@
 #include "order/Questions.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace order {
 
@@ -44,6 +48,9 @@ public:
     struct Result {
         Outcome outcome = Outcome::NotStored;
         StoredOrder stored; // when Stored
+        // When Stored while 確定's busy notice waits for the slip number
+        // (noticeWaits): the notice's text with it.
+        std::optional<QString> notice;
     };
     // Stores the session into target (a new row when it serves no call),
     // once: a session that cannot begin its commit stores nothing. A refusal
@@ -52,6 +59,34 @@ public:
     // store's transaction (OrderWriter::store). Any other failure is thrown,
     // the session composing again; nothing is stored then.
     Result store(const CommitTarget& target, const std::function<void(const StoredOrder&)>& beforeCommit = {});
+
+    // The row writers: the order as a new row, or into the call row the
+    // session serves. Each names itself in the message of a failure the
+    // flow does not name.
+    struct RowWriter {
+        CommitTarget target;
+        QString failure;
+    };
+    static RowWriter newRow();
+    RowWriter callRow() const;
+    // The writer 確定 stores with: the call row while the session serves a
+    // call, else a new row.
+    RowWriter rowToWrite() const;
+
+    // 確定's busy notice: its text while the order is being stored, and with
+    // the slip number once it is.
+    static QString busyNotice(std::optional<qint64> slipNumber = {});
+    // While the object given lives, 確定's busy notice waits for the slip
+    // number: an order stored meanwhile gives the notice's text with it
+    // (Result::notice). A store without the notice (a row writer called by
+    // another screen) gives none.
+    [[nodiscard]] std::shared_ptr<void> noticeWaits();
+    // The last order this flow stored. Each store also moves the day's slip
+    // counter (LastSlipNumber) to its number.
+    const StoredOrder& lastStored() const { return m_lastStored; }
+    // After a commit that ended: 確定 takes presses again only while the
+    // session can still be committed (it was not stored, and has lines).
+    bool mayCommitAgain() const { return m_session.canCommit(); }
 
     // The order's customer goes to the call row the order serves, while it
     // is still a call row: a stored order never moves to another customer,
@@ -76,6 +111,8 @@ private:
     OrderWriter& m_writer;
     Questions& m_questions;
     std::function<void()> m_rereadBalance;
+    StoredOrder m_lastStored;
+    bool m_noticeWaits = false;
 };
 
 } // namespace order

@@ -4,8 +4,7 @@
 //   order/FrmMain.cpp            frame, load, panels, menu bar, clock
 //   order/FrmMain_compose.cpp    menu buttons, pending line, order grid
 //   order/FrmMain_call.cpp       incoming call, the call window's take-over
-//   order/FrmMain_commit.cpp     commit and order log
-//   order/FrmMain_printing.cpp   the print run of a stored order
+//   order/FrmMain_commit.cpp     commit, order log and the print run
 //   order/FrmMain_customer.cpp   the order's customer and the panel
 //   order/FrmMain_customer_history.cpp   day history
 //   order/FrmMain_customer_points.cpp    points
@@ -38,10 +37,10 @@
 #include "order/SearchPad.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
+#include "order/PrintRun.h"
 #include "platform/FlexGrid.h"
 #include "platform/controls.h"
 #include "platform/Form.h"
-#include "printing/OrderDocuments.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -94,11 +93,9 @@ public:
     // registration opened from this screen goes on with.
     const order::CustomerFlow& customerFlow() const { return mCustomerFlow; }
     // The last order stored from this screen.
-    const order::StoredOrder& lastStored() const { return mLastStored; }
-    // The time the last print run started, and whether the delivery copy is
-    // being printed (1).
-    const QString& printTime() const { return PrintTime; }
-    int deliveryCopy() const { return DeliveryCopy; }
+    const order::StoredOrder& lastStored() const { return mCommitFlow.lastStored(); }
+    // The print run of the orders stored from this screen.
+    order::PrintRun& printRun() { return mPrintRun; }
 
     // ---- frame (FrmMain.cpp)
     // The clock shows the time now.
@@ -272,17 +269,6 @@ public:
     // dropped).
     void StaffChosen(quint64 ticket, const QString& staff);
 
-    // ---- printing (order/FrmMain_printing.cpp)
-    // The print run of an order just stored: the store copies of the slip, the
-    // delivery copy, then the receipt, as the settings say. Never throws: the
-    // order is stored whatever paper does; what did not print is posted.
-    void PrintOrderDocuments(const order::StoredOrder& stored);
-    // The order as printed: the stored record (lines, total, slip number,
-    // staff, type), with what the record does not keep (the address
-    // parts, the delivery memo, the points shown, the tax and count) from the
-    // session as the commit left it.
-    printing::PrintedOrder PrintedOrderOf(const order::StoredOrder& stored) const;
-
     // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
     void ShowAddressPrinting();
 
@@ -344,11 +330,6 @@ private:
     // A customer was deleted: when the order screen shows them, the panel is
     // emptied and the order's points go to no one.
     void customerDeleted(qint64 customerNo);
-    // Inside the store's transaction: records that the order's print run is
-    // due, so that a run cut short by the end of this copy is told at the
-    // next start (printing/UnfinishedPrints). Never throws: the order is
-    // stored even when the record cannot be written.
-    void RecordPrintDue(const order::StoredOrder& stored);
     // The clock text for a moment.
     static QString ClockText(const QDateTime& t);
 
@@ -491,42 +472,33 @@ private:
     // of a call.
     order::CallFlow mCallFlow{mPrompt};
 
-    // The last order stored from this screen.
-    order::StoredOrder mLastStored;
     // Stores the orders and reads the day history after them, on one
     // connection kept between commits.
     order::OrderWriter mOrderWriter;
 
-    // Time of day the last print run started ("H:mm:ss").
-    QString PrintTime;
-    // 1 while the slip being printed is the delivery copy.
-    int DeliveryCopy = 0;
-
     static std::function<void(FrmMain*)>& creationHook();
 
     // ---- commit (order/FrmMain_commit.cpp)
-    // What both row writers share: the order into target through the
-    // commit flow, on a failure it does not name the message `failure` and
-    // false.
-    bool StoreOrder(const order::CommitTarget& target, const QString& failure);
+    // What both row writers share: the order into the writer's target
+    // through the commit flow, on a failure the flow does not name the
+    // writer's message and false.
+    bool StoreOrder(const order::CommitFlow::RowWriter& writer);
     // The commit's and the points' flows of the session.
     order::CommitFlow mCommitFlow{mSession, mOrderWriter, mPrompt, [this] { ShowPointTotals(); }};
     order::PointsFlow mPointsFlow{mSession, mPrompt};
     order::CustomerFlow mCustomerFlow{mSession, mPrompt, mCallerLookup, [this] { StartNewOrder(); }};
-    // What both row writers do once the order is stored.
-    void OrderStored(const order::StoredOrder& stored);
+    // What both row writers do once the order is stored: the pads show it,
+    // the print run and the history list follow.
     void FinishStoredOrder();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
     // 確定 was pressed and the commit waits for the staff dialog; false
     // when the dialog waits for another request (the operator was told).
     bool AwaitStaffChoice();
-    // True while the commit's busy notice waits for the slip number.
-    bool mNoticeWaitsForSlip = false;
     QMetaObject::Connection mStaffDialogClosed;
 
-    // ---- printing (order/FrmMain_printing.cpp)
-    printing::PrintedOrder mPrintedOrder;
+    // ---- printing: the print run of the orders stored here.
+    order::PrintRun mPrintRun;
 
     CustomerPanelBox* mCustomerPanelBox = nullptr;
     PointsBox* mPointsBox = nullptr;

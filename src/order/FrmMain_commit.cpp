@@ -6,7 +6,7 @@
 
 #include "customer_panel/PointsBox.h"
 #include "order/FrmACCT.h"
-#include "order/SlipNumber.h"
+#include "order/PrintRun.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -111,16 +111,14 @@ void FrmMain::commit()
         }
         ui::beep();
 
-        Dialog1::showNotice(this, "レシートと伝票を発行しています。　伝票No = ");
+        Dialog1::showNotice(this, order::CommitFlow::busyNotice());
         noticeShown = true;
 
-        mNoticeWaitsForSlip = true;
+        const auto noticeWaits = mCommitFlow.noticeWaits();
         stored = SaveOrder();
-        mNoticeWaitsForSlip = false;
 
     } catch (const std::exception& e) {
         logging::failure(e);
-        mNoticeWaitsForSlip = false;
         msgbox::show("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
                      this);
     }
@@ -130,13 +128,13 @@ void FrmMain::commit()
         Dialog1::prepareLater(this);
     }
     // An order that was not stored can be committed again.
-    if (!stored && mSession.canCommit())
+    if (!stored && mCommitFlow.mayCommitAgain())
         orderPad()->showCommitEnabled(true);
 }
 
 bool FrmMain::SaveOrder()
 {
-    const bool stored = mSession.target().servesCall() ? UpdateOrderRow() : AddOrderRow();
+    const bool stored = StoreOrder(mCommitFlow.rowToWrite());
     if (stored)
         orderPad()->showCommitEnabled(false);
     return stored;
@@ -162,28 +160,33 @@ void FrmMain::customerDeleted(qint64 customerNo)
 
 bool FrmMain::AddOrderRow()
 {
-    return StoreOrder(order::CommitTarget{}, "データベースにエラーが発生しました。L-reg");
+    return StoreOrder(order::CommitFlow::newRow());
 }
 
 bool FrmMain::UpdateOrderRow()
 {
-    return StoreOrder(mSession.target(), "データベースにエラーが発生しました。His_reg");
+    return StoreOrder(mCommitFlow.callRow());
 }
 
-bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failure)
+bool FrmMain::StoreOrder(const order::CommitFlow::RowWriter& writer)
 {
     ui::BusyCursor busy;
     order::CommitFlow::Result result;
     try {
-        result = mCommitFlow.store(target, [this](const order::StoredOrder& s) { RecordPrintDue(s); });
+        // The run is recorded as due in the store's transaction.
+        result = mCommitFlow.store(writer.target, [this](const order::StoredOrder& s) {
+            mPrintRun.recordDue(s, order::PrintDetailsOf(mSession));
+        });
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show(order::CommitFailureText(failure, e), Style::OkOnly, msgbox::kSystemError, this);
+        msgbox::show(order::CommitFailureText(writer.failure, e), Style::OkOnly, msgbox::kSystemError, this);
         return false;
     }
     switch (result.outcome) {
     case order::CommitFlow::Outcome::Stored:
-        OrderStored(result.stored);
+        if (result.notice)
+            Dialog1::setNoticeText(*result.notice);
+        FinishStoredOrder();
         return true;
     case order::CommitFlow::Outcome::ShareAgain:
         sharePoints();
@@ -194,15 +197,6 @@ bool FrmMain::StoreOrder(const order::CommitTarget& target, const QString& failu
     return false;
 }
 
-void FrmMain::OrderStored(const order::StoredOrder& stored)
-{
-    mLastStored = stored;
-    SetLastSlipNumber(int(stored.slipNumber));
-    if (mNoticeWaitsForSlip)
-        Dialog1::setNoticeText("レシートと伝票を発行しています。　伝票No = " + QString::number(stored.slipNumber));
-    FinishStoredOrder();
-}
-
 void FrmMain::FinishStoredOrder()
 {
     mPointsBox->allowSharing(false);
@@ -210,12 +204,11 @@ void FrmMain::FinishStoredOrder()
     orderPad()->showStored();
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
-    try {
-        PrintOrderDocuments(mLastStored);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
-    ShowHistoryAfterStore(mLastStored.useId);
+    const order::StoredOrder& stored = mCommitFlow.lastStored();
+    mPrintRun.print(stored, order::PrintDetailsOf(mSession));
+    if (isVisible())
+        menuPad()->focusFirstCategory();
+    ShowHistoryAfterStore(stored.useId);
 }
 
 void FrmMain::ShowHistoryAfterStore(qint64 changedKey)

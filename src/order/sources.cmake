@@ -51,7 +51,6 @@ tarvoni_forms_sources(order
   FrmMain_customer_history.cpp
   FrmMain_customer_points.cpp
   FrmMain_labels.cpp
-  FrmMain_printing.cpp
   FrmMain_search.cpp
   FrmOC.cpp
   FrmOC.h
@@ -70,6 +69,8 @@ tarvoni_forms_sources(order
   OrderMenuBar.h
   OrderPad.cpp
   OrderPad.h
+  PrintRun.cpp
+  PrintRun.h
   SearchPad.cpp
   SearchPad.h
   frmFlexNote.cpp

@@ -557,7 +557,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), before + 150 + plain);
     EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
-    const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
+    const printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, QString::number(plain));
     EXPECT_EQ(printed.pointsBalance, QString::number(before + 150 + plain));
     EXPECT_FALSE(printed.birthdayPointsIncluded);
@@ -574,7 +574,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), second + plain);
     EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
-    EXPECT_EQ(f->PrintedOrderOf(f->lastStored()).pointsEarned, QString::number(plain));
+    EXPECT_EQ(order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, QString::number(plain));
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
@@ -797,7 +797,7 @@ TEST_F(SharedPointsTest, AShareRecipientDeletedOnAnotherCounterIsNamedAndStaffDe
     EXPECT_EQ(balance(1), 140);
     EXPECT_EQ(recipients(), (QVector<order::PointRecipient>{{1, "佐藤　花子", 30 * kUnit}}));
     EXPECT_EQ(ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->Rows(), 2);
-    const printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
+    const printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, "30");
     EXPECT_EQ(printed.pointsBalance, "140");
 }
@@ -827,7 +827,7 @@ TEST_F(SharedPointsTest, TheSharesOfADeletedCustomersOrderAreNamedBeforeTheyGo)
     ASSERT_EQ(rows(), before + 1);
     EXPECT_EQ(storedPoints(), QStringList{"0:0"});
     EXPECT_EQ(balance(3), 65);
-    EXPECT_EQ(f->PrintedOrderOf(f->lastStored()).pointsEarned, "0");
+    EXPECT_EQ(order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, "0");
 }
 
 // The receipt of a shared order prints what the customer shown got: their
@@ -839,7 +839,7 @@ TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAnd
     EXPECT_EQ(storedPoints(), (QStringList{"1:15", "3:15"}));
     EXPECT_EQ(balance(1), 125);
     EXPECT_EQ(balance(3), 80);
-    printing::PrintedOrder printed = f->PrintedOrderOf(f->lastStored());
+    printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, "15");
     EXPECT_EQ(printed.pointsUsed, "");
     EXPECT_EQ(printed.pointsBalance, "125");
@@ -855,7 +855,7 @@ TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAnd
     ASSERT_EQ(recipients().size(), 2);
     const qint64 own = numbers::ValWhole(numbers::DecimalText(recipients()[0].units));
     commit();
-    printed = f->PrintedOrderOf(f->lastStored());
+    printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, QString::number(own));
     EXPECT_EQ(printed.pointsUsed, "20");
     EXPECT_EQ(printed.pointsBalance, QString::number(125 + own - 20));

@@ -434,7 +434,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     EXPECT_TRUE(files[0].endsWith("-伝票.pdf"));
     EXPECT_TRUE(files[1].endsWith("-伝票.pdf"));
     EXPECT_TRUE(files[2].endsWith("-レシート.pdf"));
-    EXPECT_EQ(f->printTime(), "12:00:00");
+    EXPECT_EQ(f->printRun().time(), "12:00:00");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
     const QString receipt = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
@@ -511,7 +511,7 @@ TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
     commit();
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 4);
-    EXPECT_EQ(f->deliveryCopy(), 1);
+    EXPECT_TRUE(f->printRun().deliveryCopy());
     const QString delivery = pdfText(QDir(printer::pdfFolder()).filePath(files[2]));
     EXPECT_TRUE(delivery.contains("配達用"));
     EXPECT_TRUE(delivery.contains("裏口へ"));
