@@ -5,6 +5,7 @@
 #include "fixtures/Installation.h"
 #include "order/CommitFlow.h"
 #include "order/PointsFlow.h"
+#include "order/SlipNumber.h"
 #include "shared/Numbers.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,99 @@ TEST_F(CommitFlowStore, AFailureItDoesNotNameLeavesTheOrderToCommitAgain)
     EXPECT_EQ(r.outcome, CommitFlow::Outcome::Stored);
     EXPECT_TRUE(s.isStored());
     EXPECT_EQ(flow.store({}).outcome, CommitFlow::Outcome::NotStored); // stored once
+}
+
+// What a store leaves behind: the flow keeps the order it stored and the
+// day's slip counter follows it; 確定's busy notice takes the slip number
+// only while it waits for it. A store that fails leaves both as they were,
+// and the notice waits no longer once the commit has ended, failed or not.
+TEST_F(CommitFlowStore, AStoredOrderMovesTheSlipCounterAndTheWaitingNotice)
+{
+    OrderSession s;
+    order::OrderWriter writer;
+    ScriptedStaff staff;
+    CommitFlow flow(s, writer, staff, {});
+    auto compose = [&] {
+        s.start(1);
+        s.addLine(line("餃子", 350));
+    };
+    SetLastSlipNumber(99);
+
+    // 確定's store, under the notice.
+    compose();
+    CommitFlow::Result r;
+    {
+        const auto waits = flow.noticeWaits();
+        r = flow.store(flow.rowToWrite().target);
+    }
+    ASSERT_EQ(r.outcome, CommitFlow::Outcome::Stored);
+    EXPECT_EQ(r.stored.slipNumber, 1);
+    EXPECT_EQ(r.notice, std::optional<QString>("レシートと伝票を発行しています。　伝票No = 1"));
+    EXPECT_EQ(flow.lastStored().useId, r.stored.useId);
+    EXPECT_EQ(LastSlipNumber(), 1);
+
+    // A failure under the notice: nothing follows, and the notice's wait
+    // ends with the commit.
+    compose();
+    exec("USE.dat", "ALTER TABLE ORD RENAME TO ORD_MOVED");
+    {
+        const auto waits = flow.noticeWaits();
+        EXPECT_THROW(flow.store(flow.rowToWrite().target), std::exception);
+    }
+    EXPECT_EQ(flow.lastStored().useId, r.stored.useId);
+    EXPECT_EQ(LastSlipNumber(), 1);
+    writer.close();
+    exec("USE.dat", "ALTER TABLE ORD_MOVED RENAME TO ORD");
+
+    // A row writer called without the notice: the counter follows, no
+    // notice text.
+    const CommitFlow::Result again = flow.store(CommitFlow::newRow().target);
+    ASSERT_EQ(again.outcome, CommitFlow::Outcome::Stored);
+    EXPECT_EQ(again.stored.slipNumber, 2);
+    EXPECT_FALSE(again.notice.has_value());
+    EXPECT_EQ(flow.lastStored().useId, again.stored.useId);
+    EXPECT_EQ(LastSlipNumber(), 2);
+}
+
+// Which row 確定 writes and what a failure of it is called, and whether
+// 確定 takes presses again once a commit has ended.
+TEST(CommitFlowSteps, TheRowWriterAndTheNextPressFollowTheSession)
+{
+    struct Case {
+        const char* name;
+        qint64 callRow;
+        bool lines;
+        bool stored;
+        qint64 target;
+        const char* failure;
+        bool commitsAgain;
+    };
+    const Case cases[] = {
+        {"a new order", 0, true, false, 0, "データベースにエラーが発生しました。L-reg", true},
+        {"a call served", 40, true, false, 40, "データベースにエラーが発生しました。His_reg", true},
+        {"no lines", 40, false, false, 40, "データベースにエラーが発生しました。His_reg", false},
+        {"stored", 0, true, true, 0, "データベースにエラーが発生しました。L-reg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        s.start(1);
+        if (c.callRow != 0)
+            s.serveCall({c.callRow, "0222111234"});
+        if (c.lines)
+            s.addLine(line("餃子", 350));
+        if (c.stored) {
+            ASSERT_TRUE(s.beginCommit());
+            s.markStored();
+        }
+        order::OrderWriter writer;
+        ScriptedStaff staff;
+        CommitFlow flow(s, writer, staff, {});
+        const CommitFlow::RowWriter w = flow.rowToWrite();
+        EXPECT_EQ(w.target.callRowId, c.target);
+        EXPECT_EQ(w.failure, c.failure);
+        EXPECT_EQ(flow.mayCommitAgain(), c.commitsAgain);
+    }
 }
 
 // Points that cannot be used are refused with the reason, and the order
