@@ -325,8 +325,6 @@ private:
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();
     void orderTypeChosen(int type, quint64 orderSerial);
-    // Stores the order into the commit target; true when stored.
-    bool SaveOrder();
     // A customer was deleted: when the order screen shows them, the panel is
     // emptied and the order's points go to no one.
     void customerDeleted(qint64 customerNo);

@@ -94,7 +94,6 @@ void FrmMain::commit()
     if (!mSession.canCommit())
         return;
     bool noticeShown = false;
-    bool stored = false;
     try {
         switch (mCommitFlow.next(gSettings.askCustomerOnCommit == true, kEditionMode == 0)) {
         case order::CommitFlow::Next::SetCustomer:
@@ -115,7 +114,7 @@ void FrmMain::commit()
         noticeShown = true;
 
         const auto noticeWaits = mCommitFlow.noticeWaits();
-        stored = SaveOrder();
+        StoreOrder(mCommitFlow.rowToWrite());
 
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -128,16 +127,8 @@ void FrmMain::commit()
         Dialog1::prepareLater(this);
     }
     // An order that was not stored can be committed again.
-    if (!stored && mCommitFlow.mayCommitAgain())
+    if (mCommitFlow.mayCommitAgain())
         orderPad()->showCommitEnabled(true);
-}
-
-bool FrmMain::SaveOrder()
-{
-    const bool stored = StoreOrder(mCommitFlow.rowToWrite());
-    if (stored)
-        orderPad()->showCommitEnabled(false);
-    return stored;
 }
 
 // ---------------------------------------------------------------- row writers
