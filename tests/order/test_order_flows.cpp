@@ -2,6 +2,7 @@
 // stores, what it leaves when the store fails for a reason it does not name,
 // and what the points flow tells staff when points cannot be used. Staff are
 // a script: each question is answered from a queue, and every text is kept.
+#include "order/OrderLineFixture.h"
 #include "fixtures/Installation.h"
 #include "order/CommitFlow.h"
 #include "order/PointsFlow.h"
@@ -33,15 +34,7 @@ public:
     std::deque<bool> answers;
 };
 
-order::OrderLine line(const QString& name, qint64 price)
-{
-    order::OrderLine l;
-    l.name = name;
-    l.unitPrice = price;
-    l.quantity = 1;
-    l.menuNumber = 1;
-    return l;
-}
+using ordertest::line;
 
 const QString kSetCustomer = "顧客情報が表示されていません。顧客情報を設定しますか？";
 

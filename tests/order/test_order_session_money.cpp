@@ -5,6 +5,7 @@
 // must know of is told once. Committed on a small installation, whatever
 // another counter deleted meanwhile, the points each customer is shown, the
 // points stored for them and the points the receipt prints agree.
+#include "order/OrderLineFixture.h"
 #include "customer_panel/Points.h"
 #include "fixtures/Installation.h"
 #include "order/CommitFlow.h"
@@ -25,15 +26,7 @@ using order::OrderSession;
 using Shares = OrderSession::SharesResult;
 constexpr qint64 kUnit = numbers::kDecimalScale;
 
-order::OrderLine line(const QString& name, qint64 price, qint64 quantity = 1)
-{
-    order::OrderLine l;
-    l.name = name;
-    l.unitPrice = price;
-    l.quantity = quantity;
-    l.menuNumber = 1;
-    return l;
-}
+using ordertest::line;
 
 // Customer 1 with 500 points and a birthday due; 10 yen earn a point, the
 // bonus is 100 points. The lines: ライス 100 x 10 (row 1) and 餃子 350

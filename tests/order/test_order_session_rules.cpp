@@ -3,6 +3,7 @@
 // discount line, the shares and the birthday bonus belong to the customer
 // they were entered for; points are used only within that customer's
 // balance; staff and type answer only the session that asked.
+#include "order/OrderLineFixture.h"
 #include "order/OrderSession.h"
 #include "shared/Numbers.h"
 
@@ -14,14 +15,7 @@ using order::OrderSession;
 using Shares = OrderSession::SharesResult;
 constexpr qint64 kUnit = numbers::kDecimalScale;
 
-order::OrderLine line(const QString& name, qint64 price)
-{
-    order::OrderLine l;
-    l.name = name;
-    l.unitPrice = price;
-    l.menuNumber = 1;
-    return l;
-}
+using ordertest::line;
 
 order::OrderCustomer customer(qint64 number, qint64 balance, bool birthdayDue = false)
 {

@@ -1,5 +1,6 @@
 // The order session without widgets: where an order stands and what a
 // commit may do from there, and the record it hands to the order store.
+#include "order/OrderLineFixture.h"
 #include "order/OrderSession.h"
 #include "shared/Numbers.h"
 
@@ -11,14 +12,7 @@ namespace {
 using order::OrderSession;
 using State = OrderSession::State;
 
-order::OrderLine line(const QString& name, qint64 price)
-{
-    order::OrderLine l;
-    l.name = name;
-    l.unitPrice = price;
-    l.menuNumber = 1;
-    return l;
-}
+using ordertest::line;
 
 // From each state a session can be in, whether a commit may begin, and
 // where a commit that began leaves it.

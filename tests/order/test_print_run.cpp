@@ -2,6 +2,7 @@
 // of the stored record and of the order's details, the documents it prints
 // as the settings say, and its record of unfinished prints, gone once the
 // run has ended.
+#include "order/OrderLineFixture.h"
 #include "fixtures/Installation.h"
 #include "order/OrderSession.h"
 #include "order/PrintRun.h"
@@ -18,15 +19,7 @@ using namespace Module1;
 
 namespace {
 
-order::OrderLine line(const QString& name, qint64 price, int quantity)
-{
-    order::OrderLine l;
-    l.name = name;
-    l.unitPrice = price;
-    l.quantity = quantity;
-    l.menuNumber = 1;
-    return l;
-}
+using ordertest::line;
 
 // Slip 7 of a delivery for customer 5: two lines, 20 points used, 15 earned
 // with a birthday bonus, 130 once the order was written.
