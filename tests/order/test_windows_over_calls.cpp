@@ -278,6 +278,28 @@ protected:
         return {};
     }
     QString trouble;
+    // Runs the child entry on a display started for it, with environment
+    // added; its output, or the empty text with the failure recorded.
+    QString runOnDisplay(const QString& entry, QStringList environment = {})
+    {
+        const QString display = startDisplay();
+        if (display.isEmpty()) {
+            ADD_FAILURE() << trouble.toStdString();
+            return {};
+        }
+        environment << "TARVONI_CRASH_FOLDER=" + folder() << "QT_QPA_PLATFORM=xcb" << "DISPLAY=" + display;
+        QProcess child;
+        fixture::startChild(child, entry, environment);
+        if (!child.waitForFinished(120000)) {
+            ADD_FAILURE() << entry.toStdString() << " did not finish";
+            return {};
+        }
+        if (child.exitCode() != 0) {
+            ADD_FAILURE() << child.readAllStandardError().toStdString();
+            return {};
+        }
+        return QString::fromUtf8(child.readAllStandardOutput());
+    }
 
 private:
     QString tryDisplay()
@@ -327,16 +349,9 @@ TEST_F(WindowsOverCallsTest, DialogsAndMessageBoxesOpenAboveTheCallWindows)
 {
     if (!displayToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
-    const QString display = startDisplay();
-    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
-    QProcess child;
-    fixture::startChild(child, "OpenDialogsOverCallWindows",
-                        {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-
     // "dialogs" / "box", each followed by its windows' places.
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString out = runOnDisplay("OpenDialogsOverCallWindows");
+    ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     auto seen = readStacking(out);
     ASSERT_EQ(seen.size(), 2u);
@@ -361,15 +376,8 @@ TEST_P(FormsOverCallsTest, OpensAboveTheCallWindows)
 {
     if (!displayToolsInstalled())
         GTEST_SKIP() << "no Xvfb, openbox or xprop here";
-    const QString display = startDisplay();
-    ASSERT_FALSE(display.isEmpty()) << trouble.toStdString();
-    QProcess child;
-    fixture::startChild(child, "OpenFormOverCallWindows",
-                        {"TARVONI_CRASH_FOLDER=" + folder(), "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
-                         QString("TARVONI_OPENING=") + GetParam().name});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString out = runOnDisplay("OpenFormOverCallWindows", {QString("TARVONI_OPENING=") + GetParam().name});
+    ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     auto seen = readStacking(out);
     ASSERT_EQ(seen.size(), 2u);
