@@ -13,4 +13,12 @@ QString codeWord(const QString& code)
     return QString();
 }
 
+bool isCodeWord(const QString& text)
+{
+    for (const char* code : {"O", "P", "C"})
+        if (text == codeWord(QLatin1String(code)))
+            return true;
+    return false;
+}
+
 } // namespace customerpanel

@@ -9,5 +9,7 @@ namespace customerpanel {
 // "非通知", "通知拒否" or "公衆電話" for "O", "P" or "C" (upper case only);
 // the empty text for anything else.
 QString codeWord(const QString& code);
+// Whether text is one of those words.
+bool isCodeWord(const QString& text);
 
 } // namespace customerpanel

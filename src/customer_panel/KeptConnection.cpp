@@ -41,11 +41,13 @@ db::Database& KeptConnection::on(const QString& path)
     if (openOn(path))
         return *m_db;
     release();
+    // The file is known before it is opened: one replaced in between is
+    // seen as another file at the next call and opened again, never kept.
     // A missing file fails here, told with its path.
-    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw db::Error("unable to open database file : " + path, path, SQLITE_CANTOPEN, errno);
+    auto database = std::make_unique<db::Database>(path, db::Mode::ReadOnly);
     if (m_opened)
         m_opened(*database);
     m_db = std::move(database);

@@ -58,7 +58,7 @@ void CallFlow::logCall()
         orderlog::AppendRow(DataFile("USE.dat"), row);
     } catch (const std::exception& e) {
         logging::failure(e);
-        m_staff.ask("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
+        m_staff.tell("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
     }
 }
 
@@ -66,8 +66,8 @@ bool CallFlow::mayReplaceOrder(const OrderSession& session)
 {
     // Once 確定 has been pressed the order is on its way to the store.
     if (!session.isReplaceable()) {
-        m_staff.ask("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
-                    Style::Exclamation, msgbox::kOperationError);
+        m_staff.tell("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
+                     Style::Exclamation, msgbox::kOperationError);
         return false;
     }
     return !session.hasUnstoredLines() || confirmDiscardOrder();
@@ -75,15 +75,15 @@ bool CallFlow::mayReplaceOrder(const OrderSession& session)
 
 bool CallFlow::confirmDiscardOrder()
 {
-    return m_staff.ask("入力中の注文を破棄しますか？", Style::YesNoQuestion, msgbox::kAppTitle);
+    return m_staff.ask("入力中の注文を破棄しますか？", msgbox::kAppTitle);
 }
 
 bool CallFlow::answerIsFor(const OrderSession& session, quint64 serial)
 {
     if (serial == session.serial())
         return true;
-    m_staff.ask("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
-                msgbox::kOperationError);
+    m_staff.tell("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。", Style::Exclamation,
+                 msgbox::kOperationError);
     return false;
 }
 

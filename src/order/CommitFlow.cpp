@@ -1,5 +1,6 @@
 #include "order/CommitFlow.h"
 
+#include "customer_panel/CallerWords.h"
 #include "customers/CustomerStore.h"
 #include "order/SlipNumber.h"
 #include "platform/clock.h"
@@ -48,8 +49,7 @@ CommitFlow::Next CommitFlow::next(bool askCustomer, bool askStaff)
     // The words the incoming call writes for a number it does not have
     // are no phone number.
     if (m_session.customer().number == 0) {
-        const QString phone = Module1::Trim(m_session.customer().phone);
-        if (phone == "非通知" || phone == "通知拒否" || phone == "公衆電話") {
+        if (customerpanel::isCodeWord(Module1::Trim(m_session.customer().phone))) {
             OrderCustomer withoutWord = m_session.customer();
             withoutWord.phone.clear();
             m_session.editCustomerDetails(withoutWord);
@@ -208,7 +208,7 @@ CommitFlow::Result CommitFlow::storeForDeletedRecipients(const QVector<PointShar
                       msgbox::kOperationError)) {
         // The sharing opens as the order holds it, the deleted rows among
         // them, to be made again.
-        return {Outcome::ShareAgain, {}};
+        return {Outcome::ShareAgain, {}, {}};
     }
     QVector<qint64> gone;
     for (const PointShare& s : shares)

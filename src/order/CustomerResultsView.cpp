@@ -21,24 +21,18 @@ CustomerResultsView::CustomerResultsView(QWidget* parent) : QWidget(parent)
     });
 }
 
-void CustomerResultsView::layOut()
-{
-    List1->setColumns(ordergrid::kResultColumns);
-}
-
 void CustomerResultsView::showNoResults()
 {
     // The customer number has a column of its own that does not show.
     List1->Clear();
-    List1->setCols(ordergrid::rCols);
     List1->setRows(1);
-    layOut();
+    List1->setColumns(ordergrid::kResultColumns);
 }
 
 void CustomerResultsView::showResults(const QVector<customers::PanelSearchRow>& rows)
 {
     List1->setRows(1);
-    layOut();
+    List1->setColumns(ordergrid::kResultColumns);
     const int count = int(rows.size());
     List1->setRows(count + 1);
     {
@@ -53,5 +47,4 @@ void CustomerResultsView::showResults(const QVector<customers::PanelSearchRow>& 
             row.setText(ordergrid::rAddress, r.address);
         }
     }
-    layOut();
 }

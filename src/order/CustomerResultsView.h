@@ -27,8 +27,5 @@ signals:
     void customerChosen(const QString& customerNo);
 
 private:
-    // Columns, widths and headings.
-    void layOut();
-
     FlexGrid* List1;
 };

@@ -13,7 +13,7 @@ std::optional<customers::PanelSearchResult> SearchByKeys(Questions& staff, const
 {
     if (Module1::Trim(keys.kana).isEmpty() && Module1::Trim(keys.tel).isEmpty()
         && Module1::Trim(keys.building).isEmpty()) {
-        staff.ask("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, msgbox::kOperationError);
+        staff.tell("検索項目を入力した上で検索を行なって下さい。", Style::Exclamation, msgbox::kOperationError);
         return std::nullopt;
     }
     const auto busy = staff.busy();
@@ -21,8 +21,8 @@ std::optional<customers::PanelSearchResult> SearchByKeys(Questions& staff, const
         return customers::SearchForPanel(Module1::DataFile("SYSTEM.dat"), keys);
     } catch (const std::exception& e) {
         logging::failure(e);
-        staff.ask("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
-                  msgbox::kSystemError);
+        staff.tell("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
+                   msgbox::kSystemError);
         return std::nullopt;
     }
 }

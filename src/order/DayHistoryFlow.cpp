@@ -46,10 +46,9 @@ std::optional<std::vector<HistoryChange>> DayHistoryFlow::update(OrderWriter& wr
         return changes;
     } catch (const std::exception& e) {
         logging::failure(e);
-        // The next update reads the day whole, the next commit on a fresh
-        // connection.
+        // The day is read whole now, the next commit on a fresh connection.
         writer.close();
-        return std::vector<HistoryChange>{};
+        return std::nullopt;
     }
 }
 
@@ -83,7 +82,7 @@ qint64 DayHistoryFlow::guestEditFor(int row)
     if (!entry || !entry->amountStored)
         throw std::runtime_error("no amount");
     if (entry->amount == 0) {
-        m_staff.ask("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle);
+        m_staff.tell("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle);
         m_editRow = 0;
         return 0;
     }
@@ -131,8 +130,8 @@ qint64 DayHistoryFlow::storeGuestEdit()
         StoreHistoryGuests(DataFile("USE.dat"), row, m_editGuests);
     } catch (const std::exception& e) {
         logging::failure(e);
-        m_staff.ask("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
-                    msgbox::kAppTitle);
+        m_staff.tell("システムエラーの為、利用人数の変更内容を保存させる事が出来ませんでした。", Style::Exclamation,
+                     msgbox::kAppTitle);
     }
     return row;
 }
@@ -167,7 +166,7 @@ HistoryDeletion DayHistoryFlow::deleteOrder(int row, qint64 customer)
         asked = false;
     }
     if (asked && result.outcome == DeleteOrderOutcome::Refused)
-        m_staff.ask("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError);
+        m_staff.tell("このデータが削除する事が出来ません。", Style::Exclamation, msgbox::kOperationError);
     HistoryDeletion deletion;
     if (asked && result.outcome == DeleteOrderOutcome::Deleted) {
         deletion.changedKeys = QList<qint64>{key} + result.shareRows;

@@ -10,10 +10,8 @@
 #include "shared/ScreenControls.h"
 #include "platform/log.h"
 
-#include "order/FrmCash.h"
 #include "order/FrmJUB.h"
 #include "order/FrmTen.h"
-#include "platform/fitstyle.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -22,9 +20,7 @@
 #include "shared/Module1.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QImageReader>
-#include <QMouseEvent>
 
 using namespace Module1;
 using controls::indexed;
@@ -139,10 +135,15 @@ void FrmMain::buildPads()
 
     connect(mHomePad, &HomePad::historyWanted, this, &FrmMain::showHistory);
     connect(mHomePad, &HomePad::orderEntryWanted, this, &FrmMain::showOrderEntry);
+    connect(mHomePad, &HomePad::searchMenuWanted, this, &FrmMain::openSearchMenu);
+    connect(mSearchPad, &SearchPad::searchWanted, this, &FrmMain::searchByKeys);
     connect(mSearchPad, &SearchPad::menuWanted, this, &FrmMain::backFromSearchPad);
     connect(mSearchPad, &SearchPad::keyboardWanted, this, &FrmMain::openSearchKeyboard);
     connect(mHomePad, &HomePad::totalsWanted, mMenuBar, &OrderMenuBar::openTotals);
-    connect(mHomePad, &HomePad::staffRegistrationWanted, mMenuBar, &OrderMenuBar::openStaffRegistration);
+    connect(mHomePad, &HomePad::staffRegistrationWanted, mMenuBar, [this] {
+        ui::beep();
+        mMenuBar->openStaffRegistration();
+    });
     connect(mHomePad, &HomePad::helpWanted, this, &FrmMain::openManual);
     connect(mHomePad, &HomePad::closeWanted, this, &FrmMain::closeScreen);
 }
@@ -350,7 +351,7 @@ void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
 
 // ---------------------------------------------------------------- closing
 
-void FrmMain::UnloadScreen()
+void FrmMain::closeScreen()
 {
     // Closing drops the order on screen as a call taken over would: not
     // once 確定 was pressed, unstored lines only when the operator gives
@@ -360,11 +361,6 @@ void FrmMain::UnloadScreen()
     ui::beep();
     Timer1->stop();
     unload();
-}
-
-void FrmMain::closeScreen()
-{
-    UnloadScreen();
 }
 
 void FrmMain::closeEvent(QCloseEvent* e)

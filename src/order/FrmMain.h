@@ -38,7 +38,6 @@
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "order/PrintRun.h"
-#include "platform/FlexGrid.h"
 #include "platform/controls.h"
 #include "platform/Form.h"
 
@@ -516,6 +515,4 @@ private:
     void ShowHomePad();
     // The search pad and the customer list (検索メニュー, second edition).
     void ShowSearchPanels();
-    void UnloadScreen();
-    bool m_closing = false;
 };

@@ -19,8 +19,6 @@ using msgbox::Style;
 
 void FrmMain::ConnectIncomingCall()
 {
-    connect(mHomePad, &HomePad::searchMenuWanted, this, &FrmMain::openSearchMenu);
-    connect(mSearchPad, &SearchPad::searchWanted, this, &FrmMain::searchByKeys);
     for (int i = 0; i < int(Command43.size()); ++i)
         connect(Command43[size_t(i)], &QPushButton::clicked, this, [this, i] { searchOnPad(i); });
     // The calls' windows open from this screen: the first is ready once it

@@ -14,7 +14,6 @@
 #include "order/OrderTotals.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
-#include "shared/Amounts.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 

@@ -10,7 +10,6 @@
 #include "customer_panel/PointsBox.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
-#include "order/OrderGrids.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"

@@ -19,13 +19,11 @@
 #include "order/FrmCash.h"
 #include "order/OrderGrids.h"
 #include "platform/cashdrawer.h"
-#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
-#include <stdexcept>
 
 using namespace Module1;
 using msgbox::Style;

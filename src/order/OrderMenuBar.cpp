@@ -81,7 +81,7 @@ OrderMenuBar::OrderMenuBar(QWidget* window)
     connect(k2, &QAction::triggered, this, &OrderMenuBar::usageHistoryWanted);
     connect(t1, &QAction::triggered, this, &OrderMenuBar::newCustomerWanted);
     connect(t3, &QAction::triggered, this, &OrderMenuBar::openMenuRegistration);
-    connect(t4, &QAction::triggered, this, &OrderMenuBar::openStaffRegistrationQuietly);
+    connect(t4, &QAction::triggered, this, &OrderMenuBar::openStaffRegistration);
     connect(t5, &QAction::triggered, this, &OrderMenuBar::openAddressRegistration);
     connect(t6, &QAction::triggered, this, &OrderMenuBar::openMemoRegistration);
     connect(MTot, &QAction::triggered, this, &OrderMenuBar::openMenuRanking);
@@ -103,12 +103,6 @@ void OrderMenuBar::openTotals()
 }
 
 void OrderMenuBar::openStaffRegistration()
-{
-    ui::beep();
-    forms::showOwned(FrmACCREC::instance(), parentWidget());
-}
-
-void OrderMenuBar::openStaffRegistrationQuietly()
 {
     forms::showOwned(FrmACCREC::instance(), parentWidget());
 }
@@ -149,11 +143,7 @@ void OrderMenuBar::openCustomerRanking()
 void OrderMenuBar::openDailyReport()
 {
     ui::beep();
-    if (!FrmNIPP1::loaded()) {
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
-    }
-    forms::showOwned(FrmNIPP1::instance(), parentWidget());
+    FrmNIPP1::openOwnedBy(parentWidget());
 }
 
 void OrderMenuBar::openSalesDetail()

@@ -16,7 +16,8 @@ public:
     explicit OrderMenuBar(QWidget* window);
 
 public slots:
-    // The home pad's 集計 and 従業員登録 open the same screens as the menu.
+    // The home pad's 集計 and 従業員登録 open the same screens as the menu
+    // (the pad beeps for 従業員登録, the menu entry does not).
     void openTotals();
     void openStaffRegistration();
 
@@ -32,8 +33,6 @@ signals:
     void portSettingsWanted();     // ポートの設定
 
 private slots:
-    // 従業員登録 of the menu, without the home pad's beep.
-    void openStaffRegistrationQuietly();
     void openMenuRegistration();
     void openAddressRegistration();
     void openMemoRegistration();

@@ -398,7 +398,7 @@ void Job::finish()
 
 QString Job::file() const
 {
-    return d->file ? d->file->fileName() : QString();
+    return d->file ? finishedName(*d->file) : QString();
 }
 
 QString cutNotice(const QString& document, const QStringList& texts)
@@ -421,10 +421,7 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
         pages.paint(job.painter(), i, job.unitsPerPoint());
     }
     if (handing) {
-        QString pdf = job.file();
-        if (pdf.endsWith(kUnfinished))
-            pdf.chop(kUnfinished.size());
-        handing(pdf);
+        handing(job.file());
     }
     job.finish();
 }

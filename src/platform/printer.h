@@ -93,7 +93,8 @@ public:
     // (the wave dash 〜 and the full-width tilde ～), the PDF's text reads as
     // the one the job's text holds.
     void noteText(const QString& text);
-    // The PDF written by a job without a printer, "" on a printer.
+    // The PDF a job without a printer writes (its name once finished), ""
+    // on a printer.
     QString file() const;
 
 private:

@@ -695,14 +695,4 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
     return run;
 }
 
-OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
-                       const QString& printTime)
-{
-    const QVector<Document> documents = RunDocuments(order, settings);
-    QVector<int> all;
-    for (int i = 0; i < documents.size(); ++i)
-        all.append(i);
-    return PrintDocuments(order, settings, today, printTime, documents, all);
-}
-
 } // namespace printing

@@ -136,8 +136,5 @@ struct OrderRun {
 OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
                         const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
                         const RunProgress& progress = {});
-// The whole run, as the commit prints it on the settings given.
-OrderRun PrintOrderRun(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
-                       const QString& printTime);
 
 } // namespace printing

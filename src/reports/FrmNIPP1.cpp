@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "platform/ui.h"
 #include "reports/DailyReportLayouts.h"
+#include "shared/Dialog1.h"
 #include "shared/Module1.h"
 #include "statistics/BusinessHours.h"
 
@@ -35,6 +36,15 @@ QFont boldFont(const QFont& base, double points)
 }
 
 } // namespace
+
+void FrmNIPP1::openOwnedBy(QWidget* owner)
+{
+    if (!loaded()) {
+        connect(instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
+        connect(instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
+    }
+    forms::showOwned(instance(), owner);
+}
 
 FrmNIPP1::FrmNIPP1()
 {

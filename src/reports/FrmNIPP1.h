@@ -25,6 +25,9 @@ class FrmNIPP1 : public QWidget, public DefaultInstance<FrmNIPP1> {
     Q_OBJECT
 public:
     FrmNIPP1();
+    // Shows the screen owned by owner; its busy notices show in the
+    // program's notice (Dialog1).
+    static void openOwnedBy(QWidget* owner);
 
     QCalendarWidget* MonthView1;
     QGroupBox* Frame2;                 // the period pickers

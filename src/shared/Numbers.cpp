@@ -204,13 +204,6 @@ std::optional<Scanned> scanTyped(const QString& ascii)
 
 // ---------------------------------------------------------------- lenient
 
-double Val(const QString& text)
-{
-    const QString ascii = asciiForm(text);
-    const Scanned s = scan(ascii, true);
-    return s.hasDigits() ? toDouble(s) : 0.0;
-}
-
 std::optional<double> LeadingNumber(const QString& text)
 {
     const QString ascii = asciiForm(text);
@@ -218,6 +211,11 @@ std::optional<double> LeadingNumber(const QString& text)
     if (!s.hasDigits())
         return std::nullopt;
     return toDouble(s);
+}
+
+double Val(const QString& text)
+{
+    return LeadingNumber(text).value_or(0.0);
 }
 
 qint64 ValWhole(const QString& text)

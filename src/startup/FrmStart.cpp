@@ -751,11 +751,7 @@ void FrmStart::exitProgram()
 void FrmStart::Command3_Click()
 {
     ui::beep();
-    if (!FrmNIPP1::loaded()) {
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeShown, &Dialog1::showFor);
-        connect(FrmNIPP1::instance(), &FrmNIPP1::busyNoticeClosed, &Dialog1::closeNotice);
-    }
-    forms::showOwned(FrmNIPP1::instance(), this);
+    FrmNIPP1::openOwnedBy(this);
 }
 
 void FrmStart::Command4_Click()
