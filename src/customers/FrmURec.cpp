@@ -326,9 +326,12 @@ void FrmURec::Form_QueryUnload()
     emit closed();
 }
 
-FrmURec* FrmURec::openFor(QWidget* owner, Mode mode)
+FrmURec* FrmURec::openFor(QWidget* owner, Mode mode, bool keepTyped)
 {
-    if (loaded() && !(mode == Mode::New ? instance()->StartNewCustomer() : instance()->GiveUpTyping())) {
+    const auto startNew = [keepTyped](FrmURec* open) {
+        return keepTyped ? open->StartNewCustomer() : open->StartAnotherCustomer();
+    };
+    if (loaded() && !(mode == Mode::New ? startNew(instance()) : instance()->GiveUpTyping())) {
         forms::showOwned(instance(), owner);
         return nullptr;
     }
@@ -506,6 +509,17 @@ bool FrmURec::StartNewCustomer()
     if (IsEdited()
         && msgbox::show("編集中の顧客データを破棄して新規登録を行いますか？", Style::YesNoQuestion, QString(), this)
                != msgbox::Yes)
+        return false;
+    FillCustomerCombos();
+    Command3[9]->setEnabled(true);
+    return true;
+}
+
+bool FrmURec::StartAnotherCustomer()
+{
+    if (mLoaded)
+        return StartNewCustomer();
+    if (!GiveUpTyping())
         return false;
     FillCustomerCombos();
     Command3[9]->setEnabled(true);

@@ -46,8 +46,10 @@ public:
     // edit (whose opener then shows the stored customer) never replaces
     // what was typed unasked: when the operator keeps it, the form is
     // brought to the front as it is and the result is null. An open form
-    // keeps what was typed.
-    static FrmURec* openFor(QWidget* owner, Mode mode);
+    // keeps what was typed for the same purpose (keepTyped); opened for
+    // another purpose (another caller's row), what was typed goes only when
+    // the operator gives it up.
+    static FrmURec* openFor(QWidget* owner, Mode mode, bool keepTyped = true);
     Mode mode() const { return mMode; }
     // The caller's number the opener knows goes into phone 1 of the form.
     void offerPhone(const QString& number) { Text15->setText(number); }
@@ -143,6 +145,9 @@ public:
     // operator keeps it (the form is left as it was). A new customer being
     // typed is kept as it is.
     bool StartNewCustomer();
+    // Empties the form for a new customer of another purpose: what was
+    // typed goes only when the operator agrees; false when it is kept.
+    bool StartAnotherCustomer();
     // A phone number offered for the customer being registered: it goes into
     // the second phone box (the search dialog's call number).
     void offerSecondPhone(const QString& number);

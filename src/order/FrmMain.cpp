@@ -59,6 +59,8 @@ FrmMain::~FrmMain()
     // Owned dialogs are destroyed after this screen's members: their
     // close handlers must not reach them.
     QObject::disconnect(mStaffDialogClosed);
+    if (mRegistration)
+        QObject::disconnect(mRegistration, nullptr, this, nullptr);
     FrmTen::withdraw(this);
 }
 
@@ -201,7 +203,6 @@ void FrmMain::Form_Load()
             f->move(ui::tw(120), ui::tw(6120));
 
         ResetCustomerPanel();
-        mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::None);
         ResetOrderPanel();
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
@@ -266,7 +267,6 @@ void FrmMain::ShowOrderPanels()
     Frame3[2]->show();
     Frame3[0]->hide();
     Frame3[1]->hide();
-    mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::Commit);
 }
 
 void FrmMain::ShowHistoryPanels()

@@ -31,6 +31,7 @@
 #include "order/HomePad.h"
 #include "order/MenuPad.h"
 #include "order/OrderLines.h"
+#include "order/OrderDesk.h"
 #include "order/OrderMenuBar.h"
 #include "order/OrderPad.h"
 #include "order/PointsFlow.h"
@@ -45,12 +46,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <optional>
 
-class FrmMain : public QWidget, public DefaultInstance<FrmMain>, public CallTaker {
+class FrmMain : public QWidget, public DefaultInstance<FrmMain>, public CallTaker, private order::DeskScreen {
     Q_OBJECT
 public:
     FrmMain();
@@ -66,6 +68,8 @@ public:
     DayHistoryPad* historyPad() const { return mHistoryPad; }
     DayHistoryView* historyView() const { return mHistoryView; }
 
+    // The order desk: the order being taken, its flows and open requests.
+    order::OrderDesk& desk() { return mDesk; }
     // The order being taken (mSession).
     order::OrderSession& session() { return mSession; }
     const order::OrderSession& session() const { return mSession; }
@@ -101,8 +105,10 @@ public:
     void showClock();
 
     // ---- order composition (FrmMain_compose.cpp)
-    // A new order on the panel: the menu buttons reloaded and StartNewOrder.
+    // A new order on the panel: StartNewOrder and the menu buttons reloaded.
     void ResetOrderPanel();
+    // The categories and modifiers read again onto an empty board.
+    void ReloadMenuPad();
     // A new, empty session for the customer the panel shows: no lines, no
     // staff, type 5, a new row; the order grid and totals emptied.
     void StartNewOrder();
@@ -128,9 +134,11 @@ public:
     // Opens customer registration for a new customer (mode 0) or the shown one
     // (mode 1), with what its save or close goes on with; callerRow is the
     // order-log row whose caller a new customer is (AttachCaller). False when
-    // registration keeps a stored customer the operator edited and would not
-    // give up.
+    // registration keeps what the operator typed for another request and
+    // would not give up.
     bool OpenRegistration(int mode, order::CustomerFlow::FollowUp followUp, qint64 callerRow = 0);
+    // The same for a request of the desk's.
+    bool OpenRegistration(const order::RegistrationRequest& request);
 
     // ---- day history (order/FrmMain_customer_history.cpp)
     // What the list knows of a listed row: what the history's decisions read.
@@ -293,6 +301,9 @@ private:
     // the session and shown on the menu pad.
     void LoadMenuGroups();
     void LoadAddOnGroups();
+    // The pads of a new order the desk started: empty totals and pending
+    // line, no category pressed, the points of the new order.
+    void ShowNewOrder();
     // Label3 and Label16 from the session's pending line (the price left
     // blank once a line was added).
     void ShowPending(bool blankPrice = false);
@@ -309,8 +320,6 @@ private:
     // what the session holds and forwards the presses; the rules are the
     // session's.
     void InitPointList();
-    // The shop's point rules from the settings row.
-    static order::PointRules PointRulesOfShop();
     // Label2(1), Point_List and Label15 from the session's points.
     void ShowPoints();
     // The balance and visits of the order's customer read and shown.
@@ -408,18 +417,19 @@ private:
     // ---- customer panel (order/FrmMain_customer.cpp)
     // A customer another screen hands over, or the search found: the order
     // is for them (CustomerFlow::take), their visits not known until shown.
-    void ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
+    // False (nothing changes, staff told) while 確定 waits for the staff
+    // dialog.
+    bool ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
     // Empties what clear, reset and show-by-phone all empty: the point list,
     // the customer (the mail address stays when keepMail), the code box, the
     // visits, the guests, the points used and earned, the birthday state.
     void EmptyCustomerBoxes(bool keepMail);
+    // What the panel shows beside the session emptied once the desk dropped
+    // the order's customer: the point list, the code typed, the visits.
+    void ShowCustomerDropped();
     // The order's customer goes to the call row the order serves, and the
     // panel shows their balance.
     void attachShownCustomerToCall();
-    // Registration's hand-over of the customer it registered for the caller of
-    // the order-log row: the row takes the customer (an order stored without
-    // one also its points), the list shows it and the panel the balance.
-    void AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind);
     // ---- incoming call (order/FrmMain_call.cpp)
     // The call the call flow holds: looked up, given a call window or, with
     // three open, logged at once.
@@ -453,25 +463,16 @@ private:
     QTimer* Timer1;
 
     // ---- form-level state
-    // The order being taken: pending line, lines, customer, points, commit
-    // target, staff, type, guests, the row chosen on the order pad and its
-    // state. MList1 shows its lines (ShowOrderLines).
-    order::OrderSession mSession;
-
-    // The caller look-up's connection, kept from call to call.
-    customerpanel::CallerLookup mCallerLookup;
-
     // The flows' questions and notices, in boxes owned by this screen.
     BoxQuestions mPrompt{this};
-    // The day history: its day, rows, chosen row, guests edit and deletion.
-    order::DayHistoryFlow mHistoryFlow{mPrompt};
-    // Incoming calls (the number and caller of the last) and the take-over
-    // of a call.
-    order::CallFlow mCallFlow{mPrompt};
-
-    // Stores the orders and reads the day history after them, on one
-    // connection kept between commits.
-    order::OrderWriter mOrderWriter;
+    // The order desk: the session, its flows, the row writer, the caller
+    // look-up and the open requests. The names below are its parts.
+    order::OrderDesk mDesk{mPrompt, *this};
+    order::OrderSession& mSession = mDesk.session();
+    customerpanel::CallerLookup& mCallerLookup = mDesk.lookup();
+    order::DayHistoryFlow& mHistoryFlow = mDesk.history();
+    order::CallFlow& mCallFlow = mDesk.calls();
+    order::OrderWriter& mOrderWriter = mDesk.writer();
 
     static std::function<void(FrmMain*)>& creationHook();
 
@@ -480,19 +481,29 @@ private:
     // through the commit flow, on a failure the flow does not name the
     // writer's message and false.
     bool StoreOrder(const order::CommitFlow::RowWriter& writer);
-    // The commit's and the points' flows of the session.
-    order::CommitFlow mCommitFlow{mSession, mOrderWriter, mPrompt, [this] { ShowPointTotals(); }};
-    order::PointsFlow mPointsFlow{mSession, mPrompt};
-    order::CustomerFlow mCustomerFlow{mSession, mPrompt, mCallerLookup, [this] { StartNewOrder(); }};
-    // What both row writers do once the order is stored: the pads show it,
-    // the print run and the history list follow.
-    void FinishStoredOrder();
+    // The commit's, the points' and the customer's flows of the session.
+    order::CommitFlow& mCommitFlow = mDesk.commits();
+    order::PointsFlow& mPointsFlow = mDesk.points();
+    order::CustomerFlow& mCustomerFlow = mDesk.customers();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
-    // 確定 was pressed and the commit waits for the staff dialog; false
-    // when the dialog waits for another request (the operator was told).
-    bool AwaitStaffChoice();
     QMetaObject::Connection mStaffDialogClosed;
+    // The registration form opened last from this screen, whose ends the
+    // desk hears.
+    QPointer<QWidget> mRegistration;
+    quint64 mRegistrationOpenings = 0;
+
+    // ---- what the desk asks of the screen (order::DeskScreen)
+    bool openStaffDialog() override;
+    void staffDialogAwaits(quint64 ticket) override;
+    void showBusyNotice(const QString& text) override;
+    void setBusyNoticeText(const QString& text) override;
+    void closeBusyNotice() override;
+    void recordPrintDue(const order::StoredOrder& stored) override;
+    void orderStored(const order::StoredOrder& stored) override;
+    void openSharing() override;
+    // The desk's signals shown.
+    void ConnectDesk();
 
     // ---- printing: the print run of the orders stored here.
     order::PrintRun mPrintRun;

@@ -73,7 +73,8 @@ void FrmMain::openSearchMenu()
             [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
                 if (!mCallFlow.answerIsFor(mSession, serial))
                     return;
-                ShowHandedOverCustomer(c, 1);
+                if (!ShowHandedOverCustomer(c, 1))
+                    return;
                 if (!handOver.attachToCall)
                     return;
                 attachShownCustomerToCall();
@@ -82,7 +83,6 @@ void FrmMain::openSearchMenu()
                     if (!handOver.offeredNumber.isEmpty() && FrmURec::loaded())
                         FrmURec::instance()->offerSecondPhone(handOver.offeredNumber);
                 }
-                mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::None);
             },
         [this] { CustomerShown(); });
 }
@@ -91,12 +91,8 @@ void FrmMain::openSearchMenu()
 
 bool FrmMain::beginCallTakeOver()
 {
-    if (!MayReplaceOrder())
+    if (!mDesk.beginCallTakeOver())
         return false;
-    // The taken-over call is a new order: nothing of the order shown
-    // before goes with it.
-    StartNewOrder();
-    mSession.setFromCallWindow();
     storeGuestEdit();
     chooseCategory(0);
     if (!isVisible())
@@ -107,12 +103,9 @@ bool FrmMain::beginCallTakeOver()
 void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
                            const QString& kind, bool registered)
 {
-    ServeCallRow(callRowId, callPhone);
-    // The whole panel is written, so nothing of the customer shown before
-    // stays behind.
-    ShowHandedOverCustomer(caller, numbers::ValWhole(kind));
-    if (registered)
-        CustomerShown();
+    // The visits are not known until read.
+    customerPanel()->showVisits(QString());
+    mDesk.takeCallOver(callRowId, callPhone, caller, numbers::ValWhole(kind), registered);
 }
 
 void FrmMain::showTakenOverCall(qint64 callRowId)

@@ -32,34 +32,44 @@ void FrmMain::ConnectCommit()
         if (!mSession.lines().isEmpty())
             RecomputeTotals();
     });
+    ConnectDesk();
     // The staff dialog and the busy notice of the first commit are ready
     // before 確定 is pressed.
     FrmACCT::prepareLater(this);
     Dialog1::prepareLater(this);
 }
 
+void FrmMain::ConnectDesk()
+{
+    // 確定 takes presses when the desk says so.
+    orderPad()->showCommitEnabled(mDesk.commitAvailable());
+    connect(&mDesk, &order::OrderDesk::commitAvailableChanged, orderPad(), &OrderPad::showCommitEnabled);
+    connect(&mDesk, &order::OrderDesk::visitsRead, this, [this](const QString& visits) {
+        customerPanel()->showVisits(visits);
+    });
+    connect(&mDesk, &order::OrderDesk::rowChanged, this, [this](qint64 row) { ShowHistoryAfterStore(row); });
+}
+
 // ---------------------------------------------------------------- commit
 
-bool FrmMain::AwaitStaffChoice()
+bool FrmMain::openStaffDialog()
 {
+    ui::beep();
     // Refused while the dialog waits for a delivery person.
-    FrmACCT* dialog = FrmACCT::openFor(this);
-    if (!dialog)
-        return false;
+    return FrmACCT::openFor(this) != nullptr;
+}
+
+void FrmMain::staffDialogAwaits(quint64 ticket)
+{
+    FrmACCT* dialog = FrmACCT::instance();
     QObject::disconnect(dialog, &FrmACCT::staffChosen, this, nullptr);
     QObject::disconnect(mStaffDialogClosed);
-    // The choice belongs to this order: one that arrives after the order
-    // was replaced or stored is dropped by the session.
-    const quint64 ticket = mSession.askStaff();
     connect(dialog, &FrmACCT::staffChosen, this, [this, ticket](const QString& staff) { StaffChosen(ticket, staff); });
-    // Closed without a choice: the commit is abandoned and 確定 can be
-    // pressed again (it then stores without staff).
+    // Closed without a choice: the desk abandons the commit.
     mStaffDialogClosed = connect(dialog, &QObject::destroyed, this, [this, ticket] {
-        if (mSession.staffDialogClosed(ticket))
-            orderPad()->showCommitEnabled(true);
+        mDesk.staffDialogClosed(ticket);
         FrmACCT::prepareLater(this);
     });
-    return true;
 }
 
 void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
@@ -67,68 +77,45 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     QObject::disconnect(mStaffDialogClosed);
     // The next commit's dialog is ready when staff press 確定 again.
     FrmACCT::prepareLater(this);
-    // The order may have been stored or replaced meanwhile (the
-    // registration's save, a call taken over, 全てクリア): then the choice
-    // stores nothing.
-    if (!mSession.chooseStaff(ticket, staff))
-        return;
-    orderPad()->showCommitEnabled(true);
-    commit();
+    mDesk.staffChosen(ticket, staff);
 }
 
 void FrmMain::commitRequested()
 {
-    // As a press of 確定: nothing while it is disabled.
-    if (orderPad()->commitEnabled())
-        commit();
+    mDesk.commitRequested();
 }
 
 void FrmMain::commit()
 {
-    // A press while the staff dialog is open does nothing; 確定 stays
-    // disabled from its first press until the commit ends.
-    if (mSession.isAwaitingStaff())
-        return;
-    orderPad()->showCommitEnabled(false);
-    // A stored session, or one without lines, has nothing to commit.
-    if (!mSession.canCommit())
-        return;
-    bool noticeShown = false;
-    try {
-        switch (mCommitFlow.next(gSettings.askCustomerOnCommit == true, kEditionMode == 0)) {
-        case order::CommitFlow::Next::SetCustomer:
-            orderPad()->showCommitEnabled(true);
-            return;
-        case order::CommitFlow::Next::AskStaff:
-            // The dialog hands the staff member back and the commit goes on.
-            ui::beep();
-            if (!AwaitStaffChoice())
-                orderPad()->showCommitEnabled(true);
-            return;
-        case order::CommitFlow::Next::Store:
-            break;
-        }
-        ui::beep();
+    mDesk.commit();
+}
 
-        Dialog1::showNotice(this, order::CommitFlow::busyNotice());
-        noticeShown = true;
+void FrmMain::showBusyNotice(const QString& text)
+{
+    ui::beep();
+    Dialog1::showNotice(this, text);
+}
 
-        const auto noticeWaits = mCommitFlow.noticeWaits();
-        StoreOrder(mCommitFlow.rowToWrite());
+void FrmMain::setBusyNoticeText(const QString& text)
+{
+    Dialog1::setNoticeText(text);
+}
 
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,
-                     this);
-    }
-    // The notice closes whatever happened: its own button is hidden.
-    if (noticeShown) {
-        Dialog1::closeNotice();
-        Dialog1::prepareLater(this);
-    }
-    // An order that was not stored can be committed again.
-    if (mCommitFlow.mayCommitAgain())
-        orderPad()->showCommitEnabled(true);
+void FrmMain::closeBusyNotice()
+{
+    // Its own button is hidden.
+    Dialog1::closeNotice();
+    Dialog1::prepareLater(this);
+}
+
+void FrmMain::recordPrintDue(const order::StoredOrder& stored)
+{
+    mPrintRun.recordDue(stored, order::PrintDetailsOf(mSession));
+}
+
+void FrmMain::openSharing()
+{
+    sharePoints();
 }
 
 // ---------------------------------------------------------------- row writers
@@ -145,8 +132,7 @@ order::OrderRecord FrmMain::OrderOnScreen() const
 
 void FrmMain::customerDeleted(qint64 customerNo)
 {
-    if (mCustomerFlow.isOrderCustomer(customerNo))
-        ClearCustomerPanel();
+    mDesk.customerDeleted(customerNo);
 }
 
 bool FrmMain::AddOrderRow()
@@ -161,41 +147,15 @@ bool FrmMain::UpdateOrderRow()
 
 bool FrmMain::StoreOrder(const order::CommitFlow::RowWriter& writer)
 {
-    ui::BusyCursor busy;
-    order::CommitFlow::Result result;
-    try {
-        // The run is recorded as due in the store's transaction.
-        result = mCommitFlow.store(writer.target, [this](const order::StoredOrder& s) {
-            mPrintRun.recordDue(s, order::PrintDetailsOf(mSession));
-        });
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        msgbox::show(order::CommitFailureText(writer.failure, e), Style::OkOnly, msgbox::kSystemError, this);
-        return false;
-    }
-    switch (result.outcome) {
-    case order::CommitFlow::Outcome::Stored:
-        if (result.notice)
-            Dialog1::setNoticeText(*result.notice);
-        FinishStoredOrder();
-        return true;
-    case order::CommitFlow::Outcome::ShareAgain:
-        sharePoints();
-        return false;
-    case order::CommitFlow::Outcome::NotStored:
-        return false;
-    }
-    return false;
+    return mDesk.storeThrough(writer);
 }
 
-void FrmMain::FinishStoredOrder()
+void FrmMain::orderStored(const order::StoredOrder& stored)
 {
     mPointsBox->allowSharing(false);
-    orderPad()->showCommitEnabled(false);
     orderPad()->showStored();
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
-    const order::StoredOrder& stored = mCommitFlow.lastStored();
     mPrintRun.print(stored, order::PrintDetailsOf(mSession));
     if (isVisible())
         menuPad()->focusFirstCategory();

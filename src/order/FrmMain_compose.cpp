@@ -26,6 +26,7 @@ using msgbox::Style;
 
 void FrmMain::ConnectComposition()
 {
+    connect(&mDesk, &order::OrderDesk::orderStarted, this, &FrmMain::ShowNewOrder);
     connect(mMenuPad, &MenuPad::categoryChosen, this, &FrmMain::chooseCategory);
     connect(mMenuPad, &MenuPad::itemChosen, this, &FrmMain::chooseItem);
     connect(mMenuPad, &MenuPad::modifierPressed, this, &FrmMain::pressModifier);
@@ -43,34 +44,35 @@ void FrmMain::ConnectComposition()
 
 void FrmMain::ResetOrderPanel()
 {
+    StartNewOrder();
+    ReloadMenuPad();
+}
+
+void FrmMain::ReloadMenuPad()
+{
     mMenuPad->showCategories({});
     mMenuPad->clearModifiers();
     mSession.emptyBoard();
     mMenuPad->showBoard(mSession.board());
-    mOrderPad->clearTotals(QString());
-
-    StartNewOrder();
     LoadMenuGroups();
     LoadAddOnGroups();
 }
 
 void FrmMain::StartNewOrder()
 {
+    mDesk.startNewOrder();
+}
+
+void FrmMain::ShowNewOrder()
+{
     mOrderPad->clearTotals(QString());
     mOrderPad->showNewOrder();
-
-    // A new order is a new session: no lines, no staff, type 5, a new row
-    // until a call is taken over; it is for the customer the panel shows.
-    // The customer shown stays the order's, with the balance read for them.
-    mSession.startForCustomer(PointRulesOfShop(), gSettings.defaultGuests);
-
     mMenuPad->showNoCategoryPressed();
 
     // A price pad still open prices nothing of the new order.
     FrmTen::withdraw(this, FrmTen::Purpose::ItemPrice);
     mMenuPad->showPending(QString(), QString());
 
-    mOrderPad->showCommitEnabled(false);
     mPointsBox->allowSharing(false);
     ShowPoints();
 }
@@ -230,8 +232,8 @@ void FrmMain::addLine()
         break;
     }
 
-    // A commit waiting for the staff dialog keeps 確定 disabled.
-    mOrderPad->showCommitEnabled(!mSession.isAwaitingStaff());
+    // A line re-edited is written again: 確定 takes presses as the desk says.
+    mDesk.holdCommit(false);
     mPointsBox->allowSharing(true);
     ShowPending(true);
 }
@@ -240,8 +242,6 @@ void FrmMain::clearAll()
 {
     try {
         ClearCustomerPanel();
-        mOrderPad->showCommitEnabled(false);
-        mCustomerFlow.followRegistrationWith(order::CustomerFlow::FollowUp::Commit);
         ResetOrderPanel();
         chooseCategory(0);
     } catch (const std::exception& e) {
@@ -273,12 +273,12 @@ void FrmMain::reeditLine(int row)
     case order::OrderSession::Reedit::NoRow:
         return;
     case order::OrderSession::Reedit::NoLine:
-        mOrderPad->showCommitEnabled(false);
+        mDesk.holdCommit(true);
         ShowPending();
         chooseCategory(0);
         return;
     case order::OrderSession::Reedit::Reediting:
-        mOrderPad->showCommitEnabled(false);
+        mDesk.holdCommit(true);
         ShowPending();
         return;
     }
@@ -325,10 +325,8 @@ void FrmMain::deleteChosenLine()
         case Deletion::Deleted:
             break;
         }
-        if (mSession.lines().isEmpty()) {
+        if (mSession.lines().isEmpty())
             mOrderPad->clearTotals("0");
-            mOrderPad->showCommitEnabled(false);
-        }
         if (mSession.lines().isRow(mSession.selectedRow()))
             mOrderPad->selectLine(mSession.selectedRow());
     } catch (const std::exception& e) {

@@ -22,11 +22,13 @@ using msgbox::Style;
 
 // ---------------------------------------------------------------- showing a customer
 
-void FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind)
+bool FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind)
 {
-    mCustomerFlow.take(customer, kind);
+    if (!mDesk.chooseCustomer(customer, kind))
+        return false;
     // The visits are not known yet.
     customerPanel()->showVisits(QString());
+    return true;
 }
 
 void FrmMain::showOrderCustomer()
@@ -49,9 +51,7 @@ void FrmMain::ShowCustomerById(int customerNo)
 
 void FrmMain::chooseListedCustomer(const QString& customerNo)
 {
-    ClearCustomerPanel();
-    if (mCustomerFlow.takeListed(DataFile("SYSTEM.dat"), customerNo))
-        CustomerShown();
+    mDesk.chooseListedCustomer(customerNo);
 }
 
 void FrmMain::ShowCustomerByPhone()
@@ -86,8 +86,15 @@ void FrmMain::EmptyCustomerBoxes(bool keepMail)
 
 void FrmMain::ClearCustomerPanel()
 {
-    EmptyCustomerBoxes(false);
-    mCallFlow.dropCaller();
+    mDesk.dropCustomer();
+}
+
+void FrmMain::ShowCustomerDropped()
+{
+    InitPointList();
+    ShowPoints();
+    customerPanel()->clearCode();
+    customerPanel()->showVisits(QString());
 }
 
 void FrmMain::ResetCustomerPanel()
@@ -116,59 +123,55 @@ void FrmMain::attachShownCustomerToCall()
     ShowPointTotals();
 }
 
-void FrmMain::AttachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind)
-{
-    {
-        ui::BusyCursor busy;
-        if (!mCommitFlow.attachRegisteredCaller(row, c, kind, gSettings.pointRate))
-            return;
-        try {
-            UpdateDayHistory({row});
-        } catch (const std::exception& e) {
-            logging::failure(e);
-        }
-    }
-    ShowPointTotals();
-}
-
 // ---------------------------------------------------------------- customer forms
 
 bool FrmMain::OpenRegistration(int mode, order::CustomerFlow::FollowUp followUp, qint64 callerRow)
 {
-    FrmURec* reg = FrmURec::openFor(this, mode == 1 ? FrmURec::Mode::Edit : FrmURec::Mode::New);
+    using Purpose = order::RegistrationRequest::Purpose;
+    using FollowUp = order::CustomerFlow::FollowUp;
+    order::RegistrationRequest request;
+    request.purpose = mode == 1                           ? Purpose::EditCustomer
+                      : followUp == FollowUp::AttachCaller ? Purpose::CallerOfRow
+                      : followUp == FollowUp::Commit       ? Purpose::ThenCommit
+                                                           : Purpose::NewCustomer;
+    request.row = request.purpose == Purpose::CallerOfRow ? callerRow : 0;
+    return OpenRegistration(request);
+}
+
+bool FrmMain::OpenRegistration(const order::RegistrationRequest& request)
+{
+    // What was typed for this request stays; typed for another, it goes
+    // only when the operator gives it up.
+    const bool edit = request.purpose == order::RegistrationRequest::Purpose::EditCustomer;
+    FrmURec* reg = FrmURec::openFor(this, edit ? FrmURec::Mode::Edit : FrmURec::Mode::New,
+                                    mDesk.registrationAnswers(request));
     if (!reg)
-        return false; // registration keeps the edit the operator would not give up
-    mCustomerFlow.followRegistrationWith(followUp, callerRow);
+        return false; // registration keeps what the operator would not give up
+    mDesk.registrationOpened(request);
     // This opening's hand-overs replace those of an earlier opening.
     QObject::disconnect(reg, nullptr, this, nullptr);
     connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
         if (isVisible())
             customerPanel()->focusBox(CustomerPanelBox::Box::Name);
-        mCustomerFlow.take(c, numbers::ValWhole(kind));
+        if (!mDesk.customerSaved(c, numbers::ValWhole(kind)))
+            return;
         customerPanel()->clearCode();
-        // The balance shown is the handed-over customer's own.
-        ShowPointTotals();
         GrantBirthdayBonus(reg);
     });
     connect(reg, &FrmURec::customerRegistered, this, [this](const customerpanel::Customer& c, const QString& kind) {
-        const qint64 taken = numbers::ValWhole(kind);
-        const order::CustomerFlow::Registered next = mCustomerFlow.registered();
-        if (next.attachToRow)
-            AttachRegisteredCaller(*next.attachToRow, c, taken);
-        if (!mCustomerFlow.takeRegistered(c, taken, next))
-            return;
-        customerPanel()->clearCode();
-        ShowPointTotals();
-        if (next.commit)
-            commitRequested();
+        if (mDesk.customerRegistered(c, numbers::ValWhole(kind)).taken)
+            customerPanel()->clearCode();
     });
-    connect(reg, &FrmURec::closed, this, [this] {
-        if (!mCustomerFlow.registrationClosed())
-            return;
-        orderPad()->showCommitEnabled(true);
-        commit();
-    });
+    connect(reg, &FrmURec::closed, this, [this] { mDesk.registrationClosed(); });
     connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);
+    // A form that went away unclosed ends its request, unless a later
+    // opening answers another one meanwhile.
+    const quint64 opening = ++mRegistrationOpenings;
+    connect(reg, &QObject::destroyed, this, [this, opening] {
+        if (opening == mRegistrationOpenings)
+            mDesk.registrationGone();
+    });
+    mRegistration = reg;
     return true;
 }
 
@@ -210,6 +213,7 @@ void FrmMain::showUsageHistory()
 void FrmMain::ConnectCustomerPanel()
 {
     connect(mSearchResults, &CustomerResultsView::customerChosen, this, &FrmMain::chooseListedCustomer);
+    connect(&mDesk, &order::OrderDesk::customerDropped, this, &FrmMain::ShowCustomerDropped);
     connect(mHomePad, &HomePad::newCustomerWanted, this, &FrmMain::registerNewCustomer);
     connect(customerPanel(), &CustomerPanelBox::detailsWanted, this, &FrmMain::editShownCustomer);
     connect(customerPanel(), &CustomerPanelBox::historyWanted, this, &FrmMain::showUsageHistory);

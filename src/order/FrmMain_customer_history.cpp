@@ -176,42 +176,22 @@ void FrmMain::chooseDeliveryPerson()
 
 void FrmMain::openHistoryRow()
 {
-    const std::optional<order::RowOpening> row = mHistoryFlow.openChosenRow();
-    if (!row)
-        return;
     try {
-        if (row->takeOver && !MayReplaceOrder())
+        const std::optional<order::OrderDesk::HistoryOpening> next = mDesk.openHistoryRow();
+        if (!next)
             return;
-        if (row->clearCustomer) {
-            const qint64 guests = mSession.guests();
-            ClearCustomerPanel();
-            if (row->keepGuests)
-                mSession.setGuests(guests);
-        }
-        if (row->customer != 0) {
-            ShowCustomerById(row->customer);
-            CustomerShown();
-        }
-        switch (row->serve) {
-        case order::RowOpening::Serve::None:
-            break;
-        case order::RowOpening::Serve::ForRegistration:
-            StartNewOrder();
-            ServeCallRow(row->key, row->phone);
-            break;
-        case order::RowOpening::Serve::OnOrderPanel:
-            ResetOrderPanel();
-            orderPad()->showCommitEnabled(false);
-            ServeCallRow(row->key, row->phone);
-            // The order panels mark the registration's follow-up as an order's.
+        if (next->orderPanels) {
+            ReloadMenuPad();
             ShowOrderPanels();
             chooseCategory(0);
-            ShowPointTotals();
-            break;
         }
-        if (row->registerCaller && OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, row->key)
-            && !row->phone.isEmpty())
-            FrmURec::instance()->offerPhone(row->phone);
+        if (const std::optional<order::RegistrationRequest>& request = next->registration) {
+            // The row's telephone is offered to a registration opened for
+            // it now; one open for the row already keeps what was typed.
+            const bool reopened = mDesk.registrationAnswers(*request);
+            if (OpenRegistration(*request) && !reopened && !request->phone.isEmpty())
+                FrmURec::instance()->offerPhone(request->phone);
+        }
     } catch (const std::exception& e) {
         logging::failure(e);
     }

@@ -71,16 +71,6 @@ void FrmMain::InitPointList()
     mPointsBox->clearPointList(ordergrid::kPointColumns);
 }
 
-order::PointRules FrmMain::PointRulesOfShop()
-{
-    order::PointRules r;
-    r.rate = gSettings.pointRate;
-    r.taxRate = gSettings.taxRate;
-    r.birthdayOn = gSettings.birthdayPointsOn == true;
-    r.birthdayPoints = gSettings.birthdayPoints;
-    return r;
-}
-
 void FrmMain::ShowPoints()
 {
     const order::OrderPoints& p = mSession.points();

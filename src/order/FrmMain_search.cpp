@@ -19,10 +19,8 @@ void FrmMain::searchByKeys(const customers::PanelSearchKeys& keys)
     mSearchResults->showResults(found->rows);
     // Each match in turn would overwrite the panel, so it ends up showing the
     // last one.
-    if (found->last) {
-        ShowHandedOverCustomer(*found->last, 1);
+    if (found->last && ShowHandedOverCustomer(*found->last, 1))
         CustomerShown();
-    }
 }
 
 void FrmMain::openSearchKeyboard(int code)
@@ -45,7 +43,8 @@ void FrmMain::searchOnPad(int index)
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points
                 // and bonus); the second telephone is the customer's own.
-                ShowHandedOverCustomer(row, 1);
+                if (!ShowHandedOverCustomer(row, 1))
+                    return;
                 ShowBalance(pointBalance, visitCount);
                 GrantBirthdayBonus(pad);
             });

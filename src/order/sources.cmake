@@ -13,6 +13,8 @@ tarvoni_logic_sources(order
   CustomerSearchFlow.h
   DayHistoryFlow.cpp
   DayHistoryFlow.h
+  OrderDesk.cpp
+  OrderDesk.h
   OrderLines.cpp
   OrderLines.h
   OrderSession.cpp

@@ -244,9 +244,9 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
 
 TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
-    // Edit needs a shown customer. A follow-up left from before (the caller
-    // of a logged row) shows what each opener does to it.
-    ordertest::leaveRegistrationFollowUp(m, order::CustomerFlow::FollowUp::AttachCaller);
+    // Edit needs a shown customer. A registration open for the caller of a
+    // logged row shows what each opener does to its follow-up.
+    ASSERT_TRUE(m->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 5));
     m->ClearCustomerPanel();
     int beeps = ui::beepCount();
     ordertest::control<QAction>(m, "K1")->trigger();
@@ -255,7 +255,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(msgbox::shown()[0].text, "顧客情報を表示した上で、編集ボタンをクリックして下さい。");
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_FALSE(FrmURec::loaded());
+    EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
     EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
 
     show(3);
@@ -263,7 +263,7 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
     EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 
-    ASSERT_TRUE(m->OpenRegistration(1, order::CustomerFlow::FollowUp::AttachCaller)); // the open form, with a follow-up again
+    ASSERT_TRUE(m->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 5)); // the open form, with a follow-up again
     ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);

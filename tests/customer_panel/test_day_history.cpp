@@ -356,7 +356,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->CommitTarget().callRowId, 2);
     EXPECT_EQ(m->CommitTarget().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
     EXPECT_FALSE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());

@@ -646,7 +646,6 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         exec("USE.dat", "UPDATE USE SET USENO = NULL WHERE USEID = 5");
         msgbox::clearShown();
         main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
-        ordertest::leaveRegistrationFollowUp(main, order::CustomerFlow::FollowUp::AttachCaller, 5);
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -675,7 +674,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         } else {
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "前の客");
-            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
@@ -691,7 +690,6 @@ TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
     main->ServeCallRow(5, "0822111111");
-    ordertest::leaveRegistrationFollowUp(main, order::CustomerFlow::FollowUp::AttachCaller, 5);
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");

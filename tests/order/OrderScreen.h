@@ -45,18 +45,6 @@ inline std::array<QLineEdit*, 3> searchKeys(FrmMain* f)
     return {control<QLineEdit>(f, "Text20"), control<QLineEdit>(f, "Text22"), control<QLineEdit>(f, "Text23")};
 }
 
-// What the customer registration opened from the order screen goes on with
-// becomes followUp (for AttachCaller the caller of order-log row callerRow):
-// registration opened so, then unloaded unsaved.
-inline void leaveRegistrationFollowUp(FrmMain* f, order::CustomerFlow::FollowUp followUp, qint64 callerRow = 0)
-{
-    FrmURec::unload();
-    forms::flushUnloaded();
-    ASSERT_TRUE(f->OpenRegistration(0, followUp, callerRow));
-    FrmURec::unload();
-    forms::flushUnloaded();
-}
-
 // Sample shop categories.
 enum { Ramen = 0, Tsukemen = 1, Toppings = 2, Sides = 3, Drinks = 4 };
 

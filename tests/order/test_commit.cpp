@@ -452,7 +452,7 @@ TEST_F(CommitTest, AFailedCommitLeavesTheEnginesMessageInTheLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QRegularExpression(
-        "tarvoni\\.failure [a-z]+: [^\\n]*FrmMain::StoreOrder[^\\n]*\\(order/FrmMain_commit\\.cpp:[0-9]+\\) failed: "
+        "tarvoni\\.failure [a-z]+: [^\\n]*OrderDesk::storeThrough[^\\n]*\\(order/OrderDesk\\.cpp:[0-9]+\\) failed: "
         "no such table: ORD : SELECT ORDID FROM ORD")))
         << text.toStdString();
 }

@@ -670,8 +670,9 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toLongLong(), 1);
 }
 
-// Closing registration opened by 全てクリア's follow-up commits as 確定
-// does: into the call row the order serves, with the staff asked.
+// Closing a registration opened for a new customer commits nothing, whatever
+// panel staff showed since; closing one opened to commit the order commits
+// as 確定 does: into the call row the order serves, with the staff asked.
 TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
 {
     tap(control<QPushButton>(f, "Command12")); // registration open when the call comes
@@ -680,6 +681,12 @@ TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaf
     addItem(Ramen, 0);
     const qint64 before = rows();
     ASSERT_TRUE(FrmURec::loaded());
+    FrmURec::instance()->Command2->click(); // 閉じる
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+
+    ASSERT_TRUE(f->OpenRegistration(0, order::CustomerFlow::FollowUp::Commit));
     FrmURec::instance()->Command2->click(); // 閉じる
     forms::flushUnloaded();
     ASSERT_TRUE(FrmACCT::loaded()); // the staff is asked
@@ -863,3 +870,179 @@ TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAnd
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- requests that keep their row and their order
+
+// Customer 1's order on screen, 唐揚げ at 450 yen with 50 points used.
+class OrderRequestTest : public OrderHandOverTest {
+protected:
+    void SetUp() override
+    {
+        OrderHandOverTest::SetUp();
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        gSettings.birthdayPointsOn = false;
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
+        msgbox::clearShown();
+    }
+    void karaageWith50Points()
+    {
+        cust(1);
+        addItem(Sides, 4); // 唐揚げ
+        pts(50);
+        ASSERT_EQ(f->session().lines().amount(), 400);
+        msgbox::clearShown();
+    }
+    FrmURec* typeInRegistration(const QString& name, const QString& phone = QString())
+    {
+        EXPECT_TRUE(FrmURec::loaded());
+        FrmURec* r = FrmURec::instance();
+        r->Text17->setText(name);
+        if (!phone.isEmpty())
+            r->Text15->setText(phone);
+        return r;
+    }
+    void save(FrmURec* r)
+    {
+        r->Command3[9]->click();
+        forms::flushUnloaded();
+    }
+    qint64 callRowOfAnUnregisteredCaller(const QString& phone)
+    {
+        exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
+                        " VALUES (90, '" + testNow().date().toString("yyyy/MM/dd") + "', '13:50:00', '', '" + phone
+                            + "', 0, 3, 0, 0)");
+        f->refreshHistory();
+        return 90;
+    }
+    static constexpr const char* kDiscardOrder = "入力中の注文を破棄しますか？";
+    static constexpr const char* kDiscardTyped = "入力中の顧客情報を破棄しますか？";
+    static constexpr const char* kCommitting =
+        "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
+};
+
+// The registration of a customer-less order's caller keeps its row when
+// staff go to the order entry meanwhile: the new customer goes to that row,
+// and the order on screen only when staff give it up.
+TEST_F(OrderRequestTest, ARegistrationKeepsItsRowWhateverPanelIsShown)
+{
+    karaageWith50Points();
+    const qint64 before = rows();
+    tap(control<QPushButton>(f, "Command10")); // 履歴
+    doubleClickHistory(3);                     // the counter order without a customer
+    ASSERT_TRUE(FrmURec::loaded());
+    tap(control<QPushButton>(f, "Command11")); // 注文入力
+    msgbox::scriptAnswer(msgbox::No);          // the order on screen stays
+    save(typeInRegistration("新しいお客様", "0227654321"));
+
+    EXPECT_TRUE(msgbox::shownTexts().contains(kDiscardOrder));
+    EXPECT_FALSE(FrmACCT::loaded());
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(use(3, "USENO").toLongLong(), 7);
+    EXPECT_EQ(f->session().customer().number, 1);
+    EXPECT_EQ(f->session().lines().amount(), 400);
+    EXPECT_EQ(f->session().points().usedUnits, 50 * numbers::kDecimalScale);
+}
+
+// A double click on the shown customer's own history row shows them again
+// as the touch pad does: the order keeps its discount, shares and bonus.
+TEST_F(OrderRequestTest, TheShownCustomersOwnHistoryRowKeepsTheOrdersPoints)
+{
+    gSettings.birthdayPointsOn = true;
+    gSettings.birthdayPoints = 50;
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 1");
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+    cust(1);
+    addItem(Sides, 1); // ライス 150
+    addItem(Sides, 2); // チャーハン 600
+    pts(100);
+    shareWith(2);
+    const order::OrderPoints points = f->session().points();
+    ASSERT_TRUE(points.birthdayGiven);
+    ASSERT_EQ(points.shareCount(), 2);
+    msgbox::clearShown();
+
+    doubleClickHistory(1); // customer 1's order of the day
+    EXPECT_EQ(f->session().customer().number, 1);
+    EXPECT_EQ(f->session().points(), points);
+    EXPECT_EQ(f->session().lines().amount(), 650);
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+
+    commit();
+    const qint64 id = q("USE.dat", "SELECT MAX(USEID) FROM USE WHERE IFNULL(USEC2, 0) <> 2").toLongLong();
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), 650);
+    EXPECT_EQ(use(id, "USEBIR").toLongLong(), 50);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > ?", {id}).toLongLong(), 1);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toLongLong(), 0);
+}
+
+// Registration opened for another caller's row asks before it drops what
+// was typed for the first; kept, it still goes to the first row.
+TEST_F(OrderRequestTest, RegistrationOpenedForAnotherRowAsksBeforeDroppingWhatWasTyped)
+{
+    const qint64 call = callRowOfAnUnregisteredCaller("0225557777");
+    tap(control<QPushButton>(f, "Command10")); // 履歴
+    doubleClickHistory(call);
+    FrmURec* r = typeInRegistration("電話のお客様");
+    ASSERT_EQ(r->Text15->text(), "0225557777");
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No); // kept
+    doubleClickHistory(3);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kDiscardTyped});
+    EXPECT_EQ(r->Text17->text(), "電話のお客様");
+    EXPECT_EQ(r->Text15->text(), "0225557777");
+    save(r);
+    EXPECT_EQ(use(call, "USENO").toLongLong(), 7);
+    EXPECT_EQ(use(3, "USENO").toLongLong(), 0);
+
+    // Given up: the form starts afresh for the other row, with its phone.
+    doubleClickHistory(3);
+    r = typeInRegistration("店頭のお客様");
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    exec("USE.dat", "UPDATE USE SET USENO = 0 WHERE USEID = " + QString::number(call));
+    f->refreshHistory();
+    doubleClickHistory(call);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kDiscardTyped});
+    EXPECT_EQ(r->Text17->text(), "");
+    EXPECT_EQ(r->Text15->text(), "0225557777");
+}
+
+// While 確定's staff dialog waits, a customer chosen on the touch pad, in
+// 検索メニュー or saved in registration does not replace the order's: staff
+// are told, and the order is stored as committed.
+TEST_F(OrderRequestTest, ACustomerChosenWhileTheStaffDialogWaitsIsRefusedWithWords)
+{
+    karaageWith50Points();
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+    ASSERT_TRUE(f->session().isAwaitingStaff());
+
+    showCustomerOnPad(f, 4);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+
+    msgbox::clearShown();
+    tap(control<QPushButton>(f, "Command9")); // 検索メニュー
+    ASSERT_TRUE(FrmCallBack::loaded());
+    FrmCallBack* d = FrmCallBack::instance();
+    for (QChar c : QString("0222337788"))
+        d->Command1[size_t(c.digitValue())]->click();
+    d->Command2[0]->click();
+    ASSERT_GT(d->List->Rows(), 1);
+    d->List->clickCell(1, 2);
+    d->Command2[1]->click(); // 決定
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+
+    msgbox::clearShown();
+    tap(control<QPushButton>(f, "Command12")); // 新規顧客
+    save(typeInRegistration("登録だけのお客様"));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSNAM = '登録だけのお客様'").toLongLong(), 1);
+
+    EXPECT_EQ(f->session().customer().number, 1);
+    chooseStaff();
+    const qint64 id = lastUseId();
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), 400);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 50);
+}

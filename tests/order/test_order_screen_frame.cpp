@@ -199,21 +199,21 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
-    leaveRegistrationFollowUp(f, order::CustomerFlow::FollowUp::None);
+    // Which panel is shown never decides what a registration goes on with.
+    ASSERT_TRUE(f->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 3));
     control<QPushButton>(f, "Command11")->click(); // 注文入力
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
 
     control<QAction>(f, "m2")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    leaveRegistrationFollowUp(f, order::CustomerFlow::FollowUp::None);
     control<QAction>(f, "m1")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
-    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
-
-    control<QAction>(f, "t1")->trigger(); // 新規顧客の登録
+    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    FrmURec::unload();
+    forms::flushUnloaded();
     EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 }
 

@@ -1,0 +1,391 @@
+#include "order/OrderDesk.h"
+
+#include "platform/log.h"
+#include "platform/msgstyle.h"
+#include "shared/DataFiles.h"
+#include "shared/Module1.h"
+
+using msgbox::Style;
+
+namespace order {
+
+namespace {
+
+CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
+{
+    switch (purpose) {
+    case RegistrationRequest::Purpose::CallerOfRow:
+        return CustomerFlow::FollowUp::AttachCaller;
+    case RegistrationRequest::Purpose::ThenCommit:
+        return CustomerFlow::FollowUp::Commit;
+    case RegistrationRequest::Purpose::NewCustomer:
+    case RegistrationRequest::Purpose::EditCustomer:
+        break;
+    }
+    return CustomerFlow::FollowUp::None;
+}
+
+qint64 NumberOf(const customerpanel::Customer& c)
+{
+    bool ok = false;
+    const qint64 n = c.id.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
+    : QObject(parent)
+    , m_questions(questions)
+    , m_screen(screen)
+    , m_history(questions)
+    , m_calls(questions)
+    , m_commits(m_session, m_writer, questions, [this] { rereadBalance(); })
+    , m_points(m_session, questions)
+    , m_customers(m_session, questions, m_lookup, [this] { startNewOrder(); })
+{
+    // 確定 follows the order: its lines, its state and its staff dialog.
+    for (auto changed : {&OrderSession::linesChanged, &OrderSession::started})
+        connect(&m_session, changed, this, &OrderDesk::updateCommitAvailable);
+    connect(&m_session, &OrderSession::stateChanged, this, &OrderDesk::updateCommitAvailable);
+}
+
+PointRules OrderDesk::RulesOfShop()
+{
+    using Module1::gSettings;
+    PointRules r;
+    r.rate = gSettings.pointRate;
+    r.taxRate = gSettings.taxRate;
+    r.birthdayOn = gSettings.birthdayPointsOn == true;
+    r.birthdayPoints = gSettings.birthdayPoints;
+    return r;
+}
+
+void OrderDesk::startNewOrder()
+{
+    m_commitHeld = false;
+    // A new order is a new session: no lines, no staff, type 5, a new row
+    // until a call is taken over; it is for the customer the order shows,
+    // with the balance read for them.
+    m_session.startForCustomer(RulesOfShop(), Module1::gSettings.defaultGuests);
+    emit orderStarted();
+    updateCommitAvailable();
+}
+
+// ---------------------------------------------------------------- 確定
+
+bool OrderDesk::commitAvailable() const
+{
+    return m_session.canCommit() && !m_session.isAwaitingStaff() && !m_commitHeld;
+}
+
+void OrderDesk::updateCommitAvailable()
+{
+    const bool available = commitAvailable();
+    if (available == m_commitAvailable)
+        return;
+    m_commitAvailable = available;
+    emit commitAvailableChanged(available);
+}
+
+void OrderDesk::holdCommit(bool held)
+{
+    m_commitHeld = held;
+    updateCommitAvailable();
+}
+
+void OrderDesk::commitRequested()
+{
+    if (commitAvailable())
+        commit();
+}
+
+void OrderDesk::commit()
+{
+    // A press while the staff dialog is open does nothing; a stored
+    // session, or one without lines, has nothing to commit.
+    if (m_session.isAwaitingStaff() || !m_session.canCommit())
+        return;
+    m_commitHeld = false;
+    bool noticeShown = false;
+    try {
+        switch (m_commits.next(Module1::gSettings.askCustomerOnCommit == true, Module1::kEditionMode == 0)) {
+        case CommitFlow::Next::SetCustomer:
+            updateCommitAvailable();
+            return;
+        case CommitFlow::Next::AskStaff:
+            // The dialog hands the staff member back and the commit goes
+            // on; the choice belongs to this order.
+            if (m_screen.openStaffDialog())
+                m_screen.staffDialogAwaits(m_session.askStaff());
+            updateCommitAvailable();
+            return;
+        case CommitFlow::Next::Store:
+            break;
+        }
+        m_screen.showBusyNotice(CommitFlow::busyNotice());
+        noticeShown = true;
+        const auto noticeWaits = m_commits.noticeWaits();
+        storeThrough(m_commits.rowToWrite());
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        m_questions.tell("システムエラーの為清算作業を完了する事が出来ませんでした。", Style::Exclamation,
+                         msgbox::kAppTitle);
+    }
+    // The notice closes whatever happened.
+    if (noticeShown)
+        m_screen.closeBusyNotice();
+    updateCommitAvailable();
+}
+
+bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
+{
+    CommitFlow::Result result;
+    try {
+        const auto busy = m_questions.busy();
+        // The run is recorded as due in the store's transaction.
+        result = m_commits.store(writer.target, [this](const StoredOrder& s) { m_screen.recordPrintDue(s); });
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        m_questions.tell(CommitFailureText(writer.failure, e), Style::OkOnly, msgbox::kSystemError);
+        return false;
+    }
+    switch (result.outcome) {
+    case CommitFlow::Outcome::Stored:
+        if (result.notice)
+            m_screen.setBusyNoticeText(*result.notice);
+        updateCommitAvailable();
+        // Printing and the lists report their own troubles and never undo it.
+        m_screen.orderStored(m_commits.lastStored());
+        return true;
+    case CommitFlow::Outcome::ShareAgain:
+        m_screen.openSharing();
+        return false;
+    case CommitFlow::Outcome::NotStored:
+        return false;
+    }
+    return false;
+}
+
+void OrderDesk::staffChosen(quint64 ticket, const QString& staff)
+{
+    // The order may have been stored or replaced meanwhile: then the
+    // choice stores nothing.
+    if (!m_session.chooseStaff(ticket, staff))
+        return updateCommitAvailable();
+    commit();
+}
+
+void OrderDesk::staffDialogClosed(quint64 ticket)
+{
+    // Closed without a choice: the commit is abandoned and 確定 can be
+    // pressed again (it then stores without staff).
+    m_session.staffDialogClosed(ticket);
+    updateCommitAvailable();
+}
+
+// ---------------------------------------------------------------- the order's customer
+
+bool OrderDesk::mayChangeCustomer()
+{
+    // Once 確定 has been pressed the order is on its way to the store: its
+    // customer, points and shares stay as they were committed.
+    if (m_session.isReplaceable())
+        return true;
+    m_questions.tell("確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。",
+                     Style::Exclamation, msgbox::kOperationError);
+    return false;
+}
+
+bool OrderDesk::chooseCustomer(const customerpanel::Customer& customer, qint64 kind)
+{
+    if (!isOrderCustomer(NumberOf(customer)) && !mayChangeCustomer())
+        return false;
+    m_customers.take(customer, kind);
+    return true;
+}
+
+bool OrderDesk::chooseListedCustomer(const QString& number)
+{
+    // The order's own customer chosen again keeps the order's points,
+    // shares and bonus; another is taken on an emptied panel.
+    const bool own = isOrderCustomer(number.trimmed().toLongLong());
+    if (!own && !mayChangeCustomer())
+        return false;
+    if (!own)
+        dropCustomer();
+    if (!m_customers.takeListed(Module1::DataFile("SYSTEM.dat"), number))
+        return false;
+    rereadBalance();
+    return true;
+}
+
+void OrderDesk::customerDeleted(qint64 customerNo)
+{
+    if (isOrderCustomer(customerNo))
+        dropCustomer();
+}
+
+void OrderDesk::dropCustomer(bool keepMail)
+{
+    m_customers.drop(Module1::gSettings.defaultGuests, keepMail);
+    m_calls.dropCaller();
+    emit customerDropped();
+}
+
+void OrderDesk::takeStoredCustomer(qint64 customerNo)
+{
+    m_customers.takeStored(Module1::DataFile("SYSTEM.dat"), customerNo);
+    rereadBalance();
+}
+
+// ---------------------------------------------------------------- the day history
+
+std::optional<OrderDesk::HistoryOpening> OrderDesk::openHistoryRow()
+{
+    const std::optional<RowOpening> row = m_history.openChosenRow();
+    if (!row)
+        return std::nullopt;
+    if (row->takeOver && !m_calls.mayReplaceOrder(m_session))
+        return std::nullopt;
+    HistoryOpening next;
+    // The order's own customer shown again keeps the order's points,
+    // shares and bonus, as choosing them on a pad does; another customer
+    // waits until 確定's staff dialog has answered.
+    if (!row->takeOver && row->customer != 0 && isOrderCustomer(row->customer)) {
+        takeStoredCustomer(row->customer);
+        return next;
+    }
+    if (row->clearCustomer && !row->takeOver && !mayChangeCustomer())
+        return std::nullopt;
+    if (row->clearCustomer) {
+        const qint64 guests = m_session.guests();
+        dropCustomer();
+        if (row->keepGuests)
+            m_session.setGuests(guests);
+    }
+    if (row->customer != 0)
+        takeStoredCustomer(row->customer);
+    switch (row->serve) {
+    case RowOpening::Serve::None:
+        break;
+    case RowOpening::Serve::ForRegistration:
+        startNewOrder();
+        m_session.serveCall({row->key, row->phone});
+        break;
+    case RowOpening::Serve::OnOrderPanel:
+        startNewOrder();
+        m_session.serveCall({row->key, row->phone});
+        rereadBalance();
+        next.orderPanels = true;
+        break;
+    }
+    if (row->registerCaller) {
+        RegistrationRequest request;
+        request.purpose = RegistrationRequest::Purpose::CallerOfRow;
+        request.row = row->key;
+        request.phone = row->phone;
+        next.registration = request;
+    }
+    return next;
+}
+
+// ---------------------------------------------------------------- call take-over
+
+bool OrderDesk::beginCallTakeOver()
+{
+    if (!m_calls.mayReplaceOrder(m_session))
+        return false;
+    // The taken-over call is a new order: nothing of the order shown
+    // before goes with it.
+    startNewOrder();
+    m_session.setFromCallWindow();
+    return true;
+}
+
+void OrderDesk::takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
+                             qint64 kind, bool registered)
+{
+    m_session.serveCall({callRow, callPhone});
+    // The whole customer is written, so nothing of the one shown before
+    // stays behind.
+    m_customers.take(caller, kind);
+    if (registered)
+        rereadBalance();
+}
+
+// ---------------------------------------------------------------- registration
+
+bool OrderDesk::registrationAnswers(const RegistrationRequest& request) const
+{
+    return m_registration && m_registration->sameAs(request);
+}
+
+void OrderDesk::registrationOpened(const RegistrationRequest& request)
+{
+    m_registration = request;
+    m_customers.followRegistrationWith(FollowUpOf(request.purpose), request.row);
+}
+
+OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c, qint64 kind)
+{
+    Registered done;
+    // The follow-up is the request's, whatever panel staff showed since it
+    // was opened; it runs once.
+    const CustomerFlow::Registered next = m_customers.registered();
+    if (next.attachToRow) {
+        const auto busy = m_questions.busy();
+        if (m_commits.attachRegisteredCaller(*next.attachToRow, c, kind, Module1::gSettings.pointRate)) {
+            done.attachedRow = next.attachToRow;
+            emit rowChanged(*next.attachToRow);
+        }
+        rereadBalance();
+    }
+    if (!isOrderCustomer(NumberOf(c)) && !mayChangeCustomer())
+        return done;
+    done.taken = m_customers.takeRegistered(c, kind, next);
+    if (!done.taken)
+        return done;
+    rereadBalance();
+    if (next.commit)
+        commitRequested();
+    return done;
+}
+
+bool OrderDesk::customerSaved(const customerpanel::Customer& c, qint64 kind)
+{
+    if (!chooseCustomer(c, kind))
+        return false;
+    // The balance shown is the handed-over customer's own.
+    rereadBalance();
+    return true;
+}
+
+void OrderDesk::registrationClosed()
+{
+    // The request ends with its form: nothing of it follows a later save.
+    m_registration.reset();
+    const bool commitNow = m_customers.registrationClosed();
+    m_customers.followRegistrationWith(CustomerFlow::FollowUp::None);
+    if (commitNow)
+        commit();
+}
+
+void OrderDesk::registrationGone()
+{
+    m_registration.reset();
+    m_customers.followRegistrationWith(CustomerFlow::FollowUp::None);
+}
+
+// ---------------------------------------------------------------- balance
+
+void OrderDesk::rereadBalance()
+{
+    // Without a customer, or without a balance read, none is offered to spend.
+    if (const std::optional<PointsFlow::Balance> stored = m_points.storedBalance()) {
+        m_session.setBalance(m_session.customer().number, stored->points);
+        emit visitsRead(stored->visits);
+    }
+}
+
+} // namespace order

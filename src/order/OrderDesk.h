@@ -1,0 +1,222 @@
+// The order desk: the one owner, without widgets, of what follows what at
+// the order screen. It holds the order being taken (the session) and the
+// flows that change it, the row writer and slip counter of its commits, the
+// caller look-up, and every request that is open: which registration is
+// open and for which row, whether 確定's staff dialog is waiting and for
+// which order. Each hand-over between screens is a call on the desk; the
+// screen shows what the desk says (through its signals and the screen port)
+// and forwards staff's presses.
+#pragma once
+
+#include "customer_panel/CallerLookup.h"
+#include "order/CallFlow.h"
+#include "order/CommitFlow.h"
+#include "order/CustomerFlow.h"
+#include "order/DayHistoryFlow.h"
+#include "order/OrderSession.h"
+#include "order/OrderStore.h"
+#include "order/PointsFlow.h"
+#include "order/Questions.h"
+
+#include <QObject>
+#include <optional>
+
+namespace order {
+
+// What the desk needs of the screen that shows it: the staff dialog, 確定's
+// busy notice, the print run and the sharing screen. A test gives its own.
+class DeskScreen {
+public:
+    // 確定 asks for the staff member: the dialog opens (false when it cannot
+    // open now; staff were told). The desk then names the ticket its answer
+    // carries (staffDialogAwaits).
+    virtual bool openStaffDialog() = 0;
+    virtual void staffDialogAwaits(quint64 ticket) = 0;
+    // 確定's busy notice while the order is stored; its text once the slip
+    // number is known; closed whatever happened.
+    virtual void showBusyNotice(const QString& text) = 0;
+    virtual void setBusyNoticeText(const QString& text) = 0;
+    virtual void closeBusyNotice() = 0;
+    // Inside the store's transaction: the print run of the order is due.
+    virtual void recordPrintDue(const StoredOrder& stored) = 0;
+    // The order is stored: the screen shows it, prints it and lists it.
+    virtual void orderStored(const StoredOrder& stored) = 0;
+    // Staff chose to make the sharing of the points again.
+    virtual void openSharing() = 0;
+
+protected:
+    ~DeskScreen() = default;
+};
+
+// A registration opened from the order screen: what for, and the order-log
+// row whose caller it registers.
+struct RegistrationRequest {
+    enum class Purpose {
+        NewCustomer,  // 新規顧客: the customer registered becomes the order's
+        EditCustomer, // the order's customer edited
+        CallerOfRow,  // the caller of an order-log row: the customer goes to that row
+        ThenCommit,   // the customer registered becomes the order's, which is then committed
+    };
+    Purpose purpose = Purpose::NewCustomer;
+    qint64 row = 0;
+    QString phone; // the row's telephone, offered to the form
+
+    // The same request: what was typed for it stays when it is opened again.
+    bool sameAs(const RegistrationRequest& o) const { return purpose == o.purpose && row == o.row; }
+};
+
+class OrderDesk : public QObject {
+    Q_OBJECT
+public:
+    OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent = nullptr);
+
+    OrderSession& session() { return m_session; }
+    const OrderSession& session() const { return m_session; }
+    customerpanel::CallerLookup& lookup() { return m_lookup; }
+    DayHistoryFlow& history() { return m_history; }
+    CallFlow& calls() { return m_calls; }
+    OrderWriter& writer() { return m_writer; }
+    CommitFlow& commits() { return m_commits; }
+    PointsFlow& points() { return m_points; }
+    CustomerFlow& customers() { return m_customers; }
+
+    // The shop's point rules as the settings hold them now: each new order
+    // takes them.
+    static PointRules RulesOfShop();
+
+    // A new, empty order for the customer the order shows (a stored order
+    // gives way to it): no lines, no staff, type 5, a new row.
+    void startNewOrder();
+
+    // ---- 確定
+    // Whether 確定 takes a press: an order composing with lines, not
+    // waiting for the staff dialog, no line taken back for re-editing.
+    bool commitAvailable() const;
+    // A line was taken back into the pending line (確定 waits for 決定), or
+    // added again.
+    void holdCommit(bool held);
+    // 確定: the order is committed, asking what the commit asks (the
+    // customer, the staff member), stored into the row it serves or a new
+    // row, and printed.
+    void commit();
+    // A commit asked for by another screen, as 確定 pressed: nothing while
+    // 確定 takes no press.
+    void commitRequested();
+    // Stores the order through writer (a row writer called by another
+    // screen too): what a refusal asks is asked; false when nothing was stored.
+    bool storeThrough(const CommitFlow::RowWriter& writer);
+    // The staff dialog chose staff for ticket, or closed without a choice.
+    void staffChosen(quint64 ticket, const QString& staff);
+    void staffDialogClosed(quint64 ticket);
+
+    // ---- the order's customer
+    // Whether the order may change its customer now: not while 確定 waits
+    // for the staff dialog (staff told).
+    bool mayChangeCustomer();
+    // The order is for customer (kind as given), chosen on a pad, a list or
+    // another screen: false (nothing changes) while 確定 waits.
+    bool chooseCustomer(const customerpanel::Customer& customer, qint64 kind);
+    // Whether a history row's customer is the order's own: showing them
+    // again keeps the order's points, shares and bonus.
+    bool isOrderCustomer(qint64 customerNo) const { return m_customers.isOrderCustomer(customerNo); }
+
+    // A customer of the search results, by number: the order is for them,
+    // with their balance read; false while 確定 waits or when the number
+    // names no stored customer (staff told).
+    bool chooseListedCustomer(const QString& number);
+    // A customer was deleted: when the order is theirs, it is for no one.
+    void customerDeleted(qint64 customerNo);
+    // The order is for no customer: the customer, their caller, points,
+    // shares and bonus go (the mail address too unless keepMail); the
+    // guests are the shop's default.
+    void dropCustomer(bool keepMail = false);
+    // The stored customer customerNo is the order's (one that cannot be
+    // read leaves the order as it is), with their balance read.
+    void takeStoredCustomer(qint64 customerNo);
+
+    // ---- the day history's double click on the row chosen
+    // What the screen shows after it: the order panels (a logged call taken
+    // over for a new order), and the registration to open for the row's
+    // caller.
+    struct HistoryOpening {
+        bool orderPanels = false;
+        std::optional<RegistrationRequest> registration;
+    };
+    // The row's customer shown (the order's own keeps its points), a logged
+    // call taken over for a new order that fills its row, or its caller to
+    // be registered. None when nothing is to follow (no row, or staff kept
+    // the order on screen).
+    std::optional<HistoryOpening> openHistoryRow();
+
+    // ---- a call window's オーダー入力
+    // The order on screen gives way to a new order for the call, when it
+    // may (staff asked before unstored lines go); false: nothing changes.
+    bool beginCallTakeOver();
+    // The new order fills the logged row callRow (0: none stored) and is for
+    // its caller (kind as given); a registered caller's balance is read.
+    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller, qint64 kind,
+                      bool registered);
+
+    // ---- the registration opened from the order screen
+    // Whether a registration open now answers request: then what was typed
+    // for it stays; for another request staff are asked before it goes.
+    bool registrationAnswers(const RegistrationRequest& request) const;
+    // The registration form opened for request: its save and close answer it.
+    void registrationOpened(const RegistrationRequest& request);
+    const std::optional<RegistrationRequest>& registration() const { return m_registration; }
+    // What the screen does after a registration's hand-over.
+    struct Registered {
+        std::optional<qint64> attachedRow; // the order-log row that took the customer
+        bool taken = false;                // the order is now the customer's
+    };
+    // The registration stored a new customer c (of kind): the row of its
+    // request takes them, then the order when it may, then the commit its
+    // request asks for.
+    Registered customerRegistered(const customerpanel::Customer& c, qint64 kind);
+    // The registration stored edits of customer c: the order is theirs
+    // when it may change its customer.
+    bool customerSaved(const customerpanel::Customer& c, qint64 kind);
+    // The registration closed: its request ends; the commit it asked for
+    // runs when it was not run.
+    void registrationClosed();
+    // The registration form went away without closing (unloaded): its
+    // request ends and nothing follows.
+    void registrationGone();
+
+    // ---- the balance
+    // The balance and visits of the order's customer read again (visitsRead
+    // tells the visits).
+    void rereadBalance();
+
+signals:
+    // Whether 確定 takes a press changed.
+    void commitAvailableChanged(bool available);
+    // A new order started: the screen empties its pads.
+    void orderStarted();
+    // The order's customer was dropped: the screen empties what it showed
+    // of them beside the session (the code typed, the visits).
+    void customerDropped();
+    // The visits of the order's customer as read with their balance.
+    void visitsRead(const QString& visits);
+    // A registration attached its customer to the order-log row.
+    void rowChanged(qint64 row);
+
+private:
+    void updateCommitAvailable();
+
+    Questions& m_questions;
+    DeskScreen& m_screen;
+    OrderSession m_session;
+    customerpanel::CallerLookup m_lookup;
+    DayHistoryFlow m_history;
+    CallFlow m_calls;
+    OrderWriter m_writer;
+    CommitFlow m_commits;
+    PointsFlow m_points;
+    CustomerFlow m_customers;
+    std::optional<RegistrationRequest> m_registration;
+    bool m_commitHeld = false;
+    bool m_commitAvailable = false;
+};
+
+} // namespace order
