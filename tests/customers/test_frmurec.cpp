@@ -288,11 +288,11 @@ TEST_F(FrmURecTest, LettersInANumberBoxAndAnUnknownReferrerAreRefused)
 TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 {
     FrmURec* r = openNew();
-    r->Text17->setText(" ");   // blanks are a name
+    r->Text17->setText("誕生日不明");
     r->Combo2[0]->setEditText("1990");
     r->Combo2[1]->setEditText("05");
     save(r);
-    EXPECT_EQ(customer(7, "CUSNAM").toString(), " ");
+    EXPECT_EQ(customer(7, "CUSNAM").toString(), "誕生日不明");
     EXPECT_TRUE(customer(7, "CUSBIR").isNull());
     EXPECT_EQ(customer(7, "CUSTI").toInt(), 0);
     EXPECT_EQ(customer(7, "CUSTI2").toInt(), 0);
@@ -301,24 +301,31 @@ TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(224, 224, 224));
 }
 
-TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
+// A name of blanks only, half- or full-width, is no name.
+TEST_F(FrmURecTest, AnEmptyOrBlankNameIsRefusedAndNothingIsHandedOver)
 {
     ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->setText("前のお客様");
     FrmURec* r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Text15->setText("0222123456");
-    save(r);
+    for (const QString name : {"", " ", "　", " 　 "}) {
+        SCOPED_TRACE(name.toStdString());
+        msgbox::clearShown();
+        r->Text17->setText(name);
+        save(r);
 
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
-    EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_EQ(customers(), 6);
-    ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
-    EXPECT_EQ(r->Text15->text(), "0222123456");
-    EXPECT_TRUE(r->Command3[9]->isEnabled());
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
-    EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(customers(), 6);
+        ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
+        EXPECT_EQ(r->Text17->text(), name);
+        EXPECT_EQ(r->Text15->text(), "0222123456");
+        EXPECT_TRUE(r->Command3[9]->isEnabled());
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
+        EXPECT_TRUE(doors.isEmpty());
+        EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+    }
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
