@@ -503,6 +503,61 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 90").toString(), "電話のお客様");
 }
 
+// Registering the caller of an order stored without a customer gives its
+// row a phone: the row's own when it has one, else the new customer's phone
+// 1, else phone 2, as the customer row stores them; the order's points go to
+// the customer.
+TEST_F(FrmURecTest, RegisteringTheCallerOfAStoredOrderGivesTheRowAPhone)
+{
+    gSettings.pointRate = numbers::Decimal::fromText("0.05");
+    struct Case {
+        const char* rowPhone; // SQL
+        const char* tel1;
+        const char* tel2;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"NULL", "022-555-7777", "090-1111-2222", "0225557777"},
+        {"''", "", "090 1111 2222", "09011112222"},
+        {"' '", "　", "０９０１１１１２２２２", "09011112222"},
+        {"'0225558888'", "0227776666", "", "0225558888"},
+    };
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    qint64 key = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowPhone);
+        ++key;
+        exec("USE.dat", QString("INSERT INTO USE (USEID, USEDAY, USETI, DID, USENAM, USETEL, USENO, USEJUB, USEC2,"
+                                " USEC3, USETAX, USEPOI, USECLA) VALUES (%1, '2026/12/11', '11:50:00', %1, '', %2, 0, 0,"
+                                " 0, 1, 1400, 0, '店頭')")
+                            .arg(key)
+                            .arg(c.rowPhone));
+        m->refreshHistory(); // the day's history again
+        int row = 0;
+        for (int i = 1; i < list->Rows(); ++i)
+            if (list->TextMatrix(i, 0) == QString::number(key))
+                row = i;
+        ASSERT_GT(row, 0);
+        list->clickCell(row, 1);
+        list->doubleClickCell(row, 1);
+        ASSERT_TRUE(FrmURec::loaded());
+        FrmURec* r = FrmURec::instance();
+        ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+        r->Text17->setText("店頭のお客様");
+        r->Text15->setText(c.tel1);
+        r->Text34->setText(c.tel2);
+        save(r);
+
+        const qint64 added = q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong();
+        EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {key}).toLongLong(), added);
+        EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE WHERE USEID = ?", {key}).toString(), c.stored);
+        EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = ?", {key}).toLongLong(), 70);
+        EXPECT_EQ(list->TextMatrix(row, 0), QString::number(key));
+        EXPECT_EQ(list->TextMatrix(row, 4), c.stored);
+        EXPECT_EQ(list->TextMatrix(row, 10), QString::number(added));
+    }
+}
+
 // ---------------------------------------------------------------- the edit path
 
 TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
