@@ -170,7 +170,7 @@ bool AttachToOrderLogRow(const QString& useFile, qint64 key, const Customer& c, 
 {
     db::Database d(useFile, db::Mode::Shared);
     db::Transaction t(d);
-    db::Recordset rs(d, "SELECT USEJUB, USEC2, USENO, USETAX FROM USE WHERE USEID = ?", {key});
+    db::Recordset rs(d, "SELECT USEJUB, USEC2, USENO, USETAX, USETEL FROM USE WHERE USEID = ?", {key});
     if (rs.EOF_())
         return false;
     const QString status = FieldText(rs, "USEJUB");
@@ -186,6 +186,16 @@ bool AttachToOrderLogRow(const QString& useFile, qint64 key, const Customer& c, 
     if (orderWithoutCustomer) {
         sql += ", USEPOI = ?";
         params << points::EarnedPoints(numbers::ValWhole(FieldText(rs, "USETAX")), pointRate);
+    }
+    // A row without a phone takes the customer's, as the customer row
+    // stores it: phone 1, else phone 2.
+    if (Trim(FieldText(rs, "USETEL")).isEmpty()) {
+        const QString tel1 = phone::withoutSeparators(c.tel1);
+        const QString tel = !tel1.isEmpty() ? tel1 : phone::withoutSeparators(c.tel2);
+        if (!tel.isEmpty()) {
+            sql += ", USETEL = ?";
+            params << tel;
+        }
     }
     params << key;
     d.exec(sql + " WHERE USEID = ?", params);

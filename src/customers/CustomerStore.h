@@ -71,8 +71,10 @@ bool DeleteCustomer(const QString& systemFile, qint64 id);
 // (USE.dat at useFile) into that row, with kind as its CustomerKind, in one
 // write transaction: a call row (status 3 or empty, no point share) takes
 // the customer; an order stored without a customer (valid, customer number
-// 0) takes the customer and the points its amount earns at pointRate.
-// False, nothing written, for any other row. Throws db::Error on failure.
+// 0) takes the customer and the points its amount earns at pointRate. A
+// row with a phone keeps it; one without takes the customer's phone 1, else
+// phone 2, as the customer row stores them. False, nothing written, for any
+// other row. Throws db::Error on failure.
 bool AttachToOrderLogRow(const QString& useFile, qint64 key, const customerpanel::Customer& c, const QString& kind,
                          numbers::Decimal pointRate);
 

@@ -537,7 +537,9 @@ QString FrmURec::snapshot() const
 
 bool FrmURec::AddCustomer()
 {
-    if (Text17->text().isEmpty()) {
+    // A name of blanks only is refused as an empty one: the call window
+    // would show such a customer as not registered.
+    if (Trim(Text17->text()).isEmpty()) {
         msgbox::show("名前を入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         Text17->setFocus();
         return false;

@@ -95,7 +95,8 @@ public:
     bool attachCustomerToCall();
     // The customer c (of kind), registered for the caller of order-log row
     // `row`, goes to that row; an order stored there without a customer
-    // also takes its points at pointRate. Staff are told when another
+    // also takes its points at pointRate, and a row without a phone the
+    // customer's phone 1, else phone 2. Staff are told when another
     // counter gave the row its customer first. False (told) when the row
     // cannot be written.
     bool attachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind,

@@ -513,26 +513,26 @@ void FrmCall::ApplySlotColours(int slot)
 qint64 FrmCall::LogCall()
 {
     try {
-        const QString name = Label2->text();
-        const bool unknown = name == kUnknownCaller;
-        const QTime at = QTime::fromString(Label4->text(), "H:mm:ss");
+        // The caller the window was filled with; the labels only show it.
+        const bool registered = mCaller.customer.has_value();
+        const customerpanel::Customer c = mCaller.customer.value_or(customerpanel::Customer{});
         orderlog::Fields row;
-        if (!unknown)
-            row << qMakePair(QString("USENAM"), QVariant(name.section(QLatin1Char(' '), 0, 0)));
+        if (registered)
+            row << qMakePair(QString("USENAM"), QVariant(c.name.section(QLatin1Char(' '), 0, 0)));
         row << qMakePair(QString("USEDAY"), QVariant(clock_::today()));
-        row << qMakePair(QString("USETI"), at.isValid() ? QVariant(at) : QVariant(Label4->text()));
-        row << qMakePair(QString("USETEL"), QVariant(Label1->text()));
-        row << qMakePair(QString("USEADD"), QVariant(Label3->text()));
+        row << qMakePair(QString("USETI"), QVariant(mLoadTime));
+        row << qMakePair(QString("USETEL"), QVariant(Trim(mCaller.number)));
+        row << qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room));
         row << qMakePair(QString("USETIC"), QVariant(QString("無し")));
         row << qMakePair(QString("USEJUB"), QVariant(3));
         for (const char* f : {"USETAX", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
             row << qMakePair(QString(f), QVariant(0));
-        if (!Label5->text().isEmpty()) {
-            row << qMakePair(QString("USENO"), QVariant(Label5->text()));
-            row << qMakePair(QString("USEC2"), QVariant(unknown ? 0 : 1));
+        if (registered) {
+            row << qMakePair(QString("USENO"), QVariant(c.id));
+            row << qMakePair(QString("USEC2"), QVariant(1));
             // The caller's own area, unless the address picker chose another
             // while the window was open.
-            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != Tx[3] ? gCall.callerArea : Tx[3];
+            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != c.area ? gCall.callerArea : c.area;
             row << qMakePair(QString("USEC1"), QVariant(area));
         } else {
             row << qMakePair(QString("USEC2"), QVariant(0));
@@ -602,9 +602,10 @@ void FrmCall::Command2_Click()
         // Only a stored row becomes the row the coming order fills; without
         // one the commit adds its own row.
         const qint64 callRow = LogCall();
-        const bool registered = Trim(Label2->text()) != kUnknownCaller;
-        main->takeCallOver(callRow, callRow != 0 ? Label1->text() : QString(), HandedOverCustomer(registered),
-                           registered ? numbers::NumberText(numbers::Val(Tx[4])) : QString("0"), registered);
+        // A caller with a customer row is registered, whatever its name.
+        const bool registered = mCaller.customer.has_value();
+        main->takeCallOver(callRow, callRow != 0 ? Trim(mCaller.number) : QString(), HandedOverCustomer(),
+                           registered ? QString("1") : QString("0"), registered);
         LowerWindowCount();
         Unload();
         main->showTakenOverCall(callRow);
@@ -613,29 +614,22 @@ void FrmCall::Command2_Click()
     }
 }
 
-// The caller as the order screen's customer panel takes it. A caller not
-// found among the customers, or a withheld, refused or public-phone call,
-// gives only the number (or the word).
-customerpanel::Customer FrmCall::HandedOverCustomer(bool registered) const
+// The caller as the order screen's customer panel takes it: the customer
+// row the window was given, trimmed. A caller not found among the
+// customers, or a withheld, refused or public-phone call, gives only the
+// number (or the word).
+customerpanel::Customer FrmCall::HandedOverCustomer() const
 {
     customerpanel::Customer row;
-    if (registered) {
-        row = mCaller.customer.value_or(customerpanel::Customer{});
-        // What the window shows of the caller, trimmed.
-        row.name = Trim(Label2->text());
-        row.kana = Trim(Tx[0]);
-        row.tel1 = Trim(Tx[1]);
-        row.tel2 = Trim(Tx[2]);
-        row.address = Trim(Tx[5]);
-        row.building = Trim(Tx[6]);
-        row.room = Trim(Tx[7]);
-        row.memo = Trim(Label7->text());
-        row.area = Trim(Tx[3]);
-        row.deliveryMemo = Trim(Tx[8]);
+    if (mCaller.customer) {
+        row = *mCaller.customer;
+        for (QString* field : {&row.name, &row.kana, &row.tel1, &row.tel2, &row.address, &row.building, &row.room,
+                               &row.memo, &row.area, &row.deliveryMemo})
+            *field = Trim(*field);
     } else {
-        row.tel1 = Trim(Label1->text());
+        row.tel1 = Trim(mCaller.number);
     }
-    row.id = numbers::NumberText(numbers::Val(Label5->text()));
+    row.id = numbers::NumberText(numbers::Val(row.id));
     return row;
 }
 

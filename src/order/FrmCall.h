@@ -109,8 +109,9 @@ public:
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
-    // Logs this window's call as a new order-log row; gives its key, 0 when
-    // it could not be stored.
+    // Logs this window's call (the caller it was filled with, at the time
+    // it was loaded) as a new order-log row; gives its key, 0 when it could
+    // not be stored.
     qint64 LogCall();
 
 protected:
@@ -132,11 +133,13 @@ private:
     void LowerWindowCount();
 
     // The caller as the order screen's customer panel takes it.
-    customerpanel::Customer HandedOverCustomer(bool registered) const;
+    customerpanel::Customer HandedOverCustomer() const;
 
     int mLogMode = 0;       // 1 logging from 閉じる, 2 from オーダー入力
     CallTakerFinder mOrderScreen;
-    customerpanel::Caller mCaller;     // the caller as the window was filled
+    // The caller as the window was filled: what it logs and hands over
+    // (registered when it has a customer row, whatever the labels show).
+    customerpanel::Caller mCaller;
     int mSlot = -1;
     QTime mLoadTime;
     bool mClosing = false;

@@ -78,6 +78,32 @@ TEST_F(CustomerStoreTest, TheBirthdayFlagIsPutDownForThatCustomerOnly)
               (QStringList{"1|1", "2|0", "3|0"}));
 }
 
+// The customer registered for the caller of an order-log row: a row with a
+// phone keeps it, one without takes phone 1, else phone 2, as the customer
+// row stores them; an order stored without a customer takes its points too,
+// and an order with a customer takes nothing.
+TEST_F(CustomerStoreTest, ARegisteredCallerGoesToTheOrderLogRowWithAPhone)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEJUB, USEC2, USENO, USETAX, USETEL, USEPOI) VALUES"
+                    " (10, 3, 0, 0, 0, '0829990000', 0), (11, 0, 0, 0, 1000, NULL, 0),"
+                    " (12, 0, 0, 0, 1000, ' ', 0), (13, 0, 1, 3, 1000, NULL, 50)");
+    const numbers::Decimal rate = numbers::Decimal::fromText("0.05");
+    customerpanel::Customer c;
+    c.id = "7";
+    c.name = "新田　亮";
+    c.tel1 = "022-555-7777";
+    c.tel2 = "090-1111-2222";
+    const QString use = file("USE.dat");
+    EXPECT_TRUE(customers::AttachToOrderLogRow(use, 10, c, "1", rate));
+    EXPECT_TRUE(customers::AttachToOrderLogRow(use, 11, c, "1", rate));
+    c.tel1 = "　";
+    EXPECT_TRUE(customers::AttachToOrderLogRow(use, 12, c, "1", rate));
+    EXPECT_FALSE(customers::AttachToOrderLogRow(use, 13, c, "1", rate));
+    EXPECT_EQ(fixture::rowTexts(use, {"SELECT USEID, USENO, USENAM, USETEL, USEPOI, USEC2 FROM USE ORDER BY USEID"}),
+              (QStringList{"10|7|新田　亮|0829990000|0|1", "11|7|新田　亮|0225557777|50|1",
+                           "12|7|新田　亮|09011112222|50|1", "13|3|||50|1"}));
+}
+
 TEST_F(CustomerStoreTest, AFailedWriteLeavesTheFileAsItWas)
 {
     const QByteArray before = fixture::fileBytes(systemFile());

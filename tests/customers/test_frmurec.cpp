@@ -288,11 +288,11 @@ TEST_F(FrmURecTest, LettersInANumberBoxAndAnUnknownReferrerAreRefused)
 TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 {
     FrmURec* r = openNew();
-    r->Text17->setText(" ");   // blanks are a name
+    r->Text17->setText("誕生日不明");
     r->Combo2[0]->setEditText("1990");
     r->Combo2[1]->setEditText("05");
     save(r);
-    EXPECT_EQ(customer(7, "CUSNAM").toString(), " ");
+    EXPECT_EQ(customer(7, "CUSNAM").toString(), "誕生日不明");
     EXPECT_TRUE(customer(7, "CUSBIR").isNull());
     EXPECT_EQ(customer(7, "CUSTI").toInt(), 0);
     EXPECT_EQ(customer(7, "CUSTI2").toInt(), 0);
@@ -301,24 +301,31 @@ TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
     EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), QColor(224, 224, 224));
 }
 
-TEST_F(FrmURecTest, AnEmptyNameIsRefusedAndNothingIsHandedOver)
+// A name of blanks only, half- or full-width, is no name.
+TEST_F(FrmURecTest, AnEmptyOrBlankNameIsRefusedAndNothingIsHandedOver)
 {
     ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->setText("前のお客様");
     FrmURec* r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Text15->setText("0222123456");
-    save(r);
+    for (const QString name : {"", " ", "　", " 　 "}) {
+        SCOPED_TRACE(name.toStdString());
+        msgbox::clearShown();
+        r->Text17->setText(name);
+        save(r);
 
-    ASSERT_EQ(msgbox::shown().size(), 1);
-    EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
-    EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
-    EXPECT_EQ(customers(), 6);
-    ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
-    EXPECT_EQ(r->Text15->text(), "0222123456");
-    EXPECT_TRUE(r->Command3[9]->isEnabled());
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
-    EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "名前を入力して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(customers(), 6);
+        ASSERT_TRUE(FrmURec::loaded()); // open, with what was typed
+        EXPECT_EQ(r->Text17->text(), name);
+        EXPECT_EQ(r->Text15->text(), "0222123456");
+        EXPECT_TRUE(r->Command3[9]->isEnabled());
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
+        EXPECT_TRUE(doors.isEmpty());
+        EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+    }
 }
 
 TEST_F(FrmURecTest, NumbersAreOneAboveTheHighestEverGivenAlsoAfterADelete)
@@ -494,6 +501,61 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_EQ(customer(7, "CUSTEL1").toString(), "0225557777");
     EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = 90").toInt(), 7);
     EXPECT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEID = 90").toString(), "電話のお客様");
+}
+
+// Registering the caller of an order stored without a customer gives its
+// row a phone: the row's own when it has one, else the new customer's phone
+// 1, else phone 2, as the customer row stores them; the order's points go to
+// the customer.
+TEST_F(FrmURecTest, RegisteringTheCallerOfAStoredOrderGivesTheRowAPhone)
+{
+    gSettings.pointRate = numbers::Decimal::fromText("0.05");
+    struct Case {
+        const char* rowPhone; // SQL
+        const char* tel1;
+        const char* tel2;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"NULL", "022-555-7777", "090-1111-2222", "0225557777"},
+        {"''", "", "090 1111 2222", "09011112222"},
+        {"' '", "　", "０９０１１１１２２２２", "09011112222"},
+        {"'0225558888'", "0227776666", "", "0225558888"},
+    };
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    qint64 key = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowPhone);
+        ++key;
+        exec("USE.dat", QString("INSERT INTO USE (USEID, USEDAY, USETI, DID, USENAM, USETEL, USENO, USEJUB, USEC2,"
+                                " USEC3, USETAX, USEPOI, USECLA) VALUES (%1, '2026/12/11', '11:50:00', %1, '', %2, 0, 0,"
+                                " 0, 1, 1400, 0, '店頭')")
+                            .arg(key)
+                            .arg(c.rowPhone));
+        m->refreshHistory(); // the day's history again
+        int row = 0;
+        for (int i = 1; i < list->Rows(); ++i)
+            if (list->TextMatrix(i, 0) == QString::number(key))
+                row = i;
+        ASSERT_GT(row, 0);
+        list->clickCell(row, 1);
+        list->doubleClickCell(row, 1);
+        ASSERT_TRUE(FrmURec::loaded());
+        FrmURec* r = FrmURec::instance();
+        ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+        r->Text17->setText("店頭のお客様");
+        r->Text15->setText(c.tel1);
+        r->Text34->setText(c.tel2);
+        save(r);
+
+        const qint64 added = q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong();
+        EXPECT_EQ(q("USE.dat", "SELECT USENO FROM USE WHERE USEID = ?", {key}).toLongLong(), added);
+        EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE WHERE USEID = ?", {key}).toString(), c.stored);
+        EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = ?", {key}).toLongLong(), 70);
+        EXPECT_EQ(list->TextMatrix(row, 0), QString::number(key));
+        EXPECT_EQ(list->TextMatrix(row, 4), c.stored);
+        EXPECT_EQ(list->TextMatrix(row, 10), QString::number(added));
+    }
 }
 
 // ---------------------------------------------------------------- the edit path

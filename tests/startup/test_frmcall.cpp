@@ -523,6 +523,51 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
     EXPECT_EQ(gCall.windowCount, 0);
 }
 
+// A customer stored with a name of blanks only (by an older copy, or
+// straight into the file) is still the caller's customer: the window shows
+// the name as not registered, but its call row carries the customer and
+// order entry hands over the number, address and balance.
+TEST_F(CallWindowTest, ACustomerWithABlankNameIsLoggedAndHandedOverAsTheCustomer)
+{
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1, CUSADD, CUSROO, CUSC1) VALUES"
+                       " (12, '　', '0312345678', '中央1-2-3', '203', '北区')");
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3, USEJUB, USEC2)"
+                    " VALUES (1, '2026/12/01', 12, 40, 0, 1, 0, 1)");
+    gCall.callerArea.clear();
+
+    // 閉じる: the call row is the customer's.
+    main->incomingCall("0312345678", "0312345678");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label2->text(), FrmCall::kUnknownCaller);
+    EXPECT_EQ(w->Label5->text(), "12");
+    w->Command1->click();
+    EXPECT_EQ(use("USENO", 2).toInt(), 12);
+    EXPECT_EQ(use("USEC2", 2).toInt(), 1);
+    EXPECT_EQ(use("USEC1", 2).toString(), "北区");
+    EXPECT_EQ(use("USEADD", 2).toString(), "中央1-2-3203");
+    EXPECT_EQ(use("USETEL", 2).toString(), "0312345678");
+
+    // オーダー入力: the customer goes into the panel with their balance, and
+    // the call row the order fills is theirs.
+    main->incomingCall("0312345678", "0312345678");
+    w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    w->Command2->click();
+    EXPECT_EQ(main->CommitTarget().callRowId, 3);
+    EXPECT_EQ(use("USENO", 3).toInt(), 12);
+    EXPECT_EQ(use("USEC2", 3).toInt(), 1);
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text15")->text(), "0312345678");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text33")->text(), "中央1-2-3");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text21")->text(), "203");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text10")->text(), "北区");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text26")->text(), "40");
+    EXPECT_EQ(main->session().customer().number, 12);
+    EXPECT_EQ(main->session().customer().kind, 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+}
+
 // ---------------------------------------------------------------- notice
 
 TEST_F(CallWindowTest, TheNoticeExplainsAndItsButtonClearsTheFlag)
