@@ -386,7 +386,7 @@ void FrmCallBack::List_Click()
 
 void FrmCallBack::List_DblClick()
 {
-    Command2[1]->click();
+    Command2_Click(1); // 決定
 }
 
 void FrmCallBack::closeEvent(QCloseEvent* e)

@@ -67,6 +67,7 @@ FrmPointAD::FrmPointAD()
         Text1[i]->setGeometry(ui::twRect(3240, top, 900, 420));
         Text1[i]->setAlignment(Qt::AlignRight);
         Text1[i]->installEventFilter(this);
+        connect(Text1[i], &QLineEdit::textChanged, this, [this, i](const QString& text) { mRows[i].points = text; });
 
         auto rowButton = [this, top](const char* name, int i, const QString& text, int left) {
             auto* b = new QPushButton(text, this);
@@ -111,16 +112,14 @@ void FrmPointAD::Form_Load()
 void FrmPointAD::Open(const QString& total, const QVector<Share>& shares)
 {
     disconnect(this, &FrmPointAD::sharesDecided, nullptr, nullptr);
-    Command1->click();
+    ClearShareRows();
+    mToShare = total;
     Label4->setText(total);
     mShareCount = int(qMin<qsizetype>(shares.size(), kRows));
-    for (int k = 0; k < shares.size() && k < kRows; ++k) {
-        Label2[k]->setText(shares[k].customerNo);
-        Label3[k]->setText(shares[k].name);
-        Text1[k]->setText(shares[k].points);
-    }
+    for (int k = 0; k < shares.size() && k < kRows; ++k)
+        setRow(k, shares[k]);
     setHeightForRows(mShareCount);
-    Command3->click();
+    ShowDifference();
 }
 
 int FrmPointAD::HeightForRows(int rowsInUse)
@@ -142,13 +141,20 @@ void FrmPointAD::setOuterHeight(int twips)
     resize(width(), ui::tw(twips - kTitleBar));
 }
 
+void FrmPointAD::setRow(int i, const Share& row)
+{
+    mRows[i] = row;
+    Label2[i]->setText(row.customerNo);
+    Label3[i]->setText(row.name);
+    // A box that shows these points already keeps its cursor.
+    if (Text1[i]->text() != row.points)
+        Text1[i]->setText(row.points);
+}
+
 void FrmPointAD::ClearShareRows()
 {
-    for (int i = 0; i < kRows; ++i) {
-        Label2[i]->setText(QString());
-        Label3[i]->setText(QString());
-        Text1[i]->setText(QString());
-    }
+    for (int i = 0; i < kRows; ++i)
+        setRow(i, Share{});
 }
 
 void FrmPointAD::Command1_Click()
@@ -158,30 +164,39 @@ void FrmPointAD::Command1_Click()
 
 void FrmPointAD::Command3_Click()
 {
-    qint64 sum = 0; // whole points
-    for (int i = 0; i < kRows; ++i)
-        sum = points::RoundScaled(sum * points::kScale + numbers::DecimalUnits(Text1[i]->text()));
-    Label5->setText(numbers::DecimalText(numbers::DecimalUnits(Label4->text()) - sum * points::kScale));
+    ShowDifference();
+}
+
+void FrmPointAD::ShowDifference()
+{
+    QStringList rows;
+    for (const Share& row : mRows)
+        rows << row.points;
+    Label5->setText(numbers::DecimalText(points::ShareDifference(mToShare, rows)));
 }
 
 void FrmPointAD::Picture1_Click(int index)
 {
-    QLineEdit* box = Text1[index];
-    if (!Module1::Trim(box->text()).isEmpty() && !Label2[index]->text().isEmpty())
-        box->setText(numbers::DecimalText(numbers::DecimalUnits(box->text()) + points::kScale));
-    Command3->click();
+    Share row = mRows[index];
+    if (!Module1::Trim(row.points).isEmpty() && !row.customerNo.isEmpty()) {
+        row.points = numbers::DecimalText(numbers::DecimalUnits(row.points) + points::kScale);
+        setRow(index, row);
+    }
+    ShowDifference();
 }
 
 void FrmPointAD::Picture3_Click(int index)
 {
-    QLineEdit* box = Text1[index];
-    if (!Module1::Trim(box->text()).isEmpty() && !Label2[index]->text().isEmpty()) {
-        const qint64 less = numbers::DecimalUnits(box->text()) - points::kScale;
+    Share row = mRows[index];
+    if (!Module1::Trim(row.points).isEmpty() && !row.customerNo.isEmpty()) {
+        const qint64 less = numbers::DecimalUnits(row.points) - points::kScale;
         // A row never goes below one point this way.
-        if (less >= points::kScale)
-            box->setText(numbers::DecimalText(less));
+        if (less >= points::kScale) {
+            row.points = numbers::DecimalText(less);
+            setRow(index, row);
+        }
     }
-    Command3->click();
+    ShowDifference();
 }
 
 void FrmPointAD::Picture2_Click(int index)
@@ -191,19 +206,14 @@ void FrmPointAD::Picture2_Click(int index)
     if (index < mShareCount) {
         // A recipient leaves the list: the rows below move up, and the points
         // to share are split evenly over the rows left, as a pick splits them.
-        for (int i = index; i + 1 < mShareCount; ++i) {
-            Label2[i]->setText(Label2[i + 1]->text());
-            Label3[i]->setText(Label3[i + 1]->text());
-            Text1[i]->setText(Text1[i + 1]->text());
-        }
+        for (int i = index; i + 1 < mShareCount; ++i)
+            setRow(i, mRows[i + 1]);
         index = --mShareCount;
         SplitEvenly();
         setHeightForRows(mShareCount);
     }
-    Label2[index]->setText(QString());
-    Label3[index]->setText(QString());
-    Text1[index]->setText(QString());
-    Command3->click();
+    setRow(index, Share{});
+    ShowDifference();
 }
 
 void FrmPointAD::Picture4_Click(int index)
@@ -222,27 +232,26 @@ void FrmPointAD::TakePick(int row, const customerpanel::Customer& picked)
     const bool added = row >= mShareCount;
     if (added)
         row = mShareCount++;
-    Label2[row]->setText(picked.id);
-    Label3[row]->setText(picked.name);
+    setRow(row, {picked.id, picked.name, mRows[row].points});
     if (added) {
         SplitEvenly();
         setHeightForRows(mShareCount);
     }
-    Command3->click();
+    ShowDifference();
 }
 
 void FrmPointAD::SplitEvenly()
 {
-    const QString each = QString::number(points::EvenShare(Label4->text(), mShareCount));
+    const QString each = QString::number(points::EvenShare(mToShare, mShareCount));
     for (int i = 0; i < mShareCount && i < kRows; ++i)
-        Text1[i]->setText(each);
+        setRow(i, {mRows[i].customerNo, mRows[i].name, each});
 }
 
 void FrmPointAD::Text1_KeyDown(int, int)
 {
     // Runs before the key reaches the box, so the difference shown is that
     // of the text before this key.
-    Command3->click();
+    ShowDifference();
 }
 
 bool FrmPointAD::eventFilter(QObject* watched, QEvent* event)
@@ -261,17 +270,17 @@ void FrmPointAD::Command2_Click()
 {
     // The complete rows, in order, become the recipients of the order's points.
     QVector<Share> shares;
-    for (int i = 0; i < kRows; ++i) {
-        if (Label2[i]->text().isEmpty() || Label3[i]->text().isEmpty() || Text1[i]->text().isEmpty())
+    for (const Share& row : mRows) {
+        if (row.customerNo.isEmpty() || row.name.isEmpty() || row.points.isEmpty())
             continue;
-        shares.append({Label2[i]->text(), Label3[i]->text(), Text1[i]->text()});
+        shares.append(row);
     }
     // Rows that add up to other points than the order earns may be meant;
     // the operator is shown the difference and decides.
     qint64 sharedUnits = 0;
     for (const Share& s : shares)
         sharedUnits += numbers::DecimalUnits(s.points);
-    const qint64 earnedUnits = numbers::DecimalUnits(Label4->text());
+    const qint64 earnedUnits = numbers::DecimalUnits(mToShare);
     if (sharedUnits != earnedUnits) {
         const QString text = "分配するポイントの合計（" + numbers::DecimalText(sharedUnits) + "）が獲得ポイント（"
                              + numbers::DecimalText(earnedUnits) + "）と"

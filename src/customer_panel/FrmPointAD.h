@@ -40,6 +40,8 @@ public:
     // connections of the opening before.
     void Open(const QString& total, const QVector<Share>& shares);
 
+    // The controls show the rows; the rows themselves are kept as data
+    // (a row's points box writes what staff type back to its row).
     std::array<QLabel*, kRows> Label2{};      // customer number of each row
     std::array<QLabel*, kRows> Label3{};      // name of each row
     std::array<QLineEdit*, kRows> Text1{};    // points of each row
@@ -50,8 +52,8 @@ public:
     QLabel* Label4;        // points to share
     QLabel* Label5;        // difference
     QPushButton* Command2; // 決定
-    QPushButton* Command1; // door: empty all rows
-    QPushButton* Command3; // door: recompute the difference
+    QPushButton* Command1; // hidden: empty all rows
+    QPushButton* Command3; // hidden: recompute the difference
 
     // The form's height (twips) that shows the rows in use and one empty
     // row below them; 0 for 10 rows, which keep the height the form has.
@@ -88,6 +90,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Row i of the data, shown in its controls.
+    void setRow(int i, const Share& row);
+    // Shows the difference between the points to share and the rows.
+    void ShowDifference();
     // A customer picked on the touch pad for row: on a row in use the
     // customer is replaced and the row keeps its points; below them the
     // customer takes the next row and the points to share are split evenly
@@ -95,4 +101,7 @@ private:
     void TakePick(int row, const customerpanel::Customer& picked);
     // The points to share, split evenly over the rows in use.
     void SplitEvenly();
+
+    QString mToShare;                // the points to share, as Open got them
+    std::array<Share, kRows> mRows{}; // the rows, as the controls show them
 };

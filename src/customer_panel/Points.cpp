@@ -24,6 +24,14 @@ qint64 EvenShare(const QString& pointsText, int parts)
     return numbers::DivideHalfEven(numbers::DecimalUnits(pointsText), __int128(kScale) * parts);
 }
 
+qint64 ShareDifference(const QString& toShare, const QStringList& rows)
+{
+    qint64 shared = 0; // whole points
+    for (const QString& row : rows)
+        shared = RoundScaled(shared * kScale + numbers::DecimalUnits(row));
+    return numbers::DecimalUnits(toShare) - shared * kScale;
+}
+
 PointTotals ReadPointTotals(qint64 customerNo, const QString& fromDay, const QString& toDay)
 {
     db::Database d(Module1::DataFile("USE.dat"), db::Mode::ReadOnly);

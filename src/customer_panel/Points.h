@@ -7,6 +7,7 @@
 #include "shared/Numbers.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace points {
 
@@ -21,6 +22,11 @@ qint64 EarnedPoints(qint64 amount, numbers::Decimal rate);
 // The number in a points text divided by parts, rounded the same way: the
 // even share of each of parts recipients.
 qint64 EvenShare(const QString& pointsText, int parts);
+// What is left of toShare (a points text) once rows (points texts, a text
+// that is no number counting 0) are shared out, in units of 10^-9, as the
+// sharing form shows it: the rows are added in turn and the running sum made
+// whole, a half to the even neighbour, at every step.
+qint64 ShareDifference(const QString& toShare, const QStringList& rows);
 
 // A customer's points from the order log.
 struct PointTotals {

@@ -201,7 +201,7 @@ void FrmKeyB::Start(int code)
 {
     disconnect(this, &FrmKeyB::textTyped, nullptr, nullptr);
     mCode = code;
-    Command2->click();
+    Command2_Click();
 }
 
 FrmKeyB* FrmKeyB::Retarget(int code)

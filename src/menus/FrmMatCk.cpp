@@ -732,8 +732,10 @@ void FrmMatCk::Text1_KeyDown(int index, int keyCode)
 
 void FrmMatCk::Grid_KeyDown(int keyCode)
 {
-    if (isEnter(keyCode))
-        Command1[0]->click();
+    // Enter registers as 登録 does, and not while the material buttons are
+    // disabled for the recipe side.
+    if (isEnter(keyCode) && Command1[0]->isEnabled())
+        Command1_Click(0);
 }
 
 // ---------------------------------------------------------------- menu tree
@@ -886,7 +888,7 @@ void FrmMatCk::AskSaveRecipe()
         const int a = msgbox::show("保存されていないデータが存在します。変更を保存しますか？", Style::YesNo,
                                    kApplicationTitle, this);
         if (a == msgbox::Yes)
-            Command2[0]->click();
+            Command2_Click(0); // 登録
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show(kAskSaveFailed, Style::Information, msgbox::kAppTitle, this);

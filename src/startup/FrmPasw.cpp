@@ -45,7 +45,7 @@ void FrmPasw::Form_Load()
 void FrmPasw::Text1_KeyDown(int /*index*/, int keyCode, Qt::KeyboardModifiers /*shift*/)
 {
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter)
-        Command1->click();
+        Command1_Click();
 }
 
 void FrmPasw::Command1_Click()

@@ -781,21 +781,21 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         int shareCount;
         int shareRow;
         const char* share;
+        const char* difference;
         int height; // twips, title bar included; 0: the height stays
     };
     const Case cases[] = {
-        {"100", 2, 2, "33", 3225},
-        {"5", 1, 1, "2", 2760}, // 2.5 goes to the even 2
-        {"7", 1, 1, "4", 2760}, // 3.5 goes to the even 4
-        {"100", 9, 9, "10", 0}, // ten rows: the height stays
+        {"100", 2, 2, "33", "1", 3225},
+        {"5", 1, 1, "2", "1", 2760}, // 2.5 goes to the even 2
+        {"7", 1, 1, "4", "-1", 2760}, // 3.5 goes to the even 4
+        {"100", 9, 9, "10", "0", 0}, // ten rows: the height stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
         FrmPointAD* share = FrmPointAD::instance();
-        share->Label4->setText(c.total);
+        share->Open(c.total, {});
         share->show();
         const int heightBefore = share->height();
-        QSignalSpy pressed(share->Command3, &QPushButton::clicked);
 
         share->mShareCount = c.shareCount;
         share->Picture4[c.shareRow]->click();
@@ -812,7 +812,7 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
             EXPECT_EQ(share->Text1[i]->text(), i <= c.shareCount ? QString(c.share) : QString()) << i;
         EXPECT_EQ(share->mShareCount, c.shareRow + 1);
         EXPECT_EQ(share->height(), c.height ? ui::tw(c.height - 405) : heightBefore);
-        EXPECT_EQ(pressed.count(), 1);
+        EXPECT_EQ(share->Label5->text(), c.difference);
         EXPECT_FALSE(FrmKK::loaded());
         FrmPointAD::unload();
         forms::flushUnloaded();
@@ -822,13 +822,12 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
 TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 {
     FrmPointAD* share = FrmPointAD::instance();
-    QSignalSpy pressed(share->Command3, &QPushButton::clicked);
     share->mShareCount = 1;
     share->Picture4[1]->click();
     FrmKK* k = FrmKK::instance();
     k->Command1->click();
     k->Command3->click();
-    EXPECT_EQ(pressed.count(), 0);
+    EXPECT_EQ(share->Label5->text(), ""); // no difference worked out
     EXPECT_EQ(share->Label2[1]->text(), "");
     EXPECT_EQ(share->mShareCount, 1);
     EXPECT_TRUE(FrmKK::loaded());

@@ -191,6 +191,32 @@ TEST_F(PointSharingTest, TheDifferenceRoundsEachStepAndLagsOneKey)
     EXPECT_EQ(f->Label5->text(), "90");
 }
 
+// Points typed into a row are the row's points: for the difference (one
+// key behind), for +1 and for 決定.
+TEST_F(PointSharingTest, PointsTypedIntoARowAreTheRowsPoints)
+{
+    FrmPointAD* f = openForm();
+    pick(1, "20", "佐藤");
+    ASSERT_EQ(f->Text1[1]->text(), "50");
+
+    f->Text1[1]->selectAll();
+    QTest::keyClicks(f->Text1[1], "40");
+    EXPECT_EQ(f->Text1[1]->text(), "40");
+    EXPECT_EQ(f->Label5->text(), "46"); // 50 and 4, before the last key
+    f->Picture1[1]->click();
+    EXPECT_EQ(f->Text1[1]->text(), "41");
+    EXPECT_EQ(f->Label5->text(), "9");
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    f->Command2->click();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"分配するポイントの合計（91）が獲得ポイント（100）と9ポイント違います。このまま決定しますか？"});
+    EXPECT_FALSE(FrmPointAD::loaded());
+    EXPECT_EQ(pointListRow(1), (QStringList{"12", "山田", "50"}));
+    EXPECT_EQ(pointListRow(2), (QStringList{"20", "佐藤", "41"}));
+}
+
 TEST_F(PointSharingTest, DecideDropsIncompleteRows)
 {
     FrmPointAD* f = openForm();

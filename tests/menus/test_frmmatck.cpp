@@ -236,6 +236,25 @@ TEST_F(MaterialsTest, RegistersAGroupAndThenMaterialsInIt)
     EXPECT_EQ(texts(node(f->TreeView1, {"乾物"})), (QStringList{"干し椎茸", "O'Brienの昆布"}));
 }
 
+// The recipe side disables the material buttons, and Enter in the purchase
+// grid with them.
+TEST_F(MaterialsTest, EnterInThePurchaseGridRegistersNothingWhileTheMaterialButtonsAreOff)
+{
+    f->Command1[2]->click(); // クリア
+    f->Text1[1]->setText("乾物");
+    f->Command1[0]->click();
+    ASSERT_TRUE(shown().isEmpty());
+    clickMenu({"ラーメン", "醤油ラーメン"});
+    ASSERT_FALSE(f->Command1[0]->isEnabled());
+
+    f->Text1[2]->setText("干し椎茸");
+    setPurchase("500", "1200", "g");
+    f->Grid->setFocus();
+    QTest::keyClick(f->Grid, Qt::Key_Return);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MENUSTOCK WHERE STNAM = '干し椎茸'"), 0);
+}
+
 TEST_F(MaterialsTest, EnterAndArrowsMoveThroughTheEntryFields)
 {
     f->show();
