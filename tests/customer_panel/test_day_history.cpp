@@ -636,13 +636,14 @@ protected:
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
-    // An order of customer for dishes 餃子, using pointsUsed points; its order-log key.
-    qint64 order(int customer, int dishes, int pointsUsed = 0)
+    // An order of customer for dishes side dishes of slot side (0 餃子 350
+    // yen, 1 ライス 150 yen), using pointsUsed points; its order-log key.
+    qint64 order(int customer, int dishes, int pointsUsed = 0, int side = 0)
     {
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 新規
         ordertest::showCustomer(f, customer);
         for (int i = 0; i < dishes; ++i)
-            addItem(ordertest::Sides, 0);
+            addItem(ordertest::Sides, side);
         if (pointsUsed > 0)
             ordertest::usePoints(f, pointsUsed);
         ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
@@ -736,4 +737,34 @@ TEST_F(DayHistoryPointsTest, PointsSpentAfterTheQuestionAreAskedAboutAgain)
                            "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -62 ポイントになります。削除しますか？"}));
     EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {earning}).toInt(), 1);
     EXPECT_EQ(shownBalance(), "-62");
+}
+
+// An order paid wholly with points (ライス, 150 yen, all of it in points) is
+// a stored order of 0 yen: F1 deletes it like any other and its points come
+// back; the row, deleted now, is then refused.
+TEST_F(DayHistoryPointsTest, AnOrderPaidWhollyWithPointsIsDeletedAndItsPointsComeBack)
+{
+    order(2, 2); // 700 yen: 130 + 35 points
+    ASSERT_EQ(balance(2), 165);
+    const qint64 paid = order(2, 1, 150, 1);
+    ASSERT_EQ(q("USE.dat", "SELECT USETAX FROM USE WHERE USEID = ?", {paid}).toInt(), 0);
+    ASSERT_EQ(balance(2), 15);
+    ordertest::showCustomer(f, 2);
+    const QString question = "伝票番号" + slip(paid) + "のオーダー詳細を削除してもよろしいですか？";
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, paid, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    const QString row = "SELECT USEJUB, USEORD FROM USE WHERE USEID = " + QString::number(paid);
+    EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {row}), QStringList{"1|このデータは削除されています。"});
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {paid}).toInt(), 0);
+    EXPECT_EQ(balance(2), 165);
+    EXPECT_EQ(shownBalance(), "165");
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, paid, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{question, "このデータが削除する事が出来ません。"}));
+    EXPECT_EQ(balance(2), 165);
 }
