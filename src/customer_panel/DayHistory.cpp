@@ -126,7 +126,8 @@ HistoryLine readLine(const db::Reader& rs, const Fields& f)
         line.note = HistoryNote::Memo;
         line.noteText = memo;
     }
-    if (status.number() == 1) {
+    e.deleted = status.number() == 1;
+    if (e.deleted) {
         line.note = e.amount < 0 ? HistoryNote::Returned : HistoryNote::Deleted;
         line.noteText = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
     }

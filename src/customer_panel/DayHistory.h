@@ -49,6 +49,7 @@ struct HistoryEntry {
     bool amountStored = false; // USETAX holds a value
     double amount = 0;      // USETAX
     bool order = false;     // a valid order (status 0)
+    bool deleted = false;   // an order deleted (status 1), a returned one too
     bool hasGuests = false; // a valid order with guests stored
     double guests = 0;
 };

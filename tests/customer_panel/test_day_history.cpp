@@ -413,6 +413,49 @@ TEST_F(DayHistoryTest, ARowsKeysFollowTheRowAsReadNotItsCells)
     EXPECT_FALSE(FrmURec::loaded());
 }
 
+// A deleted order says so on a double click and opens nothing: no
+// registration for its caller, no customer shown, no call served; the
+// customer shown before stays. Orders deleted of no customer, of a
+// customer, a delivery of a customer, and an order of no customer returned.
+TEST_F(DayHistoryTest, DoubleClickOnADeletedOrderSaysSoAndOpensNothing)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, DID, USENO, USETEL, USETAX, USECLA, USEJUB, USEORD,"
+                    " USEC2, USEC3) VALUES"
+                    " (8, '2026/12/11', '12:00:00', '', 4, 0, '0827770000', 0, '店頭', 1,"
+                    "  'このデータは削除されています。', 0, 1),"
+                    " (9, '2026/12/11', '12:10:00', '山田 太郎', 5, 3, '0823330000', 0, '出前', 1,"
+                    "  'このデータは削除されています。', 1, 1),"
+                    " (10, '2026/12/11', '12:20:00', '', 6, 0, '0827770000', -800, '店頭', 1, '', 0, 1)");
+    m->refreshHistory();
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    const struct {
+        int key;
+        QString told;
+    } cases[] = {{8, "このデータは削除されています。"},
+                 {4, "このデータは削除されています。"},
+                 {9, "このデータは削除されています。"},
+                 {10, "返品処理されたデータになります。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Customer 1 shown from their order.
+        list->clickCell(rowOf(1), 5);
+        list->doubleClickCell(rowOf(1), 5);
+        ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+        msgbox::clearShown();
+
+        list->clickCell(rowOf(c.key), 5);
+        list->doubleClickCell(rowOf(c.key), 5);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.told});
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+        EXPECT_FALSE(FrmURec::loaded());
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+        EXPECT_EQ(m->session().customer().number, 1);
+        EXPECT_FALSE(m->CommitTarget().servesCall());
+        FrmURec::unload();
+        forms::flushUnloaded();
+    }
+}
+
 // ---------------------------------------------------------------- updates
 
 // Everything the list shows or keeps of its rows, and the day's counts.
