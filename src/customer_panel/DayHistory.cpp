@@ -126,7 +126,8 @@ HistoryLine readLine(const db::Reader& rs, const Fields& f)
         line.note = HistoryNote::Memo;
         line.noteText = memo;
     }
-    if (status.number() == 1) {
+    e.deleted = status.number() == 1;
+    if (e.deleted) {
         line.note = e.amount < 0 ? HistoryNote::Returned : HistoryNote::Deleted;
         line.noteText = memo + (e.amount < 0 ? ":返品処理されたデータになります。" : ":このデータは削除されています。");
     }
@@ -315,25 +316,32 @@ DeleteOrderResult DeleteOrder(db::Database& d, qint64 key, const QVector<Balance
     // or fall together; the balances are read on what the mark leaves.
     db::Transaction tx(d);
     DeleteOrderResult result;
-    std::optional<double> amount;
+    bool found = false;
+    bool storedOrder = false;
     qint64 customer = 0;
     QString name;
     qint64 bonus = 0;
     {
-        db::Reader rs(d, "SELECT USETAX, USENO, USEBIR, USENAM FROM USE WHERE USEID = ?", {key});
+        // A stored order is status 0 and no point share, whatever its amount
+        // (one paid wholly with points is of 0 yen); a call is status 3 or
+        // none, an order deleted (or returned) already status 1.
+        db::Reader rs(d,
+                      "SELECT USEJUB = 0 AND IFNULL(USEC2, 0) <> 2, USENO, USEBIR, USENAM FROM USE WHERE USEID = ?",
+                      {key});
         if (rs.next()) {
-            amount = FieldNumber(rs, 0);
+            found = true;
+            storedOrder = rs.integer(0) == 1;
             customer = rs.integer(1);
             bonus = rs.integer(2);
             name = FieldText(rs, 3);
         }
     }
-    if (amount && *amount == 0)
+    if (found && !storedOrder)
         return result; // Refused
     // The customers whose points the order counts, its own first, and the
     // names the order log gives them.
     QList<std::pair<qint64, QString>> counted;
-    if (amount) {
+    if (found) {
         if (customer != 0)
             counted.append({customer, name});
         d.exec("UPDATE USE SET USEORD = ?, USETAX = 0, USEDIM = 0, USEJUB = 1 WHERE USEID = ?",
@@ -377,7 +385,7 @@ DeleteOrderResult DeleteOrder(db::Database& d, qint64 key, const QVector<Balance
         return result;
     // The birthday bonus the order gave goes back with its points: due
     // again for the customer.
-    if (amount && bonus > 0 && customer != 0)
+    if (found && bonus > 0 && customer != 0)
         d.exec("UPDATE sysdb.CUSTOMER SET CUSBIRF = 1 WHERE CUSID = ?", {customer});
     d.exec("DELETE FROM ORD WHERE ORDNO = ?", {key});
     tx.commit();

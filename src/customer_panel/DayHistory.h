@@ -49,6 +49,7 @@ struct HistoryEntry {
     bool amountStored = false; // USETAX holds a value
     double amount = 0;      // USETAX
     bool order = false;     // a valid order (status 0)
+    bool deleted = false;   // an order deleted (status 1), a returned one too
     bool hasGuests = false; // a valid order with guests stored
     double guests = 0;
 };
@@ -150,7 +151,7 @@ struct BalanceLeft {
 
 enum class DeleteOrderOutcome {
     Deleted,   // marked deleted, its amount 0, its lines gone
-    Refused,   // a row of amount 0 (a call, a deleted order): nothing written
+    Refused,   // no stored order (a call, a point share, an order deleted already): nothing written
     Overdrawn, // it would leave a balance below zero not accepted: nothing written
 };
 
@@ -166,14 +167,15 @@ struct DeleteOrderResult {
     QVector<BalanceLeft> overdrawn() const;
 };
 
-// Deletes the order of order-log row key in one write transaction: the row
-// is marked deleted (status 1, amount and discount 0, the order text
+// Deletes the order of order-log row key in one write transaction: a stored
+// order (status 0, no point-share row; of any amount, 0 yen too) is marked
+// deleted (status 1, amount and discount 0, the order text
 // "このデータは削除されています。") and its lines (ORD) are removed; with no
-// such row its lines are still removed. The order's point-share rows (kind
-// 2, its slip number and day) are marked deleted (status 1) with it, so its
-// shares count in no customer's balance. An order that gave its customer the
-// birthday bonus makes the bonus due again (CUSBIRF 1 in the customers of
-// systemFile), in the same transaction.
+// such row its lines are still removed; any other row is Refused. The
+// order's point-share rows (kind 2, its slip number and day) are marked
+// deleted (status 1) with it, so its shares count in no customer's balance.
+// An order that gave its customer the birthday bonus makes the bonus due
+// again (CUSBIRF 1 in the customers of systemFile), in the same transaction.
 // A deletion that leaves a customer's balance below zero goes on only when
 // accepted holds that customer with that balance or a lower one (what the
 // operator agreed to); otherwise it is Overdrawn, nothing is written and

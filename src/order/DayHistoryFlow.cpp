@@ -52,11 +52,18 @@ std::optional<std::vector<HistoryChange>> DayHistoryFlow::update(OrderWriter& wr
     }
 }
 
-std::optional<RowOpening> DayHistoryFlow::openChosenRow() const
+std::optional<RowOpening> DayHistoryFlow::openChosenRow()
 {
     const HistoryEntry* entry = chosenEntry();
     if (!entry)
         return std::nullopt;
+    // A deleted (or returned) order is no call to take over, and its caller
+    // or customer is no one's to open: staff are told what the row is.
+    if (entry->deleted) {
+        m_staff.tell(entry->amount < 0 ? "返品処理されたデータになります。" : "このデータは削除されています。",
+                     Style::Exclamation, msgbox::kAppTitle);
+        return std::nullopt;
+    }
     RowOpening o;
     o.key = entry->key;
     o.phone = entry->phone;

@@ -81,8 +81,9 @@ public:
     int chosenRow() const { return m_chosenRow; }
     void chooseRow(int row) { m_chosenRow = row; }
     const customerpanel::HistoryEntry* chosenEntry() const { return entry(m_chosenRow); }
-    // The steps of a double click on the chosen row; none for no listed row.
-    std::optional<RowOpening> openChosenRow() const;
+    // The steps of a double click on the chosen row; none for no listed row,
+    // and none for a deleted (or returned) order, which staff are told it is.
+    std::optional<RowOpening> openChosenRow();
 
     // ---- the guests edit (F8): the ten-key pad asked for the guests of a row.
     // The row whose guests the edit stores, 0 none.

@@ -413,6 +413,49 @@ TEST_F(DayHistoryTest, ARowsKeysFollowTheRowAsReadNotItsCells)
     EXPECT_FALSE(FrmURec::loaded());
 }
 
+// A deleted order says so on a double click and opens nothing: no
+// registration for its caller, no customer shown, no call served; the
+// customer shown before stays. Orders deleted of no customer, of a
+// customer, a delivery of a customer, and an order of no customer returned.
+TEST_F(DayHistoryTest, DoubleClickOnADeletedOrderSaysSoAndOpensNothing)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, DID, USENO, USETEL, USETAX, USECLA, USEJUB, USEORD,"
+                    " USEC2, USEC3) VALUES"
+                    " (8, '2026/12/11', '12:00:00', '', 4, 0, '0827770000', 0, '店頭', 1,"
+                    "  'このデータは削除されています。', 0, 1),"
+                    " (9, '2026/12/11', '12:10:00', '山田 太郎', 5, 3, '0823330000', 0, '出前', 1,"
+                    "  'このデータは削除されています。', 1, 1),"
+                    " (10, '2026/12/11', '12:20:00', '', 6, 0, '0827770000', -800, '店頭', 1, '', 0, 1)");
+    m->refreshHistory();
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    const struct {
+        int key;
+        QString told;
+    } cases[] = {{8, "このデータは削除されています。"},
+                 {4, "このデータは削除されています。"},
+                 {9, "このデータは削除されています。"},
+                 {10, "返品処理されたデータになります。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Customer 1 shown from their order.
+        list->clickCell(rowOf(1), 5);
+        list->doubleClickCell(rowOf(1), 5);
+        ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+        msgbox::clearShown();
+
+        list->clickCell(rowOf(c.key), 5);
+        list->doubleClickCell(rowOf(c.key), 5);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.told});
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+        EXPECT_FALSE(FrmURec::loaded());
+        EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+        EXPECT_EQ(m->session().customer().number, 1);
+        EXPECT_FALSE(m->CommitTarget().servesCall());
+        FrmURec::unload();
+        forms::flushUnloaded();
+    }
+}
+
 // ---------------------------------------------------------------- updates
 
 // Everything the list shows or keeps of its rows, and the day's counts.
@@ -636,13 +679,14 @@ protected:
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
-    // An order of customer for dishes 餃子, using pointsUsed points; its order-log key.
-    qint64 order(int customer, int dishes, int pointsUsed = 0)
+    // An order of customer for dishes side dishes of slot side (0 餃子 350
+    // yen, 1 ライス 150 yen), using pointsUsed points; its order-log key.
+    qint64 order(int customer, int dishes, int pointsUsed = 0, int side = 0)
     {
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 新規
         ordertest::showCustomer(f, customer);
         for (int i = 0; i < dishes; ++i)
-            addItem(ordertest::Sides, 0);
+            addItem(ordertest::Sides, side);
         if (pointsUsed > 0)
             ordertest::usePoints(f, pointsUsed);
         ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
@@ -736,4 +780,34 @@ TEST_F(DayHistoryPointsTest, PointsSpentAfterTheQuestionAreAskedAboutAgain)
                            "この注文を削除すると、顧客（伊藤　誠）のポイント残高が -62 ポイントになります。削除しますか？"}));
     EXPECT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {earning}).toInt(), 1);
     EXPECT_EQ(shownBalance(), "-62");
+}
+
+// An order paid wholly with points (ライス, 150 yen, all of it in points) is
+// a stored order of 0 yen: F1 deletes it like any other and its points come
+// back; the row, deleted now, is then refused.
+TEST_F(DayHistoryPointsTest, AnOrderPaidWhollyWithPointsIsDeletedAndItsPointsComeBack)
+{
+    order(2, 2); // 700 yen: 130 + 35 points
+    ASSERT_EQ(balance(2), 165);
+    const qint64 paid = order(2, 1, 150, 1);
+    ASSERT_EQ(q("USE.dat", "SELECT USETAX FROM USE WHERE USEID = ?", {paid}).toInt(), 0);
+    ASSERT_EQ(balance(2), 15);
+    ordertest::showCustomer(f, 2);
+    const QString question = "伝票番号" + slip(paid) + "のオーダー詳細を削除してもよろしいですか？";
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, paid, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{question});
+    const QString row = "SELECT USEJUB, USEORD FROM USE WHERE USEID = " + QString::number(paid);
+    EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {row}), QStringList{"1|このデータは削除されています。"});
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {paid}).toInt(), 0);
+    EXPECT_EQ(balance(2), 165);
+    EXPECT_EQ(shownBalance(), "165");
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, paid, Qt::Key_F1);
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{question, "このデータが削除する事が出来ません。"}));
+    EXPECT_EQ(balance(2), 165);
 }

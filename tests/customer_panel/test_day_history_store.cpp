@@ -188,16 +188,27 @@ TEST_F(DayHistoryStoreTest, GuestsAreStoredOnTheirRowOnly)
     EXPECT_THROW(StoreHistoryGuests(useFile(), 99, 6), db::Error);
 }
 
-TEST_F(DayHistoryStoreTest, DeletingMarksTheOrderAndRemovesItsLinesOrRefusesARowWithoutAmount)
+// Any stored order is deleted, one of 0 yen (paid wholly with points) too;
+// a call, an order deleted (or returned) already and a point-share row are
+// refused and nothing is written.
+TEST_F(DayHistoryStoreTest, DeletingMarksAStoredOrderAndRemovesItsLinesOrRefusesAnyOtherRow)
 {
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, DID, USENO, USETAX, USEJUB, USEPOI, USEPOI2, USEC2) VALUES"
+                    " (20, '2026/12/11', 5, 7, 0, 0, 0, 100, 1),"
+                    " (21, '2026/12/11', 6, 2, 0, NULL, 4, 0, 2);"
+                    "INSERT INTO ORD (ORDID, ORDDAY, ORDNO, ORDMEN, ORDNU, ORDMON) VALUES"
+                    " (3, '2026/12/11', 20, '味玉', 1, 100)");
     EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1).outcome, DeleteOrderOutcome::Deleted);
-    EXPECT_EQ(fixture::rowTexts(useFile(), {"SELECT USEJUB, USETAX, USEDIM, USEORD FROM USE WHERE USEID = 1",
+    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 20).outcome, DeleteOrderOutcome::Deleted);
+    EXPECT_EQ(fixture::rowTexts(useFile(), {"SELECT USEJUB, USETAX, USEDIM, USEORD FROM USE WHERE USEID IN (1, 20)",
                                             "SELECT ORDNO FROM ORD ORDER BY ORDID"}),
-              (QStringList{"1|0|0|このデータは削除されています。", "3"}));
+              (QStringList{"1|0|0|このデータは削除されています。", "1|0|0|このデータは削除されています。", "3"}));
 
     const QByteArray before = fixture::fileBytes(useFile());
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 2).outcome, DeleteOrderOutcome::Refused); // a call
-    EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), 1).outcome, DeleteOrderOutcome::Refused); // deleted already
+    for (const qint64 key : {2, 1, 5, 21}) { // a call, deleted already, returned, a point share
+        SCOPED_TRACE(key);
+        EXPECT_EQ(DeleteHistoryOrder(systemFile(), useFile(), key).outcome, DeleteOrderOutcome::Refused);
+    }
     EXPECT_EQ(fixture::fileBytes(useFile()), before);
 }
 

@@ -143,7 +143,7 @@ TEST_F(DayHistoryFlowTest, PointsSpentAfterTheQuestionAskAgainBeforeTheOrderIsDe
     EXPECT_EQ(use("SELECT COUNT(*) FROM USE WHERE USEID IN (1, 2) AND USEJUB = 1").toInt(), 2);
 }
 
-TEST_F(DayHistoryFlowTest, ARowWithoutAmountIsNotDeletedAndStaffAreTold)
+TEST_F(DayHistoryFlowTest, ACallIsNotDeletedAndStaffAreTold)
 {
     const HistoryDeletion refused = flow.deleteOrder(rowOf(3), 8);
     EXPECT_EQ(staff.shown.size(), 2);
