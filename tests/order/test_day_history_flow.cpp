@@ -39,7 +39,8 @@ const char* const kUse =
     " (4, '2026/12/11', '10:20:00', NULL, 0, '', '0829990000', 0, '', 3, 0, 0, 1, NULL),"
     " (5, '2026/12/11', '10:30:00', NULL, 8, '川上　実', '0821110000', 0, '出前', 3, 0, 0, 1, NULL),"
     " (6, '2026/12/11', '10:40:00', 2, 0, '', '', 900, '店頭', 0, 0, 0, 1, 1),"
-    " (7, '2026/12/11', '10:50:00', 3, 9, '森　花', '', 100, '店頭', 0, 0, 8, 1, 1)";
+    " (7, '2026/12/11', '10:50:00', 3, 9, '森　花', '', 100, '店頭', 0, 0, 8, 1, 1),"
+    " (20, '2026/12/11', '11:00:00', 4, 10, '', '', 0, '店頭', 0, 0, 30, 1, 1)";
 
 class DayHistoryFlowTest : public fixture::InstallationTest {
 protected:
@@ -178,6 +179,13 @@ TEST_F(DayHistoryFlowTest, TheGuestsConfirmedOnThePadAreStoredOnTheRowItWasOpene
     EXPECT_EQ(guestsOf(6).toInt(), 4);
     EXPECT_EQ(flow.guestEditRow(), 0);
     EXPECT_EQ(flow.storeGuestEdit(), 0); // stored once
+
+    // An order paid wholly with points has its guests like any other.
+    ASSERT_EQ(flow.guestEditFor(rowOf(20)), 20);
+    flow.guestEditOpened(20);
+    ASSERT_TRUE(flow.guestsGiven(20, 3));
+    EXPECT_EQ(flow.storeGuestEdit(), 20);
+    EXPECT_EQ(guestsOf(20).toInt(), 3);
 
     flow.guestEditOpened(flow.guestEditFor(rowOf(7)));
     EXPECT_FALSE(flow.guestsGiven(7, std::nullopt)); // the pad closed
