@@ -9,7 +9,8 @@
 //   Field           one field of the customer registration form, by its
 //                   field code
 //   ShareCustomer   a customer for a row of point sharing
-//   PointsToUse     the points the shown customer uses
+//   PointsToUse     the points the order uses, from the shown customer's
+//                   balance
 //   BuildingName    a building name
 // The pad closes once it has handed its result over. Every opening starts
 // with an empty pad (no text, no list), whatever the opening before left.
@@ -51,15 +52,15 @@ public:
     using ShareAnswer = std::function<void(const customerpanel::Customer& customer)>;
     // The text composed for a field or a building name.
     using TextAnswer = std::function<void(const QString& text)>;
-    // The points used in all once the typed ones are added (points::kScale
-    // units).
+    // The points the order uses in all (points::kScale units): the typed
+    // points, in place of those it used before.
     using PointsAnswer = std::function<void(qint64 usedUnits)>;
-    // The points already put to the order and the shown customer's balance,
-    // in points::kScale units, as the order screen has them when asked.
-    struct PointsLimit {
-        qint64 usedUnits = 0;
-        qint64 balanceUnits = 0;
-    };
+    // The most points the order may use in all (points::kScale units) as the
+    // opener has it when asked: the shown customer's balance, the points the
+    // order already uses not counted as spent (they are not yet). None when
+    // the order the pad was opened for is no longer on screen: the typed
+    // points go to the answer unchecked, and it tells staff.
+    using PointsLimit = std::function<std::optional<qint64>()>;
 
     // The openings. Each shows the pad owned by opener, prepared for its
     // purpose (the door), and makes answer the only one the result goes to.
@@ -70,8 +71,8 @@ public:
     void openField(QWidget* opener, int fieldCode, TextAnswer answer);
     void openShareCustomer(QWidget* opener, ShareAnswer answer);
     // 決定 asks limit for the order as it is then, and accepts the typed
-    // points while they and the points already used stay within the balance.
-    void openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer);
+    // points while they stay within it.
+    void openPointsToUse(QWidget* opener, PointsLimit limit, PointsAnswer answer);
     void openBuildingName(QWidget* opener, TextAnswer answer);
 
     Purpose purpose() const { return mPurpose; }
@@ -133,7 +134,7 @@ private:
         ShareAnswer shareCustomer{};
         TextAnswer text{};
         PointsAnswer points{};
-        std::function<PointsLimit()> pointsLimit{};
+        PointsLimit pointsLimit{};
     };
     // Makes request, opened by opener, the pad's only one; prepares the pad
     // for it (the door) and shows it.

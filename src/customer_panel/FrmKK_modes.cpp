@@ -82,7 +82,7 @@ void FrmKK::openShareCustomer(QWidget* opener, ShareAnswer answer)
     Open(opener, {.purpose = Purpose::ShareCustomer, .shareCustomer = std::move(answer)});
 }
 
-void FrmKK::openPointsToUse(QWidget* opener, std::function<PointsLimit()> limit, PointsAnswer answer)
+void FrmKK::openPointsToUse(QWidget* opener, PointsLimit limit, PointsAnswer answer)
 {
     Open(opener, {.purpose = Purpose::PointsToUse, .points = std::move(answer), .pointsLimit = std::move(limit)});
 }
@@ -235,12 +235,11 @@ void FrmKK::Command1_Click()
             closePad();
             return;
         }
-        const qint64 typed = points::RoundScaled(numbers::DecimalUnits(composed()));
-        // Points already put to this order count against the balance too,
-        // so an order never uses more points than the customer has.
-        const PointsLimit limit = mRequest.pointsLimit ? mRequest.pointsLimit() : PointsLimit{};
-        const qint64 used = limit.usedUnits + typed * points::kScale;
-        if (used > limit.balanceUnits) {
+        // The typed points are all the order uses: those it used before are
+        // not spent yet, so they take no room from the balance.
+        const qint64 used = points::RoundScaled(numbers::DecimalUnits(composed())) * points::kScale;
+        const std::optional<qint64> limit = mRequest.pointsLimit ? mRequest.pointsLimit() : std::optional<qint64>(0);
+        if (limit && used > *limit) {
             msgbox::show("現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。",
                          Style::Exclamation, kTitle, this);
             return;

@@ -98,17 +98,20 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
         logging::failure(e);
         return storeForDeletedRecipients(e.shares, target, beforeCommit);
     } catch (const PointsNotAvailable& e) {
-        // Another counter spent the points meanwhile: nothing was stored;
-        // the order stays to be corrected against the balance read again.
+        // The balance fell below the points used since they were entered
+        // (spent on another counter, or an order that earned them deleted):
+        // nothing was stored; the order stays to be corrected against the
+        // balance read again, on the points pad while it is offered.
         m_session.commitFailed();
         logging::failure(e);
         if (m_rereadBalance)
             m_rereadBalance();
-        m_questions.tell("使用ポイント（" + QString::number(e.used) + "ポイント）が現在のポイント（"
-                          + QString::number(e.balance)
-                          + "ポイント）を超えています。他の端末でポイントが使われた可能性があります。\r\n"
-                            "注文は保存されていません。ポイント割引を直してから、もう一度確定して下さい。",
-                      Style::Exclamation, msgbox::kOperationError);
+        const QString balance = QString::number(e.balance);
+        m_questions.tell("ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n現在のポイントは" + balance
+                             + "ポイント、この注文で使うポイントは" + QString::number(e.used) + "ポイントです。\r\n"
+                             + (m_session.pointsOffered() ? "ポイント利用で" + balance + "ポイント以下に入力し直すか、" : QString())
+                             + "ポイント割引の行を消去してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
         return {};
     } catch (const TotalBelowZero& e) {
         m_session.commitFailed();

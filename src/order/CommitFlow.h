@@ -2,13 +2,13 @@
 // before it (is the order for no customer on purpose?), whether the staff
 // member is still to be asked, and the store through the order writer with
 // what each refusal of the store tells or asks staff: the customer or a
-// share recipient deleted on another counter, points spent there, a total
-// below 0, a birthday bonus given there first. The order screen answers
-// through Questions and does what the flow gives back (the staff dialog,
-// the sharing screen, the print run). The flow also keeps what a store
-// leaves behind: the row writer it used, the last order stored and the
-// day's slip counter, the busy notice's slip number. It also gives a served
-// call's row its customer.
+// share recipient deleted on another counter, a birthday bonus given there
+// first, points no longer in the customer's balance, a total below 0. The
+// order screen answers through Questions and does what the flow gives back
+// (the staff dialog, the sharing screen, the print run). The flow also
+// keeps what a store leaves behind: the row writer it used, the last order
+// stored and the day's slip counter, the busy notice's slip number. It also
+// gives a served call's row its customer.
 #pragma once
 
 #include "order/OrderSession.h"

@@ -128,13 +128,8 @@ void FrmMain::choosePointsToUse()
     if (!mPointsFlow.mayUsePoints())
         return;
     // The points are for the order and the customer they were asked for.
-    FrmKK::instance()->openPointsToUse(
-        this,
-        [this] {
-            return FrmKK::PointsLimit{session().points().usedUnits.value_or(0),
-                                      session().customer().balance.value_or(0) * points::kScale};
-        },
-        mPointsFlow.usePointsLater());
+    const order::PointsFlow::PointsPad pad = mPointsFlow.pointsPad();
+    FrmKK::instance()->openPointsToUse(this, pad.limit, pad.answer);
 }
 
 // ---------------------------------------------------------------- birthday
@@ -161,20 +156,14 @@ void FrmMain::sharePoints()
             rows.append({r.customerNo, r.name, r.points});
         FrmPointAD* share = FrmPointAD::instance();
         forms::showOwned(share, this);
-        const qint64 sharedPoints = mSession.points().earned;
-        share->Open(QString::number(sharedPoints), rows);
-        // The sharing answers the order that opened it.
-        // It shares the points the order earns now: a split of them is
-        // refused once the lines have changed what the order earns.
-        const quint64 serial = mSession.serial();
+        share->Open(QString::number(mSession.points().earned), rows);
+        // The sharing answers the order and the customer that opened it.
         connect(share, &FrmPointAD::sharesDecided, this,
-                [this, serial, sharedPoints](const QVector<FrmPointAD::Share>& decided) {
-            if (serial != mSession.serial())
-                return;
+                [take = mPointsFlow.takeSharesLater()](const QVector<FrmPointAD::Share>& decided) {
             QVector<order::PointsFlow::ShareRow> rows;
             for (const FrmPointAD::Share& s : decided)
                 rows.append({s.customerNo, s.name, s.points});
-            applyPointShares(order::PointsFlow::Recipients(rows), sharedPoints);
+            take(rows);
         });
     } catch (const std::exception& e) {
         logging::failure(e);

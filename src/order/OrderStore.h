@@ -113,8 +113,9 @@ struct StoredOrder {
 };
 
 // The points an order uses are more than the customer's balance as read in
-// the order's transaction (another counter spent them meanwhile), or the
-// order uses points and names no customer. Nothing was stored.
+// the order's transaction (spent on another counter, or an order that
+// earned them deleted, since they were entered), or the order uses points
+// and names no customer. Nothing was stored.
 class PointsNotAvailable : public db::Error {
 public:
     PointsNotAvailable(qint64 balance, qint64 used);

@@ -68,6 +68,43 @@ void PointsFlow::takeShares(const QVector<PointRecipient>& recipients, qint64 sh
     }
 }
 
+std::function<void(const QVector<PointsFlow::ShareRow>&)> PointsFlow::takeSharesLater()
+{
+    const quint64 serial = m_session.serial();
+    const qint64 customer = m_session.customer().number;
+    // The screen shares the points the order earns now: a split of them is
+    // refused once the lines have changed what the order earns.
+    const qint64 sharedPoints = m_session.points().earned;
+    return [this, serial, customer, sharedPoints](const QVector<ShareRow>& decided) {
+        if (answerIsFor(Pad::Sharing, serial, customer))
+            takeShares(Recipients(decided), sharedPoints);
+    };
+}
+
+bool PointsFlow::answerIsFor(Pad pad, quint64 serial, qint64 customerNo)
+{
+    const bool sameOrder = serial == m_session.serial();
+    if (sameOrder && customerNo == m_session.customer().number)
+        return true;
+    logging::failure(QString("an answer of the %1 for another order or customer was not applied")
+                         .arg(pad == Pad::Points ? "points pad" : "sharing screen"));
+    QString text;
+    if (pad == Pad::Points && !sameOrder)
+        text = "ポイントの入力中に別の注文に切り替わった為、入力したポイントは使用しませんでした。\r\n"
+               "表示中の注文でポイントを使う場合は、もう一度ポイント利用から入力して下さい。";
+    else if (pad == Pad::Points)
+        text = "ポイントの入力中に別の顧客に切り替わった為、入力したポイントは使用しませんでした。\r\n"
+               "表示中の顧客のポイントを使う場合は、もう一度ポイント利用から入力して下さい。";
+    else if (!sameOrder)
+        text = "分配の画面を開いた後に別の注文に切り替わった為、ポイントの分配は反映しませんでした。\r\n"
+               "表示中の注文で分配する場合は、もう一度分配して下さい。";
+    else
+        text = "分配の画面を開いた後に別の顧客に切り替わった為、ポイントの分配は反映しませんでした。\r\n"
+               "表示中の顧客で分配する場合は、もう一度分配して下さい。";
+    m_questions.tell(text, Style::Exclamation, msgbox::kOperationError);
+    return false;
+}
+
 void PointsFlow::tellAdjusted(const PointsAdjusted& adjusted)
 {
     QStringList said;
@@ -90,14 +127,23 @@ bool PointsFlow::mayUsePoints() const
     return m_session.customer().number != 0 && m_session.customer().balance.value_or(0) >= 1;
 }
 
-std::function<void(qint64)> PointsFlow::usePointsLater()
+PointsFlow::PointsPad PointsFlow::pointsPad()
 {
     const quint64 serial = m_session.serial();
     const qint64 customer = m_session.customer().number;
-    return [this, serial, customer](qint64 usedUnits) {
-        if (serial == m_session.serial() && customer == m_session.customer().number)
+    PointsPad pad;
+    // The points the order already uses are not spent yet: the typed points
+    // take their place, up to the whole balance.
+    pad.limit = [this, serial, customer]() -> std::optional<qint64> {
+        if (serial != m_session.serial() || customer != m_session.customer().number)
+            return std::nullopt;
+        return m_session.customer().balance.value_or(0) * points::kScale;
+    };
+    pad.answer = [this, serial, customer](qint64 usedUnits) {
+        if (answerIsFor(Pad::Points, serial, customer))
             usePoints(usedUnits);
     };
+    return pad;
 }
 
 std::optional<PointsFlow::Balance> PointsFlow::storedBalance() const

@@ -33,6 +33,11 @@ public:
     // The sharing screen's 決定 for sharedPoints (the points it opened
     // with): taken, or refused and told why.
     void takeShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints);
+    // takeShares for the sharing screen opened now with the points the
+    // order earns: its rows are taken only by the order and the customer
+    // that opened it; after another took the screen staff are told and
+    // nothing changes.
+    std::function<void(const QVector<ShareRow>& decided)> takeSharesLater();
     // A change of the lines shrank or removed the point discount or undid a
     // sharing: staff are told.
     void tellAdjusted(const PointsAdjusted& adjusted);
@@ -43,9 +48,17 @@ public:
     // the discount line follows, asking before one already on the order is
     // replaced; refused and told without a customer or above the balance.
     void usePoints(qint64 usedUnits);
-    // usePoints for the touch pad opened now: an answer that arrives after
-    // the order or its customer changed is dropped.
-    std::function<void(qint64)> usePointsLater();
+    // The touch pad opened now for the points the order uses: the most it
+    // may use in all (the customer's balance in points::kScale units; none
+    // once the order or the customer that opened the pad left the screen, so
+    // that the pad checks nothing against another customer) and usePoints
+    // for its answer, which only that order and customer take: after
+    // another took the screen staff are told and nothing changes.
+    struct PointsPad {
+        std::function<std::optional<qint64>()> limit;
+        std::function<void(qint64 usedUnits)> answer;
+    };
+    PointsPad pointsPad();
 
     // The stored balance and visits of the order's customer; none without a
     // customer, or when they cannot be read (logged). A customer without a
@@ -60,6 +73,11 @@ public:
     static QString BirthdayNotice(const QString& name, qint64 bonusPoints);
 
 private:
+    enum class Pad { Points, Sharing };
+    // Whether the order serial and its customer customerNo, which opened
+    // pad, are still the ones on screen; otherwise staff are told that the
+    // pad's answer was not applied.
+    bool answerIsFor(Pad pad, quint64 serial, qint64 customerNo);
     void confirmDiscount();
     void addDiscount();
 

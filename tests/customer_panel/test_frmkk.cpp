@@ -860,7 +860,7 @@ void showCustomerWithBalance(FrmMain* m, qint64 balance)
     msgbox::clearShown();
 }
 
-TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
+TEST_F(FrmKKCallers, PointsToUseTakeThePlaceOfThoseUsedUpToTheBalance)
 {
     FrmMain* m = orderOfTwoThousandYen();
     // The discount line the points take off (0: none).
@@ -873,10 +873,11 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     showCustomerWithBalance(m, 150);
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
-    // 100 already used and 51 more would exceed the balance of 150.
+    // The typed points are all the order uses, the 100 used before not
+    // counted as spent: 151 would exceed the balance of 150.
     ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
-    for (int d : {5, 1})
+    for (int d : {1, 5, 1})
         k->Bt[digit(d)]->click();
     k->Command1->click();
     EXPECT_EQ(msgbox::shownTexts(),
@@ -887,9 +888,7 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     EXPECT_TRUE(FrmKK::loaded());
 
     k->Bt[CLR]->click();
-    k->Bt[CLR]->click();
-    for (int d : {5, 0})
-        k->Bt[digit(d)]->click();
+    k->Bt[digit(0)]->click();
     k->Command1->click();
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "150");
     EXPECT_EQ(discount(), -150);
@@ -909,19 +908,24 @@ TEST_F(FrmKKCallers, PointsToUseAreAddedUpToTheBalance)
     EXPECT_EQ(discount(), -1200);
 }
 
-TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheOrderAsItIsAtDecide)
+TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheBalanceAsItIsAtDecide)
 {
     FrmMain* m = orderOfTwoThousandYen();
     showCustomerWithBalance(m, 150);
-    ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
     ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
-    // The points used so far go while the pad is open: 120 now fit.
-    m->session().usePoints(0);
+    // The balance read again while the pad is open: 120 no longer fit.
+    m->ShowBalance(100, "2");
     k->Label1[1]->setText("120");
     k->Command1->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "120");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "");
+    EXPECT_TRUE(FrmKK::loaded());
+
+    k->Label1[1]->setText("100");
+    k->Command1->click();
+    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "100");
     EXPECT_FALSE(FrmKK::loaded());
 }
 

@@ -166,7 +166,8 @@ TEST_F(OrderHandOverTest, PointsUsedGoWhenTheHistoryShowsAnotherCustomer)
 }
 
 // Another counter spends the customer's points while the order is
-// composed: the commit stores nothing and says why; the order stays.
+// composed (10 left, too few for the points pad): the commit stores
+// nothing and says what happened and what to do; the order stays.
 TEST_F(OrderHandOverTest, PointsSpentOnAnotherCounterMeanwhileStoreNothingAndSaySo)
 {
     cust(1);
@@ -178,8 +179,9 @@ TEST_F(OrderHandOverTest, PointsSpentOnAnotherCounterMeanwhileStoreNothingAndSay
     commit();
     EXPECT_EQ(rows(), before);
     ASSERT_FALSE(msgbox::shownTexts().isEmpty());
-    EXPECT_TRUE(msgbox::shownTexts().last().contains("他の端末でポイントが使われた可能性があります"));
-    EXPECT_TRUE(msgbox::shownTexts().last().contains("注文は保存されていません"));
+    EXPECT_EQ(msgbox::shownTexts().last(), "ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n"
+                                           "現在のポイントは10ポイント、この注文で使うポイントは50ポイントです。\r\n"
+                                           "ポイント割引の行を消去してから、もう一度確定して下さい。");
     EXPECT_TRUE(f->session().isComposing());
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "10"); // the balance read again
     EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());

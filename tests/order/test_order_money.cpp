@@ -1,18 +1,27 @@
 // The order's money as staff change the order after entering points, driven
 // through the real screens of the sample shop (points 5 % of the amount): a
 // point discount never outlives the items it discounted, a sharing decided
-// for other points is not stored, and a re-edited line keeps the menu number
-// of the board it was chosen on.
+// for other points is not stored, the points pad and the sharing screen
+// answer only the order and customer they were opened for, a commit refused
+// for points no longer in the balance says what to do and the pad then lets
+// staff do it, and a re-edited line keeps the menu number of the board it
+// was chosen on.
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
 #include "order/FrmACCT.h"
+#include "order/FrmCall.h"
 #include "order/FrmTen.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderGrids.h"
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
+#include "startup/FrmStart.h"
 
+#include <QTest>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace ordertest;
 using namespace Module1;
@@ -77,6 +86,33 @@ public:
         return q("USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id}).toLongLong();
     }
     qint64 rows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toLongLong(); }
+    // Another counter stores an order of today for customer that spends
+    // points of theirs.
+    void spendElsewhere(qint64 customer, qint64 points)
+    {
+        exec("USE.dat", QString("INSERT INTO USE (USEID, USEDAY, USETI, USENO, USEJUB, USEC3, USETAX, USEPOI, USEPOI2)"
+                                " VALUES (500, '%1', '11:00:00', %2, 0, 1, 1000, 0, %3)")
+                            .arg(testNow().date().toString("yyyy/MM/dd"))
+                            .arg(customer)
+                            .arg(points));
+    }
+    QString usedShown() const { return ordertest::control<QLabel>(f->pointsBox(), "Label15")->text(); }
+    // A call typed on the main menu; its window.
+    FrmCall* call(const QString& number)
+    {
+        FrmStart* start = FrmStart::instance();
+        start->Text1->setText(number);
+        QTest::keyClick(start->Text1, Qt::Key_Return);
+        return FrmCall::inSlot(0);
+    }
+    // The day history's row of order-log row useId double-clicked.
+    void doubleClickHistory(qint64 useId)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseHistoryRow(f, useId, 5));
+        FlexGrid* list = ordertest::control<FlexGrid>(f->historyView(), "List2");
+        list->doubleClickCell(list->Row(), 5);
+        forms::flushUnloaded();
+    }
 };
 
 // Customer 2 (130 points) uses 100 points; then a change of the lines leaves
@@ -214,7 +250,7 @@ TEST_F(OrderMoneyTest, PointsTheOrderCannotTakeOffAreTold)
         qint64 total, used; // USETAX, USEPOI2 stored
     } cases[] = {
         {"100 for 30 yen", 0, 100, {"ポイントの利用は合計金額（30円）までです。30ポイントを利用します。"}, "30", 0, 30},
-        {"20 and then 50 more for 30 yen", 20, 50,
+        {"20 and then 50 for 30 yen", 20, 50,
          {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？",
           "ポイントの利用は合計金額（30円）までです。30ポイントを利用します。"},
          "30", 0, 30},
@@ -241,6 +277,189 @@ TEST_F(OrderMoneyTest, PointsTheOrderCannotTakeOffAreTold)
         EXPECT_EQ(use(id, "USEPOI2"), c.used);
         exec("USE.dat", "DELETE FROM USE WHERE USEID = " + QString::number(id));
     }
+}
+
+// The points pad (80 typed for customer 1's 110 points) or the sharing
+// screen left open while another order or customer takes the screen: its
+// answer is not checked against the customer shown now (customer 3, 65
+// points) nor dropped unsaid; staff are told, and the order on screen stays
+// as it was.
+TEST_F(OrderMoneyTest, APadLeftOpenAcrossAnotherOrderTellsStaffAndChangesNothing)
+{
+    enum Pad { Points, Sharing };
+    // What staff are told: by pad, for another order or another customer.
+    const QString told[2][2] = {
+        {"ポイントの入力中に別の注文に切り替わった為、入力したポイントは使用しませんでした。\r\n"
+         "表示中の注文でポイントを使う場合は、もう一度ポイント利用から入力して下さい。",
+         "ポイントの入力中に別の顧客に切り替わった為、入力したポイントは使用しませんでした。\r\n"
+         "表示中の顧客のポイントを使う場合は、もう一度ポイント利用から入力して下さい。"},
+        {"分配の画面を開いた後に別の注文に切り替わった為、ポイントの分配は反映しませんでした。\r\n"
+         "表示中の注文で分配する場合は、もう一度分配して下さい。",
+         "分配の画面を開いた後に別の顧客に切り替わった為、ポイントの分配は反映しませんでした。\r\n"
+         "表示中の顧客で分配する場合は、もう一度分配して下さい。"},
+    };
+    struct Change {
+        const char* name;
+        std::function<void(OrderMoneyTest*)> run; // customer 3 on screen afterwards
+        bool newOrder;                            // a new session, or the same one
+    };
+    const Change changes[] = {
+        {"the call window's オーダー入力",
+         [](OrderMoneyTest* t) {
+             FrmCall* c = t->call("09023456789");
+             ASSERT_NE(c, nullptr);
+             tap(c->Command2);
+             forms::flushUnloaded();
+         },
+         true},
+        {"a logged call taken over in the history",
+         [](OrderMoneyTest* t) {
+             FrmCall* c = t->call("09023456789");
+             ASSERT_NE(c, nullptr);
+             tap(c->Command1); // logged only
+             forms::flushUnloaded();
+             t->doubleClickHistory(t->lastUseId());
+         },
+         true},
+        {"the history showing a stored order's customer", [](OrderMoneyTest* t) { t->doubleClickHistory(2); }, false},
+    };
+    struct Case {
+        std::string name;
+        Pad pad;
+        const Change& change;
+    };
+    std::vector<Case> cases;
+    for (const Change& change : changes)
+        for (Pad pad : {Points, Sharing})
+            cases.push_back({std::string(pad == Points ? "points, " : "sharing, ") + change.name, pad, change});
+    f->refreshHistory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        cust(1);
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "110");
+        addItem(Sides, Chahan);
+        if (c.pad == Points) {
+            ordertest::control<QPushButton>(f->pointsBox(), "Command36")->click();
+            ASSERT_TRUE(FrmKK::loaded());
+            FrmKK::instance()->Label1[1]->setText("80");
+        } else {
+            ordertest::control<QPushButton>(f->pointsBox(), "Command34")->click();
+            ASSERT_TRUE(FrmPointAD::loaded());
+        }
+        const quint64 serial = f->session().serial();
+        c.change.run(this); // 入力中の注文を破棄しますか？: はい
+        ASSERT_EQ(f->session().customer().number, 3);
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "65");
+        ASSERT_EQ(f->session().serial() != serial, c.change.newOrder);
+        const qint64 amount = f->session().lines().amount();
+        const int lines = f->session().lines().size();
+        const order::OrderPoints points = f->session().points();
+
+        msgbox::clearShown();
+        if (c.pad == Points)
+            FrmKK::instance()->Command1->click();
+        else
+            FrmPointAD::instance()->Command2->click();
+        forms::flushUnloaded();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{told[c.pad][c.change.newOrder ? 0 : 1]});
+        EXPECT_FALSE(FrmKK::loaded() && FrmKK::instance()->isVisible());
+        EXPECT_FALSE(FrmPointAD::loaded());
+        EXPECT_EQ(f->session().lines().size(), lines);
+        EXPECT_EQ(f->session().lines().amount(), amount);
+        EXPECT_EQ(f->session().points(), points);
+        EXPECT_EQ(usedShown(), "");
+    }
+}
+
+// Customer 2 (130 points) uses 100; before 確定 the balance falls: another
+// counter spends 60 of them (70 left), or this counter deletes (F1) the
+// order that earned them (0 left). 確定 stores nothing and says what the
+// balance is now, what the order uses and what to do, blaming no one; the
+// points pad then takes any number up to the balance.
+TEST_F(OrderMoneyTest, PointsNoLongerInTheBalanceAreToldWithWhatToDo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OrderMoneyTest*)> lower;
+        QString told;
+        QString balanceShown; // Text26 afterwards
+    } cases[] = {
+        {"another counter spends 60",
+         [](OrderMoneyTest* t) {
+             t->spendElsewhere(2, 60);
+         },
+         "ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n"
+         "現在のポイントは70ポイント、この注文で使うポイントは100ポイントです。\r\n"
+         "ポイント利用で70ポイント以下に入力し直すか、ポイント割引の行を消去してから、もう一度確定して下さい。",
+         "70"},
+        {"F1 on the order that earned them",
+         [](OrderMoneyTest* t) {
+             t->f->refreshHistory();
+             pressOnHistoryRow(t->f, 5, Qt::Key_F1); // はい
+         },
+         "ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n"
+         "現在のポイントは0ポイント、この注文で使うポイントは100ポイントです。\r\n"
+         "ポイント割引の行を消去してから、もう一度確定して下さい。",
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        cust(2);
+        addItem(Sides, Chahan);
+        pts(100);
+        ASSERT_EQ(usedShown(), "100");
+        c.lower(this);
+        msgbox::clearShown();
+        const qint64 before = rows();
+        commit();
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.told});
+        EXPECT_TRUE(f->session().isComposing());
+        EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), c.balanceShown);
+    }
+}
+
+// With 70 points left of the 100 the order used, the points pad takes the
+// 70 (the 100 are not spent yet) and the order is stored with them.
+TEST_F(OrderMoneyTest, ThePointsPadTakesTheBalanceAfterARefusedCommit)
+{
+    cust(2);
+    addItem(Sides, Chahan);
+    pts(100);
+    spendElsewhere(2, 60);
+    commit();
+    ASSERT_TRUE(f->session().isComposing());
+
+    struct Case {
+        int typed;
+        QStringList told;
+        QString usedShown;
+    } cases[] = {
+        {71, {"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"}, "100"},
+        {70, {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？"}, "70"},
+        {20, {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？"}, "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgbox::clearShown();
+        usePoints(f, c.typed); // はい
+        EXPECT_EQ(msgbox::shownTexts(), c.told);
+        EXPECT_EQ(usedShown(), c.usedShown);
+        if (FrmKK::loaded())
+            FrmKK::instance()->close();
+        forms::flushUnloaded();
+    }
+    const qint64 before = rows();
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7")); // the staff chosen before
+    forms::flushUnloaded();
+    ASSERT_EQ(rows(), before + 1);
+    EXPECT_EQ(use(lastUseId(), "USEPOI2"), 20);
+    EXPECT_EQ(use(lastUseId(), "USETAX"), 580);
 }
 
 // A line re-edited and its item pressed again on the board shown (a side
