@@ -63,7 +63,9 @@ void FrmKK::Open(QWidget* opener, Request request)
     mPurpose = mRequest.purpose;
     if (mPurpose == Purpose::CustomerSearch)
         mSearchKind = mRequest.detail;
-    Command2->click();
+    // The door prepares the pad for the request, as its hidden button does.
+    if (Command2->isEnabled())
+        Command2_Click();
     forms::showOwned(this, opener);
 }
 
@@ -214,7 +216,8 @@ void FrmKK::Command1_Click()
         if (HitCount == 1 && mSearchKind == 0 && !Trim(List->TextMatrix(1, cNo)).isEmpty()) {
             SelectedRow = 1;
             SelectedCustomerNo = List->TextMatrix(1, cNo);
-            Command3->click();
+            if (Command3->isEnabled())
+                Command3_Click();
         }
         return;
     case Purpose::ShareCustomer:
@@ -271,8 +274,8 @@ void FrmKK::List_Click()
 
 void FrmKK::List_DblClick()
 {
-    if (!Trim(SelectedCustomerNo).isEmpty())
-        Command3->click();
+    if (!Trim(SelectedCustomerNo).isEmpty() && Command3->isEnabled())
+        Command3_Click();
 }
 
 // ---------------------------------------------------------------- hand-overs
