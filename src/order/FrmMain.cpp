@@ -339,14 +339,9 @@ void FrmMain::askOrderType()
 
 void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
 {
-    // A choice for an order that ended meanwhile is dropped.
-    if (orderSerial != mSession.serial())
-        return;
-    mSession.chooseOrderType(orderSerial, type);
-    if (mHistoryFlow.guestEditRow() != 0)
+    // The desk drops a choice for an order that ended meanwhile.
+    if (mDesk.orderTypeChosen(type, orderSerial))
         storeGuestEdit();
-    else
-        commitRequested();
 }
 
 // ---------------------------------------------------------------- closing
@@ -356,7 +351,7 @@ void FrmMain::closeScreen()
     // Closing drops the order on screen as a call taken over would: not
     // once 確定 was pressed, unstored lines only when the operator gives
     // them up.
-    if (!MayReplaceOrder())
+    if (!mDesk.mayReplaceOrder())
         return;
     ui::beep();
     Timer1->stop();

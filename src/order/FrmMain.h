@@ -327,8 +327,6 @@ private:
     // Text26 := the session's balance, on light red with Command36 enabled
     // from 20 points, else on the scroll-bar colour with Command36 disabled.
     void ShowCustomerBalance();
-    // Whether the order on screen may give way to another (CallFlow).
-    bool MayReplaceOrder() { return mCallFlow.mayReplaceOrder(mSession); }
     // The commit asked for by another screen (the order-type dialog): as
     // 確定 pressed, so nothing while 確定 is disabled.
     void commitRequested();

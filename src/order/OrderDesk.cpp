@@ -167,6 +167,17 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
     return false;
 }
 
+bool OrderDesk::orderTypeChosen(int type, quint64 serial)
+{
+    if (serial != m_session.serial())
+        return false;
+    m_session.chooseOrderType(serial, type);
+    if (m_history.guestEditRow() != 0)
+        return true;
+    commitRequested();
+    return false;
+}
+
 void OrderDesk::staffChosen(quint64 ticket, const QString& staff)
 {
     // The order may have been stored or replaced meanwhile: then the
@@ -246,7 +257,7 @@ std::optional<OrderDesk::HistoryOpening> OrderDesk::openHistoryRow()
     const std::optional<RowOpening> row = m_history.openChosenRow();
     if (!row)
         return std::nullopt;
-    if (row->takeOver && !m_calls.mayReplaceOrder(m_session))
+    if (row->takeOver && !mayReplaceOrder())
         return std::nullopt;
     HistoryOpening next;
     // The order's own customer shown again keeps the order's points,
@@ -294,7 +305,7 @@ std::optional<OrderDesk::HistoryOpening> OrderDesk::openHistoryRow()
 
 bool OrderDesk::beginCallTakeOver()
 {
-    if (!m_calls.mayReplaceOrder(m_session))
+    if (!mayReplaceOrder())
         return false;
     // The taken-over call is a new order: nothing of the order shown
     // before goes with it.

@@ -105,6 +105,15 @@ public:
     // Stores the order through writer (a row writer called by another
     // screen too): what a refusal asks is asked; false when nothing was stored.
     bool storeThrough(const CommitFlow::RowWriter& writer);
+    // The order-type dialog opened for the order of serial chose type: an
+    // order that ended meanwhile drops it. True when it goes to the guests
+    // edit of a history row (the screen stores it); else the order is
+    // committed as 確定 commits it.
+    bool orderTypeChosen(int type, quint64 serial);
+    // Whether the order on screen may give way (the screen closing, a call
+    // taken over): not once 確定 was pressed; unstored lines only when
+    // staff give them up.
+    bool mayReplaceOrder() { return m_calls.mayReplaceOrder(m_session); }
     // The staff dialog chose staff for ticket, or closed without a choice.
     void staffChosen(quint64 ticket, const QString& staff);
     void staffDialogClosed(quint64 ticket);
