@@ -90,9 +90,7 @@ qint64 DayHistoryFlow::guestEditFor(int row)
         throw std::runtime_error("no amount");
     // A stored order has guests, one paid wholly with points (0 yen) too;
     // a call, a point share or a deleted order has none.
-    const bool storedOrder =
-        entry->status.trimmed() == "0" && numbers::Val(entry->kind) != 2 && !entry->deleted;
-    if (entry->amount == 0 && !storedOrder) {
+    if (entry->amount == 0 && !(entry->order && numbers::Val(entry->kind) != 2)) {
         m_staff.tell("このデータは編集出来ません。", Style::Exclamation, msgbox::kAppTitle);
         m_editRow = 0;
         return 0;

@@ -68,8 +68,6 @@ public:
     DayHistoryPad* historyPad() const { return mHistoryPad; }
     DayHistoryView* historyView() const { return mHistoryView; }
 
-    // The order desk: the order being taken, its flows and open requests.
-    order::OrderDesk& desk() { return mDesk; }
     // The order being taken (mSession).
     order::OrderSession& session() { return mSession; }
     const order::OrderSession& session() const { return mSession; }

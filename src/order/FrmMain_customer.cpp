@@ -78,10 +78,8 @@ void FrmMain::LookupCallerByPhone()
 
 void FrmMain::EmptyCustomerBoxes(bool keepMail)
 {
-    InitPointList();
-    customerPanel()->clearCode();
-    customerPanel()->showVisits(QString());
     mCustomerFlow.drop(gSettings.defaultGuests, keepMail);
+    ShowCustomerDropped();
 }
 
 void FrmMain::ClearCustomerPanel()

@@ -95,10 +95,9 @@ void FrmMain::applyPointDiscount(qint64 usedUnits)
 
 void FrmMain::ShowPointTotals()
 {
-    // The balance box follows the session (customerChanged): without a
-    // customer, or without a balance read, none is offered to spend.
-    if (const std::optional<order::PointsFlow::Balance> stored = mPointsFlow.storedBalance())
-        ShowBalance(stored->points, stored->visits);
+    // The balance box follows the session (customerChanged); the visits
+    // come with the desk's reading (visitsRead).
+    mDesk.rereadBalance();
 }
 
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)

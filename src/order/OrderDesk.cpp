@@ -25,10 +25,11 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     return CustomerFlow::FollowUp::None;
 }
 
-qint64 NumberOf(const customerpanel::Customer& c)
+// A customer number as a screen hands it over; 0 for none.
+qint64 NumberOf(const QString& id)
 {
     bool ok = false;
-    const qint64 n = c.id.trimmed().toLongLong(&ok);
+    const qint64 n = id.trimmed().toLongLong(&ok);
     return ok ? n : 0;
 }
 
@@ -210,7 +211,7 @@ bool OrderDesk::mayChangeCustomer()
 
 bool OrderDesk::chooseCustomer(const customerpanel::Customer& customer, qint64 kind)
 {
-    if (!isOrderCustomer(NumberOf(customer)) && !mayChangeCustomer())
+    if (!isOrderCustomer(NumberOf(customer.id)) && !mayChangeCustomer())
         return false;
     m_customers.take(customer, kind);
     return true;
@@ -220,7 +221,7 @@ bool OrderDesk::chooseListedCustomer(const QString& number)
 {
     // The order's own customer chosen again keeps the order's points,
     // shares and bonus; another is taken on an emptied panel.
-    const bool own = isOrderCustomer(number.trimmed().toLongLong());
+    const bool own = isOrderCustomer(NumberOf(number));
     if (!own && !mayChangeCustomer())
         return false;
     if (!own)
@@ -349,10 +350,12 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
         if (m_commits.attachRegisteredCaller(*next.attachToRow, c, kind, Module1::gSettings.pointRate)) {
             done.attachedRow = next.attachToRow;
             emit rowChanged(*next.attachToRow);
+            // The row's points may be the order's own customer's.
+            if (isOrderCustomer(NumberOf(c.id)))
+                rereadBalance();
         }
-        rereadBalance();
     }
-    if (!isOrderCustomer(NumberOf(c)) && !mayChangeCustomer())
+    if (!isOrderCustomer(NumberOf(c.id)) && !mayChangeCustomer())
         return done;
     done.taken = m_customers.takeRegistered(c, kind, next);
     if (!done.taken)
@@ -375,9 +378,8 @@ bool OrderDesk::customerSaved(const customerpanel::Customer& c, qint64 kind)
 void OrderDesk::registrationClosed()
 {
     // The request ends with its form: nothing of it follows a later save.
-    m_registration.reset();
     const bool commitNow = m_customers.registrationClosed();
-    m_customers.followRegistrationWith(CustomerFlow::FollowUp::None);
+    registrationGone();
     if (commitNow)
         commit();
 }
