@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
@@ -350,6 +351,9 @@ void FrmCall::buildControls()
     setObjectName("FrmCall");
     setWindowTitle("着信状況");
     resize(ui::tw(8400), ui::tw(1620));
+    // A call shows on top of every window at once, and the window staff
+    // type in keeps the keyboard until they touch the call.
+    windowstack::markArriving(this);
 
     Frame1 = new LookFrame("着信状況", this);
     Frame1->setObjectName("Frame1");
@@ -631,6 +635,13 @@ customerpanel::Customer FrmCall::HandedOverCustomer() const
     }
     row.id = numbers::NumberText(numbers::Val(row.id));
     return row;
+}
+
+void FrmCall::EndWaitingCalls()
+{
+    for (const QPointer<FrmCall>& w : slotWindows())
+        if (w)
+            w->Command1_Click();
 }
 
 void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)

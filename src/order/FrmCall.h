@@ -83,6 +83,9 @@ public:
     static FrmCall* inSlot(int slot);
     // The first slot no open window holds, or -1 when all three are held.
     static int firstFreeSlot();
+    // The program ends: each call still waiting is logged as a call that was
+    // not taken, as its 閉じる would log it, and its window goes.
+    static void EndWaitingCalls();
 
     QGroupBox* Frame1;
     QLabel* Label1; // number or word

@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 
@@ -32,6 +33,9 @@ FrmMain::FrmMain()
 {
     setObjectName("FrmMain");
     setWindowTitle("「Tarvoni!」 Topメニュー");
+    // Opened from the main menu it is owned by the menu, yet it is a window
+    // of its own: the calls stay above it.
+    windowstack::markOwnWindow(this);
     buildControls();
     ConnectComposition();
     ConnectCustomerPanel();

@@ -1,7 +1,5 @@
 #include "platform/windowstack.h"
 
-#include "platform/showfilter.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -14,8 +12,12 @@ namespace windowstack {
 namespace {
 
 constexpr char kDialogMark[] = "tarvoni.dialog";
-// Set on a dialog that was given the hint here (and not by its own code).
+constexpr char kOwnWindowMark[] = "tarvoni.ownWindow";
+constexpr char kArrivingMark[] = "tarvoni.arriving";
+// Set on a window that was given the hint here (and not by its own code).
 constexpr char kRaisedMark[] = "tarvoni.raisedAboveKept";
+// Set on the native window of an arriving window shown and not yet raised.
+constexpr char kRaiseWhenExposed[] = "tarvoni.raiseWhenExposed";
 
 bool isDialog(const QWidget* w)
 {
@@ -30,8 +32,16 @@ bool opensAboveKept(const QWidget* w)
 {
     if (isDialog(w))
         return true;
+    if (w->property(kOwnWindowMark).toBool())
+        return false;
     const Qt::WindowType type = w->windowType();
     return (type == Qt::Window || type == Qt::Dialog) && w->parentWidget();
+}
+
+// A window whose own code keeps it on top.
+bool keptByItsOwnCode(const QWidget* w)
+{
+    return (w->windowFlags() & Qt::WindowStaysOnTopHint) && !w->property(kRaisedMark).toBool();
 }
 
 // A window of the program's own that stays above the others: visible, with
@@ -39,15 +49,15 @@ bool opensAboveKept(const QWidget* w)
 bool anyKeptWindowShown(const QWidget* except)
 {
     for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != except && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)
-            && !w->property(kRaisedMark).toBool())
+        if (w != except && w->isVisible() && keptByItsOwnCode(w))
             return true;
     return false;
 }
 
-// Gives or takes the hint as the window is being shown: its native window
-// exists and is not yet mapped, so the window manager reads the hint when it
-// maps it. The widget's own flags are set without building the window again.
+// Gives or takes the hint. A window being shown has its native window made
+// and not yet mapped, so the window manager reads the hint when it maps it;
+// a window on the screen has its state changed by the window manager. The
+// widget's own flags are set without building the window again.
 void setKeptOnTop(QWidget* w, bool on)
 {
     const Qt::WindowFlags flags = w->windowFlags();
@@ -62,20 +72,79 @@ void setKeptOnTop(QWidget* w, bool on)
 
 void placeAsShown(QWidget* w)
 {
-    if (!w->isWindow() || !opensAboveKept(w))
+    if (!w->isWindow())
         return;
-    const bool raised = w->property(kRaisedMark).toBool();
-    // A window whose own code keeps it on top stays as it is.
-    if (!raised && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+    if (w->property(kArrivingMark).toBool()) {
+        if (QWindow* handle = w->windowHandle())
+            handle->setProperty(kRaiseWhenExposed, true);
+        return;
+    }
+    if (!opensAboveKept(w)) {
+        // A window that was kept above while it was owned, then shown as a
+        // window of its own, is ordinary.
+        if (w->property(kRaisedMark).toBool())
+            setKeptOnTop(w, false);
+        return;
+    }
+    if (keptByItsOwnCode(w))
         return;
     const bool above = anyKeptWindowShown(w);
-    if (above != raised)
+    if (above != w->property(kRaisedMark).toBool())
         setKeptOnTop(w, above);
 }
 
-QPointer<showfilter::Filter>& showFilter()
+// A window kept on top went: with none left, every window kept above for
+// them is ordinary again.
+void keptWindowHidden(QWidget* gone)
 {
-    static QPointer<showfilter::Filter> f;
+    if (anyKeptWindowShown(gone))
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property(kRaisedMark).toBool())
+            setKeptOnTop(w, false);
+}
+
+// An arriving window's native window is on the screen: the window manager
+// put it where it puts a window that does not take the keyboard (under the
+// active one), so it is raised now, on top of them all.
+void exposed(QWindow* window)
+{
+    if (!window->isExposed() || !window->property(kRaiseWhenExposed).toBool())
+        return;
+    window->setProperty(kRaiseWhenExposed, false);
+    window->raise();
+}
+
+class Filter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched->isWidgetType())
+                placeAsShown(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(watched);
+                if (w->isWindow() && keptByItsOwnCode(w))
+                    keptWindowHidden(w);
+            }
+            break;
+        case QEvent::Expose:
+            if (auto* window = qobject_cast<QWindow*>(watched))
+                exposed(window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<Filter>& filter()
+{
+    static QPointer<Filter> f;
     return f;
 }
 
@@ -83,17 +152,31 @@ QPointer<showfilter::Filter>& showFilter()
 
 void install()
 {
-    showfilter::install(showFilter(), &placeAsShown);
+    if (filter())
+        return;
+    filter() = new Filter;
+    qApp->installEventFilter(filter());
 }
 
 void uninstall()
 {
-    showfilter::uninstall(showFilter());
+    delete filter().data();
 }
 
 void markDialog(QWidget* form)
 {
     form->setProperty(kDialogMark, true);
+}
+
+void markOwnWindow(QWidget* window)
+{
+    window->setProperty(kOwnWindowMark, true);
+}
+
+void markArriving(QWidget* window)
+{
+    window->setProperty(kArrivingMark, true);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 } // namespace windowstack

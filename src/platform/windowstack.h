@@ -1,26 +1,40 @@
-// Windows that stay above the others (the call windows, with
-// Qt::WindowStaysOnTopHint) and the windows that must not hide under them:
-// once installed, a dialog, a message box or a form owned by another window
-// shown while such a window is on the screen is kept above too, so it opens
-// over them; shown again when none is, it is an ordinary window again.
+// Which window is above which. The rule:
+// - Windows kept on top (the call windows, given Qt::WindowStaysOnTopHint by
+//   their own code) stay above the program's windows of their own (the main
+//   menu, the order screen), however those were opened.
+// - A window staff work in (a dialog, a message box, a form owned by another
+//   window) that opens while a window kept on top shows is kept above too,
+//   so it opens over the calls; once the last window kept on top goes,
+//   every window kept above for it is an ordinary window again, at once.
+// - A window marked as arriving (a call) shows on top of every window when
+//   it comes, and leaves the keyboard with the window staff type in until
+//   they touch it.
 #pragma once
 
 class QWidget;
 
 namespace windowstack {
 
-// From now on dialogs and owned forms open above the windows kept on top
-// (the start-up installs it). Dialogs are QDialog windows (message, input,
-// file, colour dialogs), modal windows and the windows marked as dialogs
-// below; owned forms are the windows shown with a parent (forms::showOwned:
-// registration, the touch pad, the keyboard, sharing, the checkout and its
-// slip entry, ...). A window of its own, with no parent (the main menu, the
-// order screen), stays under them.
+// From now on windows are stacked by the rule above (the start-up installs
+// it). Dialogs are QDialog windows (message, input, file, colour dialogs),
+// modal windows and the windows marked as dialogs below; owned forms are
+// the windows shown with a parent (forms::showOwned: registration, the touch
+// pad, the keyboard, sharing, the checkout and its slip entry, ...). A
+// window of its own, with no parent or marked so, stays under them.
 void install();
 void uninstall();
 
 // Marks a form that staff answer like a dialog (the staff dialog, the busy
 // notice): it opens above the windows kept on top as dialogs do.
 void markDialog(QWidget* form);
+
+// Marks a window of its own that may be shown owned by another (the order
+// screen, opened from the main menu): it is never kept above the others.
+void markOwnWindow(QWidget* window);
+
+// Marks a window kept on top that comes unasked (a call): each time it is
+// shown it goes on top of every window once the window manager has it on
+// the screen, and it does not take the keyboard.
+void markArriving(QWidget* window);
 
 } // namespace windowstack

@@ -743,9 +743,14 @@ void FrmStart::setNotificationAddresses(const std::array<QString, 3>& addresses)
 
 void FrmStart::exitProgram()
 {
+    // A call still waiting is logged as a call that was not taken.
+    FrmCall::EndWaitingCalls();
     MSComm1->close();
     unload();
-    QApplication::quit();
+    // Every window gets its close, and the program ends even where one
+    // keeps itself open (the version window closes only through its button).
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
 }
 
 void FrmStart::Command3_Click()

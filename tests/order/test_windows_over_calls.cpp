@@ -8,6 +8,7 @@
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Installation.h"
+#include "fixtures/WindowManager.h"
 #include "customer_panel/FrmPointAD.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/FrmACCT.h"
@@ -23,11 +24,8 @@
 #include "startup/FrmStart.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -35,18 +33,7 @@
 
 namespace {
 
-// The client windows from bottom to top, as the window manager stacks them.
-QList<quint64> stacking()
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    xprop.waitForFinished(10000);
-    QList<quint64> ids;
-    static const QRegularExpression id("0x[0-9a-fA-F]+");
-    for (const QRegularExpressionMatch& m : id.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())))
-        ids << m.captured(0).mid(2).toULongLong(nullptr, 16);
-    return ids;
-}
+using fixture::stacking;
 
 void settle(QWidget* w)
 {
@@ -57,10 +44,7 @@ void settle(QWidget* w)
 // Whether the window manager keeps the window above the others.
 bool keptAbove(QWidget* w)
 {
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(w->windowHandle()->winId()), "_NET_WM_STATE"});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+    return fixture::windowStates(w->windowHandle()->winId()).contains("_NET_WM_STATE_ABOVE");
 }
 
 // Prints "name position above" for each window named: its position in the
@@ -252,97 +236,9 @@ std::map<QString, std::map<QString, Placed>> readStacking(const QString& out)
     return seen;
 }
 
-class WindowsOverCallsTest : public fixture::SampleShopTest {
+class WindowsOverCallsTest : public fixture::WindowManagerTest {
 protected:
-    void TearDown() override
-    {
-        stopDisplay();
-        fixture::SampleShopTest::TearDown();
-    }
-    // Whether Xvfb, openbox and xprop are here (tools/deps installs them).
-    static bool displayToolsInstalled()
-    {
-        return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("openbox").isEmpty()
-               && !QStandardPaths::findExecutable("xprop").isEmpty();
-    }
-    // Starts Xvfb on a free display and openbox on it, a second time when
-    // the first did not come up; the display's name, or the empty text with
-    // the reason in trouble.
-    QString startDisplay()
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            stopDisplay();
-            if (const QString display = tryDisplay(); !display.isEmpty())
-                return display;
-        }
-        return {};
-    }
-    QString trouble;
-    // Runs the child entry on a display started for it, with environment
-    // added; its output, or the empty text with the failure recorded.
-    QString runOnDisplay(const QString& entry, QStringList environment = {})
-    {
-        const QString display = startDisplay();
-        if (display.isEmpty()) {
-            ADD_FAILURE() << trouble.toStdString();
-            return {};
-        }
-        environment << "TARVONI_CRASH_FOLDER=" + folder() << "QT_QPA_PLATFORM=xcb" << "DISPLAY=" + display;
-        QProcess child;
-        fixture::startChild(child, entry, environment);
-        if (!child.waitForFinished(120000)) {
-            ADD_FAILURE() << entry.toStdString() << " did not finish";
-            return {};
-        }
-        if (child.exitCode() != 0) {
-            ADD_FAILURE() << child.readAllStandardError().toStdString();
-            return {};
-        }
-        return QString::fromUtf8(child.readAllStandardOutput());
-    }
-
-private:
-    QString tryDisplay()
-    {
-        // Xvfb writes the number of the display it found free to fd 3.
-        server.start("sh", {"-c", "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>&1 1>/dev/null 2>&1"});
-        if (!server.waitForReadyRead(30000)) {
-            trouble = "Xvfb named no display within 30 s";
-            return {};
-        }
-        const QString display = ":" + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        wm.setProcessEnvironment(env);
-        wm.setProcessChannelMode(QProcess::MergedChannels);
-        wm.start("openbox", {"--sm-disable"});
-        // The window manager is up once it names itself on the root window.
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
-            QProcess check;
-            check.setProcessEnvironment(env);
-            check.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            check.waitForFinished(5000);
-            if (check.readAllStandardOutput().contains("window id"))
-                return display;
-            QTest::qWait(100);
-        }
-        trouble = "openbox did not come up on " + display + ": " + QString::fromLocal8Bit(wm.readAll());
-        return {};
-    }
-    void stopDisplay()
-    {
-        for (QProcess* p : {&wm, &server}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-    QProcess server;
-    QProcess wm;
+    static bool displayToolsInstalled() { return fixture::windowManagerToolsInstalled(); }
 };
 
 TEST_F(WindowsOverCallsTest, DialogsAndMessageBoxesOpenAboveTheCallWindows)
