@@ -123,10 +123,6 @@ QFont sized(const QWidget* w, int points, bool bold)
     return f;
 }
 
-// The start-up's window is built this long after the main menu is loaded,
-// when the menu is on the screen.
-constexpr int kPrepareDelayMs = 100;
-
 // The window the next call takes, built ahead.
 QPointer<FrmCall>& preparedWindow()
 {

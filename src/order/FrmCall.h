@@ -61,6 +61,9 @@ class FrmCall : public QWidget {
 public:
     static constexpr int kSlots = 3;
     static constexpr const char* kUnknownCaller = "登録がありません";
+    // PrepareLater builds the window this long after it is asked, when the
+    // main menu is on the screen.
+    static constexpr int kPrepareDelayMs = 100;
 
     FrmCall();
     ~FrmCall() override;

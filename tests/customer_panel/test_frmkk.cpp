@@ -35,6 +35,21 @@ constexpr int digit(int n)
     return 29 + n;
 }
 
+// The pad's input modes, which the mode key steps through in a round.
+constexpr int kModes = 6;
+
+// Presses the mode key until the pad is in mode: within a round of the
+// modes, or it never will be (the points pad keeps its digits).
+::testing::AssertionResult pressModeKeyUntil(FrmKK* k, int mode)
+{
+    for (int presses = 0; presses < kModes && k->inputMode() != mode; ++presses)
+        k->Bt[MODE]->click();
+    if (k->inputMode() == mode)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the mode key did not bring the pad to mode " << mode << " within "
+                                         << kModes << " presses; it stays in mode " << k->inputMode();
+}
+
 // Customers: readings stored in full-width katakana, half-width katakana and
 // hiragana; one number written with four digits.
 const char* const kCustomers =
@@ -1059,8 +1074,7 @@ TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
 
             o[first].open();
             FrmKK* k = FrmKK::instance();
-            while (k->inputMode() != 5)
-                k->Bt[MODE]->click();
+            ASSERT_TRUE(pressModeKeyUntil(k, 5));
             for (int d : {1, 0, 0})
                 k->Bt[digit(d)]->click();
             ASSERT_EQ(k->Label1[1]->text(), "100");
@@ -1068,8 +1082,7 @@ TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
             o[last].open();
             ASSERT_TRUE(FrmKK::loaded());
             EXPECT_EQ(k->Label1[1]->text(), "");
-            while (k->inputMode() != 5)
-                k->Bt[MODE]->click();
+            ASSERT_TRUE(pressModeKeyUntil(k, 5));
             k->Bt[digit(3)]->click();
             EXPECT_EQ(k->Label1[1]->text(), "3");
             k->Command1->click();

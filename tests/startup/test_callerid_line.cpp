@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QStringList>
-#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using callerid::Kind;
@@ -245,15 +248,67 @@ QStringList linesOf(const QSignalSpy& spy)
     return out;
 }
 
-// Processes events until the spy has n signals or the limit passes.
-bool waitForLines(QSignalSpy& spy, int n, int limitMs = 2000)
+// Processes events until done() holds; false when it still does not after
+// the limit, which only a fault reaches.
+bool waitUntil(const std::function<bool()>& done, int limitMs = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (spy.size() < n && t.elapsed() < limitMs)
+    while (!done() && t.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return spy.size() >= n;
+    return done();
 }
+
+// Processes events until the spy has n signals (see waitUntil).
+bool waitForLines(QSignalSpy& spy, int n)
+{
+    return waitUntil([&spy, n] { return spy.size() >= n; });
+}
+
+// Processes events until a timer of ms, started now, fires. Qt fires timers
+// in the order they fall due, however late the loop comes round to them, so
+// whatever a timer that falls due earlier does (an assembler's quiet
+// interval) has been done when this returns: a line not delivered by then
+// was not delivered within ms. The assembler's timers are coarse (they may
+// fall due up to 5% late): give ms a margin above their intervals.
+void runTimersDueWithin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Records what the caller-ID code logs while it lives.
+class CallerIdLog {
+public:
+    CallerIdLog()
+    {
+        s_records = &m_records;
+        s_previous = qInstallMessageHandler(&CallerIdLog::record);
+    }
+    ~CallerIdLog()
+    {
+        qInstallMessageHandler(s_previous);
+        s_records = nullptr;
+    }
+    bool has(const QString& part) const
+    {
+        return std::any_of(m_records.cbegin(), m_records.cend(),
+                           [&part](const QString& r) { return r.contains(part); });
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_records && qstrcmp(context.category, "tarvoni.callerid") == 0)
+            s_records->append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList* s_records = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    QStringList m_records;
+};
 
 } // namespace
 
@@ -290,16 +345,18 @@ TEST(CallerIdAssembler, QuietIntervalEndsALine)
     CallerIdLineAssembler a;
     QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
     QElapsedTimer t;
+    qint64 deliveredAt = -1;
+    QObject::connect(&a, &CallerIdLineAssembler::lineReady, &a, [&] { deliveredAt = t.elapsed(); });
     t.start();
     a.addPiece("RING 01 0312345678;x");
-    QCoreApplication::processEvents();
     EXPECT_EQ(spy.size(), 0);
     ASSERT_TRUE(waitForLines(spy, 1));
-    EXPECT_GE(t.elapsed(), 100);
+    // Not before the quiet interval (less what a coarse timer may take off).
+    EXPECT_GE(deliveredAt, CallerIdLineAssembler::kQuietMs * 9 / 10);
     EXPECT_EQ(linesOf(spy), QStringList{"RING 01 0312345678;x"});
     EXPECT_TRUE(a.pending().isEmpty());
     // Delivered once.
-    QTest::qWait(250);
+    runTimersDueWithin(2 * CallerIdLineAssembler::kQuietMs);
     EXPECT_EQ(spy.size(), 1);
 }
 
@@ -308,19 +365,26 @@ TEST(CallerIdAssembler, EachPieceRestartsTheQuietInterval)
     const int quiet = 400;
     CallerIdLineAssembler a(nullptr, quiet);
     QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
-    QElapsedTimer gap;
+    QElapsedTimer t;
+    qint64 restAt = -1;
+    qint64 deliveredAt = -1;
+    int linesBeforeTheRest = -1;
+    QObject::connect(&a, &CallerIdLineAssembler::lineReady, &a, [&] { deliveredAt = t.elapsed(); });
+    // The rest comes halfway through the first piece's quiet interval: its
+    // timer starts before that interval does, and timers fire in the order
+    // they fall due, however late the loop comes round to them.
+    QTimer::singleShot(quiet / 2, Qt::PreciseTimer, &a, [&] {
+        linesBeforeTheRest = int(spy.size());
+        restAt = t.elapsed();
+        a.addPiece("12345678:");
+    });
+    t.start();
     a.addPiece("[CID:03");
-    gap.start();
-    QTest::qWait(quiet / 2);
-    a.addPiece("12345678:");
-    if (gap.elapsed() >= quiet)
-        GTEST_SKIP() << "the machine was too slow to keep the pieces within the quiet interval";
-    gap.restart();
-    QTest::qWait(quiet / 2);
-    if (gap.elapsed() < quiet) {
-        EXPECT_EQ(spy.size(), 0); // the first piece alone would have ended by now
-    }
     ASSERT_TRUE(waitForLines(spy, 1));
+    EXPECT_EQ(linesBeforeTheRest, 0);
+    // A whole quiet interval after the rest (less what a coarse timer may
+    // take off), not what was left of the first piece's.
+    EXPECT_GE(deliveredAt - restAt, quiet * 9 / 10);
     EXPECT_EQ(linesOf(spy), QStringList{"[CID:0312345678:"});
 }
 
@@ -341,7 +405,7 @@ TEST(CallerIdAssembler, ClearDropsPendingText)
     QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
     a.addPiece("half a li");
     a.clear();
-    QTest::qWait(250);
+    runTimersDueWithin(2 * CallerIdLineAssembler::kQuietMs);
     EXPECT_EQ(spy.size(), 0);
     a.addPiece("ne\r");
     EXPECT_EQ(linesOf(spy), QStringList{"ne"});
@@ -452,18 +516,13 @@ TEST(CallerIdAssembler, ALineCutByAPauseWaitsForItsRest)
         CallerIdLineAssembler a(nullptr, quiet, end);
         setUpForModel(a, c.model);
         QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
-        QElapsedTimer gap;
-        bool withinEnd = true;
         for (qsizetype i = 0; i < c.pieces.size(); ++i) {
-            if (i > 0) {
-                QTest::qWait(pause);
-                withinEnd = withinEnd && gap.elapsed() < end;
-            }
+            // The pause outlasts the quiet interval and ends before the end
+            // interval, which starts only when the quiet one has passed.
+            if (i > 0)
+                runTimersDueWithin(pause);
             a.addPiece(c.pieces[i]);
-            gap.start();
         }
-        if (!withinEnd)
-            GTEST_SKIP() << "the machine was too slow to keep the pause within the end interval";
         EXPECT_EQ(linesOf(spy), c.lines);
         EXPECT_TRUE(a.pending().isEmpty());
     }
@@ -482,11 +541,15 @@ TEST(CallerIdAssembler, ALineCutLongerThanTheEndIntervalWaitsForItsRest)
     setUpForModel(whole, callerid::kModelV30Slim);
     QSignalSpy cutLines(&cut, &CallerIdLineAssembler::lineReady);
     QSignalSpy wholeLines(&whole, &CallerIdLineAssembler::lineReady);
+    CallerIdLog log;
     cut.addPiece("CID 01 0471");
     whole.addPiece("CID 01 0312345678;X");
     ASSERT_TRUE(waitForLines(wholeLines, 1));
     EXPECT_EQ(linesOf(wholeLines), QStringList{"CID 01 0312345678;X"});
-    QTest::qWait(3 * end);
+    // The end interval passes: the cut line is logged as waiting, and then
+    // nothing more is due that could deliver it.
+    ASSERT_TRUE(waitUntil([&log] { return log.has("got no rest within"); }));
+    runTimersDueWithin(end);
     EXPECT_EQ(cutLines.size(), 0);
     EXPECT_EQ(cut.pending(), "CID 01 0471");
     cut.addPiece("900077;X\r\n");
@@ -505,9 +568,9 @@ TEST(CallerIdAssembler, TheRestOfALineAfterAPauseIsNoLine)
     QSignalSpy spy(&a, &CallerIdLineAssembler::lineReady);
     a.addPiece("CID 01 0471900077;");
     ASSERT_TRUE(waitForLines(spy, 1));
-    QTest::qWait(4 * quiet);
+    runTimersDueWithin(4 * quiet);
     a.addPiece("X\r\n");
-    QTest::qWait(4 * quiet);
+    runTimersDueWithin(4 * quiet);
     EXPECT_EQ(linesOf(spy), QStringList{"CID 01 0471900077;"});
     a.addPiece("JUNK\r\n");
     a.addPiece("CID 01 0312345678;X\r\n");

@@ -11,10 +11,12 @@
 #include "order/FrmUp.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace Module1;
@@ -208,21 +210,42 @@ TEST_F(CallWindowTest, AWindowThatGoesAwayIsTheNextCallsWindow)
     }
 }
 
-// The start-up's preparation comes after the menu is up; a call already on
-// the screen by then is left to paint, and the window that goes away
-// prepares the next.
+// Processes events until a timer started now for the start-up's delay
+// fires. Timers fire in the order they fall due, however late the loop comes
+// round to them, so a preparation asked for before this (its timer, of the
+// same delay, started first) has run by then.
+void runUntilThePreparationIsDue()
+{
+    QEventLoop loop;
+    QTimer::singleShot(FrmCall::kPrepareDelayMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The start-up's preparation comes after the menu is up: not at once, and
+// by the time it is due the window is there.
+TEST_F(CallWindowTest, TheStartUpPreparesTheNextWindowShortly)
+{
+    qDeleteAll(preparedWindows()); // the one the order screen built on loading
+    FrmCall::PrepareLater();
+    EXPECT_TRUE(preparedWindows().isEmpty());
+    runUntilThePreparationIsDue();
+    EXPECT_EQ(preparedWindows().size(), 1);
+}
+
+// A call already on the screen when the preparation is due is left to
+// paint, and the window that goes away prepares the next.
 TEST_F(CallWindowTest, TheStartUpPreparesNoWindowWhileACallIsShown)
 {
     FrmCall::PrepareLater();
     FrmCall* w = open(registeredCaller());
-    QTest::qWait(300);
+    runUntilThePreparationIsDue();
     EXPECT_TRUE(preparedWindows().isEmpty());
     w->Form_KeyDown(Qt::Key_F1, {});
     EXPECT_EQ(preparedWindows().size(), 1);
 
     forms::flushUnloaded();
     FrmCall::PrepareLater();
-    QTest::qWait(300);
+    runUntilThePreparationIsDue();
     EXPECT_EQ(preparedWindows().size(), 1); // one ready is enough
 }
 
