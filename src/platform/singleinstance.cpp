@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -232,6 +233,7 @@ QString Guard::socketPath() const
 bool Guard::takeLock()
 {
     const Turn turn(folder());
+    m_lastHolder = lockHolder(nullptr);
     // QLockFile takes over a lock whose owner is gone by itself.
     if (m_lock->tryLock(0))
         return true;
@@ -245,6 +247,30 @@ bool Guard::takeLock()
         return false;
     qCWarning(lcInstance) << "took over a lock file that no live copy held:" << m_lockPath;
     return m_lock->tryLock(0);
+}
+
+void Guard::recordEnding(qint64 pid)
+{
+    QSaveFile record(endedPath());
+    if (!record.open(QIODevice::WriteOnly) || record.write(QByteArray::number(pid)) < 0 || !record.commit())
+        qCWarning(lcInstance).noquote() << "cannot record the ending of pid" << pid << "in" << endedPath() << ":"
+                                        << record.errorString();
+}
+
+qint64 Guard::claimEnded()
+{
+    QFile record(endedPath());
+    if (!record.exists())
+        return 0;
+    qint64 pid = 0;
+    if (record.open(QIODevice::ReadOnly))
+        pid = record.read(32).trimmed().toLongLong();
+    record.close();
+    if (!record.remove())
+        qCWarning(lcInstance).noquote() << "cannot remove" << endedPath() << ":" << record.errorString();
+    // Only the copy whose lock was taken: a record left by an ending that
+    // did not come about names another.
+    return pid > 0 && pid == m_lastHolder ? pid : 0;
 }
 
 void Guard::listen()
@@ -312,6 +338,7 @@ Guard::Answer Guard::askToRaise()
 bool Guard::endProcess(qint64 pid)
 {
     qCWarning(lcInstance) << "ending a copy that took the connection and did not answer, pid" << pid;
+    recordEnding(pid);
     if (::kill(pid_t(pid), SIGTERM) != 0) {
         const int error = errno;
         qCWarning(lcInstance).noquote() << "cannot end pid" << pid << ":" << qt_error_string(error);
@@ -375,6 +402,13 @@ Outcome Guard::acquire()
     }
     if (takeLock()) {
         listen();
+        // The lock of a copy another start has just ended as hung: this
+        // start, which runs, tells.
+        if (const qint64 ended = claimEnded()) {
+            m_previous = true;
+            m_holder = ended;
+            return Outcome::EndedEarlier;
+        }
         return Outcome::Alone;
     }
     if (m_lock->error() != QLockFile::LockFailedError) {
@@ -395,6 +429,8 @@ Outcome Guard::acquire()
     const QDeadlineTimer giveUpBy(kGiveUpMs);
     for (int asked = 0; asked < kRounds && !giveUpBy.hasExpired();) {
         if (asked > 0 && takeLock()) {
+            if (const qint64 recorded = claimEnded())
+                ended = recorded;
             m_holder = ended;
             listen();
             return ended ? Outcome::EndedEarlier : Outcome::Alone;
@@ -435,11 +471,15 @@ Outcome Guard::acquire()
         if (!processRunsExecutable(pid, exe))
             continue;
         if (endProcess(pid)) {
+            claimEnded();
             listen();
             return Outcome::EndedEarlier;
         }
-        if (processRunsExecutable(pid, exe))
+        if (processRunsExecutable(pid, exe)) {
+            // Not ended after all: its lock is not to be taken for an ended one.
+            claimEnded();
             return Outcome::Failed;
+        }
         // Gone, and another start took the lock it left: ask that one.
         ended = pid;
     }

@@ -81,6 +81,13 @@ private:
     enum class Answer { Raised, Silent, NotReached };
 
     bool takeLock();
+    // The file a start that ends a hung copy names it in: the start that
+    // takes that copy's lock, whichever it is, tells staff, once.
+    QString endedPath() const { return m_lockPath + ".ended"; }
+    void recordEnding(qint64 pid);
+    // The copy whose lock this start has just taken, when a start ended it
+    // as hung (the record goes); 0 otherwise.
+    qint64 claimEnded();
     Answer askToRaise();
     bool endProcess(qint64 pid);
     // The process the lock file names (0 when unknown), and its host.
@@ -93,6 +100,8 @@ private:
     std::unique_ptr<Answerer> m_answerer;
     bool m_previous = false;
     qint64 m_holder = 0;
+    // The process the lock file named when this start last tried to take it.
+    qint64 m_lastHolder = 0;
     // Why the running copy could not be reached, for the log.
     QString m_unreached;
     bool m_toldWaiting = false;

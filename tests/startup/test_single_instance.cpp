@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -352,6 +353,61 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
+// A start ends a hung copy and is held up the moment the copy dies; a later
+// start finds the lock free and takes it. The one that runs, the later
+// start, tells that the copy was ended; the first, running again, brings it
+// to the front.
+TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
+{
+    startFirstCopy();
+    const qint64 firstPid = first.processId();
+    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+
+    QProcess ender;
+    QProcess later;
+    const auto cleanUp = qScopeGuard([this, &ender, &later] {
+        QFile stop(file("stop"));
+        (void)stop.open(QIODevice::WriteOnly);
+        for (QProcess* p : {&ender, &later}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            ::kill(pid_t(p->processId()), SIGCONT);
+            if (!p->waitForFinished(10000))
+                p->kill();
+            p->waitForFinished(5000);
+        }
+    });
+    ender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fixture::startChild(ender, "RunSecondStart", {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=ender"});
+    ASSERT_TRUE(ender.waitForStarted(60000));
+    const qint64 enderPid = ender.processId();
+    const QDeadlineTimer dies(120000);
+    char state = processState(firstPid);
+    while (state != 0 && state != 'Z' && !dies.hasExpired()) {
+        QThread::usleep(200);
+        state = processState(firstPid);
+    }
+    ASSERT_TRUE(state == 0 || state == 'Z') << "the hung copy was not ended";
+    ASSERT_EQ(::kill(pid_t(enderPid), SIGSTOP), 0);
+    first.waitForFinished(10000);
+
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fixture::startChild(later, "RunSecondStart",
+                        {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=later", "TARVONI_HOLD=1"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(file("later")).size() > 0; }, 60000));
+    ASSERT_EQ(::kill(pid_t(enderPid), SIGCONT), 0);
+    ASSERT_TRUE(ender.waitForFinished(60000));
+
+    auto outcomeOf = [this](const QString& name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : -1;
+    };
+    EXPECT_EQ(outcomeOf("later"), int(singleinstance::Outcome::EndedEarlier));
+    EXPECT_EQ(outcomeOf("ender"), int(singleinstance::Outcome::Raised));
+    EXPECT_FALSE(QFile::exists(file("Tarvoni.lock.ended")));
+}
+
 // Several starts at once against a stopped copy: each finds it silent and
 // ends it; the one that takes the lock runs, and the others, finding the
 // copy they waited for gone, look again and bring the new one to the front.
@@ -391,11 +447,9 @@ TEST_P(SimultaneousStartsTest, OneRunsAndTheOthersBringItToTheFront)
         outcome[i] = f.readAll().toInt();
         ++outcomes[outcome[i]];
     }
-    // The one that runs ended the copy, or (on a loaded machine, reaching it
-    // only as it went) found the lock free.
-    const int ended = outcomes.count(int(singleinstance::Outcome::EndedEarlier))
-                          ? int(singleinstance::Outcome::EndedEarlier)
-                          : int(singleinstance::Outcome::Alone);
+    // The one that runs tells that the copy was ended, whichever start
+    // ended it.
+    const int ended = int(singleinstance::Outcome::EndedEarlier);
     const std::map<int, int> expected{{ended, 1}, {int(singleinstance::Outcome::Raised), starts - 1}};
     EXPECT_EQ(outcomes, expected);
     EXPECT_TRUE(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
