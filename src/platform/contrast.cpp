@@ -34,20 +34,19 @@ QColor readableOn(const QColor& background, const QColor& preferred)
     return ratio(black, background) >= ratio(white, background) ? black : white;
 }
 
-QColor readableShadeOn(const QColor& background, const QColor& preferred)
+QColor readableShadeOn(const QColor& background, const QColor& preferred, double goal)
 {
-    if (ratio(preferred, background) >= kReadable)
+    if (ratio(preferred, background) >= goal)
         return preferred;
     const QColor black(0, 0, 0), white(255, 255, 255);
     const bool darken = ratio(black, background) >= ratio(white, background);
-    // A grey has no hue to keep.
-    if (preferred.toHsv().hsvSaturation() > 0) {
-        QColor shade = preferred.toRgb();
-        for (int step = 0; step < 64; ++step) {
-            shade = darken ? shade.darker(106) : shade.lighter(106);
-            if (ratio(shade, background) >= kReadable)
-                return shade.toRgb();
-        }
+    // A grey's shades are greys: a grey text (the days of the months around
+    // a calendar's) stays grey, and so stays told from black text.
+    QColor shade = preferred.toRgb();
+    for (int step = 0; step < 64; ++step) {
+        shade = darken ? shade.darker(106) : shade.lighter(106);
+        if (ratio(shade, background) >= goal)
+            return shade.toRgb();
     }
     return darken ? black : white;
 }

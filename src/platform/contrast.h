@@ -18,9 +18,10 @@ double ratio(const QColor& a, const QColor& b);
 // readable there, else black or white, whichever stands out more.
 QColor readableOn(const QColor& background, const QColor& preferred);
 // The same for a text whose colour tells something (red weekends, a red
-// caption): the preferred colour where it is readable, else a darker (on a
-// light background) or lighter shade of it that is, black or white where no
-// shade of it will do.
-QColor readableShadeOn(const QColor& background, const QColor& preferred);
+// caption, grey days of other months): the preferred colour where it is
+// readable, else a darker (on a light background) or lighter shade of it
+// that is (a grey's shades are greys), black or white where no shade of it
+// will do. `goal` is the ratio to reach, kReadable or more.
+QColor readableShadeOn(const QColor& background, const QColor& preferred, double goal = kReadable);
 
 } // namespace contrast

@@ -1,5 +1,6 @@
 #include "platform/fitstyle.h"
 
+#include "platform/contrast.h"
 #include "platform/legible.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,12 @@
 namespace fitstyle {
 
 namespace {
+
+// The base style lays its keyboard-focus frame, a translucent tint of the
+// highlight, over the current cell, text and all, which takes about one
+// from the ratio of a chosen cell's text: a selection's colours stand this
+// far apart so that its text stays readable under the frame too.
+constexpr double kSelectionRatio = contrast::kReadable + 1.0;
 
 bool fitsWith(const QFont& font, const QString& text, const QRect& room, int flags)
 {
@@ -63,6 +70,20 @@ public:
         QProxyStyle::polish(widget);
         if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
             legible::readableDays(calendar);
+    }
+    // The application's palette passes through here, whichever colours the
+    // desktop gives it. A selection (a chosen row, a calendar's month bar
+    // and chosen day, a menu entry pointed at) is its text on the highlight
+    // colour: the highlight takes a shade of its own that stands out from
+    // that text by kSelectionRatio, in active and inactive windows alike
+    // (the base style's blue is too light for white text).
+    void polish(QPalette& palette) override
+    {
+        QProxyStyle::polish(palette);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(g, QPalette::Highlight,
+                             contrast::readableShadeOn(palette.color(g, QPalette::HighlightedText),
+                                                       palette.color(g, QPalette::Highlight), kSelectionRatio));
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override

@@ -7,6 +7,9 @@
 // look of a bar (the base style's half-transparent outlines are slow to draw).
 // Every calendar's days are readable (legible::readableDays), the pop-ups of
 // date boxes too.
+// Selections (chosen rows, a calendar's month bar and chosen day, menu
+// entries pointed at) are drawn in a shade of the highlight colour on which
+// their text can be read: the style sets it in the application's palette.
 #pragma once
 
 #include <QFont>

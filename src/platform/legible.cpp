@@ -159,8 +159,8 @@ void readableDays(QCalendarWidget* calendar)
     }
     // The days of the months before and after take the disabled text
     // colour of the day table's palette: a grey that can be read, since
-    // they can be picked. Only the table takes it, so the month and year
-    // buttons keep their disabled look.
+    // they can be picked, and lighter than the month's own days. Only the
+    // table takes it, so the month and year buttons keep their disabled look.
     if (auto* table = calendar->findChild<QTableView*>()) {
         QPalette p = table->palette();
         p.setColor(QPalette::Disabled, QPalette::Text,

@@ -47,34 +47,46 @@ TEST(ContrastRatio, EveryBackgroundGetsAReadableText)
 }
 
 // A coloured text keeps its hue where a shade of it can be read: red
-// weekends stay red, only darker; a grey takes black or white.
+// weekends stay red, only darker; a grey stays a grey, the other months'
+// days on a calendar told from the month's black ones.
 TEST(ContrastRatio, AShadeOfTheColourIsReadableAndKeepsItsHue)
 {
+    enum Keeps { Hue, Grey, Nothing };
     struct Case {
         QColor back, preferred;
-        bool keepsHue;
+        Keeps keeps;
     };
     const Case cases[] = {
-        {Qt::white, QColor(255, 0, 0), true},        // weekends on a calendar, 4.0 as they are
-        {QColor(255, 192, 203), QColor(255, 0, 0), true},
-        {QColor(0, 0, 128), QColor(0, 0, 255), true},  // lighter on a dark background
-        {QColor(0, 0, 0), QColor(0, 0, 0), false},     // black on the shop's black
-        {QColor(128, 128, 128), QColor(100, 100, 100), false},
+        {Qt::white, QColor(255, 0, 0), Hue},        // weekends on a calendar, 4.0 as they are
+        {QColor(255, 192, 203), QColor(255, 0, 0), Hue},
+        {QColor(0, 0, 128), QColor(0, 0, 255), Hue},  // lighter on a dark background
+        {Qt::white, QColor(190, 190, 190), Grey},     // other months' days, 1.9 as they are
+        {QColor(128, 128, 128), QColor(100, 100, 100), Grey},
+        {QColor(0, 0, 0), QColor(0, 0, 0), Nothing},  // black on the shop's black: white
     };
     for (const Case& c : cases) {
         const QColor shade = contrast::readableShadeOn(c.back, c.preferred);
         SCOPED_TRACE(c.preferred.name().toStdString() + " on " + c.back.name().toStdString() + " gives "
                      + shade.name().toStdString());
         EXPECT_GE(contrast::ratio(shade, c.back), contrast::kReadable);
-        if (c.keepsHue)
+        if (c.keeps == Hue) {
             EXPECT_NEAR(shade.toHsv().hsvHue(), c.preferred.toHsv().hsvHue(), 2);
+        } else if (c.keeps == Grey) {
+            EXPECT_TRUE(shade.red() == shade.green() && shade.green() == shade.blue());
+            EXPECT_NE(shade, QColor(Qt::black));
+        }
     }
     // Readable already: kept as it is.
     EXPECT_EQ(contrast::readableShadeOn(Qt::white, QColor(200, 0, 0)), QColor(200, 0, 0));
+    // A higher goal: a darker shade, still of the same hue.
+    const QColor blue = contrast::readableShadeOn(Qt::white, QColor(48, 140, 198), 5.5);
+    EXPECT_GE(contrast::ratio(blue, Qt::white), 5.5);
+    EXPECT_NEAR(blue.toHsv().hsvHue(), QColor(48, 140, 198).toHsv().hsvHue(), 2);
     for (int r = 0; r <= 255; r += 51)
         for (int g = 0; g <= 255; g += 51)
             for (int b = 0; b <= 255; b += 51)
-                for (const QColor& preferred : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)})
+                for (const QColor& preferred :
+                     {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), QColor(190, 190, 190)})
                     ASSERT_GE(contrast::ratio(contrast::readableShadeOn(QColor(r, g, b), preferred), QColor(r, g, b)),
                               contrast::kReadable);
 }
