@@ -270,7 +270,11 @@ qint64 Guard::claimEnded()
         qCWarning(lcInstance).noquote() << "cannot remove" << endedPath() << ":" << record.errorString();
     // Only the copy whose lock was taken: a record left by an ending that
     // did not come about names another.
-    return pid > 0 && pid == m_lastHolder ? pid : 0;
+    if (pid > 0 && pid == m_lastHolder)
+        return pid;
+    qCWarning(lcInstance) << "dropped a record of the ending of pid" << pid << "; the lock taken was pid"
+                          << m_lastHolder << "'s";
+    return 0;
 }
 
 void Guard::listen()
