@@ -124,10 +124,11 @@ void FrmPointAD::Open(const QString& total, const QVector<Share>& shares)
 
 int FrmPointAD::HeightForRows(int rowsInUse)
 {
-    static const int heights[] = {2295, 2760, 3225, 3720, 4200, 4695, 5175, 5640, 6105};
-    if (rowsInUse < 1 || rowsInUse > 9)
+    if (rowsInUse < 1 || rowsInUse >= kRows)
         return 0;
-    return heights[rowsInUse - 1];
+    // The client area ends where the row after the empty one begins: the
+    // rows shown are whole and nothing of that row shows.
+    return kRowTop + (rowsInUse + 1) * kRowStep + kTitleBar;
 }
 
 void FrmPointAD::setHeightForRows(int rowsInUse)

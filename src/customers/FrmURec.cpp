@@ -21,9 +21,11 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QtMath>
 
 Q_LOGGING_CATEGORY(lcCustomers, "tarvoni.customers")
 
@@ -92,6 +94,15 @@ const QColor kDownBack(0, 128, 0);
 QString rgb(const QColor& c)
 {
     return QString("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// The height of a memo box that shows lines whole lines of its font, within
+// its frame and the margins around its text.
+int WholeLinesHeight(const QPlainTextEdit* box, int lines)
+{
+    const int lineHeight = qCeil(QFontMetricsF(box->font()).lineSpacing());
+    const int margin = qCeil(box->document()->documentMargin());
+    return 2 * box->frameWidth() + 2 * margin + lines * lineHeight;
 }
 
 void selectAllIn(QWidget* w)
@@ -215,15 +226,19 @@ void FrmURec::buildControls()
     Text12 = new QPlainTextEdit(this);
     Text12->setObjectName("Text12");
     Text12->setFont(big);
-    Text12->setGeometry(ui::twRect(boxL, rowY(8), boxR - boxL, rowH * 2));
     Text12->setToolTip("顧客に対してのメモを入力する事が出来ます。");
     Text12->setTabChangesFocus(true);
+    // Two whole lines of the memo show, and the delivery memo's row follows
+    // below it, clear of it.
+    const QRect memo = ui::twRect(boxL, rowY(8), boxR - boxL, 0);
+    Text12->setGeometry(memo.x(), memo.y(), memo.width(), WholeLinesHeight(Text12, 2));
+    const int deliveryTop = Text12->geometry().bottom() + 1 + ui::tw(60);
     Label5 = new QLabel("配達用メモ", this);
     Label5->setObjectName("Label5");
     Label5->setFont(capFont);
     Label5->setAlignment(Qt::AlignCenter);
-    Label5->setGeometry(ui::twRect(left, rowY(9) + step / 2 + 60, capW, rowH));
-    Text5 = box("Text5", ui::twRect(boxL, rowY(9) + step / 2 + 60, boxR - boxL, rowH));
+    Label5->setGeometry(ui::tw(left), deliveryTop, ui::tw(capW), ui::tw(rowH));
+    Text5 = box("Text5", QRect(memo.x(), deliveryTop, memo.width(), ui::tw(rowH)));
 
     const int y11 = rowY(10) + step / 2 + 60;
     Frame1[0] = new QGroupBox("性別", this);

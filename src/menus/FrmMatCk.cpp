@@ -72,6 +72,10 @@ const QString kUsedInDeleteFailed = "システムエラーの為、登録項目�
 
 const QStringList kPurchaseLabels = {"仕入れ単位", "仕入れ金額", "表示する単位"};
 
+// The width of the tab strip and its pages (twips), beside the material
+// tree; the form ends 120 twips to their right.
+constexpr int kPageWidth = 9900;
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -124,7 +128,8 @@ FrmMatCk::FrmMatCk()
 {
     setObjectName("FrmMatCk");
     setWindowTitle("材料の登録");
-    resize(ui::tw(15600), ui::tw(10800));
+    // Within the counter's 1024-pixel screen, its frame included.
+    resize(ui::tw(15300), ui::tw(10800));
     buildControls();
     connectHandlers();
     Form_Load();
@@ -162,10 +167,10 @@ void FrmMatCk::buildControls()
     TabStrip1->setObjectName("TabStrip1");
     TabStrip1->addTab("登録一覧");
     TabStrip1->addTab("メニュー");
-    TabStrip1->setGeometry(QRect(ui::tw(5280), ui::tw(120), ui::tw(10200), TabStrip1->sizeHint().height()));
+    TabStrip1->setGeometry(QRect(ui::tw(5280), ui::tw(120), ui::tw(kPageWidth), TabStrip1->sizeHint().height()));
 
     for (int k = 0; k < 2; ++k)
-        Frame1[k] = frame(this, indexed("Frame1", k), QString(), ui::twRect(5280, 600, 10200, 9960));
+        Frame1[k] = frame(this, indexed("Frame1", k), QString(), ui::twRect(5280, 600, kPageWidth, 9960));
 
     // Page 登録一覧: the used-in list.
     QGroupBox* p0 = Frame1[0];
@@ -183,14 +188,14 @@ void FrmMatCk::buildControls()
     TreeView2 = new QTreeWidget(p1);
     TreeView2->setObjectName("TreeView2");
     TreeView2->setGeometry(ui::twRect(150, 240, 4000, 9500));
-    Frame2 = frame(p1, "Frame2", "選択されている内容", ui::twRect(4300, 240, 5750, 1640));
+    Frame2 = frame(p1, "Frame2", "選択されている内容", ui::twRect(4300, 240, kPageWidth - 4450, 1640));
     const char* captions[] = {"カテゴリ", "メニュー", "子メニュー"};
     for (int k = 0; k < 3; ++k) {
         Label3[k] = label(Frame2, indexed("Label3", k), captions[k], ui::twRect(150, 360 + k * 400, 1200, 360));
-        Text2[k + 1] = textBox(Frame2, indexed("Text2", k + 1), ui::twRect(1400, 360 + k * 400, 4200, 360));
+        Text2[k + 1] = textBox(Frame2, indexed("Text2", k + 1), ui::twRect(1400, 360 + k * 400, kPageWidth - 6000, 360));
         Text2[k + 1]->setReadOnly(true);
     }
-    Text2[0] = textBox(p1, "Text2(0)", ui::twRect(4300, 240, 5750, 360));
+    Text2[0] = textBox(p1, "Text2(0)", ui::twRect(4300, 240, kPageWidth - 4450, 360));
     Text2[0]->setReadOnly(true);
     Text2[0]->hide();
     MenuMatList = new FlexGrid(p1);

@@ -180,7 +180,10 @@ void FrmMain::buildHidden()
     Frame2 = frame(c, "Frame2", "着信番号", ui::twRect(4440, 1080, 2595, 120));
     Text1[0] = textBox(Frame2, "Text1(0)", ui::twRect(60, 0, 2400, 100));
 
-    Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10380, 1000, 400));
+    // The receipt logo is working state, never shown: it lies below the
+    // client area's edge, so that a window fitted to a smaller screen does
+    // not keep room for it.
+    Image1 = label(c, "Image1", QString(), ui::twRect(3200, 10845, 1000, 400));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

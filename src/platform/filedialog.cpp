@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QTreeView>
@@ -11,7 +12,9 @@ namespace filedialog {
 
 namespace {
 
-// The file model's columns whose texts it writes in the machine's locale.
+// The file model's columns: the names, and those whose texts it writes in
+// the machine's locale.
+constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
@@ -37,7 +40,9 @@ public:
 };
 
 // Qt's own dialog with the list in the program's locale, its sizes, kinds
-// and dates shown whole once a folder is read.
+// and dates shown whole once a folder is read. The names take the room the
+// other columns leave, so that the dates end within the list, not past its
+// edge, at any width of the dialog.
 void prepare(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -48,6 +53,8 @@ void prepare(QFileDialog& dialog)
     auto* list = dialog.findChild<QTreeView*>("treeView");
     if (!files || !list)
         return;
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     // Queued: the list lays out the folder's rows after the model has them.
     QObject::connect(
         files, &QFileSystemModel::directoryLoaded, list,

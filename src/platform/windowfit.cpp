@@ -99,8 +99,9 @@ ScrolledControls* scrolledControls(const QWidget* form)
 }
 
 // The part of room that the controls of parent take, shown or hidden
-// (controls kept beyond a form's edges as working state stay out); a plain
-// container counts by the controls it holds.
+// (controls kept beyond a form's edges as working state stay out: each
+// control counts by its part within room); a plain container counts by the
+// controls it holds.
 QRect controlsArea(const QWidget* parent, const QRect& room)
 {
     QRect r;
@@ -109,11 +110,11 @@ QRect controlsArea(const QWidget* parent, const QRect& room)
         if (!c || c->isWindow())
             continue;
         if (c->metaObject() == &QWidget::staticMetaObject)
-            r |= controlsArea(c, c->rect()).translated(c->pos());
+            r |= controlsArea(c, c->rect()).translated(c->pos()) & room;
         else
-            r |= c->geometry();
+            r |= c->geometry() & room;
     }
-    return r & room;
+    return r;
 }
 
 // Moves the form's controls, at their places, into a scrolled area that

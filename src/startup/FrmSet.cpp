@@ -39,8 +39,7 @@ FrmSet::FrmSet()
 {
     setObjectName("FrmSet");
     setWindowTitle("管理者設定");
-    // Taller than designed, so that the help text under the save button shows whole.
-    resize(ui::tw(15300), ui::tw(11400));
+    resize(ui::tw(15300), ui::tw(10800));
     buildControls();
     connectHandlers();
     Form_Load();
@@ -93,8 +92,10 @@ void FrmSet::buildControls()
     Label1[10] = label(Frame1[3], "Label1(10)", "管理者メールアドレス3", ui::twRect(240, 1110, 2200, 330));
     Text9 = textBox(Frame1[3], "Text9", ui::twRect(2500, 1080, 3000, 360));
 
-    // ---- password
-    Frame2 = frame(this, "Frame2", "Pelkan用パスワード", ui::twRect(120, 6960, 5700, 1500));
+    // ---- password, the save button and its help: in the place of the mail
+    // frames, which stay hidden, so that the help text shows whole within
+    // the window.
+    Frame2 = frame(this, "Frame2", "Pelkan用パスワード", ui::twRect(120, 4540, 5700, 1500));
     Label2 = label(Frame2, "Label2", "パスワード", ui::twRect(240, 390, 1200, 330));
     Text10 = textBox(Frame2, "Text10", ui::twRect(1500, 360, 2400, 390));
     Label3 = label(Frame2, "Label3", "確認用", ui::twRect(240, 870, 1200, 330));
@@ -110,8 +111,8 @@ void FrmSet::buildControls()
     Command1->setObjectName("Command1");
     Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     Command1->setIconSize(QSize(ui::tw(900), ui::tw(900)));
-    Command1->setGeometry(ui::twRect(120, 8580, 1500, 1500));
-    Label17 = label(this, "Label17", QString(), ui::twRect(1740, 8580, 4080, 2700));
+    Command1->setGeometry(ui::twRect(120, 6160, 1500, 1500));
+    Label17 = label(this, "Label17", QString(), ui::twRect(1740, 6160, 4080, 2700));
     Label17->setWordWrap(true);
     Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

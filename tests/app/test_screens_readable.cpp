@@ -348,6 +348,22 @@ TEST_P(CounterScreenTest, EveryWindowOpensOnTheScreenAndScrolledControlsKeepThei
     }
 }
 
+// At the counter's screen every screen shows all its controls and their
+// texts whole without scroll bars: a window made smaller than its form
+// loses only empty margin.
+TEST_P(CounterScreenTest, EveryScreenShowsWholeWithoutScrolling)
+{
+    QWidget* form = GetParam().open(folder());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(form->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly), nullptr)
+        << GetParam().name << " scrolls its controls in a window of " << form->width() << "x" << form->height();
+    const QStringList cut = cutTexts(form);
+    EXPECT_TRUE(cut.isEmpty()) << GetParam().name << ":\n  " << cut.join("\n  ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllScreens, CounterScreenTest, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
@@ -356,9 +372,10 @@ class CounterWindowsTest : public fixture::SampleShopTest {
 };
 
 // The main menu gives the order screen a size of its own once it shows: the
-// screen stays on the screen, its controls scroll below the menu bar, at
-// their places, and its lowest buttons can be scrolled to.
-TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls)
+// screen stays on the screen and shows every control at its place without
+// scroll bars, its lowest buttons too; only the empty margin below them is
+// cut.
+TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuShowsItsControlsWithoutScrolling)
 {
     FrmStart* menu = FrmStart::instance();
     menu->show();
@@ -369,15 +386,18 @@ TEST_F(CounterWindowsTest, TheOrderScreenOpenedFromTheMainMenuScrollsItsControls
     EXPECT_TRUE(kCounterScreen.contains(frame))
         << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 
-    auto* area = order->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly);
-    ASSERT_NE(area, nullptr);
-    EXPECT_EQ(ordertest::control<QMenuBar>(order, "MenuBar")->parentWidget(), order);
-    EXPECT_EQ(area->y(), ordertest::control<QMenuBar>(order, "MenuBar")->height());
-    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->parentWidget(), area->widget());
-    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->pos(), QPoint(0, 0));
-    area->ensureWidgetVisible(ordertest::control<QPushButton>(order->orderPad(), "Command7"));
-    const QRect commit(ordertest::control<QPushButton>(order->orderPad(), "Command7")->mapTo(area->viewport(), QPoint(0, 0)), ordertest::control<QPushButton>(order->orderPad(), "Command7")->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(commit));
+    EXPECT_EQ(order->findChild<QScrollArea*>("ScrolledControls", Qt::FindDirectChildrenOnly), nullptr);
+    const auto* bar = ordertest::control<QMenuBar>(order, "MenuBar");
+    EXPECT_EQ(bar->parentWidget(), order);
+    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->parentWidget(), order);
+    EXPECT_EQ(ordertest::control<QWidget>(order, "Client")->pos(), QPoint(0, bar->height()));
+    for (const char* name : {"Command7", "Command5"}) {
+        const auto* button = ordertest::control<QPushButton>(order->orderPad(), name);
+        const QRect at(button->mapTo(order, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(order->rect().contains(at))
+            << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
+            << order->width() << "x" << order->height();
+    }
 }
 
 // The memo opens well below its cell; for a cell low on the screen it stays

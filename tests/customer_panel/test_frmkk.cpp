@@ -797,12 +797,14 @@ TEST_F(FrmKKCallers, PickForAPointSharingRowSplitsThePointsEvenly)
         int shareRow;
         const char* share;
         const char* difference;
-        int height; // twips, title bar included; 0: the height stays
+        // Twips, title bar included: down to the top of the row after the
+        // empty one (840 + 480 a row, 405 of title bar); 0: the height stays.
+        int height;
     };
     const Case cases[] = {
-        {"100", 2, 2, "33", "1", 3225},
-        {"5", 1, 1, "2", "1", 2760}, // 2.5 goes to the even 2
-        {"7", 1, 1, "4", "-1", 2760}, // 3.5 goes to the even 4
+        {"100", 2, 2, "33", "1", 3165},
+        {"5", 1, 1, "2", "1", 2685}, // 2.5 goes to the even 2
+        {"7", 1, 1, "4", "-1", 2685}, // 3.5 goes to the even 4
         {"100", 9, 9, "10", "0", 0}, // ten rows: the height stays
     };
     for (const Case& c : cases) {

@@ -131,6 +131,44 @@ TEST_F(PointSharingTest, SharesTheOrdersPointsAmongThreeCustomers)
     EXPECT_FALSE(FrmPointAD::loaded());
 }
 
+// The rows the form shows whole: every row is either wholly within the form
+// or wholly below its bottom edge, no sliver of a row shows.
+int wholeRowsShown(const FrmPointAD* f)
+{
+    int shown = 0;
+    for (int i = 0; i < FrmPointAD::kRows; ++i) {
+        QRect row;
+        for (const QWidget* w : std::initializer_list<const QWidget*>{f->Label2[i], f->Label3[i], f->Text1[i], f->Picture1[i],
+                                                                       f->Picture3[i], f->Picture2[i], f->Picture4[i]})
+            row |= w->geometry();
+        if (row.bottom() < f->height())
+            ++shown;
+        else
+            EXPECT_GE(row.top(), f->height()) << "a sliver of row " << i << " shows";
+    }
+    return shown;
+}
+
+// The form is as high as the rows in use and one empty row below them,
+// each shown whole, and shows nothing of the row after.
+TEST_F(PointSharingTest, TheFormShowsTheRowsInUseAndOneEmptyRowWhole)
+{
+    FrmPointAD* f = openForm();
+    EXPECT_EQ(wholeRowsShown(f), 2);
+    pick(1, "20", "佐藤");
+    EXPECT_EQ(wholeRowsShown(f), 3);
+    pick(2, "31", "鈴木");
+    EXPECT_EQ(wholeRowsShown(f), 4);
+
+    // Up to nine rows in use; all ten show for ten.
+    QVector<FrmPointAD::Share> shares;
+    for (int n = 1; n <= FrmPointAD::kRows; ++n) {
+        shares << FrmPointAD::Share{QString::number(n), "山田", "1"};
+        f->Open(QString::number(n), shares);
+        EXPECT_EQ(wholeRowsShown(f), qMin(n + 1, int(FrmPointAD::kRows))) << n << " rows in use";
+    }
+}
+
 TEST_F(PointSharingTest, ClosingWithoutDecidingKeepsTheListAndItsCount)
 {
     FrmPointAD* f = openForm();

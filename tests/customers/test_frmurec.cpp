@@ -12,6 +12,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
+#include "platform/appfont.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -19,6 +20,9 @@
 #include "shared/SettingsRow.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTextBlock>
+#include <QtMath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -751,6 +755,40 @@ TEST_F(FrmURecTest, CaptionButtonsNameTheirField)
     const int beeps = ui::beepCount();
     r->Picture1_Click(10); // the postal code's face only beeps
     EXPECT_EQ(ui::beepCount(), beeps + 1);
+}
+
+// At the program's font no box covers another, and the memo box shows its
+// lines whole: a line that begins within its text area ends within it.
+TEST_F(FrmURecTest, NoBoxOverlapsAnotherAndTheMemoShowsWholeLines)
+{
+    const QFont fontBefore = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(fontBefore); });
+    appfont::apply();
+    FrmURec* r = openNew();
+    r->show();
+    QApplication::processEvents();
+
+    QList<const QWidget*> shown;
+    for (const QWidget* w : r->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(r) && !w->isWindow())
+            shown << w;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int k = i + 1; k < shown.size(); ++k)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[k]->geometry()))
+                << shown[i]->objectName().toStdString() << " and " << shown[k]->objectName().toStdString();
+
+    QPlainTextEdit* memo = r->Text12;
+    memo->setPlainText("一行目\n二行目\n三行目\n四行目");
+    const int textBottom = memo->viewport()->height() - qCeil(memo->document()->documentMargin());
+    int whole = 0;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
+        const QRect line = memo->cursorRect(QTextCursor(b));
+        if (line.top() >= textBottom)
+            break;
+        EXPECT_LE(line.bottom(), textBottom - 1) << "line " << b.blockNumber() + 1 << " is cut";
+        ++whole;
+    }
+    EXPECT_GE(whole, 2);
 }
 
 TEST_F(FrmURecTest, AKeyboardClosedWithItsRegistrationLeavesNoInputTarget)

@@ -4,12 +4,14 @@
 //   TARVONI_SHOTS=/tmp/shots QT_QPA_PLATFORM=offscreen build/tests/tarvoni_shots
 #include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmRH.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Installation.h"
 #include "labels/FrmLabelP.h"
+#include "menus/FrmMatCk.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "shared/Dialog1.h"
@@ -237,7 +239,8 @@ TEST_F(ListScreens, Pictures)
 
 // At the counter's screen: run under an X server with a window manager
 // (QT_QPA_PLATFORM=xcb), each picture is the whole screen, title bars
-// included: 管理者設定, 顧客検索, the menu and area rankings and three call
+// included: 管理者設定, 材料の登録 with each page, 顧客情報登録, ポイントの分配
+// for one customer, 顧客検索, the menu and area rankings and three call
 // windows over the order screen, the order screen with twelve lines and the
 // staff dialog over the three call windows, then the busy notice there.
 class CounterScreens : public fixture::SampleShopTest {
@@ -283,6 +286,23 @@ TEST_F(CounterScreens, Pictures)
     FrmNIPP1* report = FrmNIPP1::instance();
     screenShot(report, "counter_FrmNIPP1");
     report->hide();
+
+    FrmMatCk* materials = FrmMatCk::instance();
+    screenShot(materials, "counter_FrmMatCk");
+    materials->TabStrip1->setCurrentIndex(1);
+    screenShot(materials, "counter_FrmMatCk_recipes");
+    materials->hide();
+
+    FrmURec* registration = FrmURec::instance();
+    registration->Text12->setPlainText("辛め\n麺固め\n葱抜き");
+    registration->Text5->setText("裏口から");
+    screenShot(registration, "counter_FrmURec");
+    registration->hide();
+
+    FrmPointAD* sharing = FrmPointAD::instance();
+    sharing->Open("100", {{"1", "佐藤　花子", "100"}});
+    screenShot(sharing, "counter_FrmPointAD");
+    sharing->hide();
 
     FrmSHL* cards = FrmSHL::instance();
     screenShot(cards, "counter_FrmSHL");

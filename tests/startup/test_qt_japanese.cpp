@@ -4,6 +4,7 @@
 // colour dialog are Japanese too.
 #include "fixtures/Installation.h"
 #include "menus/FrmMENRec.h"
+#include "platform/appfont.h"
 #include "platform/language.h"
 #include "platform/msgbox.h"
 #include "reports/FrmNIPP1.h"
@@ -72,7 +73,11 @@ bool readFileList(const QDialog* dialog, Seen& seen)
             seen.cells << cell;
             if (c == dateColumn)
                 seen.dates << cell;
-            if (list->sizeHintForIndex(model->index(r, c, root)).width() > list->columnWidth(c))
+            // Wider than its column, or its column reaching past the list's
+            // right edge, where only scrolling would show the rest.
+            const QModelIndex index = model->index(r, c, root);
+            if (list->sizeHintForIndex(index).width() > list->columnWidth(c)
+                || list->visualRect(index).right() >= list->viewport()->width())
                 seen.cut << cell;
         }
     return seen.cut.isEmpty();
@@ -218,9 +223,13 @@ TEST_F(QtJapaneseTest, TheFileAndFolderDialogsAreJapaneseThroughout)
     const QString workingBefore = QDir::currentPath();
     qputenv("HOME", QFile::encodeName(home));
     QDir::setCurrent(home);
+    // The program's font, in which the dates are widest.
+    const QFont fontBefore = QApplication::font();
+    appfont::apply();
     const auto restore = qScopeGuard([&] {
         qputenv("HOME", homeBefore);
         QDir::setCurrent(workingBefore);
+        QApplication::setFont(fontBefore);
     });
     FrmSet* set = FrmSet::instance();
     set->show();
