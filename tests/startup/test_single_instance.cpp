@@ -205,6 +205,26 @@ protected:
         ASSERT_TRUE(first.waitForStarted(60000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(file("ready")); }, 60000));
     }
+    // Stops the first copy: from now on it is hung.
+    void stopFirstCopy()
+    {
+        const qint64 pid = first.processId();
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        ASSERT_TRUE(QTest::qWaitFor([pid] { return processState(pid) == 'T'; }, 30000));
+    }
+    // Watches the first copy closely (at most 120 s) and gives true the
+    // moment it has died, so the start that ended it can be stopped then.
+    bool firstCopyDies() const
+    {
+        const qint64 pid = first.processId();
+        const QDeadlineTimer dies(120000);
+        char state = processState(pid);
+        while (state != 0 && state != 'Z' && !dies.hasExpired()) {
+            QThread::usleep(200);
+            state = processState(pid);
+        }
+        return state == 0 || state == 'Z';
+    }
     QProcess first;
 };
 
@@ -313,9 +333,7 @@ TEST_F(SecondStartTest, AHungCopyIsEndedAndTheSecondRuns)
 TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
 {
     startFirstCopy();
-    const qint64 firstPid = first.processId();
-    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
-    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+    stopFirstCopy();
 
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -332,13 +350,7 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
 
     // The second start finds the first silent and ends it; the moment the
     // first has died, the second is stopped.
-    const QDeadlineTimer dies(120000);
-    char state = processState(firstPid);
-    while (state != 0 && state != 'Z' && !dies.hasExpired()) {
-        QThread::usleep(200);
-        state = processState(firstPid);
-    }
-    ASSERT_TRUE(state == 0 || state == 'Z') << "the hung copy was not ended";
+    ASSERT_TRUE(firstCopyDies()) << "the hung copy was not ended";
     ASSERT_EQ(::kill(pid_t(secondPid), SIGSTOP), 0);
     // Longer than a start waits for an ended copy to go (a few seconds for
     // the end signal, a few more after the kill).
@@ -360,9 +372,7 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
 TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
 {
     startFirstCopy();
-    const qint64 firstPid = first.processId();
-    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
-    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+    stopFirstCopy();
 
     QProcess ender;
     QProcess later;
@@ -382,13 +392,7 @@ TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
     fixture::startChild(ender, "RunSecondStart", {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=ender"});
     ASSERT_TRUE(ender.waitForStarted(60000));
     const qint64 enderPid = ender.processId();
-    const QDeadlineTimer dies(120000);
-    char state = processState(firstPid);
-    while (state != 0 && state != 'Z' && !dies.hasExpired()) {
-        QThread::usleep(200);
-        state = processState(firstPid);
-    }
-    ASSERT_TRUE(state == 0 || state == 'Z') << "the hung copy was not ended";
+    ASSERT_TRUE(firstCopyDies()) << "the hung copy was not ended";
     ASSERT_EQ(::kill(pid_t(enderPid), SIGSTOP), 0);
     first.waitForFinished(10000);
 
@@ -418,9 +422,7 @@ TEST_P(SimultaneousStartsTest, OneRunsAndTheOthersBringItToTheFront)
 {
     const int starts = GetParam();
     startFirstCopy();
-    const qint64 firstPid = first.processId();
-    ASSERT_EQ(::kill(pid_t(firstPid), SIGSTOP), 0);
-    ASSERT_TRUE(QTest::qWaitFor([firstPid] { return processState(firstPid) == 'T'; }, 30000));
+    stopFirstCopy();
 
     std::vector<std::unique_ptr<QProcess>> second;
     const auto cleanUp = qScopeGuard([this, &second] {
