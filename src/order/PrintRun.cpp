@@ -90,6 +90,13 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
             logging::failure(e);
             recorded = false;
             msgbox::post(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
+            // The commit's record, which nothing will keep true now, goes,
+            // as the notice says.
+            try {
+                unfinishedprints::End(stored.useId, stored.day);
+            } catch (const std::exception& notEnded) {
+                logging::failure(notEnded);
+            }
         }
         QVector<printing::Document> documents;
         QVector<int> all;

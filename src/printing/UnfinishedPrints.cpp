@@ -1,5 +1,6 @@
 #include "printing/UnfinishedPrints.h"
 
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
@@ -13,12 +14,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <unistd.h>
 
 namespace unfinishedprints {
@@ -170,6 +173,45 @@ Print fromJson(const QJsonObject& j)
 
 std::function<void(const QString&)> gStepHook; // set by tests only
 
+// Writes text as the whole of the file path: into path.part beside it, to
+// the disk, then renamed over path. The result of every call is checked: a
+// full disk refuses a write (possibly after part of it), or on some file
+// systems only the sync or the close. On a failure the part goes and path
+// stays as it was.
+void WriteWhole(const QString& path, const QByteArray& text)
+{
+    const QString part = path + ".part";
+    const QByteArray partName = QFile::encodeName(part);
+    int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const auto fail = [&](const char* call, int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(partName.constData());
+        const QString why = QString::fromLocal8Bit(std::strerror(error));
+        throw RecordError(QString("cannot write %1 (%2): %3").arg(part, QString(call), why), error);
+    };
+    if (fd < 0)
+        fail("open", errno);
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("write", errno);
+        if (n == 0)
+            fail("write", ENOSPC); // nothing taken: no room
+        written += n;
+    }
+    if (::fsync(fd) != 0)
+        fail("fsync", errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        fail("close", errno);
+    if (::rename(partName.constData(), QFile::encodeName(path).constData()) != 0)
+        fail("rename", errno);
+}
+
 void Step(const QString& name)
 {
     if (gStepHook)
@@ -198,16 +240,17 @@ bool IsSlip(const Document& d)
     return d.document != printing::Document::Receipt;
 }
 
-// The documents of a run that are in state, named as staff are told them:
-// 伝票 and レシート, joined by と; the slips counted when only some of
-// them are.
-QString DocumentsNamed(const QVector<Document>& documents, State state)
+// The documents of a run that are in state (or not, with in false), named
+// as staff are told them: 伝票 and レシート, joined by と; the slips
+// counted when only some of them are.
+QString DocumentsNamed(const QVector<Document>& documents, State state, bool in = true)
 {
+    const auto counted = [&](const Document& d) { return (d.state == state) == in; };
     const auto slips = std::count_if(documents.begin(), documents.end(), IsSlip);
     const auto slipsIn = std::count_if(documents.begin(), documents.end(),
-                                       [&](const Document& d) { return IsSlip(d) && d.state == state; });
+                                       [&](const Document& d) { return IsSlip(d) && counted(d); });
     const bool receipt = std::any_of(documents.begin(), documents.end(), [&](const Document& d) {
-        return !IsSlip(d) && d.state == state;
+        return !IsSlip(d) && counted(d);
     });
     QStringList named;
     if (slipsIn == slips && slips > 0)
@@ -221,9 +264,14 @@ QString DocumentsNamed(const QVector<Document>& documents, State state)
 
 // The slip number as staff are told it: with its day when that is not
 // today (slip numbers start again every day).
+QString SlipNamed(qint64 slipNumber, const QDate& day, const QDate& today)
+{
+    return QString::number(slipNumber) + (day == today ? QString() : "（" + day.toString("yyyy/MM/dd") + "）");
+}
+
 QString SlipNamed(const Print& p, const QDate& today)
 {
-    return QString::number(p.slipNumber) + (p.day == today ? QString() : "（" + p.day.toString("yyyy/MM/dd") + "）");
+    return SlipNamed(p.slipNumber, p.day, today);
 }
 
 // The notice of the start: for each set of documents, the orders whose
@@ -250,6 +298,75 @@ QString NoticeOf(const QVector<Print>& prints, const QDate& today)
     for (int i = 0; i < groups.size(); ++i)
         text += (i > 0 ? "\n" : "") + groups[i].first + "\n伝票No：" + groups[i].second.join("、");
     return text + "\n今、印刷しますか？";
+}
+
+// The notice of the start for records that cannot be read: the slip
+// numbers their files' names tell, and the files that tell none.
+QString NoticeOf(const QVector<Unreadable>& records, const QDate& today)
+{
+    QStringList slips, files;
+    for (const Unreadable& r : records) {
+        if (r.slipNumber > 0)
+            slips << SlipNamed(r.slipNumber, r.day, today);
+        else
+            files << QDir::toNativeSeparators(r.file);
+    }
+    // What a run prints of any order, as the settings say.
+    QVector<Document> run;
+    for (const printing::Document d : printing::RunDocuments({}, Module1::gSettings))
+        run.append({d, State::Waiting, {}});
+    const QString documents = DocumentsNamed(run, State::Waiting);
+    QString text = "前回、印刷が終わる前にプログラムが終了しましたが、印刷の記録が読めない為、";
+    if (!slips.isEmpty())
+        text += "次の注文の" + documents + "が印刷されたか分かりません。\n伝票No：" + slips.join("、");
+    if (!files.isEmpty())
+        text += (slips.isEmpty() ? "次の記録の注文の" + documents + "が" : "\n次の記録の注文の" + documents + "も、")
+                + "印刷されたか分かりません。\n" + files.join("\n");
+    return text + "\n印刷されたか確かめて下さい。";
+}
+
+// The stored order a record's file is named after (day-useId.json, as
+// fileOf names it): its slip number, or 0 when the name tells none.
+qint64 SlipNamedByFile(db::Database& use, const QString& name, QDate& day)
+{
+    static const QRegularExpression named("^(\\d{8})-(\\d+)\\.json$");
+    const QRegularExpressionMatch m = named.match(name);
+    if (!m.hasMatch())
+        return 0;
+    day = QDate::fromString(m.captured(1), "yyyyMMdd");
+    if (!day.isValid())
+        return 0;
+    return use.scalar("SELECT DID FROM USE WHERE USEID = ? AND USEDAY = ? AND USEJUB = 0",
+                      {m.captured(2).toLongLong(), day})
+        .toLongLong();
+}
+
+// Why the records' folder cannot be written, as staff are told it after
+// the folder: "（…）", or "" when the failure e tells no cause.
+QString CauseOf(const std::exception& e)
+{
+    const QFileInfo in(Folder());
+    const auto* recordError = dynamic_cast<const RecordError*>(&e);
+    const int error = recordError ? recordError->systemError() : 0;
+    if (in.exists() && !in.isDir())
+        return "（同じ名前のファイルがあります）";
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return "（ディスクの空き容量が足りません）";
+    if (error == EACCES || error == EPERM || error == EROFS || (in.isDir() && !in.isWritable()))
+        return "（書き込みが許可されていません）";
+    return QString();
+}
+
+// What staff are told at once when the record of a run cannot be written
+// partway (e the failure): the documents of the record on the disk that it
+// does not hold as printed, which nothing follows up any more.
+QString CannotFollowNotice(const std::exception& e, const Print& print, const QVector<Document>& recorded)
+{
+    return QString("印刷の途中で、印刷の記録をフォルダ %1 に書き込めなくなりました%2。\n"
+                   "伝票No %3 の%4は、印刷が終わる前にプログラムが終了しても、次の起動時に印刷し直すことは出来ません。\n"
+                   "印刷が終わったら、これらが印刷されたか確かめて下さい。")
+        .arg(QDir::toNativeSeparators(Folder()), CauseOf(e), SlipNamed(print, clock_::today()),
+             DocumentsNamed(recorded, State::Printed, false));
 }
 
 // What a crash left of the run: a document being handed over to make a PDF
@@ -286,12 +403,7 @@ void Write(const Print& print)
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
         throw RecordError("cannot make the folder " + folder, errno);
-    const QString path = fileOf(print.useId, print.day);
-    QSaveFile out(path);
-    const QByteArray text = QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw RecordError("cannot write " + path + ": " + out.errorString(),
-                          out.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+    WriteWhole(fileOf(print.useId, print.day), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact));
     try {
         storage::syncFolder(folder);
     } catch (const storage::FileError& e) {
@@ -311,35 +423,35 @@ void End(qint64 useId, const QDate& day)
 
 QString CannotRecordNotice(const std::exception& e)
 {
-    const QString folder = Folder();
-    const QFileInfo in(folder);
-    const auto* recordError = dynamic_cast<const RecordError*>(&e);
-    const int error = recordError ? recordError->systemError() : 0;
-    QString cause;
-    if (in.exists() && !in.isDir())
-        cause = "（同じ名前のファイルがあります）";
-    else if (error == ENOSPC)
-        cause = "（ディスクの空き容量が足りません）";
-    else if (error == EACCES || error == EPERM || error == EROFS || (in.isDir() && !in.isWritable()))
-        cause = "（書き込みが許可されていません）";
     return QString("注文は登録されましたが、印刷の記録をフォルダ %1 に書き込めません%2。\n"
                    "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。")
-        .arg(QDir::toNativeSeparators(folder), cause);
+        .arg(QDir::toNativeSeparators(Folder()), CauseOf(e));
 }
 
 printing::RunProgress Follow(Print& print)
 {
     auto broken = std::make_shared<bool>(false);
-    const auto note = [&print, broken](int document, State state, const QString& file) {
+    // The documents as the record on the disk holds them.
+    auto recorded = std::make_shared<QVector<Document>>(print.documents);
+    const auto note = [&print, broken, recorded](int document, State state, const QString& file) {
         if (*broken || document < 0 || document >= print.documents.size())
             return;
         print.documents[document].state = state;
         print.documents[document].file = file;
         try {
             Write(print);
+            *recorded = print.documents;
         } catch (const std::exception& e) {
             logging::failure(e);
             *broken = true;
+            // Left as it is, the record would name at the next start as
+            // not printed what may print now: staff check these instead.
+            msgbox::post(CannotFollowNotice(e, print, *recorded), msgbox::Style::Exclamation);
+            try {
+                End(print.useId, print.day);
+            } catch (const std::exception& notEnded) {
+                logging::failure(notEnded);
+            }
         }
     };
     printing::RunProgress progress;
@@ -349,13 +461,13 @@ printing::RunProgress Follow(Print& print)
     return progress;
 }
 
-QVector<Print> Unfinished(const QString& useFile)
+Found Unfinished(const QString& useFile)
 {
     const QString folder = Folder();
     const QStringList names = paths::filesIn(folder, [](const QString&) { return true; });
     if (names.isEmpty())
         return {};
-    QVector<Print> found;
+    Found found;
     db::Database use(useFile, db::Mode::ReadOnly);
     for (const QString& name : names) {
         const QString path = folder + "/" + name;
@@ -378,33 +490,41 @@ QVector<Print> Unfinished(const QString& useFile)
                 // An order whose commit did not complete.
                 logging::failure("print record " + path + " dropped: not a stored order");
             } else if (HasUnprinted(p)) {
-                found.append(p);
+                found.prints.append(p);
                 continue;
             }
         } catch (const db::Error&) {
             throw;
         } catch (const std::exception& e) {
             logging::failure(e);
+            // Named to staff by the order its file is named after, or by
+            // the file; one of an order not stored stands for nothing.
+            Unreadable unreadable{path, 0, {}};
+            unreadable.slipNumber = SlipNamedByFile(use, name, unreadable.day);
+            if (unreadable.slipNumber > 0 || !unreadable.day.isValid()) {
+                found.unreadable.append(unreadable);
+                continue;
+            }
+            logging::failure("print record " + path + " dropped: not a stored order");
         }
         removeFile(path);
     }
-    std::sort(found.begin(), found.end(), [](const Print& a, const Print& b) {
+    std::sort(found.prints.begin(), found.prints.end(), [](const Print& a, const Print& b) {
         return std::pair(a.day, a.slipNumber) < std::pair(b.day, b.slipNumber);
+    });
+    std::sort(found.unreadable.begin(), found.unreadable.end(), [](const Unreadable& a, const Unreadable& b) {
+        return std::tuple(a.slipNumber == 0, a.day, a.slipNumber, a.file)
+               < std::tuple(b.slipNumber == 0, b.day, b.slipNumber, b.file);
     });
     return found;
 }
 
-void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
+namespace {
+
+// Asks staff whether to print the documents of prints that did not print,
+// and prints them when they say so.
+void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
 {
-    QVector<Print> prints;
-    try {
-        prints = Unfinished(useFile);
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        return;
-    }
-    if (prints.isEmpty())
-        return;
     const bool again = msgbox::show(NoticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
                        == msgbox::Yes;
     printing::PrintFailures failures;
@@ -435,6 +555,27 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
     }
     if (!failures.empty())
         msgbox::show(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
+}
+
+} // namespace
+
+void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
+{
+    Found found;
+    try {
+        found = Unfinished(useFile);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        return;
+    }
+    if (!found.prints.isEmpty())
+        Reprint(found.prints, today, owner);
+    if (found.unreadable.isEmpty())
+        return;
+    // Nothing tells what they hold: told once, and gone.
+    msgbox::show(NoticeOf(found.unreadable, today), msgbox::Style::Exclamation, "印刷されていない注文", owner);
+    for (const Unreadable& r : found.unreadable)
+        removeFile(r.file);
 }
 
 void SetStepHook(std::function<void(const QString& step)> hook)

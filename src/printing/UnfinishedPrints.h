@@ -69,7 +69,9 @@ private:
 };
 
 // Writes the record of an order's print run as it stands: the file is whole
-// on the disk when this returns. Throws RecordError.
+// on the disk when this returns. Every step of the write is checked (a full
+// disk may refuse a write or only its sync); when one fails, the record on
+// the disk stays as it was. Throws RecordError.
 void Write(const Print& print);
 // The print run of an order has ended: its record goes. Throws
 // std::runtime_error when it cannot be removed.
@@ -81,26 +83,44 @@ void End(qint64 useId, const QDate& day);
 QString CannotRecordNotice(const std::exception& e);
 
 // Notes each document of print's run in its record as the run goes
-// (print.documents must be filled). A record that cannot be written is
-// logged and no longer written; the run goes on.
+// (print.documents must be filled, and written). A record that cannot be
+// written no longer tells the truth: it is removed and no longer written,
+// and staff are told at once, with the cause, which documents it did not
+// hold as printed; the run goes on.
 printing::RunProgress Follow(Print& print);
+
+// A record that cannot be read: its file, and the slip number and day of
+// the stored order its file's name tells (slipNumber 0 when it tells none).
+struct Unreadable {
+    QString file;
+    qint64 slipNumber = 0;
+    QDate day;
+};
+
+struct Found {
+    QVector<Print> prints;
+    QVector<Unreadable> unreadable;
+};
 
 // The orders whose print run did not finish and that the order log useFile
 // holds as stored (and not deleted), by day and slip number, each with its
 // documents resolved: a document being handed over is printed when its PDF
 // is there, waiting when it is not, and stays being handed over on a
-// printer (no one knows). Records of orders not stored, of runs that did
-// print whole, and unreadable ones are removed (and logged), as are files a
-// crash left half written. Throws db::Error when the order log cannot be
-// read.
-QVector<Print> Unfinished(const QString& useFile);
+// printer (no one knows). Beside them, the records that cannot be read,
+// unless their file's name tells an order not stored. Records of orders not
+// stored and of runs that did print whole are removed (and logged), as are
+// files a crash left half written. Throws db::Error when the order log
+// cannot be read.
+Found Unfinished(const QString& useFile);
 
 // At the start: tells staff the slip numbers (with the day, for another day
 // than today) of the orders whose print did not finish, and which of their
 // documents did not print or may not have, and, when they say so, prints
 // those again. A reprint that fails is told as a commit's is, and what it did
-// not print is asked for again at the next start; orders staff decline are
-// not asked for again. Never throws.
+// not print is asked for again at the next start (unless its record could
+// not be written: Follow tells that at once); orders staff decline are
+// not asked for again. Then tells the records that cannot be read, by slip
+// number or by file, and removes them. Never throws.
 void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner);
 
 // Test seam: called with the name of each step of a record ("write" and

@@ -3,7 +3,8 @@
 // start names the slip numbers and the documents that did not print, and
 // prints those again from it, never what did print. Records that stand for
 // no stored order are dropped without a word; a stored order of another day
-// is named with its day.
+// is named with its day. A record that cannot be written is told at once,
+// and one that cannot be read is named at the next start.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,64 @@ const QDate kToday(2026, 12, 11);
 
 const QString kNotice = "前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票とレシートが印刷されていません。\n"
                         "伝票No：%1\n今、印刷しますか？";
+
+// What the commit tells when no record of its print run can be written for
+// a full disk.
+QString fullDiskAtTheCommit()
+{
+    return "注文は登録されましたが、印刷の記録をフォルダ " + unfinishedprints::Folder()
+           + " に書き込めません（ディスクの空き容量が足りません）。\n"
+             "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。";
+}
+
+// What the run tells at once when its record cannot be written any more for
+// a full disk: the documents of the slip that the record does not hold as
+// printed.
+QString fullDiskInTheRun(qint64 slip, const QString& documents)
+{
+    return "印刷の途中で、印刷の記録をフォルダ " + unfinishedprints::Folder()
+           + " に書き込めなくなりました（ディスクの空き容量が足りません）。\n伝票No " + QString::number(slip) + " の"
+           + documents
+           + "は、印刷が終わる前にプログラムが終了しても、次の起動時に印刷し直すことは出来ません。\n"
+             "印刷が終わったら、これらが印刷されたか確かめて下さい。";
+}
+
+// The disk of the print records is full from the from-th write of a record
+// on (counted from 1): the system refuses the first byte of each such write,
+// as it refuses a write past the file size limit of the process (EFBIG), and
+// the limit goes once it has refused it, so that every other file of the
+// program is written as before.
+rlimit gFileSizeLimit{RLIM_INFINITY, RLIM_INFINITY};
+
+void RoomForOtherFiles(int)
+{
+    ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+}
+
+void FillTheRecordsDiskFrom(int from)
+{
+    ::getrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+    struct sigaction refused {};
+    refused.sa_handler = RoomForOtherFiles;
+    sigemptyset(&refused.sa_mask);
+    ::sigaction(SIGXFSZ, &refused, nullptr);
+    int writes = 0;
+    unfinishedprints::SetStepHook([writes, from](const QString& step) mutable {
+        if (step == "before write" && ++writes >= from) {
+            const rlimit full{0, gFileSizeLimit.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        } else if (step == "after write") {
+            ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+        }
+    });
+}
+
+void RoomOnTheRecordsDisk()
+{
+    unfinishedprints::SetStepHook({});
+    ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+    std::signal(SIGXFSZ, SIG_DFL);
+}
 
 class UnfinishedPrintsTest : public fixture::SampleShopTest {
 protected:
@@ -52,6 +112,7 @@ protected:
     void TearDown() override
     {
         printer::setJobHook({});
+        RoomOnTheRecordsDisk();
         SampleShopTest::TearDown();
     }
     static QStringList printed()
@@ -288,6 +349,147 @@ TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrit
                             "印刷が終わる前にプログラムが終了しても、次の起動時にこの注文を印刷し直すことは出来ません。"});
 }
 
+// What the run tells at once when the disk of its records fills up, by the
+// write of a record that first finds it full: at the commit and as the run
+// starts, that the run is not recorded; later, the documents the record does
+// not hold as printed. The order is stored and printed whole, and no record
+// is left: the one that could not be kept true goes.
+TEST_F(UnfinishedPrintsTest, ADiskThatFillsUpIsToldAtOnceNamingWhatTheRecordCannotFollow)
+{
+    // The writes of a run: the commit's, the run's start, then each of the
+    // two slips and the receipt handed over and printed.
+    const QStringList notRecordedAsPrinted{"", "", "伝票とレシート", "伝票とレシート", "伝票（2枚のうち1枚）とレシート",
+                                           "伝票（2枚のうち1枚）とレシート", "レシート", "レシート"};
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    for (int from = 1; from <= notRecordedAsPrinted.size(); ++from) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        msgbox::clearShown();
+        FillTheRecordsDiskFrom(from);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        ordertest::commitOneSide(f);
+        RoomOnTheRecordsDisk();
+        ASSERT_TRUE(f->session().isStored()) << from;
+        const qint64 slip = q("USE.dat", "SELECT MAX(DID) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong();
+        const QString documents = notRecordedAsPrinted[from - 1];
+        EXPECT_EQ(msgbox::shownTexts(),
+                  QStringList{documents.isEmpty() ? fullDiskAtTheCommit() : fullDiskInTheRun(slip, documents)})
+            << "full from write " << from;
+        EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"})) << from;
+        EXPECT_EQ(records(), QStringList()) << from;
+    }
+}
+
+// The child: commits one order, the disk of the records full from the write
+// that the file full-from numbers, and stalls in the print job that stall-at
+// numbers until the parent kills it; what staff were told by then goes to
+// told.
+TARVONI_CHILD(CommitOnAFullDiskAndStallInThePrint)
+{
+    const QString folder = fixture::adoptParentInstallation();
+    const auto number = [&](const QString& name) {
+        QFile in(folder + "/" + name);
+        return in.open(QIODevice::ReadOnly) ? in.readAll().trimmed().toInt() : 0;
+    };
+    const int stallAt = number("stall-at");
+    FillTheRecordsDiskFrom(number("full-from"));
+    int jobs = 0;
+    printer::setJobHook([&](const QString&) {
+        if (++jobs != stallAt)
+            return;
+        QFile told(folder + "/told");
+        if (told.open(QIODevice::WriteOnly))
+            told.write(msgbox::shownTexts().join("\n----\n").toUtf8());
+        told.close();
+        fixture::writerStarts();
+        QThread::sleep(60);
+    });
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    return 3; // the parent kills the copy before this
+}
+
+// Killed in a run whose record could not be written for a full disk, the
+// copy has told staff at once what is not followed up, and leaves no record
+// behind, neither one that cannot be read nor one that names as not printed
+// what did print: the next start asks nothing and prints nothing again.
+TEST_F(UnfinishedPrintsTest, KilledInARunOnAFullDiskTheNextStartNamesNothingWrongly)
+{
+    struct Case {
+        int fullFrom;
+        int stallAt;
+        QString documents; // named at once; "" for the commit's notice
+    };
+    const Case cases[] = {
+        {1, 1, ""},                              // the commit's write
+        {2, 1, ""},                              // the run's first: the commit's record goes
+        {5, 3, "伝票（2枚のうち1枚）とレシート"}, // as the second slip is handed over
+    };
+    for (const Case& c : cases) {
+        exec("USE.dat", "DELETE FROM USE");
+        QDir(printer::pdfFolder()).removeRecursively();
+        QDir(unfinishedprints::Folder()).removeRecursively();
+        QFile::remove(folder() + "/told");
+        for (const auto& [name, value] : {std::pair{"full-from", c.fullFrom}, std::pair{"stall-at", c.stallAt}}) {
+            QFile f(folder() + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(value));
+        }
+        ASSERT_TRUE(fixture::killChildDuringWriter("CommitOnAFullDiskAndStallInThePrint", folder(), 0)) << c.fullFrom;
+        const qint64 slip = q("USE.dat", "SELECT DID FROM USE WHERE USEDAY = '2026/12/11'").toLongLong();
+        QFile told(folder() + "/told");
+        ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(told.readAll()),
+                  c.documents.isEmpty() ? fullDiskAtTheCommit() : fullDiskInTheRun(slip, c.documents))
+            << "full from write " << c.fullFrom;
+        EXPECT_EQ(records(), QStringList()) << c.fullFrom;
+        const QStringList before = printed();
+        ASSERT_EQ(before.size(), c.stallAt - 1);
+
+        msgbox::clearShown();
+        fixture::startAgain();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList()) << c.fullFrom;
+        EXPECT_EQ(printed(), before) << c.fullFrom;
+    }
+}
+
+// A record that cannot be read (left by a write that was not checked, or
+// damaged on the disk) is named at the next start by its order's slip number, which
+// its file's name tells, or by its file when the name tells no order; one of
+// an order not stored stands for nothing, as a readable one does. Told
+// once.
+TEST_F(UnfinishedPrintsTest, ARecordThatCannotBeReadIsNamedAtTheNextStartByItsSlipOrItsFile)
+{
+    const unfinishedprints::Print today = storeWithRecord("一");
+    const unfinishedprints::Print yesterday = storeWithRecord("昨日", kToday.addDays(-1));
+    const QDir folder(unfinishedprints::Folder());
+    for (const unfinishedprints::Print& p : {today, yesterday}) {
+        QFile f(folder.filePath(p.day.toString("yyyyMMdd") + "-" + QString::number(p.useId) + ".json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << f.fileName().toStdString();
+        if (p.day != kToday)
+            f.write("{\"useId\":\"");
+    }
+    for (const QString& name : {QString("20261211-900.json"), QString("record.json")}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{");
+    }
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了しましたが、印刷の記録が読めない為、次の注文の伝票とレシートが"
+                          "印刷されたか分かりません。\n伝票No：1（2026/12/10）、1\n"
+                          "次の記録の注文の伝票とレシートも、印刷されたか分かりません。\n"
+                          + folder.filePath("record.json") + "\n印刷されたか確かめて下さい。"});
+    EXPECT_EQ(printed(), QStringList());
+    EXPECT_EQ(records(), QStringList());
+    msgbox::clearShown();
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+}
+
 // Run by the test below as a user who may not write the records' folder
 // (root runs it as nobody): commits one order and prints the messages shown
 // and the files printed.
@@ -366,7 +568,9 @@ TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped
         junk.write("{\"useId\":");
     }
 
-    const QVector<unfinishedprints::Print> found = unfinishedprints::Unfinished(file("USE.dat"));
+    const unfinishedprints::Found all = unfinishedprints::Unfinished(file("USE.dat"));
+    EXPECT_TRUE(all.unreadable.isEmpty());
+    const QVector<unfinishedprints::Print>& found = all.prints;
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0].useId, yesterday.useId);
     EXPECT_EQ(found[0].day, kToday.addDays(-1));
