@@ -24,6 +24,8 @@ namespace {
 
 const QString kChartFailed = "システムエラーの為、グラフの所得が行われませんでした。E2";
 const QString kListExportFailed = "システムエラーの為、エクセル出力を行う事が出来ませんでした。";
+// The month view's months: a date (the month's first day) shown 2026/12.
+const QString kMonthFormat = "yyyy/mm";
 
 // A progress window for a long copy: it appears only when the work takes
 // longer than half a second.
@@ -76,9 +78,20 @@ std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
 
     auto book = std::make_unique<xl::Workbook>();
     xl::Worksheet& ws = book->addWorksheet();
-    for (int r = 0; r <= lastRow; ++r)
-        for (int c = 1; c <= lastCol; ++c)
-            ws.cells(r + 1, c).setTyped(grid->TextMatrix(r, c));
+    for (int r = 0; r <= lastRow; ++r) {
+        for (int c = 1; c <= lastCol; ++c) {
+            const QString text = grid->TextMatrix(r, c);
+            // A month of the month view ("2026/12") is a date, its first
+            // day shown as the month, as the day view's days are dates.
+            const QDate month = grid == List3 && r > 0 && c == 1
+                                    ? QDate::fromString(text.trimmed() + "/01", "yyyy/MM/dd")
+                                    : QDate();
+            if (month.isValid())
+                ws.cells(r + 1, c).setNumberFormat(kMonthFormat).setDate(month);
+            else
+                ws.cells(r + 1, c).setTyped(text);
+        }
+    }
     ws.columns(1).setColumnWidth(10.8);
 
     const xl::Area source{1, 1, chartRow, grid == List ? mDayChartCols : 4};

@@ -10,6 +10,12 @@ using Module1::FieldText;
 
 namespace {
 
+// Rows of the order log that count: an order deleted from the day history
+// (status 1, a returned one too) is left out, as the sales totals and the
+// usage history leave it out; orders, calls (status 3 or none) and point
+// shares stay.
+const QString kNotDeleted = " AND IFNULL(USEJUB, 0) <> 1";
+
 // The hour of a stored time ("HH:mm:ss", "H:mm:ss" read alike); NULL for a
 // value that is no time.
 QString hourOf(const QString& field)
@@ -69,7 +75,7 @@ QVector<CustomerFigures> CustomerRanking(const QString& useFile, const QDate& fr
     db::Recordset rs(d,
                      "SELECT USENO, USENAM, SUM(USETAX) AS AX, SUM(USEC3) AS BX, SUM(USEPOI) AS CX,"
                      " SUM(USEPOI2) AS DX, SUM(USEPEP) AS EX FROM USE WHERE USEDAY BETWEEN ? AND ?"
-                     " GROUP BY USENO, USENAM ORDER BY SUM(USEC3) DESC, USENO, USENAM",
+                         + kNotDeleted + " GROUP BY USENO, USENAM ORDER BY SUM(USEC3) DESC, USENO, USENAM",
                      {from, to});
     QVector<CustomerFigures> rows;
     rows.reserve(rs.RecordCount());
@@ -84,8 +90,8 @@ ByHour GuestsByHour(const QString& useFile, const QDate& from, const QDate& to)
 {
     return byHour(useFile,
                   QString("SELECT %1 AS h, USEC2 AS k, SUM(USEPEP) AS v FROM USE WHERE USEDAY BETWEEN ? AND ?"
-                          " GROUP BY h, USEC2 HAVING h IS NOT NULL ORDER BY h, USEC2")
-                      .arg(hourOf("USETI")),
+                          "%2 GROUP BY h, USEC2 HAVING h IS NOT NULL ORDER BY h, USEC2")
+                      .arg(hourOf("USETI"), kNotDeleted),
                   from, to);
 }
 
@@ -116,7 +122,7 @@ QVector<AreaFigures> AreaTotals(const QString& useFile, const QDate& from, const
     db::Recordset rs(d,
                      "SELECT USEC1, COUNT(CASE WHEN USEC2 = 0 THEN 1 END) AS AI,"
                      " COUNT(CASE WHEN USEC2 = 1 THEN 1 END) AS BI, SUM(USETAX) AS CI FROM USE"
-                     " WHERE USEDAY BETWEEN ? AND ? AND USEC2 IS NOT 2 GROUP BY USEC1 ORDER BY USEC1",
+                     " WHERE USEDAY BETWEEN ? AND ? AND USEC2 IS NOT 2" + kNotDeleted + " GROUP BY USEC1 ORDER BY USEC1",
                      {from, to});
     QVector<AreaFigures> areas;
     areas.reserve(rs.RecordCount());

@@ -2,9 +2,11 @@
 // order log of USE.dat: order lines (ORD) by menu, order-log rows (USE) by
 // customer, by hour of the day and customer kind, and by delivery area.
 // Both end days belong to the period; a "from" after the "to" gives
-// nothing. Every status counts (orders, deleted orders, calls, point
-// shares) unless a function says otherwise. Sums are whole numbers; a sum
-// over values that are all empty is 0.
+// nothing. A deleted order (status 1) counts nowhere: its order-log row is
+// left out, and its order lines were removed when it was deleted. Every
+// other status counts (orders, calls, point shares) unless a function says
+// otherwise. Sums are whole numbers; a sum over values that are all empty
+// is 0.
 //
 // Every function opens the file read-only for its one query and throws
 // db::Error when it cannot be read.

@@ -428,13 +428,47 @@ TEST_F(StatisticsScreenTest, DayTotalsChartLabelsItsAxisWithDates)
     EXPECT_TRUE(categoryAxis.contains(R"(<c:numFmt formatCode="yyyy/mm/dd" sourceLinked="0"/>)"))
         << categoryAxis.toStdString();
 
-    // The weekday and month views have text categories and keep the cells'
-    // own labels.
+    // The weekday view has text categories and keeps the cells' own labels;
+    // the month view's are months, labelled as their cells show them.
+    f->Command14->click();
+    f->Command13->click();
     f->Command15->click();
     f->Command13->click();
-    ASSERT_EQ(opened.size(), 2);
-    fixture::XlsxReader month(opened[1]);
-    EXPECT_FALSE(month.member("xl/charts/chart1.xml").contains("yyyy/mm/dd"));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_FALSE(fixture::XlsxReader(opened[1]).member("xl/charts/chart1.xml").contains("yyyy"));
+    const QString monthChart = fixture::XlsxReader(opened[2]).member("xl/charts/chart1.xml");
+    EXPECT_TRUE(monthChart.contains(R"(<c:numFmt formatCode="yyyy/mm" sourceLinked="0"/>)")) << monthChart.toStdString();
+}
+
+// The month view's export writes each month as a date, its first day shown
+// yyyy/mm, as the day view writes its days; the 合計 row stays text, and
+// the chart on screen is labelled with the months.
+TEST_F(StatisticsScreenTest, MonthTotalsExportWritesTheMonthsAsDates)
+{
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command15->click();
+    EXPECT_EQ(f->Picture2->data().categories, QStringList({"2026/11", "2026/12"}));
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains("売上集計_月別"));
+    fixture::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    const QDate excelEpoch(1899, 12, 30);
+    const struct {
+        const char* cell;
+        QDate first;
+    } months[] = {{"A2", d(2026, 11, 1)}, {"A3", d(2026, 12, 1)}};
+    for (const auto& m : months) {
+        SCOPED_TRACE(m.cell);
+        ASSERT_TRUE(x.cell(m.cell));
+        EXPECT_EQ(x.cell(m.cell)->type, "n");
+        EXPECT_EQ(x.text(m.cell), QString::number(excelEpoch.daysTo(m.first)));
+        EXPECT_EQ(x.style(m.cell).numberFormat, "yyyy/mm");
+    }
+    EXPECT_EQ(x.text("A1"), "月");
+    EXPECT_EQ(x.cell("A4")->type, "s");
+    EXPECT_EQ(x.text("A4"), "合計");
+    EXPECT_EQ(x.text("B3"), "1236067");
 }
 
 // The same file as LibreOffice Calc draws it: the axis shows the dates.

@@ -2,10 +2,13 @@
 // guests per hour and area totals with their 合計 rows and colours, the
 // exports opened back, failures and the openers.
 #include "fixtures/XlsxReader.h"
+#include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "platform/ChartView.h"
 #include "platform/FlexGrid.h"
+#include "platform/Workbook.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/spreadsheet.h"
@@ -145,18 +148,18 @@ TEST_F(RankingsScreenTest, CustomerRankingByNumberAndNameWithVisitsFirst)
                     " USEPOI2, USEC3) VALUES (8, '2026/12/02', '18:00:00', '高田　由美', 3, 900, 1, 0, NULL, 9, 0, 1)");
     customers();
     FlexGrid* g = f->KLIST;
-    ASSERT_EQ(g->Rows(), 8);
+    ASSERT_EQ(g->Rows(), 7);
     EXPECT_EQ(row(g, 1), QStringList({"1", "3", "高田　由美", "2", "1235467", "70", "10", "3"}));
     // One visit each: in number and name order; orders without a customer
-    // by the name written on them, the call row counting no visit.
+    // by the name written on them, the call row counting no visit. The
+    // deleted order (customer 4, 鈴木) counts nowhere.
     EXPECT_EQ(row(g, 2), QStringList({"2", "0", "", "1", "2000", "0", "0", "1"}));
     EXPECT_EQ(row(g, 3, 1, 3), QStringList({"3", "0", "佐藤　花子"}));
     EXPECT_EQ(row(g, 4, 1, 3), QStringList({"4", "0", "山本"}));
-    EXPECT_EQ(row(g, 5, 1, 3), QStringList({"5", "4", "鈴木"}));
-    EXPECT_EQ(row(g, 6), QStringList({"6", "9", "田中", "1", "0", "0", "50", "0"}));
-    EXPECT_EQ(row(g, 7), QStringList({"合計", "", "", "7", "1239967", "70", "60", "9"}));
-    expectColours(g, 7, 1, 8, kPink);
-    EXPECT_EQ(f->mCustomerExtent.lastRow, 7);
+    EXPECT_EQ(row(g, 5), QStringList({"5", "9", "田中", "1", "0", "0", "50", "0"}));
+    EXPECT_EQ(row(g, 6), QStringList({"合計", "", "", "6", "1239967", "70", "60", "8"}));
+    expectColours(g, 6, 1, 8, kPink);
+    EXPECT_EQ(f->mCustomerExtent.lastRow, 6);
     EXPECT_EQ(f->mExportGrid, FrmTotal2::CustomerGrid);
 
     // The export writes 順位 to 利用Pt; the hidden guests stay out.
@@ -170,9 +173,9 @@ TEST_F(RankingsScreenTest, CustomerRankingByNumberAndNameWithVisitsFirst)
     EXPECT_EQ(x.text("H1"), "");
     EXPECT_EQ(x.text("C2"), "高田　由美");
     EXPECT_EQ(x.cell("D2")->type, "n");
-    EXPECT_EQ(x.text("A8"), "合計");
-    EXPECT_EQ(x.text("D8"), "7");
-    EXPECT_EQ(x.text("E8"), "1239967");
+    EXPECT_EQ(x.text("A7"), "合計");
+    EXPECT_EQ(x.text("D7"), "6");
+    EXPECT_EQ(x.text("E7"), "1239967");
     EXPECT_FALSE(x.members().contains("xl/charts/chart1.xml"));
     EXPECT_EQ(f->mExportVisible, 0);
 }
@@ -190,7 +193,8 @@ TEST_F(RankingsScreenTest, GuestsPerHourOfTheBusinessDayByCustomerKind)
     ASSERT_EQ(g->Rows(), 6);
     EXPECT_EQ(g->TextMatrix(0, 26), "合計");
     // Kinds in the order they first appear from 9 o'clock on: new at 9,
-    // repeat at 11, point shares at 12, no kind at 13.
+    // repeat and point shares at 12, no kind at 13; the deleted order (11:02,
+    // repeat) counts in no hour.
     EXPECT_EQ(row(g, 1, 1, 1), QStringList({"新規"}));
     EXPECT_EQ(g->TextMatrix(1, hourCol(9)), "2");
     EXPECT_EQ(g->TextMatrix(1, hourCol(11)), "0"); // the call row: no guests
@@ -200,7 +204,8 @@ TEST_F(RankingsScreenTest, GuestsPerHourOfTheBusinessDayByCustomerKind)
     EXPECT_EQ(g->TextMatrix(1, 26), "5"); // the row without a time is in no hour
     EXPECT_EQ(g->TextMatrix(2, 1), "リピート");
     EXPECT_EQ(g->TextMatrix(2, hourCol(12)), "7"); // 12:30 and 12:59:30
-    EXPECT_EQ(g->TextMatrix(2, 26), "8");
+    EXPECT_EQ(g->TextMatrix(2, hourCol(11)), "");
+    EXPECT_EQ(g->TextMatrix(2, 26), "7");
     EXPECT_EQ(g->TextMatrix(3, 1), "2");
     EXPECT_EQ(g->TextMatrix(3, 26), "0");
     EXPECT_EQ(g->TextMatrix(4, 1), "");
@@ -208,7 +213,7 @@ TEST_F(RankingsScreenTest, GuestsPerHourOfTheBusinessDayByCustomerKind)
     EXPECT_EQ(g->TextMatrix(5, 1), "合計");
     EXPECT_EQ(g->TextMatrix(5, hourCol(12)), "7");
     EXPECT_EQ(g->TextMatrix(5, hourCol(10)), "0");
-    EXPECT_EQ(g->TextMatrix(5, 26), "14");
+    EXPECT_EQ(g->TextMatrix(5, 26), "13");
     expectColours(g, 5, 1, 26, kRed);
     for (int r = 1; r <= 5; ++r)
         expectColours(g, r, 26, 26, kRed);
@@ -230,7 +235,7 @@ TEST_F(RankingsScreenTest, TheHourColumnsFollowTheOpeningHourOfEachRun)
         hours();
         EXPECT_EQ(f->List->TextMatrix(0, 2), first);
         EXPECT_EQ(f->List->TextMatrix(0, 25), last);
-        EXPECT_EQ(f->List->TextMatrix(f->List->Rows() - 1, 26), "9");
+        EXPECT_EQ(f->List->TextMatrix(f->List->Rows() - 1, 26), "8");
     }
 
     // An opening hour that is no hour: a message, the last run left as it was.
@@ -254,10 +259,11 @@ TEST_F(RankingsScreenTest, AreaTotalsMergeBlankAndUnknownAreas)
     ASSERT_EQ(g->Rows(), 6);
     EXPECT_EQ(row(g, 1), QStringList({" 本町", "1", "0", "1", "70"}));
     EXPECT_EQ(row(g, 2), QStringList({"一番町", "1", "1", "0", "1000"}));
-    EXPECT_EQ(row(g, 3), QStringList({"本町", "2", "0", "2", "1234567"}));
+    // The deleted order of 本町 counts nowhere.
+    EXPECT_EQ(row(g, 3), QStringList({"本町", "1", "0", "1", "1234567"}));
     // Blank, missing and "不明" areas; the point share counts nowhere.
     EXPECT_EQ(row(g, 4), QStringList({"不明/その他", "6", "4", "2", "3650"}));
-    EXPECT_EQ(row(g, 5), QStringList({"合計", "10", "5", "5", "1239287"}));
+    EXPECT_EQ(row(g, 5), QStringList({"合計", "9", "5", "4", "1239287"}));
     expectColours(g, 5, 1, 5, kPink);
     EXPECT_EQ(f->mAreaExtent.lastRow, 5);
 
@@ -351,7 +357,7 @@ TEST_F(RankingsScreenTest, EachExportCopiesItsOwnGridsLastRun)
         EXPECT_EQ(x.text("A2"), "新規");
         EXPECT_EQ(x.text("B1"), "9");
         EXPECT_EQ(x.text("Z1"), "合計");
-        EXPECT_EQ(x.text("Z5"), "9");
+        EXPECT_EQ(x.text("Z5"), "8");
         EXPECT_EQ(x.text("A6"), "");
     }
     {
@@ -393,7 +399,7 @@ TEST_F(RankingsScreenTest, AFailedRunSaysSoAndLeavesItsGridAsItWas)
     EXPECT_EQ(msgbox::shownTexts(), QStringList(3, "システムエラーの為、集計作業を行う事が出来ませんでした。"));
     EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
     EXPECT_EQ(f->TList2->TextMatrix(4, 1), "合計");
-    EXPECT_EQ(f->KLIST->TextMatrix(7, 1), "合計");
+    EXPECT_EQ(f->KLIST->TextMatrix(6, 1), "合計");
     EXPECT_EQ(f->AList->TextMatrix(4, 1), "合計");
     for (QLabel* busy : {f->Label26, f->Label6, f->Label1})
         EXPECT_FALSE(busy->isVisible());
@@ -411,6 +417,114 @@ TEST_F(RankingsScreenTest, ResizingFollowsTheWindow)
     EXPECT_EQ(f->Command3->x(), 4440 / 15); // the menu page keeps its places
     f->resize(10, 10); // too small: left as it was
     EXPECT_EQ(f->KLIST->width(), width + 100);
+}
+
+// An order deleted from the day history (F1) counts in none of the four
+// statistics, nor in what their exports copy: the sample shop's day, then
+// customer 5 (渡辺　美香, one order of 2 100 yen and 105 points in the
+// sample) orders 餃子 ×2 (700 yen, 35 points, 1 guest) and the order is
+// deleted again.
+class DeletedOrderRankingsTest : public stattest::ExportsTest<ordertest::CommitScreenTest> {
+protected:
+    void SetUp() override
+    {
+        ExportsTest::SetUp();
+        Module1::gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        Module1::gSettings.birthdayPointsOn = false;
+        Module1::gSettings.openHour = 9;
+        exec("USE.dat", "UPDATE USE SET USEDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+        exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+        msgbox::clearShown();
+    }
+    // 餃子 ×2 for customer 5, 確定 with the first staff; its order-log key.
+    qint64 order()
+    {
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 新規
+        ordertest::showCustomer(f, 5);
+        addItem(ordertest::Sides, 0);
+        addItem(ordertest::Sides, 0);
+        ordertest::tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+        EXPECT_TRUE(FrmACCT::loaded());
+        if (FrmACCT::loaded())
+            FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+        return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
+    }
+};
+
+// A statistic's figure: the cells keyCol to lastCol of the row whose keyCol
+// reads key, as the grid shows them and as its export copies them.
+struct StatisticCase {
+    const char* statistic;
+    int tab;
+    FrmTotal2::ExportGrid grid;
+    int keyCol;
+    QString key;
+    int lastCol;
+};
+
+TEST_F(DeletedOrderRankingsTest, ADeletedOrderCountsInNoStatistic)
+{
+    FrmTotal2* t = FrmTotal2::instance();
+    t->show();
+    const struct {
+        QDateEdit *from, *to;
+        QPushButton* run;
+        FlexGrid* grid;
+    } pages[] = {{t->DTP3, t->DTP4, t->Command3, t->TList2},
+                 {t->DT2, t->DT1, t->Command7, t->KLIST},
+                 {t->DTP1, t->DTP2, t->Command5, t->List},
+                 {t->DTP5, t->DTP6, t->Command1, t->AList}};
+    const StatisticCase cases[] = {
+        {"menu ranking: 餃子", 0, FrmTotal2::MenuGrid, 1, "餃子", 2},
+        {"customer ranking: customer 5", 1, FrmTotal2::CustomerGrid, 2, "5", 7},
+        {"customer ranking: 合計", 1, FrmTotal2::CustomerGrid, 1, "合計", 7},
+        {"guests by hour: 合計", 2, FrmTotal2::HourGrid, 1, "合計", 26},
+        {"area totals: 立町", 3, FrmTotal2::AreaGrid, 1, "立町", 5},
+        {"area totals: 合計", 3, FrmTotal2::AreaGrid, 1, "合計", 5},
+    };
+    // The figure of case c after a run of its page over the test's day; the
+    // export's copy must read the same.
+    const auto figure = [&](const StatisticCase& c) {
+        const auto& p = pages[c.tab];
+        t->TabStrip1->setCurrentIndex(c.tab);
+        p.from->setDate(testNow().date());
+        p.to->setDate(testNow().date());
+        p.run->click();
+        std::string shown;
+        for (int r = 1; r < p.grid->Rows(); ++r)
+            if (p.grid->TextMatrix(r, c.keyCol) == c.key)
+                for (int col = c.keyCol; col <= c.lastCol; ++col)
+                    shown += (p.grid->TextMatrix(r, col) + "|").toStdString();
+        t->mExportGrid = c.grid;
+        const std::unique_ptr<xl::Workbook> book = t->GridWorkbook();
+        std::string exported;
+        for (int r = 2; book && r <= book->sheet(0).usedExtent().first; ++r)
+            if (book->sheet(0).shownText(r, c.keyCol) == c.key)
+                for (int col = c.keyCol; col <= c.lastCol; ++col)
+                    exported += (book->sheet(0).shownText(r, col) + "|").toStdString();
+        EXPECT_EQ(exported, shown) << c.statistic;
+        return shown;
+    };
+
+    std::vector<std::string> before;
+    for (const StatisticCase& c : cases) {
+        before.push_back(figure(c));
+        EXPECT_FALSE(before.back().empty()) << c.statistic << ": no such row";
+    }
+    const qint64 key = order();
+    ASSERT_EQ(q("USE.dat", "SELECT USENO || '|' || USETAX || '|' || USEPOI FROM USE WHERE USEID = ?", {key}).toString(),
+              "5|700|35");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(figure(cases[i]), before[i]) << cases[i].statistic << ": the order counts while it stands";
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
+    ordertest::pressOnHistoryRow(f, key, Qt::Key_F1);
+    ASSERT_EQ(q("USE.dat", "SELECT USEJUB FROM USE WHERE USEID = ?", {key}).toInt(), 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(figure(cases[i]), before[i]) << cases[i].statistic;
+    EXPECT_EQ(msgbox::shown().size(), 1); // the question only
 }
 
 class RankingsOpenersTest : public fixture::SampleShopTest {};
