@@ -9,6 +9,7 @@
 #include "customers/frmRireki.h"
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
+#include "fixtures/NoModeOverride.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "platform/db.h"
@@ -27,12 +28,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <map>
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ordertest;
@@ -222,33 +221,6 @@ TEST_F(StorageTroubleTest, ARegistrationKeptFromSYSTEMdatIsToldAndKeepsWhatWasTy
 
 // ---------------------------------------------------------------- a faulty order log
 
-// While it lives, this thread may not read or write a file its mode
-// forbids, as any user but the root: the root's overriding of file modes
-// is put aside (a test that runs as another user has none to put aside).
-class NoModeOverride {
-public:
-    NoModeOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
-        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
-        m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
-    }
-    ~NoModeOverride()
-    {
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    NoModeOverride(const NoModeOverride&) = delete;
-    NoModeOverride& operator=(const NoModeOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
-
 class FaultyOrderLogTest : public StorageTroubleTest {
 protected:
     qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
@@ -303,7 +275,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
             ASSERT_TRUE(QFile::setPermissions(use, {}));
         }
         {
-            std::optional<NoModeOverride> asStaff;
+            std::optional<fixture::NoModeOverride> asStaff;
             if (c.unreadable)
                 asStaff.emplace();
             ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));

@@ -58,7 +58,7 @@ protected:
         spreadsheet::setDocumentsFolder(folder() + "/docs");
         desktop::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktop::Opened::Yes;
         });
     }
     void TearDown() override
@@ -301,7 +301,7 @@ TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNot
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_TRUE(QFile::exists(opened[0]));
 
-    desktop::setOpenHook([](const QString&) { return false; });
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command1[1]->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_FALSE(f->Label2->isVisible());

@@ -380,7 +380,7 @@ TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
     QStringList opened;
     desktop::setOpenHook([&](const QString& path) {
         opened << path;
-        return true;
+        return desktop::Opened::Yes;
     });
     screen()->Command7->click();
     ASSERT_EQ(opened.size(), 1);
@@ -408,7 +408,7 @@ TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
     desktop::setOpenHook([&](const QString& path) {
         opened << path;
         EXPECT_FALSE(screen()->Label10->isHidden());
-        return opens;
+        return opens ? desktop::Opened::Yes : desktop::Opened::Refused;
     });
     EXPECT_EQ(screen()->Command7->text(), "エクセル出力");
     screen()->Command7->click();

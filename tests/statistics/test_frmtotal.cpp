@@ -372,7 +372,7 @@ TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsAFa
         EXPECT_EQ(x.cell("K1")->formula, "SUBTOTAL(9,K3:K8)");
     }
 
-    desktop::setOpenHook([](const QString&) { return false; });
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command4->click();
     EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、エクセル出力を行う事が出来ませんでした。"}));
     EXPECT_FALSE(f->Label2->isVisible());

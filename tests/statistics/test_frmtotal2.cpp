@@ -375,7 +375,7 @@ TEST_F(RankingsScreenTest, EachExportCopiesItsOwnGridsLastRun)
     EXPECT_EQ(f->mExportVisible, 0);
 
     // A spreadsheet that cannot be opened ends the export without a word.
-    desktop::setOpenHook([](const QString&) { return false; });
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command4->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(opened.size(), 3);

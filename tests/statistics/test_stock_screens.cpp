@@ -59,7 +59,7 @@ protected:
         spreadsheet::setDocumentsFolder(folder() + "/docs");
         desktop::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktop::Opened::Yes;
         });
         FrmStart::instance()->Command5[0]->click();
         f = FrmTotal11::instance();
@@ -491,7 +491,7 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
     EXPECT_EQ(t->mLastDataRow, 0); // the sales list's count is its own
 
     // A workbook no program opens: the export's message.
-    desktop::setOpenHook([](const QString&) { return false; });
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command5->click();
     EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、グラフの所得が行われませんでした。E2"}));
 }
