@@ -292,7 +292,7 @@ TEST_F(MaterialTotalsScreenTest, TheDailySheetBeforeAnyRunHoldsTheCaptionsOnly)
     EXPECT_EQ(x.text("G21"), "");
 }
 
-TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNothing)
+TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneIsToldWhereItIs)
 {
     FrmNI* f = open();
     f->Command1[1]->click();
@@ -303,7 +303,9 @@ TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNot
 
     desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command1[1]->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(f->LastSheetFile() + " に保存しました。"))
+        << msgbox::shown()[0].text.toStdString();
     EXPECT_FALSE(f->Label2->isVisible());
 }
 
