@@ -1,29 +1,38 @@
 #include "platform/desktop.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace desktop {
 
 namespace {
 
-std::function<bool(const QString&)>& hook()
+std::function<Opened(const QString&)>& hook()
 {
-    static std::function<bool(const QString&)> h;
+    static std::function<Opened(const QString&)> h;
     return h;
 }
 
 } // namespace
 
-bool openFile(const QString& path)
+Opened open(const QString& path)
 {
     if (hook())
         return hook()(path);
     // On Linux this starts xdg-open with the file's URL as its argument.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return Opened::Yes;
+    // Without the desktop's launcher no program can be asked to open it.
+    return QStandardPaths::findExecutable("xdg-open").isEmpty() ? Opened::NoProgram : Opened::Refused;
 }
 
-void setOpenHook(std::function<bool(const QString& path)> h)
+bool openFile(const QString& path)
+{
+    return open(path) == Opened::Yes;
+}
+
+void setOpenHook(std::function<Opened(const QString& path)> h)
 {
     hook() = std::move(h);
 }

@@ -8,11 +8,20 @@
 
 namespace desktop {
 
+// What became of a file handed to the desktop.
+enum class Opened {
+    Yes,       // the desktop took it to open with its program
+    NoProgram, // no program to open it was found
+    Refused,   // the desktop did not take it
+};
+
+// Hands the file to the desktop to open.
+Opened open(const QString& path);
 // Gives whether the desktop accepted the file.
 bool openFile(const QString& path);
 
-// Test seam: while set, openFile calls the hook instead of the desktop and
-// gives its answer.
-void setOpenHook(std::function<bool(const QString& path)> hook);
+// Test seam: while set, open and openFile call the hook instead of the
+// desktop and give its answer.
+void setOpenHook(std::function<Opened(const QString& path)> hook);
 
 } // namespace desktop

@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/storage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,7 +21,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPrinter, "tarvoni.printer")
 
@@ -59,6 +65,16 @@ QString cannotWrite(const QString& path, QFileDevice::FileError error = QFileDev
     return QString("%1 に書き込めません。").arg(path);
 }
 
+// What the staff are told when no file can be made in print/: the folder
+// and the cause the system's error number gives.
+QString cannotWriteFolder(const QString& folder, int systemError)
+{
+    const QString cause = storage::writeCause(systemError);
+    if (cause.isEmpty())
+        return cannotWrite(folder);
+    return QString("印刷フォルダ %1 に書き込めません（%2）。").arg(folder, cause);
+}
+
 // A PDF is written under its name with this ending and renamed when whole,
 // so that print/ never shows a PDF cut short by a crash.
 const QString kUnfinished = ".part";
@@ -69,12 +85,17 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
     if (!QDir().mkpath(folder)) {
-        // Why, as far as the folder tells: a file in its place, or a parent
-        // that may not be written.
+        // Why, as far as the folder tells: a file in its place, or what
+        // keeps it from being made in the program folder.
         const QFileInfo in(folder);
-        const QString cause = in.exists() && !in.isDir() ? QString("（同じ名前のファイルがあります）")
-                                                         : QString("（書き込みが許可されていません）");
-        throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません%2。").arg(folder, cause));
+        QString cause = "同じ名前のファイルがあります";
+        if (!in.exists() || in.isDir()) {
+            const int error = ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
+            cause = storage::writeCause(error);
+            if (cause.isEmpty())
+                cause = "書き込みが許可されていません";
+        }
+        throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません（%2）。").arg(folder, cause));
     }
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
     int next = 1;
@@ -90,13 +111,25 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
             QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title)));
         if (QFileInfo::exists(pdf))
             continue;
+        // Made by the system's call, whose error number tells why print/
+        // takes no file; then opened as the file this job alone made.
+        const QByteArray name = QFile::encodeName(pdf + kUnfinished);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EEXIST)
+                continue;
+            throw Error("cannot write " + pdf + kUnfinished + ": " + QString::fromLocal8Bit(std::strerror(error)),
+                        cannotWriteFolder(folder, error));
+        }
+        ::close(fd);
         auto file = std::make_unique<QFile>(pdf + kUnfinished);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file->open(QIODevice::WriteOnly))
             return file;
-        if (file->exists())
-            continue;
-        throw Error("cannot write " + file->fileName() + ": " + file->errorString(),
-                    cannotWrite(folder, file->error()));
+        const QString why = file->errorString();
+        const QFileDevice::FileError error = file->error();
+        file->remove();
+        throw Error("cannot write " + file->fileName() + ": " + why, cannotWrite(folder, error));
     }
     throw Error("no free file name in " + folder, cannotWrite(folder));
 }

@@ -208,6 +208,24 @@ QString message(const Problem& problem)
     return problem.trouble == Trouble::None ? QString() : describe(problem) + "\n" + advice(problem.trouble);
 }
 
+QString writeCause(int systemError)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+        return "書き込みが許可されていません";
+    case EROFS:
+        return "読み取り専用のファイルシステムです";
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクがいっぱいです";
+    case ENOTDIR:
+        return "フォルダではありません";
+    default:
+        return QString();
+    }
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);

@@ -45,6 +45,13 @@ private:
     int m_systemError;
 };
 
+// Why a file or folder could not be made or written, in a few words for
+// staff, from the system's error number of the failing call:
+// "書き込みが許可されていません", "読み取り専用のファイルシステムです",
+// "ディスクがいっぱいです" or "フォルダではありません"; "" for a number that
+// tells none of these.
+QString writeCause(int systemError);
+
 // Makes the names and contents written so far in a folder survive a power
 // cut: a rename or a new file is on the disk once this returns. Throws
 // FileError.

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/storage.h"
 #include "platform/ui.h"
 #include "reports/DailyReportLayouts.h"
 #include "shared/Dialog1.h"
@@ -26,6 +27,8 @@ using namespace dailyreport;
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+// The status line's cause when the printing gives none of its own.
+const QString kNotPrinted = QStringLiteral("日報を印刷出来ませんでした。");
 
 QFont boldFont(const QFont& base, double points)
 {
@@ -213,11 +216,12 @@ void FrmNIPP1::Command1_Click()
             return;
         }
         // Reports are printed only from tables that hold this run's figures.
-        if (SaveReportTables())
-            OpenDailyReports();
+        QString failed = SaveReportTables();
+        if (failed.isEmpty())
+            failed = OpenDailyReports();
 
         emit busyNoticeClosed();
-        Label1->setText("出力完了");
+        Label1->setText(failed.isEmpty() ? QString("出力完了") : "出力できませんでした：" + failed);
         mHourTexts.clear();
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -297,7 +301,7 @@ bool FrmNIPP1::TotalPeriodByDay()
     }
 }
 
-bool FrmNIPP1::SaveReportTables()
+QString FrmNIPP1::SaveReportTables()
 {
     const ReportKind k = mReportKind;
     try {
@@ -305,26 +309,29 @@ bool FrmNIPP1::SaveReportTables()
             RefillNip(NipRows(mHourGrid, Label2->text()));
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
             RefillDeli(DeliRows(mPersonGrid));
-        return true;
+        return QString();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、データの一時保存が行えませんでした。K_DELL", Style::Exclamation, msgbox::kAppTitle,
                      this);
-        return false;
+        // The file and its trouble, where the storage tells them.
+        const QString trouble = storage::describe(storage::problemOf(e));
+        return "データの一時保存が行えませんでした。" + (trouble.isEmpty() ? QString() : "\n" + trouble);
     }
 }
 
-void FrmNIPP1::OpenDailyReports()
+QString FrmNIPP1::OpenDailyReports()
 {
     // Reports are printed at once; nothing shows them first.
     if (kReportOutput != 1)
-        return;
+        return QString();
     const ReportKind k = mReportKind;
     try {
         if (k == ReportKind::Day || k == ReportKind::DayAndPersons || k == ReportKind::Period)
             datareport::print(ReportNIP(), ReadPrintRows(), clock_::now());
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
             datareport::print(ReportDeli(), ReadDeliRows(), clock_::now());
+        return QString();
     } catch (const printer::Error& e) {
         // Why it did not print, when the printer layer knows: the folder of
         // the PDFs and its cause, or the printer.
@@ -332,9 +339,11 @@ void FrmNIPP1::OpenDailyReports()
         const QString why = e.reason().isEmpty() ? QString() : "\n" + e.reason();
         msgbox::show("システムエラーの為、日報の出力が行われませんでした。" + why, Style::Exclamation, msgbox::kAppTitle,
                      this);
+        return e.reason().isEmpty() ? kNotPrinted : e.reason();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、日報の出力が行われませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
+        return kNotPrinted;
     }
 }
 

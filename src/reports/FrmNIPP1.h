@@ -45,14 +45,15 @@ public:
     void Command1_Click();
 
     // The steps of a run; each totalling step tells whether it could read
-    // its figures.
+    // its figures, the saving and the printing what kept them from being
+    // done ("" when done), after their message.
     bool SetupReportList();
     bool TotalDayByHour();
     bool TotalByDeliveryPerson();
     bool TotalPeriodByKind();
     bool TotalPeriodByDay();
-    bool SaveReportTables();
-    void OpenDailyReports();
+    QString SaveReportTables();
+    QString OpenDailyReports();
 
     ReportKind kind() const { return mReportKind; }
     // Column 0 of the hour grid is the empty first column; then the hours

@@ -2,7 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Workbook.h"
-#include "platform/desktop.h"
+#include "platform/spreadsheet.h"
 #include "platform/paths.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -488,22 +488,22 @@ void FrmSHL::Command7_Click()
 {
     Label10->show();
     Label10->repaint();
-    bool shown = false;
+    QString failed, notOpened;
     try {
-        const QString path = ExportGridToExcel();
-        shown = desktop::openFile(path);
-        if (!shown)
-            logging::failure("no program opened the exported workbook " + path);
+        const spreadsheet::Handed handed = ExportGridToExcel();
+        notOpened = spreadsheet::notOpenedText(handed);
     } catch (const std::exception& e) {
         logging::failure(e);
+        failed = spreadsheet::failureText("システムエラーの為、エクセル出力が行われませんでした。", e);
     }
-    if (!shown)
-        msgbox::show("システムエラーの為、エクセル出力が行われませんでした。", Style::Exclamation, msgbox::kSystemError,
-                     this);
+    if (!failed.isEmpty())
+        msgbox::show(failed, Style::Exclamation, msgbox::kSystemError, this);
+    else if (!notOpened.isEmpty())
+        msgbox::show(notOpened, Style::Information, msgbox::kAppTitle, this);
     Label10->hide();
 }
 
-QString FrmSHL::ExportGridToExcel()
+spreadsheet::Handed FrmSHL::ExportGridToExcel()
 {
     // Rows 0 to 33 (names, the codes, captions and every day row, the
     // missing days too) and columns 1 to 6n+2; not the hidden dates nor the
@@ -531,6 +531,5 @@ QString FrmSHL::ExportGridToExcel()
     const QString path = QDir(paths::privateDataFolder())
                              .filePath("タイムカード_" + QString(mShownMonth).replace('/', '-') + "_"
                                        + clock_::now().toString("yyyyMMdd-HHmmss") + ".xlsx");
-    book.save(path);
-    return path;
+    return spreadsheet::saveAndOpenAt(book, path);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "platform/spreadsheet.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,8 +54,9 @@ public:
     bool SaveCorrection();
     void Command5_Click();
     void Command7_Click();
-    // Writes the month to a workbook file and gives its path; throws on failure.
-    QString ExportGridToExcel();
+    // Writes the month to a workbook file and hands it to the desktop to
+    // open; throws spreadsheet::SaveError when it cannot be written.
+    spreadsheet::Handed ExportGridToExcel();
 
     int employeeCount() const { return mEmployees; }
     int dayCount() const { return mDayCount; }

@@ -237,12 +237,19 @@ void FrmTotal11::Command9_Click()
 void FrmTotal11::ExportStockToExcel()
 {
     try {
+        spreadsheet::Handed handed;
         if (mExportSource == "2")
-            mLastExportFile = spreadsheet::saveAndOpen(*CostWorkbook(), "材料代");
+            handed = spreadsheet::saveAndOpen(*CostWorkbook(), "材料代");
         else if (mExportSource == "3")
-            mLastExportFile = spreadsheet::saveAndOpen(*StockPage->StockWorkbook(), "在庫");
+            handed = spreadsheet::saveAndOpen(*StockPage->StockWorkbook(), "在庫");
+        else
+            return;
+        mLastExportFile = handed.path;
+        if (handed.opened != desktop::Opened::Yes)
+            msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show("システムエラーの為、グラフの所得が行われませんでした。E2", Style::Exclamation, msgbox::kSystemError, this);
+        msgbox::show(spreadsheet::failureText("システムエラーの為、グラフの所得が行われませんでした。E2", e),
+                     Style::Exclamation, msgbox::kSystemError, this);
     }
 }

@@ -541,7 +541,10 @@ void FrmTotal2::ExportGridToExcel()
         if (!book)
             return; // nothing run yet: nothing to copy
         if (mExportVisible == 1) {
-            mLastExportFile = spreadsheet::saveAndOpen(*book, QString::fromUtf8(stems[mExportGrid]));
+            const spreadsheet::Handed handed = spreadsheet::saveAndOpen(*book, QString::fromUtf8(stems[mExportGrid]));
+            mLastExportFile = handed.path;
+            if (handed.opened != desktop::Opened::Yes)
+                msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
         } else {
             if (mExportGrid == MenuGrid)
                 ShowMenuChart(*book);

@@ -146,7 +146,7 @@ void FrmTotal::ExportGridToExcel()
         }
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
+        msgbox::show(spreadsheet::failureText(kChartFailed, e), Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
@@ -289,11 +289,14 @@ void FrmTotal::ExportOrderListToExcel()
         SaveAndOpen(*book, "売上詳細");
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show(kListExportFailed, Style::Exclamation, msgbox::kSystemError, this);
+        msgbox::show(spreadsheet::failureText(kListExportFailed, e), Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 
 void FrmTotal::SaveAndOpen(const xl::Workbook& book, const QString& stem)
 {
-    mLastExportFile = spreadsheet::saveAndOpen(book, stem);
+    const spreadsheet::Handed handed = spreadsheet::saveAndOpen(book, stem);
+    mLastExportFile = handed.path;
+    if (handed.opened != desktop::Opened::Yes)
+        msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
 }

@@ -345,7 +345,7 @@ void Frmnip1::ExportListToExcel()
     try {
         if (mExportMode == 1) {
             const QString stem = mExportGrid == 2 ? "時間別メニュー" : "メニュー集計";
-            mLastExportFile = spreadsheet::saveAndOpen(*ListWorkbook(true), stem);
+            HandOver(*ListWorkbook(true), stem);
             return;
         }
         for (bool line : {false, true}) {
@@ -359,8 +359,16 @@ void Frmnip1::ExportListToExcel()
         }
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
+        msgbox::show(spreadsheet::failureText(kChartFailed, e), Style::Exclamation, msgbox::kSystemError, this);
     }
+}
+
+void Frmnip1::HandOver(const xl::Workbook& book, const QString& stem)
+{
+    const spreadsheet::Handed handed = spreadsheet::saveAndOpen(book, stem);
+    mLastExportFile = handed.path;
+    if (handed.opened != desktop::Opened::Yes)
+        msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
 }
 
 // ---------------------------------------------------------------- day sales sheet
@@ -416,5 +424,5 @@ std::unique_ptr<xl::Workbook> Frmnip1::DaySalesWorkbook() const
 
 void Frmnip1::BuildDaySalesSheet()
 {
-    mLastExportFile = spreadsheet::saveAndOpen(*DaySalesWorkbook(), "全日売上計算表");
+    HandOver(*DaySalesWorkbook(), "全日売上計算表");
 }

@@ -92,7 +92,8 @@ public:
     // The day sales sheet of the hour grid as its last count left it.
     // Throws xl::Error before the first count.
     std::unique_ptr<xl::Workbook> DaySalesWorkbook() const;
-    // Writes the day sales sheet and opens it. Throws xl::Error.
+    // Writes the day sales sheet and opens it; one that is not opened is
+    // told where it was saved. Throws xl::Error.
     void BuildDaySalesSheet();
     QString LastExportFile() const { return mLastExportFile; }
 
@@ -105,6 +106,9 @@ private:
     void ResetHourGrid(int cols);
     void ResetTotalsGrid();
     void ShowInstructions();
+    // Saves the workbook in the documents folder and opens it; one that is
+    // not opened is told where it was saved. Throws spreadsheet::SaveError.
+    void HandOver(const xl::Workbook& book, const QString& stem);
 
     QString mLastExportFile;
     int mCurrentTab1 = 0;

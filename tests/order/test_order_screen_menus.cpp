@@ -121,7 +121,7 @@ TEST_F(OrderScreenMenusTest, HelpOpensTheInstalledManualOrSaysThereIsNone)
             QStringList opened;
             desktop::setOpenHook([&](const QString& path) {
                 opened << path;
-                return c.opens;
+                return c.opens ? desktop::Opened::Yes : desktop::Opened::Refused;
             });
             msgbox::clearShown();
             help->click();

@@ -9,6 +9,7 @@
 #include "customers/frmRireki.h"
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
+#include "fixtures/NoModeOverride.h"
 #include "order/OrderScreen.h"
 #include "order/OrderStore.h"
 #include "platform/db.h"
@@ -27,12 +28,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <map>
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ordertest;
@@ -222,33 +221,6 @@ TEST_F(StorageTroubleTest, ARegistrationKeptFromSYSTEMdatIsToldAndKeepsWhatWasTy
 
 // ---------------------------------------------------------------- a faulty order log
 
-// While it lives, this thread may not read or write a file its mode
-// forbids, as any user but the root: the root's overriding of file modes
-// is put aside (a test that runs as another user has none to put aside).
-class NoModeOverride {
-public:
-    NoModeOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
-        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
-        m_dropped = ::syscall(SYS_capset, &m_header, dropped) == 0;
-    }
-    ~NoModeOverride()
-    {
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    NoModeOverride(const NoModeOverride&) = delete;
-    NoModeOverride& operator=(const NoModeOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
-
 class FaultyOrderLogTest : public StorageTroubleTest {
 protected:
     qint64 customers() const { return q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER").toLongLong(); }
@@ -303,7 +275,7 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
             ASSERT_TRUE(QFile::setPermissions(use, {}));
         }
         {
-            std::optional<NoModeOverride> asStaff;
+            std::optional<fixture::NoModeOverride> asStaff;
             if (c.unreadable)
                 asStaff.emplace();
             ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
@@ -428,7 +400,7 @@ bool HotJournalsOnAReadOnlyDisk(const QString& folder)
 
 // Makes the trouble TARVONI_TROUBLE names: the whole folder full or
 // read-only (with or without journals a crash left), or only its print/
-// folder full.
+// folder full or read-only.
 bool MakeTrouble(const QString& folder, const QString& trouble)
 {
     if (trouble == "full")
@@ -437,6 +409,8 @@ bool MakeTrouble(const QString& folder, const QString& trouble)
         return HotJournalsOnAReadOnlyDisk(folder);
     if (trouble == "printfull")
         return QDir().mkpath(folder + "/print") && FillUp(folder + "/print");
+    if (trouble == "printreadonly")
+        return QDir().mkpath(folder + "/print") && MakeReadOnly(folder + "/print");
     return MakeReadOnly(folder);
 }
 
@@ -454,7 +428,8 @@ TARVONI_CHILD(WriteOnTroubledStorage)
     gSettings.taxRate = numbers::Decimal::fromText("10");
     gSettings.defaultGuests = 1;
     gSettings.askCustomerOnCommit = false;
-    gSettings.printOnCommit = trouble == "printfull";
+    const bool printTrouble = trouble.startsWith("print");
+    gSettings.printOnCommit = printTrouble;
     if (!OwnMounts() || !MakeTrouble(folder, trouble))
         return 77;
     msgbox::clearShown();
@@ -463,9 +438,9 @@ TARVONI_CHILD(WriteOnTroubledStorage)
         f->show();
         commitOneSide(f);
         // Only the print's trouble lets the order be stored.
-        if (f->session().isStored() != (trouble == "printfull"))
+        if (f->session().isStored() != printTrouble)
             return 2;
-        if (trouble != "printfull" && !ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled())
+        if (!printTrouble && !ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled())
             return 2; // the order was not kept
     } else if (qEnvironmentVariable("TARVONI_WORK") == "store") {
         // The order writer alone, as the order screen's commit runs it: a
@@ -556,28 +531,47 @@ TEST_F(FullDiskTest, AFullOrReadOnlyDiskIsNamedForAnOrderARegistrationAndAHistor
     }
 }
 
-// print/ on a full disk: the order is stored, and the notice names the
-// documents that did not print and the full disk.
-TEST_F(FullDiskTest, APrintFolderOnAFullDiskIsNamedAndTheOrderIsStored)
+// print/ on a full disk, or on a read-only one: the order is stored, and
+// the notice names the documents that did not print, the file or the folder
+// and the cause.
+TEST_F(FullDiskTest, APrintFolderOnAFullOrReadOnlyDiskIsNamedAndTheOrderIsStored)
 {
-    const qint64 before = q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
-    QProcess child;
-    fixture::startChild(child, "WriteOnTroubledStorage",
-                        {"TARVONI_CRASH_FOLDER=" + folder(), "TARVONI_TROUBLE=printfull", "TARVONI_WORK=commit"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    if (child.exitCode() == 77)
-        GTEST_SKIP() << "this machine gives no mount namespace to make a disk full";
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    const QString text = QString::fromUtf8(child.readAllStandardOutput());
-    // Each print is named as it would lie in print/, not as its unfinished file.
-    static const QRegularExpression told("^注文は登録されましたが、次の書類は印刷されていません。\n"
-                                         "・伝票：ディスクがいっぱいで、(\\S+-伝票\\.pdf) に書き込めません。\n"
-                                         "・レシート：ディスクがいっぱいで、(\\S+-レシート\\.pdf) に書き込めません。$");
-    const QRegularExpressionMatch m = told.match(text);
-    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-    EXPECT_EQ(QFileInfo(m.captured(1)).path(), file("print"));
-    EXPECT_EQ(QFileInfo(m.captured(2)).path(), file("print"));
-    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
+    struct Case {
+        const char* trouble;
+        QString told;
+        QString place; // the folder the named file lies in, or the folder named
+    };
+    const Case cases[] = {
+        // Each print is named as it would lie in print/, not as its unfinished file.
+        {"printfull",
+         "^注文は登録されましたが、次の書類は印刷されていません。\n"
+         "・伝票：ディスクがいっぱいで、(\\S+-伝票\\.pdf) に書き込めません。\n"
+         "・レシート：ディスクがいっぱいで、(\\S+-レシート\\.pdf) に書き込めません。$",
+         file("print")},
+        {"printreadonly",
+         "^注文は登録されましたが、次の書類は印刷されていません。\n"
+         "・伝票：印刷フォルダ (\\S+) に書き込めません（読み取り専用のファイルシステムです）。\n"
+         "・レシート：印刷フォルダ (\\S+) に書き込めません（読み取り専用のファイルシステムです）。$",
+         folder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trouble);
+        const qint64 before = q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong();
+        QProcess child;
+        fixture::startChild(child, "WriteOnTroubledStorage",
+                            {"TARVONI_CRASH_FOLDER=" + folder(), QString("TARVONI_TROUBLE=") + c.trouble,
+                             "TARVONI_WORK=commit"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        if (child.exitCode() == 77)
+            GTEST_SKIP() << "this machine gives no mount namespace to make a disk full or read-only";
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        const QString text = QString::fromUtf8(child.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(c.told).match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(QFileInfo(m.captured(1)).path(), c.place);
+        EXPECT_EQ(QFileInfo(m.captured(2)).path(), c.place);
+        EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(), before + 1);
+    }
 }
 
 } // namespace

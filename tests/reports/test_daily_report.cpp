@@ -3,6 +3,7 @@
 // rolls read back; the box rules, the openers, failures and the closing.
 #include <QFile>
 #include "fixtures/Installation.h"
+#include "fixtures/NoModeOverride.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QProcess>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Module1;
@@ -357,14 +359,16 @@ TEST_F(DailyReportTest, BusyNoticeStandsWhileTheTablesAreWritten)
     EXPECT_FALSE(Dialog1::loaded());
 }
 
-// A report that does not print says why: the printer, or the folder of the
-// PDFs that cannot be made and its cause.
+// A report that does not print says why, in its message and on the
+// screen's status line: the printer, or the folder of the PDFs that cannot
+// be made or written and its cause.
 TEST_F(DailyReportTest, PrinterFailureIsReportedAndTheTablesKeepTheRun)
 {
     struct Case {
         const char* name;
         std::function<void()> fail;
         QString why;
+        bool asStaff = false; // the root's overriding of file modes put aside
     } cases[] = {
         {"the printer does not answer", [] { printer::setFailing(true); }, "プリンタが応答しません。"},
         {"print/ cannot be made",
@@ -374,6 +378,12 @@ TEST_F(DailyReportTest, PrinterFailureIsReportedAndTheTablesKeepTheRun)
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
          },
          "印刷フォルダ " + printer::pdfFolder() + " を作れません（同じ名前のファイルがあります）。"},
+        {"print/ may not be written",
+         [] {
+             ASSERT_TRUE(QDir().mkpath(printer::pdfFolder()));
+             ASSERT_TRUE(QFile::setPermissions(printer::pdfFolder(), QFile::ReadOwner | QFile::ExeOwner));
+         },
+         "印刷フォルダ " + printer::pdfFolder() + " に書き込めません（書き込みが許可されていません）。", true},
     };
     addOrders();
     for (const Case& c : cases) {
@@ -382,15 +392,22 @@ TEST_F(DailyReportTest, PrinterFailureIsReportedAndTheTablesKeepTheRun)
         msgbox::clearShown();
         FrmNIPP1* f = open();
         tick(f, true, true, false);
-        f->Command1->click();
+        {
+            std::optional<fixture::NoModeOverride> asStaff;
+            if (c.asStaff)
+                asStaff.emplace();
+            f->Command1->click();
+        }
         ASSERT_EQ(msgbox::shown().size(), 1);
         EXPECT_EQ(msgbox::shown()[0].text, "システムエラーの為、日報の出力が行われませんでした。\n" + c.why);
         EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
         EXPECT_EQ(nip(), kDayNip);
         EXPECT_EQ(deli(), kDayDeli);
-        EXPECT_EQ(f->Label1->text(), "出力完了");
+        EXPECT_EQ(f->Label1->text().toStdString(), ("出力できませんでした：" + c.why).toStdString());
+        EXPECT_TRUE(printed().isEmpty());
         EXPECT_FALSE(Dialog1::loaded());
         printer::setFailing(false);
+        QFile::setPermissions(printer::pdfFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(printer::pdfFolder());
         FrmNIPP1::unload();
         forms::flushUnloaded();
@@ -412,7 +429,7 @@ TEST_F(DailyReportTest, FailedSaveKeepsThePreviousRowsWholeAndPrintsNothingStale
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_EQ(nip(), QStringList{"前回|1|100|0"});
     EXPECT_TRUE(printed().isEmpty());
-    EXPECT_EQ(f->Label1->text(), "出力完了");
+    EXPECT_EQ(f->Label1->text().toStdString(), "出力できませんでした：データの一時保存が行えませんでした。");
 }
 
 TEST_F(DailyReportTest, UnreadableOrdersPrintNothingAndTheTablesKeepTheLastGoodRun)

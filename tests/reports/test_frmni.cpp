@@ -58,7 +58,7 @@ protected:
         spreadsheet::setDocumentsFolder(folder() + "/docs");
         desktop::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktop::Opened::Yes;
         });
     }
     void TearDown() override
@@ -292,7 +292,7 @@ TEST_F(MaterialTotalsScreenTest, TheDailySheetBeforeAnyRunHoldsTheCaptionsOnly)
     EXPECT_EQ(x.text("G21"), "");
 }
 
-TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNothing)
+TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneIsToldWhereItIs)
 {
     FrmNI* f = open();
     f->Command1[1]->click();
@@ -301,9 +301,11 @@ TEST_F(MaterialTotalsScreenTest, EachPressOpensANewSheetAndAnUnopenedOneShowsNot
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_TRUE(QFile::exists(opened[0]));
 
-    desktop::setOpenHook([](const QString&) { return false; });
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command1[1]->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(f->LastSheetFile() + " に保存しました。"))
+        << msgbox::shown()[0].text.toStdString();
     EXPECT_FALSE(f->Label2->isVisible());
 }
 

@@ -380,7 +380,7 @@ TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
     QStringList opened;
     desktop::setOpenHook([&](const QString& path) {
         opened << path;
-        return true;
+        return desktop::Opened::Yes;
     });
     screen()->Command7->click();
     ASSERT_EQ(opened.size(), 1);
@@ -408,7 +408,7 @@ TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
     desktop::setOpenHook([&](const QString& path) {
         opened << path;
         EXPECT_FALSE(screen()->Label10->isHidden());
-        return opens;
+        return opens ? desktop::Opened::Yes : desktop::Opened::Refused;
     });
     EXPECT_EQ(screen()->Command7->text(), "エクセル出力");
     screen()->Command7->click();
@@ -445,12 +445,15 @@ TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
     EXPECT_FALSE(book.cell("Y35"));
     EXPECT_FALSE(book.cell("A35"));
 
-    // Nothing to open it with: the export says so.
+    // The desktop does not open it: the export says where it was saved.
     opens = false;
     screen()->Command7->click();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、エクセル出力が行われませんでした。"});
-    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(opened[1] + " に保存しました。")) << msgbox::shown()[0].text.toStdString();
+    EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Information);
+    EXPECT_TRUE(QFileInfo(opened[1]).isFile());
     EXPECT_TRUE(screen()->Label10->isHidden());
     for (const QString& path : opened)
         QFile::remove(path);

@@ -50,7 +50,7 @@ protected:
         spreadsheet::setDocumentsFolder(this->folder() + "/docs");
         desktop::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktop::Opened::Yes;
         });
     }
     void TearDown() override

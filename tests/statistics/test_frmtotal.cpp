@@ -355,7 +355,7 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     EXPECT_TRUE(QFile::exists(opened[0]));
 }
 
-TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsAFailure)
+TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsToldWhereItIs)
 {
     list(d(2026, 11, 28), d(2026, 12, 5));
     f->Check1->setChecked(true);
@@ -372,9 +372,12 @@ TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsAFa
         EXPECT_EQ(x.cell("K1")->formula, "SUBTOTAL(9,K3:K8)");
     }
 
-    desktop::setOpenHook([](const QString&) { return false; });
+    // The desktop does not open it: the export says where it was saved.
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command4->click();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、エクセル出力を行う事が出来ませんでした。"}));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(f->LastExportFile() + " に保存しました。"))
+        << msgbox::shown()[0].text.toStdString();
     EXPECT_FALSE(f->Label2->isVisible());
 }
 

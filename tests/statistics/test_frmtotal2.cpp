@@ -380,10 +380,12 @@ TEST_F(RankingsScreenTest, EachExportCopiesItsOwnGridsLastRun)
     }
     EXPECT_EQ(f->mExportVisible, 0);
 
-    // A spreadsheet that cannot be opened ends the export without a word.
-    desktop::setOpenHook([](const QString&) { return false; });
+    // A spreadsheet the desktop does not open: the export says where it was saved.
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command4->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(f->LastExportFile() + " に保存しました。"))
+        << msgbox::shown()[0].text.toStdString();
     EXPECT_EQ(opened.size(), 3);
 }
 

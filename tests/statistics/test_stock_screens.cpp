@@ -19,6 +19,7 @@
 #include "fixtures/Installation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
         spreadsheet::setDocumentsFolder(folder() + "/docs");
         desktop::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktop::Opened::Yes;
         });
         FrmStart::instance()->Command5[0]->click();
         f = FrmTotal11::instance();
@@ -490,10 +491,13 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
     }
     EXPECT_EQ(t->mLastDataRow, 0); // the sales list's count is its own
 
-    // A workbook no program opens: the export's message.
-    desktop::setOpenHook([](const QString&) { return false; });
+    // A workbook the desktop does not open: the export says where it was saved.
+    desktop::setOpenHook([](const QString&) { return desktop::Opened::Refused; });
     f->Command5->click();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラーの為、グラフの所得が行われませんでした。E2"}));
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_TRUE(msgbox::shown()[0].text.startsWith(f->LastExportFile() + " に保存しました。"))
+        << msgbox::shown()[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(f->LastExportFile()).isFile());
 }
 
 TEST_F(StockScreensTest, TheCostPageFollowsTheWindow)

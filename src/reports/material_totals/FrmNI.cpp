@@ -579,7 +579,10 @@ void FrmNI::BuildMonthlyTotals()
 
 void FrmNI::OpenSheet(const xl::Workbook& book, const QString& stem)
 {
-    mLastSheetFile = spreadsheet::saveAndOpen(book, stem);
+    const spreadsheet::Handed handed = spreadsheet::saveAndOpen(book, stem);
+    mLastSheetFile = handed.path;
+    if (handed.opened != desktop::Opened::Yes)
+        msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
 }
 
 void FrmNI::WriteMonthlySheet()
