@@ -108,15 +108,81 @@ int probeFile(const QString& file, int flags, const char* sql)
     return rc;
 }
 
+// What reading every page of a file found.
+enum class PageCheck {
+    Sound,
+    Damaged,
+    NotRun, // the file could not be read (held or locked, not opened): no finding
+};
+
+// Runs the engine's quick check of schema on handle. Damage is what the
+// engine reports as such (its code for a damaged file, or a fault the check
+// lists); any other failure, a file another connection holds or locks
+// above all, is no finding about the file's pages.
+PageCheck checkPages(sqlite3* handle, const QString& schema)
+{
+    const QByteArray sql = "PRAGMA \"" + schema.toUtf8().replace('"', "\"\"") + "\".quick_check(1)";
+    QByteArray result;
+    const int rc = sqlite3_exec(
+        handle, sql.constData(),
+        [](void* out, int, char** values, char**) {
+            *static_cast<QByteArray*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    if (rc == SQLITE_OK)
+        return result == "ok" ? PageCheck::Sound : PageCheck::Damaged;
+    return isDamagedCode(sqlite3_extended_errcode(handle)) ? PageCheck::Damaged : PageCheck::NotRun;
+}
+
+// Checks the pages of one file of a connection: on a connection of its own
+// that waits for nothing, and where that one could not read it, on the
+// connection itself when it holds the file (its own transaction, which
+// another connection must wait for, does not keep it from its file).
+PageCheck checkFileOf(sqlite3* db, const QString& schema, const QString& file)
+{
+    PageCheck found = PageCheck::NotRun;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        found = checkPages(handle, QStringLiteral("main"));
+    }
+    sqlite3_close_v2(handle);
+    if (found == PageCheck::NotRun && sqlite3_txn_state(db, schema.toUtf8().constData()) != SQLITE_TXN_NONE)
+        found = checkPages(db, schema);
+    return found;
+}
+
 // Which file of a connection with files attached the error is about: the
 // one another program holds, the damaged one, the one that cannot be
-// written; the main file when none can be told.
+// written; the main file when none can be told. A damaged file is named only
+// when its check finds it damaged (and is then marked so): a file that is
+// sound, or that could not be checked, is never taken for the damaged one.
 QString fileOfError(sqlite3* db, int code)
 {
     const auto files = filesOf(db);
     if (files.isEmpty())
         return QString();
     if (files.size() > 1) {
+        if (isDamagedCode(code)) {
+            // A file that could not be checked is named (and not marked)
+            // only when no other is found damaged.
+            QString unchecked;
+            for (const auto& [schema, file] : files) {
+                switch (checkFileOf(db, schema, file)) {
+                case PageCheck::Damaged:
+                    markDamaged(file);
+                    return file;
+                case PageCheck::NotRun:
+                    if (unchecked.isEmpty())
+                        unchecked = file;
+                    break;
+                case PageCheck::Sound:
+                    break;
+                }
+            }
+            return unchecked.isEmpty() ? files.front().second : unchecked;
+        }
         for (const auto& [schema, file] : files) {
             switch (code & 0xff) {
             case SQLITE_BUSY:
@@ -125,11 +191,6 @@ QString fileOfError(sqlite3* db, int code)
                 // another program holds.
                 if (sqlite3_txn_state(db, schema.toUtf8().constData()) != SQLITE_TXN_WRITE
                     && (probeFile(file, SQLITE_OPEN_READWRITE, "BEGIN IMMEDIATE; ROLLBACK") & 0xff) == SQLITE_BUSY)
-                    return file;
-                break;
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
-                if (probeFile(file, SQLITE_OPEN_READONLY, "PRAGMA quick_check(1)") != SQLITE_OK)
                     return file;
                 break;
             case SQLITE_READONLY:
@@ -186,7 +247,9 @@ Error engineError(sqlite3* db, const QString& tail)
     const QString message = lastError(db);
     const int systemError = sqlite3_system_errno(db);
     const QString file = fileOfError(db, code);
-    if (isDamagedCode(code) && !file.isEmpty())
+    // The engine's report of damage is about the connection's only file;
+    // among files attached, fileOfError marks the one its check finds.
+    if (isDamagedCode(code) && !file.isEmpty() && filesOf(db).size() == 1)
         markDamaged(file);
     return withOtherFiles(Error(message + tail, file, code, systemError), db);
 }

@@ -311,6 +311,86 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
     EXPECT_GT(orders(), before);
 }
 
+// Pages in the middle of USE.dat turn to junk while an order is composed
+// (its header and table list stay whole), and the connection that holds
+// SYSTEM.dat with USE.dat attached meets them: the commit, inside the
+// transaction that holds both files, or the day's list read after a commit
+// that did not reach them. USE.dat is the file found damaged, never
+// SYSTEM.dat: the commit's message names USE.dat, and SYSTEM.dat, which is
+// sound, takes the next registration in the same session.
+TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileStaysWritable)
+{
+    fixture::waitForFileChecks();
+    const QString use = file("USE.dat");
+    const QByteArray whole = fixture::fileBytes(use);
+    struct Case {
+        const char* name;
+        int oldOrders; // rows before today's, so that the middle is theirs
+        bool commitMeetsIt;
+    };
+    const Case cases[] = {
+        {"met by the commit", 0, true},
+        {"met by the day's list after the commit", 3000, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile::remove(use); // a whole file in its place, as a restore puts it
+            QFile out(use);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(whole), whole.size());
+        }
+        if (c.oldOrders > 0)
+            exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < "
+                                + QString::number(c.oldOrders)
+                                + ") INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
+                                  "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
+        f->StartNewOrder();
+        ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
+        const qint64 before = orders();
+        msgbox::clearShown();
+
+        // The order is composed, then 8 KiB in the middle of USE.dat turn
+        // to junk.
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
+        f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
+        {
+            QFile out(use);
+            ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(out.seek(out.size() / 2 / 8192 * 8192));
+            QByteArray junk(8192, '\0');
+            for (int i = 0; i < junk.size(); ++i)
+                junk[i] = char(i * 131 + 17);
+            ASSERT_EQ(out.write(junk), junk.size());
+        }
+        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+
+        EXPECT_FALSE(msgbox::shownTexts().join("|").contains("SYSTEM.dat")) << msgbox::shownTexts().join("|").toStdString();
+        if (c.commitMeetsIt) {
+            ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
+            const QString text = msgbox::shown()[0].text;
+            EXPECT_EQ(text, "データベースにエラーが発生しました。L-reg\n\nファイルが壊れています。\n" + QDir::toNativeSeparators(use)
+                                + "\nこれ以上このファイルには書き込みません。バックアップから戻して下さい。"
+                                  "\n\n注文は保存されていません。画面の注文はそのまま残っています。");
+            EXPECT_EQ(orders(), before);
+            expectOrderKept();
+        } else {
+            EXPECT_TRUE(f->session().isStored());
+        }
+        EXPECT_TRUE(db::isDamaged(use));
+        EXPECT_FALSE(db::isDamaged(file("SYSTEM.dat")));
+        EXPECT_EQ(q("SYSTEM.dat", "PRAGMA integrity_check").toString(), "ok");
+
+        // SYSTEM.dat takes the next registration.
+        msgbox::clearShown();
+        EXPECT_TRUE(registerCustomer("登録" + QString::number(++n))) << msgbox::shownTexts().join("|").toStdString();
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- a full or read-only disk
 
 // The child's own view of the folders: a mount namespace, entered as a

@@ -4,12 +4,14 @@
 #include "shared/FieldText.h"
 #include "shared/TableIds.h"
 #include "platform/db.h"
+#include <QFile>
 #include <QStringList>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 
 using namespace Module1;
 
@@ -350,6 +352,66 @@ TEST_F(DbTest, ReaderFailuresAreDatabaseErrors)
     // A query that fails while it steps.
     db::Reader bad(d, "SELECT abs(USEID - 9223372036854775807 - 42) FROM USE"); // the smallest whole number
     EXPECT_THROW(bad.next(), db::Error);
+}
+
+// Pages in the middle of USE.dat, attached to a SYSTEM.dat connection,
+// turn to junk, and a read of USE.dat meets them while SYSTEM.dat cannot be
+// read by any other connection: another program holds it, or the
+// connection's own transaction does (its changes spilled into the file).
+// The error names USE.dat; SYSTEM.dat, whose check could not run, is not
+// taken for damaged and is written again once it is free.
+TEST_F(DbTest, ADamagedAttachedFileIsNamedWhileTheMainFileIsHeld)
+{
+    exec("USE.dat", "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 3000) "
+                    "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
+                    "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
+    {
+        QFile use(DataFile("USE.dat"));
+        ASSERT_TRUE(use.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(use.seek(use.size() / 2 / 8192 * 8192));
+        QByteArray junk(8192, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char(i * 131 + 17);
+        ASSERT_EQ(use.write(junk), junk.size());
+    }
+    const auto readableElsewhere = [&] {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(DataFile("SYSTEM.dat").toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = sqlite3_exec(handle, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(handle);
+        return rc == SQLITE_OK;
+    };
+    for (const bool ownTransaction : {true, false}) {
+        SCOPED_TRACE(ownTransaction ? "held by the connection's own transaction" : "held by another program");
+        db::Database d(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        d.attach(DataFile("USE.dat"), "usedb");
+        std::optional<db::Database> other;
+        std::optional<db::Transaction> tx;
+        if (ownTransaction) {
+            d.exec("PRAGMA main.cache_size = 10");
+            tx.emplace(d);
+            d.exec("CREATE TABLE main.SCRATCH (X)");
+            d.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                   "INSERT INTO main.SCRATCH SELECT randomblob(1000) FROM n");
+        } else {
+            other.emplace(DataFile("SYSTEM.dat"), db::Mode::Shared);
+            other->exec("BEGIN EXCLUSIVE");
+        }
+        ASSERT_FALSE(readableElsewhere());
+        try {
+            d.scalar("SELECT SUM(LENGTH(USEMEM)) FROM usedb.USE");
+            ADD_FAILURE() << "the damaged pages were read";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_CORRUPT) << e.what();
+            EXPECT_EQ(e.file().toStdString(), DataFile("USE.dat").toStdString());
+        }
+        EXPECT_TRUE(db::isDamaged(DataFile("USE.dat")));
+        EXPECT_FALSE(db::isDamaged(DataFile("SYSTEM.dat")));
+        tx.reset();
+        other.reset();
+        db::Database system(DataFile("SYSTEM.dat"), db::Mode::Shared);
+        EXPECT_NO_THROW(system.exec("UPDATE DID SET DID = DID + 1"));
+    }
 }
 
 TEST(DbIdentifier, OnlyPlainAsciiNamesPass)
