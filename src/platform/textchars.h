@@ -12,4 +12,10 @@ namespace textchars {
 // Whether c is a control character or a line or paragraph separator.
 bool isControl(QChar c);
 
+// The text as a file of XML may hold it: a line break ("\r\n", "\r", a line
+// or paragraph separator, NEL) becomes "\n", a tab a blank, every other
+// control character and the noncharacters U+FFFE and U+FFFF go; all else is
+// kept as it is.
+QString forXml(const QString& text);
+
 } // namespace textchars
