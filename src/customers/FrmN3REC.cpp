@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include <QStringList>
 #include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <QCloseEvent>
 #include <exception>
@@ -276,12 +277,26 @@ void FrmN3REC::Text3_LostFocus(int index)
 
 // ---------------------------------------------------------------- saves
 
+bool FrmN3REC::TypedBoxAccepted(QLineEdit* box, const QString& caption)
+{
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored templates, nor through them a customer's memo.
+    if (!Module1::HasControlCharacter(box->text()))
+        return true;
+    msgbox::show(Module1::ControlCharacterMessage(caption), Style::Exclamation, msgbox::kInputError, this);
+    box->setFocus();
+    return false;
+}
+
 void FrmN3REC::Command3_Click()
 {
     QVector<memotemplates::CategoryName> edits;
     for (int c = 0; c < kCategories; ++c)
         if (mGroupSnapshot[c] != Text2[c]->text())
             edits.append({c, Text2[c]->text()});
+    for (const memotemplates::CategoryName& e : edits)
+        if (!TypedBoxAccepted(Text2[e.slot], QString("%1番目のメモカテゴリー名").arg(e.slot + 1)))
+            return;
     // All the changed names are stored together or none is; after a
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveCategoryRows(edits);
@@ -325,6 +340,9 @@ void FrmN3REC::Command5_Click()
         if (mNameSnapshot[s] != name || mColourSnapshot[s] != QString::number(mSlotColour[s]))
             edits.append({s, name, mSlotColour[s]});
     }
+    for (const memotemplates::TemplateSlot& e : edits)
+        if (!TypedBoxAccepted(Text3[e.slot], QString("%1番目のメモ詳細").arg(e.slot + 1)))
+            return;
     // All the changed slots are stored together or none is; after a
     // failure the snapshots stay, so the next save tries every one again.
     const bool saved = edits.isEmpty() || SaveMemoRows(edits);

@@ -50,6 +50,9 @@ public:
     void ClearMemoSlots();
     void LoadCategories();
     void LoadMemoSlots();
+    // Whether the box holds no control character; else (told, naming the
+    // box by caption, the box focused) false.
+    bool TypedBoxAccepted(QLineEdit* box, const QString& caption);
     // Store the changed rows in one transaction; false (logged) on failure.
     bool SaveCategoryRows(const QVector<memotemplates::CategoryName>& names);
     bool SaveMemoRows(const QVector<memotemplates::TemplateSlot>& edits);

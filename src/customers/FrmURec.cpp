@@ -798,9 +798,7 @@ bool FrmURec::TypedBoxesAccepted()
                      {Text1, Text1->text(), "エリア判断", false}};
     for (const auto& t : textBoxes)
         if (HasControlCharacter(t.text, t.multiLine)) {
-            msgbox::show(QString("%1に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。")
-                             .arg(t.caption),
-                         Style::Exclamation, msgbox::kInputError, this);
+            msgbox::show(ControlCharacterMessage(t.caption), Style::Exclamation, msgbox::kInputError, this);
             t.box->setFocus();
             return false;
         }

@@ -354,6 +354,15 @@ void FrmMENRec::Command3_Click()
         msgbox::show(kNothingChanged, Style::Information, "作業完了", this);
         return;
     }
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored categories, the order screen's buttons or the prints.
+    for (int k : changed)
+        if (HasControlCharacter(Text2[k]->text())) {
+            msgbox::show(ControlCharacterMessage(QString("%1番目のカテゴリー名").arg(k + 1)), Style::Exclamation,
+                         msgbox::kInputError, this);
+            Text2[k]->setFocus();
+            return;
+        }
     // The changed categories are stored together or not at all; after a
     // failure the snapshots stay, so that the next save tries them again.
     if (!SaveCategories(changed))
@@ -437,6 +446,17 @@ void FrmMENRec::Command5_Click()
 std::optional<menus::SlotEntry> FrmMENRec::SlotToSave(int slot)
 {
     const QString name = Text3[slot]->text();
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored menu, the order lines, prints or workbooks; the slot is named
+    // by its place, as such a name shows wrongly in a message.
+    for (QLineEdit* box : {Text3[slot], Text1[slot]})
+        if (HasControlCharacter(box->text())) {
+            msgbox::show(ControlCharacterMessage(
+                             QString("%1番目の%2").arg(slot + 1).arg(box == Text3[slot] ? "メニュー名" : "価格")),
+                         Style::Exclamation, msgbox::kInputError, this);
+            box->setFocus();
+            return std::nullopt;
+        }
     const QString which = name.isEmpty() ? QString() : "「" + name + "」の";
     if (menus::SplitsOrderDetail(name)) {
         msgbox::show(which + "メニュー名に「/」「*」は使えない為、保存出来ませんでした。", Style::Exclamation,

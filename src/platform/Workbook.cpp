@@ -3,6 +3,7 @@
 #include "platform/Workbook.h"
 
 #include "platform/lazylib.h"
+#include "platform/textchars.h"
 #include "platform/weekdays.h"
 
 #include <QBuffer>
@@ -962,6 +963,14 @@ Worksheet& Workbook::addWorksheet(const QString& name)
 
 namespace {
 
+// Every text the file gets, as its XML may hold it: a stored name with a
+// control character in it (typed before such names were refused) loses the
+// character here instead of making a part of the file unreadable.
+QByteArray partText(const QString& text)
+{
+    return textchars::forXml(text).toUtf8();
+}
+
 lxw_color_t lxwColor(const QColor& c)
 {
     const lxw_color_t rgb = lxw_color_t(c.rgb() & 0xFFFFFF);
@@ -1003,7 +1012,7 @@ public:
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it.value();
         lxw_format* f = xlsx().workbook_add_format(m_wb);
-        const QByteArray font = (s.fontName.isEmpty() ? m_sheet.defaultFontName : s.fontName).toUtf8();
+        const QByteArray font = partText(s.fontName.isEmpty() ? m_sheet.defaultFontName : s.fontName);
         xlsx().format_set_font_name(f, font.constData());
         xlsx().format_set_font_size(f, s.fontSize > 0 ? s.fontSize : m_sheet.defaultFontSize);
         if (s.bold)
@@ -1019,7 +1028,7 @@ public:
             xlsx().format_set_bg_color(f, lxwColor(s.fill));
         }
         if (!s.numberFormat.isEmpty()) {
-            const QByteArray nf = s.numberFormat.toUtf8();
+            const QByteArray nf = partText(s.numberFormat);
             xlsx().format_set_num_format(f, nf.constData());
         }
         switch (s.hAlign) {
@@ -1203,7 +1212,7 @@ void Workbook::saveWith(const QString& path, const char* tmpdir) const
     std::deque<std::vector<lxw_row_t>> breaks;
     std::deque<std::vector<lxw_col_t>> columnBreaks;
     auto bytes = [&](const QString& s) -> const char* {
-        keep.push_back(s.toUtf8());
+        keep.push_back(partText(s));
         return keep.back().constData();
     };
 

@@ -43,6 +43,8 @@ tarvoni_logic_sources(platform
   spreadsheet.h
   storage.cpp
   storage.h
+  textchars.cpp
+  textchars.h
   weekdays.cpp
   weekdays.h
 )

@@ -1,5 +1,7 @@
 #include "shared/Trim.h"
 
+#include "platform/textchars.h"
+
 namespace Module1 {
 
 namespace {
@@ -28,13 +30,17 @@ namespace Module1 {
 bool HasControlCharacter(const QString& text, bool multiLine)
 {
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (multiLine && (u == u'\n' || u == u'\r' || u == u'\t'))
+        if (multiLine && c == u'\n')
             continue;
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        if (textchars::isControl(c))
             return true;
     }
     return false;
+}
+
+QString ControlCharacterMessage(const QString& box)
+{
+    return QString("%1に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。").arg(box);
 }
 
 } // namespace Module1

@@ -19,10 +19,14 @@ QString Trim(const QString& text);
 
 namespace Module1 {
 
-// Whether staff typed a control character (U+0000 to U+001F, U+007F to
-// U+009F) into a text: no keyboard types one on purpose, and it would reach
-// prints and workbooks as it is. Line breaks (and the tabs a memo indents
-// with) count only where the box holds one line (multiLine false).
+// Whether staff typed a control character or a line or paragraph separator
+// (platform/textchars: C0, DEL, C1, U+2028, U+2029) into a text: no
+// keyboard types one on purpose, and it would reach prints and workbooks as
+// it is. A box of several lines (multiLine true) keeps its line breaks
+// ("\n", as such a box gives them); a tab is refused there too.
 bool HasControlCharacter(const QString& text, bool multiLine = false);
+
+// What a box refuses such a text with, the box named by its caption.
+QString ControlCharacterMessage(const QString& box);
 
 } // namespace Module1

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
+#include "shared/Trim.h"
 #include <QStringList>
 #include "staff/StaffList.h"
 
@@ -217,8 +218,11 @@ void FrmACCREC::Command3_Click()
     for (int i = 0; i < kRows; ++i) {
         if (i >= mSnapshot.size()) {
             // Fewer rows were loaded than the screen shows.
-            if (differs)
+            if (differs) {
+                if (!TypedBoxesAccepted())
+                    return;
                 WriteStaffRows();
+            }
             msgbox::show("システムエラーの為、登録作業を全て完了する事が出来ませんでした。", Style::OkOnly,
                          kApplicationTitle, this);
             return;
@@ -230,12 +234,36 @@ void FrmACCREC::Command3_Click()
         msgbox::show("変更点が無かった為、保存作業は行われていません。", Style::Information, "未変更", this);
         return;
     }
-    // A failed write has shown its message and stored nothing; the screen
-    // keeps the edits for another try.
-    if (!WriteStaffRows())
+    // A refused box or a failed write has shown its message and stored
+    // nothing; the screen keeps the edits for another try.
+    if (!TypedBoxesAccepted() || !WriteStaffRows())
         return;
     msgbox::show("従業員データの上書き保存が完了しました。", Style::Information, "登録完了", this);
     LoadStaffRows();
+}
+
+bool FrmACCREC::TypedBoxesAccepted()
+{
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored staff, the staff buttons, prints or workbooks. Every row the
+    // save writes is checked, as it is written whole.
+    for (int k = 0; k < mKeys.size() && k < kRows; ++k) {
+        const struct {
+            QWidget* box;
+            QString text;
+            const char* caption;
+        } boxes[] = {{Combo1[k], Combo1[k]->currentText(), "カテゴリ"}, {Text1[k], Text1[k]->text(), "名前"},
+                     {Text2[k], Text2[k]->text(), "電話１"},          {Text3[k], Text3[k]->text(), "電話２"},
+                     {Text4[k], Text4[k]->text(), "メールアドレス"},  {Text5[k], Text5[k]->text(), "メモ"}};
+        for (const auto& b : boxes)
+            if (HasControlCharacter(b.text)) {
+                msgbox::show(ControlCharacterMessage(QString("%1行目の%2").arg(k + 1).arg(b.caption)),
+                             Style::Exclamation, msgbox::kInputError, this);
+                b.box->setFocus();
+                return false;
+            }
+    }
+    return true;
 }
 
 bool FrmACCREC::WriteStaffRows()

@@ -47,6 +47,9 @@ public:
     void ClearStaffRows();
     void LoadStaffRows();
     void Command3_Click();
+    // Whether the rows the save writes hold no control character; else
+    // (told, the box focused) false.
+    bool TypedBoxesAccepted();
     bool WriteStaffRows();
     void Command1_Click(int index);
     void Form_QueryUnload();

@@ -289,6 +289,51 @@ TEST_F(FrmURecTest, LettersInANumberBoxAndAnUnknownReferrerAreRefused)
     EXPECT_EQ(customer(3, "CUSTI").toInt(), 40);
 }
 
+// The Unicode line and paragraph separators break a line where none is
+// meant as the control characters do: each one-line box refuses them with
+// the message naming it. The memo of several lines takes a line break (a
+// separator is one there) but no tab.
+TEST_F(FrmURecTest, LineSeparatorsAreRefusedInEveryOneLineBox)
+{
+    const struct {
+        const char* caption;
+        QLineEdit* FrmURec::* box;
+    } boxes[] = {{"顧客名", &FrmURec::Text17}, {"カナ", &FrmURec::Text16},   {"住所", &FrmURec::Text33},
+                 {"建物名", &FrmURec::Text18}, {"号室", &FrmURec::Text21},   {"Mail", &FrmURec::Text11},
+                 {"配達用メモ", &FrmURec::Text5}, {"エリア判断", &FrmURec::Text1}};
+    for (const auto& b : boxes)
+        for (const char16_t c : {char16_t(0x2028), char16_t(0x2029)}) {
+            SCOPED_TRACE(QString("%1, U+%2").arg(b.caption).arg(int(c), 4, 16).toStdString());
+            msgbox::clearShown();
+            FrmURec* r = openNew();
+            typeCustomer(r);
+            (r->*b.box)->setText("一番" + QString(QChar(c)) + "町");
+            save(r);
+            ASSERT_EQ(msgbox::shownTexts(),
+                      QStringList{QString("%1に制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。")
+                                      .arg(b.caption)});
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_TRUE(FrmURec::loaded());
+            EXPECT_EQ(customers(), 6);
+            r->close();
+            forms::flushUnloaded();
+        }
+
+    msgbox::clearShown();
+    FrmURec* r = openNew();
+    typeCustomer(r);
+    r->Text12->setPlainText("辛いもの\t好き");
+    save(r);
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"メモに制御文字が含まれています。制御文字を取り除いてから、もう一度入力して下さい。"});
+    EXPECT_EQ(customers(), 6);
+    r->Text12->setPlainText(QString::fromUtf16(u"辛いもの\u2028好き\n裏口"));
+    msgbox::clearShown();
+    save(r);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(customer(7, "CUSMEM").toString(), "辛いもの\n好き\n裏口");
+}
+
 TEST_F(FrmURecTest, AnIncompleteBirthdayAndNoCodesStoreNothingForThem)
 {
     FrmURec* r = openNew();

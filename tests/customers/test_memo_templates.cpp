@@ -131,6 +131,66 @@ TEST_F(MemoTemplateTest, TemplateSaveWritesOnlyTheChangedSlots)
     EXPECT_EQ(msgbox::shown()[0].title, "作業完了");
 }
 
+// A control character or a line separator (pasted, sent by a scanner) in a
+// category name or a template is refused with a message naming the box by
+// its place: nothing is stored, the box has the focus and keeps the text,
+// and a template never brings it into a customer's memo. Without it the
+// same text is stored.
+TEST_F(MemoTemplateTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    colourEverySlot();
+    struct Box {
+        const char* caption;
+        int place; // 1-based, as the message counts
+        QLineEdit* (*box)(FrmN3REC*);
+        QPushButton* (*save)(FrmN3REC*);
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"メモカテゴリー名", 1, [](FrmN3REC* f) { return f->Text2[0]; }, [](FrmN3REC* f) { return f->Command3; }, "配達先"},
+        {"メモカテゴリー名", 10, [](FrmN3REC* f) { return f->Text2[9]; }, [](FrmN3REC* f) { return f->Command3; }, "その他"},
+        {"メモ詳細", 3, [](FrmN3REC* f) { return f->Text3[2]; }, [](FrmN3REC* f) { return f->Command5; }, "カード払い"},
+        {"メモ詳細", 10, [](FrmN3REC* f) { return f->Text3[9]; }, [](FrmN3REC* f) { return f->Command5; }, "釣り銭不要"},
+    };
+    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
+    const QString stored = snapshotOfTable();
+    FrmN3REC* f = FrmN3REC::instance();
+    f->Command1[1]->click();
+    for (const Box& b : boxes)
+        for (const char16_t c : controls) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(QString("%1 %2, U+%3").arg(b.caption).arg(b.place).arg(int(c), 4, 16, QChar('0')).toStdString());
+            msgbox::clearShown();
+            QLineEdit* box = b.box(f);
+            const QString before = box->text();
+            box->setText(typed);
+            b.save(f)->click();
+            ASSERT_EQ(texts(), QStringList{QString("%1番目の%2に制御文字が含まれています。制御文字を取り除いてから、"
+                                                   "もう一度入力して下さい。")
+                                               .arg(b.place)
+                                               .arg(b.caption)});
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            EXPECT_EQ(snapshotOfTable(), stored);
+            EXPECT_EQ(f->focusWidget(), box);
+            EXPECT_EQ(box->text(), typed);
+            box->setText(before);
+        }
+
+    // Without the character each box stores what was typed.
+    for (const Box& b : boxes) {
+        msgbox::clearShown();
+        b.box(f)->setText(QString::fromUtf8(b.typed));
+        b.save(f)->click();
+        EXPECT_EQ(texts().size(), 1) << b.caption;
+        EXPECT_TRUE(texts().value(0) == kCategoriesSaved || texts().value(0) == kTemplatesSaved) << b.caption;
+    }
+    EXPECT_EQ(group(1).toString(), "配達先");
+    EXPECT_EQ(group(10).toString(), "その他");
+    EXPECT_EQ(memo(12, "MEMONAM").toString(), "カード払い");
+    EXPECT_EQ(memo(19, "MEMONAM").toString(), "釣り銭不要");
+}
+
 TEST_F(MemoTemplateTest, AnUncolouredTemplateIsWrittenWithTheButtonFaceOnTheFirstSave)
 {
     FrmN3REC* f = FrmN3REC::instance();

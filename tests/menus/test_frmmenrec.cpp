@@ -218,6 +218,74 @@ TEST_F(MenuRegistrationTest, ANameHoldingAnOrderSeparatorIsRefused)
     }
 }
 
+// A control character or a line separator (pasted, sent by a scanner) in a
+// category name, an item name or a price is refused with a message naming
+// the box by its place: nothing of it is stored, the box has the focus and
+// keeps the text. Without it the same text is stored.
+TEST_F(MenuRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    colourEverySlot();
+    struct Box {
+        const char* caption;
+        int place; // 1-based, as the message counts
+        QLineEdit* (*box)(FrmMENRec*);
+        QPushButton* (*save)(FrmMENRec*);
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"カテゴリー名", 2, [](FrmMENRec* f) { return f->Text2[1]; }, [](FrmMENRec* f) { return f->Command3; }, "麺類"},
+        {"カテゴリー名", 5, [](FrmMENRec* f) { return f->Text2[4]; }, [](FrmMENRec* f) { return f->Command3; }, "飲物"},
+        {"メニュー名", 3, [](FrmMENRec* f) { return f->Text3[2]; }, [](FrmMENRec* f) { return f->Command5; }, "塩そば"},
+        {"メニュー名", 25, [](FrmMENRec* f) { return f->Text3[24]; }, [](FrmMENRec* f) { return f->Command5; }, "餃子"},
+        {"価格", 4, [](FrmMENRec* f) { return f->Text1[3]; }, [](FrmMENRec* f) { return f->Command5; }, "820"},
+    };
+    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
+    const auto tables = [this] {
+        return q("SYSTEM.dat", "SELECT group_concat(MEGID || '|' || IFNULL(MEGNAM, '') || '|' || IFNULL(MEGCH, ''), ';')"
+                               " FROM MENUGROUP").toString()
+               + q("SYSTEM.dat", "SELECT group_concat(MENID || '|' || IFNULL(MENNAM, '') || '|' || IFNULL(MENMON, '')"
+                                 " || '|' || IFNULL(MENCOL, ''), ';') FROM MENU").toString();
+    };
+    const QString stored = tables();
+    FrmMENRec* f = open();
+    choose(f, 0);
+    for (const Box& b : boxes)
+        for (const char16_t c : controls) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(QString("%1 %2, U+%3").arg(b.caption).arg(b.place).arg(int(c), 4, 16, QChar('0')).toStdString());
+            msgbox::clearShown();
+            QLineEdit* box = b.box(f);
+            const QString before = box->text();
+            box->setText(typed);
+            b.save(f)->click();
+            ASSERT_EQ(texts(), QStringList{QString("%1番目の%2に制御文字が含まれています。制御文字を取り除いてから、"
+                                                   "もう一度入力して下さい。")
+                                               .arg(b.place)
+                                               .arg(b.caption)});
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            EXPECT_EQ(tables(), stored);
+            EXPECT_EQ(f->focusWidget(), box);
+            EXPECT_EQ(box->text(), typed);
+            box->setText(before);
+        }
+
+    // Without the character each box stores what was typed.
+    for (const Box& b : boxes) {
+        msgbox::clearShown();
+        b.box(f)->setText(QString::fromUtf8(b.typed));
+        b.save(f)->click();
+        EXPECT_EQ(texts().size(), 1) << b.caption;
+        EXPECT_NE(texts().value(0), kNothingChanged) << b.caption;
+        EXPECT_FALSE(texts().value(0).contains("制御文字")) << b.caption;
+    }
+    EXPECT_EQ(group(2, "MEGNAM").toString(), "麺類");
+    EXPECT_EQ(group(5, "MEGNAM").toString(), "飲物");
+    EXPECT_EQ(menu(2, "MENNAM").toString(), "塩そば");
+    EXPECT_EQ(menu(24, "MENNAM").toString(), "餃子");
+    EXPECT_EQ(menu(3, "MENMON").toLongLong(), 820);
+}
+
 TEST_F(MenuRegistrationTest, ASlotWithoutStoredColourIsWrittenWithTheButtonFace)
 {
     FrmMENRec* f = open();

@@ -110,6 +110,67 @@ TEST_F(WorkbookFiles, SavedXlsxHoldsCellsFormatsMergesSizesAndObjects)
     EXPECT_TRUE(x.pageSetupXml().contains("bottom=\"0.19685"));
 }
 
+// Names stored before control characters were refused still reach
+// workbooks: the file never holds such a character, in a cell, a chart's
+// title, series names and categories, an axis title or the page header,
+// so every part stays XML a spreadsheet program reads. A line break stays
+// one ("\n"), a tab becomes a blank, anything else goes.
+TEST_F(WorkbookFiles, ControlCharactersNeverReachAPartOfTheFile)
+{
+    xl::Workbook wb;
+    xl::Worksheet& ws = wb.addWorksheet("ランキング");
+    const struct {
+        QString stored;
+        QString written;
+    } names[] = {
+        {QString::fromUtf8("ラー\x01\x07\x1bメン"), "ラーメン"},
+        {QString::fromUtf8("餃子\t大盛"), "餃子 大盛"},
+        {QString::fromUtf8("炒飯\r\n半"), "炒飯\n半"},
+        {QString::fromUtf16(u"塩\u2028そば\u2029"), "塩\nそば\n"},
+        {QString::fromUtf16(u"\x7f味噌\x85\x9f\x0b\x0c") + QChar(u'\0'), "味噌\n"},
+    };
+    ws.cells(1, 1).setText(QString::fromUtf8("オーダー\x07"));
+    ws.cells(1, 2).setText(QString::fromUtf8("個数\x1b"));
+    for (int i = 0; i < 5; ++i) {
+        ws.cells(i + 2, 1).setText(names[i].stored);
+        ws.cells(i + 2, 2).setNumber(i + 1);
+    }
+    ws.cells(8, 1).setFormulaText("=A2", names[0].stored);
+    xl::Chart byCells;
+    byCells.type = xl::Chart::Type::LineMarkers;
+    byCells.title = QString::fromUtf8("メニュー\x01ランキング");
+    byCells.categoryAxisTitle = QString::fromUtf8("メニュー\x07");
+    byCells.valueAxisTitle = QString::fromUtf8("個数\x1b");
+    byCells.setSourceByColumns({1, 1, 6, 2});
+    ws.addChart(byCells);
+    xl::Chart named = byCells;
+    named.type = xl::Chart::Type::Column;
+    named.geometry.moveTop(300);
+    named.series[0].nameRow = named.series[0].nameColumn = 0;
+    named.series[0].name = QString::fromUtf8("個\x01数");
+    ws.addChart(named);
+    ws.pageSetup().header = QString::fromUtf8("&C売上\x1b");
+    ws.pageSetup().footer = QString::fromUtf8("&R&P\x07");
+
+    const QString path = dir.filePath("names.xlsx");
+    wb.save(path);
+    XlsxReader x(path);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(x.text(QString("A%1").arg(i + 2)), names[i].written) << i;
+    EXPECT_EQ(x.text("A1"), "オーダー");
+    EXPECT_EQ(x.text("A8"), "ラーメン");
+    EXPECT_EQ(x.cell("A8")->formula, "A2");
+    EXPECT_TRUE(x.member("xl/worksheets/sheet1.xml").contains("&amp;C売上</oddHeader>"));
+    const QString lines = x.member("xl/charts/chart1.xml");
+    for (const char* shown : {"メニューランキング", "ラーメン", "餃子 大盛", "個数<"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_TRUE(x.member("xl/charts/chart2.xml").contains("個数<"));
+    // The model keeps what it was given; only the file is cleaned.
+    EXPECT_EQ(ws.cell(2, 1)->text, names[0].stored);
+}
+
 TEST_F(WorkbookFiles, SaveToAFolderThatIsNotThereFails)
 {
     xl::Workbook wb;

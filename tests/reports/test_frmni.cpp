@@ -278,6 +278,38 @@ TEST_F(MaterialTotalsScreenTest, TheDailySheetCopiesTheListsAsTypedOverAndTitles
     EXPECT_FALSE(f->Label2->isVisible());
 }
 
+// Menu, category and material names stored with control characters (typed
+// before they were refused) reach the daily and the monthly sheet: every
+// part of both files is XML a spreadsheet program reads, and the names come
+// without the characters.
+TEST_F(MaterialTotalsScreenTest, StoredNamesWithControlCharactersExportAsReadableFiles)
+{
+    const QString gyoza = "'餃' || char(1, 7, 27) || '子'";
+    exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = " + gyoza + ", MENGRO = 'サ' || char(1, 7, 27) || 'イド' WHERE MENID = 25;"
+                       "UPDATE MENUMAT SET MMMENU = " + gyoza + " WHERE MMMENU = '餃子';"
+                       "UPDATE MENUMAT SET MMNAM = 'スー' || char(1, 7, 27) || 'プ' WHERE MMNAM = 'スープ'");
+    exec("USE.dat", "UPDATE ORD SET ORDMEN = " + gyoza + " WHERE ORDMEN = '餃子'");
+    FrmNI* f = open();
+    f->View1->setSelectedDate(QDate(2026, 12, 11));
+    f->Command1[0]->click();
+    f->Command1[1]->click();
+    f->TabStrip1->setCurrentIndex(2);
+    f->Combo1->setCurrentIndex(0);
+    f->Command1[0]->click();
+    ASSERT_EQ(opened.size(), 2);
+    for (const QString& file : opened) {
+        SCOPED_TRACE(file.toStdString());
+        fixture::XlsxReader x(file);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    }
+    fixture::XlsxReader daily(opened[0]);
+    EXPECT_EQ(daily.text("G23"), "サイド");
+    EXPECT_EQ(daily.text("H23"), "餃子");
+    EXPECT_EQ(daily.text("K22"), "スープ");
+    EXPECT_TRUE(fixture::XlsxReader(opened[1]).member("xl/sharedStrings.xml").contains(">スープ<"));
+}
+
 TEST_F(MaterialTotalsScreenTest, TheDailySheetBeforeAnyRunHoldsTheCaptionsOnly)
 {
     FrmNI* f = open();

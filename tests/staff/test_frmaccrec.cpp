@@ -177,6 +177,70 @@ TEST_F(StaffRegistrationTest, TextMovedAcrossFieldsCountsAsAChange)
     EXPECT_EQ(acc(5, "ACCMEM").toString(), "c:d");
 }
 
+// A control character or a line separator (pasted, sent by a scanner) in
+// any box is refused with a message naming the row and the box: nothing is
+// stored, the box has the focus and keeps the text. Without it the same
+// text is stored.
+TEST_F(StaffRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        QWidget* (*widget)(FrmACCREC*, int);
+        void (*type)(FrmACCREC*, int, const QString&);
+        const char* field;
+    };
+    const Box boxes[] = {
+        {"カテゴリ", [](FrmACCREC* f, int r) -> QWidget* { return f->Combo1[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Combo1[r]->setEditText(t); }, "ACCCLA"},
+        {"名前", [](FrmACCREC* f, int r) -> QWidget* { return f->Text1[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Text1[r]->setText(t); }, "ACCNAM"},
+        {"電話１", [](FrmACCREC* f, int r) -> QWidget* { return f->Text2[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Text2[r]->setText(t); }, "ACCTE1"},
+        {"電話２", [](FrmACCREC* f, int r) -> QWidget* { return f->Text3[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Text3[r]->setText(t); }, "ACCTE2"},
+        {"メールアドレス", [](FrmACCREC* f, int r) -> QWidget* { return f->Text4[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Text4[r]->setText(t); }, "ACCADD"},
+        {"メモ", [](FrmACCREC* f, int r) -> QWidget* { return f->Text5[r]; },
+         [](FrmACCREC* f, int r, const QString& t) { f->Text5[r]->setText(t); }, "ACCMEM"},
+    };
+    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
+    const QString kTable = "SELECT group_concat(ACCID || '|' || IFNULL(ACCORD, '') || '|' || IFNULL(ACCCLA, '') || '|'"
+                           " || IFNULL(ACCNAM, '') || '|' || IFNULL(ACCTE1, '') || '|' || IFNULL(ACCTE2, '') || '|'"
+                           " || IFNULL(ACCADD, '') || '|' || IFNULL(ACCMEM, ''), ';') FROM ACC";
+    const QString stored = q("SYSTEM.dat", kTable).toString();
+    int row = 0;
+    for (const Box& b : boxes)
+        for (const char16_t c : controls) {
+            row = (row + 4) % FrmACCREC::kRows; // rows 5, 9, 13, 2, …
+            const QString typed = "090" + QString(QChar(c)) + "55";
+            SCOPED_TRACE(QString("%1 in row %2, U+%3").arg(b.caption).arg(row + 1).arg(int(c), 4, 16, QChar('0')).toStdString());
+            FrmACCREC* f = reopen();
+            msgbox::clearShown();
+            b.type(f, row, typed);
+            f->Command3->click();
+            ASSERT_EQ(texts(), QStringList{QString("%1行目の%2に制御文字が含まれています。制御文字を取り除いてから、"
+                                                   "もう一度入力して下さい。")
+                                               .arg(row + 1)
+                                               .arg(b.caption)});
+            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
+            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            EXPECT_EQ(q("SYSTEM.dat", kTable).toString(), stored);
+            QWidget* box = b.widget(f, row);
+            EXPECT_TRUE(f->focusWidget() == box || box->isAncestorOf(f->focusWidget()));
+            EXPECT_EQ(f->RowTexts(row).contains(typed), true);
+        }
+
+    // Without the character each box stores what was typed.
+    for (const Box& b : boxes) {
+        FrmACCREC* f = reopen();
+        msgbox::clearShown();
+        b.type(f, 4, "09055");
+        f->Command3->click();
+        EXPECT_EQ(texts(), QStringList{kSaved}) << b.caption;
+        EXPECT_EQ(acc(f->Label3[4]->text().toInt(), b.field).toString(), "09055") << b.caption;
+    }
+}
+
 TEST_F(StaffRegistrationTest, AFailedWriteStoresNothingAndKeepsTheEdits)
 {
     FrmACCREC* f = FrmACCREC::instance();

@@ -398,6 +398,26 @@ TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
     EXPECT_TRUE(names.contains("　=1+2")) << names.join('|').toStdString();
 }
 
+// A staff name stored with control characters (typed before they were
+// refused) reaches the export: every part of the file is XML a spreadsheet
+// program reads, and the name comes without the characters.
+TEST_F(TimeCardAdminTest, StoredNamesWithControlCharactersExportAsAReadableFile)
+{
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '佐々木' || char(1, 7, 27) || '翔' WHERE ACCNAM = '佐々木　翔'");
+    openAt(QDate(2026, 12, 11));
+    QStringList opened;
+    desktop::setOpenHook([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    screen()->Command7->click();
+    ASSERT_EQ(opened.size(), 1);
+    const fixture::XlsxReader book(opened[0]);
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.partProblems().join('\n').toStdString(), "");
+    EXPECT_EQ(book.text("C1"), "佐々木翔");
+}
+
 TEST_F(TimeCardAdminTest, ExportWritesTheMonthToAWorkbookAndOpensIt)
 {
     addCard(1, 1, "2026/12/01", "09:05:30", "12:10:00", "12:50:00", "18:20:00");

@@ -194,6 +194,38 @@ TEST_F(MenuByHourTest, ExportsCopyEachGridAsItStands)
     EXPECT_EQ(x.cell("Z5")->type, "n");
 }
 
+// Menu names stored with control characters (typed before they were
+// refused) reach the exports, the chart's categories and the day sales
+// sheet: every part of every file is XML a spreadsheet program reads, and
+// the names come without the characters.
+TEST_F(MenuByHourTest, StoredNamesWithControlCharactersExportAsReadableFiles)
+{
+    exec("USE.dat", "UPDATE ORD SET ORDMEN = 'ラー' || char(1, 7, 27) || 'メン' WHERE ORDMEN = 'ラーメン'");
+    count();
+    total();
+    {
+        fixture::XlsxReader scratch(statistics::scratchFile());
+        ASSERT_TRUE(scratch.ok());
+        EXPECT_EQ(scratch.partProblems().join('\n').toStdString(), "");
+    }
+    f->Command4->click();
+    f->TabStrip1->setCurrentIndex(0);
+    f->Command6->click();
+    f->BuildDaySalesSheet();
+    ASSERT_EQ(opened.size(), 3);
+    for (const QString& file : opened) {
+        SCOPED_TRACE(file.toStdString());
+        fixture::XlsxReader x(file);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    }
+    fixture::XlsxReader totals(opened[0]);
+    EXPECT_EQ(totals.text("A2"), "ラーメン");
+    EXPECT_TRUE(totals.member("xl/charts/chart1.xml").contains("<c:v>ラーメン</c:v>"));
+    EXPECT_EQ(fixture::XlsxReader(opened[1]).text("A2"), "ラーメン");
+    EXPECT_EQ(fixture::XlsxReader(opened[2]).text("B6"), "ラーメン");
+}
+
 TEST_F(MenuByHourTest, DaySalesSheetListsTheHoursWithOrders)
 {
     EXPECT_THROW(f->DaySalesWorkbook(), xl::Error);

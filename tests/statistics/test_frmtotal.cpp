@@ -355,6 +355,32 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     EXPECT_TRUE(QFile::exists(opened[0]));
 }
 
+// Names stored with control characters (typed before they were refused)
+// reach the sales list export; the totals export holds its chart: every
+// part of both files is XML a spreadsheet program reads, and the names come
+// without the characters.
+TEST_F(StatisticsScreenTest, StoredNamesWithControlCharactersExportAsReadableFiles)
+{
+    exec("USE.dat", "UPDATE USE SET USENAM = '佐藤' || char(1, 7, 27) || '花子', USEACC = '高' || char(1, 7, 27) || '橋',"
+                    " USEC1 = '一番' || char(1, 7, 27) || '町', USEORD = 'ラー' || char(1, 7, 27) || 'メン×1'"
+                    " WHERE USEID = 1");
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command4->click();
+    total(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command13->click();
+    ASSERT_EQ(opened.size(), 2);
+    for (const QString& file : opened) {
+        SCOPED_TRACE(file.toStdString());
+        fixture::XlsxReader x(file);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    }
+    fixture::XlsxReader x(opened[0]);
+    EXPECT_EQ(x.text("F3"), "佐藤花子");
+    EXPECT_EQ(x.text("M3"), "ラーメン×1");
+    EXPECT_EQ(x.text("N3"), "一番町");
+}
+
 TEST_F(StatisticsScreenTest, ZeroYenOrdersLeftOutOnRequestAndAnUnopenedFileIsToldWhereItIs)
 {
     list(d(2026, 11, 28), d(2026, 12, 5));

@@ -389,6 +389,44 @@ TEST_F(RankingsScreenTest, EachExportCopiesItsOwnGridsLastRun)
     EXPECT_EQ(opened.size(), 3);
 }
 
+// Names stored with control characters (typed before they were refused)
+// reach every export of the screen and the menu chart's categories: every
+// part of every file is XML a spreadsheet program reads, and the names come
+// without the characters.
+TEST_F(RankingsScreenTest, StoredNamesWithControlCharactersExportAsReadableFiles)
+{
+    exec("USE.dat", "UPDATE ORD SET ORDMEN = 'ラー' || char(1, 7, 27) || 'メン' WHERE ORDMEN = 'ラーメン';"
+                    "UPDATE USE SET USENAM = '佐藤' || char(1, 7, 27) || '花子', USEC1 = '一番' || char(1, 7, 27) || '町'"
+                    " WHERE USEID = 1");
+    menus();
+    {
+        fixture::XlsxReader scratch(statistics::scratchFile());
+        ASSERT_TRUE(scratch.ok());
+        EXPECT_EQ(scratch.partProblems().join('\n').toStdString(), "");
+    }
+    f->Command4->click();
+    customers();
+    f->Command8->click();
+    hours();
+    f->TabStrip1->setCurrentIndex(2);
+    f->Command6->click();
+    areas(QDate(2026, 11, 28), QDate(2026, 11, 28));
+    f->TabStrip1->setCurrentIndex(3);
+    f->Command2->click();
+    ASSERT_EQ(opened.size(), 4);
+    for (const QString& file : opened) {
+        SCOPED_TRACE(file.toStdString());
+        fixture::XlsxReader x(file);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    }
+    fixture::XlsxReader menusFile(opened[0]);
+    EXPECT_EQ(menusFile.text("A4"), "ラーメン");
+    EXPECT_TRUE(menusFile.member("xl/charts/chart1.xml").contains("<c:v>ラーメン</c:v>"));
+    EXPECT_TRUE(fixture::XlsxReader(opened[1]).member("xl/sharedStrings.xml").contains(">佐藤花子<"));
+    EXPECT_EQ(fixture::XlsxReader(opened[3]).text("A2"), "一番町");
+}
+
 TEST_F(RankingsScreenTest, AFailedRunSaysSoAndLeavesItsGridAsItWas)
 {
     menus();

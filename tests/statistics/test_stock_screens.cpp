@@ -500,6 +500,33 @@ TEST_F(StockScreensTest, ExportsOpenedBack)
     EXPECT_TRUE(QFileInfo(f->LastExportFile()).isFile());
 }
 
+// Material names stored with control characters (typed before they were
+// refused) reach the cost and the stock exports: every part of both files
+// is XML a spreadsheet program reads, and the names come without the
+// characters.
+TEST_F(StockScreensTest, StoredNamesWithControlCharactersExportAsReadableFiles)
+{
+    exec("SYSTEM.dat", "UPDATE MENUSTOCK SET STGR = '麺' || char(1, 7, 27) WHERE STID = 1;"
+                       "UPDATE MENUSTOCK SET STNAM = 'の' || char(1, 7, 27) || 'り', STUN = '枚' || char(27) WHERE STID = 3");
+    f->DTP5->setDate(QDate(2026, 12, 1));
+    f->DTP6->setDate(QDate(2026, 12, 11));
+    f->Command6->click();
+    f->Command5->click();
+    s->Command7->click();
+    s->Command9->click();
+    ASSERT_EQ(opened.size(), 2);
+    for (const QString& file : opened) {
+        SCOPED_TRACE(file.toStdString());
+        fixture::XlsxReader x(file);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.partProblems().join('\n').toStdString(), "");
+    }
+    fixture::XlsxReader cost(opened[0]);
+    EXPECT_EQ(cost.text("A2"), "麺");
+    EXPECT_EQ(cost.text("B4"), "のり");
+    EXPECT_TRUE(fixture::XlsxReader(opened[1]).member("xl/sharedStrings.xml").contains(">のり<"));
+}
+
 TEST_F(StockScreensTest, TheCostPageFollowsTheWindow)
 {
     f->resize(1000, 700);
