@@ -7,6 +7,10 @@
 // so a printed 日曜日 reads back as ⽇曜⽇. withTypedText rewrites the text
 // maps so that each glyph is named by the character a text uses for it.
 //
+// The writer names a glyph only by a character of the Basic Multilingual
+// Plane: a glyph of one beyond it (𠮷 U+20BB7, as in 𠮷田) comes without
+// text, and withTypedText names it by the document's character it draws.
+//
 // The writer can name only glyphs the font's character map gives. Shaping
 // draws some characters with other glyphs (Noto CJK draws the digits after
 // Latin letters with glyphs of their own), which a PDF then carries without
@@ -16,6 +20,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QRawFont>
+#include <QString>
 
 namespace pdftext {
 
@@ -30,8 +35,10 @@ char16_t typedCharacter(const QRawFont& font, char16_t lowest, const QString& pr
 
 // The PDF as Qt's writer made it, with the text map of every font found among
 // the installed fonts (by its PostScript name, Family-Style) rewritten by
-// typedCharacter for the document's text `printed`. A PDF not laid out as Qt
-// writes it comes back unchanged.
+// typedCharacter for the document's text `printed`, and each glyph it leaves
+// without text named by the character of `printed` beyond the Basic
+// Multilingual Plane that it draws (known by its outline). A PDF not laid
+// out as Qt writes it comes back unchanged.
 QByteArray withTypedText(const QByteArray& pdf, const QString& printed = QString());
 
 // `font` as printing draws it: unhinted, and each character with the glyph

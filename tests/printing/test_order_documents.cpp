@@ -640,6 +640,55 @@ TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
     }
 }
 
+// A name with a character beyond the Basic Multilingual Plane (𠮷 U+20BB7,
+// which Noto Sans CJK JP draws) is printed and reads back whole: the
+// customer on the slip, the staff on the slip and the receipt. The picture
+// (pdftoppm at the receipt printer's 203 dpi) shows the glyph where the text
+// layer (pdftotext -bbox) has it.
+TEST_F(PrintRunTest, ANameBeyondTheBasicPlanePrintsAndReadsBackWhole)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '𠮷田' WHERE CUSID = 1");
+    composeThreeLines();
+    showCustomer();
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text(), "𠮷田");
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "𠮷田");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    forms::flushUnloaded();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join('\n').toStdString();
+
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 3);
+    constexpr int kDpi = 203;
+    const struct {
+        QString file;
+        QString word; // as pdftotext -bbox gives it, every character one em wide
+    } cases[] = {{files[0], "𠮷田様"}, {files[0], "担当：𠮷田"}, {files[2], "担当：𠮷田"}};
+    for (const auto& c : cases) {
+        const QString pdf = QDir(printer::pdfFolder()).filePath(c.file);
+        const QVector<fixture::PdfWord> words = fixture::pdfWords(pdf);
+        QStringList read;
+        const fixture::PdfWord* word = nullptr;
+        for (const fixture::PdfWord& w : words) {
+            read << w.text;
+            if (w.text == c.word)
+                word = &w;
+        }
+        ASSERT_NE(word, nullptr) << c.file.toStdString() << ": " << c.word.toStdString() << " not read back; read:\n"
+                                 << read.join('\n').toStdString();
+        // Ink fills the em of 𠮷 on the picture.
+        const double em = word->box.height() / 1.444;
+        const double at = word->box.left() + em * double(c.word.toUcs4().indexOf(U'\U00020BB7'));
+        const QImage picture = fixture::pdfPicture(pdf, 1, kDpi);
+        ASSERT_FALSE(picture.isNull());
+        const QRectF ink = fixture::inkIn(picture, kDpi, QRectF(at, word->box.top(), em, word->box.height()));
+        EXPECT_GT(ink.width(), em * 0.6) << c.file.toStdString() << ": " << c.word.toStdString();
+        EXPECT_GT(ink.height(), em * 0.6) << c.file.toStdString() << ": " << c.word.toStdString();
+        const QStringList faults = fixture::wordFaults(words, picture, kDpi);
+        EXPECT_TRUE(faults.isEmpty()) << c.file.toStdString() << ":\n" << faults.join('\n').toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- test print
 
 class TestPrintTest : public fixture::SampleShopTest {};
