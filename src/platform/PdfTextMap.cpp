@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QPainter>
@@ -484,6 +485,23 @@ QByteArray withTypedText(const QByteArray& pdf, const QString& printed)
     const qsizetype sxAt = moved(objects.sx.capturedStart(1));
     out.replace(sxAt, objects.sx.capturedLength(1), QByteArray::number(moved(xref)));
     return out;
+}
+
+QList<Missing> missingCharacters(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    QList<Missing> missing;
+    qsizetype place = 0;
+    for (char32_t c : text.toUcs4()) {
+        ++place;
+        const auto category = QChar::category(c);
+        const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || selector)
+            continue;
+        if (!metrics.inFontUcs4(c))
+            missing.append({text, place, c});
+    }
+    return missing;
 }
 
 QFont printedFont(QFont font)

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QRawFont>
 #include <QString>
 
@@ -40,6 +41,20 @@ char16_t typedCharacter(const QRawFont& font, char16_t lowest, const QString& pr
 // Multilingual Plane that it draws (known by its outline). A PDF not laid
 // out as Qt writes it comes back unchanged.
 QByteArray withTypedText(const QByteArray& pdf, const QString& printed = QString());
+
+// A character that printing cannot draw, in the text it stands in: its place
+// there (counted in characters from 1, a character beyond the Basic
+// Multilingual Plane as one) and the character.
+struct Missing {
+    QString text;
+    qsizetype place;
+    char32_t character;
+};
+// The characters of `text` that neither `font` nor any font standing in for
+// it has a glyph for: they print as the font's empty glyph and read back as
+// nothing. Line breaks and other controls, and variation selectors, need no
+// glyph of their own.
+QList<Missing> missingCharacters(const QString& text, const QFont& font);
 
 // `font` as printing draws it: unhinted, and each character with the glyph
 // the font's character map gives it (no shaping), so that the text map of a

@@ -376,6 +376,11 @@ protected:
         f->show();
         msgbox::clearShown();
     }
+    void TearDown() override
+    {
+        printer::setJobHook({});
+        ordertest::OrderScreenTest::TearDown();
+    }
     // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900, 餃子 350 × 2, 生ビール 550.
     void composeThreeLines()
     {
@@ -686,6 +691,51 @@ TEST_F(PrintRunTest, ANameBeyondTheBasicPlanePrintsAndReadsBackWhole)
         EXPECT_GT(ink.height(), em * 0.6) << c.file.toStdString() << ": " << c.word.toStdString();
         const QStringList faults = fixture::wordFaults(words, picture, kDpi);
         EXPECT_TRUE(faults.isEmpty()) << c.file.toStdString() << ":\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A character that no installed font has is named to the staff before the
+// document that prints it goes to the printer: the text, the character's
+// place in it (counted in characters) and its code. U+F0000 is a private-use
+// character of plane 15; U+E000 one of the Basic Multilingual Plane.
+TEST_F(PrintRunTest, ACharacterNoFontHasIsNamedBeforePrinting)
+{
+    struct Case {
+        QString name;
+        QString slipText;
+        QString named;
+    } cases[] = {
+        {"𠮷\U000F0000田", "𠮷\U000F0000田様", "・「𠮷\U000F0000田様」の2文字目「\U000F0000」（U+F0000）"},
+        {"\uE000田", "\uE000田様", "・「\uE000田様」の1文字目「\uE000」（U+E000）"},
+    };
+    for (const char* charset : {"f0000", "e000"}) {
+        QProcess fcList;
+        fcList.start("fc-list", {QString(":charset=") + charset, "family"});
+        ASSERT_TRUE(fcList.waitForFinished(20000));
+        ASSERT_TRUE(fcList.readAllStandardOutput().trimmed().isEmpty()) << "an installed font has U+" << charset;
+    }
+    // How many notices were shown as each document started.
+    QStringList shownAtJob;
+    printer::setJobHook([&](const QString& title) { shownAtJob << title + ":" + QString::number(msgbox::shown().size()); });
+    for (const Case& c : cases) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '" + c.name + "' WHERE CUSID = 1");
+        composeThreeLines();
+        showCustomer();
+        msgbox::clearShown();
+        shownAtJob.clear();
+        commit();
+        const QString notice = "伝票に印刷できない文字があり、その文字は正しく印刷されません。\n" + c.named
+                               + "\n文字を別の文字に直してから印刷し直して下さい。";
+        // Each slip names it as it starts; the receipt does not print the
+        // customer's name.
+        EXPECT_EQ(msgbox::shownTexts(), QStringList({notice, notice})) << c.name.toStdString();
+        ASSERT_EQ(msgbox::shown().size(), 2);
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(shownAtJob, QStringList({"伝票:1", "伝票:2", "レシート:2"}));
+        // Printed all the same.
+        EXPECT_EQ(printed().size(), 3);
     }
 }
 
