@@ -15,6 +15,8 @@
 // date or time format.
 #pragma once
 
+#include "platform/PdfTextMap.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -348,6 +350,10 @@ public:
     // they have more lines than the row's height holds, or they run on
     // beyond the empty neighbours a long text may cover.
     QStringList cutTexts() const;
+    // The characters of the texts the pages show that no installed font
+    // draws (see pdftext::missingCharacters), in the sheet's order, each
+    // text once.
+    QList<pdftext::Missing> missingCharacters() const;
     // Every text the pages show, one a line.
     QString printedText() const;
 

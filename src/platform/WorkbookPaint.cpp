@@ -354,6 +354,25 @@ QStringList SheetPages::cutTexts() const
     return cut;
 }
 
+QList<pdftext::Missing> SheetPages::missingCharacters() const
+{
+    QList<pdftext::Missing> missing;
+    QStringList seen;
+    auto check = [&](const QString& text, const Style& style) {
+        if (text.isEmpty() || seen.contains(text))
+            return;
+        seen << text;
+        missing << pdftext::missingCharacters(text, fontOf(style, m_sheet, sizeOf(style, m_sheet)));
+    };
+    for (int r = m_area.top; r <= m_area.bottom; ++r)
+        for (int c = m_area.left; c <= m_area.right; ++c)
+            if (const Cell* cell = m_sheet.cell(r, c); cell && cell->kind != Cell::Kind::Empty)
+                check(m_sheet.shownText(r, c), cell->style);
+    check(m_sheet.pageSetup().header, Style());
+    check(m_sheet.pageSetup().footer, Style());
+    return missing;
+}
+
 void SheetPages::paint(QPainter& p, int index, double k) const
 {
     if (index < 0 || index >= m_pages.size())

@@ -442,6 +442,19 @@ QString cutNotice(const QString& document, const QStringList& texts)
     return lines.join('\n');
 }
 
+QString missingNotice(const QString& document, const QList<pdftext::Missing>& missing)
+{
+    QStringList lines{QString("%1に印刷できない文字があり、その文字は正しく印刷されません。").arg(document)};
+    for (const pdftext::Missing& m : missing)
+        lines << QString("・「%1」の%2文字目「%3」（U+%4）")
+                     .arg(QString(m.text).replace('\n', ' '))
+                     .arg(m.place)
+                     .arg(QString::fromUcs4(&m.character, 1))
+                     .arg(QString::number(m.character, 16).toUpper().rightJustified(4, '0'));
+    lines << "文字を別の文字に直してから印刷し直して下さい。";
+    return lines.join('\n');
+}
+
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing)
 {

@@ -7,6 +7,8 @@
 // Failures are reported as printer::Error.
 #pragma once
 
+#include "platform/PdfTextMap.h"
+
 #include <QHash>
 #include <QPageSize>
 #include <QString>
@@ -105,6 +107,10 @@ private:
 // What the staff are told before a document is printed whose texts do not
 // fit where they are printed: the document and each such text.
 QString cutNotice(const QString& document, const QStringList& texts);
+// What the staff are told before a document is printed with characters that
+// no installed font draws: the document, and each such character (its code
+// too, as a screen may not show it either) with its place in its text.
+QString missingNotice(const QString& document, const QList<pdftext::Missing>& missing);
 
 // Prints a worksheet, page by page. Throws Error (and xl::Error). handing,
 // when given, is called once the pages are made, just before the job is

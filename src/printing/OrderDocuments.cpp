@@ -574,10 +574,19 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
     if (output == 1) {
         try {
             // Told before the paper comes out, without holding the counter.
-            const QStringList cut = xl::SheetPages(ws).cutTexts();
+            const xl::SheetPages pages(ws);
+            const QStringList cut = pages.cutTexts();
             if (!cut.isEmpty()) {
                 logging::failure(title + " does not hold: " + cut.join(" / "));
                 msgbox::post(printer::cutNotice(title, cut), msgbox::Style::Exclamation);
+            }
+            const QList<pdftext::Missing> missing = pages.missingCharacters();
+            if (!missing.isEmpty()) {
+                QStringList named;
+                for (const pdftext::Missing& m : missing)
+                    named << QString("U+%1 in %2").arg(QString::number(m.character, 16).toUpper(), m.text);
+                logging::failure(title + " has characters no font draws: " + named.join(" / "));
+                msgbox::post(printer::missingNotice(title, missing), msgbox::Style::Exclamation);
             }
         } catch (const std::exception& e) {
             logging::failure(e);

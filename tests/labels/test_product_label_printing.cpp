@@ -217,6 +217,8 @@ TEST_F(ProductLabelTest, ALongNameStaysOnTheLabel)
         {"特製濃厚魚介豚骨つけ麺（大盛）", false},
         {"特製濃厚魚介豚骨醤油つけ麺　極太麺　大盛　味玉チャーシュー増し", false},
         {QString("特製濃厚魚介豚骨醤油つけ麺").repeated(5), true},
+        // Over two lines, broken between two 𠮷 (U+20BB7), never inside one.
+        {QString("𠮷").repeated(24), false},
     };
     const double paperWidth = productlabel::PaperPoints().width();
     for (const auto& c : cases) {

@@ -106,6 +106,25 @@ TEST(PdfTextMap, TheWaveDashIsKeptWhereTheDocumentPrintsIt)
     }
 }
 
+// Characters beyond the Basic Multilingual Plane, one or several in a
+// document, beside the ideographs of the plane, read back whole: 𠮷 (U+20BB7),
+// 𩸽 (U+29E3D), 𠮟 (U+20B9F).
+TEST(PdfTextMap, CharactersBeyondTheBasicPlaneReadBackWhole)
+{
+    const QStringList documents[] = {
+        {"𠮷田"},
+        {"𠮷田様", "𩸽の塩焼き", "𠮟る", "𠮷野𩸽"},
+    };
+    for (const QStringList& texts : documents) {
+        const QByteArray typed = pdftext::withTypedText(qtPdf(texts), texts.join('\n'));
+        const QStringList lines = textOf(typed).split('\n');
+        for (const QString& t : texts)
+            EXPECT_EQ(lines.filter(QRegularExpression("^\\s*" + QRegularExpression::escape(t) + "\\s*$")).size(), 2)
+                << t.toStdString() << "\n" << lines.join('\n').toStdString();
+        expectCrossReferenceHolds(typed);
+    }
+}
+
 TEST(PdfTextMap, WhatIsNoPdfOfQtsComesBackUnchanged)
 {
     const QByteArray pdf = qtPdf({"日曜日"});

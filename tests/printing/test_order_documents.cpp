@@ -376,6 +376,11 @@ protected:
         f->show();
         msgbox::clearShown();
     }
+    void TearDown() override
+    {
+        printer::setJobHook({});
+        ordertest::OrderScreenTest::TearDown();
+    }
     // 醤油ラーメン>太麺/ネギ抜き*味玉*のり 900, 餃子 350 × 2, 生ビール 550.
     void composeThreeLines()
     {
@@ -637,6 +642,100 @@ TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
         EXPECT_GT(words, 10) << file.toStdString();
         // The whole name is printed.
         EXPECT_EQ(staff, "長谷川健一郎") << file.toStdString();
+    }
+}
+
+// A name with a character beyond the Basic Multilingual Plane (𠮷 U+20BB7,
+// which Noto Sans CJK JP draws) is printed and reads back whole: the
+// customer on the slip, the staff on the slip and the receipt. The picture
+// (pdftoppm at the receipt printer's 203 dpi) shows the glyph where the text
+// layer (pdftotext -bbox) has it.
+TEST_F(PrintRunTest, ANameBeyondTheBasicPlanePrintsAndReadsBackWhole)
+{
+    exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '𠮷田' WHERE CUSID = 1");
+    composeThreeLines();
+    showCustomer();
+    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text(), "𠮷田");
+    order::OrderSession& session = FrmMain::instance()->session();
+    session.chooseStaff(session.askStaff(), "𠮷田");
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    forms::flushUnloaded();
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join('\n').toStdString();
+
+    const QStringList files = printed();
+    ASSERT_EQ(files.size(), 3);
+    constexpr int kDpi = 203;
+    const struct {
+        QString file;
+        QString word; // as pdftotext -bbox gives it, every character one em wide
+    } cases[] = {{files[0], "𠮷田様"}, {files[0], "担当：𠮷田"}, {files[2], "担当：𠮷田"}};
+    for (const auto& c : cases) {
+        const QString pdf = QDir(printer::pdfFolder()).filePath(c.file);
+        const QVector<fixture::PdfWord> words = fixture::pdfWords(pdf);
+        QStringList read;
+        const fixture::PdfWord* word = nullptr;
+        for (const fixture::PdfWord& w : words) {
+            read << w.text;
+            if (w.text == c.word)
+                word = &w;
+        }
+        ASSERT_NE(word, nullptr) << c.file.toStdString() << ": " << c.word.toStdString() << " not read back; read:\n"
+                                 << read.join('\n').toStdString();
+        // Ink fills the em of 𠮷 on the picture.
+        const double em = word->box.height() / 1.444;
+        const double at = word->box.left() + em * double(c.word.toUcs4().indexOf(U'\U00020BB7'));
+        const QImage picture = fixture::pdfPicture(pdf, 1, kDpi);
+        ASSERT_FALSE(picture.isNull());
+        const QRectF ink = fixture::inkIn(picture, kDpi, QRectF(at, word->box.top(), em, word->box.height()));
+        EXPECT_GT(ink.width(), em * 0.6) << c.file.toStdString() << ": " << c.word.toStdString();
+        EXPECT_GT(ink.height(), em * 0.6) << c.file.toStdString() << ": " << c.word.toStdString();
+        const QStringList faults = fixture::wordFaults(words, picture, kDpi);
+        EXPECT_TRUE(faults.isEmpty()) << c.file.toStdString() << ":\n" << faults.join('\n').toStdString();
+    }
+}
+
+// A character that no installed font has is named to the staff before the
+// document that prints it goes to the printer: the text, the character's
+// place in it (counted in characters) and its code. U+F0000 is a private-use
+// character of plane 15; U+E000 one of the Basic Multilingual Plane.
+TEST_F(PrintRunTest, ACharacterNoFontHasIsNamedBeforePrinting)
+{
+    struct Case {
+        QString name;
+        QString slipText;
+        QString named;
+    } cases[] = {
+        {"𠮷\U000F0000田", "𠮷\U000F0000田様", "・「𠮷\U000F0000田様」の2文字目「\U000F0000」（U+F0000）"},
+        {"\uE000田", "\uE000田様", "・「\uE000田様」の1文字目「\uE000」（U+E000）"},
+    };
+    for (const char* charset : {"f0000", "e000"}) {
+        QProcess fcList;
+        fcList.start("fc-list", {QString(":charset=") + charset, "family"});
+        ASSERT_TRUE(fcList.waitForFinished(20000));
+        ASSERT_TRUE(fcList.readAllStandardOutput().trimmed().isEmpty()) << "an installed font has U+" << charset;
+    }
+    // How many notices were shown as each document started.
+    QStringList shownAtJob;
+    printer::setJobHook([&](const QString& title) { shownAtJob << title + ":" + QString::number(msgbox::shown().size()); });
+    for (const Case& c : cases) {
+        QDir(printer::pdfFolder()).removeRecursively();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '" + c.name + "' WHERE CUSID = 1");
+        composeThreeLines();
+        showCustomer();
+        msgbox::clearShown();
+        shownAtJob.clear();
+        commit();
+        const QString notice = "伝票に印刷できない文字があり、その文字は正しく印刷されません。\n" + c.named
+                               + "\n文字を別の文字に直してから印刷し直して下さい。";
+        // Each slip names it as it starts; the receipt does not print the
+        // customer's name.
+        EXPECT_EQ(msgbox::shownTexts(), QStringList({notice, notice})) << c.name.toStdString();
+        ASSERT_EQ(msgbox::shown().size(), 2);
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(shownAtJob, QStringList({"伝票:1", "伝票:2", "レシート:2"}));
+        // Printed all the same.
+        EXPECT_EQ(printed().size(), 3);
     }
 }
 

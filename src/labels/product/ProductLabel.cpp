@@ -63,12 +63,19 @@ double textTwips(const QString& text, double size)
     return QFontMetricsF(fontOf(size), &device).horizontalAdvance(text) / 10 * kTwipsPerPoint;
 }
 
-// The longest start of text that fits in `room` twips at size points.
+// The longest start of text that fits in `room` twips at size points, in
+// whole characters: a character beyond the Basic Multilingual Plane (two
+// UTF-16 code units, the first measuring nothing alone) is never split.
 qsizetype fittingStart(const QString& text, double size, double room)
 {
     qsizetype n = 0;
-    while (n < text.size() && textTwips(text.left(n + 1), size) <= room)
-        ++n;
+    while (n < text.size()) {
+        const bool pair = text[n].isHighSurrogate() && n + 1 < text.size() && text[n + 1].isLowSurrogate();
+        const qsizetype next = n + (pair ? 2 : 1);
+        if (textTwips(text.left(next), size) > room)
+            break;
+        n = next;
+    }
     return n;
 }
 
