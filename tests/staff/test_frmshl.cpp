@@ -408,7 +408,7 @@ TEST_F(TimeCardAdminTest, StoredNamesWithControlCharactersExportAsAReadableFile)
     QStringList opened;
     desktop::setOpenHook([&](const QString& path) {
         opened << path;
-        return true;
+        return desktop::Opened::Yes;
     });
     screen()->Command7->click();
     ASSERT_EQ(opened.size(), 1);
