@@ -205,7 +205,16 @@ QString retryAfter(Trouble trouble)
 
 QString message(const Problem& problem)
 {
-    return problem.trouble == Trouble::None ? QString() : describe(problem) + "\n" + advice(problem.trouble);
+    if (problem.trouble == Trouble::None)
+        return QString();
+    // The engine reported damage, but no check could tell which file it is
+    // (the files were held by another program): the file named is not
+    // written off, so staff are not told it is.
+    if (problem.trouble == Trouble::Damaged && !db::isDamaged(problem.place))
+        return "ファイルが壊れている恐れがあります。\n" + QDir::toNativeSeparators(problem.place)
+            + "\n他の端末で使用中の為、点検出来ませんでした。"
+              "全ての端末を終了してからプログラムを起動し直して下さい。直らなければバックアップから戻して下さい。";
+    return describe(problem) + "\n" + advice(problem.trouble);
 }
 
 QString writeCause(int systemError)

@@ -4,6 +4,8 @@
 #include "shared/FieldText.h"
 #include "shared/TableIds.h"
 #include "platform/db.h"
+#include "platform/storage.h"
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <sqlite3.h>
@@ -442,3 +444,21 @@ TEST(DbIdentifier, OnlyPlainAsciiNamesPass)
 }
 
 } // namespace
+
+// The engine reports damage that no check could put on a file (every file
+// was held elsewhere): staff are told it may be damaged and what to do, not
+// that nothing more is written into it; once the file is found damaged,
+// they are.
+TEST_F(DbTest, DamageNoCheckConfirmedIsToldAsPossible)
+{
+    const QString use = DataFile("USE.dat");
+    const db::Error error("database disk image is malformed", use, SQLITE_CORRUPT);
+    const QString place = QDir::toNativeSeparators(use);
+    EXPECT_EQ(storage::message(storage::problemOf(error)),
+              "ファイルが壊れている恐れがあります。\n" + place
+                  + "\n他の端末で使用中の為、点検出来ませんでした。"
+                    "全ての端末を終了してからプログラムを起動し直して下さい。直らなければバックアップから戻して下さい。");
+    db::markDamaged(use);
+    EXPECT_EQ(storage::message(storage::problemOf(error)),
+              "ファイルが壊れています。\n" + place + "\nこれ以上このファイルには書き込みません。バックアップから戻して下さい。");
+}
