@@ -552,8 +552,9 @@ void FrmTotal2::ExportGridToExcel()
         }
     } catch (const std::exception& e) {
         logging::failure(e);
-        // An export button ends quietly; the menu run's chart says it failed.
-        if (mExportVisible == 0)
-            msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
+        // An export names the file it could not save and why; the menu
+        // run's chart says it failed.
+        msgbox::show(spreadsheet::failureText(mExportVisible == 1 ? kExportFailed : kChartFailed, e),
+                     Style::Exclamation, msgbox::kSystemError, this);
     }
 }

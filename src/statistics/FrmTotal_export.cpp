@@ -23,7 +23,6 @@ using namespace statistics;
 namespace {
 
 const QString kChartFailed = "システムエラーの為、グラフの所得が行われませんでした。E2";
-const QString kListExportFailed = "システムエラーの為、エクセル出力を行う事が出来ませんでした。";
 // The month view's months: a date (the month's first day) shown 2026/12.
 const QString kMonthFormat = "yyyy/mm";
 
@@ -289,7 +288,7 @@ void FrmTotal::ExportOrderListToExcel()
         SaveAndOpen(*book, "売上詳細");
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show(spreadsheet::failureText(kListExportFailed, e), Style::Exclamation, msgbox::kSystemError, this);
+        msgbox::show(spreadsheet::failureText(kExportFailed, e), Style::Exclamation, msgbox::kSystemError, this);
     }
 }
 

@@ -424,5 +424,10 @@ std::unique_ptr<xl::Workbook> Frmnip1::DaySalesWorkbook() const
 
 void Frmnip1::BuildDaySalesSheet()
 {
-    HandOver(*DaySalesWorkbook(), "全日売上計算表");
+    try {
+        HandOver(*DaySalesWorkbook(), "全日売上計算表");
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        msgbox::show(spreadsheet::failureText(kExportFailed, e), Style::Exclamation, msgbox::kSystemError, this);
+    }
 }

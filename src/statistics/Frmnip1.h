@@ -93,7 +93,8 @@ public:
     // Throws xl::Error before the first count.
     std::unique_ptr<xl::Workbook> DaySalesWorkbook() const;
     // Writes the day sales sheet and opens it; one that is not opened is
-    // told where it was saved. Throws xl::Error.
+    // told where it was saved, one that cannot be written (or has no count
+    // to be written from) is told as a failure with its cause.
     void BuildDaySalesSheet();
     QString LastExportFile() const { return mLastExportFile; }
 

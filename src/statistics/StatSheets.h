@@ -20,6 +20,10 @@ inline const QColor kListTotal(255, 0, 200);
 inline const QColor kViewTotal(255, 0, 0);
 inline const QColor kWhite(255, 255, 255);
 
+// What staff are told when an export's workbook is not handed to them;
+// spreadsheet::failureText adds the file and the cause of a failed save.
+inline const QString kExportFailed = QStringLiteral("システムエラーの為、エクセル出力を行う事が出来ませんでした。");
+
 // A SUM or COUNT as the engine gives it: whole numbers exactly; a
 // fractional value rounded half to even; NULL (no values) 0.
 qint64 wholeSum(const QVariant& v);

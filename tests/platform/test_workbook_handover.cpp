@@ -28,10 +28,11 @@ namespace {
 const QDate kFrom(2026, 11, 28);
 const QDate kTo(2026, 12, 5);
 const QString kChartFailed = "システムエラーの為、グラフの所得が行われませんでした。E2";
+const QString kExportFailed = "システムエラーの為、エクセル出力を行う事が出来ませんでした。";
 
 // One export: the screen made ready (its grid counted), the press that
 // exports, where the workbook goes, and the failure message the screen
-// shows when it cannot be written ("" for one that shows none).
+// shows when it cannot be written.
 struct Export {
     const char* name;
     std::function<void()> ready;
@@ -79,22 +80,32 @@ protected:
             f->DTP4->setDate(kTo);
             f->Command3->click();
         };
-        const auto rankings = [] {
-            FrmTotal2* f = FrmTotal2::instance();
-            f->show();
-            f->TabStrip1->setCurrentIndex(0);
-            f->DTP3->setDate(kFrom);
-            f->DTP4->setDate(kTo);
-            f->Command3->click();
+        // A page of the rankings screen run over the period.
+        const auto ranking = [](int tab, QDateEdit* FrmTotal2::*from, QDateEdit* FrmTotal2::*to,
+                                QPushButton* FrmTotal2::*run) {
+            return [=] {
+                FrmTotal2* f = FrmTotal2::instance();
+                f->show();
+                f->TabStrip1->setCurrentIndex(tab);
+                (f->*from)->setDate(kFrom);
+                (f->*to)->setDate(kTo);
+                (f->*run)->click();
+            };
         };
         const auto materials = [] { FrmTotal11::instance()->show(); };
         const auto timeCards = [] { FrmSHL::instance()->show(); };
         const auto materialTotals = [] { FrmNI::instance()->show(); };
+        const auto november = [] {
+            FrmNI* f = FrmNI::instance();
+            f->show();
+            f->TabStrip1->setCurrentIndex(2);
+            f->Combo1->setCurrentIndex(0); // 2026/11
+        };
         return {
             {"売上集計（日別）", totals, [] { FrmTotal::instance()->Command13->click(); }, inDocs, "売上集計_日別",
              kChartFailed},
             {"売上詳細", salesList, [] { FrmTotal::instance()->Command4->click(); }, inDocs, "売上詳細",
-             "システムエラーの為、エクセル出力を行う事が出来ませんでした。"},
+             kExportFailed},
             {"統計の在庫", [] { FrmTotal::instance()->show(); },
              [] { FrmTotal::instance()->StockPanel->Command9->click(); }, inDocs, "在庫", kChartFailed},
             {"材料代", materials, [] { FrmTotal11::instance()->Command5->click(); }, inDocs, "材料代", kChartFailed},
@@ -104,17 +115,22 @@ protected:
              kChartFailed},
             {"メニュー集計", menuTotals, [] { Frmnip1::instance()->Command4->click(); }, inDocs, "メニュー集計",
              kChartFailed},
-            {"メニューランキング", rankings, [] { FrmTotal2::instance()->Command4->click(); }, inDocs,
-             "メニューランキング", QString()},
+            {"メニューランキング", ranking(0, &FrmTotal2::DTP3, &FrmTotal2::DTP4, &FrmTotal2::Command3),
+             [] { FrmTotal2::instance()->Command4->click(); }, inDocs, "メニューランキング", kExportFailed},
+            {"顧客ランキング", ranking(1, &FrmTotal2::DT2, &FrmTotal2::DT1, &FrmTotal2::Command7),
+             [] { FrmTotal2::instance()->Command8->click(); }, inDocs, "顧客ランキング", kExportFailed},
+            {"時間別利用人数", ranking(2, &FrmTotal2::DTP1, &FrmTotal2::DTP2, &FrmTotal2::Command5),
+             [] { FrmTotal2::instance()->Command6->click(); }, inDocs, "時間別利用人数", kExportFailed},
+            {"エリア別集計", ranking(3, &FrmTotal2::DTP5, &FrmTotal2::DTP6, &FrmTotal2::Command1),
+             [] { FrmTotal2::instance()->Command2->click(); }, inDocs, "エリア別集計", kExportFailed},
             {"タイムカード", timeCards, [] { FrmSHL::instance()->Command7->click(); }, [] { return paths::privateDataFolder(); },
              "タイムカード_2026-12", "システムエラーの為、エクセル出力が行われませんでした。"},
-            {"日報", materialTotals, [] { FrmNI::instance()->Command1[1]->click(); }, inDocs, "日報", QString()},
+            {"日報", materialTotals, [] { FrmNI::instance()->Command1[1]->click(); }, inDocs, "日報", kExportFailed},
             {"業務日報", materialTotals, [] { FrmNI::instance()->WriteBusinessDailySheet(); }, inDocs, "業務日報",
-             QString()},
-            // A door without a message of its own: a workbook it cannot write
-            // is thrown to its caller.
+             kExportFailed},
+            {"月報表", november, [] { FrmNI::instance()->Command1[0]->click(); }, inDocs, "月報表", kExportFailed},
             {"全日売上計算表", hours, [] { Frmnip1::instance()->BuildDaySalesSheet(); }, inDocs, "全日売上計算表",
-             QString()},
+             kExportFailed},
         };
     }
 };
@@ -160,35 +176,64 @@ TEST_F(WorkbookHandoverTest, AWorkbookNoProgramOpensIsSavedAndToldWhereItIsAndWh
     }
 }
 
-// The documents folder may not be written: nothing is handed to the
-// desktop, nothing is said to be saved, and the screen's failure message
-// names the file and the cause. (The time cards go to the program's private
-// folder, which the program keeps writable for itself.)
+// The documents folder may not be written, or a file stands in its place:
+// nothing is handed to the desktop, nothing is said to be saved, and the
+// screen's failure message names the file and the cause. (The time cards go
+// to the program's private folder, which the program keeps writable for
+// itself.)
 TEST_F(WorkbookHandoverTest, AWorkbookThatCannotBeWrittenIsAFailureNamingTheFileAndTheCause)
 {
+    struct Trouble {
+        const char* name;
+        std::function<void(const QString& docs)> make;
+        std::function<void(const QString& docs)> undo;
+        QString cause;
+    };
+    const Trouble troubles[] = {
+        {"read-only folder",
+         [](const QString& d) { ASSERT_TRUE(QFile::setPermissions(d, QFile::ReadOwner | QFile::ExeOwner)); },
+         [](const QString& d) { QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+         "書き込みが許可されていません"},
+        {"a file in the folder's place",
+         [](const QString& d) {
+             ASSERT_TRUE(QDir(d).removeRecursively());
+             QFile blocker(d);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         [](const QString& d) {
+             QFile::remove(d);
+             QDir().mkpath(d);
+         },
+         "フォルダではありません"},
+    };
     QStringList handed;
     desktop::setOpenHook([&](const QString& path) {
         handed << path;
         return desktop::Opened::Yes;
     });
-    ASSERT_TRUE(QFile::setPermissions(docs(), QFile::ReadOwner | QFile::ExeOwner));
-    for (const Export& e : exports()) {
-        if (e.failure.isEmpty() || e.folder() != docs())
-            continue;
-        SCOPED_TRACE(e.name);
-        e.ready();
-        msgbox::clearShown();
-        {
-            fixture::NoModeOverride asStaff;
-            e.press();
+    for (const Trouble& t : troubles) {
+        for (const Export& e : exports()) {
+            if (e.folder() != docs())
+                continue;
+            SCOPED_TRACE(std::string(e.name) + ", " + t.name);
+            e.ready();
+            t.make(docs());
+            msgbox::clearShown();
+            {
+                fixture::NoModeOverride asStaff;
+                e.press();
+            }
+            t.undo(docs());
+            const QString path = docs() + "/" + e.stem + "_20261211_120000.xlsx";
+            EXPECT_TRUE(handed.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(msgbox::shownTexts().join("|").toStdString(),
+                      (e.failure + "\n" + path + " に保存できませんでした（" + t.cause + "）。").toStdString());
+            if (!msgbox::shown().isEmpty()) {
+                EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            }
         }
-        const QString path = docs() + "/" + e.stem + "_20261211_120000.xlsx";
-        EXPECT_TRUE(handed.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(msgbox::shownTexts().join("|").toStdString(),
-                  (e.failure + "\n" + path + " に保存できませんでした（書き込みが許可されていません）。").toStdString());
     }
-    QFile::setPermissions(docs(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace

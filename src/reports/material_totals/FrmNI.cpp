@@ -16,6 +16,7 @@
 #include <optional>
 #include "shared/Trim.h"
 #include "statistics/StatGrids.h"
+#include "statistics/StatSheets.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -577,21 +578,22 @@ void FrmNI::BuildMonthlyTotals()
 
 // ---------------------------------------------------------------- sheets
 
-void FrmNI::OpenSheet(const xl::Workbook& book, const QString& stem)
+void FrmNI::OpenSheet(const std::function<xl::Workbook()>& build, const QString& stem)
 {
-    const spreadsheet::Handed handed = spreadsheet::saveAndOpen(book, stem);
-    mLastSheetFile = handed.path;
-    if (handed.opened != desktop::Opened::Yes)
-        msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
+    try {
+        const spreadsheet::Handed handed = spreadsheet::saveAndOpen(build(), stem);
+        mLastSheetFile = handed.path;
+        if (handed.opened != desktop::Opened::Yes)
+            msgbox::show(spreadsheet::notOpenedText(handed), Style::Information, msgbox::kAppTitle, this);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        msgbox::show(spreadsheet::failureText(statistics::kExportFailed, e), Style::Exclamation, kTitle, this);
+    }
 }
 
 void FrmNI::WriteMonthlySheet()
 {
-    try {
-        OpenSheet(reportsheets::MonthlySheet(mMonth), "月報表");
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
+    OpenSheet([this] { return reportsheets::MonthlySheet(mMonth); }, "月報表");
 }
 
 xl::Workbook FrmNI::DailySheetWorkbook() const
@@ -613,18 +615,10 @@ xl::Workbook FrmNI::DailySheetWorkbook() const
 
 void FrmNI::WriteDailySheet()
 {
-    try {
-        OpenSheet(DailySheetWorkbook(), "日報");
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
+    OpenSheet([this] { return DailySheetWorkbook(); }, "日報");
 }
 
 void FrmNI::WriteBusinessDailySheet()
 {
-    try {
-        OpenSheet(reportsheets::BusinessDailySheet(clock_::today()), "業務日報");
-    } catch (const std::exception& e) {
-        logging::failure(e);
-    }
+    OpenSheet([] { return reportsheets::BusinessDailySheet(clock_::today()); }, "業務日報");
 }

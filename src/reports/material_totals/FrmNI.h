@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <array>
+#include <functional>
 
 class FlexGrid;
 namespace xl {
@@ -99,7 +100,10 @@ private:
     void ShowBands();
     void ShowMenus();
     void ShowDayTotals();
-    void OpenSheet(const xl::Workbook& book, const QString& stem);
+    // Builds a sheet, saves it in the documents folder and opens it; one
+    // that is not opened is told where it was saved, one that cannot be
+    // built or saved is told as a failure with its cause.
+    void OpenSheet(const std::function<xl::Workbook()>& build, const QString& stem);
 
     int mCurrentTab = 0;
     QVector<recipes::RecipeLine> mRecipe;
