@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
+#include "shared/TypedBoxes.h"
 #include <QStringList>
 #include "shared/Numbers.h"
 
@@ -488,6 +489,31 @@ bool FrmADD2::DeleteBuilding()
     return true;
 }
 
+// ---------------------------------------------------------------- typed text
+
+// Control characters (pasted or sent by a scanner) never reach the address
+// master or the building list, nor through them a customer's address.
+
+bool FrmADD2::TypedAddressAccepted()
+{
+    static const char* const captions[5] = {"市区", "町名", "丁目", "番地", "号"};
+    QVector<typedboxes::TypedBox> boxes;
+    for (int k = 0; k < 5; ++k)
+        boxes.append({Text2[k], Text2[k]->text(), captions[k]});
+    return typedboxes::Accepted(this, boxes);
+}
+
+bool FrmADD2::TypedBuildingAccepted()
+{
+    // An overwrite keeps the address the building was filed under.
+    QVector<typedboxes::TypedBox> boxes;
+    if (SelectedBuildingId == 0)
+        boxes.append({Text1, Text1->text(), "住所"});
+    boxes.append({Text4[0], Text4[0]->text(), "建物名"});
+    boxes.append({Text4[1], Text4[1]->text(), "建物名に対してのメモ"});
+    return typedboxes::Accepted(this, boxes);
+}
+
 // ---------------------------------------------------------------- buttons
 
 void FrmADD2::askAndDelete(const QString& question, const std::function<bool()>& remove)
@@ -508,7 +534,8 @@ void FrmADD2::Command2_Click(int index)
         StepBackLevel();
         break;
     case 1:
-        RegisterAddress();
+        if (TypedAddressAccepted())
+            RegisterAddress();
         break;
     case 2:
         ShowPreviousPage();
@@ -532,6 +559,8 @@ void FrmADD2::Command2_Click(int index)
         }
         break;
     case 7:
+        if (!TypedBuildingAccepted())
+            break;
         if (SelectedBuildingId != 0) {
             OverwriteBuilding();
         } else {

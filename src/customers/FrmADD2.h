@@ -64,6 +64,10 @@ public:
     void StepBackLevel();
     void ShowAddressLevel();
     void ClearAddressParts();
+    // Whether the boxes an address or a building registration stores hold
+    // no control character; else (told, the box focused) false.
+    bool TypedAddressAccepted();
+    bool TypedBuildingAccepted();
     void RegisterAddress();
     bool DeleteAddress();
     void ListAddressBuildings();

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
+#include "shared/TypedBoxes.h"
 #include "shared/Numbers.h"
 
 #include <QCloseEvent>
@@ -185,6 +186,10 @@ void FrmAria::RList6_Click()
 
 void FrmAria::Command19_Click()
 {
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored prefectures.
+    if (!typedboxes::Accepted(this, {{TxKen1, TxKen1->text(), "県名"}, {TxKen2, TxKen2->text(), "順位"}}))
+        return;
     if (mPrefectureId != 0)
         UpdatePrefecture();
     else
@@ -296,6 +301,8 @@ void FrmAria::Command17_Click()
                      Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
+    if (!typedboxes::Accepted(this, {{Txs2, Txs2->text(), "表示順位"}}))
+        return;
     if (Txs2->text().isEmpty()) {
         msgbox::show("表示順位が入力されていません。", Style::Exclamation, msgbox::kInputError, this);
         Txs2->setFocus();

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
+#include "shared/TypedBoxes.h"
 #include "shared/Numbers.h"
 
 #include <QLoggingCategory>
@@ -207,15 +208,22 @@ void FrmBill::Command2_Click(int index)
 {
     ui::beep();
     switch (index) {
-    case 1:
-        FindTypedBuilding();
+    case 1: {
         // The clicked building goes over as stored, unless its name was
-        // changed in the box: then the typed name and memo go over.
-        if (mSelectedRow != 0 && Text2->text() == List->TextMatrix(int(mSelectedRow), 1))
+        // changed in the box: then the typed name and memo go over, and a
+        // new name is registered. Control characters (pasted or sent by a
+        // scanner) never reach the building list nor the customer.
+        const bool listed = mSelectedRow != 0 && Text2->text() == List->TextMatrix(int(mSelectedRow), 1);
+        if (!listed
+            && !typedboxes::Accepted(this, {{Text2, Text2->text(), "建物名"}, {Text4, Text4->text(), "配達用メモ"}}))
+            break;
+        FindTypedBuilding();
+        if (listed)
             handOverListed();
         else
             handOverTyped();
         break;
+    }
     case 4:
         unload();
         break;

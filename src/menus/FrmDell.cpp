@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Numbers.h"
+#include "shared/TypedBoxes.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -159,6 +160,15 @@ void FrmDell::Command2_Click(int index)
 
 void FrmDell::Command1_Click()
 {
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored modifiers, the order lines or the prints: every row the
+    // register writes is checked before any is written.
+    QVector<typedboxes::TypedBox> boxes;
+    for (int k = 0; k < kRows && k < mNameSnapshot.size() && k < mColourSnapshot.size(); ++k)
+        if (Text1[k]->text() != mNameSnapshot[k] || QString::number(mRowColour[k]) != mColourSnapshot[k])
+            boxes.append({Text1[k], Text1[k]->text(), QString("%1番目の追加項目名").arg(k + 1)});
+    if (!typedboxes::Accepted(this, boxes))
+        return;
     bool changed = false;
     bool failed = false;
     for (int k = 0; k < kRows; ++k) {

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
+#include "shared/TypedBoxes.h"
 #include "platform/db.h"
 #include <QStringList>
 #include "shared/Numbers.h"
@@ -576,6 +577,9 @@ void FrmMatCk::Command1_Click(int index)
 {
     switch (index) {
     case 0:
+        // A refused box keeps the focus the check gave it.
+        if (!TypedBoxesAccepted())
+            return;
         RegisterMaterialOrGroup();
         break;
     case 1:
@@ -597,6 +601,24 @@ bool FrmMatCk::MaterialEntered() const
     // Exact comparisons with what the selection showed when it was made.
     return Text1[2]->text() != SelectedMaterialName || Grid->TextMatrix(1, 1) != LoadedPurchaseUnit
            || Grid->TextMatrix(2, 1) != LoadedPurchasePrice || Grid->TextMatrix(3, 1) != LoadedDisplayUnit;
+}
+
+bool FrmMatCk::TypedBoxesAccepted()
+{
+    commitOpenEditor(Grid);
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored groups and materials, the recipes, prints or workbooks. What
+    // the save writes is checked: the group name when it changed, the
+    // material's fields when any of them did.
+    QVector<typedboxes::TypedBox> boxes;
+    if (Text1[1]->text() != SelectedGroupName)
+        boxes.append({Text1[1], Text1[1]->text(), "グループ名"});
+    if (MaterialEntered()) {
+        boxes.append({Text1[2], Text1[2]->text(), "材料名"});
+        for (int r = 1; r <= 3; ++r)
+            boxes.append({Grid, Grid->TextMatrix(r, 1), kPurchaseLabels[r - 1], false, r, 1});
+    }
+    return typedboxes::Accepted(this, boxes);
 }
 
 void FrmMatCk::RegisterMaterialOrGroup()

@@ -103,6 +103,9 @@ public:
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     void Text1_Change(int index);
     void Command1_Click(int index);
+    // Whether the entry fields hold no control character; else (told, the
+    // box focused) false.
+    bool TypedBoxesAccepted();
     void RegisterMaterialOrGroup();
     void SaveMaterialOrGroup();
     void DeleteMaterialOrGroup();

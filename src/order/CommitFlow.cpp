@@ -40,6 +40,16 @@ CommitFlow::CommitFlow(OrderSession& session, OrderWriter& writer, Questions& qu
 
 CommitFlow::Next CommitFlow::next(bool askCustomer, bool askStaff)
 {
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored order, its slips or the history, named as the panel's boxes are.
+    const OrderCustomer& c = m_session.customer();
+    const std::pair<const QString&, const char*> typed[] = {
+        {c.name, "顧客名"}, {c.phone, "電話番号1"}, {c.address, "住所"}, {c.building, "建物名"}, {c.room, "号室"}};
+    for (const auto& [text, caption] : typed)
+        if (Module1::HasControlCharacter(text)) {
+            m_questions.tell(Module1::ControlCharacterMessage(caption), Style::Exclamation, msgbox::kInputError);
+            return Next::Refused;
+        }
     // Customer question: asked until a staff member is chosen.
     if (m_session.staff().isEmpty() && askCustomer && m_session.customer().number == 0
         && m_questions.ask("顧客情報が表示されていません。顧客情報を設定しますか？", QString()))

@@ -28,11 +28,14 @@ public:
     CommitFlow(OrderSession& session, OrderWriter& writer, Questions& questions, std::function<void()> rereadBalance);
 
     enum class Next {
+        Refused,     // a typed detail the order stores holds a control character: told, the commit stops
         SetCustomer, // staff want to set the customer first: the commit stops
         AskStaff,    // the staff member is to be chosen; the commit goes on with the choice
         Store,       // the order is ready to be stored
     };
-    // What 確定 does next for a session that can commit. Until a staff
+    // What 確定 does next for a session that can commit. A name, phone,
+    // address, building or room holding a control character (typed into
+    // the customer panel) is named first, and nothing is asked. Until a staff
     // member is chosen, an order for no customer asks whether the customer
     // is to be set first (when askCustomer); the staff member is asked once
     // (when askStaff). Before the store, a phone that is only the word the

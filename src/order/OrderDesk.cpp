@@ -111,6 +111,7 @@ void OrderDesk::commit()
     bool noticeShown = false;
     try {
         switch (m_commits.next(Module1::gSettings.askCustomerOnCommit == true, Module1::kEditionMode == 0)) {
+        case CommitFlow::Next::Refused:
         case CommitFlow::Next::SetCustomer:
             updateCommitAvailable();
             return;

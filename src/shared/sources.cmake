@@ -27,4 +27,6 @@ tarvoni_forms_sources(shared
   Dialog1.h
   ScreenControls.cpp
   ScreenControls.h
+  TypedBoxes.cpp
+  TypedBoxes.h
 )

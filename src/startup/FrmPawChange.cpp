@@ -3,6 +3,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "shared/TypedBoxes.h"
 #include "startup/AdminPassword.h"
 
 #include <QCloseEvent>
@@ -56,6 +57,11 @@ void FrmPawChange::Command2_Click()
         msgbox::show("旧パスワードが一致しません。", Style::Critical, "パスワード不一致", this);
         return;
     }
+    // A control character (pasted or sent by a scanner) in the new password
+    // could never be typed again at the prompt.
+    if (!typedboxes::Accepted(this, {{Text10[1], Text10[1]->text(), "新パスワード"},
+                                     {Text10[2], Text10[2]->text(), "パスワード確認"}}))
+        return;
     if (Text10[1]->text() != Text10[2]->text()) {
         msgbox::show("新しいパスワードと確認用のパスワードが一致しません。", Style::Critical, "パスワード不一致", this);
         return;

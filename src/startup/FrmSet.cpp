@@ -8,6 +8,7 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 #include "shared/SettingsRow.h"
+#include "shared/TypedBoxes.h"
 #include "startup/AdminPassword.h"
 #include "startup/FrmStart.h"
 
@@ -361,6 +362,8 @@ void FrmSet::Command1_Click()
                      Style::Exclamation, "パスワードの確認", this);
         return;
     }
+    if (!TypedBoxesAccepted())
+        return;
     if (Combo1->currentText().isEmpty()) {
         msgbox::show("営業開始時間を設定して下さい。", Style::Exclamation, "設定エラー", this);
         return;
@@ -379,6 +382,25 @@ void FrmSet::Command1_Click()
         return;
     }
     SaveSettings();
+}
+
+bool FrmSet::TypedBoxesAccepted()
+{
+    // Control characters (pasted or sent by a scanner) never reach the
+    // settings row, the receipts or the slips. The mail addresses stay out
+    // of sight, so staff can neither type into them nor correct them.
+    QVector<typedboxes::TypedBox> boxes = {{Text1[0], Text1[0]->text(), "店名画像"},
+                                           {Text1[1], Text1[1]->text(), "タイトル"}};
+    const char* const lines[] = {"一行目", "二行目", "三行目", "四行目", "五行目"};
+    for (int i = 2; i <= 6; ++i)
+        boxes.append({Text1[i], Text1[i]->text(), QString("説明文章の") + lines[i - 2]});
+    for (int i = 7; i <= 9; ++i)
+        boxes.append({Text1[i], Text1[i]->text(), QString("最下部の") + lines[i - 7]});
+    boxes.append({{Text1[10], Text1[10]->text(), "消費税"},
+                  {Point_Text, Point_Text->text(), "ポイント率"},
+                  {Text3, Text3->text(), "来店人数のデフォルト"},
+                  {Text2, Text2->text(), "誕生日ポイント数"}});
+    return typedboxes::Accepted(this, boxes);
 }
 
 void FrmSet::SaveSettings()

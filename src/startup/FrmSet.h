@@ -104,6 +104,9 @@ public:
     // openTimeStored: the row's opening time is not empty.
     void ShowSettings(const Module1::Settings& s, bool openTimeStored);
     void Command1_Click();
+    // Whether the boxes the save stores hold no control character; else
+    // (told, the box focused) false.
+    bool TypedBoxesAccepted();
     void SaveSettings();
 
     void ShowReceiptPreview();

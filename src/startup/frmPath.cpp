@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/SettingsRow.h"
+#include "shared/TypedBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +118,10 @@ void frmPath::CmdOk_Click()
 
 void frmPath::CmdCan_Click()
 {
+    // A folder typed with a control character (pasted) is not stored; the
+    // screen stays open for the correction.
+    if (Text1->text() != mLoadedPath && !typedboxes::Accepted(this, {{Text1, Text1->text(), "フォルダ"}}))
+        return;
     SavePath();
     unload();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include "shared/Trim.h"
+#include "shared/TypedBoxes.h"
 #include <optional>
 #include "shared/Numbers.h"
 
@@ -313,6 +314,10 @@ void StockBookPanel::Command11_Click()
         msgbox::show(kSelectMaterial, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
+    // Control characters (pasted or sent by a scanner) never reach the list
+    // nor its workbook.
+    if (!typedboxes::Accepted(this, {{Text7, Text7->text(), "補充する数量"}}))
+        return;
     // The list holds only what a confirmation stores: a quantity that begins
     // with a number.
     if (!stockbook::Replenishment(Text7->text())) {
@@ -383,6 +388,12 @@ void StockBookPanel::Command10_Click()
         msgbox::show(kSelectMaterial, Style::Exclamation, msgbox::kOperationError, this);
         return;
     }
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored material, the list or the workbooks.
+    if (!typedboxes::Accepted(this, {{Text8, Text8->text(), "仕入単位"},
+                                     {Text9, Text9->text(), "仕入金額"},
+                                     {Text10, Text10->text(), "単位"}}))
+        return;
     if (!numbers::TypedDecimal(Text8->text(), -1e15, 1e15) || !numbers::TypedDecimal(Text9->text(), -1e15, 1e15)) {
         msgbox::show("仕入単位と仕入金額は数値で入力して下さい。", Style::Exclamation, msgbox::kInputError, this);
         return;

@@ -5,6 +5,7 @@
 #include "customers/FrmADD.h"
 #include "customers/FrmBill.h"
 #include "customers/FrmURec.h"
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "keyboard/FrmKeyB.h"
 #include "order/OrderScreen.h"
@@ -248,6 +249,51 @@ TEST_F(FrmBillTest, ATypedBuildingIsRegisteredAndGoesOverWithItsMemo)
                       "仙台市青葉区一番町3-4-1");
         }
     }
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// typed building name or memo is refused with a message naming the box:
+// nothing is registered or handed over, the picker stays open and the box
+// has the focus and keeps the text.
+TEST_F(FrmBillTest, ControlCharactersInATypedBuildingAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        QLineEdit* FrmBill::* box;
+        bool clickFirst;
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"建物名", &FrmBill::Text2, false, "コーポ新町"},
+        {"配達用メモ", &FrmBill::Text4, false, "2階奥"},
+        {"建物名", &FrmBill::Text2, true, "ライオンズ一番町Ⅱ"},
+    };
+    const auto table = [this] {
+        return q("BILL.dat", "SELECT group_concat(BID || '|' || IFNULL(BADD, '') || '|' || IFNULL(BMAN, '') || '|'"
+                             " || IFNULL(BMEM, ''), ';') FROM BILLMENU").toString();
+    };
+    const QString stored = table();
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(QString(b.caption) + (b.clickFirst ? " (clicked)" : ""), c));
+            FrmBill* f = open("仙台市青葉区一番町3-4");
+            if (b.clickFirst)
+                f->List->clickCell(1, 1);
+            msgbox::clearShown();
+            (f->*b.box)->setText(typed);
+            f->Command2[1]->click(); // 決定
+            forms::flushUnloaded();
+            ASSERT_TRUE(FrmBill::loaded());
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(table(), stored);
+            EXPECT_EQ(reg->Text18->text(), "");
+            EXPECT_EQ(reg->Text5->text(), "旧メモ");
+            EXPECT_EQ(f->focusWidget(), f->*b.box);
+            EXPECT_EQ((f->*b.box)->text(), typed);
+            f->Command2[4]->click(); // 閉じる
+            forms::flushUnloaded();
+        }
 }
 
 TEST_F(FrmBillTest, AFailedRegistrationSaysSoAndStillHandsTheNameOver)

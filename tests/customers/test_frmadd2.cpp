@@ -3,6 +3,7 @@
 // included, nothing else touched), and the buildings filed per address.
 #include "customers/FrmADD2.h"
 
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -445,6 +446,79 @@ TEST_F(AddressRegistrationTest, APickLeftBehindAtAnotherAddressTouchesNoBuilding
     EXPECT_EQ(q("BILL.dat", "SELECT BMAN FROM BILLMENU WHERE BID = 2").toString(), "本町ハイツ");
     EXPECT_EQ(q("BILL.dat", "SELECT BADD FROM BILLMENU WHERE BMAN = '港レジデンス'").toString(), "南区港町1");
     EXPECT_EQ(q("BILL.dat", "SELECT COUNT(*) FROM BILLMENU").toInt(), 6);
+}
+
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// box that an address or a building registration stores is refused with a
+// message naming the box: nothing is stored, the box has the focus and
+// keeps the text. Without it the same text is stored.
+TEST_F(AddressRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    sampleTown();
+    struct Box {
+        const char* caption;
+        QLineEdit* (*box)(FrmADD2*);
+        int button;  // Command2: (1) the address's 登録, (7) the building's
+        bool picked; // a listed building is picked: 登録 overwrites it
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"市区", [](FrmADD2* f) { return f->Text2[0]; }, 1, false, "西区"},
+        {"町名", [](FrmADD2* f) { return f->Text2[1]; }, 1, false, "緑町"},
+        {"丁目", [](FrmADD2* f) { return f->Text2[2]; }, 1, false, "12"},
+        {"番地", [](FrmADD2* f) { return f->Text2[3]; }, 1, false, "34"},
+        {"号", [](FrmADD2* f) { return f->Text2[4]; }, 1, false, "56"},
+        {"住所", [](FrmADD2* f) { return f->Text1; }, 7, false, "北区本町3-12"},
+        {"建物名", [](FrmADD2* f) { return f->Text4[0]; }, 7, false, "本町テラス"},
+        {"建物名に対してのメモ", [](FrmADD2* f) { return f->Text4[1]; }, 7, false, "裏口"},
+        {"建物名", [](FrmADD2* f) { return f->Text4[0]; }, 7, true, "本町ハイツ東"},
+        {"建物名に対してのメモ", [](FrmADD2* f) { return f->Text4[1]; }, 7, true, "裏口"},
+    };
+    const auto tables = [this] {
+        return q("MAIL.dat", "SELECT group_concat(YUUID || '|' || IFNULL(YUUSIKU, '') || '|' || IFNULL(YUUTYO, '') || '|'"
+                             " || IFNULL(YUUORD1, '') || '|' || IFNULL(YUUORD2, '') || '|' || IFNULL(YUUORD3, ''), ';')"
+                             " FROM MAILNO").toString()
+               + q("BILL.dat", "SELECT group_concat(BID || '|' || IFNULL(BADD, '') || '|' || IFNULL(BMAN, '') || '|'"
+                               " || IFNULL(BMEM, ''), ';') FROM BILLMENU").toString();
+    };
+    const QString stored = tables();
+    FrmADD2* f = FrmADD2::instance();
+    for (const char* part : {"北区", "本町", "3", "12"})
+        choose(f, part);
+    ASSERT_EQ(f->List5->Rows(), 3);
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(QString(b.caption) + (b.picked ? " (picked)" : ""), c));
+            f->Command2[8]->click(); // クリア
+            if (b.picked)
+                f->List5->clickCell(1, 1);
+            msgbox::clearShown();
+            QLineEdit* box = b.box(f);
+            const QString before = box->text();
+            box->setText(typed);
+            f->Command2[b.button]->click();
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(tables(), stored);
+            EXPECT_EQ(f->focusWidget(), box);
+            EXPECT_EQ(box->text(), typed);
+            box->setText(before);
+        }
+
+    // Without the character each box stores what was typed.
+    msgbox::clearShown();
+    f->Command2[8]->click();
+    f->Text4[0]->setText("本町テラス");
+    f->Text4[1]->setText("裏口");
+    f->Command2[7]->click();
+    for (int k = 0; k < 5; ++k)
+        f->Text2[k]->setText(QString::fromUtf8(boxes[k].typed));
+    f->Command2[1]->click();
+    EXPECT_EQ(texts(), (QStringList{"建物名の登録が完了しました。", "住所の登録が完了しました。"}));
+    EXPECT_EQ(q("BILL.dat", "SELECT BADD || '/' || BMAN || '/' || BMEM FROM BILLMENU WHERE BID = 6").toString(),
+              "北区本町3-12/本町テラス/裏口");
+    EXPECT_EQ(addressCount("YUUSIKU = '西区' AND YUUTYO = '緑町' AND YUUORD1 = 12 AND YUUORD2 = 34 AND YUUORD3 = 56"), 1);
 }
 
 } // namespace

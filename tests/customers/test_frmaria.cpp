@@ -2,6 +2,7 @@
 // and delete, and the display order of a prefecture's cities.
 #include "customers/FrmAria.h"
 
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 
@@ -143,6 +144,61 @@ TEST_F(AreaSettingsTest, ACityOrderIsSavedAndTheListResorted)
     EXPECT_EQ(f->Txs1->text(), "富谷市"); // the boxes keep their texts
     EXPECT_EQ(f->mCityId, 0);
     EXPECT_EQ(q("MAIL.dat", "SELECT YORD FROM SIKU WHERE YUUSIKU = '富谷市'").toInt(), 0);
+}
+
+
+// A control character or a line separator (pasted, sent by a scanner) in
+// the prefecture's name or order or a city's order is refused with a
+// message naming the box: nothing is stored, the box has the focus and
+// keeps the text. Without it the same text is stored.
+TEST_F(AreaSettingsTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        QLineEdit* FrmAria::* box;
+        QPushButton* FrmAria::* save;
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"県名", &FrmAria::TxKen1, &FrmAria::Command19, "宮城"},
+        {"順位", &FrmAria::TxKen2, &FrmAria::Command19, "12"},
+        {"表示順位", &FrmAria::Txs2, &FrmAria::Command17, "30"},
+    };
+    const auto tables = [this] {
+        return q("MAIL.dat", "SELECT group_concat(KENID || '|' || IFNULL(KENNAM, '') || '|' || IFNULL(KENORD, ''), ';')"
+                             " FROM KEN").toString()
+               + q("MAIL.dat", "SELECT group_concat(ID || '|' || IFNULL(YUUSIKU, '') || '|' || IFNULL(YORD, ''), ';')"
+                               " FROM SIKU").toString();
+    };
+    const QString stored = tables();
+    FrmAria* f = FrmAria::instance();
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(b.caption, c));
+            pick(f->RList5, "宮城県");
+            pick(f->RList6, "富谷市");
+            msgbox::clearShown();
+            (f->*b.box)->setText(typed);
+            (f->*b.save)->click();
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(tables(), stored);
+            EXPECT_EQ(f->focusWidget(), f->*b.box);
+            EXPECT_EQ((f->*b.box)->text(), typed);
+        }
+
+    // Without the character each box stores what was typed.
+    pick(f->RList5, "宮城県");
+    pick(f->RList6, "富谷市");
+    msgbox::clearShown();
+    f->Txs2->setText("30");
+    f->Command17->click();
+    f->TxKen1->setText("宮城");
+    f->TxKen2->setText("12");
+    f->Command19->click();
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_EQ(ken("KENNAM || '/' || KENORD", "KENID = 4").toString(), "宮城/12");
+    EXPECT_EQ(q("MAIL.dat", "SELECT YORD FROM SIKU WHERE YUUSIKU = '富谷市'").toInt(), 30);
 }
 
 } // namespace

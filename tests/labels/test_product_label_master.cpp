@@ -1,6 +1,7 @@
 // The product label master: the template list, a new template, changing and
 // deleting a chosen one, numbers read from their boxes, the name test, a
 // template gone meanwhile, and failures.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "labels/product/FrmLPSet.h"
 #include "platform/db.h"
@@ -165,6 +166,56 @@ TEST_F(LabelMasterTest, TextsAreStoredAsTyped)
     f->S1[0]->setText("O'Neil's \"麺\"; DROP TABLE label; --");
     f->Bt[2]->click();
     EXPECT_EQ(field(1, "name").toString(), "O'Neil's \"麺\"; DROP TABLE label; --");
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in
+// any box is refused with a message naming the box, for a new template and
+// for a chosen one: nothing is stored, the box has the focus and keeps the
+// text.
+TEST_F(LabelMasterTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    exec("printR.dat", "INSERT INTO label (id, name, st1, ry, take, jan) VALUES (7, 'つけ汁', '醤油', 200, 300, '')");
+    struct Box {
+        const char* caption;
+        QLineEdit* (*box)(FrmLPSet*);
+    };
+    const Box boxes[] = {
+        {"名称", [](FrmLPSet* f) { return f->S1[0]; }},
+        {"原材料名の一行目", [](FrmLPSet* f) { return f->Text2[0]; }},
+        {"原材料名の五行目", [](FrmLPSet* f) { return f->Text2[4]; }},
+        {"内容量", [](FrmLPSet* f) { return f->S1[2]; }},
+        {"保存温度", [](FrmLPSet* f) { return f->S1[3]; }},
+        {"保存説明の一行目", [](FrmLPSet* f) { return f->S1[4]; }},
+        {"保存説明の二行目", [](FrmLPSet* f) { return f->S1[1]; }},
+        {"JANコード", [](FrmLPSet* f) { return f->S1[5]; }},
+        {"価格", [](FrmLPSet* f) { return f->S1[6]; }},
+    };
+    const auto table = [this] {
+        return q("printR.dat", "SELECT group_concat(id || '|' || IFNULL(name, '') || '|' || IFNULL(st1, '') || '|'"
+                               " || IFNULL(st5, '') || '|' || IFNULL(ry, '') || '|' || IFNULL(cold, '') || '|'"
+                               " || IFNULL(info, '') || '|' || IFNULL(info1, '') || '|' || IFNULL(jan, '') || '|'"
+                               " || IFNULL(take, ''), ';') FROM label").toString();
+    };
+    const QString stored = table();
+    FrmLPSet* f = open();
+    for (const bool chosen : {false, true})
+        for (const Box& b : boxes)
+            for (const char16_t c : fixture::kControlCharacters) {
+                SCOPED_TRACE(fixture::ControlTrace(QString(b.caption) + (chosen ? " (chosen)" : ""), c));
+                f->Bt[1]->click(); // クリア
+                if (chosen)
+                    f->List->clickCell(rowOf(f, "7"), 1);
+                type(f);
+                QLineEdit* box = b.box(f);
+                const QString typed = box->text().insert(1, QChar(c));
+                box->setText(typed);
+                msgbox::clearShown();
+                f->Bt[2]->click();
+                ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+                EXPECT_EQ(table(), stored);
+                EXPECT_EQ(f->focusWidget(), box);
+                EXPECT_EQ(box->text(), typed);
+            }
 }
 
 TEST_F(LabelMasterTest, DeleteRemovesTheChosenTemplate)

@@ -1,6 +1,7 @@
 // The order-line modifier settings: the ten MESGROUP rows as stored, the
 // register button writing the rows that differ from the load, colours, the
 // fixed names of the first three rows, failures and the row keys.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "menus/FrmDell.h"
 #include "menus/FrmMENRec.h"
@@ -102,6 +103,43 @@ TEST_F(ModifierSettingsTest, NamesThatSplitAnOrdersDetailAreRefused)
         f->close();
         forms::flushUnloaded();
     }
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// modifier name is refused with a message naming the row: no row is
+// written, the box has the focus and keeps the text. Without it the same
+// text is stored.
+TEST_F(ModifierSettingsTest, ControlCharactersInAnyNameAreRefusedNamingTheRow)
+{
+    colourEveryRow();
+    const QString kTable = "SELECT group_concat(MESID || '|' || IFNULL(MESNAM, '') || '|' || IFNULL(MESCOL, ''), ';')"
+                           " FROM MESGROUP";
+    const QString stored = q("SYSTEM.dat", kTable).toString();
+    FrmDell* f = FrmDell::instance();
+    f->Text1[3]->setText("生姜抜き"); // a changed row before the refused one is not written either
+    for (int k : {4, 9})
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString("ニ%1ラ抜き").arg(QChar(c));
+            const QString caption = QString("%1番目の追加項目名").arg(k + 1);
+            SCOPED_TRACE(fixture::ControlTrace(caption, c));
+            msgbox::clearShown();
+            const QString before = f->Text1[k]->text();
+            f->Text1[k]->setText(typed);
+            f->Command1->click();
+            ASSERT_TRUE(fixture::RefusedNaming(caption));
+            EXPECT_EQ(q("SYSTEM.dat", kTable).toString(), stored);
+            EXPECT_EQ(f->focusWidget(), f->Text1[k]);
+            EXPECT_EQ(f->Text1[k]->text(), typed);
+            f->Text1[k]->setText(before);
+        }
+
+    // Without the character the names are stored.
+    msgbox::clearShown();
+    f->Text1[4]->setText("ニラ抜き");
+    f->Command1->click();
+    EXPECT_EQ(texts(), QStringList{kRegistered});
+    EXPECT_EQ(row(4, "MESNAM").toString(), "生姜抜き");
+    EXPECT_EQ(row(5, "MESNAM").toString(), "ニラ抜き");
 }
 
 TEST_F(ModifierSettingsTest, EveryPressComparesWithWhatWasLoaded)

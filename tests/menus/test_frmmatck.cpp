@@ -1,6 +1,7 @@
 // The materials screen: the material tree, registering and deleting groups
 // and materials, recipes of menus and noodle variants, and the list of menus
 // that use a material.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "menus/FrmMENRec.h"
 #include "menus/FrmMatCk.h"
@@ -290,6 +291,70 @@ TEST_F(MaterialsTest, RefusesAMaterialWithoutAGroupOrWithoutAName)
     EXPECT_EQ(shown()[0], "材料名が入力されていません。\r\n材料名を入力した上で登録を行って下さい。");
     EXPECT_EQ(count("SELECT COUNT(*) FROM MENUSTOCK"), 12);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MATGROUP"), 4);
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in
+// the group name, the material name or a purchase field is refused with a
+// message naming the box: nothing is stored, the box has the focus and
+// keeps the text. Without it the same text is stored.
+TEST_F(MaterialsTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        int box; // Text1(box), or the purchase grid's row -box
+        QString (*read)(FrmMatCk*);
+        void (*type)(FrmMatCk*, const QString&);
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"グループ名", 1, [](FrmMatCk* f) { return f->Text1[1]->text(); },
+         [](FrmMatCk* f, const QString& t) { f->Text1[1]->setText(t); }, "具材類"},
+        {"材料名", 2, [](FrmMatCk* f) { return f->Text1[2]->text(); },
+         [](FrmMatCk* f, const QString& t) { f->Text1[2]->setText(t); }, "焼豚"},
+        {"仕入れ単位", -1, [](FrmMatCk* f) { return f->Grid->TextMatrix(1, 1); },
+         [](FrmMatCk* f, const QString& t) { f->Grid->setTextMatrix(1, 1, t); }, "800"},
+        {"仕入れ金額", -2, [](FrmMatCk* f) { return f->Grid->TextMatrix(2, 1); },
+         [](FrmMatCk* f, const QString& t) { f->Grid->setTextMatrix(2, 1, t); }, "2400"},
+        {"表示する単位", -3, [](FrmMatCk* f) { return f->Grid->TextMatrix(3, 1); },
+         [](FrmMatCk* f, const QString& t) { f->Grid->setTextMatrix(3, 1, t); }, "kg"},
+    };
+    const auto tables = [this] {
+        return q("SYSTEM.dat", "SELECT group_concat(MATID || '|' || IFNULL(MATNAM, ''), ';') FROM MATGROUP").toString()
+               + q("SYSTEM.dat", "SELECT group_concat(STID || '|' || IFNULL(STNAM, '') || '|' || IFNULL(STGN, '') || '|'"
+                                 " || IFNULL(STAM, '') || '|' || IFNULL(STMON, '') || '|' || IFNULL(STUN, ''), ';')"
+                                 " FROM MENUSTOCK").toString();
+    };
+    const QString stored = tables();
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(b.caption, c));
+            clickMaterial({"具材", "チャーシュー"});
+            msgbox::clearShown();
+            b.type(f, typed);
+            f->Command1[0]->click();
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(tables(), stored);
+            EXPECT_EQ(b.read(f), typed);
+            if (b.box > 0) {
+                EXPECT_EQ(f->focusWidget(), f->Text1[b.box]);
+            } else {
+                EXPECT_EQ(f->focusWidget(), f->Grid);
+                EXPECT_EQ(f->Grid->Row(), -b.box);
+            }
+        }
+
+    // Without the character each box stores what was typed.
+    clickMaterial({"具材", "チャーシュー"});
+    msgbox::clearShown();
+    for (const Box& b : boxes)
+        b.type(f, QString::fromUtf8(b.typed));
+    f->Command1[0]->click();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT MATNAM FROM MATGROUP WHERE MATID = 3").toString(), "具材類");
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT STNAM || '|' || STAM || '|' || STMON || '|' || STUN FROM MENUSTOCK WHERE STID = 6")
+                  .toString(),
+              "焼豚|800.0|2400.0|kg");
 }
 
 TEST_F(MaterialsTest, UpdatesOnlyTheChosenOfTwoSameNamedMaterials)

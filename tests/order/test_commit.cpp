@@ -1,6 +1,7 @@
 // Committing an order: questions, staff choice, slip number, the order row
 // and its lines, failures, the door that stores without questions, and the
 // checkout and cash-drawer buttons.
+#include "fixtures/ControlCharacters.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCash.h"
 #include "order/FrmDE.h"
@@ -214,6 +215,53 @@ TEST_F(CommitTest, NoCustomerAndNoOrderTypeLeaveTheirFieldsEmpty)
     EXPECT_EQ(use(id, "USEORD").toString(), "生ビール×1");
     EXPECT_EQ(q("USE.dat", "SELECT ORDJUB FROM ORD WHERE ORDNO = ?", {id}).toInt(), 5);
     EXPECT_EQ(lines(id), QStringList({"生ビール|1|550"}));
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// detail of the customer panel that the order stores is refused at 確定
+// with a message naming the box: nothing is stored, the order stays open
+// and the box keeps the text. Without it the order is stored with the text.
+TEST_F(CommitTest, ControlCharactersInTheStoredCustomerDetailsAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        const char* name;  // of the panel's box
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"顧客名", "Text17", "佐藤　花子"},     {"電話番号1", "Text15", "0222111234"},
+        {"住所", "Text33", "仙台市青葉区一番町3丁目1-5"}, {"建物名", "Text18", "グランハイツ"},
+        {"号室", "Text21", "503"},
+    };
+    addItem(Sides, 0); // 餃子
+    order::OrderSession& session = f->session();
+    session.chooseStaff(session.askStaff(), "高橋　健一");
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(b.caption, c));
+            QLineEdit* box = ordertest::control<QLineEdit>(f->customerPanel(), b.name);
+            box->setText(typed);
+            msgbox::clearShown();
+            ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+            forms::flushUnloaded();
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(count("USE"), usedBefore);
+            EXPECT_EQ(count("ORD"), linesBefore);
+            EXPECT_FALSE(session.isStored());
+            EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+            EXPECT_EQ(box->text(), typed);
+            box->setText(QString::fromUtf8(b.typed));
+        }
+
+    msgbox::clearShown();
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    ASSERT_EQ(count("USE"), usedBefore + 1);
+    EXPECT_EQ(use(lastUseId(), "USENAM").toString(), "佐藤　花子");
+    EXPECT_EQ(use(lastUseId(), "USEADD").toString(), "仙台市青葉区一番町3丁目1-5グランハイツ503");
+    EXPECT_EQ(use(lastUseId(), "USETEL").toString(), "0222111234");
 }
 
 // ---------------------------------------------------------------- the served call row

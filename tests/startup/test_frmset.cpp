@@ -1,9 +1,11 @@
 // The administrator settings screen: loading the settings row, the save's
 // checks, writing the row and the settings variables, and the screen's live
 // behaviour (preview, paired switches, greying, picture dialog, keys).
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -538,6 +540,71 @@ TEST_F(FrmSetTest, RatesOutsideTheirRangeAreRefusedAndNothingIsStored)
             setRow("KR11T = 8, KPOINT = 0.05, K1 = 'old@example.jp'");
         }
     }
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// box the save stores is refused with a message naming the box: the row is
+// not written, the screen stays open, and the box has the focus and keeps
+// the text.
+TEST_F(FrmSetTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    setRow("KTSE = '10:00:00', KTSE1 = '22:00:00'");
+    struct Box {
+        const char* caption;
+        QLineEdit* (*box)(FrmSet*);
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"店名画像", [](FrmSet* f) { return f->Text1[0]; }, "logo.png"},
+        {"タイトル", [](FrmSet* f) { return f->Text1[1]; }, "領収証"},
+        {"説明文章の一行目", [](FrmSet* f) { return f->Text1[2]; }, "一番町店"},
+        {"説明文章の五行目", [](FrmSet* f) { return f->Text1[6]; }, "定休日 月曜"},
+        {"最下部の一行目", [](FrmSet* f) { return f->Text1[7]; }, "またどうぞ"},
+        {"最下部の三行目", [](FrmSet* f) { return f->Text1[9]; }, "ありがとう"},
+        {"消費税", [](FrmSet* f) { return f->Text1[10]; }, "10"},
+        {"ポイント率", [](FrmSet* f) { return f->Point_Text; }, "0.05"},
+        {"来店人数のデフォルト", [](FrmSet* f) { return f->Text3; }, "2"}, // two characters at most
+        {"誕生日ポイント数", [](FrmSet* f) { return f->Text2; }, "100"},
+    };
+    const auto row = [this] {
+        db::Database d(file("SYSTEM.dat"), db::Mode::ReadOnly);
+        db::Recordset rs(d, "SELECT * FROM KSET");
+        QStringList values;
+        for (; !rs.EOF_(); rs.MoveNext())
+            for (const QString& field : rs.fields())
+                values << field + "=" + rs.value(field).toString();
+        return values.join("|");
+    };
+    const QString stored = row();
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(b.caption, c));
+            FrmSet* f = FrmSet::instance();
+            msgbox::clearShown();
+            QLineEdit* box = b.box(f);
+            const QString before = box->text();
+            box->setText(typed);
+            save(f, "", "");
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(row(), stored);
+            EXPECT_TRUE(FrmSet::loaded());
+            EXPECT_EQ(f->focusWidget(), box);
+            EXPECT_EQ(box->text(), typed);
+            box->setText(before);
+        }
+
+    // Without the character the same texts are stored.
+    FrmSet* f = FrmSet::instance();
+    msgbox::clearShown();
+    for (const Box& b : boxes)
+        b.box(f)->setText(QString::fromUtf8(b.typed));
+    save(f, "", "");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"管理者基本情報を保存しました。"});
+    EXPECT_EQ(field("KR1").toString(), "logo.png");
+    EXPECT_EQ(field("KR3").toString(), "一番町店");
+    EXPECT_EQ(field("KR10").toString(), "ありがとう");
+    EXPECT_EQ(field("KRAI").toInt(), 2);
 }
 
 // ---------------------------------------------------------------- behaviour

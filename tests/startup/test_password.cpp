@@ -1,3 +1,4 @@
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
@@ -220,6 +221,32 @@ TEST_F(PasswordTest, WrongOldPasswordIsReportedBeforeNewAndConfirmationAreCompar
     EXPECT_TRUE(FrmPawChange::loaded());
     EXPECT_EQ(kpas(), before);
     EXPECT_EQ(gSettings.adminPassword, before);
+}
+
+// A control character or a line separator (pasted) in the new password or
+// its confirmation, which no one could type again at the prompt, is refused
+// with a message naming the box: the password stays, the window stays open
+// and the box has the focus and keeps the text.
+TEST_F(PasswordTest, ControlCharactersInTheNewPasswordAreRefusedNamingTheBox)
+{
+    storePassword("old");
+    const QString before = kpas();
+    for (const int box : {1, 2})
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString("Ne%1w9").arg(QChar(c));
+            const QString caption = box == 1 ? "新パスワード" : "パスワード確認";
+            SCOPED_TRACE(fixture::ControlTrace(caption, c));
+            msgbox::clearShown();
+            // In the new password, the confirmation agrees with it.
+            change("old", box == 1 ? typed : "New9", typed);
+            FrmPawChange* f = FrmPawChange::instance();
+            ASSERT_TRUE(fixture::RefusedNaming(caption));
+            EXPECT_EQ(kpas(), before);
+            EXPECT_EQ(gSettings.adminPassword, before);
+            ASSERT_TRUE(FrmPawChange::loaded());
+            EXPECT_EQ(f->focusWidget(), f->Text10[box]);
+            EXPECT_EQ(f->Text10[box]->text(), typed);
+        }
 }
 
 TEST_F(PasswordTest, ChangeStoresOnlyTheHashAndThePromptFollowsAtOnce)

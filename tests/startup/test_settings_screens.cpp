@@ -1,3 +1,4 @@
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Child.h"
 #include "fixtures/Installation.h"
 #include "platform/db.h"
@@ -149,6 +150,32 @@ TEST_F(DataFolderScreenTest, APathTypedWithAFinalSeparatorIsStoredWithOne)
     Module6::setBrowseFolderScript([] { return QString("/"); });
     frmPath::instance()->CmdOk->click();
     EXPECT_EQ(gDataFolder, "/");
+}
+
+// A control character or a line separator (pasted) in a typed folder is
+// refused with a message naming the box: nothing is stored, the screen stays
+// open and the box has the focus and keeps the text.
+TEST_F(DataFolderScreenTest, ControlCharactersInATypedFolderAreRefused)
+{
+    exec("SETPORT.dat", "UPDATE PATH SET PATH = '/srv/shop/'");
+    for (const char16_t c : fixture::kControlCharacters) {
+        const QString typed = QString("/srv/sh%1op").arg(QChar(c));
+        SCOPED_TRACE(fixture::ControlTrace("フォルダ", c));
+        frmPath* f = frmPath::instance();
+        msgbox::clearShown();
+        f->Text1->setText(typed);
+        f->CmdCan->click();
+        ASSERT_TRUE(fixture::RefusedNaming("フォルダ"));
+        EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/shop/");
+        ASSERT_TRUE(frmPath::loaded());
+        EXPECT_EQ(f->focusWidget(), f->Text1);
+        EXPECT_EQ(f->Text1->text(), typed);
+    }
+    msgbox::clearShown();
+    frmPath::instance()->Text1->setText("/srv/other");
+    frmPath::instance()->CmdCan->click();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(q("SETPORT.dat", "SELECT PATH FROM PATH").toString(), "/srv/other/");
 }
 
 TEST_F(DataFolderScreenTest, TheNextStartUsesTheStoredFolderWhenItHoldsTheData)

@@ -3,6 +3,7 @@
 // loads, the use since the last update, replenishment and correction with
 // their messages and rows, failures that write nothing, and the exports
 // opened back.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/XlsxReader.h"
 #include "platform/FlexGrid.h"
 #include "platform/desktop.h"
@@ -304,6 +305,48 @@ TEST_F(StockScreensTest, CorrectionWritesThePurchaseInformation)
     s->Command10->click();
     EXPECT_EQ(msgbox::shownTexts(), QStringList({"システムエラー の為訂正作業が出来ませんでした。(STI-01)"}));
     EXPECT_EQ(msgbox::shown()[0].style, Style::Critical);
+}
+
+// A control character or a line separator (pasted, sent by a scanner) in a
+// quantity moved into the list or in the purchase information is refused
+// with a message naming the box: nothing is stored or listed, and the box
+// has the focus and keeps the text.
+TEST_F(StockScreensTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
+{
+    struct Box {
+        const char* caption;
+        QLineEdit* StockBookPanel::* box;
+        QPushButton* StockBookPanel::* button;
+        const char* typed; // the character goes after its first letter
+    };
+    const Box boxes[] = {
+        {"補充する数量", &StockBookPanel::Text7, &StockBookPanel::Command11, "75"},
+        {"仕入単位", &StockBookPanel::Text8, &StockBookPanel::Command10, "2000"},
+        {"仕入金額", &StockBookPanel::Text9, &StockBookPanel::Command10, "900"},
+        {"単位", &StockBookPanel::Text10, &StockBookPanel::Command10, "ml"},
+    };
+    const auto table = [this] {
+        return q("SYSTEM.dat", "SELECT group_concat(STID || '|' || IFNULL(STNAM, '') || '|' || IFNULL(STST, '') || '|'"
+                               " || IFNULL(STUN, '') || '|' || IFNULL(STAM, '') || '|' || IFNULL(STMON, ''), ';')"
+                               " FROM MENUSTOCK").toString();
+    };
+    const QString stored = table();
+    s->Command7->click();
+    const QStringList listed = row(s->TList6, 2);
+    for (const Box& b : boxes)
+        for (const char16_t c : fixture::kControlCharacters) {
+            const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
+            SCOPED_TRACE(fixture::ControlTrace(b.caption, c));
+            select(2);
+            msgbox::clearShown();
+            (s->*b.box)->setText(typed);
+            (s->*b.button)->click();
+            ASSERT_TRUE(fixture::RefusedNaming(b.caption));
+            EXPECT_EQ(table(), stored);
+            EXPECT_EQ(row(s->TList6, 2), listed);
+            EXPECT_EQ(s->focusWidget(), s->*b.box);
+            EXPECT_EQ((s->*b.box)->text(), typed);
+        }
 }
 
 TEST_F(StockScreensTest, AFailedConfirmationMovesNoStockAndNoDate)

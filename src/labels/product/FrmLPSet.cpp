@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
+#include "shared/TypedBoxes.h"
 
 #include <QCloseEvent>
 
@@ -63,7 +64,7 @@ void FrmLPSet::Bt_Click(int index)
 {
     switch (index) {
     case 2:
-        if (S1[0]->text().isEmpty())
+        if (S1[0]->text().isEmpty() || !TypedBoxesAccepted())
             return;
         SaveOrDeleteLabel();
         FillLabelList();
@@ -82,6 +83,23 @@ void FrmLPSet::Bt_Click(int index)
     default:
         break;
     }
+}
+
+bool FrmLPSet::TypedBoxesAccepted()
+{
+    // Control characters (pasted or sent by a scanner) never reach the
+    // stored templates nor the labels printed from them.
+    QVector<typedboxes::TypedBox> boxes = {{S1[0], S1[0]->text(), "名称"}};
+    const char* const lines[] = {"一行目", "二行目", "三行目", "四行目", "五行目"};
+    for (int i = 0; i < 5; ++i)
+        boxes.append({Text2[size_t(i)], Text2[size_t(i)]->text(), QString("原材料名の") + lines[i]});
+    boxes.append({{S1[2], S1[2]->text(), "内容量"},
+                  {S1[3], S1[3]->text(), "保存温度"},
+                  {S1[4], S1[4]->text(), "保存説明の一行目"},
+                  {S1[1], S1[1]->text(), "保存説明の二行目"},
+                  {S1[5], S1[5]->text(), "JANコード"},
+                  {S1[6], S1[6]->text(), "価格"}});
+    return typedboxes::Accepted(this, boxes);
 }
 
 void FrmLPSet::SaveOrDeleteLabel()

@@ -28,6 +28,9 @@ public:
     void Form_Load();
     void Bt_Click(int index);
     void List_Click();
+    // Whether the boxes the save stores hold no control character; else
+    // (told, the box focused) false.
+    bool TypedBoxesAccepted();
     void SaveOrDeleteLabel();
     void FillLabelList();
     void ClearLabelFields();
