@@ -371,6 +371,35 @@ void settleIdle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+double untilLastPaint(qint64 startNs, const std::function<int()>& paints, const std::function<std::string()>& what)
+{
+    const bool display = !options().display.isEmpty();
+    int seen = 0;
+    double lastMs = 0;
+    int quietRounds = 0;
+    qint64 quietSince = nowNs();
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const int now = paints();
+        if (now != seen) {
+            seen = now;
+            lastMs = msSince(startNs);
+            quietRounds = 0;
+            quietSince = nowNs();
+            continue;
+        }
+        ++quietRounds;
+        if (seen > 0 && quietRounds >= 3 && (!display || msSince(quietSince) >= 50))
+            return lastMs;
+        if (msSince(startNs) > 2000) {
+            if (seen == 0)
+                throw std::runtime_error("not painted: " + what());
+            return lastMs;
+        }
+    }
+}
+
 void workIn(QWidget& window)
 {
     if (options().display.isEmpty())

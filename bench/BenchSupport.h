@@ -166,6 +166,16 @@ void settleUntil(const std::function<bool()>& done);
 // own (an item view's delayed layout and repaint) is done too, as it is
 // before anyone's next tap.
 void settleIdle(int ms);
+// Events handled in rounds (posted events sent, then what the loop has,
+// zero-time timers included) from startNs on, until widget has painted
+// since `paints` was first counted and then stays idle: a view resets, lays
+// its rows out after a zero-time timer of its own and may paint again, so
+// the first paint is not the list staff see. Idle: three rounds in a row
+// (on a real display also 50 ms) without another paint. Gives the
+// milliseconds from startNs to the end of the round that painted last; the
+// idle rounds after it are not counted. Throws when nothing was painted
+// within 2 s. paints gives the paints counted so far.
+double untilLastPaint(qint64 startNs, const std::function<int()>& paints, const std::function<std::string()>& what);
 // A bare widget takes the font, palette and background filling of the
 // program's widget it stands for.
 void copyLook(const QWidget& from, QWidget& to);

@@ -4,10 +4,11 @@
 // - the touch pad listing every customer (its time, and the memory the list
 //   holds beside the size of its rows);
 // - the search dialog's (検索メニュー) phone search by a whole number and by
-//   part of one, and its kana search on its keyboard, each from the press
-//   until the rows are painted, beside the same rows read by a plain query
-//   and painted in a plain copy of the dialog; registration's address
-//   search beside the same rows painted in a plain table where its list is;
+//   part of one, its kana search on its keyboard by reading and by building
+//   name (the address search staff have) and by a row key, each from the
+//   press until the list is painted and the dialog idle, beside the columns
+//   the list shows read by a plain query into a plain model in a plain copy
+//   of the dialog, timed alike;
 // - the day's history list on a day of 3,000 orders;
 // - one regular customer's usage history (about 500 rows); its bare side
 //   reads the same rows and shows them in a plain window of the history
@@ -23,7 +24,6 @@
 #include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
 #include "customers/FrmRH.h"
-#include "customers/FrmURec.h"
 #include "labels/FrmLabelP.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -156,7 +157,7 @@ void BM_TouchPadListsEveryCustomer(benchmark::State& state)
 }
 BENCHMARK(BM_TouchPadListsEveryCustomer)->Iterations(1);
 
-// ---------------------------------------------------------------- bare search window
+// ---------------------------------------------------------------- searches: paints and bare rows
 
 // A read-only table over rows of texts, the least model a view needs.
 class TextRows : public QAbstractTableModel {
@@ -188,106 +189,68 @@ private:
     std::vector<QStringList> m_rows;
 };
 
-// Counts the paints of one widget (a list's viewport) from its making on.
-class PaintsOf : public QObject {
+// Counts, from its making on, the paints of a list's viewport and of every
+// widget of the window the list is in.
+class ScreenPaints : public QObject {
 public:
-    explicit PaintsOf(QWidget* w) : m_w(w) { w->installEventFilter(this); }
-    ~PaintsOf() override { m_w->removeEventFilter(this); }
-    int paints = 0;
+    explicit ScreenPaints(QAbstractItemView* list) : m_list(list->viewport()), m_window(list->window())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ScreenPaints() override { qApp->removeEventFilter(this); }
+    // The window's paints, counted once the list has painted (0 before).
+    int afterList() const { return list > 0 ? all : 0; }
     std::string what() const
     {
-        const QWidget* list = m_w->parentWidget();
+        const QWidget* view = m_list->parentWidget();
         return QString("%1 %2, %3×%4, %5 in %6")
-            .arg(list->metaObject()->className(), list->objectName())
-            .arg(m_w->width())
-            .arg(m_w->height())
-            .arg(m_w->isVisible() ? "shown" : "hidden", m_w->window()->windowTitle())
+            .arg(view->metaObject()->className(), view->objectName())
+            .arg(m_list->width())
+            .arg(m_list->height())
+            .arg(m_list->isVisible() ? "shown" : "hidden", m_window->windowTitle())
             .toStdString();
     }
+    int list = 0, all = 0;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == m_w && e->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window) {
+            ++all;
+            if (o == m_list)
+                ++list;
+        }
         return false;
     }
 
 private:
-    QWidget* m_w;
+    QWidget* m_list;
+    QWidget* m_window;
 };
 
-// Events until the widget has been painted since `painted` was made (at
-// most 2 s): a view lays out and repaints its rows after a timer of its own.
-void untilPainted(const PaintsOf& painted)
+// What a search did, timed from startNs until its list is on the screen as
+// staff see it: the list's viewport painted after the rows changed, and its
+// window painted and idle (untilLastPaint). Gives the milliseconds.
+double untilListPainted(qint64 startNs, const ScreenPaints& paints)
 {
-    settle();
-    const qint64 t0 = nowNs();
-    while (painted.paints == 0 && msSince(t0) < 2000)
-        QCoreApplication::processEvents();
-    if (painted.paints == 0)
-        throw std::runtime_error("the list was not painted: " + painted.what());
+    return untilLastPaint(startNs, [&] { return paints.afterList(); }, [&] { return paints.what(); });
 }
 
-// A plain window standing for a screen that lists what a search found: a
-// table of the list's size where the screen's list is, with its headings,
-// column widths, row height and font. Shown once and kept, as the screen
-// is. show() puts the rows into the table and waits until they are painted.
-class BareSearchWindow {
-public:
-    BareSearchWindow(const QWidget& screen, const FlexGrid& list)
-    {
-        if (list.width() <= 0 || list.height() <= 0 || !list.isVisible() || list.Cols() < 3)
-            throw std::runtime_error("the screen's list is not on the screen with its columns to be copied");
-        m_window.setWindowTitle(screen.windowTitle());
-        m_window.resize(screen.size());
-        copyLook(screen, m_window);
-        m_table = new QTableView(&m_window);
-        m_table->setGeometry(QRect(list.mapTo(&screen, QPoint(0, 0)), list.size()));
-        copyLook(list, *m_table);
-        m_table->verticalHeader()->setVisible(false);
-        QStringList headings;
-        for (int c = 1; c < list.Cols(); ++c)
-            headings << list.TextMatrix(0, c);
-        m_rows = std::make_unique<TextRows>(headings, std::vector<QStringList>());
-        m_table->setModel(m_rows.get());
-        for (int c = 1; c < list.Cols(); ++c)
-            m_table->setColumnWidth(c - 1, list.columnWidth(c));
-        m_table->horizontalHeader()->setFixedHeight(list.rowHeight(0));
-        m_table->verticalHeader()->setDefaultSectionSize(list.rowHeight(0));
-        m_window.show();
-        settle();
-        if (!m_table->isVisible() || m_table->viewport()->width() <= 0 || m_table->viewport()->height() <= 0)
-            throw std::runtime_error("the bare table is not on the screen");
-    }
-
-    // rows: one text per list column.
-    void show(std::vector<QStringList> rows)
-    {
-        PaintsOf painted(m_table->viewport());
-        m_rows->reset(std::move(rows));
-        untilPainted(painted);
-    }
-
-private:
-    std::unique_ptr<TextRows> m_rows;
-    QWidget m_window;
-    QTableView* m_table = nullptr;
-};
-
-// ---------------------------------------------------------------- the search dialog
-
 // A plain copy of a window, made once and kept on the screen as the window
-// is: each of its controls (push and radio buttons, line edits, labels and
-// group boxes with what they hold) as a plain Qt control of the same kind
-// with the same text, place, size, look and visibility, in the same
-// stacking order; its result list as a table view of the same size over
-// the list's shown columns (headings, widths, row height, word wrapping).
-// show() puts rows into the table; what else changes with them is done by
-// the caller on the copies (copyOf).
+// is: each of its controls (push and radio buttons, line edits, labels,
+// group boxes and plain containers with what they hold) as a plain
+// Qt control of the same kind with the same text, place, size, look and
+// visibility, in the same stacking order; other lists and controls are
+// left out. Its result list becomes a table view of the same size over the
+// list's shown columns (headings, widths, row height, word wrapping), its
+// heading row as the table's header. show() puts rows into the table; what
+// else changes with them is done by the caller on the copies (copyOf).
 class BareWindowCopy {
 public:
-    BareWindowCopy(const QWidget& window, const FlexList& list) : m_list(&list)
+    // headings: the list's heading row, every column; headingHeight: the
+    // height of that row on the screen.
+    BareWindowCopy(const QWidget& window, const QTableView& list, QStringList headings, int headingHeight)
+        : m_list(&list), m_headings(std::move(headings)), m_headingHeight(headingHeight)
     {
         m_window.setWindowTitle(window.windowTitle());
         m_window.resize(window.size());
@@ -297,27 +260,29 @@ public:
             throw std::runtime_error("the window has no list to copy");
         m_window.show();
         settle();
+        if (!m_table->isVisible() || m_table->viewport()->width() <= 0 || m_table->viewport()->height() <= 0)
+            throw std::runtime_error("the bare table is not on the screen");
     }
 
-    QWidget* copyOf(const QWidget* original) const
+    template <class W = QWidget>
+    W* copyOf(const QWidget* original) const
     {
         const auto it = m_copies.find(original);
-        if (it == m_copies.end())
+        W* copy = it == m_copies.end() ? nullptr : qobject_cast<W*>(it->second);
+        if (!copy)
             throw std::runtime_error("no copy of " + original->objectName().toStdString());
-        return it->second;
+        return copy;
     }
     QTableView* table() const { return m_table; }
-    // The list's shown columns of a row of all its columns.
-    QStringList shownColumns(const QStringList& all) const
+    // The columns of the list that show, in order.
+    const QList<int>& shownColumns() const { return m_shown; }
+    // The rows in place of the table's, laid out at once, so the table
+    // paints them once; gives at once (the caller waits for the paint).
+    void show(std::vector<QStringList> rows)
     {
-        QStringList shown;
-        for (int c : m_shown)
-            shown << all.value(c);
-        return shown;
+        m_rows->reset(std::move(rows));
+        m_table->doItemsLayout();
     }
-    // The rows in place of the table's; gives at once (the caller waits for
-    // the paint).
-    void show(std::vector<QStringList> rows) { m_rows->reset(std::move(rows)); }
 
 private:
     void copyChildren(const QWidget& from, QWidget& to)
@@ -345,8 +310,24 @@ private:
                 copy = edit;
             } else if (auto* l = qobject_cast<QLabel*>(w)) {
                 copy = new QLabel(l->text(), &to);
-            } else {
+            } else if (auto* a = qobject_cast<QScrollArea*>(w); a && a->widget()) {
+                // A window fitted to a small screen scrolls its controls.
+                auto* area = new QScrollArea(&to);
+                area->setFrameShape(a->frameShape());
+                auto* content = new QWidget;
+                content->resize(a->widget()->size());
+                copyLook(*a->widget(), *content);
+                copyChildren(*a->widget(), *content);
+                area->setWidget(content);
+                copy = area;
+            } else if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QAbstractButton*>(w)
+                       || w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
                 continue;
+            } else {
+                // A plain container: its controls go into a plain widget.
+                auto* box = new QWidget(&to);
+                copyChildren(*w, *box);
+                copy = box;
             }
             copy->setGeometry(w->geometry());
             copyLook(*w, *copy);
@@ -359,10 +340,10 @@ private:
     QTableView* copyList(QWidget& to)
     {
         QStringList headings;
-        for (int c = 0; c < m_list->Cols(); ++c)
+        for (int c = 0; c < m_list->model()->columnCount(); ++c)
             if (!m_list->isColumnHidden(c) && m_list->columnWidth(c) > 0) {
                 m_shown << c;
-                headings << m_list->TextMatrix(0, c);
+                headings << m_headings.value(c);
             }
         m_table = new QTableView(&to);
         m_rows = std::make_unique<TextRows>(headings, std::vector<QStringList>());
@@ -370,14 +351,16 @@ private:
         for (int i = 0; i < m_shown.size(); ++i)
             m_table->setColumnWidth(i, m_list->columnWidth(m_shown[i]));
         m_table->verticalHeader()->setVisible(m_list->verticalHeader()->isVisible());
-        m_table->horizontalHeader()->setFixedHeight(m_list->horizontalHeader()->height());
+        m_table->horizontalHeader()->setFixedHeight(m_headingHeight);
         m_table->verticalHeader()->setDefaultSectionSize(m_list->verticalHeader()->defaultSectionSize());
         m_table->setWordWrap(m_list->wordWrap());
         m_table->setSelectionBehavior(m_list->selectionBehavior());
         return m_table;
     }
 
-    const FlexList* m_list;
+    const QTableView* m_list;
+    QStringList m_headings;
+    int m_headingHeight;
     QWidget m_window;
     QTableView* m_table = nullptr;
     std::unique_ptr<TextRows> m_rows;
@@ -385,35 +368,19 @@ private:
     std::map<const QWidget*, QWidget*> m_copies;
 };
 
-// The customer rows of a query, every column read as text (SELECT *), each
-// row as the search dialog's list columns:
-// row number, CUSID, name, reading, telephones, short address, building,
-// room, memo, area, address, delivery memo.
-std::vector<QStringList> bareCustomerRows(const Bare& d, const char* sql, const QStringList& keys)
+// A statement's rows, each made by row from the statement standing on it.
+std::vector<QStringList> bareRows(Stmt& st, const std::function<QStringList(const Stmt&)>& row)
 {
     std::vector<QStringList> rows;
-    Stmt st(d, sql);
-    for (int i = 0; i < keys.size(); ++i)
-        st.bind(i + 1, keys[i]);
-    const auto col = [&](const char* name) {
-        for (int c = 0; c < sqlite3_column_count(st.handle()); ++c)
-            if (std::strcmp(sqlite3_column_name(st.handle(), c), name) == 0)
-                return c;
-        throw std::runtime_error(std::string("no column ") + name);
-    };
-    const int id = col("CUSID"), name = col("CUSNAM"), kana = col("CUSNAK"), tel1 = col("CUSTEL1"),
-              tel2 = col("CUSTEL2"), address = col("CUSADD"), building = col("CUSBIL"), room = col("CUSROO"),
-              memo = col("CUSMEM"), area = col("CUSC1"), delivery = col("CUSMEM2");
-    while (sqlite3_step(st.handle()) == SQLITE_ROW) {
-        QStringList all;
-        for (int c = 0; c < sqlite3_column_count(st.handle()); ++c)
-            all << st.text(c);
-        rows.push_back({QString::number(rows.size() + 1), all[id], all[name], all[kana], all[tel1], all[tel2],
-                        customerpanel::ShortAddress(all[address]), all[building], all[room], all[memo], all[area],
-                        all[address], all[delivery]});
-    }
+    int rc;
+    while ((rc = sqlite3_step(st.handle())) == SQLITE_ROW)
+        rows.push_back(row(st));
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st.handle())));
     return rows;
 }
+
+// ---------------------------------------------------------------- the search dialog
 
 // The search dialog (検索メニュー) opened from the order screen.
 FrmCallBack* openSearchDialog(const Program& program)
@@ -427,6 +394,29 @@ FrmCallBack* openSearchDialog(const Program& program)
     return d;
 }
 
+// The plain copy of the search dialog: its list's headings are its row 0,
+// shown as the list's header.
+std::unique_ptr<BareWindowCopy> copyOfDialog(FrmCallBack* d)
+{
+    FlexList* list = control<FlexList>(d, "List");
+    QStringList headings;
+    for (int c = 0; c < list->Cols(); ++c)
+        headings << list->TextMatrix(0, c);
+    auto copy = std::make_unique<BareWindowCopy>(*d, *list, headings, list->horizontalHeader()->height());
+    if (copy->shownColumns() != QList<int>{1, 2, 6, 7, 8})
+        throw std::runtime_error("the dialog's list shows other columns than the bare rows have");
+    return copy;
+}
+
+// The columns the dialog's list shows, in the copy's order: ID, name, the
+// address as the list shows it, building, room; read by the bare queries
+// (CUSID, CUSNAM, CUSADD, CUSBIL, CUSROO) and made into the shown texts.
+const char* const kDialogShownFields = "CUSID, CUSNAM, CUSADD, CUSBIL, CUSROO";
+QStringList dialogRow(const Stmt& st)
+{
+    return {st.text(0), st.text(1), customerpanel::ShortAddress(st.text(2)), st.text(3), st.text(4)};
+}
+
 // The keys of the dialog's digit pad pressed for the digits of text.
 void typeDigits(FrmCallBack* d, const QString& text)
 {
@@ -435,44 +425,52 @@ void typeDigits(FrmCallBack* d, const QString& text)
             control<QPushButton>(d, "Command1", c.digitValue())->click();
 }
 
-// The dialog's list on the screen after the press, its rows painted: gives
-// the milliseconds and the rows listed; none listed fails the path.
+// The dialog's search pressed, until its list is painted and the dialog
+// idle: gives the milliseconds and the rows listed; none listed fails the
+// path.
 double timeDialogSearch(FrmCallBack* d, QPushButton* search, int& hits)
 {
     FlexList* list = control<FlexList>(d, "List");
     settle();
-    PaintsOf painted(list->viewport());
+    const ScreenPaints paints(list);
     const qint64 t0 = nowNs();
     search->click();
-    untilPainted(painted);
-    const double ms = msSince(t0);
+    const double ms = untilListPainted(t0, paints);
     hits = list->Rows() - 1;
     if (hits <= 0 || !msgbox::shown().isEmpty())
         throw std::runtime_error("the search dialog listed nothing");
     return ms;
 }
 
-// The bare side of a search: the rows read on a connection kept for the
-// dialog's life (d) and put into the copy's table, until the table's rows
-// are painted; what else the search changes on the window (alsoDo) is done
-// on the copies.
-double timeBareSearch(BareWindowCopy& copy, const Bare& d, const char* sql, const QStringList& keys, int& hits,
+// The bare side of a dialog search: the shown columns of the rows read on a
+// connection kept for the dialog's life (d), put into the copy's table,
+// until the table is painted and its window idle; what else the search
+// changes on the window (alsoDo) is done on the copies.
+double timeBareSearch(BareWindowCopy& copy, const Bare& d, const QString& sql, const QStringList& keys, int& hits,
                       const std::function<void()>& alsoDo = {})
 {
     settle();
-    PaintsOf painted(copy.table()->viewport());
+    const ScreenPaints paints(copy.table());
     const qint64 t0 = nowNs();
-    std::vector<QStringList> rows = bareCustomerRows(d, sql, keys);
+    std::vector<QStringList> rows;
+    {
+        Stmt st(d, sql.toUtf8().constData());
+        for (int i = 0; i < keys.size(); ++i)
+            st.bind(i + 1, keys[i]);
+        rows = bareRows(st, dialogRow);
+    }
     hits = int(rows.size());
-    std::vector<QStringList> shown;
-    shown.reserve(rows.size());
-    for (const QStringList& r : rows)
-        shown.push_back(copy.shownColumns(r));
-    copy.show(std::move(shown));
+    copy.show(std::move(rows));
     if (alsoDo)
         alsoDo();
-    untilPainted(painted);
-    return msSince(t0);
+    return untilListPainted(t0, paints);
+}
+
+// The customers of the copy the searches run on.
+int customerCount()
+{
+    Bare d(scratch(Place::Data).file("SYSTEM.dat"), false);
+    return int(Stmt(d, "SELECT COUNT(*) FROM CUSTOMER").scalar());
 }
 
 void addSearchRow(const QString& path, const Pairs& p, int programHits, int bareHits, const QString& note,
@@ -480,22 +478,25 @@ void addSearchRow(const QString& path, const Pairs& p, int programHits, int bare
 {
     if (programHits != bareHits)
         throw std::runtime_error(
-            QString("the dialog lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
+            QString("the screen lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
     Row r = rowOf(path, p);
-    r.note = QString("%1 hits; %2").arg(programHits).arg(note);
+    r.note = QString("%1 hits of %2 customers; both until the list is painted and the window idle; %3")
+                 .arg(programHits)
+                 .arg(customerCount())
+                 .arg(note);
     r.goal = Goal::Ratio;
     r.goalRatio = goal;
     addRow(r);
 }
 
-// A customer's telephone, part of it and its town, spread into the table.
+// A customer's telephone and part of it.
 struct SearchKeysOf {
-    QString phone, part, town;
+    QString phone, part;
 };
 SearchKeysOf someCustomer(const Scratch& s)
 {
     Bare d(s.file("SYSTEM.dat"), false);
-    Stmt st(d, "SELECT CUSTEL1, CUSC1 FROM CUSTOMER WHERE length(CUSTEL1) >= 10 ORDER BY CUSID LIMIT 1 OFFSET 12345");
+    Stmt st(d, "SELECT CUSTEL1 FROM CUSTOMER WHERE length(CUSTEL1) >= 10 ORDER BY CUSID LIMIT 1 OFFSET 12345");
     if (sqlite3_step(st.handle()) != SQLITE_ROW)
         throw std::runtime_error("no customer to search for");
     SearchKeysOf k;
@@ -504,16 +505,15 @@ SearchKeysOf someCustomer(const Scratch& s)
         if (c.isDigit())
             k.phone += c;
     k.part = k.phone.mid(4, 4);
-    k.town = st.text(1);
     return k;
 }
 
 // The search dialog's telephone search (the digit pad, 検索): from the
-// press until the list's rows are painted, beside the least SQL that finds
-// the same customers in the list's order (a whole number: the equality on
-// the indexed digits columns; part of one: one pass over the table and a
-// sort) on a connection kept for the row, the rows shown in a plain copy of
-// the dialog.
+// press until the list is painted and the dialog idle, beside the least SQL
+// that finds the same customers in the list's order (a whole number: the
+// equality on the indexed digits columns; part of one: one pass over the
+// table and a sort) on a connection kept for the row, the columns the list
+// shows read into a plain model in a plain copy of the dialog.
 void searchDialogPhone(const QString& path, bool whole)
 {
     Scratch& s = scratch(Place::Data);
@@ -522,23 +522,23 @@ void searchDialogPhone(const QString& path, bool whole)
     Program program(s, true);
     FrmCallBack* d = openSearchDialog(program);
     typeDigits(d, typed);
-    const char* const bareSql =
-        whole ? "SELECT * FROM CUSTOMER WHERE CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
-              : "SELECT * FROM CUSTOMER WHERE instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0"
-                " ORDER BY +CUSNAKFOLD DESC, CUSID";
-    BareWindowCopy copy(*d, *control<FlexList>(d, "List"));
+    const QString bareSql =
+        QString("SELECT %1 FROM CUSTOMER WHERE ").arg(kDialogShownFields)
+        + (whole ? "CUSTEL1DIG = ?1 OR CUSTEL2DIG = ?1 ORDER BY CUSNAKFOLD DESC, CUSID"
+                 : "instr(CUSTEL1DIG, ?1) > 0 OR instr(CUSTEL2DIG, ?1) > 0 ORDER BY +CUSNAKFOLD DESC, CUSID");
+    const std::unique_ptr<BareWindowCopy> copy = copyOfDialog(d);
     const Bare kept(s.file("SYSTEM.dat"), false);
     QPushButton* search = control<QPushButton>(d, "Command2", 0);
     int programHits = 0, bareHits = 0;
     const Pairs p = runPairs(
         options().pairs, [&] { return timeDialogSearch(d, search, programHits); },
-        [&] { return timeBareSearch(copy, kept, bareSql, {typed}, bareHits); });
+        [&] { return timeBareSearch(*copy, kept, bareSql, {typed}, bareHits); });
     addSearchRow(path, p, programHits, bareHits,
-                 QString("%1 typed on the pad; bare: %2 on a connection kept for the row, every column read, the rows"
-                         " shown in a plain copy of the dialog and painted")
+                 QString("%1 typed on the pad; bare: %2 on a connection kept for the row, the columns the list shows"
+                         " read into a plain model in a plain copy of the dialog")
                      .arg(typed, whole ? "the indexed equality on the digits columns"
                                        : "one pass over the table and a sort"),
-                 1.5);
+                 1.3);
     FrmCallBack::unload();
 }
 
@@ -557,150 +557,131 @@ void BM_SearchDialogPhonePart(benchmark::State& state)
 BENCHMARK(BM_SearchDialogPhonePart)->Iterations(1);
 
 // The search dialog's kana search on its keyboard (キーボード, the kana
-// keys, 検索): from the press of 検索 until the list's rows are painted with
-// the keyboard closed, beside the index range of readings that begin with
-// the kana on a connection kept for the row, the rows shown in the plain copy
-// and its keyboard closed there too.
+// keys, 検索), by reading (名前フリガナ検索) or by building name (マンション名
+// 検索): from the press of 検索 until the list is painted with the keyboard
+// closed and the dialog idle, beside the index range of the folded readings
+// or building names that begin with the kana on a connection kept for the
+// row, the columns the list shows read into a plain model in the plain
+// copy, its keyboard closed there too.
+void searchDialogKeyboard(const QString& path, const QString& typed, bool byBuilding, const QString& what)
+{
+    Scratch& s = scratch(Place::Data);
+    Program program(s, true);
+    FrmCallBack* d = openSearchDialog(program);
+    // The search kind chosen once, as staff choose it beside the row keys;
+    // the keyboard takes it over each time it opens.
+    control<QRadioButton>(d, "Option1", byBuilding ? 1 : 0)->setChecked(true);
+    QPushButton* keyboard = control<QPushButton>(d, "Bt1");
+    QWidget* frame1 = control<QGroupBox>(d, "Frame1");
+    QWidget* frame2 = control<QGroupBox>(d, "Frame2");
+    keyboard->click();
+    settle();
+    std::vector<QPushButton*> keys;
+    for (QChar c : typed) {
+        QPushButton* key = nullptr;
+        for (int i = 0; i < 50 && !key; ++i) {
+            QPushButton* b = control<QPushButton>(d, "Bt", i);
+            if (b->text() == QString(c))
+                key = b;
+        }
+        if (!key)
+            throw std::runtime_error("no kana key for " + QString(c).toStdString());
+        keys.push_back(key);
+    }
+    QPushButton* search = control<QPushButton>(d, "Bt", 50);
+    // Copied with the keyboard open, as the dialog is before each search.
+    const std::unique_ptr<BareWindowCopy> copy = copyOfDialog(d);
+    QWidget* bareFrame1 = copy->copyOf(frame1);
+    QWidget* bareFrame2 = copy->copyOf(frame2);
+    const Bare kept(s.file("SYSTEM.dat"), false);
+    const QString bareSql = QString("SELECT %1 FROM CUSTOMER WHERE %2 >= ?1 AND %2 < ?2 ORDER BY CUSNAKFOLD, CUSID")
+                                .arg(kDialogShownFields, byBuilding ? "CUSBILFOLD" : "CUSNAKFOLD");
+    int programHits = 0, bareHits = 0;
+    const Pairs p = runPairs(
+        options().pairs,
+        [&] {
+            keyboard->click();
+            for (QPushButton* key : keys)
+                key->click();
+            settle();
+            if (!frame2->isVisible() || !control<QRadioButton>(d, "Option2", byBuilding ? 1 : 0)->isChecked())
+                throw std::runtime_error("the keyboard did not open for its search kind");
+            return timeDialogSearch(d, search, programHits);
+        },
+        [&] {
+            bareFrame1->hide();
+            bareFrame2->show();
+            settle();
+            return timeBareSearch(*copy, kept, bareSql, {typed, typed + QChar(0xFFFF)}, bareHits, [&] {
+                bareFrame2->hide();
+                bareFrame1->show();
+            });
+        });
+    if (frame2->isVisible())
+        throw std::runtime_error("the keyboard stayed open after the search");
+    addSearchRow(path, p, programHits, bareHits,
+                 QString("%1 beginning with %2; bare: the index range of the folded %1 on a connection kept for the"
+                         " row, the columns the list shows read into a plain model in a plain copy of the dialog, its"
+                         " keyboard closed")
+                     .arg(what, typed),
+                 1.3);
+    FrmCallBack::unload();
+}
+
 void BM_SearchDialogKana(benchmark::State& state)
 {
     const QString path = "search dialog kana search, keyboard";
-    runPath(state, path, [&] {
-        Scratch& s = scratch(Place::Data);
-        const QString typed = "サトウ";
-        Program program(s, true);
-        FrmCallBack* d = openSearchDialog(program);
-        QPushButton* keyboard = control<QPushButton>(d, "Bt1");
-        QWidget* frame1 = control<QGroupBox>(d, "Frame1");
-        QWidget* frame2 = control<QGroupBox>(d, "Frame2");
-        keyboard->click();
-        settle();
-        std::vector<QPushButton*> keys;
-        for (QChar c : typed) {
-            QPushButton* key = nullptr;
-            for (int i = 0; i < 50 && !key; ++i) {
-                QPushButton* b = control<QPushButton>(d, "Bt", i);
-                if (b->text() == QString(c))
-                    key = b;
-            }
-            if (!key)
-                throw std::runtime_error("no kana key for " + QString(c).toStdString());
-            keys.push_back(key);
-        }
-        QPushButton* search = control<QPushButton>(d, "Bt", 50);
-        // Copied with the keyboard open, as the dialog is before each search.
-        BareWindowCopy copy(*d, *control<FlexList>(d, "List"));
-        QWidget* bareFrame1 = copy.copyOf(frame1);
-        QWidget* bareFrame2 = copy.copyOf(frame2);
-        const Bare kept(s.file("SYSTEM.dat"), false);
-        const char* const bareSql = "SELECT * FROM CUSTOMER WHERE CUSNAKFOLD >= ?1 AND CUSNAKFOLD < ?2"
-                                    " ORDER BY CUSNAKFOLD, CUSID";
-        int programHits = 0, bareHits = 0;
-        const Pairs p = runPairs(
-            options().pairs,
-            [&] {
-                keyboard->click();
-                for (QPushButton* key : keys)
-                    key->click();
-                settle();
-                if (!frame2->isVisible())
-                    throw std::runtime_error("the keyboard did not open");
-                return timeDialogSearch(d, search, programHits);
-            },
-            [&] {
-                bareFrame1->hide();
-                bareFrame2->show();
-                settle();
-                return timeBareSearch(copy, kept, bareSql, {typed, typed + QChar(0xFFFF)}, bareHits, [&] {
-                    bareFrame2->hide();
-                    bareFrame1->show();
-                });
-            });
-        if (frame2->isVisible())
-            throw std::runtime_error("the keyboard stayed open after the search");
-        addSearchRow(path, p, programHits, bareHits,
-                     QString("readings beginning with %1; bare: the index range of the folded readings on a"
-                             " connection kept for the row, every column read, the rows shown in a plain copy of the"
-                             " dialog and painted, its keyboard closed")
-                         .arg(typed),
-                 2);
-        FrmCallBack::unload();
-    });
+    runPath(state, path, [&] { searchDialogKeyboard(path, QString::fromUtf8("サトウ"), false, "readings"); });
 }
 BENCHMARK(BM_SearchDialogKana)->Iterations(1);
 
-// ---------------------------------------------------------------- address search
-
-// Registration's address search (住所 Text33, 検索): the customers whose
-// address holds the key listed with every field, beside one pass over the
-// table for the same condition and a sort, every column read and shown in
-// a plain table where the list is.
-void BM_RegistrationAddressSearch(benchmark::State& state)
+// The address search staff reach: the order screen's own search pad with its
+// building key is not shown in this edition (検索メニュー opens the dialog),
+// and the touch pad looks customers up by number, reading or telephone
+// only; the dialog's building-name search (マンション名検索) is the one that
+// looks customers up by where they live.
+void BM_SearchDialogBuilding(benchmark::State& state)
 {
-    const QString path = "registration address search";
+    const QString path = "search dialog building name search, keyboard";
+    runPath(state, path, [&] { searchDialogKeyboard(path, QString::fromUtf8("ハイム"), true, "building names"); });
+}
+BENCHMARK(BM_SearchDialogBuilding)->Iterations(1);
+
+// The search dialog's row key of the syllabary with the most customers
+// (さ行: readings from サ to ゾ): from the press until the list is painted
+// and the dialog idle, beside the index range of the folded readings on a
+// connection kept for the row, the columns the list shows read into a
+// plain model in a plain copy of the dialog.
+void BM_SearchDialogRowKey(benchmark::State& state)
+{
+    const QString path = "search dialog kana search, row key さ行";
     runPath(state, path, [&] {
         Scratch& s = scratch(Place::Data);
-        const QString typed = someCustomer(s).town + "2丁目";
         Program program(s, true);
-        control<QPushButton>(program.order, "Command12")->click(); // 顧客登録
-        settle();
-        FrmURec* reg = FrmURec::instance();
-        // One search first, untimed: the list has its columns only once it
-        // has listed something, and the bare table copies them.
-        reg->Text33->setText(typed);
-        reg->Command4->click();
-        settle();
-        BareSearchWindow window(*reg, *reg->List);
+        FrmCallBack* d = openSearchDialog(program);
+        QPushButton* rowKey = control<QPushButton>(d, "Command3", 2);
+        if (rowKey->text() != QString::fromUtf8("さ行"))
+            throw std::runtime_error("the dialog's third row key is not さ行");
+        const std::unique_ptr<BareWindowCopy> copy = copyOfDialog(d);
+        const Bare kept(s.file("SYSTEM.dat"), false);
+        const QString bareSql = QString("SELECT %1 FROM CUSTOMER WHERE CUSNAKFOLD >= ?1 AND CUSNAKFOLD < ?2"
+                                        " ORDER BY CUSNAKFOLD, CUSID")
+                                    .arg(kDialogShownFields);
         int programHits = 0, bareHits = 0;
         const Pairs p = runPairs(
-            options().pairs,
+            options().pairs, [&] { return timeDialogSearch(d, rowKey, programHits); },
             [&] {
-                reg->Text33->setText(typed);
-                settle();
-                PaintsOf painted(reg->List->viewport());
-                const qint64 t0 = nowNs();
-                reg->Command4->click();
-                untilPainted(painted);
-                const double ms = msSince(t0);
-                programHits = reg->List->Rows() - 1;
-                if (programHits <= 0 || !msgbox::shown().isEmpty())
-                    throw std::runtime_error("the address search found nothing");
-                return ms;
-            },
-            [&] {
-                const qint64 t0 = nowNs();
-                std::vector<QStringList> rows;
-                {
-                    Bare d(s.file("SYSTEM.dat"), false);
-                    Stmt st(d, "SELECT * FROM CUSTOMER WHERE CUSADD LIKE ? ESCAPE '\\'"
-                               " ORDER BY +CUSNAKFOLD DESC, CUSID");
-                    st.bind(1, "%" + typed + "%");
-                    const int columns = std::min(17, sqlite3_column_count(st.handle()));
-                    while (sqlite3_step(st.handle()) == SQLITE_ROW) {
-                        QStringList row;
-                        for (int c = 0; c < columns; ++c)
-                            row << st.text(c);
-                        rows.push_back(std::move(row));
-                    }
-                }
-                bareHits = int(rows.size());
-                window.show(std::move(rows));
-                return msSince(t0);
+                return timeBareSearch(*copy, kept, bareSql, {QString::fromUtf8("サ"), QString::fromUtf8("タ")},
+                                      bareHits);
             });
-        if (programHits != bareHits)
-            throw std::runtime_error(
-                QString("the search lists %1 customers, the bare query %2").arg(programHits).arg(bareHits).toStdString());
-        Row r = rowOf(path, p);
-        r.note = QString("%1 hits for %2; both until the rows are painted; bare: one pass over the table and a"
-                         " sort, every column read, the rows shown in a plain table of the list's size")
-                     .arg(programHits)
-                     .arg(typed);
-        r.goal = Goal::Ratio;
-        r.goalRatio = 1.5;
-        addRow(r);
-        FrmURec::unload();
+        addSearchRow(path, p, programHits, bareHits,
+                     "bare: the index range of the folded readings on a connection kept for the row, the columns the"
+                     " list shows read into a plain model in a plain copy of the dialog",
+                     1.3);
+        FrmCallBack::unload();
     });
 }
-BENCHMARK(BM_RegistrationAddressSearch)->Iterations(1);
+BENCHMARK(BM_SearchDialogRowKey)->Iterations(1);
 
 // ---------------------------------------------------------------- history lists
 

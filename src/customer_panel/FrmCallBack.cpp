@@ -52,6 +52,14 @@ const char16_t* const kKanaColumns[10][5] = {
 };
 const int kKeyTops[5] = {960, 1800, 2640, 3480, 4320};
 
+// The result list: the row's number, the customer's fields (DialogListFields)
+// and, in column 6, the address as the list shows it.
+const FlexGrid::Column kListColumns[13] = {
+    {"", 0},        {"ID", 800},   {"顧客名", 2500}, {"カナ", 0},   {"電話1", 0}, {"電話2", 0},       {"住所", 4500},
+    {"建物", 2500}, {"号室", 800}, {"メモ", 0},      {"エリア", 0}, {"予備", 0},  {"配達用メモ", 0},
+};
+enum ListCol { cRowNo = 0, cShownAddress = 6, cAddress = 11 };
+
 // The conversion keys turn the last kana as the search dialog's tables say.
 QString convertLastKana(const QString& text, keyboard::KanaMark mark)
 {
@@ -145,6 +153,12 @@ FrmCallBack::FrmCallBack()
     List->setObjectName("List");
     List->setGeometry(ui::twRect(3360, 120, 11535, 9375));
     List->setWordWrap(true);
+    // The row's number and the shown address are made from the row when
+    // they are drawn or read.
+    List->setComputedColumn(cRowNo, [](const FlexList&, int row) { return QString::number(row); });
+    List->setComputedColumn(cShownAddress, [](const FlexList& list, int row) {
+        return customerpanel::ShortAddress(list.TextMatrix(row, cAddress));
+    });
     connect(List, &FlexList::Click, this, &FrmCallBack::List_Click);
     connect(List, &FlexList::DblClick, this, &FrmCallBack::List_DblClick);
 
@@ -230,14 +244,19 @@ void FrmCallBack::Form_Load()
 
 void FrmCallBack::SetListHeaders()
 {
-    static const FlexGrid::Column columns[13] = {
-        {"", 0},        {"ID", 800},   {"顧客名", 2500}, {"カナ", 0},   {"電話1", 0},   {"電話2", 0},          {"住所", 4500},
-        {"建物", 2500}, {"号室", 800}, {"メモ", 0},      {"エリア", 0}, {"予備", 0},    {"配達用メモ", 0},
-    };
     List->Clear();
     List->setRows(1);
-    List->setColumns(columns);
-    mResults.clear();
+    List->setColumns(kListColumns);
+}
+
+void FrmCallBack::ShowRows(FlexRows&& rows)
+{
+    // The columns as designed, then the rows in one step: the list is
+    // filled once and painted once.
+    List->setColumns(kListColumns);
+    List->setRowHeights(1000);
+    mRowCount = rows.rows();
+    List->setBody(std::move(rows));
 }
 
 void FrmCallBack::SetDigitAndRowKeyCaptions()
@@ -286,7 +305,7 @@ void FrmCallBack::Command2_Click(int index)
         case 1:
         {
             // Only a customer chosen in the list on screen is handed over.
-            if (!ChosenCustomer())
+            if (ChosenCustomerNo().isEmpty())
                 return;
             // Only the request's opener is answered; with it gone, 決定 does nothing.
             if (!mRequest.opener)

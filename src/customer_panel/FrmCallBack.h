@@ -122,14 +122,19 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void FillList(const QVector<Customer>& found);
-    const Customer* ChosenCustomer() const;
+    // The rows of a search in place of the list's, in one step.
+    void ShowRows(FlexRows&& rows);
+    // The customer number of the row chosen in the list on screen; empty
+    // when none is chosen.
+    QString ChosenCustomerNo() const;
+    // The chosen customer read whole as stored now; none when no row is
+    // chosen, or when the customer is no longer stored (staff are told).
+    // Throws db::Error.
+    std::optional<Customer> ReadChosenCustomer();
 
     // The range of the row key that wrote mSearchPrefix; empty when the
     // keyboard wrote it.
     std::optional<std::pair<char16_t, char16_t>> mSearchRange;
-    // The customers of the grid's rows 1.. in grid order.
-    QVector<Customer> mResults;
     // The searches, on a connection kept while the dialog lives.
     customerpanel::CustomerFinder mFinder;
     // The opening the dialog answers.

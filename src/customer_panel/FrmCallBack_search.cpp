@@ -11,6 +11,7 @@
 #include "shared/Trim.h"
 
 #include <optional>
+#include <span>
 
 using Module1::DataFile;
 using Module1::Trim;
@@ -31,42 +32,26 @@ void showSearchFailure(QWidget* parent)
                  parent);
 }
 
+// A customer's fields (customerpanel::DialogListFields) as a row of the
+// list: the fields in their columns, the row's number (column 0) and the
+// shown address (column 6) left to the list, which makes them when drawn.
+void listRow(FlexRows& rows, std::span<const QByteArrayView> fields)
+{
+    rows << QByteArrayView();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (f == 5)
+            rows << QByteArrayView();
+        rows << fields[f];
+    }
+    rows.endRow();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- searches
 
-void FrmCallBack::FillList(const QVector<Customer>& found)
-{
-    // Column 0 is the row's own number, 6 the address as the list shows it;
-    // the others are fields as stored.
-    static QString Customer::* const fields[13] = {
-        nullptr,         &Customer::id,      &Customer::name,         &Customer::kana,
-        &Customer::tel1, &Customer::tel2,    nullptr,                 &Customer::building,
-        &Customer::room, &Customer::memo,    &Customer::area,         &Customer::address,
-        &Customer::deliveryMemo,
-    };
-    // The whole list is built first and shown in one step.
-    FlexList::Body rows;
-    for (const Customer& c : found) {
-        for (int col = 0; col < 13; ++col) {
-            if (col == 0)
-                rows << QString::number(rows.rows() + 1);
-            else if (col == 6)
-                rows << customerpanel::ShortAddress(c.address);
-            else
-                rows << c.*fields[col];
-        }
-        rows.endRow();
-    }
-    mResults = found;
-    mRowCount = rows.rows();
-    List->setRowHeights(1000);
-    List->setBody(std::move(rows));
-}
-
 void FrmCallBack::SearchByPhone()
 {
-    SetListHeaders();
     mChosenRow = 0;
     try {
         // Without digits every customer is listed: the pointer shows the
@@ -74,10 +59,10 @@ void FrmCallBack::SearchByPhone()
         std::optional<ui::BusyCursor> busy;
         if (Trim(Text1->text()).isEmpty())
             busy.emplace();
-        FillList(mFinder.byPhone(DataFile("SYSTEM.dat"), Text1->text()));
+        ShowRows(mFinder.listByPhone(DataFile("SYSTEM.dat"), Text1->text(), listRow));
     } catch (const std::exception& e) {
         logging::failure(e);
-        mRowCount = 0;
+        ShowRows({});
         showSearchFailure(this);
         return;
     }
@@ -87,7 +72,6 @@ void FrmCallBack::SearchByPhone()
 
 void FrmCallBack::SearchByKana()
 {
-    SetListHeaders();
     mChosenRow = 0;
     try {
         // A row key lists a whole stretch of the customers: the pointer
@@ -104,10 +88,10 @@ void FrmCallBack::SearchByKana()
             key.range = std::make_pair(QChar(mSearchRange->first), QChar(mSearchRange->second));
         else
             key.prefix = mSearchPrefix;
-        FillList(mFinder.byKana(DataFile("SYSTEM.dat"), key));
+        ShowRows(mFinder.listByKana(DataFile("SYSTEM.dat"), key, listRow));
     } catch (const std::exception& e) {
         logging::failure(e);
-        mRowCount = 0;
+        ShowRows({});
         showSearchFailure(this);
         return;
     }
@@ -119,23 +103,35 @@ void FrmCallBack::SearchByKana()
 
 // ---------------------------------------------------------------- hand-over
 
-const FrmCallBack::Customer* FrmCallBack::ChosenCustomer() const
+QString FrmCallBack::ChosenCustomerNo() const
 {
-    if (mChosenRow < 1 || mChosenRow > mResults.size())
-        return nullptr;
-    return &mResults[mChosenRow - 1];
+    if (mChosenRow < 1 || mChosenRow > mRowCount)
+        return {};
+    return List->TextMatrix(mChosenRow, 1); // CUSID
+}
+
+std::optional<FrmCallBack::Customer> FrmCallBack::ReadChosenCustomer()
+{
+    const QString no = ChosenCustomerNo();
+    if (no.isEmpty())
+        return std::nullopt;
+    // The list holds what it shows; the customer handed over is read whole.
+    std::optional<Customer> chosen = mFinder.customer(DataFile("SYSTEM.dat"), no.toLongLong());
+    if (!chosen)
+        msgbox::show("選択された顧客のデータが見つかりません。他の端末で削除された可能性があります。もう一度検索して下さい。",
+                     msgbox::Style::Exclamation, kTitle, this);
+    return chosen;
 }
 
 bool FrmCallBack::HandOverCustomer()
 {
-    const Customer* c = ChosenCustomer();
-    if (!c)
-        return false;
-    const Customer chosen = *c;
     try {
+        const std::optional<Customer> chosen = ReadChosenCustomer();
+        if (!chosen)
+            return false;
         // The whole panel comes from the chosen customer; the balance and
         // visits are left for the order screen to recompute.
-        GiveChosen(chosen, HandOver{});
+        GiveChosen(*chosen, HandOver{});
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、メイン画面にデータを移す事が出来ませんでした。", msgbox::Style::OkOnly,
@@ -148,11 +144,11 @@ bool FrmCallBack::HandOverCustomer()
 
 bool FrmCallBack::HandOverWithCallCheck(const QString& callNumber)
 {
-    const Customer* c = ChosenCustomer();
-    if (!c)
-        return false;
-    const Customer chosen = *c;
     try {
+        const std::optional<Customer> read = ReadChosenCustomer();
+        if (!read)
+            return false;
+        const Customer& chosen = *read;
         // The number the served call was logged under; the row keeps it.
         const QString p = Trim(callNumber);
         HandOver handOver{true, true, QString()};

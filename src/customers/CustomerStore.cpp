@@ -1,5 +1,6 @@
 #include "customers/CustomerStore.h"
 
+#include "customer_panel/CustomerLists.h"
 #include "customer_panel/CustomerPanel.h"
 #include "customer_panel/CustomerSearch.h"
 #include "customer_panel/Points.h"
@@ -105,10 +106,7 @@ void writeFields(db::Recordset& rs, const Customer& c, const Customer* before, c
 std::optional<Customer> ReadCustomer(const QString& systemFile, qint64 id)
 {
     db::Database d(systemFile, db::Mode::ReadOnly);
-    db::Recordset rs(d, "SELECT * FROM CUSTOMER WHERE CUSID = ?", {id});
-    if (rs.EOF_())
-        return std::nullopt;
-    return customerpanel::ReadCustomer(rs);
+    return customerpanel::CustomerById(d, id);
 }
 
 qint64 AddCustomer(const QString& systemFile, const Customer& c)

@@ -209,6 +209,13 @@ void FlexList::setComputedColumn(int col, ComputedCell cell)
 void FlexList::setBody(FlexRows&& body)
 {
     m_model->setBody(std::move(body));
+    // Laid out now rather than after the view's zero-time timer: the rows
+    // are painted once, not first as the view was laid out for the rows
+    // before and again when its layout has run. The row heading counts its
+    // rows first: counting them while the list is laid out would ask for
+    // another layout (an emptied list), and another paint.
+    verticalHeader()->doItemsLayout();
+    executeDelayedItemsLayout();
 }
 
 void FlexList::clickCell(int row, int col)

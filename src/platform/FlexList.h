@@ -63,7 +63,8 @@ public:
     // The rows of a list built one after another, cell by cell (column 0
     // first), for setBody. Cells past the end of a row are empty.
     using Body = FlexRows;
-    // Replaces every row below the heading row, in one step.
+    // Replaces every row below the heading row, in one step, and lays the
+    // list out for them at once, so a list on the screen paints them once.
     void setBody(FlexRows&& body);
 
     // Sets the current cell and emits Click, as a mouse click would.

@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "customer_panel/CallerLookup.h"
 #include "customer_panel/CustomerLists.h"
+#include "customer_panel/CustomerStatements.h"
 #include "platform/db.h"
 #include <functional>
 #include <optional>
@@ -236,43 +237,6 @@ TEST_F(CustomerSearchTest, PrefixSearchesAndTheSortReadTheIndex)
     }
 }
 
-// Every statement that reads CUSTOMER, as the engine runs it (its values in
-// place), on every connection opened while it lives: the searches' own SQL.
-class CustomerStatements {
-public:
-    CustomerStatements()
-    {
-        s_sink = &m_sql;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&attach));
-    }
-    ~CustomerStatements()
-    {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&attach));
-        s_sink = nullptr;
-    }
-    QStringList take() { return std::exchange(m_sql, {}); }
-
-private:
-    static int attach(sqlite3* db, const char**, const sqlite3_api_routines*)
-    {
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traced, nullptr);
-        return SQLITE_OK;
-    }
-    static int traced(unsigned, void*, void* statement, void*)
-    {
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!sql)
-            return 0;
-        const QString text = QString::fromUtf8(sql);
-        sqlite3_free(sql);
-        if (s_sink && text.startsWith("SELECT") && text.contains("FROM CUSTOMER"))
-            s_sink->append(text);
-        return 0;
-    }
-    static inline QStringList* s_sink = nullptr;
-    QStringList m_sql;
-};
-
 // Every screen's customer search, run as the screen runs it, on the plan the
 // engine makes for it: no search walks the reading's index for its order
 // (a table lookup per customer, several times one pass and a sort), and a
@@ -293,6 +257,12 @@ TEST_F(CustomerSearchTest, EveryCustomerSearchSortsWhatItFindsAndAWholeNumberRea
     };
     const auto registration = [](customers::SearchKeys keys) {
         return [keys](const QString& f) { customers::SearchCustomers(f, keys); };
+    };
+    const auto dialogList = [](std::function<void(db::Database&, const customerpanel::ListRow&)> list) {
+        return [list](const QString& f) {
+            db::Database d(f, db::Mode::ReadOnly);
+            list(d, [](std::span<const QByteArrayView>) {});
+        };
     };
     const auto orderScreen = [](const char* kana, const char* tel, const char* building) {
         return [=](const QString& f) {
@@ -321,6 +291,19 @@ TEST_F(CustomerSearchTest, EveryCustomerSearchSortsWhatItFindsAndAWholeNumberRea
          [](const QString& f) { customerpanel::CustomersByKana(f, {true, std::nullopt, "サ"}); }, false},
         {"search dialog, building initials",
          [](const QString& f) { customerpanel::CustomersByKana(f, {false, std::pair{u'ア', u'オ'}, ""}); }, false},
+        {"search dialog's list, part of a number", dialogList([](db::Database& d, const customerpanel::ListRow& row) {
+             customerpanel::ListByPhone(d, "5557", row);
+         }), false},
+        {"search dialog's list, whole number", dialogList([](db::Database& d, const customerpanel::ListRow& row) {
+             customerpanel::ListByPhone(d, "0225557777", row);
+         }), true},
+        {"search dialog's list, reading prefix", dialogList([](db::Database& d, const customerpanel::ListRow& row) {
+             customerpanel::ListByKana(d, {true, std::nullopt, "サ"}, row);
+         }), false},
+        {"search dialog's list, building initials",
+         dialogList([](db::Database& d, const customerpanel::ListRow& row) {
+             customerpanel::ListByKana(d, {false, std::pair{u'ア', u'オ'}, ""}, row);
+         }), false},
         {"registration's caller", [](const QString& f) { customers::FirstCustomerWithPhone(f, "0225557777"); }, true},
         {"call window", [](const QString& f) { customerpanel::CallerLookup().find(f, "0225557777"); }, true},
     };
@@ -328,7 +311,7 @@ TEST_F(CustomerSearchTest, EveryCustomerSearchSortsWhatItFindsAndAWholeNumberRea
         SCOPED_TRACE(c.search);
         QStringList statements;
         {
-            CustomerStatements traced;
+            fixture::CustomerStatements traced;
             c.run(systemFile());
             statements = traced.take();
         }

@@ -1,8 +1,11 @@
+#include "customer_panel/CustomerStatements.h"
 #include "customer_panel/FrmCallBack.h"
 #include "keyboard/KeyboardRules.h"
+#include "customers/CustomerStore.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
+#include "fixtures/PaintCount.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
@@ -10,7 +13,12 @@
 #include "shared/DataFiles.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Module1;
 
@@ -728,6 +736,163 @@ TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(attached(), "1");
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
+}
+
+// ---------------------------------------------------------------- the list as read and painted
+
+// Every search replaces the list on the screen in one step, and the list
+// paints its new rows once: not emptied, filled and painted again, nor
+// painted before it was laid out for them.
+TEST_F(FrmCallBackTest, EachSearchFillsItsListOnceAndPaintsItOnce)
+{
+    FrmCallBack* d = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const auto phone = [d](const char* digits) {
+        return [d, digits] {
+            while (!d->Text1->text().isEmpty())
+                d->Command1[10]->click();
+            typeDigits(d, QString::fromUtf8(digits));
+            return d->Command2[0];
+        };
+    };
+    const auto keyboard = [d](const char* kana) {
+        return [d, kana] {
+            d->Bt1->click();
+            d->Text2->setText(QString::fromUtf8(kana));
+            return d->Bt[50];
+        };
+    };
+    struct Case {
+        const char* search;
+        std::function<QPushButton*()> typeThenSearch; // gives the button that searches
+        int rows;
+    };
+    const Case cases[] = {
+        {"whole number", phone("0822111111"), 2},
+        {"the same whole number again", phone("0822111111"), 2},
+        {"part of a number", phone("2111"), 2},
+        {"every customer", phone(""), 9},
+        {"kana on the keyboard", keyboard("ハヤ"), 1},
+        {"row key", [d] { return d->Command3[1]; }, 2},
+        {"no hit", phone("0900000000"), 0},
+        {"no hit on the keyboard", keyboard("ン"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        QPushButton* search = c.typeThenSearch();
+        fixture::untilIdle();
+        fixture::PaintCount painted(d->List->viewport());
+        QSignalSpy resets(d->List->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(d->List->model(), &QAbstractItemModel::rowsInserted);
+        search->click();
+        fixture::untilIdle();
+        EXPECT_EQ(d->mRowCount, c.rows);
+        EXPECT_EQ(resets.count() + inserted.count(), 1);
+        EXPECT_EQ(painted.paints, 1);
+    }
+}
+
+// The stored field each column of the list shows: column 0 numbers the
+// rows, column 6 is the address as the list shows it.
+QString customerpanel::Customer::* const kListed[13] = {
+    nullptr,                          &customerpanel::Customer::id,       &customerpanel::Customer::name,
+    &customerpanel::Customer::kana,   &customerpanel::Customer::tel1,     &customerpanel::Customer::tel2,
+    nullptr,                          &customerpanel::Customer::building, &customerpanel::Customer::room,
+    &customerpanel::Customer::memo,   &customerpanel::Customer::area,     &customerpanel::Customer::address,
+    &customerpanel::Customer::deliveryMemo,
+};
+
+// The kana search lists each customer found with the texts stored for them,
+// read with no field the list does not show: small kana, the long-vowel
+// mark, no hit and many hits of one reading.
+TEST_F(FrmCallBackTest, KanaSearchListsTheStoredTextsAndReadsOnlyTheListedFields)
+{
+    exec("SYSTEM.dat", R"SQL(
+INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSADD, CUSBIL, CUSROO, CUSMEM, CUSC1, CUSMEM2, CUSMAD, CUSTI2)
+VALUES (10, 'キャット　花', 'ｷｬｯﾄ ﾊﾅ', '0821010101', '広島市西区己斐本町1', 'ﾒｿﾞﾝ己斐', '3', '猫', 'D', '門の前', 'c@example.jp', 2),
+       (11, '木谷　勉', 'きやつ つとむ', '', '呉市中央1', '', '', '', '', '', '', 1);
+INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK, CUSTEL1, CUSADD)
+WITH RECURSIVE n(i) AS (SELECT 40 UNION ALL SELECT i - 1 FROM n WHERE i > 12)
+SELECT i, '山田　' || i, 'ﾔﾏﾀﾞ', '08250000' || i, '広島市安佐南区' || i FROM n;
+)SQL");
+    QStringList many;
+    for (int id = 12; id <= 40; ++id)
+        many << QString::number(id);
+    QStringList listed;
+    for (const customerpanel::CustomerColumn& column : customerpanel::CustomerColumns())
+        if (std::find(std::begin(kListed), std::end(kListed), column.field) != std::end(kListed))
+            listed << column.name;
+
+    struct Case {
+        const char* typed;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"キャッ", {"10"}},  // small kana, stored half-width
+        {"キヤ", {"11"}},    // the large kana are other letters
+        {"ガトー", {"3"}},   // the long-vowel mark, stored half-width
+        {"ポー", {"5"}},
+        {"ン", {}},
+        {"ヤマダ", many},    // one reading: in customer number order
+    };
+    fixture::CustomerStatements traced;
+    FrmCallBack* d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        traced.take();
+        d->Bt1->click();
+        d->Text2->setText(QString::fromUtf8(c.typed));
+        d->Bt[50]->click();
+        const QStringList statements = traced.take();
+        ASSERT_EQ(ids(d), c.ids);
+        for (int r = 1; r < d->List->Rows(); ++r) {
+            const std::optional<customerpanel::Customer> stored =
+                customers::ReadCustomer(file("SYSTEM.dat"), d->List->TextMatrix(r, 1).toLongLong());
+            ASSERT_TRUE(stored);
+            for (int col = 0; col < 13; ++col) {
+                const QString expected = col == 0   ? QString::number(r)
+                                         : col == 6 ? customerpanel::ShortAddress(stored->address)
+                                                    : (*stored).*kListed[col];
+                EXPECT_EQ(d->List->TextMatrix(r, col), expected) << r << "," << col;
+            }
+        }
+        ASSERT_FALSE(statements.isEmpty());
+        for (const QString& sql : statements) {
+            const QString fields = sql.section(" FROM CUSTOMER", 0, 0).mid(QString("SELECT ").size());
+            for (const QString& field : fields.split(", "))
+                EXPECT_TRUE(listed.contains(field)) << sql.toStdString();
+        }
+    }
+}
+
+// A customer deleted at another counter after the search is not handed
+// over: staff are told and may search again; the dialog stays.
+TEST_F(FrmCallBackTest, ACustomerDeletedSinceTheSearchIsNotHandedOver)
+{
+    for (const char* call : {"", "0825550000"}) {
+        SCOPED_TRACE(call);
+        fillPanelWithPreviousCustomer();
+        if (*call)
+            main->ServeCallRow(5, QString::fromUtf8(call));
+        FrmCallBack* d = open();
+        d->Command3[0]->click();
+        choose(d, "1");
+        exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 1");
+        msgbox::clearShown();
+        d->Command2[1]->click();
+        ASSERT_EQ(msgbox::shown().size(), 1);
+        EXPECT_EQ(msgbox::shown()[0].text, "選択された顧客のデータが見つかりません。他の端末で削除された可能性があります。"
+                                           "もう一度検索して下さい。");
+        EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+        EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");
+        EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
+        EXPECT_EQ(attached(), "");
+        forms::flushUnloaded();
+        EXPECT_TRUE(FrmCallBack::loaded());
+        FrmCallBack::unload();
+        forms::flushUnloaded();
+        exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK) VALUES (1, '青木　太郎', 'アオキ タロウ')");
+    }
 }
 
 } // namespace

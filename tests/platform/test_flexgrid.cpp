@@ -4,6 +4,8 @@
 #include "platform/FlexGrid.h"
 #include "platform/ui.h"
 
+#include "fixtures/PaintCount.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -396,21 +398,6 @@ TEST(FlexGridPlainRows, PutInAtTheEndOfAListAndDroppedBelowThem)
     EXPECT_EQ(rowTexts(g, 2), (QStringList{"", ""}));
 }
 
-// Paint events of one widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A dialog opening or closing over a window of grids activates and
 // deactivates that window: the cells and headings, which look the same
 // either way, are not painted again; with an inactive selection colour of
@@ -425,8 +412,8 @@ TEST_F(FlexGridTest, ItsWindowLosingAndRegainingTheFocusRepaintsNothingThatLooks
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     QCoreApplication::processEvents();
     const auto paintsOnActivation = [this] {
-        PaintCount cells(g.viewport());
-        PaintCount headings(g.horizontalHeader()->viewport());
+        fixture::PaintCount cells(g.viewport());
+        fixture::PaintCount headings(g.horizontalHeader()->viewport());
         for (QEvent::Type t : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
             QEvent e(t);
             QCoreApplication::sendEvent(&g, &e);

@@ -1,7 +1,10 @@
 #include "platform/FlexList.h"
 
+#include "fixtures/PaintCount.h"
+
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -162,6 +165,27 @@ TEST(FlexList, ClicksSetTheCurrentRow)
     list.doubleClickCell(7, 0);
     EXPECT_EQ(list.Row(), 7);
     EXPECT_EQ(doubles.count(), 1);
+}
+
+// New rows replace a list on the screen in one paint: the list lays them
+// out as it takes them, instead of painting them first and again once its
+// delayed layout has run.
+TEST(FlexList, NewRowsAreLaidOutAndPaintedOnce)
+{
+    FlexList list;
+    list.resize(400, 300);
+    fill(list, 3);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    fixture::untilIdle();
+    for (int rows : {1, 200, 0, 5, 2, 0, 0, 1}) {
+        SCOPED_TRACE(rows);
+        fixture::PaintCount painted(list.viewport());
+        fill(list, rows);
+        fixture::untilIdle();
+        EXPECT_EQ(painted.paints, 1);
+        expectRows(list, rows);
+    }
 }
 
 } // namespace
