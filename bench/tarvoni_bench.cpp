@@ -35,8 +35,10 @@
 #include "shared/Module1.h"
 
 #include "BenchSupport.h"
+#include "fixtures/PrintQueue.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTime>
@@ -54,6 +57,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -313,7 +317,9 @@ public:
     struct Times {
         double dialog = 0, storing = 0, repaint = 0;
     };
-    Times commit(BareCommitter& store)
+    // printing, when given, runs after the database work under the notice,
+    // where the program prints.
+    Times commit(BareCommitter& store, const std::function<void()>& printing = {})
     {
         workIn(m_order);
         Times t;
@@ -338,6 +344,8 @@ public:
             settleUntil([&] { return m_notice.windowHandle() && m_notice.windowHandle()->isExposed(); });
             paintNotice();
             store.commit();
+            if (printing)
+                printing();
             // The notice shows the slip number, as the program's does.
             m_noticeText->setText(m_noticeText->text() + "1");
             paintNotice();
@@ -392,144 +400,7 @@ private:
     } m_sameWhenInactive;
 };
 
-void commitPath(Place place, int dayOrders, const QString& path)
-{
-    if (place == Place::Tmpfs && options().tmpfs.isEmpty()) {
-        addFailure(path, "no tmpfs folder (--tmpfs)");
-        return;
-    }
-    Scratch& s = scratch(place, dayOrders);
-    const int before = s.todaysOrders();
-    Program program(s, true);
-    FrmMain* screen = program.order;
-    // The commit alone: the slips and the receipt have a row of their own.
-    Module1::gSettings.printOnCommit = false;
-    BareCommitter bare(s);
-    // One commit first, untimed: the bare windows copy the look of the
-    // staff dialog and the order screen as a commit shows them.
-    composeTenLines(screen);
-    settle();
-    bench::control<QPushButton>(screen->orderPad(), "Command7")->click();
-    settle();
-    if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
-        throw std::runtime_error("確定 opened no staff dialog");
-    // The busy notice as the commit shows it.
-    Dialog1::showNotice(screen, "レシートと伝票を発行しています。　伝票No = ");
-    BareCommitWindows bareWindows(*screen, *FrmACCT::instance(), *Dialog1::instance());
-    Dialog1::closeNotice();
-    FrmACCT::instance()->Command1[0]->click();
-    settle();
-    if (!screen->session().isStored())
-        throw std::runtime_error("the first order was not stored");
-    bareWindows.takeStoredLook(*screen);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::vector<double> dialog, storing, repaint, bareDialog, bareStoring, bareRepaint;
-    const Pairs p = runPairs(
-        options().pairs + 10,
-        [&] {
-            // The composed order stands painted on the screen before 確定.
-            composeTenLines(screen);
-            settleIdle(30);
-            workIn(*screen);
-            // What staff wait for: 確定 until the staff dialog is painted,
-            // then the staff button until the order screen is painted again.
-            PaintCounter painted(screen);
-            FormPaints<FrmACCT> dialogPainted;
-            QPushButton* commit = bench::control<QPushButton>(screen->orderPad(), "Command7");
-            const qint64 t0 = nowNs();
-            commit->click();
-            settleUntil([&] { return dialogPainted.paints > 0; });
-            const double press = msSince(t0);
-            if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
-                throw std::runtime_error("確定 opened no staff dialog");
-            QPushButton* staff = FrmACCT::instance()->Command1[0];
-            const qint64 t1 = nowNs();
-            staff->click();
-            const double stored = msSince(t1);
-            settle();
-            const double choice = msSince(t1);
-            dialog.push_back(press);
-            storing.push_back(stored);
-            repaint.push_back(choice - stored);
-            if (!screen->session().isStored() || !msgbox::shown().isEmpty())
-                throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
-            if (FrmACCT::loaded() && FrmACCT::instance()->isVisible())
-                throw std::runtime_error("the staff dialog stayed open");
-            if (painted.paints == 0)
-                throw std::runtime_error("the order screen was not painted again");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return press + choice;
-        },
-        [&] {
-            const BareCommitWindows::Times t = bareWindows.commit(bare);
-            bareDialog.push_back(t.dialog);
-            bareStoring.push_back(t.storing);
-            bareRepaint.push_back(t.repaint);
-            return t.dialog + t.storing + t.repaint;
-        });
-    const auto ms = [](const std::vector<double>& v) { return QString::number(median(v), 'f', 2); };
-    Row r = rowOf(path, p);
-    r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
-                     " stored and listed %4 ms, the repaint %5 ms; bare: 確定 disabled and a prepared plain staff window"
-                     " shown and painted %6 ms, the staff window hidden and the same database work on a kept"
-                     " connection under a plain busy notice %7 ms, a plain order window's ten lines turned grey and"
-                     " its points button disabled, repainted %8 ms")
-                 .arg(before)
-                 .arg(s.todaysOrders())
-                 .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));
-    if (!options().display.isEmpty()) {
-        // On a real display: what the windows add to the bare windows'
-        // showing, at most 2 ms.
-        r.goal = Goal::Overhead;
-        r.goalOverhead = 2;
-    } else if (place == Place::Data) {
-        r.goal = Goal::Ratio;
-        r.goalRatio = 1.5;
-    } else {
-        r.goal = Goal::Overhead;
-        r.goalOverhead = 1.5;
-    }
-    addRow(r);
-}
-
-// The start of a day, against which the busy day's rows show whether a
-// commit grows slower as the day fills.
-void BM_Commit_Day30_DataFolder(benchmark::State& state)
-{
-    runPath(state, "commit of a ten-line order, day of 30, data folder",
-            [] { commitPath(Place::Data, 30, "commit of a ten-line order, day of 30, data folder"); });
-}
-BENCHMARK(BM_Commit_Day30_DataFolder)->Iterations(1);
-
-void BM_Commit_Day300_DataFolder(benchmark::State& state)
-{
-    runPath(state, "commit of a ten-line order, day of 300, data folder",
-            [] { commitPath(Place::Data, 300, "commit of a ten-line order, day of 300, data folder"); });
-}
-BENCHMARK(BM_Commit_Day300_DataFolder)->Iterations(1);
-
-void BM_Commit_Day300_Tmpfs(benchmark::State& state)
-{
-    runPath(state, "commit of a ten-line order, day of 300, tmpfs",
-            [] { commitPath(Place::Tmpfs, 300, "commit of a ten-line order, day of 300, tmpfs"); });
-}
-BENCHMARK(BM_Commit_Day300_Tmpfs)->Iterations(1);
-
-void BM_Commit_Day3000_DataFolder(benchmark::State& state)
-{
-    runPath(state, "commit of a ten-line order, day of 3,000, data folder",
-            [] { commitPath(Place::Data, 3000, "commit of a ten-line order, day of 3,000, data folder"); });
-}
-BENCHMARK(BM_Commit_Day3000_DataFolder)->Iterations(1);
-
-void BM_Commit_Day3000_Tmpfs(benchmark::State& state)
-{
-    runPath(state, "commit of a ten-line order, day of 3,000, tmpfs",
-            [] { commitPath(Place::Tmpfs, 3000, "commit of a ten-line order, day of 3,000, tmpfs"); });
-}
-BENCHMARK(BM_Commit_Day3000_Tmpfs)->Iterations(1);
-
-// ---------------------------------------------------------------- print run
+// ---------------------------------------------------------------- the documents, bare
 
 // The two slips and the receipt as the bare side prints them: each text
 // at its cell's place in its cell's font, each cell border as a line, on
@@ -587,6 +458,24 @@ QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
     return docs;
 }
 
+// One document painted with bare QPainter on a PDF of the paper's size at
+// dpi: each text at its place in its font, each border as a line.
+void paintDocument(QPdfWriter& pdf, const Document& doc, int dpi)
+{
+    pdf.setResolution(dpi);
+    pdf.setPageLayout(QPageLayout(QPageSize(doc.paper, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&pdf);
+    p.scale(pdf.resolution() / 72.0, pdf.resolution() / 72.0);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.5);
+    p.setPen(pen);
+    p.drawLines(doc.lines);
+    for (const PlacedText& t : doc.texts) {
+        p.setFont(t.font);
+        p.drawText(t.at, t.text);
+    }
+}
+
 // The three documents painted with bare QPainter, each written as a PDF of
 // its own under a temporary name and renamed when whole, as every print file
 // must be written.
@@ -597,18 +486,7 @@ double barePrinting(const QString& folder, const QVector<Document>& docs)
         const QString name = QString("%1/bare-%2.pdf").arg(folder).arg(d);
         {
             QPdfWriter pdf(name + ".part");
-            pdf.setResolution(1200);
-            pdf.setPageLayout(QPageLayout(QPageSize(docs[d].paper, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-            QPainter p(&pdf);
-            p.scale(pdf.resolution() / 72.0, pdf.resolution() / 72.0);
-            QPen pen(Qt::black);
-            pen.setWidthF(0.5);
-            p.setPen(pen);
-            p.drawLines(docs[d].lines);
-            for (const PlacedText& t : docs[d].texts) {
-                p.setFont(t.font);
-                p.drawText(t.at, t.text);
-            }
+            paintDocument(pdf, docs[d], 1200);
         }
         QFile::remove(name);
         if (!QFile::rename(name + ".part", name))
@@ -616,6 +494,257 @@ double barePrinting(const QString& folder, const QVector<Document>& docs)
     }
     return msSince(t0);
 }
+
+// The three documents painted as PDFs in memory at the queue's resolution,
+// each handed to the print queue by the CUPS client lp as the program hands
+// its jobs (the PDF on its standard input, the paper's size named), waiting
+// until lp has given the job to the print system.
+double bareQueuePrinting(const QString& queue, int dpi, const QVector<Document>& docs)
+{
+    const qint64 t0 = nowNs();
+    for (int d = 0; d < docs.size(); ++d) {
+        QByteArray job;
+        {
+            QBuffer buffer(&job);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&buffer);
+            paintDocument(pdf, docs[d], dpi);
+        }
+        const double mm = 25.4 / 72;
+        QProcess lp;
+        lp.start("lp", {"-d", queue, "-t", QString("bare-%1").arg(d), "-o",
+                        QString("media=Custom.%1x%2mm")
+                            .arg(docs[d].paper.width() * mm, 0, 'f', 1)
+                            .arg(docs[d].paper.height() * mm, 0, 'f', 1)});
+        if (!lp.waitForStarted(10000))
+            throw std::runtime_error("lp does not start");
+        lp.write(job);
+        lp.closeWriteChannel();
+        if (!lp.waitForFinished(10000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+            throw std::runtime_error("lp did not take the bare job: " + lp.readAllStandardError().toStdString());
+    }
+    return msSince(t0);
+}
+
+// Where a commit's two slips and receipt go: nowhere (printing off), PDF
+// files in print/, or a print queue of the run's own.
+enum class Printing { Off, Pdf, Queue };
+
+// The resolution of the run's own print queue.
+constexpr int kQueueDpi = 203;
+
+void commitPath(Place place, int dayOrders, const QString& path, Printing printing = Printing::Off)
+{
+    if (place == Place::Tmpfs && options().tmpfs.isEmpty()) {
+        addFailure(path, "no tmpfs folder (--tmpfs)");
+        return;
+    }
+    // A print queue of the run's own, the print system's default, that
+    // keeps the jobs it takes and prints none.
+    std::optional<PrintQueue> queue;
+    if (printing == Printing::Queue) {
+        queue.emplace(kQueueDpi, PrintQueue::kA4, "TarvoniBench");
+        QString why = queue->start();
+        if (why.isEmpty())
+            why = queue->hold();
+        if (why.isEmpty())
+            why = queue->makeDefault();
+        if (!why.isEmpty()) {
+            addFailure(path, "no print queue of the run's own: " + why);
+            return;
+        }
+    }
+    Scratch& s = scratch(place, dayOrders);
+    const int before = s.todaysOrders();
+    Program program(s, true);
+    FrmMain* screen = program.order;
+    // Without printing, the commit alone: the slips and the receipt have a
+    // row of their own. With it, two store copies of the slip and the
+    // receipt, on the default printer or as PDF files.
+    Module1::gSettings.printOnCommit = printing != Printing::Off;
+    Module1::gSettings.slipCopies = 2;
+    printer::setPdfOnly(printing != Printing::Queue);
+    if (queue && printer::defaultPrinter() != queue->name())
+        throw std::runtime_error("the program does not print on the run's queue but on \""
+                                 + printer::defaultPrinter().toStdString() + "\"");
+    const QDir prints(printer::pdfFolder());
+    const auto printed = [&] {
+        return queue ? queue->sentDocuments().size() : prints.entryList({"*.pdf"}, QDir::Files).size();
+    };
+    BareCommitter bare(s);
+    // One commit first, untimed: the bare windows copy the look of the
+    // staff dialog and the order screen as a commit shows them.
+    composeTenLines(screen);
+    settle();
+    bench::control<QPushButton>(screen->orderPad(), "Command7")->click();
+    settle();
+    if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
+        throw std::runtime_error("確定 opened no staff dialog");
+    // The busy notice as the commit shows it.
+    Dialog1::showNotice(screen, "レシートと伝票を発行しています。　伝票No = ");
+    BareCommitWindows bareWindows(*screen, *FrmACCT::instance(), *Dialog1::instance());
+    Dialog1::closeNotice();
+    FrmACCT::instance()->Command1[0]->click();
+    settle();
+    if (!screen->session().isStored())
+        throw std::runtime_error("the first order was not stored");
+    bareWindows.takeStoredLook(*screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The bare side prints the documents of the order the program stored.
+    order::StoredOrder stored;
+    stored.slipNumber = 1;
+    stored.record = screen->OrderOnScreen();
+    const QVector<Document> docs = documentsOf(screen, stored);
+    const QString bareFolder = s.file("bare-print");
+    QDir().mkpath(bareFolder);
+    const std::function<void()> barePrint = [&] {
+        if (printing == Printing::Pdf)
+            barePrinting(bareFolder, docs);
+        else if (printing == Printing::Queue)
+            bareQueuePrinting(queue->name(), kQueueDpi, docs);
+    };
+    std::vector<double> dialog, storing, repaint, bareDialog, bareStoring, bareRepaint;
+    const Pairs p = runPairs(
+        options().pairs + 10,
+        [&] {
+            // The composed order stands painted on the screen before 確定.
+            composeTenLines(screen);
+            settleIdle(30);
+            workIn(*screen);
+            const qsizetype printedBefore = printed();
+            // What staff wait for: 確定 until the staff dialog is painted,
+            // then the staff button until the order screen is painted again.
+            PaintCounter painted(screen);
+            FormPaints<FrmACCT> dialogPainted;
+            QPushButton* commit = bench::control<QPushButton>(screen->orderPad(), "Command7");
+            const qint64 t0 = nowNs();
+            commit->click();
+            settleUntil([&] { return dialogPainted.paints > 0; });
+            const double press = msSince(t0);
+            if (!FrmACCT::loaded() || !FrmACCT::instance()->isVisible())
+                throw std::runtime_error("確定 opened no staff dialog");
+            QPushButton* staff = FrmACCT::instance()->Command1[0];
+            const qint64 t1 = nowNs();
+            staff->click();
+            const double stored = msSince(t1);
+            settle();
+            const double choice = msSince(t1);
+            dialog.push_back(press);
+            storing.push_back(stored);
+            repaint.push_back(choice - stored);
+            if (!screen->session().isStored() || !msgbox::shown().isEmpty())
+                throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
+            if (FrmACCT::loaded() && FrmACCT::instance()->isVisible())
+                throw std::runtime_error("the staff dialog stayed open");
+            if (painted.paints == 0)
+                throw std::runtime_error("the order screen was not painted again");
+            if (printing != Printing::Off && printed() != printedBefore + 3)
+                throw std::runtime_error("the commit did not print two slips and the receipt");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return press + choice;
+        },
+        [&] {
+            const BareCommitWindows::Times t =
+                bareWindows.commit(bare, printing == Printing::Off ? std::function<void()>() : barePrint);
+            bareDialog.push_back(t.dialog);
+            bareStoring.push_back(t.storing);
+            bareRepaint.push_back(t.repaint);
+            return t.dialog + t.storing + t.repaint;
+        });
+    const auto ms = [](const std::vector<double>& v) { return QString::number(median(v), 'f', 2); };
+    Row r = rowOf(path, p);
+    r.note = QString("today %1 → %2 orders; 確定 to the staff dialog painted %3 ms, the staff button to the order"
+                     " stored and listed %4 ms, the repaint %5 ms; bare: 確定 disabled and a prepared plain staff window"
+                     " shown and painted %6 ms, the staff window hidden and the same database work on a kept"
+                     " connection under a plain busy notice %7 ms, a plain order window's ten lines turned grey and"
+                     " its points button disabled, repainted %8 ms")
+                 .arg(before)
+                 .arg(s.todaysOrders())
+                 .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));
+    if (printing == Printing::Pdf)
+        r.note += "; printing: two slips and the receipt as PDF files, the bare side's painted with QPainter at"
+                  " 1200 dpi and written the same way, under its notice";
+    if (printing == Printing::Queue)
+        r.note += QString("; printing: two slips and the receipt handed to a held CUPS queue of the run's own (%1 dpi,"
+                          " the system's default), the bare side's painted with QPainter at that resolution and"
+                          " handed to lp one by one, under its notice")
+                      .arg(kQueueDpi);
+    if (printing != Printing::Off) {
+        // What the program adds to painting and handing over the same
+        // documents.
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.3;
+    } else if (!options().display.isEmpty()) {
+        // On a real display: what the windows add to the bare windows'
+        // showing, at most 2 ms.
+        r.goal = Goal::Overhead;
+        r.goalOverhead = 2;
+    } else if (place == Place::Data) {
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.5;
+    } else {
+        r.goal = Goal::Overhead;
+        r.goalOverhead = 1.5;
+    }
+    addRow(r);
+}
+
+// The start of a day, against which the busy day's rows show whether a
+// commit grows slower as the day fills.
+void BM_Commit_Day30_DataFolder(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 30, data folder",
+            [] { commitPath(Place::Data, 30, "commit of a ten-line order, day of 30, data folder"); });
+}
+BENCHMARK(BM_Commit_Day30_DataFolder)->Iterations(1);
+
+void BM_Commit_Day300_DataFolder(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 300, data folder",
+            [] { commitPath(Place::Data, 300, "commit of a ten-line order, day of 300, data folder"); });
+}
+BENCHMARK(BM_Commit_Day300_DataFolder)->Iterations(1);
+
+void BM_Commit_Day300_Tmpfs(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 300, tmpfs",
+            [] { commitPath(Place::Tmpfs, 300, "commit of a ten-line order, day of 300, tmpfs"); });
+}
+BENCHMARK(BM_Commit_Day300_Tmpfs)->Iterations(1);
+
+void BM_Commit_Day3000_DataFolder(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 3,000, data folder",
+            [] { commitPath(Place::Data, 3000, "commit of a ten-line order, day of 3,000, data folder"); });
+}
+BENCHMARK(BM_Commit_Day3000_DataFolder)->Iterations(1);
+
+void BM_Commit_Day3000_Tmpfs(benchmark::State& state)
+{
+    runPath(state, "commit of a ten-line order, day of 3,000, tmpfs",
+            [] { commitPath(Place::Tmpfs, 3000, "commit of a ten-line order, day of 3,000, tmpfs"); });
+}
+BENCHMARK(BM_Commit_Day3000_Tmpfs)->Iterations(1);
+
+// A commit that prints its two slips and receipt, as PDF files and on a
+// print queue.
+void BM_Commit_PrintingPdf_Day300_DataFolder(benchmark::State& state)
+{
+    const QString path = "commit of a ten-line order printing two slips and the receipt as PDF files, day of 300,"
+                         " data folder";
+    runPath(state, path, [&] { commitPath(Place::Data, 300, path, Printing::Pdf); });
+}
+BENCHMARK(BM_Commit_PrintingPdf_Day300_DataFolder)->Iterations(1);
+
+void BM_Commit_PrintingQueue_Day300_DataFolder(benchmark::State& state)
+{
+    const QString path = "commit of a ten-line order printing two slips and the receipt on a CUPS queue, day of 300,"
+                         " data folder";
+    runPath(state, path, [&] { commitPath(Place::Data, 300, path, Printing::Queue); });
+}
+BENCHMARK(BM_Commit_PrintingQueue_Day300_DataFolder)->Iterations(1);
+
+// ---------------------------------------------------------------- print run
 
 void BM_PrintRun_TenLineOrder(benchmark::State& state)
 {

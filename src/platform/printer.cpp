@@ -4,6 +4,7 @@
 #include "platform/Workbook.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/printqueues.h"
 #include "platform/storage.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -170,8 +170,11 @@ QString defaultPrinter()
 
 void setChosenPrinter(const QString& name)
 {
-    const std::lock_guard<std::mutex> lock(gChosenMutex);
-    gChosen = name;
+    {
+        const std::lock_guard<std::mutex> lock(gChosenMutex);
+        gChosen = name;
+    }
+    readQueues();
 }
 
 QString chosenPrinter()
@@ -189,6 +192,10 @@ QString systemDefaultPrinter()
 {
     if (gInstalled)
         return gInstalled->value(0);
+    // As last read in the background; asked of the print system here only
+    // until a read has answered (just after the start).
+    if (const std::optional<QString> known = printqueues::defaultQueue())
+        return *known;
     return QPrinterInfo::defaultPrinterName();
 }
 
@@ -240,21 +247,6 @@ void setFailing(bool on)
     gFailing = on;
 }
 
-int resolutionOfOptions(const QString& list)
-{
-    // "Resolution/Output Resolution: 300dpi *203dpi" or "*203x203dpi".
-    static const QRegularExpression option("^\\s*Resolution(?:/[^:]*)?:(.*)$", QRegularExpression::MultilineOption);
-    static const QRegularExpression chosen("(?:^|\\s)\\*(\\d+)(?:x(\\d+))?dpi(?:\\s|$)");
-    const auto line = option.match(list);
-    if (!line.hasMatch())
-        return 0;
-    const auto m = chosen.match(line.captured(1));
-    if (!m.hasMatch())
-        return 0;
-    // Across by down: the bars are laid across.
-    return m.captured(1).toInt();
-}
-
 void setJobHook(std::function<void(const QString& title)> hook)
 {
     gJobHook = std::move(hook);
@@ -262,27 +254,16 @@ void setJobHook(std::function<void(const QString& title)> hook)
 
 int resolutionOf(const QString& name)
 {
-    // Qt gives every CUPS queue the same resolution; the queue's own options
-    // tell what its printer prints at.
-    const QString lpoptions = QStandardPaths::findExecutable("lpoptions");
-    if (!lpoptions.isEmpty()) {
-        QProcess p;
-        p.start(lpoptions, {"-p", name, "-l"});
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(1000);
-            qCWarning(lcPrinter).noquote() << "cannot read the options of the queue" << name << p.errorString();
-        } else if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            // (A queue the print system does not know has no options.)
-            if (const int dpi = resolutionOfOptions(QString::fromLocal8Bit(p.readAllStandardOutput())))
-                return dpi;
-        }
-    }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull())
-        return 0;
-    const QPrinter printer(info, QPrinter::HighResolution);
-    return printer.resolution() >= 100 ? printer.resolution() : 0;
+    // (Qt gives every CUPS queue the same resolution; the queue's own
+    // options tell what its printer prints at.)
+    return printqueues::resolution(name);
+}
+
+void readQueues()
+{
+    if (gPdfOnly || gInstalled)
+        return;
+    printqueues::refresh();
 }
 
 int jobResolution(const QString& printerName)

@@ -51,24 +51,29 @@ QString pdfFolder();
 void removeUnfinishedFiles();
 // The printer chosen in the printer set-up dialog: every job of this run
 // prints there instead of on the system's default; "" the system's default.
+// Choosing one reads the printers again (readQueues).
 void setChosenPrinter(const QString& name);
 QString chosenPrinter();
 
 // The installed printers, in the order the system lists them, and the
-// system's default among them ("" when none is installed).
+// system's default among them ("" when none is installed). The default is
+// the one last read in the background (platform/printqueues) once a read
+// has answered, so that a print does not wait for the print system.
 QStringList installedPrinters();
 QString systemDefaultPrinter();
-// The resolution a print queue prints at, dots per inch: the default of
-// its Resolution option ("203dpi", "300x300dpi") as the CUPS client lists
-// the queue's options (lpoptions -l); 0 when it has none.
-int resolutionOfOptions(const QString& lpoptionsList);
-// The resolution of an installed printer as the print system gives it, dots
-// per inch; 0 when it does not say.
+// The resolution of an installed printer as the print system last gave it,
+// dots per inch (platform/printqueues: read in the background, never waited
+// for); 0 when it does not say or has not been read yet.
 int resolutionOf(const QString& name);
+// Reads again, in the background, what jobs need of the installed printers
+// (platform/printqueues): at the start and when the printer settings
+// change. Nothing while jobs go to PDF files or the
+// installed printers are set by a test.
+void readQueues();
 
 // The resolution a job for a printer is painted at, dots per inch: the
-// printer's own where the print system gives it, else 1200; 1200 for a PDF
-// file (printerName ""). Text is printed in whole dots of it.
+// printer's own where the print system has given it, else 1200; 1200 for a
+// PDF file (printerName ""). Text is printed in whole dots of it.
 int jobResolution(const QString& printerName);
 
 // The description the print system keeps for an installed printer (CUPS:

@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/fitstyle.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -464,6 +465,9 @@ void FrmSet::SaveSettings()
 
     if (FrmStart::loaded())
         FrmStart::instance()->setNotificationAddresses({Text7->text(), Text8->text(), Text9->text()});
+    // What the receipts print on is read again, in the background: a
+    // printer's settings may have changed with the shop's.
+    printer::readQueues();
 
     msgbox::show("管理者基本情報を保存しました。", Style::Information, "登録完了", this);
     unload();

@@ -236,6 +236,9 @@ void FrmStart::Form_Load()
             return;
         // The window of the first call is built once the menu is up.
         FrmCall::PrepareLater();
+        // What jobs need of the printers is read in the background, so
+        // that no print waits for the print system.
+        printer::readQueues();
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();

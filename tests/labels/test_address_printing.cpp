@@ -5,12 +5,13 @@
 #include "labels/AddressLayouts.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
-#include "labels/PrintQueue.h"
+#include "fixtures/PrintQueue.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "platform/printqueues.h"
 #include "platform/printsetup.h"
 #include <QStringList>
 #include <optional>
@@ -547,6 +548,8 @@ TEST_F(FrmLabelPTest, LabelLinesFitAtTheResolutionOfThePrint)
             printer::setPdfOnly(false);
             printer::setInstalledPrinters(std::nullopt);
             printer::setChosenPrinter(queue->name());
+            // Read in the background once chosen.
+            ASSERT_TRUE(printqueues::waitForReads(60000));
         }
         for (const QString stock : {"A-one12面28916", "A-one10面28178"}) {
             const std::string where = stock.toStdString() + (dpi ? " at " + std::to_string(dpi) + " dpi" : " as PDF");

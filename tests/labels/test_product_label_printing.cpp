@@ -4,12 +4,13 @@
 // the label report printed a number of times from the program folder).
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
-#include "labels/PrintQueue.h"
+#include "fixtures/PrintQueue.h"
 #include "labels/product/FrmLP.h"
 #include "labels/product/LabelPrinter.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/printqueues.h"
 #include "shared/DataFiles.h"
 #include <QStringList>
 #include <optional>
@@ -548,6 +549,9 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
         GTEST_SKIP() << why.toStdString();
     printer::setPdfOnly(false);
     printer::setInstalledPrinters(std::nullopt);
+    // Read in the background, as at the start.
+    printer::readQueues();
+    ASSERT_TRUE(printqueues::waitForReads(60000));
     EXPECT_EQ(printer::resolutionOf(queue.name()), 203);
 
     const QDateTime printed = QDateTime::currentDateTime().addSecs(-1);

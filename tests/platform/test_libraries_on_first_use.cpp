@@ -5,6 +5,7 @@
 #include "labels/product/Ean13.h"
 #include "platform/Workbook.h"
 #include "platform/mail.h"
+#include "platform/printqueues.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,13 @@ bool useOnce(const QByteArray& feature)
         ean13::DrawBars(painter, "4006381333931", QRectF(0, 0, 400, 100));
         painter.end();
         return image.pixelColor(1, 50) == Qt::black;
+    }
+    if (feature == "print queues") {
+        // A print server that is not there: the read ends, having loaded
+        // the library to try.
+        qputenv("CUPS_SERVER", "127.0.0.1:9");
+        printqueues::resolution("Counter");
+        return printqueues::waitForReads(30000) && printqueues::resolution("Counter") == 0;
     }
     return false;
 }
@@ -93,9 +102,12 @@ TEST_P(LibraryOnFirstUse, IsLoadedByTheFirstUseNotAtStart)
 INSTANTIATE_TEST_SUITE_P(Features, LibraryOnFirstUse,
                          ::testing::Values(FirstUse{"mail", TARVONI_CURL_SONAME},
                                            FirstUse{"workbook", TARVONI_XLSXWRITER_SONAME},
-                                           FirstUse{"barcode", TARVONI_ZINT_SONAME}),
+                                           FirstUse{"barcode", TARVONI_ZINT_SONAME},
+                                           FirstUse{"print queues", TARVONI_CUPS_SONAME}),
                          [](const ::testing::TestParamInfo<FirstUse>& info) {
-                             return std::string(info.param.feature);
+                             std::string name = info.param.feature;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
                          });
 
 } // namespace

@@ -1,28 +1,31 @@
-// The resolution of a print queue as the CUPS client lists its options:
-// the default marked in its Resolution option.
-#include "platform/printer.h"
+// The resolution an option of a print queue names, as the print system
+// gives its value ("203dpi", "300x300dpi"): dots per inch across.
+#include "platform/printqueues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(PrinterResolution, TheDefaultOfTheQueuesResolutionOption)
+TEST(PrinterResolution, TheResolutionAnOptionsValueNames)
 {
     const struct {
-        const char* options;
+        const char* value;
         int dpi;
     } cases[] = {
-        {"Resolution/Output Resolution: *203dpi 300dpi 600dpi", 203},
-        {"PageSize/Media Size: *Label w4h2\nResolution/Resolution: 150dpi *300x300dpi 600x600dpi\n", 300},
-        {"Resolution/Resolution: 200x100dpi *203x406dpi", 203},
-        {"Resolution: *600dpi", 600},
-        {"Resolution/Resolution: 203dpi 300dpi", 0},          // no default marked
-        {"cupsPrintQuality/Quality: *Normal High", 0},         // no resolution option
-        {"PrintResolution/Print: *203dpi\nColorModel: *Gray", 0}, // another option's name
+        {"203dpi", 203},
+        {"300x300dpi", 300},
+        {"203x406dpi", 203}, // across by down: the bars are laid across
+        {" 600dpi ", 600},
+        {"80dpcm", 203},     // dots per centimetre
+        {"118x118dpcm", 300},
+        {"*203dpi", 0},      // a list's mark is no part of a value
+        {"203", 0},
+        {"High", 0},
+        {"dpi", 0},
         {"", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(printer::resolutionOfOptions(QString::fromUtf8(c.options)), c.dpi) << c.options;
+        EXPECT_EQ(printqueues::resolutionOfValue(QString::fromUtf8(c.value)), c.dpi) << c.value;
 }
 
 } // namespace

@@ -1,0 +1,468 @@
+#include "platform/printqueues.h"
+
+#include "platform/lazylib.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <chrono>
+#include <condition_variable>
+#include <cups/cups.h>
+#include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcQueues, "tarvoni.printqueues")
+
+namespace printqueues {
+
+namespace {
+
+// How long a read waits for the print system: to connect, and for each
+// answer.
+constexpr int kConnectMs = 5000;
+constexpr double kAnswerSeconds = 10;
+
+// libcups, loaded by the first read rather than linked: the main menu starts
+// without it and the many libraries it brings along (TLS, Kerberos, Avahi,
+// D-Bus). Only these entry points are used; its state is per thread.
+struct Cups {
+    decltype(&cupsSetServer) setServer = nullptr;
+    decltype(&cupsServer) server = nullptr;
+    decltype(&ippPort) port = nullptr;
+    decltype(&cupsEncryption) encryption = nullptr;
+    decltype(&httpConnect2) connect = nullptr;
+    decltype(&httpSetTimeout) setTimeout = nullptr;
+    decltype(&httpClose) close = nullptr;
+    decltype(&cupsLastErrorString) lastError = nullptr;
+    decltype(&cupsLastError) lastStatus = nullptr;
+    decltype(&cupsGetNamedDest) namedDest = nullptr;
+    decltype(&cupsGetDests2) getDests = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsGetOption) option = nullptr;
+    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&cupsFindDestDefault) findDestDefault = nullptr;
+    decltype(&ippGetResolution) resolution = nullptr;
+    decltype(&ippNewRequest) newRequest = nullptr;
+    decltype(&ippAddString) addString = nullptr;
+    decltype(&ippAddStrings) addStrings = nullptr;
+    decltype(&httpAssembleURIf) assembleUri = nullptr;
+    decltype(&cupsDoRequest) doRequest = nullptr;
+    decltype(&ippFindAttribute) findAttribute = nullptr;
+    decltype(&ippGetInteger) integer = nullptr;
+    decltype(&ippDelete) deleteIpp = nullptr;
+};
+
+lazylib::Library& cupsLibrary()
+{
+    static lazylib::Library lib(TARVONI_CUPS_SONAME);
+    return lib;
+}
+
+// The entry points, bound once; nothing when the library cannot be loaded
+// (cupsLibrary().error() says why).
+const Cups* cups()
+{
+    static Cups api;
+    static bool loaded = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        lazylib::Library& lib = cupsLibrary();
+        lib.bind(api.setServer, "cupsSetServer");
+        lib.bind(api.server, "cupsServer");
+        lib.bind(api.port, "ippPort");
+        lib.bind(api.encryption, "cupsEncryption");
+        lib.bind(api.connect, "httpConnect2");
+        lib.bind(api.setTimeout, "httpSetTimeout");
+        lib.bind(api.close, "httpClose");
+        lib.bind(api.lastError, "cupsLastErrorString");
+        lib.bind(api.lastStatus, "cupsLastError");
+        lib.bind(api.namedDest, "cupsGetNamedDest");
+        lib.bind(api.getDests, "cupsGetDests2");
+        lib.bind(api.freeDests, "cupsFreeDests");
+        lib.bind(api.option, "cupsGetOption");
+        lib.bind(api.copyDestInfo, "cupsCopyDestInfo");
+        lib.bind(api.freeDestInfo, "cupsFreeDestInfo");
+        lib.bind(api.findDestDefault, "cupsFindDestDefault");
+        lib.bind(api.resolution, "ippGetResolution");
+        lib.bind(api.newRequest, "ippNewRequest");
+        lib.bind(api.addString, "ippAddString");
+        lib.bind(api.addStrings, "ippAddStrings");
+        lib.bind(api.assembleUri, "httpAssembleURIf");
+        lib.bind(api.doRequest, "cupsDoRequest");
+        lib.bind(api.findAttribute, "ippFindAttribute");
+        lib.bind(api.integer, "ippGetInteger");
+        lib.bind(api.deleteIpp, "ippDelete");
+        loaded = lib.ok();
+    });
+    return loaded ? &api : nullptr;
+}
+
+// What is known of one queue of one print server.
+struct Entry {
+    bool known = false; // read at least once
+    int dpi = 0;
+    QByteArray stamp;   // what the read saw of the queue's configuration
+    int reads = 0;
+    bool running = false; // a read or check of it is under way
+    bool again = false;   // read it again, whatever it finds, once that ends
+    bool forced = false;  // the next read starts whatever the stamp says
+    QString failure;      // the last failure logged, so that it is logged once
+    QString defaultQueue; // of the print server as a whole (queue "")
+};
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable idle;
+    QHash<QString, Entry> entries; // by key()
+    int running = 0;               // threads under way
+};
+
+// Never destroyed: a read the print system does not answer may still be
+// under way when the program ends.
+State& state()
+{
+    static State* s = new State;
+    return *s;
+}
+
+// The print server jobs go to now (lp uses the same): "" for the system's.
+QString currentServer()
+{
+    return qEnvironmentVariable("CUPS_SERVER");
+}
+
+QString key(const QString& server, const QString& queue)
+{
+    return server + '\n' + queue;
+}
+
+int dpiOf(int across, ipp_res_t units)
+{
+    return units == IPP_RES_PER_CM ? qRound(across * 2.54) : across;
+}
+
+QByteArray modified(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.exists() ? QByteArray::number(info.lastModified().toMSecsSinceEpoch()) : QByteArray("-");
+}
+
+// A connection to the print server, given up on when it does not answer.
+class Connection {
+public:
+    Connection(const Cups& api, const QString& server) : m_api(api)
+    {
+        // Per thread: this thread's requests go to the server named.
+        m_api.setServer(server.isEmpty() ? nullptr : server.toLocal8Bit().constData());
+        m_http = m_api.connect(m_api.server(), m_api.port(), nullptr, AF_UNSPEC, m_api.encryption(), 1, kConnectMs,
+                               nullptr);
+        if (m_http)
+            m_api.setTimeout(m_http, kAnswerSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    }
+    ~Connection()
+    {
+        if (m_http)
+            m_api.close(m_http);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    http_t* http() const { return m_http; }
+
+private:
+    const Cups& m_api;
+    http_t* m_http = nullptr;
+};
+
+// What tells whether the queue's resolution may have changed since it was
+// read: the scheduler's time of the queue's last configuration change (in
+// seconds) and its default resolution, and the user's and the system's
+// lpoptions files. Empty when the print system did not answer.
+QByteArray stampOf(const Cups& api, http_t* http, const QString& queue)
+{
+    ipp_t* request = api.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[1024];
+    api.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                    queue.toUtf8().constData());
+    api.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-config-change-time", "printer-resolution-default"};
+    api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* answer = api.doRequest(http, request, "/");
+    if (!answer)
+        return QByteArray();
+    QByteArray stamp = "-";
+    if (ipp_attribute_t* changed = api.findAttribute(answer, "printer-config-change-time", IPP_TAG_INTEGER))
+        stamp = QByteArray::number(api.integer(changed, 0));
+    if (ipp_attribute_t* d = api.findAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
+        int down = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        stamp += ' ' + QByteArray::number(api.resolution(d, 0, &down, &units)) + 'x' + QByteArray::number(down)
+                 + (units == IPP_RES_PER_CM ? "dpcm" : "dpi");
+    }
+    api.deleteIpp(answer);
+    const QString serverRoot = qEnvironmentVariable("CUPS_SERVERROOT", "/etc/cups");
+    return stamp + ' ' + modified(QDir::homePath() + "/.cups/lpoptions") + ' ' + modified(serverRoot + "/lpoptions");
+}
+
+// The queue's resolution as the print system gives it; nothing when it did
+// not answer.
+std::optional<int> resolutionOf(const Cups& api, http_t* http, const QString& queue)
+{
+    cups_dest_t* dest = api.namedDest(http, queue.toUtf8().constData(), nullptr);
+    if (!dest) {
+        // A queue the print system does not know has no resolution.
+        if (api.lastStatus() == IPP_STATUS_ERROR_NOT_FOUND)
+            return 0;
+        return std::nullopt;
+    }
+    int dpi = 0;
+    // The user's own default first (lpoptions), as the CUPS client marks it.
+    for (const char* name : {"Resolution", "printer-resolution"})
+        if (!dpi)
+            if (const char* value = api.option(name, dest->num_options, dest->options))
+                dpi = resolutionOfValue(QString::fromUtf8(value));
+    if (!dpi)
+        if (cups_dinfo_t* info = api.copyDestInfo(http, dest)) {
+            if (ipp_attribute_t* d = api.findDestDefault(http, dest, info, "printer-resolution")) {
+                int down = 0;
+                ipp_res_t units = IPP_RES_PER_INCH;
+                const int across = api.resolution(d, 0, &down, &units);
+                dpi = across > 0 ? dpiOf(across, units) : 0;
+            }
+            api.freeDestInfo(info);
+        }
+    api.freeDests(1, dest);
+    return dpi;
+}
+
+void start(const QString& server, const QString& queue);
+
+// The library's words for its last failure, after a colon; "" when it has
+// none (a request given up on for want of an answer).
+QString why(const Cups& api)
+{
+    if (api.lastStatus() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return QString();
+    return ": " + QString::fromUtf8(api.lastError());
+}
+
+// Logs a failure of a queue's read once, until a read goes through.
+void noteFailure(const QString& k, const QString& what)
+{
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Entry& e = s.entries[k];
+        if (e.failure == what)
+            return;
+        e.failure = what;
+    }
+    qCWarning(lcQueues).noquote() << what;
+}
+
+// Notes the print server's default queue ("" none); a queue not read yet
+// is read. Called with the state's lock held.
+void noteDefault(const QString& server, const QString& queue)
+{
+    State& s = state();
+    Entry& e = s.entries[key(server, QString())];
+    e.known = true;
+    e.defaultQueue = queue;
+    const Entry& named = s.entries[key(server, queue)];
+    if (!queue.isEmpty() && !named.known && !named.running)
+        start(server, queue);
+}
+
+// The print server as a whole ("" stands for it): when it must be read
+// again, every queue it has is read, each on a thread of its own;
+// otherwise its default queue is checked.
+void readServer(const Cups& api, http_t* http, const QString& server)
+{
+    const QString k = key(server, QString());
+    bool all = false;
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Entry& e = s.entries[k];
+        all = e.forced || !e.known;
+        e.forced = false;
+    }
+    if (!all) {
+        cups_dest_t* dest = api.namedDest(http, nullptr, nullptr);
+        if (!dest && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND) {
+            noteFailure(k, QString("the print system %1 does not name its default queue%2")
+                               .arg(QString::fromLocal8Bit(api.server()), why(api)));
+            return;
+        }
+        const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+        if (dest)
+            api.freeDests(1, dest);
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        noteDefault(server, name);
+        return;
+    }
+    cups_dest_t* dests = nullptr;
+    const int n = api.getDests(http, &dests);
+    if (n == 0 && api.lastStatus() > IPP_STATUS_OK_EVENTS_COMPLETE && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND) {
+        noteFailure(k, QString("cannot list the queues of the print system %1%2")
+                           .arg(QString::fromLocal8Bit(api.server()), why(api)));
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.entries[k].forced = true;
+        return;
+    }
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    QString byDefault;
+    for (int i = 0; i < n; ++i) {
+        if (dests[i].instance)
+            continue;
+        const QString name = QString::fromUtf8(dests[i].name);
+        if (dests[i].is_default)
+            byDefault = name;
+        s.entries[key(server, name)].forced = true;
+        start(server, name);
+    }
+    api.freeDests(n, dests);
+    noteDefault(server, byDefault);
+}
+
+// On a thread of its own: checks the queue, and reads it when it is not
+// known, was changed or must be read again.
+void readQueue(const QString& server, const QString& queue)
+{
+    const QString k = key(server, queue);
+    const Cups* api = cups();
+    if (!api) {
+        noteFailure(k, "the print system's library cannot be used: " + cupsLibrary().error());
+        return;
+    }
+    Connection c(*api, server);
+    if (!c.http()) {
+        noteFailure(k, QString("cannot reach the print system %1 for the queue %2%3")
+                           .arg(QString::fromLocal8Bit(api->server()), queue, why(*api)));
+        return;
+    }
+    if (queue.isEmpty())
+        return readServer(*api, c.http(), server);
+    const QByteArray stamp = stampOf(*api, c.http(), queue);
+    if (stamp.isEmpty()) {
+        noteFailure(k, QString("the print system %1 does not answer for the queue %2")
+                           .arg(QString::fromLocal8Bit(api->server()), queue));
+        return;
+    }
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const Entry& e = s.entries[k];
+        if (e.known && !e.forced && e.stamp == stamp)
+            return;
+    }
+    const std::optional<int> dpi = resolutionOf(*api, c.http(), queue);
+    if (!dpi) {
+        noteFailure(k, QString("cannot read the options of the queue %1%2").arg(queue, why(*api)));
+        return;
+    }
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Entry& e = s.entries[k];
+    e.known = true;
+    e.forced = false;
+    e.dpi = *dpi;
+    e.stamp = stamp;
+    e.failure.clear();
+    ++e.reads;
+}
+
+// Starts the queue's read unless one is under way, which is then followed
+// by another. Called with the state's lock held.
+void start(const QString& server, const QString& queue)
+{
+    State& s = state();
+    Entry& e = s.entries[key(server, queue)];
+    if (e.running) {
+        e.again = e.again || e.forced;
+        return;
+    }
+    e.running = true;
+    ++s.running;
+    std::thread([server, queue] {
+        readQueue(server, queue);
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        Entry& e = s.entries[key(server, queue)];
+        e.running = false;
+        --s.running;
+        if (e.again) {
+            e.again = false;
+            e.forced = true;
+            start(server, queue);
+        }
+        s.idle.notify_all();
+    }).detach();
+}
+
+} // namespace
+
+int resolutionOfValue(const QString& value)
+{
+    static const QRegularExpression resolution("^\\s*(\\d+)(?:x(\\d+))?(dpi|dpcm)\\s*$");
+    const auto m = resolution.match(value);
+    if (!m.hasMatch())
+        return 0;
+    return dpiOf(m.captured(1).toInt(), m.captured(3) == "dpcm" ? IPP_RES_PER_CM : IPP_RES_PER_INCH);
+}
+
+int resolution(const QString& queue)
+{
+    if (queue.isEmpty())
+        return 0;
+    const QString server = currentServer();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Entry e = s.entries.value(key(server, queue));
+    start(server, queue);
+    return e.dpi;
+}
+
+std::optional<QString> defaultQueue()
+{
+    const QString server = currentServer();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Entry e = s.entries.value(key(server, QString()));
+    start(server, QString());
+    return e.known ? std::optional<QString>(e.defaultQueue) : std::nullopt;
+}
+
+void refresh()
+{
+    const QString server = currentServer();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    // "" stands for every queue of the print server.
+    s.entries[key(server, QString())].forced = true;
+    start(server, QString());
+}
+
+bool waitForReads(int ms)
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.idle.wait_for(lock, std::chrono::milliseconds(ms), [&] { return s.running == 0; });
+}
+
+int readsOf(const QString& queue)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.entries.value(key(currentServer(), queue)).reads;
+}
+
+} // namespace printqueues

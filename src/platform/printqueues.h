@@ -1,0 +1,48 @@
+// What a job needs to know of the print queues before it is painted (which
+// queue is the default, the resolution its printer prints at), as the print
+// system (CUPS) gives it: read through the CUPS library on threads of their
+// own and kept per print server and queue, so that no screen waits on the
+// print system.
+//
+// A queue is read in the background the first time it is asked for and when
+// refresh() reads every queue; each later ask checks in the background
+// whether the queue's configuration (or the user's own options, lpoptions)
+// changed since, and reads it again only then. Until a read has ended the
+// last value read stands. A print system that does not answer is given up
+// after a few seconds, and what was known stays.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace printqueues {
+
+// The resolution the queue prints at, dots per inch across, as last read:
+// the user's own default of its Resolution option where lpoptions sets one,
+// else the queue's default printer-resolution; 0 when the queue names none,
+// is not known to the print system or has not been read yet. Never waits:
+// it starts the queue's read or check in the background.
+int resolution(const QString& queue);
+
+// The print system's default queue as last read ("" when it has none);
+// nothing until a read has answered. Never waits: it starts a check of the
+// default in the background.
+std::optional<QString> defaultQueue();
+
+// Reads every queue of the print system again in the background, whatever
+// is known of them: at the start and when the printer settings change. The
+// values known so far stand until the reads end.
+void refresh();
+
+// The resolution an option's value names ("203dpi", "300x600dpi",
+// "80dpcm"), dots per inch across; 0 when it names none.
+int resolutionOfValue(const QString& value);
+
+// Test seams: waits until no read or check is running, at most ms
+// milliseconds; false when one still is. The reads of a queue's resolution
+// from the print system so far (a check that finds nothing changed is not
+// one), for the print server the program is given now.
+bool waitForReads(int ms);
+int readsOf(const QString& queue);
+
+} // namespace printqueues
