@@ -69,7 +69,7 @@ CommitFlow::Next CommitFlow::next(bool askCustomer, bool askStaff)
 }
 
 CommitFlow::Result CommitFlow::store(const CommitTarget& target,
-                                     const std::function<void(const StoredOrder&)>& beforeCommit)
+                                     const CommitNote& note)
 {
     // The one gate of every store: a session is stored once, whichever
     // screen asks; a request while it is being stored or after is refused.
@@ -83,7 +83,7 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
     StoredOrder stored;
     try {
         m_writer.setFiles(Module1::DataFile("SYSTEM.dat"), Module1::DataFile("USE.dat"));
-        stored = m_writer.store(record, at.date(), at.time(), beforeCommit);
+        stored = m_writer.store(record, at.date(), at.time(), note);
     } catch (const BonusNoLongerDue& e) {
         // Another counter gave the birthday bonus first: the sharing made
         // with it is not stored.
@@ -100,13 +100,13 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
         // agrees.
         m_session.commitFailed();
         logging::failure(e);
-        return storeForDeletedCustomer(e.customerNo, target, beforeCommit);
+        return storeForDeletedCustomer(e.customerNo, target, note);
     } catch (const ShareRecipientsDeleted& e) {
         // Another counter deleted customers the points were shared with:
         // nothing was stored; their points go where the operator says.
         m_session.commitFailed();
         logging::failure(e);
-        return storeForDeletedRecipients(e.shares, target, beforeCommit);
+        return storeForDeletedRecipients(e.shares, target, note);
     } catch (const PointsNotAvailable& e) {
         // The balance fell below the points used since they were entered
         // (spent on another counter, or an order that earned them deleted):
@@ -187,7 +187,7 @@ std::shared_ptr<void> CommitFlow::noticeWaits()
 }
 
 CommitFlow::Result CommitFlow::storeForDeletedCustomer(qint64 customerNo, const CommitTarget& target,
-                                                       const std::function<void(const StoredOrder&)>& beforeCommit)
+                                                       const CommitNote& note)
 {
     // The shares go with the customer: the operator hears whose they were.
     const QVector<PointShare> shares = m_session.record().shares;
@@ -208,11 +208,11 @@ CommitFlow::Result CommitFlow::storeForDeletedCustomer(qint64 customerNo, const 
                       msgbox::kOperationError);
         return {};
     }
-    return store(target, beforeCommit);
+    return store(target, note);
 }
 
 CommitFlow::Result CommitFlow::storeForDeletedRecipients(const QVector<PointShare>& shares, const CommitTarget& target,
-                                                         const std::function<void(const StoredOrder&)>& beforeCommit)
+                                                         const CommitNote& note)
 {
     if (!m_questions.ask("ポイントの分配先の" + SharesNamed(shares) + "は他の端末で削除されています。\r\n"
                           "注文は保存されていません。この分のポイントを"
@@ -229,7 +229,7 @@ CommitFlow::Result CommitFlow::storeForDeletedRecipients(const QVector<PointShar
     // A share the session no longer holds is never asked about again.
     if (!m_session.giveSharesToCustomer(gone))
         return {};
-    return store(target, beforeCommit);
+    return store(target, note);
 }
 
 bool CommitFlow::attachCustomerToCall()

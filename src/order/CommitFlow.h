@@ -58,10 +58,10 @@ public:
     // Stores the session into target (a new row when it serves no call),
     // once: a session that cannot begin its commit stores nothing. A refusal
     // of the store is told or asked here, and the order is stored again when
-    // staff agree to what the refusal asks. beforeCommit runs inside the
-    // store's transaction (OrderWriter::store). Any other failure is thrown,
-    // the session composing again; nothing is stored then.
-    Result store(const CommitTarget& target, const std::function<void(const StoredOrder&)>& beforeCommit = {});
+    // staff agree to what the refusal asks. note records the order outside
+    // the files as each store goes (OrderWriter::store). Any other failure
+    // is thrown, the session composing again; nothing is stored then.
+    Result store(const CommitTarget& target, const CommitNote& note = {});
 
     // The row writers: the order as a new row, or into the call row the
     // session serves. Each names itself in the message of a failure the
@@ -107,9 +107,9 @@ public:
 
 private:
     Result storeForDeletedCustomer(qint64 customerNo, const CommitTarget& target,
-                                   const std::function<void(const StoredOrder&)>& beforeCommit);
+                                   const CommitNote& note);
     Result storeForDeletedRecipients(const QVector<PointShare>& shares, const CommitTarget& target,
-                                     const std::function<void(const StoredOrder&)>& beforeCommit);
+                                     const CommitNote& note);
 
     OrderSession& m_session;
     OrderWriter& m_writer;

@@ -495,7 +495,7 @@ private:
     void showBusyNotice(const QString& text) override;
     void setBusyNoticeText(const QString& text) override;
     void closeBusyNotice() override;
-    void recordPrintDue(const order::StoredOrder& stored) override;
+    order::CommitNote printDue() override;
     void orderStored(const order::StoredOrder& stored) override;
     void openSharing() override;
     // The desk's signals shown.

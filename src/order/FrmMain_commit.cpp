@@ -108,9 +108,11 @@ void FrmMain::closeBusyNotice()
     Dialog1::prepareLater(this);
 }
 
-void FrmMain::recordPrintDue(const order::StoredOrder& stored)
+order::CommitNote FrmMain::printDue()
 {
-    mPrintRun.recordDue(stored, order::PrintDetailsOf(mSession));
+    return {[this](const order::StoredOrder& expected) { mPrintRun.recordDue(expected, order::PrintDetailsOf(mSession)); },
+            [this](const order::StoredOrder& stored) { mPrintRun.confirmDue(stored, order::PrintDetailsOf(mSession)); },
+            [this] { mPrintRun.withdrawDue(); }};
 }
 
 void FrmMain::openSharing()

@@ -145,8 +145,8 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
     CommitFlow::Result result;
     try {
         const auto busy = m_questions.busy();
-        // The run is recorded as due in the store's transaction.
-        result = m_commits.store(writer.target, [this](const StoredOrder& s) { m_screen.recordPrintDue(s); });
+        // The run is recorded as due before the store's transaction commits.
+        result = m_commits.store(writer.target, Module1::gSettings.printOnCommit ? m_screen.printDue() : CommitNote{});
     } catch (const std::exception& e) {
         logging::failure(e);
         m_questions.tell(CommitFailureText(writer.failure, e), Style::OkOnly, msgbox::kSystemError);

@@ -37,8 +37,9 @@ public:
     virtual void showBusyNotice(const QString& text) = 0;
     virtual void setBusyNoticeText(const QString& text) = 0;
     virtual void closeBusyNotice() = 0;
-    // Inside the store's transaction: the print run of the order is due.
-    virtual void recordPrintDue(const StoredOrder& stored) = 0;
+    // What records the print run of the order being stored as due (when
+    // the settings print on commit), as the store goes (CommitNote).
+    virtual CommitNote printDue() = 0;
     // The order is stored: the screen shows it, prints it and lists it.
     virtual void orderStored(const StoredOrder& stored) = 0;
     // Staff chose to make the sharing of the points again.

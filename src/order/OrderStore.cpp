@@ -228,6 +228,49 @@ void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate
     }
 }
 
+// Writes the order's rows on the day and at the time given, inside the
+// caller's write transaction on d, and gives what it stores: the checks and
+// refusals of OrderWriter::store.
+StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& today, const QTime& now)
+{
+    StoredOrder stored;
+    stored.day = today;
+    stored.time = now;
+    stored.summary = order.lines.summaryText();
+    // Checked inside the transaction: another counter may delete the
+    // customer, spend the points or give the bonus while this order is
+    // composed.
+    stored.record = withExistingCustomers(d, order);
+    OrderRecord& o = stored.record;
+    checkTotal(o);
+    // The balance is read once before the order is written: the check of
+    // the points used and the screen take it.
+    if (o.customerNo != 0)
+        stored.balanceBefore = points::ReadPointTotals(d, o.customerNo).balance;
+    checkPointsUsed(o, stored.balanceBefore.value_or(0));
+    stored.bonusWithdrawn = settleBirthdayBonus(d, o);
+    stored.slipNumber = AllocateSlipNumber(d, today);
+    const qint64 callRow = o.target.callRowId;
+    // A call logged before midnight and served after it is still that
+    // call's row; it becomes an order of today, as its slip number is.
+    if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
+        const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
+        orderlog::FillRow(d, callRow,
+                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now));
+        stored.useId = callRow;
+        stored.filledCallRow = true;
+    } else {
+        stored.useId =
+            orderlog::AppendRow(d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
+    }
+    if (!o.lines.isEmpty())
+        writeLines(d, o, stored.useId, today, now);
+    writeShares(d, o, stored.slipNumber, today, now);
+    if (o.customerNo != 0)
+        stored.balanceAfter = points::ReadPointTotals(d, o.customerNo).balance;
+    return stored;
+}
+
 } // namespace
 
 QString OrderTypeText(int orderType)
@@ -310,51 +353,35 @@ db::Database& OrderWriter::connection()
 }
 
 StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, const QTime& now,
-                               const std::function<void(const StoredOrder&)>& beforeCommit)
+                               const CommitNote& note)
 {
-    StoredOrder stored;
-    stored.day = today;
-    stored.time = now;
-    stored.summary = order.lines.summaryText();
     // Whatever fails, the transaction rolls back and the next commit starts
     // on a fresh connection.
     auto reopen = qScopeGuard([this] { close(); });
     db::Database& d = connection();
-    db::Transaction tx(d);
-    // Checked inside the transaction: another counter may delete the
-    // customer, spend the points or give the bonus while this order is
-    // composed.
-    stored.record = withExistingCustomers(d, order);
-    OrderRecord& o = stored.record;
-    checkTotal(o);
-    // The balance is read once before the order is written: the check of
-    // the points used and the screen take it.
-    if (o.customerNo != 0)
-        stored.balanceBefore = points::ReadPointTotals(d, o.customerNo).balance;
-    checkPointsUsed(o, stored.balanceBefore.value_or(0));
-    stored.bonusWithdrawn = settleBirthdayBonus(d, o);
-    stored.slipNumber = AllocateSlipNumber(d, today);
-    const qint64 callRow = o.target.callRowId;
-    // A call logged before midnight and served after it is still that
-    // call's row; it becomes an order of today, as its slip number is.
-    if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
-        const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
-        orderlog::FillRow(d, callRow,
-                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now));
-        stored.useId = callRow;
-        stored.filledCallRow = true;
-    } else {
-        stored.useId =
-            orderlog::AppendRow(d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
+    bool noted = false;
+    auto notStored = qScopeGuard([&] {
+        if (noted && note.notStored)
+            note.notStored();
+    });
+    if (note.beforeBegin) {
+        // The note is written while no file is locked: with what the
+        // transaction stores, as a rehearsal of it gives it, then rolled
+        // back as it leaves scope.
+        StoredOrder expected;
+        {
+            db::Transaction rehearsal(d);
+            expected = WriteOrder(d, order, today, now);
+        }
+        noted = true;
+        note.beforeBegin(expected);
     }
-    if (!o.lines.isEmpty())
-        writeLines(d, o, stored.useId, today, now);
-    writeShares(d, o, stored.slipNumber, today, now);
-    if (o.customerNo != 0)
-        stored.balanceAfter = points::ReadPointTotals(d, o.customerNo).balance;
-    if (beforeCommit)
-        beforeCommit(stored);
+    db::Transaction tx(d);
+    const StoredOrder stored = WriteOrder(d, order, today, now);
+    if (note.beforeCommit)
+        note.beforeCommit(stored);
     tx.commit();
+    notStored.dismiss();
     reopen.dismiss();
     return stored;
 }

@@ -161,6 +161,22 @@ public:
 // The order-type text stored in USECLA, empty for none.
 QString OrderTypeText(int orderType);
 
+// What a commit records of its order outside the files (the record of its
+// print run), so that it is never missing for an order that was stored,
+// written while no file is locked. beforeBegin runs before the order's
+// transaction begins, with the order as a rehearsal of that transaction
+// (rolled back) stores it; beforeCommit runs inside the transaction once
+// every row is written, just before the commit, with what is stored: the
+// same, unless another counter stored between the two. notStored runs when
+// the order noted before it began is not stored after all. When
+// beforeBegin or beforeCommit throws, nothing is stored; notStored never
+// throws.
+struct CommitNote {
+    std::function<void(const StoredOrder& expected)> beforeBegin;
+    std::function<void(const StoredOrder& stored)> beforeCommit;
+    std::function<void()> notStored;
+};
+
 // Stores orders in the data folder's SYSTEM.dat (slip counter, customers)
 // and USE.dat (order row, lines, shares) through one connection kept from
 // one commit to the next: SYSTEM.dat with USE.dat attached as "usedb". Each
@@ -192,13 +208,10 @@ public:
     // when its points are shared, refused with BonusNoLongerDue.
     // Throws db::Error on any other failure. Nothing is stored when it
     // throws, and the connection is opened anew for the next commit.
-    // beforeCommit, when given, runs inside the transaction once every row
-    // is written, just before the commit, with what is being stored: what it
-    // records outside the files is never missing for an order that was
-    // stored (it may stand for one that was not, when the commit then
-    // fails). When it throws, nothing is stored.
+    // note records the order outside the files (CommitNote); with
+    // beforeBegin, a refusal comes from the rehearsal, before it runs.
     StoredOrder store(const OrderRecord& order, const QDate& today, const QTime& now,
-                      const std::function<void(const StoredOrder&)>& beforeCommit = {});
+                      const CommitNote& note = {});
 
     // The writer's connection (opened when it is closed): for reading what
     // a commit stored without opening the files again. USE and ORD are

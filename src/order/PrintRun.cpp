@@ -4,9 +4,10 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
-#include "printing/UnfinishedPrints.h"
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
+
+#include <utility>
 
 using Module1::gSettings;
 
@@ -22,6 +23,17 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
         p.documents.append({d, unfinishedprints::State::Waiting, {}});
     return p;
+}
+
+// Removes the record of the run of order useId of day; a failure is
+// logged.
+void EndQuietly(qint64 useId, const QDate& day)
+{
+    try {
+        unfinishedprints::End(useId, day);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
 }
 
 } // namespace
@@ -60,42 +72,87 @@ printing::PrintedOrder PrintedOrderOf(const StoredOrder& stored, const PrintDeta
     return o;
 }
 
-void PrintRun::recordDue(const StoredOrder& stored, const PrintDetails& details) const
+void PrintRun::recordDue(const StoredOrder& expected, const PrintDetails& details)
 {
     if (!gSettings.printOnCommit)
         return;
+    writeDue(RecordOf(expected, clock_::time().toString("H:mm:ss"), PrintedOrderOf(expected, details)));
+}
+
+void PrintRun::confirmDue(const StoredOrder& stored, const PrintDetails& details)
+{
+    if (!gSettings.printOnCommit)
+        return;
+    const unfinishedprints::Print record =
+        RecordOf(stored, m_due ? m_due->printTime : clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored, details));
+    // Written before the transaction, or tried: nothing is written while
+    // the files are locked (a record that could not be written is tried
+    // again once the order is stored).
+    if (m_due && *m_due == record)
+        return;
+    writeDue(record);
+}
+
+void PrintRun::withdrawDue()
+{
+    if (m_due && m_dueWritten)
+        EndQuietly(m_due->useId, m_due->day);
+    m_due.reset();
+    m_dueWritten = false;
+}
+
+void PrintRun::writeDue(const unfinishedprints::Print& record)
+{
+    const bool before = std::exchange(m_dueWritten, false) && m_due;
+    const bool sameFile = before && m_due->useId == record.useId && m_due->day == record.day;
+    // One written before under another name stands for an order not stored
+    // (the one expected, when another counter stored first, may be that
+    // counter's now): it goes first, so that no end of this copy leaves it
+    // beside this one.
+    if (before && !sameFile)
+        EndQuietly(m_due->useId, m_due->day);
+    m_due = record;
     try {
-        unfinishedprints::Write(RecordOf(stored, clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored, details)));
+        unfinishedprints::Write(record);
+        m_dueWritten = true;
     } catch (const std::exception& e) {
         // Told once the order is stored, by the print run.
         logging::failure(e);
+        // The one before, under the same name, tells another order.
+        if (sameFile)
+            EndQuietly(record.useId, record.day);
     }
 }
 
 void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
 {
     m_deliveryCopy = false;
+    // What was recorded at the commit of this order.
+    std::optional<unfinishedprints::Print> due = std::exchange(m_due, std::nullopt);
+    const bool dueWritten = std::exchange(m_dueWritten, false);
+    if (due && (due->useId != stored.useId || due->day != stored.day))
+        due.reset();
     try {
         if (!gSettings.printOnCommit)
             return;
-        m_time = clock_::time().toString("H:mm:ss");
         const printing::PrintedOrder printed = PrintedOrderOf(stored, details);
-        // The record as the run prints it, each document noted as it goes;
+        // The record as the run prints it, each document noted as it goes:
+        // the one the commit wrote; written now when it could not be, and
         // one that cannot be written is told, and the run goes on.
-        unfinishedprints::Print record = RecordOf(stored, m_time, printed);
-        bool recorded = true;
-        try {
-            unfinishedprints::Write(record);
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            recorded = false;
-            msgbox::post(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
-            // The commit's record, which nothing will keep true now, goes,
-            // as the notice says.
+        unfinishedprints::Print record =
+            RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), printed);
+        m_time = record.printTime;
+        bool recorded = due && dueWritten && *due == record;
+        if (!recorded) {
             try {
-                unfinishedprints::End(stored.useId, stored.day);
-            } catch (const std::exception& notEnded) {
-                logging::failure(notEnded);
+                unfinishedprints::Write(record);
+                recorded = true;
+            } catch (const std::exception& e) {
+                logging::failure(e);
+                msgbox::post(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
+                // The commit's record, which nothing will keep true now, goes,
+                // as the notice says.
+                EndQuietly(stored.useId, stored.day);
             }
         }
         QVector<printing::Document> documents;

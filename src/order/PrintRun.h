@@ -1,15 +1,18 @@
 // The print run of a stored order: the store copies of the slip, the
 // delivery copy, then the receipt, as the settings say, each document noted
 // in the record of unfinished prints (printing/UnfinishedPrints) as it goes.
-// The order screen records the run as due inside the store's transaction and
-// starts it once the order is stored; what the printed order takes from the
-// order beside its stored record comes as a plain value.
+// The order screen records the run as due before the store's transaction
+// (CommitNote), without holding the files, and starts it once the order is
+// stored; what the printed order takes from the order beside its stored
+// record comes as a plain value.
 #pragma once
 
 #include "order/OrderStore.h"
 #include "printing/OrderDocuments.h"
+#include "printing/UnfinishedPrints.h"
 
 #include <QString>
+#include <optional>
 
 namespace order {
 
@@ -33,25 +36,40 @@ printing::PrintedOrder PrintedOrderOf(const StoredOrder& stored, const PrintDeta
 
 class PrintRun {
 public:
-    // Inside the store's transaction: records that the order's print run is
-    // due (when the settings print on commit), so that a run cut short by
-    // the end of this copy is told at the next start. Never throws: the
-    // order is stored even when the record cannot be written (the run tells
-    // it).
-    void recordDue(const StoredOrder& stored, const PrintDetails& details) const;
+    // The record that the order's print run is due (when the settings print
+    // on commit), so that a run cut short by the end of this copy is told at
+    // the next start; none of them throws: the order is stored even when the
+    // record cannot be written (the run tries once more, and tells it).
+    // Before the store's transaction, with the order as it will be stored:
+    // the record is written, in place of any this run wrote before.
+    void recordDue(const StoredOrder& expected, const PrintDetails& details);
+    // Inside the store's transaction, just before the commit: the record
+    // written before stands when the order came out as expected; otherwise
+    // (another counter stored meanwhile) it is written again now.
+    void confirmDue(const StoredOrder& stored, const PrintDetails& details);
+    // The order recorded was not stored: its record goes.
+    void withdrawDue();
     // The print run of an order just stored, when the settings print on
-    // commit. Never throws: the order is stored whatever paper does; a
+    // commit, from the record written at its commit (written now when there
+    // is none). Never throws: the order is stored whatever paper does; a
     // record that cannot be written and what did not print are posted.
     void print(const StoredOrder& stored, const PrintDetails& details);
 
-    // The time the last run started ("H:mm:ss").
+    // The time the last run printed on its documents ("H:mm:ss"): when its
+    // order was recorded as due.
     const QString& time() const { return m_time; }
     // Whether the last slip of the last run was the delivery copy.
     bool deliveryCopy() const { return m_deliveryCopy; }
 
 private:
+    // Writes record as the due one, in place of the one written before.
+    void writeDue(const unfinishedprints::Print& record);
+
     QString m_time;
     bool m_deliveryCopy = false;
+    // The record of the order being stored, and whether it is on the disk.
+    std::optional<unfinishedprints::Print> m_due;
+    bool m_dueWritten = false;
 };
 
 } // namespace order

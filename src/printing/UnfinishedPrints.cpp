@@ -172,6 +172,13 @@ Print fromJson(const QJsonObject& j)
 }
 
 std::function<void(const QString&)> gStepHook; // set by tests only
+std::function<void()> gSyncHook;               // set by tests only
+
+void Synced()
+{
+    if (gSyncHook)
+        gSyncHook();
+}
 
 // Writes text as the whole of the file path: into path.part beside it, to
 // the disk, then renamed over path. The result of every call is checked: a
@@ -202,6 +209,7 @@ void WriteWhole(const QString& path, const QByteArray& text)
             fail("write", ENOSPC); // nothing taken: no room
         written += n;
     }
+    Synced();
     if (::fsync(fd) != 0)
         fail("fsync", errno);
     const int closed = ::close(fd);
@@ -390,7 +398,59 @@ bool HasUnprinted(const Print& p)
                        [](const Document& d) { return d.state != State::Printed; });
 }
 
+// Follow, with whether the record could no longer be kept (and went) in
+// broken.
+printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broken)
+{
+    // The documents as the record on the disk tells them at the next start.
+    auto recorded = std::make_shared<QVector<Document>>(print.documents);
+    const auto note = [&print, broken, recorded](int document, State state, const QString& file) {
+        if (*broken || document < 0 || document >= print.documents.size())
+            return;
+        Document& d = print.documents[document];
+        if (d.state == state && d.file == file)
+            return;
+        // A document handed over as a PDF is told at the next start by its
+        // file, renamed into place only when whole: printed when it is
+        // there, not printed when it is not. How its hand-over ended goes to
+        // the disk with the next document's, or not at all when the run
+        // ends; a printer tells nothing, so it is written at once.
+        const bool toldByItsFile = d.state == State::Handing && !d.file.isEmpty();
+        d.state = state;
+        d.file = file;
+        if (toldByItsFile) {
+            (*recorded)[document] = d;
+            return;
+        }
+        try {
+            Write(print);
+            *recorded = print.documents;
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            *broken = true;
+            // Left as it is, the record would name at the next start as
+            // not printed what may print now: staff check these instead.
+            msgbox::post(CannotFollowNotice(e, print, *recorded), msgbox::Style::Exclamation);
+            try {
+                End(print.useId, print.day);
+            } catch (const std::exception& notEnded) {
+                logging::failure(notEnded);
+            }
+        }
+    };
+    printing::RunProgress progress;
+    progress.handing = [note](int document, const QString& file) { note(document, State::Handing, file); };
+    progress.printed = [note](int document) { note(document, State::Printed, QString()); };
+    progress.failed = [note](int document) { note(document, State::Waiting, QString()); };
+    return progress;
+}
+
 } // namespace
+
+bool operator==(const Print& a, const Print& b)
+{
+    return toJson(a) == toJson(b);
+}
 
 QString Folder()
 {
@@ -405,6 +465,7 @@ void Write(const Print& print)
         throw RecordError("cannot make the folder " + folder, errno);
     WriteWhole(fileOf(print.useId, print.day), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact));
     try {
+        Synced();
         storage::syncFolder(folder);
     } catch (const storage::FileError& e) {
         throw RecordError(QString::fromUtf8(e.what()), e.systemError());
@@ -430,35 +491,7 @@ QString CannotRecordNotice(const std::exception& e)
 
 printing::RunProgress Follow(Print& print)
 {
-    auto broken = std::make_shared<bool>(false);
-    // The documents as the record on the disk holds them.
-    auto recorded = std::make_shared<QVector<Document>>(print.documents);
-    const auto note = [&print, broken, recorded](int document, State state, const QString& file) {
-        if (*broken || document < 0 || document >= print.documents.size())
-            return;
-        print.documents[document].state = state;
-        print.documents[document].file = file;
-        try {
-            Write(print);
-            *recorded = print.documents;
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            *broken = true;
-            // Left as it is, the record would name at the next start as
-            // not printed what may print now: staff check these instead.
-            msgbox::post(CannotFollowNotice(e, print, *recorded), msgbox::Style::Exclamation);
-            try {
-                End(print.useId, print.day);
-            } catch (const std::exception& notEnded) {
-                logging::failure(notEnded);
-            }
-        }
-    };
-    printing::RunProgress progress;
-    progress.handing = [note](int document, const QString& file) { note(document, State::Handing, file); };
-    progress.printed = [note](int document) { note(document, State::Printed, QString()); };
-    progress.failed = [note](int document) { note(document, State::Waiting, QString()); };
-    return progress;
+    return Following(print, std::make_shared<bool>(false));
 }
 
 Found Unfinished(const QString& useFile)
@@ -539,9 +572,19 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
                 if (p.documents[i].state != State::Printed)
                     due.append(i);
             }
+            const auto broken = std::make_shared<bool>(false);
             const printing::OrderRun run = printing::PrintDocuments(p.order, Module1::gSettings, p.day, p.printTime,
-                                                                    documents, due, Follow(p));
+                                                                    documents, due, Following(p, broken));
             ended = run.failures.empty();
+            // Kept for the next start: written as the run left it, so that
+            // it does not rest on the PDFs it made.
+            if (!ended && !*broken) {
+                try {
+                    Write(p);
+                } catch (const std::exception& e) {
+                    logging::failure(e);
+                }
+            }
             // Each document not printed is told under its slip number.
             failures.addAll(run.failures, "伝票No " + SlipNamed(p, today) + " の");
         }
@@ -581,6 +624,11 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
 void SetStepHook(std::function<void(const QString& step)> hook)
 {
     gStepHook = std::move(hook);
+}
+
+void SetSyncHook(std::function<void()> hook)
+{
+    gSyncHook = std::move(hook);
 }
 
 } // namespace unfinishedprints

@@ -1,8 +1,8 @@
 // Orders whose print run did not finish. The order screen records an order
-// here inside the transaction that stores it, with everything its print run
-// prints, notes each document of the run as it is handed to the printer and
-// as it is printed, and removes the record once the run has ended (printed,
-// or its failures told). A copy that ends in between (a crash, a power cut)
+// here before the transaction that stores it commits, with everything its
+// print run prints, notes each document of the run as it is handed to the
+// printer and as it is printed, and removes the record once the run has
+// ended (printed, or its failures told). A copy that ends in between (a crash, a power cut)
 // leaves the record behind: the next start tells staff the slip numbers and
 // the documents that did not print, and prints those again from the record,
 // as they would have been printed; what did print is never printed again.
@@ -49,6 +49,8 @@ struct Print {
     printing::PrintedOrder order;
     QVector<Document> documents; // the run, in order; empty: the whole run on the settings
 };
+// The same record, written the same.
+bool operator==(const Print& a, const Print& b);
 
 // Where the records are.
 QString Folder();
@@ -83,10 +85,13 @@ void End(qint64 useId, const QDate& day);
 QString CannotRecordNotice(const std::exception& e);
 
 // Notes each document of print's run in its record as the run goes
-// (print.documents must be filled, and written). A record that cannot be
-// written no longer tells the truth: it is removed and no longer written,
-// and staff are told at once, with the cause, which documents it did not
-// hold as printed; the run goes on.
+// (print.documents must be filled, and written): written as each is handed
+// over, and as a printer's is printed or failed; a PDF, renamed into place
+// only when whole, tells that itself, so its end goes to the disk with the
+// next document's. A record that cannot be written no longer tells the
+// truth: it is removed and no longer written, and staff are told at once,
+// with the cause, which documents it did not hold as printed; the run goes
+// on.
 printing::RunProgress Follow(Print& print);
 
 // A record that cannot be read: its file, and the slip number and day of
@@ -126,5 +131,8 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner);
 // Test seam: called with the name of each step of a record ("write" and
 // "end"), as "before …" and "after …".
 void SetStepHook(std::function<void(const QString& step)> hook);
+// Test seam: called just before each sync of a record to the disk (its
+// file's, then its folder's).
+void SetSyncHook(std::function<void()> hook);
 
 } // namespace unfinishedprints

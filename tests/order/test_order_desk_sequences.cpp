@@ -117,7 +117,7 @@ public:
     void showBusyNotice(const QString&) override {}
     void setBusyNoticeText(const QString&) override {}
     void closeBusyNotice() override {}
-    void recordPrintDue(const order::StoredOrder&) override {}
+    order::CommitNote printDue() override { return {}; }
     void orderStored(const order::StoredOrder& s) override { stored.push_back(s); }
     void openSharing() override {}
 

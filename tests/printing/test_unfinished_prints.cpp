@@ -4,7 +4,8 @@
 // prints those again from it, never what did print. Records that stand for
 // no stored order are dropped without a word; a stored order of another day
 // is named with its day. A record that cannot be written is told at once,
-// and one that cannot be read is named at the next start.
+// and one that cannot be read is named at the next start. The record is
+// written once a step, never while the data files are held.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
@@ -13,6 +14,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 #include "printing/UnfinishedPrints.h"
@@ -32,8 +34,10 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,8 +132,8 @@ protected:
     }
     static QString printedText(const QString& name) { return fixture::pdfText(QDir(printer::pdfFolder()).filePath(name)); }
     static QStringList records() { return QDir(unfinishedprints::Folder()).entryList(QDir::Files); }
-    // An order stored as a commit stores it, with its print record.
-    unfinishedprints::Print storeWithRecord(const QString& name, const QDate& day = kToday)
+    // An order of one 餃子 stored on day, as a commit stores it.
+    order::StoredOrder storeGyoza(const QString& name, const QDate& day = kToday)
     {
         order::OrderRecord r;
         r.name = name;
@@ -139,7 +143,12 @@ protected:
         line.unitPrice = 350;
         r.lines.add(line);
         r.total = 350;
-        const order::StoredOrder s = order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), r, day, QTime(12, 0));
+        return order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), r, day, QTime(12, 0));
+    }
+    // The same, with its print record.
+    unfinishedprints::Print storeWithRecord(const QString& name, const QDate& day = kToday)
+    {
+        const order::StoredOrder s = storeGyoza(name, day);
         unfinishedprints::Print p{s.useId, s.slipNumber, day, 350, "12:00:00", {}};
         p.order.lines = {{"餃子", "1", "350"}};
         p.order.total = "350";
@@ -287,10 +296,10 @@ TEST_F(UnfinishedPrintsTest, KilledAtAnyStepOfTheRunTheNextStartNamesAndPrintsOn
             << "killed " << step.toStdString() << " (step " << killAt << ")";
         EXPECT_EQ(records(), QStringList()) << killAt;
     }
-    // The record is written in the commit, as the run starts, then as each
-    // of the three documents is handed over and printed, and removed at the
-    // end: the loop met every step.
-    EXPECT_EQ(steps.size(), 18) << steps.join(" / ").toStdString();
+    // The record is written before the order is stored, then as each of the
+    // three documents is handed over (each PDF tells itself whether it was
+    // made), and removed at the end: the loop met every step.
+    EXPECT_EQ(steps.size(), 10) << steps.join(" / ").toStdString();
     EXPECT_EQ(steps.value(steps.size() - 1), "after end");
 }
 
@@ -299,11 +308,11 @@ TEST_F(UnfinishedPrintsTest, KilledAtAnyStepOfTheRunTheNextStartNamesAndPrintsOn
 // left print with it.
 TEST_F(UnfinishedPrintsTest, AnOrderLeftUnprintedAcrossMidnightIsNamedWithItsDayAndPrinted)
 {
-    // The steps: the commit's write (2), the run's start (2), the first slip
-    // handed over (2), then the step before it is noted as printed.
+    // The steps: the commit's write (2), the first slip handed over (2),
+    // then the step before the second is.
     QFile at(folder() + "/kill-at");
     ASSERT_TRUE(at.open(QIODevice::WriteOnly));
-    at.write("7");
+    at.write("5");
     at.close();
     ASSERT_TRUE(fixture::killChildDuringWriter("CommitAndDieAtARecordStep", folder(), 0));
     const QStringList before = printed();
@@ -350,16 +359,16 @@ TEST_F(UnfinishedPrintsTest, AWholePrintLeavesNoRecordAndARecordThatCannotBeWrit
 }
 
 // What the run tells at once when the disk of its records fills up, by the
-// write of a record that first finds it full: at the commit and as the run
-// starts, that the run is not recorded; later, the documents the record does
-// not hold as printed. The order is stored and printed whole, and no record
-// is left: the one that could not be kept true goes.
+// write of a record that first finds it full: at the commit (whose record
+// is tried once more as the run starts), that the run is not recorded;
+// later, the documents the record does not hold as printed. The order is
+// stored and printed whole, and no record is left: the one that could not
+// be kept true goes.
 TEST_F(UnfinishedPrintsTest, ADiskThatFillsUpIsToldAtOnceNamingWhatTheRecordCannotFollow)
 {
-    // The writes of a run: the commit's, the run's start, then each of the
-    // two slips and the receipt handed over and printed.
-    const QStringList notRecordedAsPrinted{"", "", "伝票とレシート", "伝票とレシート", "伝票（2枚のうち1枚）とレシート",
-                                           "伝票（2枚のうち1枚）とレシート", "レシート", "レシート"};
+    // The writes of a run: the commit's, then each of the two slips and the
+    // receipt handed over.
+    const QStringList notRecordedAsPrinted{"", "伝票とレシート", "伝票（2枚のうち1枚）とレシート", "レシート"};
     FrmStart::instance();
     FrmMain* f = FrmMain::instance();
     f->show();
@@ -379,6 +388,106 @@ TEST_F(UnfinishedPrintsTest, ADiskThatFillsUpIsToldAtOnceNamingWhatTheRecordCann
         EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"})) << from;
         EXPECT_EQ(records(), QStringList()) << from;
     }
+}
+
+// Whether another counter could store an order now: neither data file is
+// held for writing.
+bool DataFilesFree(const QString& folder)
+{
+    for (const char* name : {"SYSTEM.dat", "USE.dat"}) {
+        db::Database other(folder + "/" + name, db::Mode::Shared);
+        sqlite3_busy_timeout(other.handle(), 0);
+        try {
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("ROLLBACK");
+        } catch (const db::Error&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A commit of two slips and a receipt writes its record once before the
+// order is stored and once as each document is handed over, each write
+// synced with its folder, and never while the store holds the data files:
+// another counter could store an order at every sync.
+TEST_F(UnfinishedPrintsTest, ACommitSyncsItsRecordOnceAStepAndNeverWhileTheDataFilesAreHeld)
+{
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    int syncs = 0;
+    int whileHeld = 0;
+    unfinishedprints::SetSyncHook([&] {
+        ++syncs;
+        if (!DataFilesFree(folder()))
+            ++whileHeld;
+    });
+    ordertest::commitOneSide(f);
+    unfinishedprints::SetSyncHook({});
+    ASSERT_TRUE(f->session().isStored());
+    EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+    EXPECT_EQ(syncs, 2 * 4);
+    EXPECT_EQ(whileHeld, 0);
+    EXPECT_EQ(records(), QStringList());
+}
+
+// Another counter that stores an order while the record of a commit is being
+// written takes the key and slip number it was written for: the record is
+// written again for the order stored, and the first one goes, never naming
+// the other counter's order.
+TEST_F(UnfinishedPrintsTest, AnOrderAnotherCounterStoresAsTheRecordIsWrittenIsNeverNamedByIt)
+{
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    bool otherStored = false;
+    unfinishedprints::SetSyncHook([&] {
+        if (!std::exchange(otherStored, true))
+            storeGyoza("他の端末");
+    });
+    QStringList recordsInTheRun;
+    QVector<qint64> slipsNamed;
+    printer::setJobHook([&](const QString&) {
+        if (!recordsInTheRun.isEmpty())
+            return;
+        recordsInTheRun = records();
+        for (const unfinishedprints::Print& p : unfinishedprints::Unfinished(file("USE.dat")).prints)
+            slipsNamed << p.slipNumber;
+    });
+    ordertest::commitOneSide(f);
+    unfinishedprints::SetSyncHook({});
+    ASSERT_TRUE(f->session().isStored());
+    const QVariant useId = q("USE.dat", "SELECT USEID FROM USE WHERE USEDAY = '2026/12/11' AND DID = 2");
+    ASSERT_EQ(q("USE.dat", "SELECT USENAM FROM USE WHERE USEDAY = '2026/12/11' AND DID = 1").toString(), "他の端末");
+    EXPECT_EQ(recordsInTheRun, QStringList{"20261211-" + useId.toString() + ".json"});
+    EXPECT_EQ(slipsNamed, QVector<qint64>{2});
+    EXPECT_EQ(records(), QStringList());
+    for (const QString& name : printed())
+        EXPECT_TRUE(printedText(name).contains(QRegularExpression("伝票No：\\s*2\\b"))) << name.toStdString();
+}
+
+// An order whose record was written and that then fails to be stored
+// leaves no record behind: it stands for no order, and the key and slip
+// number it names go to the next order stored, on any counter.
+TEST_F(UnfinishedPrintsTest, ACommitThatFailsAfterItsRecordWasWrittenLeavesNone)
+{
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    unfinishedprints::SetSyncHook([] {
+        db::setWriteHook([](const QString&) { throw db::Error("disk I/O error"); });
+    });
+    ordertest::commitOneSide(f);
+    unfinishedprints::SetSyncHook({});
+    db::setWriteHook({});
+    EXPECT_FALSE(f->session().isStored());
+    ASSERT_EQ(msgbox::shown().size(), 1);
+    EXPECT_EQ(msgbox::shown()[0].title, "システムエラー");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 0);
+    EXPECT_EQ(records(), QStringList());
+    EXPECT_EQ(printed(), QStringList());
 }
 
 // The child: commits one order, the disk of the records full from the write
@@ -424,9 +533,9 @@ TEST_F(UnfinishedPrintsTest, KilledInARunOnAFullDiskTheNextStartNamesNothingWron
         QString documents; // named at once; "" for the commit's notice
     };
     const Case cases[] = {
-        {1, 1, ""},                              // the commit's write
-        {2, 1, ""},                              // the run's first: the commit's record goes
-        {5, 3, "伝票（2枚のうち1枚）とレシート"}, // as the second slip is handed over
+        {1, 1, ""},                              // the commit's write, and its second try
+        {2, 2, "伝票とレシート"},                 // the first slip's: the commit's record goes
+        {3, 3, "伝票（2枚のうち1枚）とレシート"}, // as the second slip is handed over
     };
     for (const Case& c : cases) {
         exec("USE.dat", "DELETE FROM USE");
@@ -627,6 +736,27 @@ TEST_F(UnfinishedPrintsTest, AReprintThatFailsIsToldAndAskedForAgainAtTheNextSta
     fixture::startAgain();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kNotice.arg("1")});
     EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
+}
+
+// A reprint that leaves a slip unprinted keeps the record of what it did
+// print in the record itself: the next start names only that slip, even
+// with the PDFs gone.
+TEST_F(UnfinishedPrintsTest, AReprintCutShortKeepsWhatPrintedInTheRecordNotInItsPdfs)
+{
+    storeWithRecord("一");
+    int jobs = 0;
+    printer::setJobHook([&](const QString&) { printer::setFailing(++jobs == 2); });
+    fixture::startAgain();
+    printer::setJobHook({});
+    printer::setFailing(false);
+    ASSERT_EQ(printedTitles(), (QStringList{"伝票", "レシート"}));
+    QDir(printer::pdfFolder()).removeRecursively();
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票（2枚のうち1枚）が印刷されていません。\n"
+                          "伝票No：1\n今、印刷しますか？"});
 }
 
 // The notice as staff see it: a real box at the start, whose はい prints.
