@@ -31,7 +31,7 @@ void BM_MaterialMonthReport(benchmark::State& state)
         int sheets = 0;
         desktop::setOpenHook([&](const QString&) {
             ++sheets;
-            return true;
+            return desktop::Opened::Yes;
         });
         const QDate first = QDate::currentDate().addMonths(-1);
         const QDate from(first.year(), first.month(), 1);
