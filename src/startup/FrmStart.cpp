@@ -234,8 +234,6 @@ void FrmStart::Form_Load()
         KillPreviousInstance();
         if (m_mustExit)
             return;
-        // The window of the first call is built once the menu is up.
-        FrmCall::PrepareLater();
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
@@ -803,6 +801,17 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
         OrderScreen()->incomingCall(typed, Text1->text());
     else
         OrderScreen()->incomingCall("O", customerpanel::codeWord("O"));
+}
+
+void FrmStart::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The window of the first call is built once the menu is on the screen,
+    // so that building it never holds up the menu's first paint.
+    if (!mCallWindowAsked) {
+        mCallWindowAsked = true;
+        FrmCall::PrepareLater();
+    }
 }
 
 bool FrmStart::eventFilter(QObject* watched, QEvent* event)

@@ -142,6 +142,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -152,6 +153,8 @@ private:
     bool mMailCursor = false;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
+    // Whether the window of the first call was asked for (at the first paint).
+    bool mCallWindowAsked = false;
     QVector<mainmenu::MenuEntry> mMenuCache;
     // The files the load reads, each opened once per start.
     startup::StartupFiles mStartupFiles;
