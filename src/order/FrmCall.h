@@ -79,7 +79,7 @@ public:
     // nothing when one is ready.
     static void PrepareNext();
     // Runs PrepareNext shortly, once what is being shown is on the screen
-    // (the start-up asks for it when it has loaded the main menu), unless a
+    // (the start-up asks for it at the main menu's first paint), unless a
     // call window is open by then.
     static void PrepareLater();
     // The window that holds a slot (0 to 2), or nullptr.

@@ -11,9 +11,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <cstdlib>
-#include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -216,68 +214,6 @@ QString noteText(const std::exception& e)
 }
 
 } // namespace
-
-namespace {
-
-// Whether the engine's quick check finds the file damaged.
-bool FoundDamaged(const QString& path)
-{
-    sqlite3* handle = nullptr;
-    const auto close = qScopeGuard([&] { sqlite3_close_v2(handle); });
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 5000);
-    QStringList found;
-    const int rc = sqlite3_exec(
-        handle, "PRAGMA quick_check(20)",
-        [](void* out, int, char** values, char**) {
-            *static_cast<QStringList*>(out) << QString::fromUtf8(values[0] ? values[0] : "");
-            return 0;
-        },
-        &found, nullptr);
-    const int code = sqlite3_extended_errcode(handle);
-    if (rc == SQLITE_OK && found == QStringList{"ok"})
-        return false;
-    if (rc != SQLITE_OK && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
-        return false; // in use, or not read: no damage known
-    qCWarning(lcDbFile).noquote() << "the quick check of" << path << "found damage:"
-                                  << (rc == SQLITE_OK ? found.join("; ") : QString::fromUtf8(sqlite3_errmsg(handle)));
-    return true;
-}
-
-} // namespace
-
-std::atomic<int>& runningChecks()
-{
-    static std::atomic<int> count{0};
-    return count;
-}
-
-bool checking()
-{
-    return runningChecks() > 0;
-}
-
-void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done)
-{
-    auto damaged = std::make_shared<QStringList>();
-    ++runningChecks();
-    QThread* thread = QThread::create([files, damaged] {
-        for (const QString& file : files) {
-            if (FoundDamaged(file)) {
-                db::markDamaged(file);
-                *damaged << storage::message({storage::Trouble::Damaged, file});
-            }
-        }
-    });
-    QObject::connect(thread, &QThread::finished, receiver, [damaged, done] { done(*damaged); });
-    // Counted down after done (connected first) ran, or with the thread
-    // when receiver went before.
-    QObject::connect(thread, &QThread::finished, thread, [] { --runningChecks(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
-}
 
 void noteFailure(const std::exception& e)
 {

@@ -41,19 +41,6 @@ QString fault(const QString& path);
 // opened a second time.
 QString fault(const QString& path, const std::function<sqlite3*()>& open);
 
-// Reads every file whole (the engine's quick check) on a thread of its
-// own, so that a damaged page inside a file is found before a screen meets
-// it; the caller goes on at once. A file found damaged is written no more
-// (db::markDamaged). Once all are read, done is called on receiver's
-// thread (never after receiver is gone) with storage::describe() of each
-// damaged file, empty when none is. A file held by another counter longer
-// than the engine waits, or one that cannot be opened, is left to the
-// screens.
-void checkInBackground(const QStringList& files, QObject* receiver, std::function<void(const QStringList&)> done);
-// Whether a check of checkInBackground is still reading or has yet to call
-// its done.
-bool checking();
-
 // "<file>\n<fault>" for a file with a fault, empty otherwise.
 QString describe(const QString& path);
 QString describe(const QString& path, const QString& fault);

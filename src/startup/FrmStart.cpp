@@ -234,8 +234,6 @@ void FrmStart::Form_Load()
         KillPreviousInstance();
         if (m_mustExit)
             return;
-        // The window of the first call is built once the menu is up.
-        FrmCall::PrepareLater();
         // What jobs need of the printers is read in the background, so
         // that no print waits for the print system.
         printer::readQueues();
@@ -258,7 +256,6 @@ void FrmStart::Form_Load()
         if (HoldsJournals(gDataFolder))
             db::recoverFolder(gDataFolder);
         const QStringList unusable = CheckDataFiles();
-        CheckDataFilesWhole(unusable);
         // A history clean-up cut off midway is finished or undone, unless
         // the order log itself is missing or damaged.
         FinishInterruptedFiles(!unusable.contains(DataFile("USE.dat")));
@@ -489,6 +486,9 @@ QStringList FrmStart::CheckDataFiles()
         files << DataFile(QString::fromLatin1(name));
     files << CounterSettingsFile() << paths::programFolder() + "/print.dat";
     files.removeDuplicates();
+    // Only each file's header and table list are read: a read of a whole
+    // file would hold off another counter's commit for as long as it takes.
+    // A damaged page further in is named by the first read that meets it.
     // The files the load reads anyway are looked at through the connection
     // the load then uses, so none is opened twice.
     const QStringList loadOpens{DataFile("SYSTEM.dat"), DataFile("USE.dat"), CounterSettingsFile()};
@@ -521,26 +521,6 @@ bool FrmStart::ExplainedByLoadReport(const std::exception& e, const QString& cho
     // The files named so far come first; the step tells its failure after.
     ShowLoadReport();
     return false;
-}
-
-void FrmStart::CheckDataFilesWhole(const QStringList& unusable)
-{
-    // A damaged page inside a file shows only when it is read: every file is
-    // read whole off the screen thread, and the start goes on meanwhile.
-    QStringList files;
-    for (const QString& folder : {gDataFolder, paths::programFolder()})
-        for (const QString& name : QDir(folder).entryList({"*.dat"}, QDir::Files, QDir::Name))
-            files << QDir::cleanPath(QDir(folder).absoluteFilePath(name));
-    files.removeDuplicates();
-    for (const QString& file : unusable)
-        files.removeAll(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
-    dbfile::checkInBackground(files, this, [this](const QStringList& damaged) {
-        if (damaged.isEmpty())
-            return;
-        logging::failure("damaged data files: " + damaged.join(" / "));
-        msgbox::post("データファイルの点検で、壊れている所が見つかりました。\n\n" + damaged.join("\n\n"), Style::Critical,
-                     msgbox::kSystemError, this);
-    });
 }
 
 void FrmStart::LoadSettings()
@@ -824,6 +804,17 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
         OrderScreen()->incomingCall(typed, Text1->text());
     else
         OrderScreen()->incomingCall("O", customerpanel::codeWord("O"));
+}
+
+void FrmStart::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The window of the first call is built once the menu is on the screen,
+    // so that building it never holds up the menu's first paint.
+    if (!mCallWindowAsked) {
+        mCallWindowAsked = true;
+        FrmCall::PrepareLater();
+    }
 }
 
 bool FrmStart::eventFilter(QObject* watched, QEvent* event)

@@ -81,7 +81,8 @@ public:
     // Shows the data-folder screen and waits until it is closed.
     void OpenDataFolderScreen();
     // Names, for the load's report, every database file of the data and
-    // program folders that is missing or damaged; gives their paths.
+    // program folders that is missing or damaged as far as its header and
+    // table list show (nothing more of it is read); gives their paths.
     QStringList CheckDataFiles();
     // Tells, in one message, the files the load could not use and what it
     // did instead.
@@ -90,9 +91,6 @@ public:
     // which did `choice` instead; otherwise the report so far is shown, and
     // the step tells its own failure after it.
     bool ExplainedByLoadReport(const std::exception& e, const QString& choice);
-    // Reads the other database files whole off the screen thread and posts
-    // a notice naming any found damaged; returns at once.
-    void CheckDataFilesWhole(const QStringList& unusable);
     void LoadSettings();
     void LoadStaffCache();
     void LoadMenuCache();
@@ -144,6 +142,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -154,6 +153,8 @@ private:
     bool mMailCursor = false;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
+    // Whether the window of the first call was asked for (at the first paint).
+    bool mCallWindowAsked = false;
     QVector<mainmenu::MenuEntry> mMenuCache;
     // The files the load reads, each opened once per start.
     startup::StartupFiles mStartupFiles;

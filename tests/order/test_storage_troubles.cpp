@@ -320,7 +320,6 @@ TEST_F(FaultyOrderLogTest, AFaultyOrderLogIsNamedAndTheSoundSystemFileStaysWrita
 // sound, takes the next registration in the same session.
 TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileStaysWritable)
 {
-    fixture::waitForFileChecks();
     const QString use = file("USE.dat");
     const QByteArray whole = fixture::fileBytes(use);
     struct Case {

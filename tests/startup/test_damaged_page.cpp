@@ -1,8 +1,8 @@
 // A damaged page inside a database file, whose header and table list are
-// whole: the start-up reads every file whole off the screen thread and
-// names the damaged one without holding the menu up; from then on nothing
-// more is written into it, and a screen whose read meets the damage names
-// the file under its own message.
+// whole: the start-up reads only those (a whole read would hold off the
+// other counters' commits), and the first screen whose read meets the
+// damage names the file under its own message; from then on nothing more is
+// written into it.
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
@@ -51,20 +51,20 @@ protected:
     }
 };
 
-TEST_F(DamagedPageTest, TheStartNamesTheFileAndNothingMoreIsWrittenIntoIt)
+TEST_F(DamagedPageTest, TheFirstReadThatMeetsItNamesTheFileAndNothingMoreIsWrittenIntoIt)
 {
-    FrmStart* menu = FrmStart::instance();
-    // The menu is up before the check ends: nothing was said yet.
-    EXPECT_TRUE(menu->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor(damageTold, 30000)) << msgbox::shownTexts().join("|").toStdString();
-    ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
-    const QString told = msgbox::shown()[0].text;
-    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(file("USE.dat")))) << told.toStdString();
-    EXPECT_FALSE(told.contains("SYSTEM.dat")) << told.toStdString();
-    EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+    FrmStart::instance();
+    // December's sales list is the first read that meets the damaged page
+    // (the message is the list's test below).
+    FrmTotal* t = FrmTotal::instance();
+    t->DTP1->setDate(QDate(2026, 12, 1));
+    t->DTP2->setDate(QDate(2026, 12, 9));
+    t->Command1->click();
+    ASSERT_TRUE(damageTold()) << msgbox::shownTexts().join("|").toStdString();
+    FrmTotal::unload();
 
-    // An order is not written into the damaged file, and the message says
-    // why.
+    // An order, whose append would not touch the damaged page, is not
+    // written into the damaged file, and the message says why.
     const QByteArray use = fixture::fileBytes(file("USE.dat"));
     msgbox::clearShown();
     gSettings.askCustomerOnCommit = false;

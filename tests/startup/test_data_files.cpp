@@ -4,7 +4,6 @@
 // under the message of a screen whose read fails, and nothing is written into
 // it; an older SYSTEM.dat gains what this version reads.
 #include "fixtures/Child.h"
-#include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -208,8 +207,7 @@ TEST_F(DamagedFileTest, AScreenWhoseReadFailsNamesTheFile)
 {
     FrmStart* menu = FrmStart::instance();
     ASSERT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
-    // The file is damaged after the start-up's check read it whole.
-    fixture::waitForFileChecks();
+    // The file is damaged after the start-up looked at it.
     writeFile(file("SYSTEM.dat"), "garbage, not the settings");
 
     menu->Command1[11]->click(); // タイムカード

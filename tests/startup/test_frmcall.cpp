@@ -9,6 +9,7 @@
 #include "shared/Module1.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
+#include "startup/FrmStart.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -210,6 +211,21 @@ TEST_F(CallWindowTest, AWindowThatGoesAwayIsTheNextCallsWindow)
     }
 }
 
+// Counts the paints of one widget.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Processes events until a timer started now for the start-up's delay
 // fires. Timers fire in the order they fall due, however late the loop comes
 // round to them, so a preparation asked for before this (its timer, of the
@@ -228,6 +244,23 @@ TEST_F(CallWindowTest, TheStartUpPreparesTheNextWindowShortly)
     qDeleteAll(preparedWindows()); // the one the order screen built on loading
     FrmCall::PrepareLater();
     EXPECT_TRUE(preparedWindows().isEmpty());
+    runUntilThePreparationIsDue();
+    EXPECT_EQ(preparedWindows().size(), 1);
+}
+
+// The start-up prepares it only once the main menu is painted, so that the
+// menu's first paint does not wait for it, and shortly after that paint.
+TEST_F(CallWindowTest, TheStartUpPreparesTheNextWindowAfterTheMenusFirstPaint)
+{
+    qDeleteAll(preparedWindows()); // the one the order screen built on loading
+    FrmStart* menu = FrmStart::instance();
+    ASSERT_FALSE(menu->mustExit());
+    runUntilThePreparationIsDue();
+    EXPECT_TRUE(preparedWindows().isEmpty());
+
+    PaintSpy painted(menu);
+    menu->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 10000));
     runUntilThePreparationIsDue();
     EXPECT_EQ(preparedWindows().size(), 1);
 }
