@@ -21,10 +21,11 @@
 // main menu's first paint) and tarvoni_bare_menu (a plain Qt program with the
 // same buttons); building tarvoni_bench builds both.
 //
-// This file: the commit of a ten-line order and the print run. bench_call.cpp:
-// the call window and the start-up; bench_lists.cpp: the customer lists and
-// the history lists; bench_statistics.cpp: the period totals;
-// bench_material.cpp: the material totals' month run.
+// This file: the commit of a ten-line order, another counter's commit while
+// this one starts, and the print run. bench_call.cpp: the call window and the
+// start-up; bench_lists.cpp: the customer lists and the history lists;
+// bench_statistics.cpp: the period totals; bench_material.cpp: the material
+// totals' month run.
 #include "order/FrmACCT.h"
 #include "order/FrmMain.h"
 #include "platform/msgbox.h"
@@ -37,6 +38,7 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,9 +49,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTime>
+#include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -528,6 +532,80 @@ void BM_Commit_Day3000_Tmpfs(benchmark::State& state)
             [] { commitPath(Place::Tmpfs, 3000, "commit of a ten-line order, day of 3,000, tmpfs"); });
 }
 BENCHMARK(BM_Commit_Day3000_Tmpfs)->Iterations(1);
+
+// ---------------------------------------------------------------- a commit while another counter starts
+
+// Counter A: the program started on the copy in a process of its own, as the
+// shop starts it (the main menu shown and painted). It writes "ready" as its
+// start begins and "ms <start-up ms>" at the menu's first paint, then runs on
+// for a second, as the shop's program runs on, and ends.
+const bool startBesideRegistered = [] {
+    registerChild("start-beside", [](const QString& folder, const QStringList&) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        Program program(folder, false);
+        reportMs(program.startMs);
+        QEventLoop runs;
+        QTimer::singleShot(1000, &runs, &QEventLoop::quit);
+        runs.exec();
+    });
+    return true;
+}();
+
+// Counter B's commit (the bare commit's database work, on its kept
+// connection) offsetMs after counter A's start began; gives B's milliseconds
+// once A has ended.
+double commitWhileAnotherStarts(const Scratch& s, BareCommitter& b, int offsetMs)
+{
+    // As after the shop's last normal exit: no lock left by the last A.
+    QFile::remove(s.folder() + "/Tarvoni.lock");
+    QProcess a;
+    a.setProgram(QCoreApplication::applicationFilePath());
+    a.setArguments({"--child=start-beside", "--folder=" + s.folder()});
+    a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    a.start();
+    QByteArray said;
+    while (!said.contains('\n') && a.waitForReadyRead(60000))
+        said += a.readAllStandardOutput();
+    if (!said.startsWith("ready"))
+        throw std::runtime_error("counter A did not start: " + said.toStdString());
+    std::this_thread::sleep_for(std::chrono::milliseconds(offsetMs));
+    const double ms = b.commit();
+    a.waitForFinished(60000);
+    said += a.readAllStandardOutput();
+    if (!said.contains("\nms "))
+        throw std::runtime_error("counter A's start said: " + said.simplified().toStdString());
+    return ms;
+}
+
+// Another counter sharing the data folder commits while this counter starts.
+// Each pair's commit comes at another moment of the start: 0 to 450 ms after
+// the start began, in steps of 50 ms; the bare side is the same commit with
+// no start beside it.
+void BM_CommitWhileAnotherCounterStarts(benchmark::State& state)
+{
+    const QString path = "another counter's commit while this counter starts, data folder";
+    runPath(state, path, [&] {
+        Scratch& s = scratch(Place::Data, 300);
+        BareCommitter b(s);
+        // One start and commit before the pairs, untimed: both sides find
+        // the copy in the page cache alike.
+        commitWhileAnotherStarts(s, b, 0);
+        int next = 0;
+        const Pairs p = runPairs(
+            options().pairs + 10, [&] { return commitWhileAnotherStarts(s, b, 50 * (next++ % 10)); },
+            [&] { return b.commit(); });
+        Row r = rowOf(path, p);
+        r.note = QString("counter A: the program started in a process of its own; counter B: the bare commit's database"
+                         " work on its kept connection, 0-450 ms after A's start began; bare: the same commit with no"
+                         " start beside it; slowest commit beside a start %1 ms")
+                     .arg(QString::number(r.programMax, 'f', 1));
+        r.goal = Goal::Ratio;
+        r.goalRatio = 1.3;
+        addRow(r);
+    });
+}
+BENCHMARK(BM_CommitWhileAnotherCounterStarts)->Iterations(1);
 
 // ---------------------------------------------------------------- print run
 
