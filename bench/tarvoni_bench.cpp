@@ -802,14 +802,12 @@ void BM_CommitWhileAnotherCounterStarts(benchmark::State& state)
     runPath(state, path, [&] {
         Scratch& s = scratch(Place::Data, 300);
         BareCommitter b(s);
-        {
-            // The start once before the pairs, so both sides find the copy
-            // in the page cache alike.
-            Program warm(s, false);
-        }
+        // One start and commit before the pairs, untimed: both sides find
+        // the copy in the page cache alike.
+        commitWhileAnotherStarts(s, b, 0);
         int next = 0;
         const Pairs p = runPairs(
-            options().pairs, [&] { return commitWhileAnotherStarts(s, b, 50 * (next++ % 10)); },
+            options().pairs + 10, [&] { return commitWhileAnotherStarts(s, b, 50 * (next++ % 10)); },
             [&] { return b.commit(); });
         Row r = rowOf(path, p);
         r.note = QString("counter A: the program started in a process of its own; counter B: the bare commit's database"
