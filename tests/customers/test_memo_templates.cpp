@@ -1,6 +1,7 @@
 // Memo templates: the registration screen's two saves over the fixed slots
 // of Touch.dat, and the picker that adds a template to the registration
 // memo box or opens the screen keyboard on it.
+#include "fixtures/ControlCharacters.h"
 #include "customers/FrmN3.h"
 #include "customers/FrmN3REC.h"
 #include "customers/FrmURec.h"
@@ -152,25 +153,19 @@ TEST_F(MemoTemplateTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メモ詳細", 3, [](FrmN3REC* f) { return f->Text3[2]; }, [](FrmN3REC* f) { return f->Command5; }, "カード払い"},
         {"メモ詳細", 10, [](FrmN3REC* f) { return f->Text3[9]; }, [](FrmN3REC* f) { return f->Command5; }, "釣り銭不要"},
     };
-    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
     const QString stored = snapshotOfTable();
     FrmN3REC* f = FrmN3REC::instance();
     f->Command1[1]->click();
     for (const Box& b : boxes)
-        for (const char16_t c : controls) {
+        for (const char16_t c : fixture::kControlCharacters) {
             const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
-            SCOPED_TRACE(QString("%1 %2, U+%3").arg(b.caption).arg(b.place).arg(int(c), 4, 16, QChar('0')).toStdString());
+            SCOPED_TRACE(fixture::ControlTrace(QString("%1 %2").arg(b.caption).arg(b.place), c));
             msgbox::clearShown();
             QLineEdit* box = b.box(f);
             const QString before = box->text();
             box->setText(typed);
             b.save(f)->click();
-            ASSERT_EQ(texts(), QStringList{QString("%1番目の%2に制御文字が含まれています。制御文字を取り除いてから、"
-                                                   "もう一度入力して下さい。")
-                                               .arg(b.place)
-                                               .arg(b.caption)});
-            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
-            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            ASSERT_TRUE(fixture::RefusedNaming(QString("%1番目の%2").arg(b.place).arg(b.caption)));
             EXPECT_EQ(snapshotOfTable(), stored);
             EXPECT_EQ(f->focusWidget(), box);
             EXPECT_EQ(box->text(), typed);

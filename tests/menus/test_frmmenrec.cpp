@@ -1,6 +1,7 @@
 // The menu registration screen: categories and item slots as stored, the
 // saves that write back only the rows that changed, colours, prices and the
 // failures of reading and writing.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
@@ -239,7 +240,6 @@ TEST_F(MenuRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メニュー名", 25, [](FrmMENRec* f) { return f->Text3[24]; }, [](FrmMENRec* f) { return f->Command5; }, "餃子"},
         {"価格", 4, [](FrmMENRec* f) { return f->Text1[3]; }, [](FrmMENRec* f) { return f->Command5; }, "820"},
     };
-    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
     const auto tables = [this] {
         return q("SYSTEM.dat", "SELECT group_concat(MEGID || '|' || IFNULL(MEGNAM, '') || '|' || IFNULL(MEGCH, ''), ';')"
                                " FROM MENUGROUP").toString()
@@ -250,20 +250,15 @@ TEST_F(MenuRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
     FrmMENRec* f = open();
     choose(f, 0);
     for (const Box& b : boxes)
-        for (const char16_t c : controls) {
+        for (const char16_t c : fixture::kControlCharacters) {
             const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
-            SCOPED_TRACE(QString("%1 %2, U+%3").arg(b.caption).arg(b.place).arg(int(c), 4, 16, QChar('0')).toStdString());
+            SCOPED_TRACE(fixture::ControlTrace(QString("%1 %2").arg(b.caption).arg(b.place), c));
             msgbox::clearShown();
             QLineEdit* box = b.box(f);
             const QString before = box->text();
             box->setText(typed);
             b.save(f)->click();
-            ASSERT_EQ(texts(), QStringList{QString("%1番目の%2に制御文字が含まれています。制御文字を取り除いてから、"
-                                                   "もう一度入力して下さい。")
-                                               .arg(b.place)
-                                               .arg(b.caption)});
-            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
-            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            ASSERT_TRUE(fixture::RefusedNaming(QString("%1番目の%2").arg(b.place).arg(b.caption)));
             EXPECT_EQ(tables(), stored);
             EXPECT_EQ(f->focusWidget(), box);
             EXPECT_EQ(box->text(), typed);

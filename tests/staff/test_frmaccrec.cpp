@@ -1,6 +1,7 @@
 // The staff registration screen: rows by rank, the save that stores every
 // screen row back under its own key (employee codes never move), the clear
 // buttons, failures and the Enter key.
+#include "fixtures/ControlCharacters.h"
 #include "fixtures/Installation.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
@@ -203,27 +204,21 @@ TEST_F(StaffRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メモ", [](FrmACCREC* f, int r) -> QWidget* { return f->Text5[r]; },
          [](FrmACCREC* f, int r, const QString& t) { f->Text5[r]->setText(t); }, "ACCMEM"},
     };
-    const char16_t controls[] = {0x01, 0x07, 0x1B, u'\t', u'\r', 0x2028};
     const QString kTable = "SELECT group_concat(ACCID || '|' || IFNULL(ACCORD, '') || '|' || IFNULL(ACCCLA, '') || '|'"
                            " || IFNULL(ACCNAM, '') || '|' || IFNULL(ACCTE1, '') || '|' || IFNULL(ACCTE2, '') || '|'"
                            " || IFNULL(ACCADD, '') || '|' || IFNULL(ACCMEM, ''), ';') FROM ACC";
     const QString stored = q("SYSTEM.dat", kTable).toString();
     int row = 0;
     for (const Box& b : boxes)
-        for (const char16_t c : controls) {
+        for (const char16_t c : fixture::kControlCharacters) {
             row = (row + 4) % FrmACCREC::kRows; // rows 5, 9, 13, 2, …
             const QString typed = "090" + QString(QChar(c)) + "55";
-            SCOPED_TRACE(QString("%1 in row %2, U+%3").arg(b.caption).arg(row + 1).arg(int(c), 4, 16, QChar('0')).toStdString());
+            SCOPED_TRACE(fixture::ControlTrace(QString("%1 in row %2").arg(b.caption).arg(row + 1), c));
             FrmACCREC* f = reopen();
             msgbox::clearShown();
             b.type(f, row, typed);
             f->Command3->click();
-            ASSERT_EQ(texts(), QStringList{QString("%1行目の%2に制御文字が含まれています。制御文字を取り除いてから、"
-                                                   "もう一度入力して下さい。")
-                                               .arg(row + 1)
-                                               .arg(b.caption)});
-            EXPECT_EQ(msgbox::shown()[0].title, "入力エラー");
-            EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
+            ASSERT_TRUE(fixture::RefusedNaming(QString("%1行目の%2").arg(row + 1).arg(b.caption)));
             EXPECT_EQ(q("SYSTEM.dat", kTable).toString(), stored);
             QWidget* box = b.widget(f, row);
             EXPECT_TRUE(f->focusWidget() == box || box->isAncestorOf(f->focusWidget()));
