@@ -16,7 +16,6 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/ui.h"
-#include "platform/windowfit.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -656,10 +655,13 @@ void FrmStart::Command1_Click(int index)
         switch (index) {
         case 0: {
             FrmMain* orderScreen = OrderScreen();
+            // Sized before it shows, so that it is fitted to the screen and
+            // placed before the window manager frames it: a size given to a
+            // window being framed can be taken as its client area's place
+            // and leave the title bar above the screen.
+            if (!orderScreen->isVisible())
+                orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
             forms::showOwned(orderScreen, this);
-            orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
-            // That size, as the opening before it, stays within the screen.
-            windowfit::fit(orderScreen);
             break;
         }
         case 1:
