@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -265,12 +266,18 @@ qint64 Guard::claimEnded()
     qint64 pid = 0;
     if (record.open(QIODevice::ReadOnly))
         pid = record.read(32).trimmed().toLongLong();
+    const QDateTime written = QFileInfo(record).lastModified();
     record.close();
     if (!record.remove())
         qCWarning(lcInstance).noquote() << "cannot remove" << endedPath() << ":" << record.errorString();
     // Only the copy whose lock was taken: a record left by an ending that
     // did not come about names another.
     if (pid > 0 && pid == m_lastHolder)
+        return pid;
+    // No file named the holder: the copy's, when it was ended a moment ago
+    // and has gone.
+    const bool fresh = written.isValid() && written.msecsTo(QDateTime::currentDateTime()) < kGiveUpMs;
+    if (pid > 0 && m_lastHolder == 0 && fresh && !processRunsExecutable(pid, QCoreApplication::applicationFilePath()))
         return pid;
     qCWarning(lcInstance) << "dropped a record of the ending of pid" << pid << "; the lock taken was pid"
                           << m_lastHolder << "'s";
@@ -339,6 +346,21 @@ Guard::Answer Guard::askToRaise()
     }
 }
 
+namespace {
+
+std::function<void(qint64)>& goneHook()
+{
+    static std::function<void(qint64)> hook;
+    return hook;
+}
+
+} // namespace
+
+void Guard::setGoneHook(std::function<void(qint64 pid)> hook)
+{
+    goneHook() = std::move(hook);
+}
+
 bool Guard::endProcess(qint64 pid)
 {
     qCWarning(lcInstance) << "ending a copy that took the connection and did not answer, pid" << pid;
@@ -357,7 +379,12 @@ bool Guard::endProcess(qint64 pid)
     // when it runs again, and a copy killed late gets its full time to go.
     const QDeadlineTimer killBy(kTermMs);
     QDeadlineTimer goneBy(QDeadlineTimer::Forever);
+    bool toldGone = false;
     for (;;) {
+        if (goneHook() && !toldGone && !processRunsExecutable(pid, QCoreApplication::applicationFilePath())) {
+            toldGone = true;
+            goneHook()(pid);
+        }
         // Its file is stale once the copy has gone, even while the copy is
         // not yet reaped.
         if (takeLock())

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -69,6 +70,11 @@ public:
     // How long a start keeps following a lock that changes hands.
     static constexpr int kGiveUpMs = 60000;
 
+    // Test seam: called in a start that ended a hung copy, with the copy's
+    // process number, once the copy has gone and before the start tries to
+    // take its lock.
+    static void setGoneHook(std::function<void(qint64 pid)> hook);
+
 signals:
     // Another start asked this copy to come to the front.
     void raiseRequested();
@@ -86,7 +92,11 @@ private:
     QString endedPath() const { return m_lockPath + ".ended"; }
     void recordEnding(qint64 pid);
     // The copy whose lock this start has just taken, when a start ended it
-    // as hung (the record goes); 0 otherwise.
+    // as hung (the record goes); 0 otherwise. A lock taken with no file
+    // naming a holder counts as that copy's when the record is fresh and
+    // the copy it names has gone: a start held up in the middle of taking
+    // the lock over (its stale file removed, its own not yet made) leaves
+    // no file, and so does a copy that ends itself when told to.
     qint64 claimEnded();
     Answer askToRaise();
     bool endProcess(qint64 pid);

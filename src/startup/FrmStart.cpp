@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/ui.h"
+#include "platform/windowfit.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -655,12 +656,14 @@ void FrmStart::Command1_Click(int index)
         switch (index) {
         case 0: {
             FrmMain* orderScreen = OrderScreen();
-            // Sized before it shows, so that it is fitted to the screen and
-            // placed before the window manager frames it: a size given to a
-            // window being framed can be taken as its client area's place
+            // Sized and fitted to the screen before it shows, so that the
+            // window manager frames it where it was placed: a size given to
+            // a window being framed can be taken as its client area's place
             // and leave the title bar above the screen.
-            if (!orderScreen->isVisible())
+            if (!orderScreen->isVisible()) {
                 orderScreen->setFixedSize(ui::tw(15165), ui::tw(11565));
+                windowfit::fit(orderScreen);
+            }
             forms::showOwned(orderScreen, this);
             break;
         }

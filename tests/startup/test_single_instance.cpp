@@ -155,6 +155,10 @@ TARVONI_CHILD(RunSecondStart)
     if (folder.isEmpty())
         return 1;
     singleinstance::Guard guard(folder + "/Tarvoni.lock");
+    // Asked to, a start that ended a hung copy stops itself the moment the
+    // copy has gone, before it tries to take the lock.
+    if (qEnvironmentVariableIsSet("TARVONI_STOP_WHEN_GONE"))
+        singleinstance::Guard::setGoneHook([](qint64) { ::raise(SIGSTOP); });
     const singleinstance::Outcome outcome = guard.acquire();
     const QString name = qEnvironmentVariable("TARVONI_OUTCOME", "outcome");
     QFile out(folder + "/" + name);
@@ -365,12 +369,17 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
-// A start ends a hung copy and is held up the moment the copy dies; a later
-// start finds the lock free and takes it. The one that runs, the later
+// A start ends a hung copy and is held up the moment the copy has gone; a
+// later start finds the lock free and takes it. The one that runs, the later
 // start, tells that the copy was ended; the first, running again, brings it
-// to the front.
-TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
+// to the front. The copy's lock file is there as the copy left it, or gone:
+// a start held up in the middle of taking it over has removed it, as a copy
+// that ends itself when told to does.
+class StartTakingAnEndedCopysLockTest : public SecondStartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartTakingAnEndedCopysLockTest, TheStartThatTakesItTellsIt)
 {
+    const bool lockFileLeft = GetParam();
     startFirstCopy();
     stopFirstCopy();
 
@@ -389,12 +398,16 @@ TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
         }
     });
     ender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fixture::startChild(ender, "RunSecondStart", {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=ender"});
+    fixture::startChild(ender, "RunSecondStart",
+                        {"TARVONI_FIRST_COPY=" + folder(), "TARVONI_OUTCOME=ender", "TARVONI_STOP_WHEN_GONE=1"});
     ASSERT_TRUE(ender.waitForStarted(60000));
     const qint64 enderPid = ender.processId();
-    ASSERT_TRUE(firstCopyDies()) << "the hung copy was not ended";
-    ASSERT_EQ(::kill(pid_t(enderPid), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([enderPid] { return processState(enderPid) == 'T'; }, 60000))
+        << "the start did not end the hung copy";
+    ASSERT_TRUE(firstCopyDies());
     first.waitForFinished(10000);
+    if (!lockFileLeft)
+        ASSERT_TRUE(QFile::remove(file("Tarvoni.lock")));
 
     later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fixture::startChild(later, "RunSecondStart",
@@ -411,6 +424,11 @@ TEST_F(SecondStartTest, AStartTakingTheLockOfACopyAnotherEndedTellsIt)
     EXPECT_EQ(outcomeOf("ender"), int(singleinstance::Outcome::Raised));
     EXPECT_FALSE(QFile::exists(file("Tarvoni.lock.ended")));
 }
+
+INSTANTIATE_TEST_SUITE_P(LockFile, StartTakingAnEndedCopysLockTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "left_by_the_copy" : "removed");
+                         });
 
 // Several starts at once against a stopped copy: each finds it silent and
 // ends it; the one that takes the lock runs, and the others, finding the
