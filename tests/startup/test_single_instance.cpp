@@ -365,7 +365,10 @@ TEST_F(SecondStartTest, AStartHeldUpWhileTheHungCopyDiesTakesTheLockAndRuns)
     EXPECT_EQ(second.exitCode(), 0);
     QFile outcome(file("outcome"));
     ASSERT_TRUE(outcome.open(QIODevice::ReadOnly));
-    EXPECT_EQ(outcome.readAll().toInt(), int(singleinstance::Outcome::EndedEarlier));
+    first.waitForFinished(10000);
+    EXPECT_EQ(outcome.readAll().toInt(), int(singleinstance::Outcome::EndedEarlier))
+        << "the hung copy ended " << (first.exitStatus() == QProcess::CrashExit ? "by signal " : "with code ")
+        << first.exitCode();
     EXPECT_FALSE(QFile::exists(file("raised")));
 }
 
