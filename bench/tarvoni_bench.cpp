@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
@@ -417,6 +418,7 @@ struct Document {
     QSizeF paper; // points
     QVector<PlacedText> texts;
     QVector<QLineF> lines; // points
+    QString printed;       // every text, a line each: what the PDF's text reads back as
 };
 
 QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
@@ -426,10 +428,13 @@ QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
     for (int d = 0; d < 3; ++d) {
         xl::Workbook wb;
         xl::Worksheet& ws = wb.addWorksheet();
+        // Laid out as the program lays them out, on the shop's settings.
         if (d < 2)
-            printing::layoutSlip(ws, order, false, true, QDate::currentDate(), "12:00:00");
+            printing::layoutSlip(ws, order, false, Module1::gSettings.changeTableOn, QDate::currentDate(),
+                                 "12:00:00");
         else
-            printing::layoutReceipt(ws, order, printing::ReceiptSettings{}, QDate::currentDate(), "12:00:00");
+            printing::layoutReceipt(ws, order, printing::ReceiptSettingsOf(Module1::gSettings), QDate::currentDate(),
+                                    "12:00:00");
         Document doc;
         doc.paper = xl::SheetPages(ws).paperSize();
         const auto [rows, cols] = ws.usedExtent();
@@ -440,11 +445,19 @@ QVector<Document> documentsOf(FrmMain* screen, const order::StoredOrder& stored)
             for (int c = 1; c <= cols; ++c) {
                 const double w = ws.columnPoints(c);
                 const xl::Style style = ws.styleAt(r, c);
-                if (!ws.shownText(r, c).isEmpty()) {
+                if (const QString text = ws.shownText(r, c); !text.isEmpty()) {
                     QFont font(style.fontName.isEmpty() ? ws.defaultFontName : style.fontName);
                     font.setPointSizeF(style.fontSize > 0 ? style.fontSize : ws.defaultFontSize);
                     font.setBold(style.bold);
-                    doc.texts.push_back({QPointF(x, y + h - 2), ws.shownText(r, c), font});
+                    // Where the text stands in its cell, as its alignment says.
+                    const double width = QFontMetricsF(font).horizontalAdvance(text);
+                    double at = x;
+                    if (style.hAlign == xl::HAlign::Right)
+                        at = x + w - width;
+                    else if (style.hAlign == xl::HAlign::Center)
+                        at = x + (w - width) / 2;
+                    doc.texts.push_back({QPointF(at, y + h - 2), text, font});
+                    doc.printed += text + '\n';
                 }
                 const QPointF corners[] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
                 for (int e = 0; e < 4; ++e)
@@ -479,18 +492,27 @@ void paintDocument(QPdfWriter& pdf, const Document& doc, int dpi)
     }
 }
 
-// The three documents painted with bare QPainter, each written as a PDF of
-// its own under a temporary name and renamed when whole, as every print file
-// must be written.
+// The three documents painted with bare QPainter as PDFs in memory, their
+// text named by the characters drawn, each written under a temporary name
+// and renamed when whole, as every print file must be written.
 double barePrinting(const QString& folder, const QVector<Document>& docs)
 {
     const qint64 t0 = nowNs();
     for (int d = 0; d < docs.size(); ++d) {
         const QString name = QString("%1/bare-%2.pdf").arg(folder).arg(d);
+        QByteArray made;
         {
-            QPdfWriter pdf(name + ".part");
+            QBuffer buffer(&made);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&buffer);
             paintDocument(pdf, docs[d], 1200);
         }
+        // Its text reads back as the characters drawn.
+        const QByteArray typed = pdftext::withTypedText(made, docs[d].printed);
+        QFile part(name + ".part");
+        if (!part.open(QIODevice::WriteOnly) || part.write(typed) != typed.size() || !part.flush())
+            throw std::runtime_error("cannot write " + name.toStdString());
+        part.close();
         QFile::remove(name);
         if (!QFile::rename(name + ".part", name))
             throw std::runtime_error("cannot name " + name.toStdString());
@@ -665,8 +687,9 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
                  .arg(s.todaysOrders())
                  .arg(ms(dialog), ms(storing), ms(repaint), ms(bareDialog), ms(bareStoring), ms(bareRepaint));
     if (printing == Printing::Pdf)
-        r.note += "; printing: two slips and the receipt as PDF files, the bare side's painted with QPainter at"
-                  " 1200 dpi and written the same way, under its notice";
+        r.note += "; printing: two slips and the receipt as PDF files, the bare side's laid out on the shop's"
+                  " settings, painted with QPainter at 1200 dpi, their text named by the characters drawn and"
+                  " written the same way, under its notice";
     if (printing == Printing::Queue)
         r.note += QString("; printing: two slips and the receipt handed to a held CUPS queue of the run's own (%1 dpi,"
                           " the system's default), the bare side's painted with QPainter at that resolution and"

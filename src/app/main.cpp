@@ -2,6 +2,7 @@
 #include "platform/language.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/scratchbook.h"
 #include "platform/windowfit.h"
 #include "platform/windowstack.h"
 #include "startup/FrmStart.h"
@@ -101,5 +102,8 @@ int main(int argc, char** argv)
     menu->installEventFilter(&firstPaint);
 #endif
     menu->show();
-    return app.exec();
+    const int code = app.exec();
+    // The last printed document's copy is written whole before the end.
+    scratchbook::wait();
+    return code;
 }

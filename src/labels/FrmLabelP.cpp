@@ -3,15 +3,14 @@
 
 #include "platform/log.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/printsetup.h"
+#include "platform/scratchbook.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
 #include <QStringList>
 
 #include <QCloseEvent>
-#include <QFile>
 #include <memory>
 #include <exception>
 #include <vector>
@@ -24,11 +23,6 @@ namespace {
 const QColor kPrintedBack(255, 0, 100);
 const QColor kPrintedText(255, 255, 255);
 
-// Where the last laid-out sheet is kept (the user's private folder).
-QString scratchWorkbookPath()
-{
-    return paths::privateDataFolder() + "/Temp.xlsx";
-}
 
 } // namespace
 
@@ -311,10 +305,7 @@ bool FrmLabelP::printSheet(const xl::Worksheet& ws, const QString& title)
 void FrmLabelP::keepScratch(const xl::Workbook& book)
 {
     try {
-        const QString scratch = scratchWorkbookPath();
-        if (QFile::exists(scratch) && !QFile::remove(scratch))
-            throw xl::Error("cannot replace " + scratch);
-        book.save(scratch);
+        scratchbook::save(book);
     } catch (const std::exception& e) {
         // The print is done; only the copy of its sheet is missing.
         logging::failure(e);

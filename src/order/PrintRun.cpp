@@ -4,9 +4,11 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 using Module1::gSettings;
@@ -15,14 +17,57 @@ namespace order {
 
 namespace {
 
-// The record of an order's print run, every document waiting.
+// The record of an order's print run: each document as the record before
+// it of the same run left it (a PDF name reserved), else waiting.
 unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& printTime,
-                                 const printing::PrintedOrder& printed)
+                                 const printing::PrintedOrder& printed,
+                                 const std::optional<unfinishedprints::Print>& before = std::nullopt)
 {
     unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total, printTime, printed, {}};
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
         p.documents.append({d, unfinishedprints::State::Waiting, {}});
+    if (before && before->documents.size() == p.documents.size())
+        for (int i = 0; i < p.documents.size(); ++i)
+            if (before->documents[i].document == p.documents[i].document)
+                p.documents[i] = before->documents[i];
     return p;
+}
+
+// Whether the documents print as PDF files now.
+bool PrintsToFiles()
+{
+    return Module1::kReportOutput == 1 && printer::defaultPrinter().isEmpty();
+}
+
+// Takes in print/ the name of the PDF each document of record becomes, so
+// that the record tells from the start, and by itself, what printed; a
+// document whose name cannot be taken stays waiting (its print tells why).
+void ReservePdfs(unfinishedprints::Print& record)
+{
+    for (unfinishedprints::Document& d : record.documents) {
+        try {
+            d.file = printer::reservePdf(d.document == printing::Document::Receipt ? "レシート" : "伝票");
+            d.state = unfinishedprints::State::Handing;
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            return;
+        }
+    }
+}
+
+// Gives back the PDF names reserved in record that no document became.
+void ReleasePdfs(const unfinishedprints::Print& record)
+{
+    for (const unfinishedprints::Document& d : record.documents)
+        if (d.state == unfinishedprints::State::Handing)
+            printer::releasePdf(d.file);
+}
+
+// Documents of record waiting as at first: no name reserved.
+void DropReservations(unfinishedprints::Print& record)
+{
+    for (unfinishedprints::Document& d : record.documents)
+        d = {d.document, unfinishedprints::State::Waiting, {}};
 }
 
 // Removes the record of the run of order useId of day; a failure is
@@ -76,15 +121,20 @@ void PrintRun::recordDue(const StoredOrder& expected, const PrintDetails& detail
 {
     if (!gSettings.printOnCommit)
         return;
-    writeDue(RecordOf(expected, clock_::time().toString("H:mm:ss"), PrintedOrderOf(expected, details)));
+    if (m_due)
+        ReleasePdfs(*m_due);
+    unfinishedprints::Print record = RecordOf(expected, clock_::time().toString("H:mm:ss"), PrintedOrderOf(expected, details));
+    if (PrintsToFiles())
+        ReservePdfs(record);
+    writeDue(record);
 }
 
 void PrintRun::confirmDue(const StoredOrder& stored, const PrintDetails& details)
 {
     if (!gSettings.printOnCommit)
         return;
-    const unfinishedprints::Print record =
-        RecordOf(stored, m_due ? m_due->printTime : clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored, details));
+    const unfinishedprints::Print record = RecordOf(
+        stored, m_due ? m_due->printTime : clock_::time().toString("H:mm:ss"), PrintedOrderOf(stored, details), m_due);
     // Written before the transaction, or tried: nothing is written while
     // the files are locked (a record that could not be written is tried
     // again once the order is stored).
@@ -95,6 +145,8 @@ void PrintRun::confirmDue(const StoredOrder& stored, const PrintDetails& details
 
 void PrintRun::withdrawDue()
 {
+    if (m_due)
+        ReleasePdfs(*m_due);
     if (m_due && m_dueWritten)
         EndQuietly(m_due->useId, m_due->day);
     m_due.reset();
@@ -130,6 +182,12 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
     // What was recorded at the commit of this order.
     std::optional<unfinishedprints::Print> due = std::exchange(m_due, std::nullopt);
     const bool dueWritten = std::exchange(m_dueWritten, false);
+    // The PDF names reserved at the commit that no document became go
+    // once the run has ended.
+    const auto release = qScopeGuard([reserved = due] {
+        if (reserved)
+            ReleasePdfs(*reserved);
+    });
     if (due && (due->useId != stored.useId || due->day != stored.day))
         due.reset();
     try {
@@ -140,7 +198,11 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
         // the one the commit wrote; written now when it could not be, and
         // one that cannot be written is told, and the run goes on.
         unfinishedprints::Print record =
-            RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), printed);
+            RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), printed, due);
+        // Names reserved for PDFs stand for nothing when the documents go to
+        // a printer now.
+        if (!PrintsToFiles())
+            DropReservations(record);
         m_time = record.printTime;
         bool recorded = due && dueWritten && *due == record;
         if (!recorded) {

@@ -41,7 +41,9 @@ public:
     // the next start; none of them throws: the order is stored even when the
     // record cannot be written (the run tries once more, and tells it).
     // Before the store's transaction, with the order as it will be stored:
-    // the record is written, in place of any this run wrote before.
+    // the record is written, in place of any this run wrote before. Printing
+    // to PDF files, it names the file each document becomes (taken in
+    // print/ now), so that nothing more is written as they print.
     void recordDue(const StoredOrder& expected, const PrintDetails& details);
     // Inside the store's transaction, just before the commit: the record
     // written before stands when the order came out as expected; otherwise

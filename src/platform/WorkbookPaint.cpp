@@ -6,6 +6,7 @@
 #include "platform/PdfTextMap.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -62,7 +63,17 @@ double fittedHeight(double size, int lines)
 
 double textWidth(const QString& text, const QFont& font)
 {
-    return QFontMetricsF(font, measureDevice()).horizontalAdvance(text) / kMeasure;
+    // A document measures the same texts in the same fonts again and again
+    // (checked for what does not fit, then painted): each is measured once.
+    thread_local QHash<std::pair<QString, QString>, double> measured;
+    const std::pair<QString, QString> key(font.key(), text);
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return *found;
+    if (measured.size() > 4096)
+        measured.clear();
+    const double width = QFontMetricsF(font, measureDevice()).horizontalAdvance(text) / kMeasure;
+    measured.insert(key, width);
+    return width;
 }
 
 // Lines of a wrapped text in a width (points).

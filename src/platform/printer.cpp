@@ -17,8 +17,6 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
 #include <cerrno>
@@ -79,8 +77,8 @@ QString cannotWriteFolder(const QString& folder, int systemError)
 // so that print/ never shows a PDF cut short by a crash.
 const QString kUnfinished = ".part";
 
-// A new unfinished file in print/, for a PDF named after the time and one
-// above the highest number already given for that time.
+// A new unfinished file in print/, for a PDF named after the time and
+// numbered above the files this copy made for that time.
 std::unique_ptr<QFile> newPdfFile(const QString& title)
 {
     const QString folder = pdfFolder();
@@ -98,14 +96,13 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
         throw Error("cannot create the folder " + folder, QString("印刷フォルダ %1 を作れません（%2）。").arg(folder, cause));
     }
     const QString stamp = clock_::now().toString("yyyyMMdd-HHmmss-zzz");
-    int next = 1;
-    static const QRegularExpression numbered("^\\d{8}-\\d{6}-\\d{3}-(\\d{4,})-");
-    for (const QString& name :
-         QDir(folder).entryList({stamp + "-*.pdf", stamp + "-*.pdf" + kUnfinished}, QDir::Files)) {
-        const auto m = numbered.match(name);
-        if (m.hasMatch())
-            next = std::max(next, m.captured(1).toInt() + 1);
-    }
+    // Numbered on from the last file this copy made for the same time and
+    // folder; a name taken already (by a file of another copy) is passed
+    // over, so no file is ever overwritten.
+    static QString lastTime;
+    static int lastNumber = 0;
+    const QString time = folder + "/" + stamp;
+    int next = time == lastTime ? lastNumber + 1 : 1;
     for (int tries = 0; tries < 1000; ++tries, ++next) {
         const QString pdf = QDir(folder).filePath(
             QString("%1-%2-%3.pdf").arg(stamp).arg(next, 4, 10, QChar('0')).arg(safeTitle(title)));
@@ -123,6 +120,8 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
                         cannotWriteFolder(folder, error));
         }
         ::close(fd);
+        lastTime = time;
+        lastNumber = next;
         auto file = std::make_unique<QFile>(pdf + kUnfinished);
         if (file->open(QIODevice::WriteOnly))
             return file;
@@ -134,22 +133,16 @@ std::unique_ptr<QFile> newPdfFile(const QString& title)
     throw Error("no free file name in " + folder, cannotWrite(folder));
 }
 
-// Rewrites the PDF so that its text reads back as the characters typed (see
-// PdfTextMap.h); the file is replaced whole or left as it was. Staff are
-// told of a failure under shownName, the print's finished name.
-void nameGlyphsByTypedText(const QString& fileName, const QString& shownName, const QString& printed)
+// The unfinished file of a reserved PDF name, opened for its job; none when
+// the name is not reserved (or was finished or released meanwhile).
+std::unique_ptr<QFile> reservedPdfFile(const QString& pdf)
 {
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Error("cannot read " + fileName + ": " + in.errorString(), cannotWrite(shownName, in.error()));
-    const QByteArray pdf = in.readAll();
-    in.close();
-    const QByteArray typed = pdftext::withTypedText(pdf, printed);
-    if (typed == pdf)
-        return;
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(typed) != typed.size() || !out.commit())
-        throw Error("cannot write " + fileName + ": " + out.errorString(), cannotWrite(shownName, out.error()));
+    if (QFileInfo::exists(pdf))
+        return nullptr;
+    auto file = std::make_unique<QFile>(pdf + kUnfinished);
+    if (!file->exists() || !file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return nullptr;
+    return file;
 }
 
 // The name the PDF of an unfinished file gets when it is whole.
@@ -309,8 +302,8 @@ struct Job::Impl {
     QSizeF firstPage;
     QString queue;               // the printer the job goes to; "" for a PDF file
     std::unique_ptr<QFile> file; // the PDF of a job without a printer
-    QByteArray queued;           // the PDF of a job for a printer
-    QBuffer buffer{&queued};
+    QByteArray made;             // the PDF, made in memory
+    QBuffer buffer{&made};
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     double unitsPerPoint = 1;
@@ -318,7 +311,8 @@ struct Job::Impl {
     QString printed; // the text the job prints, as noted
 };
 
-Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName) : d(std::make_unique<Impl>())
+Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName, const QString& reservedFile)
+    : d(std::make_unique<Impl>())
 {
     d->title = title;
     d->firstPage = firstPage;
@@ -331,16 +325,17 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     // same text map as a file's before the queue takes it; its units are the
     // printer's dots where the print system gives its resolution.
     const int dpi = jobResolution(name);
-    QIODevice* out = nullptr;
-    if (name.isEmpty()) {
+    // The PDF is made in memory and written out whole once its text is
+    // named; a file's name is taken first, so that a print folder that
+    // takes no file is told before anything is painted.
+    if (name.isEmpty())
+        d->file = reservedFile.isEmpty() ? nullptr : reservedPdfFile(reservedFile);
+    if (name.isEmpty() && !d->file)
         d->file = newPdfFile(title);
-        out = d->file.get();
-    } else {
+    if (!name.isEmpty())
         d->queue = name;
-        d->buffer.open(QIODevice::WriteOnly);
-        out = &d->buffer;
-    }
-    d->pdf = std::make_unique<QPdfWriter>(out);
+    d->buffer.open(QIODevice::WriteOnly);
+    d->pdf = std::make_unique<QPdfWriter>(&d->buffer);
     d->pdf->setTitle(title);
     d->pdf->setCreator("Tarvoni");
     d->pdf->setResolution(dpi);
@@ -392,18 +387,20 @@ void Job::finish()
 {
     if (!d->painter.end())
         throw Error("the document " + d->title + " could not be ended");
+    d->buffer.close();
+    // Its text reads back as the characters typed (see PdfTextMap.h).
+    const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
     if (!d->queue.isEmpty()) {
-        d->buffer.close();
-        sendToQueue(d->queue, d->title, pdftext::withTypedText(d->queued, d->printed), d->firstPage);
+        sendToQueue(d->queue, d->title, pdf, d->firstPage);
         d->finished = true;
         return;
     }
-    d->file->flush();
+    const bool whole = d->file->write(pdf) == pdf.size() && d->file->flush();
     const QFileDevice::FileError error = d->file->error();
     d->file->close();
-    if (error != QFileDevice::NoError)
-        throw Error("cannot write " + d->file->fileName(), cannotWrite(finishedName(*d->file), error));
-    nameGlyphsByTypedText(d->file->fileName(), finishedName(*d->file), d->printed);
+    if (!whole || error != QFileDevice::NoError)
+        throw Error("cannot write " + d->file->fileName() + ": " + d->file->errorString(),
+                    cannotWrite(finishedName(*d->file), error));
     if (!d->file->rename(finishedName(*d->file)))
         throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
                     cannotWrite(finishedName(*d->file), d->file->error()));
@@ -436,11 +433,22 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
     return lines.join('\n');
 }
 
+QString reservePdf(const QString& title)
+{
+    return finishedName(*newPdfFile(title));
+}
+
+void releasePdf(const QString& file)
+{
+    if (!file.isEmpty())
+        QFile::remove(file + kUnfinished);
+}
+
 void printSheet(const xl::Worksheet& sheet, const QString& title,
-                const std::function<void(const QString& file)>& handing)
+                const std::function<void(const QString& file)>& handing, const QString& reservedFile)
 {
     const xl::SheetPages pages(sheet);
-    Job job(title, pages.paperSize());
+    Job job(title, pages.paperSize(), QString(), reservedFile);
     job.noteText(pages.printedText());
     for (int i = 0; i < pages.count(); ++i) {
         if (i > 0)

@@ -84,8 +84,11 @@ QString printerDescription(const QString& name);
 class Job {
 public:
     // Starts a job whose first page has this size (points, as it stands),
-    // on the default printer or on the installed printer named.
-    Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString());
+    // on the default printer or on the installed printer named. A job that
+    // becomes a PDF file becomes reservedFile when that name was reserved
+    // (reservePdf) and is still free; a new name otherwise.
+    Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString(),
+        const QString& reservedFile = QString());
     ~Job(); // a job not finished is thrown away
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -119,9 +122,20 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 
 // Prints a worksheet, page by page. Throws Error (and xl::Error). handing,
 // when given, is called once the pages are made, just before the job is
-// handed over, with the PDF the job becomes ("" on a printer).
+// handed over, with the PDF the job becomes ("" on a printer); the PDF
+// becomes reservedFile as a Job's does.
 void printSheet(const xl::Worksheet& sheet, const QString& title,
-                const std::function<void(const QString& file)>& handing = {});
+                const std::function<void(const QString& file)>& handing = {},
+                const QString& reservedFile = QString());
+
+// The name of a PDF file that a job of title made later becomes, taken now
+// in print/ as a new job's is (an unfinished file holds it): told before
+// the job, the name tells by itself whether the job was printed. Throws
+// Error as a job does when print/ takes no file.
+QString reservePdf(const QString& title);
+// A reserved name no job took: its unfinished file goes. A finished PDF of
+// that name stays.
+void releasePdf(const QString& file);
 
 // Test seams: send every job to PDF files even where a printer is
 // installed; make every job fail as a printer that cannot print does.

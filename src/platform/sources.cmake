@@ -41,6 +41,8 @@ tarvoni_logic_sources(platform
   printqueues.h
   screenfit.cpp
   screenfit.h
+  scratchbook.cpp
+  scratchbook.h
   spreadsheet.cpp
   spreadsheet.h
   storage.cpp

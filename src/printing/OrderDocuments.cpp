@@ -2,8 +2,8 @@
 
 #include "platform/log.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/printer.h"
+#include "platform/scratchbook.h"
 #include "shared/Dates.h"
 #include "shared/Amounts.h"
 #include "shared/Trim.h"
@@ -11,7 +11,6 @@
 #include "shared/Numbers.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QImageReader>
 #include <QUrl>
 #include <algorithm>
@@ -549,7 +548,7 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
 
 QString scratchWorkbookPath()
 {
-    return paths::privateDataFolder() + "/Temp.xlsx";
+    return scratchbook::path();
 }
 
 QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
@@ -592,7 +591,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
         }
         try {
-            printer::printSheet(ws, title, progress.handing);
+            printer::printSheet(ws, title, progress.handing, progress.reservedFile);
         } catch (const printer::Error& e) {
             logging::failure(e);
             notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
@@ -604,14 +603,13 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
         if (notPrinted.isEmpty() && progress.printed)
             progress.printed();
     }
-    if ((output == 1 && keepScratch) || output == 0) {
+    // The printed document's copy is written while the counter goes on.
+    if (output == 1 && keepScratch)
+        scratchbook::saveLater(std::move(book));
+    if (output == 0) {
         try {
-            const QString scratch = scratchWorkbookPath();
-            if (QFile::exists(scratch) && !QFile::remove(scratch))
-                logging::failure("cannot replace " + scratch);
-            book.save(scratch);
-            if (output == 0)
-                QDesktopServices::openUrl(QUrl::fromLocalFile(scratch));
+            scratchbook::save(book);
+            QDesktopServices::openUrl(QUrl::fromLocalFile(scratchbook::path()));
         } catch (const std::exception& e) {
             logging::failure(e);
         }
@@ -662,12 +660,8 @@ QVector<Document> RunDocuments(const PrintedOrder& order, const Module1::Setting
     return documents;
 }
 
-OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
-                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
-                        const RunProgress& progress)
+ReceiptSettings ReceiptSettingsOf(const Module1::Settings& settings)
 {
-    OrderRun run;
-    run.deliveryCopy = documents.contains(Document::DeliverySlip);
     ReceiptSettings r;
     r.logoPath = settings.receiptLogoPath;
     r.title = settings.receiptTitle;
@@ -676,6 +670,16 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
     r.footers = {settings.receiptFooter1, settings.receiptFooter2, settings.receiptFooter3};
     r.changeTable = settings.changeTableOn;
     r.pointsBlock = settings.pointsOnReceipt;
+    return r;
+}
+
+OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& settings, const QDate& today,
+                        const QString& printTime, const QVector<Document>& documents, const QVector<int>& due,
+                        const RunProgress& progress)
+{
+    OrderRun run;
+    run.deliveryCopy = documents.contains(Document::DeliverySlip);
+    const ReceiptSettings r = ReceiptSettingsOf(settings);
     for (int i = 0; i < documents.size(); ++i) {
         if (!due.contains(i))
             continue;
@@ -684,6 +688,8 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             told.handing = [&](const QString& file) { progress.handing(i, file); };
         if (progress.printed)
             told.printed = [&] { progress.printed(i); };
+        if (progress.reservedFile)
+            told.reservedFile = progress.reservedFile(i);
         QString notPrinted;
         if (documents[i] == Document::Receipt) {
             // The scratch workbook keeps the run's last document, the

@@ -83,6 +83,7 @@ QString scratchWorkbookPath();
 struct DocumentProgress {
     std::function<void(const QString& file)> handing;
     std::function<void()> printed;
+    QString reservedFile; // the PDF the document becomes, when reserved (printer::reservePdf)
 };
 
 // One document run: a new workbook whose first sheet `layout` fills, the
@@ -119,12 +120,17 @@ enum class Document { StoreSlip, DeliverySlip, Receipt };
 // when it follows two store copies), then the receipt.
 QVector<Document> RunDocuments(const PrintedOrder& order, const Module1::Settings& settings);
 
+// What the receipt prints beside the order, as the settings say.
+ReceiptSettings ReceiptSettingsOf(const Module1::Settings& settings);
+
 // Told as a run goes, by the document's place in the run: as runDocument
 // tells it, and when the document was not printed.
 struct RunProgress {
     std::function<void(int document, const QString& file)> handing;
     std::function<void(int document)> printed;
     std::function<void(int document)> failed;
+    // The PDF name reserved for the document, "" for none.
+    std::function<QString(int document)> reservedFile;
 };
 
 // The print run of a stored order: of `documents`, those whose places `due`

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 
@@ -388,6 +389,9 @@ void Resolve(Print& p)
         if (d.state != State::Handing || d.file.isEmpty())
             continue;
         d.state = QFileInfo::exists(d.file) ? State::Printed : State::Waiting;
+        // What a job cut short left under its name goes.
+        if (d.state == State::Waiting)
+            printer::releasePdf(d.file);
         d.file.clear();
     }
 }
@@ -415,7 +419,7 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         // there, not printed when it is not. How its hand-over ended goes to
         // the disk with the next document's, or not at all when the run
         // ends; a printer tells nothing, so it is written at once.
-        const bool toldByItsFile = d.state == State::Handing && !d.file.isEmpty();
+        const bool toldByItsFile = d.state == State::Handing && !d.file.isEmpty() && state != State::Handing;
         d.state = state;
         d.file = file;
         if (toldByItsFile) {
@@ -439,6 +443,14 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         }
     };
     printing::RunProgress progress;
+    // A document recorded as handed over to a PDF before the run becomes
+    // that PDF: the record on the disk tells it already.
+    progress.reservedFile = [&print](int document) {
+        if (document < 0 || document >= print.documents.size())
+            return QString();
+        const Document& d = print.documents[document];
+        return d.state == State::Handing ? d.file : QString();
+    };
     progress.handing = [note](int document, const QString& file) { note(document, State::Handing, file); };
     progress.printed = [note](int document) { note(document, State::Printed, QString()); };
     progress.failed = [note](int document) { note(document, State::Waiting, QString()); };

@@ -88,7 +88,9 @@ QString CannotRecordNotice(const std::exception& e);
 // (print.documents must be filled, and written): written as each is handed
 // over, and as a printer's is printed or failed; a PDF, renamed into place
 // only when whole, tells that itself, so its end goes to the disk with the
-// next document's. A record that cannot be written no longer tells the
+// next document's. A document the record names as handed over to a PDF
+// before the run (its name reserved, printer::reservePdf) becomes that PDF,
+// and nothing is written for it. A record that cannot be written no longer tells the
 // truth: it is removed and no longer written, and staff are told at once,
 // with the cause, which documents it did not hold as printed; the run goes
 // on.

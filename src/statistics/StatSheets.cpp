@@ -1,9 +1,8 @@
 #include "statistics/StatSheets.h"
 
-#include "platform/paths.h"
+#include "platform/scratchbook.h"
 #include "shared/Numbers.h"
 
-#include <QFile>
 
 namespace statistics {
 
@@ -47,15 +46,12 @@ xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type
 
 QString scratchFile()
 {
-    return paths::privateDataFolder() + "/Temp.xlsx";
+    return scratchbook::path();
 }
 
 void saveScratch(const xl::Workbook& book)
 {
-    const QString scratch = scratchFile();
-    if (QFile::exists(scratch) && !QFile::remove(scratch))
-        throw xl::Error("cannot replace " + scratch);
-    book.save(scratch);
+    scratchbook::save(book);
 }
 
 } // namespace statistics

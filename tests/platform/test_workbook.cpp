@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "platform/scratchbook.h"
 
 #include <QDir>
 #include <QImage>
@@ -176,6 +177,28 @@ TEST_F(WorkbookFiles, SaveToAFolderThatIsNotThereFails)
     xl::Workbook wb;
     wb.addWorksheet().cells(1, 1).setText("x");
     EXPECT_THROW(wb.save(dir.filePath("missing/book.xlsx")), xl::Error);
+}
+
+// The scratch workbook holds the document asked for last: a print's copy,
+// written in the background, never lands over an export written after it.
+TEST_F(WorkbookFiles, TheScratchWorkbookHoldsTheDocumentAskedForLast)
+{
+    const auto book = [](const QString& text) {
+        xl::Workbook wb;
+        wb.addWorksheet().cells(1, 1).setText(text);
+        return wb;
+    };
+    for (int i = 0; i < 20; ++i) {
+        scratchbook::saveLater(book("レシート"));
+        scratchbook::save(book("売上集計"));
+        const XlsxReader x(scratchbook::path());
+        ASSERT_TRUE(x.ok()) << i;
+        EXPECT_EQ(x.text("A1"), "売上集計") << i;
+    }
+    scratchbook::saveLater(book("伝票"));
+    scratchbook::saveLater(book("レシート"));
+    scratchbook::wait();
+    EXPECT_EQ(XlsxReader(scratchbook::path()).text("A1"), "レシート");
 }
 
 TEST_F(WorkbookFiles, SheetsPrintAsPdfPagesInTimeOrderNeverOverwritten)

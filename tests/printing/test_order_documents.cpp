@@ -8,6 +8,7 @@
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/scratchbook.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -469,7 +470,9 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
         at = found + piece.size();
     }
 
-    // The scratch workbook holds the receipt.
+    // The scratch workbook holds the receipt, written while the counter
+    // goes on.
+    scratchbook::wait();
     fixture::XlsxReader x(printing::scratchWorkbookPath());
     ASSERT_TRUE(x.ok());
     EXPECT_EQ(x.text("A13"), "合計");
@@ -581,6 +584,7 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
         printer::setFailing(false);
         QFile::remove(printer::pdfFolder());
         // The scratch workbook is still kept.
+        scratchbook::wait();
         EXPECT_TRUE(QFile::exists(printing::scratchWorkbookPath()));
     }
 }

@@ -80,6 +80,10 @@ void RoomForOtherFiles(int)
     ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
 }
 
+// The PDF names the commit's record reserved are gone once it is written
+// (as when print/ is emptied meanwhile): each document takes a name as it
+// prints, and the record is written as each is handed over, as it is for a
+// printer's.
 void FillTheRecordsDiskFrom(int from)
 {
     ::getrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
@@ -94,6 +98,10 @@ void FillTheRecordsDiskFrom(int from)
             ::setrlimit(RLIMIT_FSIZE, &full);
         } else if (step == "after write") {
             ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+            const QDir prints(printer::pdfFolder());
+            if (writes == 1)
+                for (const QString& reserved : prints.entryList({"*.part"}, QDir::Files))
+                    QFile::remove(prints.filePath(reserved));
         }
     });
 }
@@ -208,8 +216,9 @@ TEST_F(UnfinishedPrintsTest, ACommitKilledBeforeItsPrintEndsIsNamedAtTheNextStar
 }
 
 // The child: commits one order and ends itself, as a kill would, at the
-// step of its print record that the file kill-at numbers (from 1); the
-// step's name goes to killed-at. Ends normally when the run has fewer steps.
+// step of its print record or the start of a document's job that the file
+// kill-at numbers (from 1); the step's name goes to killed-at. Ends normally
+// when the run has fewer steps.
 TARVONI_CHILD(CommitAndDieAtARecordStep)
 {
     const QString folder = fixture::adoptParentInstallation();
@@ -218,16 +227,19 @@ TARVONI_CHILD(CommitAndDieAtARecordStep)
         return 2;
     const int killAt = at.readAll().trimmed().toInt();
     int steps = 0;
-    unfinishedprints::SetStepHook([&](const QString& step) {
+    const auto step = [&](const QString& name) {
         if (++steps != killAt)
             return;
         QFile named(folder + "/killed-at");
         if (named.open(QIODevice::WriteOnly))
-            named.write(step.toUtf8());
+            named.write(name.toUtf8());
         named.close();
         fixture::writerStarts();
         QThread::sleep(60);
-    });
+    };
+    unfinishedprints::SetStepHook(step);
+    // Each document's job starts after the one before has come out whole.
+    printer::setJobHook([&](const QString& title) { step("job " + title); });
     FrmStart::instance();
     FrmMain* f = FrmMain::instance();
     f->show();
@@ -295,12 +307,15 @@ TEST_F(UnfinishedPrintsTest, KilledAtAnyStepOfTheRunTheNextStartNamesAndPrintsOn
         EXPECT_EQ(all, slip.isNull() ? QStringList() : (QStringList{"レシート", "伝票", "伝票"}))
             << "killed " << step.toStdString() << " (step " << killAt << ")";
         EXPECT_EQ(records(), QStringList()) << killAt;
+        // Nothing a job cut short left stays in the print folder.
+        EXPECT_EQ(QDir(printer::pdfFolder()).entryList({"*.part"}, QDir::Files), QStringList()) << killAt;
     }
-    // The record is written before the order is stored, then as each of the
-    // three documents is handed over (each PDF tells itself whether it was
-    // made), and removed at the end: the loop met every step.
-    EXPECT_EQ(steps.size(), 10) << steps.join(" / ").toStdString();
-    EXPECT_EQ(steps.value(steps.size() - 1), "after end");
+    // The record is written before the order is stored, naming the PDF each
+    // document becomes (each tells itself whether it was made), the three
+    // documents print, and the record is removed at the end: the loop met
+    // every step.
+    EXPECT_EQ(steps, (QStringList{"before write", "after write", "job 伝票", "job 伝票", "job レシート", "before end",
+                                  "after end"}));
 }
 
 // Killed as its first slip came out and started again the next day: the
@@ -308,11 +323,11 @@ TEST_F(UnfinishedPrintsTest, KilledAtAnyStepOfTheRunTheNextStartNamesAndPrintsOn
 // left print with it.
 TEST_F(UnfinishedPrintsTest, AnOrderLeftUnprintedAcrossMidnightIsNamedWithItsDayAndPrinted)
 {
-    // The steps: the commit's write (2), the first slip handed over (2),
-    // then the step before the second is.
+    // The steps: the commit's write (2), the first slip's job, then the
+    // second's, as it starts.
     QFile at(folder() + "/kill-at");
     ASSERT_TRUE(at.open(QIODevice::WriteOnly));
-    at.write("5");
+    at.write("4");
     at.close();
     ASSERT_TRUE(fixture::killChildDuringWriter("CommitAndDieAtARecordStep", folder(), 0));
     const QStringList before = printed();
@@ -407,10 +422,10 @@ bool DataFilesFree(const QString& folder)
     return true;
 }
 
-// A commit of two slips and a receipt writes its record once before the
-// order is stored and once as each document is handed over, each write
-// synced with its folder, and never while the store holds the data files:
-// another counter could store an order at every sync.
+// A commit of two slips and a receipt as PDF files writes its record once,
+// before the order is stored, synced with its folder, and never while the
+// store holds the data files: another counter could store an order at every
+// sync.
 TEST_F(UnfinishedPrintsTest, ACommitSyncsItsRecordOnceAStepAndNeverWhileTheDataFilesAreHeld)
 {
     FrmStart::instance();
@@ -428,7 +443,10 @@ TEST_F(UnfinishedPrintsTest, ACommitSyncsItsRecordOnceAStepAndNeverWhileTheDataF
     ASSERT_TRUE(f->session().isStored());
     EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"}));
     EXPECT_EQ(msgbox::shownTexts(), QStringList());
-    EXPECT_EQ(syncs, 2 * 4);
+    // Printing to PDF files, each document's file is named in the record
+    // written before the store's transaction: nothing more is written as
+    // the documents print.
+    EXPECT_EQ(syncs, 2 * 1);
     EXPECT_EQ(whileHeld, 0);
     EXPECT_EQ(records(), QStringList());
 }
