@@ -386,8 +386,8 @@ bool Guard::endProcess(qint64 pid)
             goneHook()(pid);
         }
         // Its file is stale once the copy has gone, even while the copy is
-        // not yet reaped.
-        if (takeLock())
+        // not yet reaped (with the test's hook, tried once the hook was told).
+        if ((toldGone || !goneHook()) && takeLock())
             return true;
         // Gone, and the lock in other hands: another start that ended it too
         // was quicker. Who runs now is for acquire() to find out.

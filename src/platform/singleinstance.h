@@ -71,8 +71,8 @@ public:
     static constexpr int kGiveUpMs = 60000;
 
     // Test seam: called in a start that ended a hung copy, with the copy's
-    // process number, once the copy has gone and before the start tries to
-    // take its lock.
+    // process number, once the copy has gone; the start tries to take the
+    // lock only after it.
     static void setGoneHook(std::function<void(qint64 pid)> hook);
 
 signals:

@@ -406,7 +406,11 @@ TEST_P(StartTakingAnEndedCopysLockTest, TheStartThatTakesItTellsIt)
     ASSERT_TRUE(ender.waitForStarted(60000));
     const qint64 enderPid = ender.processId();
     ASSERT_TRUE(QTest::qWaitFor([enderPid] { return processState(enderPid) == 'T'; }, 60000))
-        << "the start did not end the hung copy";
+        << "the start did not end the hung copy; its state " << processState(enderPid) << ", its outcome "
+        << [this] {
+               QFile f(file("ender"));
+               return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("none");
+           }() << ", the copy's state " << processState(first.processId());
     ASSERT_TRUE(firstCopyDies());
     first.waitForFinished(10000);
     if (!lockFileLeft)
