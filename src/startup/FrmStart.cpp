@@ -234,9 +234,6 @@ void FrmStart::Form_Load()
         KillPreviousInstance();
         if (m_mustExit)
             return;
-        // What jobs need of the printers is read in the background, so
-        // that no print waits for the print system.
-        printer::readQueues();
         ui::centreOnScreen(this);
         Command1[10]->hide();
         Command5[0]->hide();
@@ -814,11 +811,14 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
 void FrmStart::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    // The window of the first call is built once the menu is on the screen,
-    // so that building it never holds up the menu's first paint.
+    // The window of the first call is built, and what jobs need of the
+    // printers read in the background (so that no print waits for the
+    // print system), once the menu is on the screen: neither holds up the
+    // menu's first paint.
     if (!mCallWindowAsked) {
         mCallWindowAsked = true;
         FrmCall::PrepareLater();
+        printer::readQueues();
     }
 }
 
