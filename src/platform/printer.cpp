@@ -328,12 +328,14 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     // The PDF is made in memory and written out whole once its text is
     // named; a file's name is taken first, so that a print folder that
     // takes no file is told before anything is painted.
-    if (name.isEmpty())
-        d->file = reservedFile.isEmpty() ? nullptr : reservedPdfFile(reservedFile);
-    if (name.isEmpty() && !d->file)
-        d->file = newPdfFile(title);
-    if (!name.isEmpty())
+    if (name.isEmpty()) {
+        if (!reservedFile.isEmpty())
+            d->file = reservedPdfFile(reservedFile);
+        if (!d->file)
+            d->file = newPdfFile(title);
+    } else {
         d->queue = name;
+    }
     d->buffer.open(QIODevice::WriteOnly);
     d->pdf = std::make_unique<QPdfWriter>(&d->buffer);
     d->pdf->setTitle(title);

@@ -44,15 +44,20 @@ void save(const xl::Workbook& book)
     replace(book, path());
 }
 
-void saveLater(xl::Workbook book)
+void saveLater(std::shared_ptr<const xl::Workbook> book, std::function<void(const QString& failure)> done)
 {
-    auto kept = std::make_shared<const xl::Workbook>(std::move(book));
-    writer().start([kept, file = path()] {
+    writer().start([book = std::move(book), done = std::move(done), file = path()] {
+        QString failure;
         try {
-            replace(*kept, file);
+            replace(*book, file);
         } catch (const std::exception& e) {
             logging::failure(e);
+            failure = QString::fromUtf8(e.what());
+            if (failure.isEmpty())
+                failure = "the scratch workbook was not written";
         }
+        if (done)
+            done(failure);
     });
 }
 

@@ -8,6 +8,8 @@
 #include "platform/Workbook.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace scratchbook {
 
@@ -15,9 +17,11 @@ namespace scratchbook {
 QString path();
 // Writes book there now, replacing the file. Throws xl::Error.
 void save(const xl::Workbook& book);
-// Writes book there in the background, after any copy asked for before;
-// a failure is logged (the document itself is done).
-void saveLater(xl::Workbook book);
+// Writes book there in the background, after any copy asked for before. A
+// failure is logged; done, when given, is then called on the writing thread
+// with its text ("" when the copy was written).
+void saveLater(std::shared_ptr<const xl::Workbook> book,
+               std::function<void(const QString& failure)> done = {});
 // Waits until every copy asked for is written.
 void wait();
 

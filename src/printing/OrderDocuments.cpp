@@ -546,10 +546,6 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
 
 // ---------------------------------------------------------------- frame
 
-QString scratchWorkbookPath()
-{
-    return scratchbook::path();
-}
 
 QString runDocument(const QString& title, double bottomMarginCm, int output, bool keepScratch,
                     const std::function<void(xl::Worksheet&)>& layout, const DocumentProgress& progress)
@@ -605,7 +601,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
     }
     // The printed document's copy is written while the counter goes on.
     if (output == 1 && keepScratch)
-        scratchbook::saveLater(std::move(book));
+        scratchbook::saveLater(std::make_shared<const xl::Workbook>(std::move(book)));
     if (output == 0) {
         try {
             scratchbook::save(book);

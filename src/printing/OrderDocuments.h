@@ -74,9 +74,6 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
 // is no number).
 qint64 sampleTax(const QString& taxRate);
 
-// Where the last printed document is kept (the user's private folder).
-QString scratchWorkbookPath();
-
 // Told as a document goes to the printer: just before it is handed over,
 // with the PDF it becomes ("" on a printer), and at once when the printer
 // has taken it, before anything else is done.

@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <array>
-#include <future>
+#include <mutex>
+#include <optional>
 #include <memory>
 
 class FlexGrid;
@@ -105,12 +106,11 @@ public:
     std::unique_ptr<xl::Workbook> TotalsWorkbook(bool lineChart) const;
     // The sales-list sheet as exported.
     std::unique_ptr<xl::Workbook> OrderListWorkbook() const;
-    // Where chart runs leave their workbook. It is written off the screen's
-    // thread while the staff look at the charts; a failure is logged and
-    // shown once it is known.
-    static QString ScratchFile();
-    // Waits until the last chart run's workbook is written (or failed) and
-    // its failure, if any, shown.
+    // Chart runs leave their workbook as the scratch workbook
+    // (platform/scratchbook), written off the screen's thread while the
+    // staff look at the charts; a failure is logged and shown once it is
+    // known. Waits until it is written (or failed) and its failure, if any,
+    // shown.
     void WaitForScratch();
     // The file the last export saved and opened.
     QString LastExportFile() const { return mLastExportFile; }
@@ -139,9 +139,10 @@ private:
     // its tab, and which of them wait.
     std::shared_ptr<const xl::Workbook> mChartBook;
     std::array<bool, 2> mChartPending{};
-    // The scratch workbook being written: its failure's text, empty when
-    // written.
-    std::future<QString> mScratchSave;
+    // How the last scratch workbook's write ended, until it is told: its
+    // failure's text, empty when written. Set on the writing thread.
+    std::mutex mScratchMutex;
+    std::optional<QString> mScratchResult;
     int mCurrentTab1 = 0;
     int mCurrentTab2 = 0;
 };

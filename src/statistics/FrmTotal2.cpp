@@ -17,6 +17,7 @@
 #include "statistics/StatSheets.h"
 
 #include "platform/ChartView.h"
+#include "platform/scratchbook.h"
 #include <QCloseEvent>
 #include <QResizeEvent>
 
@@ -548,7 +549,7 @@ void FrmTotal2::ExportGridToExcel()
         } else {
             if (mExportGrid == MenuGrid)
                 ShowMenuChart(*book);
-            saveScratch(*book);
+            scratchbook::save(*book);
         }
     } catch (const std::exception& e) {
         logging::failure(e);

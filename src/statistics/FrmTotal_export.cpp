@@ -14,8 +14,10 @@
 #include "statistics/StatSheets.h"
 
 #include "platform/ChartView.h"
+#include "platform/scratchbook.h"
 #include <QFile>
 #include <QProgressDialog>
+#include <utility>
 
 using msgbox::Style;
 using namespace statistics;
@@ -49,11 +51,6 @@ private:
 };
 
 } // namespace
-
-QString FrmTotal::ScratchFile()
-{
-    return statistics::scratchFile();
-}
 
 std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
 {
@@ -149,55 +146,44 @@ void FrmTotal::ExportGridToExcel()
     }
 }
 
-// The charts are on screen before the workbook is written: it is written on
-// a thread of its own, one at a time, and the screen hears of a failure
-// when it is done.
+// The charts are on screen before the workbook is written: it is written
+// by the scratch workbook's writer, and the screen hears of a failure when
+// it is done.
 void FrmTotal::SaveScratchInBackground(std::shared_ptr<const xl::Workbook> book)
 {
     WaitForScratch();
-    mScratchSave = std::async(std::launch::async, [this, book = std::move(book)] {
-        QString failed;
-        try {
-            saveScratch(*book);
-        } catch (const std::exception& e) {
-            failed = QString::fromUtf8(e.what());
-            if (failed.isEmpty())
-                failed = "the scratch workbook was not written";
+    scratchbook::saveLater(std::move(book), [this](const QString& failure) {
+        {
+            const std::lock_guard<std::mutex> lock(mScratchMutex);
+            mScratchResult = failure;
         }
-        // Dropped when the screen is gone by then.
         QMetaObject::invokeMethod(this, [this] { ScratchWritten(); }, Qt::QueuedConnection);
-        return failed;
     });
 }
 
+// Tells a failed write (the writer logged it), once.
 void FrmTotal::ScratchWritten()
 {
-    if (!mScratchSave.valid())
-        return;
-    const QString failed = mScratchSave.get();
-    if (!failed.isEmpty()) {
-        logging::failure(failed);
-        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
+    std::optional<QString> failure;
+    {
+        const std::lock_guard<std::mutex> lock(mScratchMutex);
+        failure = std::exchange(mScratchResult, std::nullopt);
     }
+    if (failure && !failure->isEmpty())
+        msgbox::show(kChartFailed, Style::Exclamation, msgbox::kSystemError, this);
 }
 
 void FrmTotal::WaitForScratch()
 {
-    if (mScratchSave.valid()) {
-        mScratchSave.wait();
-        ScratchWritten();
-    }
+    scratchbook::wait();
+    ScratchWritten();
 }
 
 FrmTotal::~FrmTotal()
 {
-    // The thread still writing holds this screen: it ends first. A failure
-    // found now is logged; no box is shown for a screen that is gone.
-    if (mScratchSave.valid()) {
-        const QString failed = mScratchSave.get();
-        if (!failed.isEmpty())
-            logging::failure(failed);
-    }
+    // A write still going reaches this screen when it ends: it ends first.
+    // No box is shown for a screen that is gone (the writer logged it).
+    scratchbook::wait();
 }
 
 void FrmTotal::Command13_Click()

@@ -17,6 +17,7 @@
 #include "statistics/StatSheets.h"
 
 #include "platform/ChartView.h"
+#include "platform/scratchbook.h"
 #include <QCloseEvent>
 #include <QHash>
 
@@ -355,7 +356,7 @@ void Frmnip1::ExportListToExcel()
             chart.type = line ? xl::Chart::Type::LineMarkers : xl::Chart::Type::Column;
             (line ? Picture4 : Picture1)->setData(xl::toChartData(ws, chart));
             if (line)
-                saveScratch(*book);
+                scratchbook::save(*book);
         }
     } catch (const std::exception& e) {
         logging::failure(e);

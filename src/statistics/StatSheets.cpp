@@ -1,6 +1,5 @@
 #include "statistics/StatSheets.h"
 
-#include "platform/scratchbook.h"
 #include "shared/Numbers.h"
 
 
@@ -44,14 +43,5 @@ xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type
     return chart;
 }
 
-QString scratchFile()
-{
-    return scratchbook::path();
-}
-
-void saveScratch(const xl::Workbook& book)
-{
-    scratchbook::save(book);
-}
 
 } // namespace statistics

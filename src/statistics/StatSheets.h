@@ -39,11 +39,5 @@ qint64 addCell(qint64 s, const QString& text);
 // Without data rows it has no series.
 xl::Chart chartOf(const xl::Area& source, int categoryCols, xl::Chart::Type type);
 
-// Where the chart runs leave their workbook ("Temp.xlsx" in the user's
-// private data folder).
-QString scratchFile();
-// Saves the workbook as the scratch file, replacing the previous one.
-// Throws xl::Error.
-void saveScratch(const xl::Workbook& book);
 
 } // namespace statistics

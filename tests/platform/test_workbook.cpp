@@ -184,13 +184,13 @@ TEST_F(WorkbookFiles, SaveToAFolderThatIsNotThereFails)
 TEST_F(WorkbookFiles, TheScratchWorkbookHoldsTheDocumentAskedForLast)
 {
     const auto book = [](const QString& text) {
-        xl::Workbook wb;
-        wb.addWorksheet().cells(1, 1).setText(text);
+        auto wb = std::make_shared<xl::Workbook>();
+        wb->addWorksheet().cells(1, 1).setText(text);
         return wb;
     };
     for (int i = 0; i < 20; ++i) {
         scratchbook::saveLater(book("レシート"));
-        scratchbook::save(book("売上集計"));
+        scratchbook::save(*book("売上集計"));
         const XlsxReader x(scratchbook::path());
         ASSERT_TRUE(x.ok()) << i;
         EXPECT_EQ(x.text("A1"), "売上集計") << i;

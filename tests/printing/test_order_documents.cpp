@@ -473,7 +473,7 @@ TEST_F(PrintRunTest, CommitPrintsTwoSlipsThenTheReceipt)
     // The scratch workbook holds the receipt, written while the counter
     // goes on.
     scratchbook::wait();
-    fixture::XlsxReader x(printing::scratchWorkbookPath());
+    fixture::XlsxReader x(scratchbook::path());
     ASSERT_TRUE(x.ok());
     EXPECT_EQ(x.text("A13"), "合計");
 }
@@ -585,7 +585,7 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
         QFile::remove(printer::pdfFolder());
         // The scratch workbook is still kept.
         scratchbook::wait();
-        EXPECT_TRUE(QFile::exists(printing::scratchWorkbookPath()));
+        EXPECT_TRUE(QFile::exists(scratchbook::path()));
     }
 }
 
@@ -773,7 +773,7 @@ TEST_F(TestPrintTest, SampleReceiptAndStoreCopiesFromTheBoxes)
     EXPECT_FALSE(copy.contains("試し刷り"));
     EXPECT_EQ(copy, pdfText(QDir(printer::pdfFolder()).filePath(files[2])));
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_FALSE(QFile::exists(printing::scratchWorkbookPath())) << "samples are not kept";
+    EXPECT_FALSE(QFile::exists(scratchbook::path())) << "samples are not kept";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
+#include "fixtures/PaintCount.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
@@ -211,21 +212,6 @@ TEST_F(CallWindowTest, AWindowThatGoesAwayIsTheNextCallsWindow)
     }
 }
 
-// Counts the paints of one widget.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Processes events until a timer started now for the start-up's delay
 // fires. Timers fire in the order they fall due, however late the loop comes
 // round to them, so a preparation asked for before this (its timer, of the
@@ -258,7 +244,7 @@ TEST_F(CallWindowTest, TheStartUpPreparesTheNextWindowAfterTheMenusFirstPaint)
     runUntilThePreparationIsDue();
     EXPECT_TRUE(preparedWindows().isEmpty());
 
-    PaintSpy painted(menu);
+    fixture::PaintCount painted(menu);
     menu->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 10000));
     runUntilThePreparationIsDue();

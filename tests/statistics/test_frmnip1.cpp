@@ -12,6 +12,7 @@
 #include "statistics/Frmnip1.h"
 #include "statistics/RankingFixture.h"
 #include "statistics/StatSheets.h"
+#include "platform/scratchbook.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(MenuByHourTest, PeriodTotalsOfShopOrdersWithBothCharts)
     EXPECT_EQ(line.type, ChartData::Type::LineMarkers);
     ASSERT_EQ(line.series.size(), 1);
     EXPECT_EQ(line.series[0].values.size(), 2);
-    fixture::XlsxReader scratch(statistics::scratchFile());
+    fixture::XlsxReader scratch(scratchbook::path());
     ASSERT_TRUE(scratch.ok());
     EXPECT_TRUE(scratch.member("xl/charts/chart1.xml").contains("lineChart"));
     EXPECT_TRUE(opened.isEmpty());
@@ -204,7 +205,7 @@ TEST_F(MenuByHourTest, StoredNamesWithControlCharactersExportAsReadableFiles)
     count();
     total();
     {
-        fixture::XlsxReader scratch(statistics::scratchFile());
+        fixture::XlsxReader scratch(scratchbook::path());
         ASSERT_TRUE(scratch.ok());
         EXPECT_EQ(scratch.partProblems().join('\n').toStdString(), "");
     }

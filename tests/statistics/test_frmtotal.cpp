@@ -14,6 +14,7 @@
 #include "startup/FrmStart.h"
 #include "statistics/FrmTotal.h"
 #include "statistics/StatisticsFixture.h"
+#include "platform/scratchbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,7 +221,7 @@ TEST_F(StatisticsScreenTest, DayWeekdayAndMonthTotalsWithColoursAndCharts)
     EXPECT_EQ(line.series[1].name, "来店");
     EXPECT_EQ(line.series[1].values.size(), 4);
     f->WaitForScratch();
-    fixture::XlsxReader scratch(FrmTotal::ScratchFile());
+    fixture::XlsxReader scratch(scratchbook::path());
     ASSERT_TRUE(scratch.ok());
     EXPECT_EQ(scratch.text("C5"), "1500");
     EXPECT_TRUE(scratch.members().contains("xl/charts/chart1.xml"));
@@ -280,21 +281,21 @@ TEST_F(StatisticsScreenTest, EmptyAndReversedPeriodsGiveZeroTotals)
 // cannot be replaced is still told, once, and the charts stay.
 TEST_F(StatisticsScreenTest, AScratchWorkbookThatCannotBeWrittenIsToldAfterTheCharts)
 {
-    QFile::remove(FrmTotal::ScratchFile());
-    ASSERT_TRUE(QDir().mkpath(FrmTotal::ScratchFile() + "/blocked"));
+    QFile::remove(scratchbook::path());
+    ASSERT_TRUE(QDir().mkpath(scratchbook::path() + "/blocked"));
     total(d(2026, 11, 28), d(2026, 12, 5));
     EXPECT_EQ(seriesCount(f->Picture2), 2); // 金額, 来店
     f->WaitForScratch();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"システムエラーの為、グラフの所得が行われませんでした。E2"});
     EXPECT_EQ(seriesCount(f->Picture2), 2); // 金額, 来店
     EXPECT_EQ(f->List->Rows(), 6);
-    ASSERT_TRUE(QDir(FrmTotal::ScratchFile()).removeRecursively());
+    ASSERT_TRUE(QDir(scratchbook::path()).removeRecursively());
 
     msgbox::clearShown();
     f->Command14->click();
     f->WaitForScratch();
     EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_TRUE(fixture::XlsxReader(FrmTotal::ScratchFile()).ok());
+    EXPECT_TRUE(fixture::XlsxReader(scratchbook::path()).ok());
 }
 
 TEST_F(StatisticsScreenTest, AFailingTotalShowsAMessageAndNoZeroGrids)

@@ -17,6 +17,7 @@
 #include "statistics/FrmTotal2.h"
 #include "statistics/RankingFixture.h"
 #include "statistics/StatSheets.h"
+#include "platform/scratchbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ TEST_F(RankingsScreenTest, MenuRankingMostSoldFirstWithItsTotalAndChart)
     EXPECT_EQ(bars.series[0].name, "個数");
     ASSERT_EQ(bars.series[0].values.size(), 3);
     EXPECT_EQ(bars.series[0].values[2], 3);
-    fixture::XlsxReader scratch(statistics::scratchFile());
+    fixture::XlsxReader scratch(scratchbook::path());
     ASSERT_TRUE(scratch.ok());
     EXPECT_EQ(scratch.text("A5"), "合計");
     EXPECT_EQ(scratch.text("C2"), ""); // the amount is not copied
@@ -400,7 +401,7 @@ TEST_F(RankingsScreenTest, StoredNamesWithControlCharactersExportAsReadableFiles
                     " WHERE USEID = 1");
     menus();
     {
-        fixture::XlsxReader scratch(statistics::scratchFile());
+        fixture::XlsxReader scratch(scratchbook::path());
         ASSERT_TRUE(scratch.ok());
         EXPECT_EQ(scratch.partProblems().join('\n').toStdString(), "");
     }
