@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -50,24 +51,34 @@ protected:
     }
 };
 
+// One commit of the other counter: how long it took, and how long of that
+// it waited for a file this counter held.
+struct Commit {
+    double ms = 0;
+    double waitedMs = 0;
+};
+
 // The other counter's commit of one order: a write transaction of its own
-// on a connection of its own, waiting for a busy file as the program does.
-// It neither keeps a journal file nor waits for the disk, so that only a
-// wait for this counter shows in its time.
+// on a connection of its own, waiting for a busy file (up to 10 s, in steps
+// of a millisecond) as the program does. It neither keeps a journal file nor
+// waits for the disk. What it waits for this counter is counted by its waits
+// for the busy file alone, so that a thread of a loaded machine that is not
+// run for a while is not taken for a wait.
 class OtherCounter {
 public:
     explicit OtherCounter(const QString& use)
     {
         EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(use).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
                   SQLITE_OK);
-        sqlite3_busy_timeout(m_db, 10000);
+        sqlite3_busy_handler(m_db, &OtherCounter::waitForTheFile, &m_waits);
         sqlite3_exec(m_db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     }
     ~OtherCounter() { sqlite3_close_v2(m_db); }
 
-    // Milliseconds of one commit; throws when it fails.
-    double commit()
+    // One commit; throws when it fails.
+    Commit commit()
     {
+        m_waits = 0;
         QElapsedTimer t;
         t.start();
         for (const char* sql : {"BEGIN IMMEDIATE",
@@ -79,11 +90,22 @@ public:
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw std::runtime_error(why + " : " + sql);
             }
-        return t.nsecsElapsed() / 1e6;
+        return {t.nsecsElapsed() / 1e6, double(m_waits)};
     }
 
 private:
+    static int waitForTheFile(void* waits, int)
+    {
+        int& n = *static_cast<int*>(waits);
+        if (n >= 10000)
+            return 0;
+        ++n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+
     sqlite3* m_db = nullptr;
+    int m_waits = 0;
 };
 
 // The other counter commits order after order from before this counter's
@@ -94,7 +116,7 @@ TEST_F(StartBesideAnotherCounterTest, AnotherCountersCommitsAreNotHeldWhileThisC
 {
     const double wholeRead = WholeReadMs();
     std::atomic<bool> stop = false;
-    std::vector<double> commits;
+    std::vector<Commit> commits;
     QString failed;
     std::thread other([&] {
         try {
@@ -114,14 +136,19 @@ TEST_F(StartBesideAnotherCounterTest, AnotherCountersCommitsAreNotHeldWhileThisC
 
     EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
     ASSERT_GE(commits.size(), 3u);
-    std::vector<double> sorted = commits;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted[sorted.size() / 2];
+    std::vector<double> took, waited;
+    for (const Commit& c : commits) {
+        took.push_back(c.ms);
+        waited.push_back(c.waitedMs);
+    }
+    std::sort(took.begin(), took.end());
+    std::sort(waited.begin(), waited.end());
+    const double median = took[took.size() / 2];
     // Else the log is read too quickly on this machine to tell anything.
     ASSERT_GT(wholeRead, 20 * median) << "whole read " << wholeRead << " ms, a commit " << median << " ms";
-    EXPECT_LT(sorted.back(), wholeRead / 2)
-        << "slowest commit " << sorted.back() << " ms of " << commits.size() << " (median " << median
-        << " ms); the order log read whole takes " << wholeRead << " ms";
+    EXPECT_LT(waited.back(), wholeRead / 2)
+        << "longest wait of a commit " << waited.back() << " ms of " << commits.size() << " (slowest commit "
+        << took.back() << " ms, median " << median << " ms); the order log read whole takes " << wholeRead << " ms";
     EXPECT_FALSE(menu->mustExit());
 }
 
