@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/scratchbook.h"
 #include "printing/UnfinishedPrints.h"
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
@@ -33,6 +34,7 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -73,10 +75,18 @@ QString fullDiskInTheRun(qint64 slip, const QString& documents)
 // as it refuses a write past the file size limit of the process (EFBIG), and
 // the limit goes once it has refused it, so that every other file of the
 // program is written as before.
+// The limit is the process's: a copy of the scratch workbook written on its
+// own thread meanwhile would take the refusal meant for the record, so the
+// copies asked for are written first, and a refusal met on any other thread
+// than the record's is counted, to be told.
 rlimit gFileSizeLimit{RLIM_INFINITY, RLIM_INFINITY};
+pthread_t gRecordsThread;
+volatile sig_atomic_t gRefusedElsewhere = 0;
 
 void RoomForOtherFiles(int)
 {
+    if (!pthread_equal(pthread_self(), gRecordsThread))
+        gRefusedElsewhere = gRefusedElsewhere + 1;
     ::setrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
 }
 
@@ -87,6 +97,8 @@ void RoomForOtherFiles(int)
 void FillTheRecordsDiskFrom(int from)
 {
     ::getrlimit(RLIMIT_FSIZE, &gFileSizeLimit);
+    gRecordsThread = pthread_self();
+    gRefusedElsewhere = 0;
     struct sigaction refused {};
     refused.sa_handler = RoomForOtherFiles;
     sigemptyset(&refused.sa_mask);
@@ -94,6 +106,7 @@ void FillTheRecordsDiskFrom(int from)
     int writes = 0;
     unfinishedprints::SetStepHook([writes, from](const QString& step) mutable {
         if (step == "before write" && ++writes >= from) {
+            scratchbook::wait();
             const rlimit full{0, gFileSizeLimit.rlim_max};
             ::setrlimit(RLIMIT_FSIZE, &full);
         } else if (step == "after write") {
@@ -399,9 +412,10 @@ TEST_F(UnfinishedPrintsTest, ADiskThatFillsUpIsToldAtOnceNamingWhatTheRecordCann
         const QString documents = notRecordedAsPrinted[from - 1];
         EXPECT_EQ(msgbox::shownTexts(),
                   QStringList{documents.isEmpty() ? fullDiskAtTheCommit() : fullDiskInTheRun(slip, documents)})
-            << "full from write " << from;
+            << "full from write " << from << "; told:\n" << msgbox::shownTexts().join("\n----\n").toStdString();
         EXPECT_EQ(printedTitles(), (QStringList{"伝票", "伝票", "レシート"})) << from;
         EXPECT_EQ(records(), QStringList()) << from;
+        EXPECT_EQ(gRefusedElsewhere, 0) << "a write of another thread was refused, full from write " << from;
     }
 }
 
