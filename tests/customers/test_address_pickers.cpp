@@ -268,11 +268,8 @@ TEST_F(FrmBillTest, ControlCharactersInATypedBuildingAreRefusedNamingTheBox)
         {"配達用メモ", &FrmBill::Text4, false, "2階奥"},
         {"建物名", &FrmBill::Text2, true, "ライオンズ一番町Ⅱ"},
     };
-    const auto table = [this] {
-        return q("BILL.dat", "SELECT group_concat(BID || '|' || IFNULL(BADD, '') || '|' || IFNULL(BMAN, '') || '|'"
-                             " || IFNULL(BMEM, ''), ';') FROM BILLMENU").toString();
-    };
-    const QString stored = table();
+    const auto table = [this] { return tableRows("BILL.dat", {"BILLMENU"}); };
+    const QStringList stored = table();
     for (const Box& b : boxes)
         for (const char16_t c : fixture::kControlCharacters) {
             const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));

@@ -475,14 +475,8 @@ TEST_F(AddressRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"建物名", [](FrmADD2* f) { return f->Text4[0]; }, 7, true, "本町ハイツ東"},
         {"建物名に対してのメモ", [](FrmADD2* f) { return f->Text4[1]; }, 7, true, "裏口"},
     };
-    const auto tables = [this] {
-        return q("MAIL.dat", "SELECT group_concat(YUUID || '|' || IFNULL(YUUSIKU, '') || '|' || IFNULL(YUUTYO, '') || '|'"
-                             " || IFNULL(YUUORD1, '') || '|' || IFNULL(YUUORD2, '') || '|' || IFNULL(YUUORD3, ''), ';')"
-                             " FROM MAILNO").toString()
-               + q("BILL.dat", "SELECT group_concat(BID || '|' || IFNULL(BADD, '') || '|' || IFNULL(BMAN, '') || '|'"
-                               " || IFNULL(BMEM, ''), ';') FROM BILLMENU").toString();
-    };
-    const QString stored = tables();
+    const auto tables = [this] { return tableRows("MAIL.dat", {"MAILNO"}) + tableRows("BILL.dat", {"BILLMENU"}); };
+    const QStringList stored = tables();
     FrmADD2* f = FrmADD2::instance();
     for (const char* part : {"北区", "本町", "3", "12"})
         choose(f, part);

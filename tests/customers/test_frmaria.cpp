@@ -164,13 +164,8 @@ TEST_F(AreaSettingsTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"順位", &FrmAria::TxKen2, &FrmAria::Command19, "12"},
         {"表示順位", &FrmAria::Txs2, &FrmAria::Command17, "30"},
     };
-    const auto tables = [this] {
-        return q("MAIL.dat", "SELECT group_concat(KENID || '|' || IFNULL(KENNAM, '') || '|' || IFNULL(KENORD, ''), ';')"
-                             " FROM KEN").toString()
-               + q("MAIL.dat", "SELECT group_concat(ID || '|' || IFNULL(YUUSIKU, '') || '|' || IFNULL(YORD, ''), ';')"
-                               " FROM SIKU").toString();
-    };
-    const QString stored = tables();
+    const auto tables = [this] { return tableRows("MAIL.dat", {"KEN", "SIKU"}); };
+    const QStringList stored = tables();
     FrmAria* f = FrmAria::instance();
     for (const Box& b : boxes)
         for (const char16_t c : fixture::kControlCharacters) {

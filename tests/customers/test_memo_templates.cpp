@@ -49,13 +49,7 @@ protected:
         return q("Touch.dat", "SELECT " + field + " FROM MEMO WHERE MEMOID = ?", {id});
     }
     QVariant group(int id) const { return q("Touch.dat", "SELECT MEGNAM FROM MEMOGROUP WHERE MEGID = ?", {id}); }
-    QString snapshotOfTable() const
-    {
-        return q("Touch.dat", "SELECT group_concat(MEMOID || '|' || ifnull(MEMONAM,'') || '|' || ifnull(MEMOGRO,'')"
-                              " || '|' || ifnull(MEMOCOL,'') || '|' || MEMOORD, ';') FROM MEMO")
-                   .toString()
-            + q("Touch.dat", "SELECT group_concat(MEGNAM, ';') FROM MEMOGROUP").toString();
-    }
+    QStringList snapshotOfTable() const { return tableRows("Touch.dat", {"MEMO", "MEMOGROUP"}); }
     static QStringList texts() { return msgbox::shownTexts(); }
 };
 
@@ -153,7 +147,7 @@ TEST_F(MemoTemplateTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メモ詳細", 3, [](FrmN3REC* f) { return f->Text3[2]; }, [](FrmN3REC* f) { return f->Command5; }, "カード払い"},
         {"メモ詳細", 10, [](FrmN3REC* f) { return f->Text3[9]; }, [](FrmN3REC* f) { return f->Command5; }, "釣り銭不要"},
     };
-    const QString stored = snapshotOfTable();
+    const QStringList stored = snapshotOfTable();
     FrmN3REC* f = FrmN3REC::instance();
     f->Command1[1]->click();
     for (const Box& b : boxes)
@@ -215,7 +209,7 @@ TEST_F(MemoTemplateTest, TheLastCategoryWritesRowsNinetyToNinetyNine)
 
 TEST_F(MemoTemplateTest, ATemplateSaveBeforeAnyCategoryWritesNothing)
 {
-    const QString before = snapshotOfTable();
+    const QStringList before = snapshotOfTable();
     FrmN3REC* f = FrmN3REC::instance();
     f->Text3[0]->setText("どこにも属さない");
     f->Command5->click();

@@ -190,13 +190,8 @@ TEST_F(LabelMasterTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"JANコード", [](FrmLPSet* f) { return f->S1[5]; }},
         {"価格", [](FrmLPSet* f) { return f->S1[6]; }},
     };
-    const auto table = [this] {
-        return q("printR.dat", "SELECT group_concat(id || '|' || IFNULL(name, '') || '|' || IFNULL(st1, '') || '|'"
-                               " || IFNULL(st5, '') || '|' || IFNULL(ry, '') || '|' || IFNULL(cold, '') || '|'"
-                               " || IFNULL(info, '') || '|' || IFNULL(info1, '') || '|' || IFNULL(jan, '') || '|'"
-                               " || IFNULL(take, ''), ';') FROM label").toString();
-    };
-    const QString stored = table();
+    const auto table = [this] { return tableRows("printR.dat", {"label"}); };
+    const QStringList stored = table();
     FrmLPSet* f = open();
     for (const bool chosen : {false, true})
         for (const Box& b : boxes)

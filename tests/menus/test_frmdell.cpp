@@ -112,9 +112,8 @@ TEST_F(ModifierSettingsTest, NamesThatSplitAnOrdersDetailAreRefused)
 TEST_F(ModifierSettingsTest, ControlCharactersInAnyNameAreRefusedNamingTheRow)
 {
     colourEveryRow();
-    const QString kTable = "SELECT group_concat(MESID || '|' || IFNULL(MESNAM, '') || '|' || IFNULL(MESCOL, ''), ';')"
-                           " FROM MESGROUP";
-    const QString stored = q("SYSTEM.dat", kTable).toString();
+    const auto table = [this] { return tableRows("SYSTEM.dat", {"MESGROUP"}); };
+    const QStringList stored = table();
     FrmDell* f = FrmDell::instance();
     f->Text1[3]->setText("生姜抜き"); // a changed row before the refused one is not written either
     for (int k : {4, 9})
@@ -127,7 +126,7 @@ TEST_F(ModifierSettingsTest, ControlCharactersInAnyNameAreRefusedNamingTheRow)
             f->Text1[k]->setText(typed);
             f->Command1->click();
             ASSERT_TRUE(fixture::RefusedNaming(caption));
-            EXPECT_EQ(q("SYSTEM.dat", kTable).toString(), stored);
+            EXPECT_EQ(table(), stored);
             EXPECT_EQ(f->focusWidget(), f->Text1[k]);
             EXPECT_EQ(f->Text1[k]->text(), typed);
             f->Text1[k]->setText(before);

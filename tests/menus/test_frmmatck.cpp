@@ -318,13 +318,8 @@ TEST_F(MaterialsTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"表示する単位", -3, [](FrmMatCk* f) { return f->Grid->TextMatrix(3, 1); },
          [](FrmMatCk* f, const QString& t) { f->Grid->setTextMatrix(3, 1, t); }, "kg"},
     };
-    const auto tables = [this] {
-        return q("SYSTEM.dat", "SELECT group_concat(MATID || '|' || IFNULL(MATNAM, ''), ';') FROM MATGROUP").toString()
-               + q("SYSTEM.dat", "SELECT group_concat(STID || '|' || IFNULL(STNAM, '') || '|' || IFNULL(STGN, '') || '|'"
-                                 " || IFNULL(STAM, '') || '|' || IFNULL(STMON, '') || '|' || IFNULL(STUN, ''), ';')"
-                                 " FROM MENUSTOCK").toString();
-    };
-    const QString stored = tables();
+    const auto tables = [this] { return tableRows("SYSTEM.dat", {"MATGROUP", "MENUSTOCK"}); };
+    const QStringList stored = tables();
     for (const Box& b : boxes)
         for (const char16_t c : fixture::kControlCharacters) {
             const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));

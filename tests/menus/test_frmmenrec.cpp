@@ -240,13 +240,8 @@ TEST_F(MenuRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メニュー名", 25, [](FrmMENRec* f) { return f->Text3[24]; }, [](FrmMENRec* f) { return f->Command5; }, "餃子"},
         {"価格", 4, [](FrmMENRec* f) { return f->Text1[3]; }, [](FrmMENRec* f) { return f->Command5; }, "820"},
     };
-    const auto tables = [this] {
-        return q("SYSTEM.dat", "SELECT group_concat(MEGID || '|' || IFNULL(MEGNAM, '') || '|' || IFNULL(MEGCH, ''), ';')"
-                               " FROM MENUGROUP").toString()
-               + q("SYSTEM.dat", "SELECT group_concat(MENID || '|' || IFNULL(MENNAM, '') || '|' || IFNULL(MENMON, '')"
-                                 " || '|' || IFNULL(MENCOL, ''), ';') FROM MENU").toString();
-    };
-    const QString stored = tables();
+    const auto tables = [this] { return tableRows("SYSTEM.dat", {"MENUGROUP", "MENU"}); };
+    const QStringList stored = tables();
     FrmMENRec* f = open();
     choose(f, 0);
     for (const Box& b : boxes)

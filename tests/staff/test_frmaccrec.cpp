@@ -204,10 +204,8 @@ TEST_F(StaffRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"メモ", [](FrmACCREC* f, int r) -> QWidget* { return f->Text5[r]; },
          [](FrmACCREC* f, int r, const QString& t) { f->Text5[r]->setText(t); }, "ACCMEM"},
     };
-    const QString kTable = "SELECT group_concat(ACCID || '|' || IFNULL(ACCORD, '') || '|' || IFNULL(ACCCLA, '') || '|'"
-                           " || IFNULL(ACCNAM, '') || '|' || IFNULL(ACCTE1, '') || '|' || IFNULL(ACCTE2, '') || '|'"
-                           " || IFNULL(ACCADD, '') || '|' || IFNULL(ACCMEM, ''), ';') FROM ACC";
-    const QString stored = q("SYSTEM.dat", kTable).toString();
+    const auto table = [this] { return tableRows("SYSTEM.dat", {"ACC"}); };
+    const QStringList stored = table();
     int row = 0;
     for (const Box& b : boxes)
         for (const char16_t c : fixture::kControlCharacters) {
@@ -219,7 +217,7 @@ TEST_F(StaffRegistrationTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
             b.type(f, row, typed);
             f->Command3->click();
             ASSERT_TRUE(fixture::RefusedNaming(QString("%1行目の%2").arg(row + 1).arg(b.caption)));
-            EXPECT_EQ(q("SYSTEM.dat", kTable).toString(), stored);
+            EXPECT_EQ(table(), stored);
             QWidget* box = b.widget(f, row);
             EXPECT_TRUE(f->focusWidget() == box || box->isAncestorOf(f->focusWidget()));
             EXPECT_EQ(f->RowTexts(row).contains(typed), true);

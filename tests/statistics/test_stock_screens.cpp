@@ -325,12 +325,8 @@ TEST_F(StockScreensTest, ControlCharactersInAnyBoxAreRefusedNamingTheBox)
         {"仕入金額", &StockBookPanel::Text9, &StockBookPanel::Command10, "900"},
         {"単位", &StockBookPanel::Text10, &StockBookPanel::Command10, "ml"},
     };
-    const auto table = [this] {
-        return q("SYSTEM.dat", "SELECT group_concat(STID || '|' || IFNULL(STNAM, '') || '|' || IFNULL(STST, '') || '|'"
-                               " || IFNULL(STUN, '') || '|' || IFNULL(STAM, '') || '|' || IFNULL(STMON, ''), ';')"
-                               " FROM MENUSTOCK").toString();
-    };
-    const QString stored = table();
+    const auto table = [this] { return tableRows("SYSTEM.dat", {"MENUSTOCK"}); };
+    const QStringList stored = table();
     s->Command7->click();
     const QStringList listed = row(s->TList6, 2);
     for (const Box& b : boxes)
