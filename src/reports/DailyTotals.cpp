@@ -124,7 +124,7 @@ QVector<ReportRow> TotalByDeliveryPerson(const QDate& day)
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d,
                      "SELECT USEACC2, COUNT(USEACC2) AS a, SUM(USETAX) AS b, 0 AS c FROM USE"
-                     " WHERE USEDAY = ? GROUP BY USEACC2 ORDER BY USEACC2",
+                     " WHERE USEDAY = ? AND IFNULL(USEJUB, 0) <> 1 GROUP BY USEACC2 ORDER BY USEACC2",
                      {day});
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString name = FieldText(rs, "USEACC2");

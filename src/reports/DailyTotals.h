@@ -2,7 +2,8 @@
 //
 // Totals count valid orders only (USEJUB = 0), except the delivery persons'
 // slips, which count every row of the day that names a delivery person, as
-// the delivery slips were handed out. Every total is one grouped query with
+// the delivery slips were handed out, but for deleted orders (USEJUB 1),
+// which count nowhere. Every total is one grouped query with
 // the day or period bound as parameters, and every figure is a whole number.
 #pragma once
 
@@ -61,7 +62,7 @@ QVector<ReportColumn> HourColumns(const QStringList& hours);
 // Writes the figures of each hour into its column.
 void FillHours(QVector<ReportColumn>& columns, const QVector<std::optional<Figures>>& byHour);
 // The delivery persons of a day in name order, skipping rows without one,
-// then "合計". Counts rows of every status; sheets stay 0.
+// then "合計". Counts rows of every status but deleted orders; sheets stay 0.
 QVector<ReportRow> TotalByDeliveryPerson(const QDate& day);
 // The valid orders of the days from..to by day and class: the classes of a
 // day, the day's "<date>合計", then a separator row, day after day.

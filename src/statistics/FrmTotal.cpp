@@ -319,7 +319,8 @@ void FrmTotal::LoadOrderList()
         TList1->setRows(1);
         TList1->setRows(2);
         TList1->InsertBody(1, std::move(list.rows));
-        Text1->setText(QString::number(n));
+        // Deleted orders stay listed and count in nothing.
+        Text1->setText(QString::number(list.counted));
         Text3->setText(amounts::Grouped(list.amount));
         const int t = n + 1;
         TList1->setTextMatrix(t, kSaleKind, "合計");

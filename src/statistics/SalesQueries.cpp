@@ -82,12 +82,12 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
     // only finds those two keys.
     db::Reader rs(d,
                   "SELECT USEID, USEDAY, DID, USETI, USENO, USENAM, USEC2, USEPOI, USEPOI2, USEACC, USETAX,"
-                  " USEPEP, USEORD, USEC1 FROM USE"
+                  " USEPEP, USEORD, USEC1, IFNULL(USEJUB, 0) = 1 FROM USE"
                   " WHERE USEID BETWEEN (SELECT MIN(USEID) FROM USE WHERE USEDAY BETWEEN ?1 AND ?2)"
                   " AND (SELECT MAX(USEID) FROM USE WHERE USEDAY BETWEEN ?1 AND ?2)"
                   " AND +USEDAY BETWEEN ?1 AND ?2 AND USEC3 = 1 ORDER BY USEID",
                   {dateText(from), dateText(to)});
-    enum { ID, DAY, SLIP, TIME, NO, NAME, KIND, POINTS, POINTS2, STAFF, AMOUNT, GUESTS, ORDER, AREA };
+    enum { ID, DAY, SLIP, TIME, NO, NAME, KIND, POINTS, POINTS2, STAFF, AMOUNT, GUESTS, ORDER, AREA, DELETED };
     bool plain[AREA + 1];
     for (int c = 0; c <= AREA; ++c)
         plain[c] = Module1::IsPlainType(rs.declaredType(c));
@@ -109,6 +109,10 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
     qsizetype timeSize = 0;
     while (rs.next()) {
         FlexRows& out = list.rows;
+        // A deleted order is listed with its note and counts in nothing.
+        const bool counted = rs.integer(DELETED) == 0;
+        if (counted)
+            ++list.counted;
         out << field(ID);
         const std::optional<QByteArrayView> stored =
             rs.kind(DAY) == db::Reader::Kind::Text ? rs.plainText(DAY) : std::nullopt;
@@ -135,19 +139,18 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
                                     ? rs.integer(KIND) == 1
                                     : numbers::Val(FieldText(rs, KIND)) == 1;
         out << QByteArrayView(registered ? repeat : first);
-        QByteArrayView cell = field(POINTS);
-        list.pointsAdded = addField(list.pointsAdded, rs, POINTS, plain[POINTS], cell);
-        out << cell;
-        cell = field(POINTS2);
-        list.pointsUsed = addField(list.pointsUsed, rs, POINTS2, plain[POINTS2], cell);
-        out << cell;
+        // A figure cell as listed, added to its sum when the row counts.
+        const auto figure = [&](int column, qint64& sum) {
+            const QByteArrayView cell = field(column);
+            if (counted)
+                sum = addField(sum, rs, column, plain[column], cell);
+            out << cell;
+        };
+        figure(POINTS, list.pointsAdded);
+        figure(POINTS2, list.pointsUsed);
         out << field(STAFF);
-        cell = field(AMOUNT);
-        list.amount = addField(list.amount, rs, AMOUNT, plain[AMOUNT], cell);
-        out << cell;
-        cell = field(GUESTS);
-        list.guests = addField(list.guests, rs, GUESTS, plain[GUESTS], cell);
-        out << cell;
+        figure(AMOUNT, list.amount);
+        figure(GUESTS, list.guests);
         out << field(ORDER) << field(AREA);
         out.endRow();
     }

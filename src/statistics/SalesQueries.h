@@ -41,10 +41,13 @@ enum SaleColumn {
 // Order and point-share rows of the period (visit flag 1), in key order,
 // each row its kSaleColumns cells as the list shows them, kept as plain
 // UTF-8 rows. Deleted orders are listed (amount 0, the deletion text); call
-// rows are not. The sums are those of the figure columns' texts, each text
-// read as its leading number and each addition rounded half to even.
+// rows are not. The count and the sums leave the deleted rows (status 1)
+// out, as every other statistic does; the sums are those of the figure
+// columns' texts, each text read as its leading number and each addition
+// rounded half to even.
 struct SalesList {
     FlexRows rows;
+    qint64 counted = 0; // the rows listed that are not deleted
     qint64 pointsAdded = 0, pointsUsed = 0, amount = 0, guests = 0;
 };
 SalesList salesList(const QString& useFile, const QDate& from, const QDate& to);

@@ -130,7 +130,8 @@ const QStringList kDayNip{
     "9:00～|1|1200|1", "11:00～|2|3300|2", "23:00～|1|3000|0", "0:00～|1|1500|0",
     "|2|2700|1",       "出前|2|5500|2",    "店頭|1|800|0",     "2026/12/11  合計|5|9000|3",
 };
-const QStringList kDayDeli{"佐藤|2|3800", "田中|3|3700", "合計|5|7500"};
+// 田中's deleted order counts in nothing: two slips, not three.
+const QStringList kDayDeli{"佐藤|2|3800", "田中|2|3700", "合計|4|7500"};
 
 TEST_F(DailyReportTest, DayWithPersonsFillsBothTablesAndPrintsBothRolls)
 {
@@ -166,7 +167,7 @@ TEST_F(DailyReportTest, DayWithPersonsFillsBothTablesAndPrintsBothRolls)
 
     EXPECT_EQ(lines(pdfText(files[1])),
               (QStringList{"配達者伝票金額照会", "発行日 2026/12/11 12:00:00", "名前 枚数 金額", "佐藤 2 3800",
-                           "田中 3 3700", "合計 5 7500", "End"}));
+                           "田中 2 3700", "合計 4 7500", "End"}));
 }
 
 TEST_F(DailyReportTest, KindsFillOnlyTheirTablesAndPrintOnlyTheirRolls)

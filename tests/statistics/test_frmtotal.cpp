@@ -108,10 +108,12 @@ TEST_F(StatisticsScreenTest, SalesListRowsTotalRowAndCounts)
     EXPECT_EQ(g->TextMatrix(4, 0), "5"); // the point share; the call row is not listed
     EXPECT_EQ(g->TextMatrix(4, 7), "新規");
     EXPECT_EQ(g->TextMatrix(5, 7), "RP");
-    EXPECT_EQ(row(g, 7), QStringList({"", "", "", "", "", "", "合計", "61", "60", "", "1239067", "9", "", ""}));
+    // The deleted order is listed with its note and counts in nothing: not
+    // in the count, not its guest.
+    EXPECT_EQ(row(g, 7), QStringList({"", "", "", "", "", "", "合計", "61", "60", "", "1239067", "8", "", ""}));
     expectColours(g, 7, 7, 12, QColor(255, 0, 200));
     EXPECT_EQ(g->cellForeColor(6, 11), QColor()); // data rows keep the grid's colours
-    EXPECT_EQ(f->Text1->text(), "6");
+    EXPECT_EQ(f->Text1->text(), "5");
     EXPECT_EQ(f->Text3->text(), "1,239,067");
     EXPECT_EQ(f->mLastDataRow, 6);
 
@@ -181,7 +183,7 @@ TEST_F(StatisticsScreenTest, AFailedSalesListLeavesThePreviousListWhole)
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
     EXPECT_EQ(f->TList1->Rows(), 5);
     EXPECT_EQ(f->TList1->TextMatrix(4, 7), "合計");
-    EXPECT_EQ(f->Text1->text(), "3");
+    EXPECT_EQ(f->Text1->text(), "2");
     EXPECT_EQ(f->mLastDataRow, 3);
 }
 

@@ -36,10 +36,46 @@ TEST_F(SalesQueriesTest, SalesListHoldsOrdersDeletedOrdersAndPointSharesButNoCal
     EXPECT_EQ(rows.text(4, kSaleDay), "2026/12/01");
     EXPECT_EQ(rows.text(4, kSaleTime), "12:30");
     EXPECT_EQ(rows.text(5, kSaleTime), "9:05");
+    // The deleted order (its guest too) counts in nothing.
+    EXPECT_EQ(list.counted, 5);
     EXPECT_EQ(list.amount, 1239067);
     EXPECT_EQ(list.pointsAdded, 61);
     EXPECT_EQ(list.pointsUsed, 60);
-    EXPECT_EQ(list.guests, 9);
+    EXPECT_EQ(list.guests, 8);
+}
+
+// A deleted row keeps what the deletion left on it (the points earned, the
+// guests) and stays listed, but counts in nothing, as in every other view;
+// a row of any other status counts.
+TEST_F(SalesQueriesTest, ADeletedRowIsListedAndCountsInNothing)
+{
+    struct Case {
+        const char* what;
+        QVariant status, kind;
+        bool counts;
+    } cases[] = {
+        {"order", 0, 1, true},
+        {"order deleted by F1", 1, 1, false},
+        {"point share", QVariant(), 2, true},
+        {"point share of a deleted order", 1, 2, false},
+        {"order of an unknown status", 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("USE.dat", "DELETE FROM USE");
+        db::Database orders(use(), db::Mode::Shared);
+        orders.exec("INSERT INTO USE (USEID, USEDAY, USETI, USEJUB, USEC2, USEC3, USETAX, USEPOI, USEPOI2, USEPEP, USEORD)"
+                    " VALUES (1, '2026/12/01', '12:00:00', ?, ?, 1, 0, 18, 5, 2, 'このデータは削除されています。')",
+                    {c.status, c.kind});
+        const SalesList list = salesList(use(), d(2026, 12, 1), d(2026, 12, 1));
+        ASSERT_EQ(list.rows.rows(), 1);
+        EXPECT_EQ(list.rows.text(0, kSalePointsAdded), "18");
+        EXPECT_EQ(list.rows.text(0, kSaleGuests), "2");
+        EXPECT_EQ(list.counted, c.counts ? 1 : 0);
+        EXPECT_EQ(list.pointsAdded, c.counts ? 18 : 0);
+        EXPECT_EQ(list.pointsUsed, c.counts ? 5 : 0);
+        EXPECT_EQ(list.guests, c.counts ? 2 : 0);
+    }
 }
 
 // Keys mostly grow with the days, not always: a row of the period under a
