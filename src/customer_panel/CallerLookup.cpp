@@ -24,11 +24,6 @@ struct ResetOnExit {
     }
 };
 
-QString engineError(sqlite3_stmt* stmt)
-{
-    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " : " + CallerLookupSql();
-}
-
 } // namespace
 
 Caller::Kind CallerKind(const QString& number)
@@ -57,7 +52,7 @@ CallerLookup::CallerLookup()
               if (sqlite3_prepare_v3(database.handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                      &m_stmt, nullptr)
                   != SQLITE_OK)
-                  throw db::Error(QString::fromUtf8(sqlite3_errmsg(database.handle())) + " : " + sql);
+                  throw db::errorOf(database.handle(), QString::fromUtf8(sql));
           },
           [this] {
               sqlite3_finalize(m_stmt);
@@ -106,8 +101,10 @@ std::optional<Customer> CallerLookup::query(const QString& number)
         }
         caller = std::move(c);
     }
+    // A failure names the file and the engine's code: a damaged page of
+    // the customers is told as such, never taken for a caller not found.
     if (rc != SQLITE_DONE)
-        throw db::Error(engineError(m_stmt));
+        throw db::errorOf(sqlite3_db_handle(m_stmt), QString::fromUtf8(CallerLookupSql()));
     return caller;
 }
 

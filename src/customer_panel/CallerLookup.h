@@ -32,6 +32,9 @@ struct Caller {
     QString number;
     Kind kind = Kind::None;
     std::optional<Customer> customer;
+    // The look-up failed (the customers could not be read): whether the
+    // number is a customer's is not known, and no customer goes with it.
+    bool unread = false;
 };
 // The kind of a number the line gave (blanks around it ignored).
 Caller::Kind CallerKind(const QString& number);

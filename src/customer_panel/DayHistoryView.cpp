@@ -158,6 +158,13 @@ void DayHistoryPad::showDay(const QString& day)
     Label10->setText(day + "の対応履歴を表示しています。");
 }
 
+void DayHistoryPad::showUnreadDay(const QString& day)
+{
+    Label10->setText(day + "の対応履歴を読み込めませんでした。");
+    for (QLabel* l : {Label26, Label27, Label9, Label28})
+        l->clear();
+}
+
 void DayHistoryPad::showCounts(const HistoryCounts& c)
 {
     Label26->setText("履歴： " + QString::number(c.listed) + " 件");

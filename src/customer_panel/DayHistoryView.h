@@ -60,6 +60,9 @@ public:
     void showDay(const QString& day);
     // The counts of the rows listed.
     void showCounts(const customerpanel::HistoryCounts& counts);
+    // The day could not be read: said in place of the day shown, and no
+    // counts (the rows listed before stay).
+    void showUnreadDay(const QString& day);
 
 signals:
     void dayBeforeWanted(); // ◀

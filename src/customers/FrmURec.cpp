@@ -593,6 +593,16 @@ bool FrmURec::AddCustomer()
                      Style::Exclamation, msgbox::kSystemError, this);
         return false;
     }
+    // A damaged file (or one that is no database, cut short, ...) is named
+    // with its fault: retyping nothing and pressing again would not help.
+    if (QString note = dbfile::takeNote(); !note.isEmpty() || problem.trouble != storage::Trouble::None) {
+        if (note.isEmpty())
+            note = storage::message(problem);
+        msgbox::show("新規顧客を登録出来ませんでした。\n\n" + note
+                         + "\n\n顧客は登録されていません。入力した内容はそのまま残っています。",
+                     Style::Exclamation, msgbox::kSystemError, this);
+        return false;
+    }
     msgbox::show("新規顧客登録の場合はデータをクリアさせてから「登録」を行って下さい。", Style::Exclamation,
                  "操作エラー", this);
     return false;
@@ -667,7 +677,7 @@ void FrmURec::Command1_Click()
             msgbox::show("削除で中止しました。", Style::Exclamation, "操作中断", this);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcCustomers) << "FrmURec.Command1_Click:" << e.what();
+        logging::failure(e);
         msgbox::show("システムエラーの為削除の作業が完了出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
     }
 }
@@ -750,7 +760,10 @@ void FrmURec::Command4_Click()
                 List->setTextMatrix(r, c, rows[r - 1].*cols[c - 1]);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcCustomers) << "FrmURec.Command4_Click:" << e.what();
+        // The grid's header only would read as no customer found.
+        logging::failure(e);
+        msgbox::show("データベースにエラーが発生しました。顧客情報を検索する事が出来ませんでした。", Style::Critical,
+                     msgbox::kSystemError, this);
     }
 }
 

@@ -163,8 +163,11 @@ customerpanel::Caller CustomerFlow::lookUpCaller(const QString& path, const QStr
     try {
         caller.customer = m_lookup.find(path, lineNumber.trimmed());
     } catch (const std::exception& e) {
+        // The file and its fault are told with the failure's note; the
+        // caller is shown as not read, never as not registered.
         logging::failure(e);
         caller.customer.reset();
+        caller.unread = true;
     }
     if (caller.customer) {
         gCall.callerArea = caller.customer->area;

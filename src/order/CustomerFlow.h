@@ -82,7 +82,8 @@ public:
     // The caller of an incoming call: number as the number box shows it,
     // lineNumber as the line gave it. A withheld, refused or public-telephone
     // call, or none, names no customer; a number is looked up in the file at
-    // path (a failed look-up finds no one). The call's area and whether the
+    // path (a failed look-up finds no one and marks the caller unread, its
+    // failure logged with the file's note). The call's area and whether the
     // caller is registered (gCall) follow what was found.
     customerpanel::Caller lookUpCaller(const QString& path, const QString& number, const QString& lineNumber);
 

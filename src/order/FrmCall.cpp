@@ -482,7 +482,10 @@ void FrmCall::Fill(const customerpanel::Caller& caller)
     Label7->setText(c.memo);
     Tx = {c.kana,    c.tel1,     c.tel2, c.area,        caller.customer ? QString("1") : QString("0"),
           c.address, c.building, c.room, c.deliveryMemo};
-    Label2->setText(Trim(c.name).isEmpty() ? QString(kUnknownCaller) : c.name);
+    if (caller.unread)
+        Label2->setText(kUnreadCaller);
+    else
+        Label2->setText(Trim(c.name).isEmpty() ? QString(kUnknownCaller) : c.name);
 }
 
 void FrmCall::PlaceInSlot(int slot)

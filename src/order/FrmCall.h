@@ -61,6 +61,8 @@ class FrmCall : public QWidget {
 public:
     static constexpr int kSlots = 3;
     static constexpr const char* kUnknownCaller = "登録がありません";
+    // In place of the name when the customers could not be read.
+    static constexpr const char* kUnreadCaller = "顧客情報を読み込めません";
     // PrepareLater builds the window this long after it is asked, when the
     // main menu is on the screen.
     static constexpr int kPrepareDelayMs = 100;
@@ -92,7 +94,7 @@ public:
 
     QGroupBox* Frame1;
     QLabel* Label1; // number or word
-    QLabel* Label2; // name, or 登録がありません
+    QLabel* Label2; // name, or 登録がありません (顧客情報を読み込めません)
     QLabel* Label3; // address
     QLabel* Label4; // time the window was loaded
     QLabel* Label5; // customer number

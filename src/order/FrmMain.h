@@ -145,8 +145,9 @@ public:
     const HistoryEntry* HistoryRow(int r) const { return mHistoryFlow.entry(r); }
 
 private:
-    // The whole list of the history's day read afresh, with its counts.
-    void ShowDayHistory();
+    // The whole list of the history's day read afresh, with its counts;
+    // false when it could not be read (logged, the pad says so).
+    bool ShowDayHistory();
     // After rows of the order log were added or changed (a commit, a logged
     // call, an edit of rows whose keys are given): the list of the day shown
     // takes the rows logged since it was read and the changed rows again, and
@@ -290,7 +291,8 @@ public:
     // is being edited).
     void storeGuestEdit();
     // The day history lists today; gives the day's sales total as it shows
-    // it (the hourly sales mail).
+    // it (the hourly sales mail). Throws when today could not be read: no
+    // total stands for it.
     QString todaysSalesTotal();
 
 private:

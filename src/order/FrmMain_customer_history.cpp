@@ -8,6 +8,7 @@
 #include "platform/log.h"
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "customer_panel/CustomerPanel.h"
@@ -25,16 +26,21 @@ using namespace customerpanel;
 
 // ---------------------------------------------------------------- listing
 
-void FrmMain::ShowDayHistory()
+bool FrmMain::ShowDayHistory()
 {
     ui::BusyCursor busy;
     try {
         historyView()->showRows(mHistoryFlow.readDay());
         historyPad()->showDay(mHistoryFlow.day());
         historyPad()->showCounts(mHistoryFlow.counts());
+        return true;
     } catch (const std::exception& e) {
+        // The failure's note names the file; the list keeps what was read
+        // before, and the pad says the day was not read, never a day of
+        // no rows.
         logging::failure(e);
-        // The list keeps what was read before the failure.
+        historyPad()->showUnreadDay(mHistoryFlow.day());
+        return false;
     }
 }
 
@@ -42,8 +48,10 @@ void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
 {
     ui::BusyCursor busy;
     std::optional<std::vector<customerpanel::HistoryChange>> changes = mHistoryFlow.update(mOrderWriter, changedKeys);
-    if (!changes)
-        return ShowDayHistory();
+    if (!changes) {
+        ShowDayHistory();
+        return;
+    }
     for (customerpanel::HistoryChange& change : *changes)
         historyView()->showChange(std::move(change));
     historyPad()->showCounts(mHistoryFlow.counts());
@@ -104,7 +112,8 @@ void FrmMain::refreshHistory()
 QString FrmMain::todaysSalesTotal()
 {
     mHistoryFlow.listDaysBefore(0);
-    ShowDayHistory();
+    if (!ShowDayHistory())
+        throw std::runtime_error("today's order log could not be read: no sales total");
     return customerpanel::SalesTotalText(mHistoryFlow.counts());
 }
 

@@ -277,6 +277,11 @@ struct Statement {
 
 } // namespace
 
+Error errorOf(sqlite3* connection, const QString& sql)
+{
+    return engineError(connection, " : " + sql);
+}
+
 QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -495,6 +500,11 @@ sqlite3* openFile(const QString& path, Mode mode)
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
+    // A page whose cells point outside it (a disk or copy fault that spared
+    // the file's header) is reported as damage when it is read: without the
+    // check the engine takes its rows for none, and a damaged day or
+    // customer reads as an empty one.
+    sqlite3_exec(handle, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
     return handle;
 }
 

@@ -271,6 +271,12 @@ private:
 // that no transaction owns (see db.cpp). Failures are logged, never thrown.
 void recoverFolder(const QString& folder);
 
+// The engine's last error on a connection, as this layer throws it: the
+// engine's message followed by " : " and sql, with the file it is about and
+// the engine's code (a file the engine reports damaged is written no more).
+// For a statement the caller steps itself.
+Error errorOf(sqlite3* connection, const QString& sql);
+
 // The value of column i of a statement's current row, as a Recordset keeps it.
 QVariant columnValue(sqlite3_stmt* stmt, int i);
 

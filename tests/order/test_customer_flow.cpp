@@ -4,9 +4,11 @@
 // an incoming number is looked up only for a number the line gave.
 #include "fixtures/Installation.h"
 #include "order/CustomerFlow.h"
+#include "platform/db.h"
 #include "shared/Module1.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -102,6 +104,24 @@ TEST_F(CustomerFlowTest, OnlyANumberTheLineGaveIsLookedUp)
     EXPECT_EQ(found.customer->id, "12");
     EXPECT_EQ(Module1::gCall.callerRegistered, 1);
     EXPECT_FALSE(flow.lookUpCaller(system(), "0399999999", "0399999999").customer);
+    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
+}
+
+// The customers' page of the number damaged: the look-up fails naming the
+// file, and the caller is unread, never a caller that is not registered.
+TEST_F(CustomerFlowTest, ACallerWhoseCustomersCannotBeReadIsUnreadNotUnregistered)
+{
+    ASSERT_NO_FATAL_FAILURE(fixture::damageFirstPage(system(), "CUSTOMER"));
+    try {
+        (void)lookup.find(system(), "0312345678");
+        ADD_FAILURE() << "the damaged page was read as sound";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code() & 0xff, SQLITE_CORRUPT) << e.what();
+        EXPECT_EQ(e.file().toStdString(), system().toStdString());
+    }
+    const customerpanel::Caller caller = flow.lookUpCaller(system(), "03-1234-5678", "0312345678");
+    EXPECT_TRUE(caller.unread);
+    EXPECT_FALSE(caller.customer);
     EXPECT_EQ(Module1::gCall.callerRegistered, 0);
 }
 

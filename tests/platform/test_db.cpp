@@ -416,6 +416,36 @@ TEST_F(DbTest, ADamagedAttachedFileIsNamedWhileTheMainFileIsHeld)
     }
 }
 
+// A page whose header is whole but whose cells point nowhere, as a disk
+// fault leaves it: the engine alone reads such a page as holding no rows.
+// Every read that meets it fails as damage naming the file, whichever way
+// the query comes to the page, and nothing more is written into the file.
+TEST_F(DbTest, EveryReadThatMeetsADamagedPageNamesTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(fixture::damageFirstPage(DataFile("USE.dat"), "USE"));
+    const char* const reads[] = {
+        "SELECT MAX(USEID) FROM USE",                                      // the highest key
+        "SELECT USENAM FROM USE WHERE USEID = 41",                         // one row by its key
+        "SELECT USETAX FROM USE WHERE USEID IN"                            // the day's keys from
+        " (SELECT USEID FROM USE WHERE USEDAY = '2026/12/01')",            // its index, then the rows
+        "SELECT COUNT(USEORD) FROM USE",                                   // the whole table
+    };
+    for (const char* sql : reads) {
+        SCOPED_TRACE(sql);
+        db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
+        try {
+            db::Reader rows(d, sql);
+            while (rows.next()) {
+            }
+            ADD_FAILURE() << "the damaged page was read as sound";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.code() & 0xff, SQLITE_CORRUPT) << e.what();
+            EXPECT_EQ(e.file().toStdString(), DataFile("USE.dat").toStdString());
+        }
+    }
+    EXPECT_TRUE(db::isDamaged(DataFile("USE.dat")));
+}
+
 TEST(DbIdentifier, OnlyPlainAsciiNamesPass)
 {
     const auto passes = [](const QString& name) {
