@@ -31,6 +31,7 @@
 #include "platform/msgbox.h"
 #include "platform/PdfTextMap.h"
 #include "platform/printer.h"
+#include "platform/printqueues.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Dialog1.h"
 #include "shared/Module1.h"
@@ -589,6 +590,12 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
     Module1::gSettings.printOnCommit = printing != Printing::Off;
     Module1::gSettings.slipCopies = 2;
     printer::setPdfOnly(printing != Printing::Queue);
+    // The program learns the default queue in the background, as at its
+    // start; a commit before then would wait for it.
+    if (queue) {
+        printer::readQueues();
+        printqueues::waitForReads(60000);
+    }
     if (queue && printer::defaultPrinter() != queue->name())
         throw std::runtime_error("the program does not print on the run's queue but on \""
                                  + printer::defaultPrinter().toStdString() + "\"");

@@ -33,7 +33,8 @@ CREATE TABLE USE (
     USEACC2 TEXT,       -- delivery person
     USETIC  TEXT,       -- ticket used
     USEMEM  TEXT,
-    USEBIR  INTEGER     -- birthday bonus points included in USEPOI, 0 or empty none
+    USEBIR  INTEGER,    -- birthday bonus points included in USEPOI, 0 or empty none
+    USEKEY  TEXT        -- an order stored by the order screen: an identity no other row carries
 );
 
 -- The day's history and every period total select by USEDAY; the checkout

@@ -12,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <QStringList>
+#include <QUuid>
 
 namespace orderlog {
 
@@ -97,9 +98,10 @@ using orderlog::Fields;
 // The fields of the order row. A new row also gets its day and time; a
 // served call row keeps the call's.
 Fields orderRowFields(const OrderRecord& o, bool newRow, qint64 slip, const QString& summary, const QDate& today,
-                      const QTime& now)
+                      const QTime& now, const QString& key)
 {
     Fields r;
+    r << qMakePair(QString("USEKEY"), QVariant(key));
     if (newRow) {
         r << qMakePair(QString("USEDAY"), QVariant(today));
         r << qMakePair(QString("USETI"), QVariant(now));
@@ -231,9 +233,11 @@ void writeShares(db::Database& d, const OrderRecord& o, qint64 slip, const QDate
 // Writes the order's rows on the day and at the time given, inside the
 // caller's write transaction on d, and gives what it stores: the checks and
 // refusals of OrderWriter::store.
-StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& today, const QTime& now)
+StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& today, const QTime& now,
+                       const QString& key)
 {
     StoredOrder stored;
+    stored.key = key;
     stored.day = today;
     stored.time = now;
     stored.summary = order.lines.summaryText();
@@ -256,12 +260,12 @@ StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& t
     if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
         const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
         orderlog::FillRow(d, callRow,
-                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now));
+                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now, key));
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {
         stored.useId =
-            orderlog::AppendRow(d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now));
+            orderlog::AppendRow(d, orderRowFields(o, true, stored.slipNumber, stored.summary, today, now, key));
     }
     if (!o.lines.isEmpty())
         writeLines(d, o, stored.useId, today, now);
@@ -359,6 +363,8 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
     // on a fresh connection.
     auto reopen = qScopeGuard([this] { close(); });
     db::Database& d = connection();
+    // The order's identity, the same in the rehearsal and in the store.
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool noted = false;
     auto notStored = qScopeGuard([&] {
         if (noted && note.notStored)
@@ -371,13 +377,13 @@ StoredOrder OrderWriter::store(const OrderRecord& order, const QDate& today, con
         StoredOrder expected;
         {
             db::Transaction rehearsal(d);
-            expected = WriteOrder(d, order, today, now);
+            expected = WriteOrder(d, order, today, now, key);
         }
         noted = true;
         note.beforeBegin(expected);
     }
     db::Transaction tx(d);
-    const StoredOrder stored = WriteOrder(d, order, today, now);
+    const StoredOrder stored = WriteOrder(d, order, today, now, key);
     if (note.beforeCommit)
         note.beforeCommit(stored);
     tx.commit();
@@ -433,6 +439,12 @@ bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order)
     }
     tx.commit();
     return open;
+}
+
+void EnsureOrderKeyColumn(db::Database& use)
+{
+    if (use.scalar("SELECT COUNT(*) FROM pragma_table_info('USE') WHERE name = 'USEKEY'").toInt() == 0)
+        use.exec("ALTER TABLE USE ADD COLUMN USEKEY TEXT");
 }
 
 } // namespace order

@@ -104,6 +104,9 @@ struct StoredOrder {
     // commit: what the receipt prints beside the customer's points as
     // stored (record.pointsEarned, record.pointsUsed).
     std::optional<qint64> balanceAfter;
+    // The identity written with the order's row in its transaction (USEKEY),
+    // which no other order carries: made anew for each store.
+    QString key;
     QDate day;
     QTime time;                 // when the lines were stored
     QString summary;
@@ -248,5 +251,9 @@ StoredOrder StoreOrder(const QString& systemFile, const QString& useFile, const 
 // phone number. Gives whether the row was filled; throws db::Error on
 // failure, having written nothing.
 bool AttachCustomerToCallRow(const QString& useFile, const OrderRecord& order);
+
+// The order log gains the column of the orders' identity (USEKEY) when it
+// has none.
+void EnsureOrderKeyColumn(db::Database& use);
 
 } // namespace order

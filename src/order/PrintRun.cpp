@@ -8,7 +8,10 @@
 #include "shared/Amounts.h"
 #include "shared/Module1.h"
 
+#include <QDir>
 #include <QScopeGuard>
+#include <QStringList>
+#include <QTimer>
 #include <utility>
 
 using Module1::gSettings;
@@ -23,7 +26,8 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
                                  const printing::PrintedOrder& printed,
                                  const std::optional<unfinishedprints::Print>& before = std::nullopt)
 {
-    unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total, printTime, printed, {}};
+    unfinishedprints::Print p{stored.useId, stored.slipNumber, stored.day, stored.record.total,
+                              printTime,    printed,           {},         stored.key};
     for (const printing::Document d : printing::RunDocuments(printed, gSettings))
         p.documents.append({d, unfinishedprints::State::Waiting, {}});
     if (before && before->documents.size() == p.documents.size())
@@ -33,10 +37,32 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
     return p;
 }
 
-// Whether the documents print as PDF files now.
+// Whether the documents print as PDF files now (never while the print
+// system has not answered which printer is its default).
 bool PrintsToFiles()
 {
-    return Module1::kReportOutput == 1 && printer::defaultPrinter().isEmpty();
+    return Module1::kReportOutput == 1 && printer::defaultKnown() && printer::defaultPrinter().isEmpty();
+}
+
+// Whether a run waits for the print system before it prints.
+bool MustWait()
+{
+    return Module1::kReportOutput == 1 && !printer::defaultKnown();
+}
+
+// The documents of record, as staff are told them: 伝票 and レシート
+// joined by と.
+QString DocumentsNamed(const unfinishedprints::Print& record)
+{
+    bool slip = false, receipt = false;
+    for (const unfinishedprints::Document& d : record.documents)
+        (d.document == printing::Document::Receipt ? receipt : slip) = true;
+    QStringList named;
+    if (slip)
+        named << "伝票";
+    if (receipt)
+        named << "レシート";
+    return named.join("と");
 }
 
 // Takes in print/ the name of the PDF each document of record becomes, so
@@ -176,12 +202,69 @@ void PrintRun::writeDue(const unfinishedprints::Print& record)
     }
 }
 
+PrintRun::PrintRun() = default;
+
+PrintRun::~PrintRun() = default;
+
 void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
 {
     m_deliveryCopy = false;
     // What was recorded at the commit of this order.
     std::optional<unfinishedprints::Print> due = std::exchange(m_due, std::nullopt);
     const bool dueWritten = std::exchange(m_dueWritten, false);
+    if (gSettings.printOnCommit && (MustWait() || waiting())) {
+        // Nothing here waits for the print system: the run waits, after the
+        // runs waiting before it.
+        Waiting w{stored, details, due, dueWritten, {}, false};
+        w.since.start();
+        m_waiting.append(w);
+        if (!m_waitTimer) {
+            m_waitTimer = std::make_unique<QTimer>();
+            m_waitTimer->setInterval(100);
+            m_waitTimer->callOnTimeout([this] { checkWaiting(); });
+        }
+        m_waitTimer->start();
+        return;
+    }
+    run(stored, details, due, dueWritten);
+}
+
+void PrintRun::checkWaiting()
+{
+    if (!MustWait()) {
+        m_waitTimer->stop();
+        // A run may post and end the waits of others: each is taken first.
+        while (!m_waiting.isEmpty()) {
+            const Waiting w = m_waiting.takeFirst();
+            run(w.stored, w.details, w.due, w.dueWritten);
+        }
+        return;
+    }
+    QStringList slips;
+    QString documents;
+    bool recorded = true;
+    for (Waiting& w : m_waiting) {
+        if (w.told || w.since.elapsed() < kWaitNoticeMs)
+            continue;
+        w.told = true;
+        slips << QString::number(w.stored.slipNumber);
+        if (w.due)
+            documents = DocumentsNamed(*w.due);
+        recorded = recorded && w.dueWritten;
+    }
+    if (slips.isEmpty())
+        return;
+    msgbox::post(QString("プリンタが応答しない為、伝票No %1 の%2は、まだ印刷されていません。\n"
+                         "プリンタが応答したら印刷します。%3")
+                     .arg(slips.join("、"), documents.isEmpty() ? QString("伝票とレシート") : documents,
+                          recorded ? "その前にプログラムを終了した場合は、次の起動時にお知らせします。" : ""),
+                 msgbox::Style::Exclamation);
+}
+
+void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
+                   bool dueWritten)
+{
+    m_deliveryCopy = false;
     // The PDF names reserved at the commit that no document became go
     // once the run has ended.
     const auto release = qScopeGuard([reserved = due] {
@@ -201,7 +284,8 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
             RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), printed, due);
         // Names reserved for PDFs stand for nothing when the documents go to
         // a printer now.
-        if (!PrintsToFiles())
+        const bool toFiles = PrintsToFiles();
+        if (!toFiles)
             DropReservations(record);
         m_time = record.printTime;
         bool recorded = due && dueWritten && *due == record;
@@ -211,7 +295,8 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
                 recorded = true;
             } catch (const std::exception& e) {
                 logging::failure(e);
-                msgbox::post(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
+                // Told before the first document is handed over.
+                msgbox::show(unfinishedprints::CannotRecordNotice(e), msgbox::Style::Exclamation);
                 // The commit's record, which nothing will keep true now, goes,
                 // as the notice says.
                 EndQuietly(stored.useId, stored.day);
@@ -227,6 +312,14 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
             printing::PrintDocuments(printed, gSettings, clock_::today(), m_time, documents, all,
                                      recorded ? unfinishedprints::Follow(record) : printing::RunProgress{});
         m_deliveryCopy = run.deliveryCopy;
+        // The default printer went away while this copy ran: the documents
+        // became PDF files, which no one would look for.
+        if (const QString lost = toFiles ? printer::lostDefaultPrinter() : QString(); !lost.isEmpty())
+            msgbox::post(QString("プリンタ %1 が見つからない為、伝票No %2 の%3は印刷されず、PDFファイルとしてフォルダ %4 に保存されました。\n"
+                                 "プリンタを確かめて、これらのファイルを印刷して下さい。")
+                             .arg(lost, QString::number(stored.slipNumber), DocumentsNamed(record),
+                                  QDir::toNativeSeparators(printer::pdfFolder())),
+                         msgbox::Style::Exclamation);
         // The run has ended: what did not print is told now.
         if (!run.failures.empty())
             msgbox::post(run.failures.notice(), msgbox::Style::Exclamation);

@@ -11,8 +11,13 @@
 #include "printing/OrderDocuments.h"
 #include "printing/UnfinishedPrints.h"
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QVector>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace order {
 
@@ -36,6 +41,15 @@ printing::PrintedOrder PrintedOrderOf(const StoredOrder& stored, const PrintDeta
 
 class PrintRun {
 public:
+    PrintRun();
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    // How long a run waits for the print system to name its default
+    // printer before staff are told that its documents wait for it.
+    static constexpr int kWaitNoticeMs = 3000;
+
     // The record that the order's print run is due (when the settings print
     // on commit), so that a run cut short by the end of this copy is told at
     // the next start; none of them throws: the order is stored even when the
@@ -55,7 +69,17 @@ public:
     // commit, from the record written at its commit (written now when there
     // is none). Never throws: the order is stored whatever paper does; a
     // record that cannot be written and what did not print are posted.
+    // While the print system has not answered which printer is its default
+    // (printer::defaultKnown), nothing waits for it: the run waits, and
+    // prints once it answers, the runs of later orders after it; when it
+    // has not answered within kWaitNoticeMs staff are told (posted) that the
+    // documents wait for the printer. A run still waiting when this copy
+    // ends is named at the next start by its record. Documents that go to
+    // PDF files because the default printer was removed meanwhile are told
+    // (posted) with the printer and the folder.
     void print(const StoredOrder& stored, const PrintDetails& details);
+    // Whether runs wait for the print system.
+    bool waiting() const { return !m_waiting.isEmpty(); }
 
     // The time the last run printed on its documents ("H:mm:ss"): when its
     // order was recorded as due.
@@ -66,6 +90,25 @@ public:
 private:
     // Writes record as the due one, in place of the one written before.
     void writeDue(const unfinishedprints::Print& record);
+    // A run that waits for the print system.
+    struct Waiting {
+        StoredOrder stored;
+        PrintDetails details;
+        std::optional<unfinishedprints::Print> due;
+        bool dueWritten = false;
+        QElapsedTimer since;
+        bool told = false;
+    };
+    // The run of stored, with the record its commit wrote (due, when it was
+    // written: dueWritten).
+    void run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
+             bool dueWritten);
+    // Prints the waiting runs once the print system has answered, and
+    // tells those that waited too long.
+    void checkWaiting();
+
+    QVector<Waiting> m_waiting;
+    std::unique_ptr<QTimer> m_waitTimer;
 
     QString m_time;
     bool m_deliveryCopy = false;

@@ -35,6 +35,7 @@ namespace {
 std::atomic<bool> gPdfOnly{false};
 std::atomic<bool> gFailing{false};
 std::function<void(const QString&)> gJobHook; // set by tests only
+std::function<void(const QString&)> gSyncHook; // set by tests only
 std::mutex gChosenMutex;
 QString gChosen;
 std::optional<QStringList> gInstalled; // set by tests only
@@ -185,11 +186,22 @@ QString systemDefaultPrinter()
 {
     if (gInstalled)
         return gInstalled->value(0);
-    // As last read in the background; asked of the print system here only
-    // until a read has answered (just after the start).
-    if (const std::optional<QString> known = printqueues::defaultQueue())
-        return *known;
-    return QPrinterInfo::defaultPrinterName();
+    // As last read in the background: the print system may not answer.
+    return printqueues::defaultQueue().value_or(QString());
+}
+
+bool defaultKnown()
+{
+    if (gPdfOnly || gInstalled || !chosenPrinter().isEmpty())
+        return true;
+    return printqueues::defaultQueue().has_value();
+}
+
+QString lostDefaultPrinter()
+{
+    if (gPdfOnly || gInstalled || !chosenPrinter().isEmpty())
+        return QString();
+    return printqueues::lostDefaultQueue();
 }
 
 void setInstalledPrinters(const std::optional<QStringList>& names)
@@ -243,6 +255,11 @@ void setFailing(bool on)
 void setJobHook(std::function<void(const QString& title)> hook)
 {
     gJobHook = std::move(hook);
+}
+
+void setSyncHook(std::function<void(const QString& path)> hook)
+{
+    gSyncHook = std::move(hook);
 }
 
 int resolutionOf(const QString& name)
@@ -320,6 +337,10 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
         gJobHook(title);
     if (gFailing)
         throw Error("the printer does not answer", "プリンタが応答しません。");
+    // Which printer is the default is never asked here: a print system
+    // that does not answer would hold the job's caller.
+    if (printerName.isEmpty() && !defaultKnown())
+        throw Error("the print system has not yet named its default printer", "プリンタが応答しません。");
     const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
     // A job for a printer is made as a PDF too, so that its text gets the
     // same text map as a file's before the queue takes it; its units are the
@@ -397,16 +418,38 @@ void Job::finish()
         d->finished = true;
         return;
     }
-    const bool whole = d->file->write(pdf) == pdf.size() && d->file->flush();
-    const QFileDevice::FileError error = d->file->error();
+    bool whole = d->file->write(pdf) == pdf.size() && d->file->flush();
+    QFileDevice::FileError error = d->file->error();
+    QString why = d->file->errorString();
+    // On the disk before it is named as printed: a power cut just after
+    // never leaves an empty PDF under its name.
+    if (whole && error == QFileDevice::NoError) {
+        if (gSyncHook)
+            gSyncHook(d->file->fileName());
+        if (::fsync(d->file->handle()) != 0) {
+            const int systemError = errno;
+            whole = false;
+            why = QString::fromLocal8Bit(std::strerror(systemError));
+            error = systemError == ENOSPC || systemError == EDQUOT ? QFileDevice::ResourceError : QFileDevice::WriteError;
+        }
+    }
     d->file->close();
     if (!whole || error != QFileDevice::NoError)
-        throw Error("cannot write " + d->file->fileName() + ": " + d->file->errorString(),
-                    cannotWrite(finishedName(*d->file), error));
+        throw Error("cannot write " + d->file->fileName() + ": " + why, cannotWrite(finishedName(*d->file), error));
     if (!d->file->rename(finishedName(*d->file)))
         throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
                     cannotWrite(finishedName(*d->file), d->file->error()));
     d->finished = true;
+    // The new name on the disk too. The PDF is whole and named: a folder
+    // that cannot be synced is logged, the job printed.
+    const QString folder = QFileInfo(d->file->fileName()).absolutePath();
+    try {
+        if (gSyncHook)
+            gSyncHook(folder);
+        storage::syncFolder(folder);
+    } catch (const std::exception& e) {
+        qCWarning(lcPrinter).noquote() << e.what();
+    }
 }
 
 QString Job::file() const

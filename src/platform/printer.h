@@ -3,7 +3,9 @@
 // print/ of the program folder, named by the time it was made
 // ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
 // order the jobs were printed and no job overwrites another. A PDF is
-// written as "<name>.pdf.part" and renamed when whole.
+// written as "<name>.pdf.part", synced to the disk, and renamed when whole
+// (the folder synced after), so that a power cut never leaves a PDF named
+// as printed without its pages.
 // Failures are reported as printer::Error.
 #pragma once
 
@@ -57,10 +59,21 @@ QString chosenPrinter();
 
 // The installed printers, in the order the system lists them, and the
 // system's default among them ("" when none is installed). The default is
-// the one last read in the background (platform/printqueues) once a read
-// has answered, so that a print does not wait for the print system.
+// the one last read in the background (platform/printqueues), never asked
+// of the print system here: "" too until a read has answered
+// (defaultKnown).
 QStringList installedPrinters();
 QString systemDefaultPrinter();
+// Whether it is known where a job for the default printer goes: false
+// while the print system has not yet answered which printer is its default
+// (a job for it then fails at once, Job), true while jobs go to a chosen
+// printer or to PDF files. Never waits: it starts a check in the
+// background.
+bool defaultKnown();
+// The printer that was the system's default in this run when the print
+// system now names none (removed meanwhile: jobs for the default go to PDF
+// files); "" otherwise.
+QString lostDefaultPrinter();
 // The resolution of an installed printer as the print system last gave it,
 // dots per inch (platform/printqueues: read in the background, never waited
 // for); 0 when it does not say or has not been read yet.
@@ -84,7 +97,8 @@ QString printerDescription(const QString& name);
 class Job {
 public:
     // Starts a job whose first page has this size (points, as it stands),
-    // on the default printer or on the installed printer named. A job that
+    // on the default printer or on the installed printer named; a job for
+    // the default fails (Error) while it is not known (defaultKnown). A job that
     // becomes a PDF file becomes reservedFile when that name was reserved
     // (reservePdf) and is still free; a new name otherwise.
     Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString(),
@@ -143,6 +157,9 @@ void setPdfOnly(bool on);
 void setFailing(bool on);
 // Test seam: called with the job's title as each job starts.
 void setJobHook(std::function<void(const QString& title)> hook);
+// Test seam: called with the path just before each sync of a PDF to the
+// disk (the unfinished file's, then after its rename the folder's).
+void setSyncHook(std::function<void(const QString& path)> hook);
 // Test seam: these printers are installed (the first is the default);
 // nothing gives back the system's list. Jobs still go to PDF files while
 // setPdfOnly is on.

@@ -114,6 +114,7 @@ struct Entry {
     bool forced = false;  // the next read starts whatever the stamp says
     QString failure;      // the last failure logged, so that it is logged once
     QString defaultQueue; // of the print server as a whole (queue "")
+    QString lastDefault;  // the last queue it named its default ("" none yet)
 };
 
 struct State {
@@ -273,6 +274,8 @@ void noteDefault(const QString& server, const QString& queue)
     Entry& e = s.entries[key(server, QString())];
     e.known = true;
     e.defaultQueue = queue;
+    if (!queue.isEmpty())
+        e.lastDefault = queue;
     const Entry& named = s.entries[key(server, queue)];
     if (!queue.isEmpty() && !named.known && !named.running)
         start(server, queue);
@@ -439,6 +442,14 @@ std::optional<QString> defaultQueue()
     const Entry e = s.entries.value(key(server, QString()));
     start(server, QString());
     return e.known ? std::optional<QString>(e.defaultQueue) : std::nullopt;
+}
+
+QString lostDefaultQueue()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const Entry e = s.entries.value(key(currentServer(), QString()));
+    return e.known && e.defaultQueue.isEmpty() ? e.lastDefault : QString();
 }
 
 void refresh()

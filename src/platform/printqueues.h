@@ -29,6 +29,10 @@ int resolution(const QString& queue);
 // default in the background.
 std::optional<QString> defaultQueue();
 
+// The queue the print system last named its default in this run, when it
+// now names none (the queue was removed meanwhile); "" otherwise.
+QString lostDefaultQueue();
+
 // Reads every queue of the print system again in the background, whatever
 // is known of them: at the start and when the printer settings change. The
 // values known so far stand until the reads end.

@@ -103,6 +103,7 @@ QJsonObject toJson(const Print& p)
         lines.append(QJsonArray{l.text, l.quantity, l.amount});
     return QJsonObject{
         {"useId", QString::number(p.useId)},
+        {"orderKey", p.orderKey},
         {"slipNumber", QString::number(p.slipNumber)},
         {"day", p.day.toString("yyyy/MM/dd")},
         {"total", QString::number(p.total)},
@@ -141,6 +142,9 @@ Print fromJson(const QJsonObject& j)
 {
     Print p;
     p.useId = wholeOf(j, "useId");
+    p.orderKey = j.value("orderKey").toString();
+    if (p.orderKey.isEmpty())
+        throw std::runtime_error("no order identity in the record");
     p.slipNumber = wholeOf(j, "slipNumber");
     p.day = QDate::fromString(j.value("day").toString(), "yyyy/MM/dd");
     if (!p.day.isValid())
@@ -234,12 +238,11 @@ void removeFile(const QString& path)
         logging::failure("cannot remove " + path + ": " + file.errorString());
 }
 
-// Whether the order log holds the record's order as a stored order.
+// Whether the order log holds the record's order as a stored order: by
+// the identity written with it, which no other order carries.
 bool isStored(db::Database& use, const Print& p)
 {
-    return use.scalar("SELECT COUNT(*) FROM USE WHERE USEID = ? AND USEDAY = ? AND DID = ? AND USETAX = ? "
-                      "AND USEJUB = 0",
-                      {p.useId, p.day, p.slipNumber, p.total})
+    return use.scalar("SELECT COUNT(*) FROM USE WHERE USEID = ? AND USEKEY = ? AND USEJUB = 0", {p.useId, p.orderKey})
                .toLongLong()
            > 0;
 }
@@ -372,7 +375,8 @@ QString CauseOf(const std::exception& e)
 QString CannotFollowNotice(const std::exception& e, const Print& print, const QVector<Document>& recorded)
 {
     return QString("印刷の途中で、印刷の記録をフォルダ %1 に書き込めなくなりました%2。\n"
-                   "伝票No %3 の%4は、印刷が終わる前にプログラムが終了しても、次の起動時に印刷し直すことは出来ません。\n"
+                   "伝票No %3 の%4は、この後印刷されても記録されません。印刷が終わる前にプログラムが終了した場合は、"
+                   "次の起動時に印刷されていないとお知らせします。\n"
                    "印刷が終わったら、これらが印刷されたか確かめて下さい。")
         .arg(QDir::toNativeSeparators(Folder()), CauseOf(e), SlipNamed(print, clock_::today()),
              DocumentsNamed(recorded, State::Printed, false));
@@ -432,14 +436,11 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
         } catch (const std::exception& e) {
             logging::failure(e);
             *broken = true;
-            // Left as it is, the record would name at the next start as
-            // not printed what may print now: staff check these instead.
-            msgbox::post(CannotFollowNotice(e, print, *recorded), msgbox::Style::Exclamation);
-            try {
-                End(print.useId, print.day);
-            } catch (const std::exception& notEnded) {
-                logging::failure(notEnded);
-            }
+            // Told before the next document is handed over, so that staff
+            // know what to check. The record stays as it was last written:
+            // a copy that ends before the run does names at the next start
+            // the documents it does not hold as printed.
+            msgbox::show(CannotFollowNotice(e, print, *recorded), msgbox::Style::Exclamation);
         }
     };
     printing::RunProgress progress;

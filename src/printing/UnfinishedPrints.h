@@ -10,8 +10,10 @@
 // Records live in unprinted/ of the program folder, one file per order:
 // each counter prints the orders it stored itself. The stored order is
 // never touched; a record counts only while the order log holds its order
-// as stored (a record written just before a commit that then failed stands
-// for nothing), on whichever day it was stored.
+// as stored, by the identity written with it (a record written just before
+// a commit that then failed stands for nothing, even when another counter
+// stored an order under the same row and slip meanwhile), on whichever day
+// it was stored.
 #pragma once
 
 #include "printing/OrderDocuments.h"
@@ -48,6 +50,10 @@ struct Print {
     QString printTime;     // the time the documents print
     printing::PrintedOrder order;
     QVector<Document> documents; // the run, in order; empty: the whole run on the settings
+    // USE.USEKEY of the order: the identity written with it in its
+    // transaction, which alone tells the record's order from another
+    // counter's stored under the same row, day, slip and total.
+    QString orderKey;
 };
 // The same record, written the same.
 bool operator==(const Print& a, const Print& b);
@@ -90,10 +96,12 @@ QString CannotRecordNotice(const std::exception& e);
 // only when whole, tells that itself, so its end goes to the disk with the
 // next document's. A document the record names as handed over to a PDF
 // before the run (its name reserved, printer::reservePdf) becomes that PDF,
-// and nothing is written for it. A record that cannot be written no longer tells the
-// truth: it is removed and no longer written, and staff are told at once,
-// with the cause, which documents it did not hold as printed; the run goes
-// on.
+// and nothing is written for it. A record that cannot be written is no
+// longer written: staff are told at once, before the next document is
+// handed over (a modal box), with the cause, which documents it did not
+// hold as printed; the record stays as it was last written, so that a copy
+// that ends before the run does names those at the next start; the run
+// goes on.
 printing::RunProgress Follow(Print& print);
 
 // A record that cannot be read: its file, and the slip number and day of

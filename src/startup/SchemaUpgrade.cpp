@@ -2,6 +2,7 @@
 
 #include "customer_panel/CustomerSearch.h"
 #include "customer_panel/DayHistory.h"
+#include "order/OrderStore.h"
 #include "platform/db.h"
 #include "platform/log.h"
 #include "startup/Birthdays.h"
@@ -55,6 +56,7 @@ void UpgradeUseFile(db::Database& use)
     const std::pair<const char*, Step> steps[] = {
         {"schemaupgrade: USE and ORD totals indexes", &statistics::ensureIndexes},
         {"schemaupgrade: USE birthday bonus column", &customerpanel::EnsureBonusColumn},
+        {"schemaupgrade: USE order identity column", &order::EnsureOrderKeyColumn},
     };
     Upgrade(use, "USE", steps);
 }

@@ -7,15 +7,24 @@
 #include "fixtures/PrintQueue.h"
 #include "platform/printer.h"
 #include "platform/printqueues.h"
+#include "printing/UnfinishedPrints.h"
 #include "startup/FrmSet.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace Module1;
 
@@ -115,8 +124,8 @@ protected:
 };
 
 // With a print system of the test's own whose queue, at 203 dpi, keeps what
-// it is sent: the printer set-up chose it, and it was read.
-class CommitToHeldQueueTest : public CommitToQueueTest {
+// it is sent.
+class CommitToOwnQueueTest : public CommitToQueueTest {
 protected:
     void SetUp() override
     {
@@ -124,11 +133,22 @@ protected:
         if (const QString why = queue.start(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_EQ(queue.hold(), "");
-        printer::setChosenPrinter(queue.name());
-        ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
     }
 
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniReceipt"};
+};
+
+// The printer set-up chose the queue, and it was read.
+class CommitToHeldQueueTest : public CommitToOwnQueueTest {
+protected:
+    void SetUp() override
+    {
+        CommitToOwnQueueTest::SetUp();
+        if (IsSkipped())
+            return;
+        printer::setChosenPrinter(queue.name());
+        ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    }
 };
 
 // Both slips and the receipt print at the queue's 203 dpi, read once, in
@@ -202,6 +222,141 @@ TEST_F(CommitToQueueTest, APrintSystemThatDoesNotAnswerDoesNotHoldTheScreen)
         qunsetenv("CUPS_SERVER");
     else
         qputenv("CUPS_SERVER", oldServer);
+}
+
+// Waits, processing events, until done() holds or ms have passed; whether
+// it held.
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// The text of a notice shown on a real box among the top-level windows,
+// waited for at most ms while events are processed, and closed; "" when
+// none came.
+QString RealNotice(int ms)
+{
+    QString text;
+    WaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    text = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    return true;
+                }
+            return false;
+        },
+        ms);
+    return text;
+}
+
+// The queue is the print system's default.
+class CommitToDefaultQueueTest : public CommitToOwnQueueTest {
+protected:
+    void SetUp() override
+    {
+        CommitToOwnQueueTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(queue.makeDefault(), "");
+    }
+    void TearDown() override
+    {
+        queue.resume();
+        CommitToOwnQueueTest::TearDown();
+    }
+    QStringList records() const { return QDir(unfinishedprints::Folder()).entryList(QDir::Files); }
+    // The slip number of the order stored last.
+    qint64 lastSlip() const
+    {
+        return q("USE.dat", "SELECT DID FROM USE WHERE USEID = (SELECT MAX(USEID) FROM USE)").toLongLong();
+    }
+};
+
+// The print system stops answering before the program has learnt which
+// queue is its default: 確定 stores the order without waiting for it, staff
+// are told within a few seconds that the documents wait for the printer,
+// and they print once it answers again.
+TEST_F(CommitToDefaultQueueTest, APrintSystemThatDoesNotAnswerNeverHoldsTheScreenAndTheDocumentsWait)
+{
+    ASSERT_TRUE(queue.stop());
+    // Whatever the program does, the print system answers again after a
+    // while: a screen it holds ends the test, failing, instead of hanging it.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(40), [&] { return done; }))
+            queue.resume();
+    });
+    const auto stopWatchdog = qScopeGuard([&] {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        watchdog.join();
+    });
+
+    msgbox::scriptStop();
+    const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+    f->StartNewOrder();
+    QElapsedTimer held;
+    held.start();
+    ordertest::commitOneSide(f);
+    EXPECT_LT(held.elapsed(), 10000);
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 slip = lastSlip();
+
+    // Told on a real box, while nothing has printed; the record names the
+    // order at the next start should this copy end now.
+    EXPECT_EQ(RealNotice(30000), QString("プリンタが応答しない為、伝票No %1 の伝票とレシートは、まだ印刷されていません。\n"
+                                         "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、"
+                                         "次の起動時にお知らせします。")
+                                     .arg(slip));
+    EXPECT_EQ(queue.sentDocuments().size(), 0);
+    EXPECT_EQ(records().size(), 1);
+
+    ASSERT_TRUE(queue.resume());
+    EXPECT_TRUE(WaitFor([&] { return queue.sentDocuments().size() == 3; }, 60000)) << queue.log().toStdString();
+    EXPECT_EQ(records(), QStringList());
+    EXPECT_EQ(resolutions(queue, 0), QList<int>(3, 203));
+}
+
+// The default queue removed while the program runs: the documents go to PDF
+// files in print/, and staff are told so, with the printer and the folder.
+TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocumentsWent)
+{
+    printer::readQueues();
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    commit();
+    ASSERT_EQ(queue.sentDocuments().size(), 3);
+
+    ASSERT_EQ(queue.remove(), "");
+    // (Each print asks in the background whether the default changed.)
+    printer::defaultKnown();
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    QDir(printer::pdfFolder()).removeRecursively();
+    msgbox::scriptStop();
+    const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+    f->StartNewOrder();
+    ordertest::commitOneSide(f);
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 slip = lastSlip();
+    EXPECT_EQ(RealNotice(10000),
+              QString("プリンタ TarvoniReceipt が見つからない為、伝票No %1 の伝票とレシートは印刷されず、"
+                      "PDFファイルとしてフォルダ %2 に保存されました。\nプリンタを確かめて、これらのファイルを印刷して下さい。")
+                  .arg(slip)
+                  .arg(QDir::toNativeSeparators(printer::pdfFolder())));
+    EXPECT_EQ(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).size(), 3);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "fixtures/PdfText.h"
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
+#include "order/PrintRun.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -66,7 +67,8 @@ QString fullDiskInTheRun(qint64 slip, const QString& documents)
     return "印刷の途中で、印刷の記録をフォルダ " + unfinishedprints::Folder()
            + " に書き込めなくなりました（ディスクの空き容量が足りません）。\n伝票No " + QString::number(slip) + " の"
            + documents
-           + "は、印刷が終わる前にプログラムが終了しても、次の起動時に印刷し直すことは出来ません。\n"
+           + "は、この後印刷されても記録されません。印刷が終わる前にプログラムが終了した場合は、"
+             "次の起動時に印刷されていないとお知らせします。\n"
              "印刷が終わったら、これらが印刷されたか確かめて下さい。";
 }
 
@@ -153,8 +155,8 @@ protected:
     }
     static QString printedText(const QString& name) { return fixture::pdfText(QDir(printer::pdfFolder()).filePath(name)); }
     static QStringList records() { return QDir(unfinishedprints::Folder()).entryList(QDir::Files); }
-    // An order of one 餃子 stored on day, as a commit stores it.
-    order::StoredOrder storeGyoza(const QString& name, const QDate& day = kToday)
+    // An order of one 餃子 for name.
+    static order::OrderRecord gyoza(const QString& name)
     {
         order::OrderRecord r;
         r.name = name;
@@ -164,13 +166,18 @@ protected:
         line.unitPrice = 350;
         r.lines.add(line);
         r.total = 350;
-        return order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), r, day, QTime(12, 0));
+        return r;
+    }
+    // The same, stored on day, as a commit stores it.
+    order::StoredOrder storeGyoza(const QString& name, const QDate& day = kToday)
+    {
+        return order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), gyoza(name), day, QTime(12, 0));
     }
     // The same, with its print record.
     unfinishedprints::Print storeWithRecord(const QString& name, const QDate& day = kToday)
     {
         const order::StoredOrder s = storeGyoza(name, day);
-        unfinishedprints::Print p{s.useId, s.slipNumber, day, 350, "12:00:00", {}};
+        unfinishedprints::Print p{s.useId, s.slipNumber, day, 350, "12:00:00", {}, {}, s.key};
         p.order.lines = {{"餃子", "1", "350"}};
         p.order.total = "350";
         p.order.slipNumber = QString::number(s.slipNumber);
@@ -535,13 +542,17 @@ TARVONI_CHILD(CommitOnAFullDiskAndStallInThePrint)
     };
     const int stallAt = number("stall-at");
     FillTheRecordsDiskFrom(number("full-from"));
+    msgbox::scriptHoldNotices(true);
     int jobs = 0;
     printer::setJobHook([&](const QString&) {
         if (++jobs != stallAt)
             return;
+        // What staff were told, and whether they have seen it: a notice
+        // posted but not yet shown stays open.
         QFile told(folder + "/told");
         if (told.open(QIODevice::WriteOnly))
-            told.write(msgbox::shownTexts().join("\n----\n").toUtf8());
+            told.write((msgbox::shownTexts().join("\n----\n") + QString("\n(open: %1)").arg(msgbox::pendingNotices()))
+                           .toUtf8());
         told.close();
         fixture::writerStarts();
         QThread::sleep(60);
@@ -554,20 +565,21 @@ TARVONI_CHILD(CommitOnAFullDiskAndStallInThePrint)
 }
 
 // Killed in a run whose record could not be written for a full disk, the
-// copy has told staff at once what is not followed up, and leaves no record
-// behind, neither one that cannot be read nor one that names as not printed
-// what did print: the next start asks nothing and prints nothing again.
-TEST_F(UnfinishedPrintsTest, KilledInARunOnAFullDiskTheNextStartNamesNothingWrongly)
+// copy has told staff, before it handed over the next document, what is not
+// followed up, and keeps the record as last written: the next start names
+// the documents it does not hold as printed, and prints them when asked.
+TEST_F(UnfinishedPrintsTest, KilledInARunOnAFullDiskTheNextStartNamesWhatWasNotFollowed)
 {
     struct Case {
         int fullFrom;
         int stallAt;
         QString documents; // named at once; "" for the commit's notice
+        int named;         // documents named again at the next start
     };
     const Case cases[] = {
-        {1, 1, ""},                              // the commit's write, and its second try
-        {2, 2, "伝票とレシート"},                 // the first slip's: the commit's record goes
-        {3, 3, "伝票（2枚のうち1枚）とレシート"}, // as the second slip is handed over
+        {1, 1, "", 0},                              // the commit's write, and its second try
+        {2, 2, "伝票とレシート", 3},                 // the first slip's
+        {3, 3, "伝票（2枚のうち1枚）とレシート", 2}, // as the second slip is handed over
     };
     for (const Case& c : cases) {
         exec("USE.dat", "DELETE FROM USE");
@@ -584,16 +596,22 @@ TEST_F(UnfinishedPrintsTest, KilledInARunOnAFullDiskTheNextStartNamesNothingWron
         QFile told(folder() + "/told");
         ASSERT_TRUE(told.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(told.readAll()),
-                  c.documents.isEmpty() ? fullDiskAtTheCommit() : fullDiskInTheRun(slip, c.documents))
+                  (c.documents.isEmpty() ? fullDiskAtTheCommit() : fullDiskInTheRun(slip, c.documents)) + "\n(open: 0)")
             << "full from write " << c.fullFrom;
-        EXPECT_EQ(records(), QStringList()) << c.fullFrom;
+        EXPECT_EQ(records().size(), c.named > 0 ? 1 : 0) << c.fullFrom;
         const QStringList before = printed();
         ASSERT_EQ(before.size(), c.stallAt - 1);
 
         msgbox::clearShown();
         fixture::startAgain();
-        EXPECT_EQ(msgbox::shownTexts(), QStringList()) << c.fullFrom;
-        EXPECT_EQ(printed(), before) << c.fullFrom;
+        EXPECT_EQ(msgbox::shownTexts(),
+                  c.named > 0 ? QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の" + c.documents
+                                            + "が印刷されていません。\n伝票No：" + QString::number(slip)
+                                            + "\n今、印刷しますか？"}
+                              : QStringList())
+            << c.fullFrom << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
+        EXPECT_EQ(printed().size(), before.size() + c.named) << c.fullFrom;
+        EXPECT_EQ(records(), QStringList()) << c.fullFrom;
     }
 }
 
@@ -682,6 +700,38 @@ TEST_F(UnfinishedPrintsTest, ARecordsFolderThatMayNotBeWrittenIsToldAtTheCommit)
     // Stored and printed all the same.
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEDAY = '2026/12/11'").toLongLong(), 1);
     EXPECT_EQ(out.section("\n====\n", 1).split('\n', Qt::SkipEmptyParts).size(), 3) << out.toStdString();
+}
+
+// Two counters on one data folder: counter A records the print run of its
+// order, and ends before the order's transaction; counter B stores an order
+// meanwhile under the same row, day, slip number and total. A's next start
+// names nothing and prints nothing: the record is of no stored order, and
+// B's order is never printed as A's.
+TEST_F(UnfinishedPrintsTest, ARecordOfAnOrderNeverStoredIsNeverTakenForAnotherCountersOrder)
+{
+    Module1::gSettings.printOnCommit = true;
+    order::PrintRun counterA;
+    order::OrderWriter writerA(file("SYSTEM.dat"), file("USE.dat"));
+    struct Ended {};
+    order::StoredOrder expected;
+    const order::CommitNote note{[&](const order::StoredOrder& e) {
+                                     expected = e;
+                                     counterA.recordDue(e, {});
+                                     // Counter B, on a connection of its own.
+                                     storeGyoza("他の端末");
+                                     throw Ended{};
+                                 },
+                                 {},
+                                 {}};
+    EXPECT_THROW(writerA.store(gyoza("一番"), kToday, QTime(12, 0), note), Ended);
+    ASSERT_EQ(records().size(), 1);
+    ASSERT_EQ(q("USE.dat", "SELECT USEID || '/' || DID || '/' || USETAX FROM USE WHERE USENAM = '他の端末'").toString(),
+              QString("%1/%2/350").arg(expected.useId).arg(expected.slipNumber));
+
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+    EXPECT_EQ(printed(), QStringList());
+    EXPECT_EQ(records(), QStringList());
 }
 
 TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped)
