@@ -160,6 +160,8 @@ private slots:
     void backFromOrderPad();
     void showHistory();
     void showOrderEntry();
+    // 注文入力: the order panels, for an order staff now compose.
+    void enterOrder();
     void backFromSearchPad();
     void openManual();
     void closeScreen();

@@ -291,6 +291,7 @@ std::optional<OrderDesk::HistoryOpening> OrderDesk::openHistoryRow()
         m_session.serveCall({row->key, row->phone});
         rereadBalance();
         next.orderPanels = true;
+        orderEntryStarted();
         break;
     }
     if (row->registerCaller) {
@@ -356,11 +357,15 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
                 rereadBalance();
         }
     }
+    // The order on screen takes the customer only as the rule for a save
+    // allows: another customer's order, or another caller's, is staff's to
+    // give; kept, it stays as it was and nothing is committed.
     if (!isOrderCustomer(NumberOf(c.id)) && !mayChangeCustomer())
         return done;
-    done.taken = m_customers.takeRegistered(c, kind, next);
-    if (!done.taken)
+    if (!m_customers.mayGiveRegistered(c))
         return done;
+    m_customers.takeRegistered(c, kind);
+    done.taken = true;
     rereadBalance();
     if (next.commit)
         commitRequested();
@@ -369,11 +374,26 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
 
 bool OrderDesk::customerSaved(const customerpanel::Customer& c, qint64 kind)
 {
-    if (!chooseCustomer(c, kind))
+    // The edits refresh the order's customer only while the order is still
+    // theirs; an order moved to someone else meanwhile stays as it is.
+    if (!isOrderCustomer(NumberOf(c.id)))
         return false;
+    m_customers.take(c, kind);
     // The balance shown is the handed-over customer's own.
     rereadBalance();
     return true;
+}
+
+void OrderDesk::orderEntryStarted()
+{
+    // A new customer's registration open now goes on with the order staff
+    // compose: its save hands the customer to it and commits it, its close
+    // commits it as it is. A caller's registration keeps its row, an edit
+    // commits nothing.
+    if (!m_registration || m_registration->purpose != RegistrationRequest::Purpose::NewCustomer)
+        return;
+    m_registration->purpose = RegistrationRequest::Purpose::ThenCommit;
+    m_customers.followRegistrationWith(CustomerFlow::FollowUp::Commit);
 }
 
 void OrderDesk::registrationClosed()

@@ -646,8 +646,8 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     for (const Case& c : {Case{false, "120"}, Case{true, "100"}}) {
         SCOPED_TRACE(c.stored);
         msgbox::clearShown();
-        FrmURec* r = openEdit(3);
         startOrderWith20Points();
+        FrmURec* r = openEdit(3);
         if (c.stored)
             m->session().markStored();
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
@@ -695,15 +695,20 @@ TEST_F(FrmURecTest, ANewCustomerHandedOverDoesNotKeepTheBirthdayBonusOfTheCustom
 {
     gSettings.birthdayPointsOn = 1;
     gSettings.birthdayPoints = 100;
-    FrmURec* r = openEdit(3);
     startOrderWith20Points();
+    FrmURec* r = openEdit(3);
     r->Check1->setChecked(true);
     save(r);
     ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "120"); // customer 3's bonus
 
     r = openNew();
-    r->Text17->setText("新しいお客様");
+    r->Text17->setText("新井　健");
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes); // the order is customer 3's: staff give it
     save(r);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"表示中の注文は高田　由美様の注文です。\r\n新井　健様の注文にすると、"
+                                                "誕生日ポイント（100ポイント）は取り消されます。\r\n"
+                                                "新井　健様の注文にしますか？"});
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "7");
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "20");
     EXPECT_FALSE(m->session().points().birthdayGiven);
