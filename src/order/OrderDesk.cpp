@@ -318,13 +318,13 @@ bool OrderDesk::beginCallTakeOver()
 }
 
 void OrderDesk::takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
-                             qint64 kind, bool registered)
+                             customerpanel::CustomerKind kind)
 {
     m_session.serveCall({callRow, callPhone});
     // The whole customer is written, so nothing of the one shown before
     // stays behind.
-    m_customers.take(caller, kind);
-    if (registered)
+    m_customers.take(caller, qint64(kind));
+    if (kind == customerpanel::CustomerKind::Registered)
         rereadBalance();
 }
 
@@ -341,7 +341,8 @@ void OrderDesk::registrationOpened(const RegistrationRequest& request)
     m_customers.followRegistrationWith(FollowUpOf(request.purpose), request.row);
 }
 
-OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c, qint64 kind)
+OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c,
+                                                    customerpanel::CustomerKind kind)
 {
     Registered done;
     // The follow-up is the request's, whatever panel staff showed since it
@@ -349,7 +350,7 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
     const CustomerFlow::Registered next = m_customers.registered();
     if (next.attachToRow) {
         const auto busy = m_questions.busy();
-        if (m_commits.attachRegisteredCaller(*next.attachToRow, c, kind, Module1::gSettings.pointRate)) {
+        if (m_commits.attachRegisteredCaller(*next.attachToRow, c, qint64(kind), Module1::gSettings.pointRate)) {
             done.attachedRow = next.attachToRow;
             emit rowChanged(*next.attachToRow);
             // The row's points may be the order's own customer's.
@@ -364,7 +365,7 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
         return done;
     if (!m_customers.mayGiveRegistered(c))
         return done;
-    m_customers.takeRegistered(c, kind);
+    m_customers.takeRegistered(c, qint64(kind));
     done.taken = true;
     rereadBalance();
     if (next.commit)
@@ -372,13 +373,13 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
     return done;
 }
 
-bool OrderDesk::customerSaved(const customerpanel::Customer& c, qint64 kind)
+bool OrderDesk::customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind)
 {
     // The edits refresh the order's customer only while the order is still
     // theirs; an order moved to someone else meanwhile stays as it is.
     if (!isOrderCustomer(NumberOf(c.id)))
         return false;
-    m_customers.take(c, kind);
+    m_customers.take(c, qint64(kind));
     // The balance shown is the handed-over customer's own.
     rereadBalance();
     return true;

@@ -168,9 +168,9 @@ public:
     // may (staff asked before unstored lines go); false: nothing changes.
     bool beginCallTakeOver();
     // The new order fills the logged row callRow (0: none stored) and is for
-    // its caller (kind as given); a registered caller's balance is read.
-    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller, qint64 kind,
-                      bool registered);
+    // its caller; a registered caller's balance is read.
+    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
+                      customerpanel::CustomerKind kind);
 
     // ---- the registration opened from the order screen
     // Whether a registration open now answers request: then what was typed
@@ -190,10 +190,10 @@ public:
     // of c's phones, else only when staff give it (asked, told whose order
     // it is and what it loses); then the commit its request asks for, only
     // for an order that took them.
-    Registered customerRegistered(const customerpanel::Customer& c, qint64 kind);
+    Registered customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // The registration stored edits of customer c: the order shows them
     // again while it is still theirs (true); else it is left alone.
-    bool customerSaved(const customerpanel::Customer& c, qint64 kind);
+    bool customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // Staff began composing an order on the order panel (注文入力, a new
     // order, a history row's call taken for an order): a new customer's
     // registration open now commits the order it hands its customer to,
