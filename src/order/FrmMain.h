@@ -161,6 +161,8 @@ private slots:
     void backFromOrderPad();
     void showHistory();
     void showOrderEntry();
+    // 注文入力: the order panels, for an order staff now compose.
+    void enterOrder();
     void backFromSearchPad();
     void openManual();
     void closeScreen();
@@ -224,15 +226,15 @@ public:
     // empty order taken from the call window, on the screen. takeCallOver:
     // the logged row (callRowId, 0 when none was stored; callPhone its
     // number) becomes the row the commit fills and the caller goes into the
-    // customer panel (kind: the customer kind of a registered caller, "0"
-    // for one who is not). showTakenOverCall, once the window has gone: the
+    // customer panel (a registered customer when the caller has a customer
+    // row). showTakenOverCall, once the window has gone: the
     // day list takes the row and the composition panel shows with an empty
     // pending line.
     // False (nothing changes, the call keeps its window) when the order on
     // screen may not be replaced.
     bool beginCallTakeOver() override;
     void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                      const QString& kind, bool registered) override;
+                      customerpanel::CustomerKind kind) override;
     void showTakenOverCall(qint64 callRowId) override;
     // A call window logged its call: the day list takes the row, with any
     // rows other counters logged since it was read, and nothing else is read

@@ -101,11 +101,11 @@ bool FrmMain::beginCallTakeOver()
 }
 
 void FrmMain::takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                           const QString& kind, bool registered)
+                           customerpanel::CustomerKind kind)
 {
     // The visits are not known until read.
     customerPanel()->showVisits(QString());
-    mDesk.takeCallOver(callRowId, callPhone, caller, numbers::ValWhole(kind), registered);
+    mDesk.takeCallOver(callRowId, callPhone, caller, kind);
 }
 
 void FrmMain::showTakenOverCall(qint64 callRowId)

@@ -243,6 +243,7 @@ void FrmMain::clearAll()
     try {
         ClearCustomerPanel();
         ResetOrderPanel();
+        mDesk.orderEntryStarted();
         chooseCategory(0);
     } catch (const std::exception& e) {
         logging::failure(e);

@@ -148,16 +148,18 @@ bool FrmMain::OpenRegistration(const order::RegistrationRequest& request)
     mDesk.registrationOpened(request);
     // This opening's hand-overs replace those of an earlier opening.
     QObject::disconnect(reg, nullptr, this, nullptr);
-    connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c, const QString& kind) {
+    connect(reg, &FrmURec::customerSaved, this, [this, reg](const customerpanel::Customer& c,
+                                                           customerpanel::CustomerKind kind) {
         if (isVisible())
             customerPanel()->focusBox(CustomerPanelBox::Box::Name);
-        if (!mDesk.customerSaved(c, numbers::ValWhole(kind)))
+        if (!mDesk.customerSaved(c, kind))
             return;
         customerPanel()->clearCode();
         GrantBirthdayBonus(reg);
     });
-    connect(reg, &FrmURec::customerRegistered, this, [this](const customerpanel::Customer& c, const QString& kind) {
-        if (mDesk.customerRegistered(c, numbers::ValWhole(kind)).taken)
+    connect(reg, &FrmURec::customerRegistered, this, [this](const customerpanel::Customer& c,
+                                                           customerpanel::CustomerKind kind) {
+        if (mDesk.customerRegistered(c, kind).taken)
             customerPanel()->clearCode();
     });
     connect(reg, &FrmURec::closed, this, [this] { mDesk.registrationClosed(); });

@@ -63,7 +63,12 @@ struct RegistrationRequest {
     QString phone; // the row's telephone, offered to the form
 
     // The same request: what was typed for it stays when it is opened again.
-    bool sameAs(const RegistrationRequest& o) const { return purpose == o.purpose && row == o.row; }
+    // A new customer's registration that went on to commit an order is
+    // still a new customer's.
+    bool sameAs(const RegistrationRequest& o) const { return form() == o.form() && row == o.row; }
+
+private:
+    Purpose form() const { return purpose == Purpose::ThenCommit ? Purpose::NewCustomer : purpose; }
 };
 
 class OrderDesk : public QObject {
@@ -163,9 +168,9 @@ public:
     // may (staff asked before unstored lines go); false: nothing changes.
     bool beginCallTakeOver();
     // The new order fills the logged row callRow (0: none stored) and is for
-    // its caller (kind as given); a registered caller's balance is read.
-    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller, qint64 kind,
-                      bool registered);
+    // its caller; a registered caller's balance is read.
+    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
+                      customerpanel::CustomerKind kind);
 
     // ---- the registration opened from the order screen
     // Whether a registration open now answers request: then what was typed
@@ -180,12 +185,20 @@ public:
         bool taken = false;                // the order is now the customer's
     };
     // The registration stored a new customer c (of kind): the row of its
-    // request takes them, then the order when it may, then the commit its
-    // request asks for.
-    Registered customerRegistered(const customerpanel::Customer& c, qint64 kind);
-    // The registration stored edits of customer c: the order is theirs
-    // when it may change its customer.
-    bool customerSaved(const customerpanel::Customer& c, qint64 kind);
+    // request takes them; then the order on screen, at once when it is
+    // theirs, stored, or has no customer and no caller or a caller on one
+    // of c's phones, else only when staff give it (asked, told whose order
+    // it is and what it loses); then the commit its request asks for, only
+    // for an order that took them.
+    Registered customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
+    // The registration stored edits of customer c: the order shows them
+    // again while it is still theirs (true); else it is left alone.
+    bool customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
+    // Staff began composing an order on the order panel (注文入力, a new
+    // order, a history row's call taken for an order): a new customer's
+    // registration open now commits the order it hands its customer to,
+    // and its close commits the order as it is.
+    void orderEntryStarted();
     // The registration closed: its request ends; the commit it asked for
     // runs when it was not run.
     void registrationClosed();

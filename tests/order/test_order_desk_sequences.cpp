@@ -315,7 +315,7 @@ private:
         case Op::RegisterSave:
             if (d.registration()) {
                 customerpanel::Customer c = newCustomer();
-                d.customerRegistered(c, 0);
+                d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
             }
             break;
         case Op::RegisterClose:
@@ -391,7 +391,7 @@ private:
                         qMakePair(QString("USETEL"), QVariant(c->tel1)), qMakePair(QString("USENO"), QVariant(c->id)),
                         qMakePair(QString("USEJUB"), QVariant(3)), qMakePair(QString("USEC2"), QVariant(1)),
                         qMakePair(QString("USETAX"), QVariant(0))});
-        d.takeCallOver(row, c->tel1, *c, 1, true);
+        d.takeCallOver(row, c->tel1, *c, customerpanel::CustomerKind::Registered);
     }
 
     customerpanel::Customer newCustomer()
