@@ -1,12 +1,16 @@
 #include "order/FrmUp.h"
 
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/Module1.h"
 
 FrmUp::FrmUp()
 {
     setObjectName("FrmUp");
     setWindowTitle("着信データ　非表示");
+    // It comes with a call, while staff may be typing: on top, but the
+    // keyboard stays where they type.
+    windowstack::markArriving(this);
     resize(ui::tw(6120), ui::tw(1950));
 
     Label1 = new QLabel(this);

@@ -103,7 +103,9 @@ inline void paintAhead(QWidget* form, QWidget* owner)
     form->render(&image);
 }
 
-// Shows a form modeless, owned by another (it stays above its owner).
+// Shows a form modeless, owned by another (it stays above its owner). A
+// form that shows without activating (Qt::WA_ShowWithoutActivating) leaves
+// the keyboard where it is.
 inline void showOwned(QWidget* form, QWidget* owner)
 {
     if (owner && form->parentWidget() != owner) {
@@ -112,7 +114,8 @@ inline void showOwned(QWidget* form, QWidget* owner)
     }
     form->show();
     form->raise();
-    form->activateWindow();
+    if (!form->testAttribute(Qt::WA_ShowWithoutActivating))
+        form->activateWindow();
 }
 
 // Close event of a form without a close box: the window system's close is

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace windowstack {
 
@@ -18,6 +19,19 @@ constexpr char kArrivingMark[] = "tarvoni.arriving";
 constexpr char kRaisedMark[] = "tarvoni.raisedAboveKept";
 // Set on the native window of an arriving window shown and not yet raised.
 constexpr char kRaiseWhenExposed[] = "tarvoni.raiseWhenExposed";
+// Set on the native window of an arriving window as it is raised: its place
+// in the order the arriving windows came.
+constexpr char kArrivedAt[] = "tarvoni.arrivedAt";
+// Set on an owned window that was made a dialog here, for its owner.
+constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
+
+// The window a modal box (a message box, an input box) was answered over,
+// until the window manager has given the keyboard to a window after it.
+QPointer<QWidget>& keyboardOwed()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
 
 bool isDialog(const QWidget* w)
 {
@@ -70,14 +84,44 @@ void setKeptOnTop(QWidget* w, bool on)
         handle->setFlags(wanted);
 }
 
+// Sets the window's type, keeping its other flags, without building its
+// window again (see setKeptOnTop).
+void setType(QWidget* w, Qt::WindowType type)
+{
+    const Qt::WindowFlags wanted = (w->windowFlags() & ~Qt::WindowType_Mask) | type;
+    w->overrideWindowFlags(wanted);
+    if (QWindow* handle = w->windowHandle())
+        handle->setFlags(wanted);
+}
+
+// A form shown with a parent stays above it: the window manager keeps a
+// window above the one it is transient for, and Qt tells it so for a
+// dialog (a plain window with a parent it leaves unrelated, so touching the
+// owner buried the form). A form shown again with no parent is a plain
+// window again.
+void keepAboveItsOwner(QWidget* w)
+{
+    const bool owned = w->parentWidget() && !w->property(kOwnWindowMark).toBool();
+    if (owned && w->windowType() == Qt::Window) {
+        setType(w, Qt::Dialog);
+        w->setProperty(kOwnedMark, true);
+    } else if (!owned && w->property(kOwnedMark).toBool()) {
+        setType(w, Qt::Window);
+        w->setProperty(kOwnedMark, false);
+    }
+}
+
 void placeAsShown(QWidget* w)
 {
     if (!w->isWindow())
         return;
+    keepAboveItsOwner(w);
     if (w->property(kArrivingMark).toBool()) {
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kRaiseWhenExposed, true);
-        return;
+    } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
+        // A window opened after the box takes the keyboard as it comes.
+        keyboardOwed() = nullptr;
     }
     if (!opensAboveKept(w)) {
         // A window that was kept above while it was owned, then shown as a
@@ -104,6 +148,49 @@ void keptWindowHidden(QWidget* gone)
             setKeptOnTop(w, false);
 }
 
+// A modal window was answered: staff go on typing in the window it was
+// opened over. The window manager gives the keyboard to the window that
+// last had it, which is a call that arrived while the box was open; it is
+// handed back once the window manager has done so (asked at once, the
+// window manager may give it to the call after).
+void modalHidden(QWidget* w)
+{
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    keyboardOwed() = owner && owner->isVisible() ? owner : nullptr;
+}
+
+// The arriving windows shown go on top again, in the order they came: the
+// window manager raises a window it is asked to activate, which may be one
+// kept above as they are.
+void raiseArrivingWindows()
+{
+    QList<QWindow*> arrived;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kArrivingMark).toBool() && w->windowHandle())
+            arrived << w->windowHandle();
+    std::sort(arrived.begin(), arrived.end(), [](const QWindow* a, const QWindow* b) {
+        return a->property(kArrivedAt).toULongLong() < b->property(kArrivedAt).toULongLong();
+    });
+    for (QWindow* window : arrived)
+        window->raise();
+}
+
+// A window became the active one: an arriving window given the keyboard
+// while it is owed to another hands it back; any other ends the debt.
+void activated(QWidget* w)
+{
+    QPointer<QWidget>& owed = keyboardOwed();
+    // The box itself, reported active late, once it has gone.
+    if (!owed || !w->isVisible())
+        return;
+    if (w->property(kArrivingMark).toBool() && owed->isVisible()) {
+        owed->activateWindow();
+        raiseArrivingWindows();
+        return;
+    }
+    owed = nullptr;
+}
+
 // An arriving window's native window is on the screen: the window manager
 // put it where it puts a window that does not take the keyboard (under the
 // active one), so it is raised now, on top of them all.
@@ -111,7 +198,9 @@ void exposed(QWindow* window)
 {
     if (!window->isExposed() || !window->property(kRaiseWhenExposed).toBool())
         return;
+    static quint64 arrivals = 0;
     window->setProperty(kRaiseWhenExposed, false);
+    window->setProperty(kArrivedAt, ++arrivals);
     window->raise();
 }
 
@@ -129,7 +218,13 @@ protected:
                 auto* w = static_cast<QWidget*>(watched);
                 if (w->isWindow() && keptByItsOwnCode(w))
                     keptWindowHidden(w);
+                if (w->isWindow() && w->isModal() && !event->spontaneous())
+                    modalHidden(w);
             }
+            break;
+        case QEvent::WindowActivate:
+            if (watched->isWidgetType() && watched == QApplication::activeWindow())
+                activated(static_cast<QWidget*>(watched));
             break;
         case QEvent::Expose:
             if (auto* window = qobject_cast<QWindow*>(watched))

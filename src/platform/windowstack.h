@@ -6,9 +6,13 @@
 //   window) that opens while a window kept on top shows is kept above too,
 //   so it opens over the calls; once the last window kept on top goes,
 //   every window kept above for it is an ordinary window again, at once.
-// - A window marked as arriving (a call) shows on top of every window when
-//   it comes, and leaves the keyboard with the window staff type in until
-//   they touch it.
+// - A window marked as arriving (a call, the notice of a call not shown)
+//   shows on top of every window when it comes, and leaves the keyboard
+//   with the window staff type in until they touch it.
+// - A form shown with a parent (its owner) stays above its owner while it is
+//   open, however staff touch the owner.
+// - A modal box answered gives the keyboard back to the window it was
+//   opened over, not to a call that arrived meanwhile.
 #pragma once
 
 class QWidget;
@@ -32,9 +36,10 @@ void markDialog(QWidget* form);
 // screen, opened from the main menu): it is never kept above the others.
 void markOwnWindow(QWidget* window);
 
-// Marks a window kept on top that comes unasked (a call): each time it is
-// shown it goes on top of every window once the window manager has it on
-// the screen, and it does not take the keyboard.
+// Marks a window that comes unasked (a call, kept on top by its own code;
+// the notice of a call not shown, owned by the order screen): each time it
+// is shown it goes on top of every window once the window manager has it
+// on the screen, and it does not take the keyboard.
 void markArriving(QWidget* window);
 
 } // namespace windowstack

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -77,13 +76,7 @@ FrmCall* ring(int n)
     return call;
 }
 
-// Types text with real key events into whatever window has the keyboard.
-void typeKeys(const QString& text)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"type", "--delay", "30", text});
-    xdotool.waitForFinished(10000);
-}
+using fixture::typeKeys;
 
 // Waits (at most 5 s) until the box shows the text; the text it shows.
 QString waitForText(QLineEdit* box, const QString& text)

@@ -1,22 +1,20 @@
 // The call windows stay above the order screen, and what staff must answer
 // opens above them: the staff dialog, the busy notice, a posted notice, a
 // message box and every form the order screen opens meanwhile (registration,
-// touch pad, keyboard, sharing, checkout and its slip entry), which is an
-// ordinary window again when it opens with no call shown. Run on a real X
-// server (Xvfb) under a window manager (openbox); the stacking is the window
-// manager's own list, bottom to top.
+// the pads, keyboard, sharing, checkout and its slip entry, the usage
+// history), which is an ordinary window again when it opens with no call
+// shown. Run on a real X server (Xvfb) under a window manager (openbox); the
+// stacking is the window manager's own list, bottom to top.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Installation.h"
 #include "fixtures/WindowManager.h"
-#include "customer_panel/FrmPointAD.h"
-#include "keyboard/FrmKeyB.h"
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "order/FrmCash.h"
-#include "order/FrmDE.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
+#include "order/OrderScreenForms.h"
 #include "platform/msgbox.h"
 #include "platform/windowfit.h"
 #include "platform/windowstack.h"
@@ -34,6 +32,9 @@
 namespace {
 
 using fixture::stacking;
+using ordertest::kOpenings;
+using ordertest::Opening;
+using ordertest::openingNamed;
 
 void settle(QWidget* w)
 {
@@ -84,58 +85,6 @@ FrmMain* openOrderAndCalls(std::map<QString, QWidget*>& windows)
         settle(call);
     }
     return order;
-}
-
-// The forms the order screen opens, each through its own door, which gives
-// the window opened (the slip entry: the one the checkout opens over itself).
-struct Opening {
-    const char* name;
-    QWidget* (*open)(FrmMain* order);
-};
-
-const Opening kOpenings[] = {
-    {"registration",
-     [](FrmMain* order) -> QWidget* {
-         return order->OpenRegistration(0, order::CustomerFlow::FollowUp::None) ? FrmURec::instance() : nullptr;
-     }},
-    {"touchpad",
-     [](FrmMain* order) -> QWidget* {
-         ordertest::control<QPushButton>(order, "Command43(0)")->click();
-         return FrmKK::loaded() ? FrmKK::instance() : nullptr;
-     }},
-    {"keyboard",
-     [](FrmMain* order) -> QWidget* {
-         ordertest::tap(ordertest::control<QLabel>(order, "Label30"));
-         return FrmKeyB::loaded() ? FrmKeyB::instance() : nullptr;
-     }},
-    {"sharing",
-     [](FrmMain* order) -> QWidget* {
-         ordertest::showCustomerOnPad(order, 2);
-         ordertest::tap(ordertest::control<QPushButton>(order->menuPad(), "Command1", ordertest::Sides));
-         ordertest::tap(ordertest::control<QPushButton>(order->menuPad(), "Command2", 0));
-         ordertest::control<QPushButton>(order->menuPad(), "Command29")->click();
-         ordertest::tap(ordertest::control<QPushButton>(order->pointsBox(), "Command34"));
-         return FrmPointAD::loaded() ? FrmPointAD::instance() : nullptr;
-     }},
-    {"checkout", [](FrmMain* order) -> QWidget* { return FrmCash::openCheckout(order); }},
-    {"slipentry",
-     [](FrmMain* order) -> QWidget* {
-         FrmCash::openCheckout(order);
-         return FrmDE::loaded() ? FrmDE::instance() : nullptr;
-     }},
-};
-
-void PrintTo(const Opening& o, std::ostream* os)
-{
-    *os << o.name;
-}
-
-const Opening* openingNamed(const QString& name)
-{
-    for (const Opening& o : kOpenings)
-        if (name == o.name)
-            return &o;
-    return nullptr;
 }
 
 // The child, on the X server of DISPLAY: the order screen, three call
