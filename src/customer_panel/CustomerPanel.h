@@ -19,6 +19,10 @@ namespace customerpanel {
 // panel, the search dialogs, the touch pad, the incoming call, the
 // registration screen's search): the CUSTOMER columns, each text as
 // FieldText reads it.
+// A customer handed between screens: one with a customer row (registered),
+// or a caller found in no row (new).
+enum class CustomerKind : qint64 { NewCaller = 0, Registered = 1 };
+
 struct Customer {
     QString id;           // CUSID
     QString name;         // CUSNAM

@@ -195,11 +195,10 @@ void FrmURec::buildControls()
     Text24 = box("Text24", ui::twRect(boxL, rowY(0), halfW, rowH));
     caption(3, col2Cap, rowY(0));
     Text6 = box("Text6", ui::twRect(col2Box, rowY(0), boxR - col2Box, rowH));
-    Text2 = box("Text2", QRect());
     Text3 = box("Text3", QRect());
     Text4 = box("Text4", QRect());
     Text13 = box("Text13", QRect());
-    for (QLineEdit* hidden : {Text2, Text3, Text4, Text13})
+    for (QLineEdit* hidden : {Text3, Text4, Text13})
         hidden->hide();
 
     caption(0, left, rowY(1));
@@ -325,7 +324,6 @@ void FrmURec::Form_Load()
 {
     Command4->hide();
     FillCustomerCombos();
-    Text2->hide();
     mResultsShown = 0;
     SetCustomerGridHeader();
     Text24->setReadOnly(true);
@@ -356,7 +354,7 @@ FrmURec* FrmURec::openFor(QWidget* owner, Mode mode, bool keepTyped)
     // the mode, as the load sets it.
     reg->Command1->setEnabled(mode != Mode::New);
     forms::showOwned(reg, owner);
-    reg->Text2->setText(mode == Mode::Edit ? "1" : "0");
+    reg->mKind = mode == Mode::Edit ? customerpanel::CustomerKind::Registered : customerpanel::CustomerKind::NewCaller;
     return reg;
 }
 
@@ -380,7 +378,7 @@ void FrmURec::FillCustomerCombos()
         e->clear();
     Text12->clear();
     Text1->clear();
-    Text2->setText("0");
+    mKind = customerpanel::CustomerKind::NewCaller;
     Text6->clear();
     mLoadedFromList = 0;
     Text7->clear();
@@ -477,7 +475,7 @@ void FrmURec::ShowStoredCustomer(const customerpanel::Customer& stored)
     Option1[1]->setChecked(sex == 2);
     Combo1->setEditText(customercodes::ageBandCaption(numbers::ValInt(stored.ageBand)));
     Check1->setChecked(numbers::ValInt(stored.birthdayFlag.value_or(QString())) == 1);
-    Text2->setText("1"); // a registered customer
+    mKind = customerpanel::CustomerKind::Registered;
     mLoaded = stored;
     mShown = boxes();
 }
@@ -839,7 +837,7 @@ void FrmURec::Command3_Click(int)
         if (!SaveCustomerEdits())
             return; // the form stays open with everything typed
         mMode = Mode::New;
-        emit customerSaved(mLoaded.value_or(boxes()), Text2->text());
+        emit customerSaved(mLoaded.value_or(boxes()), mKind);
     } else {
         bool stored = true;
         if (mLoadedFromList == 0)
@@ -848,7 +846,7 @@ void FrmURec::Command3_Click(int)
             stored = SaveCustomerEdits();
         if (!stored)
             return;
-        emit customerRegistered(boxes(), Text2->text());
+        emit customerRegistered(boxes(), mKind);
     }
     close();
 }

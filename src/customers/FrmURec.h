@@ -51,6 +51,9 @@ public:
     // the operator gives it up.
     static FrmURec* openFor(QWidget* owner, Mode mode, bool keepTyped = true);
     Mode mode() const { return mMode; }
+    // The kind of the customer the form holds: a registered one once opened
+    // for editing or loaded from its list, else a new caller.
+    customerpanel::CustomerKind kind() const { return mKind; }
     // The caller's number the opener knows goes into phone 1 of the form.
     void offerPhone(const QString& number) { Text15->setText(number); }
 
@@ -58,7 +61,7 @@ public:
     QLineEdit *Text24, *Text17, *Text16, *Text7, *Text18, *Text21, *Text15, *Text34, *Text11, *Text33, *Text1,
         *Text5, *Text6;
     QPlainTextEdit* Text12;                   // memo, several lines
-    QLineEdit *Text2, *Text3, *Text4, *Text13; // hidden
+    QLineEdit *Text3, *Text4, *Text13; // hidden
     QLabel* Label23;                          // "顧客ＩＤ"
     QLabel* Label5;                           // "配達用メモ"
     std::array<QGroupBox*, 2> Frame1{};       // (0) sex, (1) age band
@@ -176,11 +179,11 @@ public:
 
 signals:
     // A new customer was stored (or a customer picked in the result list was
-    // saved) and is handed over: c as the boxes hold it with its number,
-    // kind the customer kind of Text2 ("0" new caller, "1" registered).
-    void customerRegistered(const customerpanel::Customer& c, const QString& kind);
+    // saved) and is handed over: c as the boxes hold it with its number, of
+    // the kind the form holds (kind()).
+    void customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // The edits of the customer opened for editing were stored: c as stored.
-    void customerSaved(const customerpanel::Customer& c, const QString& kind);
+    void customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // The customer with this number was deleted.
     void customerDeleted(qint64 customerNo);
     // The form is closing, after a hand-over or without one.
@@ -195,6 +198,7 @@ private:
     void openAddressPicker();
     FrmBill* openBuildingPicker();
     Mode mMode = Mode::New;
+    customerpanel::CustomerKind mKind = customerpanel::CustomerKind::NewCaller;
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;
     bool mUnloading = false;

@@ -1,10 +1,11 @@
 #include "order/CustomerFlow.h"
 
 #include "customers/CustomerStore.h"
-#include "order/CallFlow.h"
 #include "platform/log.h"
 #include "platform/msgstyle.h"
 #include "shared/Module1.h"
+#include "shared/Numbers.h"
+#include "shared/Trim.h"
 
 #include <stdexcept>
 
@@ -81,17 +82,6 @@ void CustomerFlow::drop(qint64 guests, bool keepMail)
     m_session.editCustomerDetails(none);
 }
 
-bool CustomerFlow::takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind)
-{
-    if (m_session.hasUnstoredLines()) {
-        if (!CallFlow(m_questions).confirmDiscardOrder())
-            return false;
-        m_startNewOrder();
-    }
-    take(customer, kind);
-    return true;
-}
-
 std::optional<customerpanel::Customer> CustomerFlow::customerToEdit(const QString& path)
 {
     const customerpanel::Customer shown = m_session.customer().toCustomer();
@@ -128,14 +118,65 @@ CustomerFlow::Registered CustomerFlow::registered()
     return next;
 }
 
-bool CustomerFlow::takeRegistered(const customerpanel::Customer& customer, qint64 kind, const Registered& registered)
+namespace {
+
+// The digits of a telephone number as typed or logged (half- or full-width,
+// with or without hyphens); empty for a withheld call's word.
+QString PhoneDigits(const QString& phone)
 {
-    // The caller of a logged row: the order on screen is another one; it
-    // goes to the new customer only when the operator gives it up.
-    if (registered.attachToRow)
-        return takeInPlaceOfOrder(customer, kind);
-    take(customer, kind);
-    return true;
+    QString digits;
+    for (const QChar ch : phone)
+        if (ch.isDigit())
+            digits += QChar(u'0' + ch.digitValue());
+    return digits;
+}
+
+// Whose the order on screen is, as the question names it.
+QString OrderOwner(const OrderCustomer& customer, const QString& callerPhone)
+{
+    const QString name = Module1::Trim(customer.name);
+    if (customer.number != 0)
+        return name.isEmpty() ? QStringLiteral("顧客番号%1のお客様").arg(customer.number) : name + "様";
+    return callerPhone + "からの電話";
+}
+
+} // namespace
+
+bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c)
+{
+    bool ok = false;
+    const qint64 number = c.id.trimmed().toLongLong(&ok);
+    if ((ok && isOrderCustomer(number)) || m_session.isStored())
+        return true;
+    // The order's caller: the call it serves, else the number the order
+    // has for no registered customer.
+    const OrderCustomer& customer = m_session.customer();
+    QString callerPhone = m_session.target().callPhone.trimmed();
+    if (callerPhone.isEmpty() && customer.number == 0)
+        callerPhone = customer.phone.trimmed();
+    if (customer.number == 0) {
+        if (callerPhone.isEmpty())
+            return true;
+        const QString caller = PhoneDigits(callerPhone);
+        if (!caller.isEmpty() && (caller == PhoneDigits(c.tel1) || caller == PhoneDigits(c.tel2)))
+            return true;
+    }
+    // What the order would lose with its customer.
+    const OrderPoints& points = m_session.points();
+    QStringList lost;
+    if (points.usedUnits.value_or(0) > 0)
+        lost << QStringLiteral("使用ポイント（%1ポイント）").arg(numbers::DecimalText(*points.usedUnits));
+    if (points.recipients.size() > 1)
+        lost << QStringLiteral("ポイントの分配");
+    if (points.birthdayGiven)
+        lost << QStringLiteral("誕生日ポイント（%1ポイント）").arg(m_session.rules().birthdayPoints);
+    const QString newOwner = Module1::Trim(c.name).isEmpty() ? QStringLiteral("登録したお客様")
+                                                             : Module1::Trim(c.name) + "様";
+    QString text = "表示中の注文は" + OrderOwner(customer, callerPhone) + "の注文です。\r\n";
+    if (!lost.isEmpty())
+        text += newOwner + "の注文にすると、" + lost.join("、") + "は取り消されます。\r\n";
+    text += newOwner + "の注文にしますか？";
+    return m_questions.ask(text, msgbox::kAppTitle);
 }
 
 bool CustomerFlow::registrationClosed()

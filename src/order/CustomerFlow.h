@@ -62,18 +62,26 @@ public:
     void followRegistrationWith(FollowUp followUp, qint64 callerRow = 0);
     // What the order screen does once registration registered a customer,
     // in this order: the caller's row takes them (attachToRow), the customer
-    // becomes the order's (takeRegistered; when true the screen shows them
-    // and their balance), then the order is committed as 確定 commits it.
+    // becomes the order's when it may (mayGiveRegistered, takeRegistered),
+    // then that order is committed as 確定 commits it (commit).
     struct Registered {
         std::optional<qint64> attachToRow;
         bool commit = false;
     };
     // Registration registered a customer: the follow-up it runs, now done.
     Registered registered();
-    // The registered customer becomes the order's: for the caller of another
-    // order's row (attachToRow) only in place of an order staff give up.
-    // True when the order is now theirs.
-    bool takeRegistered(const customerpanel::Customer& customer, qint64 kind, const Registered& registered);
+    // Whether the customer c, stored by the registration form, may become
+    // the order's. At once when the order is theirs already, when it is
+    // stored (the next order is theirs), or when it has no customer and
+    // either no caller or a caller whose number is one of c's phones (the
+    // caller being registered). Otherwise (another customer, or a caller on
+    // another number) staff are asked first, told whose order it is and
+    // what it would lose (the points used, the shares, the bonus); false
+    // when they keep it as it is.
+    bool mayGiveRegistered(const customerpanel::Customer& c);
+    // The registered customer becomes the order's (mayGiveRegistered said
+    // so).
+    void takeRegistered(const customerpanel::Customer& customer, qint64 kind) { take(customer, kind); }
     // Registration closed: true when the order on screen is to be committed
     // now, as 確定 commits it (the follow-up was the commit, now done, and
     // the session has an order 確定 would take).
@@ -87,11 +95,6 @@ public:
     customerpanel::Caller lookUpCaller(const QString& path, const QString& number, const QString& lineNumber);
 
 private:
-    // A customer registered for another order's caller becomes this order's
-    // only when it has no unstored lines or staff give them up (a new order
-    // starts for them then). True when the order is now theirs.
-    bool takeInPlaceOfOrder(const customerpanel::Customer& customer, qint64 kind);
-
     OrderSession& m_session;
     Questions& m_questions;
     customerpanel::CallerLookup& m_lookup;

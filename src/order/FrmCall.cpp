@@ -480,8 +480,7 @@ void FrmCall::Fill(const customerpanel::Caller& caller)
     Label3->setText(c.address + c.building + c.room);
     Label5->setText(c.id);
     Label7->setText(c.memo);
-    Tx = {c.kana,    c.tel1,     c.tel2, c.area,        caller.customer ? QString("1") : QString("0"),
-          c.address, c.building, c.room, c.deliveryMemo};
+    Tx = {c.kana, c.tel1, c.tel2, c.area, c.address, c.building, c.room, c.deliveryMemo};
     Label2->setText(Trim(c.name).isEmpty() ? QString(kUnknownCaller) : c.name);
 }
 
@@ -603,9 +602,7 @@ void FrmCall::Command2_Click()
         // one the commit adds its own row.
         const qint64 callRow = LogCall();
         // A caller with a customer row is registered, whatever its name.
-        const bool registered = mCaller.customer.has_value();
-        main->takeCallOver(callRow, callRow != 0 ? Trim(mCaller.number) : QString(), HandedOverCustomer(),
-                           registered ? QString("1") : QString("0"), registered);
+        main->takeCallOver(callRow, callRow != 0 ? Trim(mCaller.number) : QString(), HandedOverCustomer(), kind());
         LowerWindowCount();
         Unload();
         main->showTakenOverCall(callRow);

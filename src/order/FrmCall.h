@@ -37,11 +37,12 @@ public:
     // and its going away. beginCallTakeOver: false when the order on screen
     // may not be replaced (the call keeps its window). takeCallOver: the
     // logged row (0 when none was stored; callPhone its number) becomes the
-    // row the order fills and the caller goes into the customer panel.
+    // row the order fills and the caller goes into the customer panel, a
+    // registered customer when the caller has a customer row.
     // showTakenOverCall, once the window has gone.
     virtual bool beginCallTakeOver() = 0;
     virtual void takeCallOver(qint64 callRowId, const QString& callPhone, const customerpanel::Customer& caller,
-                              const QString& kind, bool registered) = 0;
+                              customerpanel::CustomerKind kind) = 0;
     virtual void showTakenOverCall(qint64 callRowId) = 0;
     // 閉じる logged the call as row callRowId (0 when nothing was stored).
     virtual void showLoggedCall(qint64 callRowId) = 0;
@@ -99,8 +100,13 @@ public:
     QLabel* Label6; // 顧客番号
     QLabel* Label7; // memo
     // The rest of the caller's record, not shown: kana, phone 1, phone 2,
-    // area, registered ("1" or "0"), street, building, room, delivery memo.
-    std::array<QString, 9> Tx;
+    // area, street, building, room, delivery memo.
+    std::array<QString, 8> Tx;
+    // Whether the caller has a customer row.
+    customerpanel::CustomerKind kind() const
+    {
+        return mCaller.customer ? customerpanel::CustomerKind::Registered : customerpanel::CustomerKind::NewCaller;
+    }
     QPushButton* Command1; // 閉じる
     QPushButton* Command2; // オーダー入力
     QTimer* Timer1;

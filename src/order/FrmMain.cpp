@@ -86,7 +86,7 @@ void FrmMain::buildControls()
 void FrmMain::buildMenuBar()
 {
     mMenuBar = new OrderMenuBar(this);
-    connect(mMenuBar, &OrderMenuBar::orderEntryWanted, this, &FrmMain::showOrderEntry);
+    connect(mMenuBar, &OrderMenuBar::orderEntryWanted, this, &FrmMain::enterOrder);
     connect(mMenuBar, &OrderMenuBar::historyWanted, this, &FrmMain::showHistory);
     connect(mMenuBar, &OrderMenuBar::closeWanted, this, &FrmMain::closeScreen);
     connect(mMenuBar, &OrderMenuBar::adminSettingsWanted, this, &FrmMain::adminSettingsWanted);
@@ -140,7 +140,7 @@ void FrmMain::buildPads()
     mHistoryPad = new DayHistoryPad(Frame4[3]);
 
     connect(mHomePad, &HomePad::historyWanted, this, &FrmMain::showHistory);
-    connect(mHomePad, &HomePad::orderEntryWanted, this, &FrmMain::showOrderEntry);
+    connect(mHomePad, &HomePad::orderEntryWanted, this, &FrmMain::enterOrder);
     connect(mHomePad, &HomePad::searchMenuWanted, this, &FrmMain::openSearchMenu);
     connect(mSearchPad, &SearchPad::searchWanted, this, &FrmMain::searchByKeys);
     connect(mSearchPad, &SearchPad::menuWanted, this, &FrmMain::backFromSearchPad);
@@ -310,6 +310,12 @@ void FrmMain::showOrderEntry()
 {
     ui::beep();
     ShowOrderPanels();
+}
+
+void FrmMain::enterOrder()
+{
+    mDesk.orderEntryStarted();
+    showOrderEntry();
 }
 
 void FrmMain::showHistory()

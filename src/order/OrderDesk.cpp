@@ -291,6 +291,7 @@ std::optional<OrderDesk::HistoryOpening> OrderDesk::openHistoryRow()
         m_session.serveCall({row->key, row->phone});
         rereadBalance();
         next.orderPanels = true;
+        orderEntryStarted();
         break;
     }
     if (row->registerCaller) {
@@ -317,13 +318,13 @@ bool OrderDesk::beginCallTakeOver()
 }
 
 void OrderDesk::takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
-                             qint64 kind, bool registered)
+                             customerpanel::CustomerKind kind)
 {
     m_session.serveCall({callRow, callPhone});
     // The whole customer is written, so nothing of the one shown before
     // stays behind.
-    m_customers.take(caller, kind);
-    if (registered)
+    m_customers.take(caller, qint64(kind));
+    if (kind == customerpanel::CustomerKind::Registered)
         rereadBalance();
 }
 
@@ -340,7 +341,8 @@ void OrderDesk::registrationOpened(const RegistrationRequest& request)
     m_customers.followRegistrationWith(FollowUpOf(request.purpose), request.row);
 }
 
-OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c, qint64 kind)
+OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c,
+                                                    customerpanel::CustomerKind kind)
 {
     Registered done;
     // The follow-up is the request's, whatever panel staff showed since it
@@ -348,7 +350,7 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
     const CustomerFlow::Registered next = m_customers.registered();
     if (next.attachToRow) {
         const auto busy = m_questions.busy();
-        if (m_commits.attachRegisteredCaller(*next.attachToRow, c, kind, Module1::gSettings.pointRate)) {
+        if (m_commits.attachRegisteredCaller(*next.attachToRow, c, qint64(kind), Module1::gSettings.pointRate)) {
             done.attachedRow = next.attachToRow;
             emit rowChanged(*next.attachToRow);
             // The row's points may be the order's own customer's.
@@ -356,24 +358,43 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
                 rereadBalance();
         }
     }
+    // The order on screen takes the customer only as the rule for a save
+    // allows: another customer's order, or another caller's, is staff's to
+    // give; kept, it stays as it was and nothing is committed.
     if (!isOrderCustomer(NumberOf(c.id)) && !mayChangeCustomer())
         return done;
-    done.taken = m_customers.takeRegistered(c, kind, next);
-    if (!done.taken)
+    if (!m_customers.mayGiveRegistered(c))
         return done;
+    m_customers.takeRegistered(c, qint64(kind));
+    done.taken = true;
     rereadBalance();
     if (next.commit)
         commitRequested();
     return done;
 }
 
-bool OrderDesk::customerSaved(const customerpanel::Customer& c, qint64 kind)
+bool OrderDesk::customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind)
 {
-    if (!chooseCustomer(c, kind))
+    // The edits refresh the order's customer only while the order is still
+    // theirs; an order moved to someone else meanwhile stays as it is.
+    if (!isOrderCustomer(NumberOf(c.id)))
         return false;
+    m_customers.take(c, qint64(kind));
     // The balance shown is the handed-over customer's own.
     rereadBalance();
     return true;
+}
+
+void OrderDesk::orderEntryStarted()
+{
+    // A new customer's registration open now goes on with the order staff
+    // compose: its save hands the customer to it and commits it, its close
+    // commits it as it is. A caller's registration keeps its row, an edit
+    // commits nothing.
+    if (!m_registration || m_registration->purpose != RegistrationRequest::Purpose::NewCustomer)
+        return;
+    m_registration->purpose = RegistrationRequest::Purpose::ThenCommit;
+    m_customers.followRegistrationWith(CustomerFlow::FollowUp::Commit);
 }
 
 void OrderDesk::registrationClosed()
@@ -389,6 +410,93 @@ void OrderDesk::registrationGone()
 {
     m_registration.reset();
     m_customers.followRegistrationWith(CustomerFlow::FollowUp::None);
+}
+
+// ---------------------------------------------------------------- lines
+
+OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
+{
+    m_session.selectRow(0);
+    const OrderSession::AddResult added = m_session.addPending(padOpen);
+    // A line re-edited is written again: 確定 takes presses as the order allows.
+    if (added.outcome == OrderSession::AddOutcome::Added || added.outcome == OrderSession::AddOutcome::Replaced)
+        holdCommit(false);
+    return added;
+}
+
+OrderSession::Reedit OrderDesk::reeditLine(int row)
+{
+    const OrderSession::Reedit reedit = m_session.reeditRow(row);
+    if (reedit == OrderSession::Reedit::NoLine || reedit == OrderSession::Reedit::Reediting)
+        holdCommit(true);
+    return reedit;
+}
+
+// ---------------------------------------------------------------- F1
+
+HistoryDeletion OrderDesk::deleteHistoryOrder(int row)
+{
+    const HistoryDeletion deleted = m_history.deleteOrder(row, m_session.customer().number);
+    // A customer on screen whose points the order counted shows the
+    // balance the deletion left, read afresh.
+    if (deleted.customerBalanceChanged)
+        rereadBalance();
+    return deleted;
+}
+
+// ---------------------------------------------------------------- calls and searches
+
+void OrderDesk::prepareCallerLookup()
+{
+    m_lookup.prepare(Module1::DataFile("SYSTEM.dat"));
+}
+
+const customerpanel::Caller& OrderDesk::callCameIn(const QString& number, const QString& shown)
+{
+    m_calls.callCameIn(number, shown);
+    return lookUpCaller();
+}
+
+const customerpanel::Caller& OrderDesk::lookUpCaller()
+{
+    m_calls.callerFound(m_customers.lookUpCaller(Module1::DataFile("SYSTEM.dat"), m_calls.shownNumber(),
+                                                 m_calls.callNumber()));
+    return m_calls.caller();
+}
+
+bool OrderDesk::showCustomerByPhone()
+{
+    if (!mayChangeCustomer())
+        return false;
+    // The order's customer and points go, but the mail address, the row it
+    // serves and the caller stay.
+    m_customers.drop(Module1::gSettings.defaultGuests, true);
+    emit customerDropped();
+    m_customers.takeFirstWithPhone(Module1::DataFile("SYSTEM.dat"), m_calls.shownNumber());
+    return true;
+}
+
+bool OrderDesk::answerWithCustomer(quint64 serial, const customerpanel::Customer& customer, qint64 kind)
+{
+    return m_calls.answerIsFor(m_session, serial) && chooseCustomer(customer, kind);
+}
+
+std::optional<customerpanel::Customer> OrderDesk::customerToEdit()
+{
+    return m_customers.customerToEdit(Module1::DataFile("SYSTEM.dat"));
+}
+
+bool OrderDesk::attachCustomerToCall()
+{
+    bool attached = false;
+    {
+        const auto busy = m_questions.busy();
+        attached = m_commits.attachCustomerToCall();
+    }
+    if (attached)
+        emit rowChanged(m_session.target().callRowId);
+    rereadBalance();
+    return attached;
 }
 
 // ---------------------------------------------------------------- balance

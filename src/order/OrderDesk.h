@@ -63,7 +63,12 @@ struct RegistrationRequest {
     QString phone; // the row's telephone, offered to the form
 
     // The same request: what was typed for it stays when it is opened again.
-    bool sameAs(const RegistrationRequest& o) const { return purpose == o.purpose && row == o.row; }
+    // A new customer's registration that went on to commit an order is
+    // still a new customer's.
+    bool sameAs(const RegistrationRequest& o) const { return form() == o.form() && row == o.row; }
+
+private:
+    Purpose form() const { return purpose == Purpose::ThenCommit ? Purpose::NewCustomer : purpose; }
 };
 
 class OrderDesk : public QObject {
@@ -93,9 +98,14 @@ public:
     // Whether 確定 takes a press: an order composing with lines, not
     // waiting for the staff dialog, no line taken back for re-editing.
     bool commitAvailable() const;
-    // A line was taken back into the pending line (確定 waits for 決定), or
-    // added again.
-    void holdCommit(bool held);
+    // ---- the order's lines
+    // 決定: the pending line goes into the order (padOpen: the price pad is
+    // open for it), or over the line taken back; once written, 確定 takes
+    // presses as the order allows.
+    OrderSession::AddResult addPendingLine(bool padOpen);
+    // A double click on the lines: the line at row taken back into the
+    // pending line; 確定 waits until 決定 writes it again.
+    OrderSession::Reedit reeditLine(int row);
     // 確定: the order is committed, asking what the commit asks (the
     // customer, the staff member), stored into the row it serves or a new
     // row, and printed.
@@ -163,9 +173,9 @@ public:
     // may (staff asked before unstored lines go); false: nothing changes.
     bool beginCallTakeOver();
     // The new order fills the logged row callRow (0: none stored) and is for
-    // its caller (kind as given); a registered caller's balance is read.
-    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller, qint64 kind,
-                      bool registered);
+    // its caller; a registered caller's balance is read.
+    void takeCallOver(qint64 callRow, const QString& callPhone, const customerpanel::Customer& caller,
+                      customerpanel::CustomerKind kind);
 
     // ---- the registration opened from the order screen
     // Whether a registration open now answers request: then what was typed
@@ -180,18 +190,66 @@ public:
         bool taken = false;                // the order is now the customer's
     };
     // The registration stored a new customer c (of kind): the row of its
-    // request takes them, then the order when it may, then the commit its
-    // request asks for.
-    Registered customerRegistered(const customerpanel::Customer& c, qint64 kind);
-    // The registration stored edits of customer c: the order is theirs
-    // when it may change its customer.
-    bool customerSaved(const customerpanel::Customer& c, qint64 kind);
+    // request takes them; then the order on screen, at once when it is
+    // theirs, stored, or has no customer and no caller or a caller on one
+    // of c's phones, else only when staff give it (asked, told whose order
+    // it is and what it loses); then the commit its request asks for, only
+    // for an order that took them.
+    Registered customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
+    // The registration stored edits of customer c: the order shows them
+    // again while it is still theirs (true); else it is left alone.
+    bool customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
+    // Staff began composing an order on the order panel (注文入力, a new
+    // order, a history row's call taken for an order): a new customer's
+    // registration open now commits the order it hands its customer to,
+    // and its close commits the order as it is.
+    void orderEntryStarted();
     // The registration closed: its request ends; the commit it asked for
     // runs when it was not run.
     void registrationClosed();
     // The registration form went away without closing (unloaded): its
     // request ends and nothing follows.
     void registrationGone();
+
+    // ---- the day history's F1
+    // The order of the history's row deleted, with its point shares; the
+    // balance of the order's customer read again when the deletion changed
+    // it.
+    HistoryDeletion deleteHistoryOrder(int row);
+
+    // ---- an incoming call
+    // The caller look-up's file is opened ahead of the first call.
+    void prepareCallerLookup();
+    // A call came in: number as the line gave it, shown as the number box
+    // shows it. Its caller is looked up and kept until the call is routed.
+    const customerpanel::Caller& callCameIn(const QString& number, const QString& shown);
+    // The caller of the call that came in last looked up again.
+    const customerpanel::Caller& lookUpCaller();
+    // The call got no window: it is logged at once (staff told of a failure).
+    void logCall() { m_calls.logCall(); }
+    // The call is routed: its caller is forgotten.
+    void forgetCaller() { m_calls.forgetCaller(); }
+    // The order is for the first customer with the telephone number of the
+    // call that came in last (the order's points and its customer dropped
+    // first, the mail address kept); none found leaves the order for no
+    // one. False while 確定 waits (staff told).
+    bool showCustomerByPhone();
+    // A customer a search opened for the order of serial answers with
+    // (kind as given): the order is theirs only while it is still that
+    // order (else staff are told) and may change its customer.
+    bool answerWithCustomer(quint64 serial, const customerpanel::Customer& customer, qint64 kind);
+    // The customer the edit form opens with (CustomerFlow::customerToEdit).
+    std::optional<customerpanel::Customer> customerToEdit();
+
+    // ---- the served call's row
+    // The order's customer goes to the call row the order serves, with
+    // their balance read; false when the row was not written.
+    bool attachCustomerToCall();
+    // Stores the order into the call row it serves, as the row writer
+    // called by another screen does (storeThrough).
+    bool storeIntoCallRow() { return storeThrough(m_commits.callRow()); }
+    // The last order stored from this desk.
+    const StoredOrder& lastStored() const { return m_commits.lastStored(); }
 
     // ---- the balance
     // The balance and visits of the order's customer read again (visitsRead
@@ -213,6 +271,7 @@ signals:
 
 private:
     void updateCommitAvailable();
+    void holdCommit(bool held);
 
     Questions& m_questions;
     DeskScreen& m_screen;

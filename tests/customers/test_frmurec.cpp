@@ -124,7 +124,7 @@ TEST_F(FrmURecTest, AddStoresEveryFieldAndHandsItOver)
 {
     FrmURec* r = openNew();
     EXPECT_FALSE(r->Command1->isEnabled()); // no delete for a new customer
-    EXPECT_EQ(r->Text2->text(), "0");
+    EXPECT_EQ(r->kind(), customerpanel::CustomerKind::NewCaller);
     typeCustomer(r);
     save(r);
 
@@ -542,7 +542,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     FrmURec* r = FrmURec::instance();
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
-    EXPECT_EQ(r->Text2->text(), "0");
+    EXPECT_EQ(r->kind(), customerpanel::CustomerKind::NewCaller);
     EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     r->Text17->setText("電話のお客様");
     save(r);
@@ -613,7 +613,7 @@ TEST_F(FrmURecTest, EditingTheShownCustomerSavesAndHandsOverWithoutADoor)
 {
     FrmURec* r = openEdit(2);
     EXPECT_TRUE(r->Command1->isEnabled());
-    EXPECT_EQ(r->Text2->text(), "1");
+    EXPECT_EQ(r->kind(), customerpanel::CustomerKind::Registered);
     EXPECT_EQ(r->Text17->text(), "鈴木　一郎");
     EXPECT_TRUE(r->Option1[0]->isChecked());
     EXPECT_EQ(r->Combo1->currentText(), "50代前半");
@@ -646,8 +646,8 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
     for (const Case& c : {Case{false, "120"}, Case{true, "100"}}) {
         SCOPED_TRACE(c.stored);
         msgbox::clearShown();
-        FrmURec* r = openEdit(3);
         startOrderWith20Points();
+        FrmURec* r = openEdit(3);
         if (c.stored)
             m->session().markStored();
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
@@ -695,15 +695,20 @@ TEST_F(FrmURecTest, ANewCustomerHandedOverDoesNotKeepTheBirthdayBonusOfTheCustom
 {
     gSettings.birthdayPointsOn = 1;
     gSettings.birthdayPoints = 100;
-    FrmURec* r = openEdit(3);
     startOrderWith20Points();
+    FrmURec* r = openEdit(3);
     r->Check1->setChecked(true);
     save(r);
     ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "120"); // customer 3's bonus
 
     r = openNew();
-    r->Text17->setText("新しいお客様");
+    r->Text17->setText("新井　健");
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes); // the order is customer 3's: staff give it
     save(r);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"表示中の注文は高田　由美様の注文です。\r\n新井　健様の注文にすると、"
+                                                "誕生日ポイント（100ポイント）は取り消されます。\r\n"
+                                                "新井　健様の注文にしますか？"});
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "7");
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "20");
     EXPECT_FALSE(m->session().points().birthdayGiven);
@@ -932,7 +937,7 @@ TEST_F(FrmURecTest, SearchListsByTheKeysAndAGridClickLoadsTheCustomer)
     EXPECT_EQ(r->Text17->text(), "佐藤　花子");
     EXPECT_EQ(r->Combo2[1]->currentText(), "04");
     EXPECT_TRUE(r->Option1[1]->isChecked());
-    EXPECT_EQ(r->Text2->text(), "1");
+    EXPECT_EQ(r->kind(), customerpanel::CustomerKind::Registered);
     EXPECT_EQ(r->mLoadedFromList, 1);
 
     // A change of the mail alone is handed over but not stored.
@@ -997,11 +1002,11 @@ protected:
     FrmURec* open(FrmURec::Mode mode)
     {
         FrmURec* r = FrmURec::openFor(owner, mode);
-        QObject::connect(r, &FrmURec::customerRegistered, [this](const customerpanel::Customer& c, const QString& k) {
-            heard << "registered " + c.id + " " + c.name + " " + k;
+        QObject::connect(r, &FrmURec::customerRegistered, [this](const customerpanel::Customer& c, customerpanel::CustomerKind k) {
+            heard << "registered " + c.id + " " + c.name + " " + QString::number(qint64(k));
         });
-        QObject::connect(r, &FrmURec::customerSaved, [this](const customerpanel::Customer& c, const QString& k) {
-            heard << "saved " + c.id + " " + c.name + " " + k;
+        QObject::connect(r, &FrmURec::customerSaved, [this](const customerpanel::Customer& c, customerpanel::CustomerKind k) {
+            heard << "saved " + c.id + " " + c.name + " " + QString::number(qint64(k));
         });
         QObject::connect(r, &FrmURec::customerDeleted, [this](qint64 id) { heard << "deleted " + QString::number(id); });
         QObject::connect(r, &FrmURec::closed, [this] { heard << "closed"; });

@@ -99,7 +99,7 @@ TEST_F(RegistrationEditsTest, ANewRegistrationNeverStartsOnTheCustomerOpenForEdi
             EXPECT_EQ(r->Text12->toPlainText(), "");
             EXPECT_FALSE(r->Option1[1]->isChecked());
             EXPECT_EQ(r->Combo2[0]->currentText(), "");
-            EXPECT_EQ(r->Text2->text(), "0");
+            EXPECT_EQ(r->kind(), customerpanel::CustomerKind::NewCaller);
             EXPECT_FALSE(r->Command1->isEnabled());
             r->Text17->setText("新しいお客様");
             save(r);

@@ -3,10 +3,13 @@
 // stored customer is a system error and changes nothing, and the caller of
 // an incoming number is looked up only for a number the line gave.
 #include "fixtures/Installation.h"
+#include "customer_panel/Points.h"
 #include "order/CustomerFlow.h"
 #include "shared/Module1.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -137,45 +140,78 @@ TEST_F(CustomerFlowTest, WhatRegistrationGoesOnWithRunsOnce)
     EXPECT_EQ(flow.registered().attachToRow, 0);
 }
 
-// A customer registered for another order's caller takes the order on
-// screen only when it has no unstored lines or staff give them up; any
-// other registered customer simply becomes the order's.
-TEST_F(CustomerFlowTest, ARegisteredCallerTakesAnOrderWithLinesOnlyWhenStaffGiveThemUp)
+// The rule for a registration's save: the order on screen takes the
+// registered customer at once only when it is theirs already, stored, or
+// has no customer and no caller or a caller on one of the customer's
+// phones; otherwise staff are asked, told whose order it is and what it
+// loses, and their answer decides.
+TEST_F(CustomerFlowTest, ARegisteredCustomerTakesAnotherOnesOrderOnlyWhenStaffGiveIt)
 {
     customerpanel::Customer registered;
-    registered.id = "12";
-    registered.name = "山田 太郎";
-    order::OrderLine l;
-    l.name = "餃子";
-    l.unitPrice = 350;
-    l.quantity = 1;
-    session.addLine(l);
-    const CustomerFlow::Registered forCaller{5, false};
-
-    staff.yes = false;
-    EXPECT_FALSE(flow.takeRegistered(registered, 1, forCaller));
-    EXPECT_EQ(staff.said, QStringList{"入力中の注文を破棄しますか？"});
-    EXPECT_EQ(session.customer().number, 0);
-    EXPECT_EQ(session.lines().size(), 1);
-
-    staff.said.clear();
-    EXPECT_TRUE(flow.takeRegistered(registered, 1, CustomerFlow::Registered{}));
-    EXPECT_TRUE(staff.said.isEmpty());
-    EXPECT_EQ(session.customer().number, 12);
-    EXPECT_EQ(session.lines().size(), 1); // the order is theirs now
-    session.changeCustomer(order::OrderCustomer{});
-
-    staff.yes = true;
-    EXPECT_TRUE(flow.takeRegistered(registered, 1, forCaller));
-    EXPECT_EQ(newOrders, 1);
-    EXPECT_TRUE(session.lines().isEmpty());
-    EXPECT_EQ(session.customer().number, 12);
-
-    // An order without lines is taken without a question.
-    staff.said.clear();
-    EXPECT_TRUE(flow.takeRegistered(registered, 1, forCaller));
-    EXPECT_TRUE(staff.said.isEmpty());
-    EXPECT_EQ(newOrders, 1);
+    registered.id = "13";
+    registered.name = "新田 亮";
+    registered.tel1 = "0227778888";
+    registered.tel2 = "09011112222";
+    const auto caller = [this](const QString& phone) {
+        order::OrderCustomer c;
+        c.phone = phone;
+        session.changeCustomer(c);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString asked; // empty: taken without a question
+    };
+    const Case cases[] = {
+        {"no customer, no caller", [] {}, {}},
+        {"the caller being registered", [&] { caller("022-777-8888"); }, {}},
+        {"the call it serves, on phone 2", [&] { session.serveCall({40, "０９０１１１１２２２２"}); }, {}},
+        {"the customer themselves",
+         [&] { session.changeCustomer(order::OrderCustomer::fromCustomer(registered, 1)); }, {}},
+        {"a stored order of another",
+         [&] {
+             flow.takeStored(system(), 12);
+             order::OrderLine l;
+             l.name = "餃子";
+             l.unitPrice = 350;
+             l.quantity = 1;
+             session.addLine(l);
+             ASSERT_TRUE(session.beginCommit());
+             session.markStored();
+         },
+         {}},
+        {"a caller on another number", [&] { caller("0225550000"); },
+         "表示中の注文は0225550000からの電話の注文です。\r\n新田 亮様の注文にしますか？"},
+        {"a withheld call served", [&] { session.serveCall({41, "非通知"}); },
+         "表示中の注文は非通知からの電話の注文です。\r\n新田 亮様の注文にしますか？"},
+        {"another customer with points used",
+         [&] {
+             flow.takeStored(system(), 12);
+             session.setBalance(12, 100);
+             order::OrderLine l;
+             l.name = "唐揚げ";
+             l.unitPrice = 450;
+             l.quantity = 1;
+             session.addLine(l);
+             ASSERT_EQ(session.usePoints(30 * points::kScale), OrderSession::PointsUse::Used);
+         },
+         "表示中の注文は山田 太郎様の注文です。\r\n新田 亮様の注文にすると、使用ポイント（30ポイント）は取り消され"
+         "ます。\r\n新田 亮様の注文にしますか？"},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(QString("%1, %2").arg(c.name).arg(yes).toStdString());
+            session.start(1);
+            session.serveCall({});
+            c.arrange();
+            const order::OrderCustomer before = session.customer();
+            staff.said.clear();
+            staff.yes = yes;
+            EXPECT_EQ(flow.mayGiveRegistered(registered), c.asked.isEmpty() || yes);
+            EXPECT_EQ(staff.said, c.asked.isEmpty() ? QStringList{} : QStringList{c.asked});
+            EXPECT_EQ(session.customer(), before); // asking changes nothing
+        }
+    }
 }
 
 // Closing registration commits the order only when the commit was its

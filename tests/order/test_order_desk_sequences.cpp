@@ -315,7 +315,7 @@ private:
         case Op::RegisterSave:
             if (d.registration()) {
                 customerpanel::Customer c = newCustomer();
-                d.customerRegistered(c, 0);
+                d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
             }
             break;
         case Op::RegisterClose:
@@ -351,8 +351,7 @@ private:
         session.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
         if (session.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
-        session.addPending(price.has_value());
-        d.holdCommit(false);
+        d.addPendingLine(price.has_value());
     }
 
     static void share(order::OrderDesk& d, qint64 with)
@@ -391,7 +390,7 @@ private:
                         qMakePair(QString("USETEL"), QVariant(c->tel1)), qMakePair(QString("USENO"), QVariant(c->id)),
                         qMakePair(QString("USEJUB"), QVariant(3)), qMakePair(QString("USEC2"), QVariant(1)),
                         qMakePair(QString("USETAX"), QVariant(0))});
-        d.takeCallOver(row, c->tel1, *c, 1, true);
+        d.takeCallOver(row, c->tel1, *c, customerpanel::CustomerKind::Registered);
     }
 
     customerpanel::Customer newCustomer()

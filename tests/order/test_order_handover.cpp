@@ -19,7 +19,11 @@
 #include "shared/Module1.h"
 #include "startup/FrmStart.h"
 
+#include "platform/printer.h"
+
+#include <QDir>
 #include <QTest>
+#include <functional>
 
 using namespace ordertest;
 using namespace Module1;
@@ -206,14 +210,14 @@ TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
     EXPECT_EQ(f->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::AboveBalance);
 
     // 詳細 of customer 1, customer 4 chosen meanwhile, 詳細 saved unchanged:
-    // customer 1 comes back with customer 1's balance.
+    // the order stays customer 4's, with customer 4's balance.
     cust(1);
     tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23"));
     cust(4);
     FrmURec::instance()->Command3[9]->click();
     forms::flushUnloaded();
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
-    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "110");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "4");
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "0");
 }
 
 // A call taken over while lines are on screen asks first; No keeps the
@@ -673,8 +677,9 @@ TEST_F(OrderHandOverTest, ABirthdayBonusStaysWithTheCustomerWhoseBirthdayIsDue)
 }
 
 // Closing a registration opened for a new customer commits nothing, whatever
-// panel staff showed since; closing one opened to commit the order commits
-// as 確定 does: into the call row the order serves, with the staff asked.
+// panel a call showed since; once staff pressed 注文入力 while it was open,
+// its close commits as 確定 does: into the call row the order serves, with
+// the staff asked.
 TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaffAsked)
 {
     tap(control<QPushButton>(f, "Command12")); // registration open when the call comes
@@ -688,8 +693,9 @@ TEST_F(OrderHandOverTest, ClosingRegistrationCommitsIntoTheServedCallWithTheStaf
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 
-    ASSERT_TRUE(f->OpenRegistration(0, order::CustomerFlow::FollowUp::Commit));
-    FrmURec::instance()->Command2->click(); // 閉じる
+    tap(control<QPushButton>(f, "Command12"));
+    tap(control<QPushButton>(f, "Command11")); // 注文入力
+    FrmURec::instance()->Command2->click();    // 閉じる
     forms::flushUnloaded();
     ASSERT_TRUE(FrmACCT::loaded()); // the staff is asked
     chooseStaff();
@@ -916,7 +922,9 @@ protected:
         f->refreshHistory();
         return 90;
     }
-    static constexpr const char* kDiscardOrder = "入力中の注文を破棄しますか？";
+    static constexpr const char* kKeepCustomer1sOrder =
+        "表示中の注文は佐藤　花子様の注文です。\r\n新井　健様の注文にすると、使用ポイント（50ポイント）は取り消されます。"
+        "\r\n新井　健様の注文にしますか？";
     static constexpr const char* kDiscardTyped = "入力中の顧客情報を破棄しますか？";
     static constexpr const char* kCommitting =
         "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
@@ -934,9 +942,9 @@ TEST_F(OrderRequestTest, ARegistrationKeepsItsRowWhateverPanelIsShown)
     ASSERT_TRUE(FrmURec::loaded());
     tap(control<QPushButton>(f, "Command11")); // 注文入力
     msgbox::scriptAnswer(msgbox::No);          // the order on screen stays
-    save(typeInRegistration("新しいお客様", "0227654321"));
+    save(typeInRegistration("新井　健", "0227654321"));
 
-    EXPECT_TRUE(msgbox::shownTexts().contains(kDiscardOrder));
+    EXPECT_TRUE(msgbox::shownTexts().contains(kKeepCustomer1sOrder));
     EXPECT_FALSE(FrmACCT::loaded());
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(use(3, "USENO").toLongLong(), 7);
@@ -1047,4 +1055,161 @@ TEST_F(OrderRequestTest, ACustomerChosenWhileTheStaffDialogWaitsIsRefusedWithWor
     EXPECT_EQ(use(id, "USENO").toLongLong(), 1);
     EXPECT_EQ(use(id, "USETAX").toLongLong(), 400);
     EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 50);
+}
+
+// ---------------------------------------------------------------- the rule for every registration save
+
+// A registration saved after the order on screen became customer 3's (by
+// the call taken over, on the touch pad, or with a row's caller being
+// registered) asks before it moves that order, naming whose it is and the
+// points it would lose; いいえ leaves the order as it was, and 確定 stores it
+// for customer 3 into the row it serves.
+TEST_F(OrderRequestTest, ASaveAsksBeforeItMovesAnotherCustomersOrderAndNoKeepsIt)
+{
+    const QString asked = "表示中の注文は高田　由美様の注文です。\r\n新田　亮様の注文にすると、使用ポイント（30ポイント）は"
+                          "取り消されます。\r\n新田　亮様の注文にしますか？";
+    struct Route {
+        const char* name;
+        bool callersRow; // the registration is for a logged caller's row
+        bool byCall;     // customer 3 by the call taken over, else on the touch pad
+    };
+    for (const Route& route : {Route{"new customer, call", false, true}, Route{"new customer, touch pad", false, false},
+                               Route{"row's caller, call", true, true}}) {
+        SCOPED_TRACE(route.name);
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        qint64 callersRow = 0;
+        if (route.callersRow) {
+            callersRow = callRowOfAnUnregisteredCaller("0225557777");
+            doubleClickHistory(callersRow);
+        } else {
+            tap(control<QPushButton>(f, "Command12")); // 顧客登録
+        }
+        FrmURec* r = typeInRegistration("新田　亮", "0225557777");
+        const qint64 callRow = route.byCall ? takeOverCall("09023456789") : 0;
+        if (!route.byCall)
+            cust(3);
+        addItem(Sides, 4); // 唐揚げ
+        pts(30);
+        const qint64 before = rows();
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::No);
+        save(r);
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{asked});
+        EXPECT_EQ(f->session().customer().number, 3);
+        EXPECT_EQ(f->session().points().usedUnits, 30 * numbers::kDecimalScale);
+        EXPECT_EQ(f->session().lines().amount(), 420);
+        EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+        EXPECT_FALSE(FrmACCT::loaded());
+        const qint64 registered =
+            q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER WHERE CUSNAM = '新田　亮'").toLongLong();
+        EXPECT_GT(registered, 6); // the customer is stored all the same
+        if (callersRow != 0)
+            EXPECT_EQ(use(callersRow, "USENO").toLongLong(), registered);
+
+        commit();
+        const qint64 id = callRow != 0 ? callRow : lastUseId();
+        EXPECT_EQ(rows(), before + (callRow != 0 ? 0 : 1));
+        EXPECT_EQ(use(id, "USENO").toLongLong(), 3);
+        EXPECT_EQ(use(id, "USETAX").toLongLong(), 420);
+        EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 30);
+        if (callRow != 0)
+            EXPECT_EQ(use(id, "USETEL").toString(), "09023456789");
+        exec("USE.dat", "DELETE FROM USE WHERE USEID = 90");
+    }
+}
+
+// はい moves the order, and only what the question named goes with it.
+TEST_F(OrderRequestTest, ASaveThatStaffAllowMovesTheOrderWithTheDiscountNamed)
+{
+    karaageWith50Points();
+    tap(control<QPushButton>(f, "Command12")); // 新規顧客
+    msgbox::scriptAnswer(msgbox::Yes);
+    save(typeInRegistration("新井　健"));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kKeepCustomer1sOrder});
+    EXPECT_GT(f->session().customer().number, 6);
+    EXPECT_EQ(f->session().lines().amount(), 450);
+    EXPECT_FALSE(f->session().points().usedUnits.value_or(0));
+}
+
+// 詳細 saved after staff moved the order to customer 2: customer 1's edits
+// are stored, and the order stays customer 2's with customer 2's discount.
+TEST_F(OrderRequestTest, AnEditSavedAfterTheOrderMovedOnLeavesTheOrderAlone)
+{
+    cust(1);
+    addItem(Sides, 4); // 唐揚げ
+    tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
+    FrmURec* r = FrmURec::instance();
+    r->Text18->setText("新しいビル");
+    cust(2);
+    pts(30);
+    msgbox::clearShown();
+    save(r);
+
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIL FROM CUSTOMER WHERE CUSID = 1").toString(), "新しいビル");
+    EXPECT_EQ(f->session().customer().number, 2);
+    EXPECT_EQ(f->session().lines().amount(), 420);
+    EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "2");
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USENO").toLongLong(), 2);
+    EXPECT_EQ(use(lastUseId(), "USEPOI2").toLongLong(), 30);
+}
+
+// With a new customer's registration open, staff start composing an order
+// (注文入力, 全てクリア, or a logged call taken from the history): its save
+// hands the customer to that order and commits it (the staff asked, stored,
+// printed); its close instead commits the order as it is.
+TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhileItWasOpen)
+{
+    gSettings.printOnCommit = true;
+    const auto pdfs = [] { return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).size(); };
+    using Begin = std::function<qint64()>; // the call row the order serves, 0 none
+    const std::pair<const char*, Begin> begins[] = {
+        {"注文入力", [&] { tap(control<QPushButton>(f, "Command11")); return qint64(0); }},
+        {"全てクリア", [&] { ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); return qint64(0); }},
+        {"a logged call from the history",
+         [&] {
+             exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
+                             " VALUES (91, '" + testNow().date().toString("yyyy/MM/dd") + "', '13:55:00', '伊藤　誠',"
+                             " '0222337788', 4, 3, 0, 0)");
+             f->refreshHistory();
+             doubleClickHistory(91);
+             return qint64(91);
+         }},
+    };
+    for (const bool saved : {true, false}) {
+        for (const auto& [name, begin] : begins) {
+            SCOPED_TRACE(QString("%1, %2").arg(name, saved ? "saved" : "closed").toStdString());
+            ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+            tap(control<QPushButton>(f, "Command12")); // 顧客登録
+            FrmURec* r = typeInRegistration(QString("お客様%1").arg(saved ? 1 : 2), "0221110000");
+            const qint64 callRow = begin();
+            addItem(Sides, 1); // ライス
+            const qint64 before = rows();
+            const qsizetype printedBefore = pdfs();
+            msgbox::clearShown();
+            if (saved && callRow != 0)
+                msgbox::scriptAnswer(msgbox::Yes); // the order for the history row is 伊藤　誠's: staff give it
+            if (saved)
+                save(r);
+            else
+                r->Command2->click(); // 閉じる
+            forms::flushUnloaded();
+            EXPECT_EQ(msgbox::shownTexts().size(), saved && callRow != 0 ? 1 : 0);
+            ASSERT_TRUE(FrmACCT::loaded());
+            chooseStaff();
+
+            const qint64 id = callRow != 0 ? callRow : lastUseId();
+            EXPECT_EQ(rows(), before + (callRow != 0 ? 0 : 1));
+            EXPECT_EQ(use(id, "USETAX").toLongLong(), 150);
+            EXPECT_FALSE(use(id, "USEACC").toString().isEmpty());
+            const qint64 customer = saved ? q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong()
+                                          : (callRow != 0 ? 4 : 0);
+            EXPECT_EQ(use(id, "USENO").toLongLong(), customer);
+            EXPECT_TRUE(f->session().isStored());
+            EXPECT_GT(pdfs(), printedBefore);
+            exec("USE.dat", "DELETE FROM USE WHERE USEID = 91");
+        }
+    }
 }

@@ -383,10 +383,14 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
         EXPECT_FALSE(db::isDamaged(file("SYSTEM.dat")));
         EXPECT_EQ(q("SYSTEM.dat", "PRAGMA integrity_check").toString(), "ok");
 
-        // SYSTEM.dat takes the next registration.
+        // SYSTEM.dat takes the next registration; an order the commit did
+        // not store is still the first customer's, which the save asks
+        // before it moves.
         msgbox::clearShown();
         EXPECT_TRUE(registerCustomer("登録" + QString::number(++n))) << msgbox::shownTexts().join("|").toStdString();
-        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        const QStringList told = msgbox::shownTexts();
+        EXPECT_TRUE(told.isEmpty() || (c.commitMeetsIt && told.size() == 1 && told[0].startsWith("表示中の注文は")))
+            << told.join("|").toStdString();
     }
 }
 

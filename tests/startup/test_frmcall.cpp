@@ -96,9 +96,10 @@ TEST_F(CallWindowTest, ShowsARegisteredCaller)
     EXPECT_EQ(w->Label5->text(), "12");
     EXPECT_EQ(w->Label6->text(), "顧客番号");
     EXPECT_EQ(w->Label7->text(), " 犬がいます ");
-    const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "1", "中央1-2-3", "メゾン青葉", "203", "裏口へ"};
-    for (int i = 0; i < 9; ++i)
+    const QStringList tx = {"ﾔﾏﾀﾞ ﾀﾛｳ", " 0312345678", "09011112222", "北区", "中央1-2-3", "メゾン青葉", "203", "裏口へ"};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ(w->Tx[i], tx[i]) << "Tx(" << i << ")";
+    EXPECT_EQ(w->kind(), customerpanel::CustomerKind::Registered);
 
     EXPECT_EQ(w->windowTitle(), "着信状況");
     EXPECT_EQ(w->Frame1->title(), "着信状況");
@@ -120,7 +121,7 @@ TEST_F(CallWindowTest, ShowsAnUnknownOrWithheldCallerAsNotRegistered)
         EXPECT_EQ(w->Label2->text(), "登録がありません");
         EXPECT_EQ(w->Label3->text(), "");
         EXPECT_EQ(w->Label5->text(), "");
-        EXPECT_EQ(w->Tx[4], "0");
+        EXPECT_EQ(w->kind(), customerpanel::CustomerKind::NewCaller);
         w->Form_KeyDown(Qt::Key_F1, {});
     }
 }

@@ -122,7 +122,7 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->Label5->text(), "12");
     EXPECT_EQ(w->Label7->text(), "犬がいます");
     EXPECT_EQ(w->Tx[3], "北区");
-    EXPECT_EQ(w->Tx[4], "1");
+    EXPECT_EQ(w->kind(), customerpanel::CustomerKind::Registered);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_EQ(f->Tx5[0], "NMB 1211 0312345678;0001");
