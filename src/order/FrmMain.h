@@ -88,13 +88,13 @@ public:
     int selectedLineRow() const { return mSession.selectedRow(); }
     // The call that came in last (its number and the caller the phone
     // lookup found), and the lookup's connection.
-    order::CallFlow& callFlow() { return mCallFlow; }
-    const customerpanel::CallerLookup& callerLookup() const { return mCallerLookup; }
+    order::CallFlow& callFlow() { return mDesk.calls(); }
+    const customerpanel::CallerLookup& callerLookup() { return mDesk.lookup(); }
     // The order's customer, and what a save or close of the customer
     // registration opened from this screen goes on with.
-    const order::CustomerFlow& customerFlow() const { return mCustomerFlow; }
+    const order::CustomerFlow& customerFlow() { return mDesk.customers(); }
     // The last order stored from this screen.
-    const order::StoredOrder& lastStored() const { return mCommitFlow.lastStored(); }
+    const order::StoredOrder& lastStored() const { return mDesk.lastStored(); }
     // The print run of the orders stored from this screen.
     order::PrintRun& printRun() { return mPrintRun; }
 
@@ -414,26 +414,12 @@ private:
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
 
-    // ---- customer panel (order/FrmMain_customer.cpp)
-    // A customer another screen hands over, or the search found: the order
-    // is for them (CustomerFlow::take), their visits not known until shown.
-    // False (nothing changes, staff told) while 確定 waits for the staff
-    // dialog.
-    bool ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind);
-    // Empties what clear, reset and show-by-phone all empty: the point list,
-    // the customer (the mail address stays when keepMail), the code box, the
-    // visits, the guests, the points used and earned, the birthday state.
-    void EmptyCustomerBoxes(bool keepMail);
     // What the panel shows beside the session emptied once the desk dropped
     // the order's customer: the point list, the code typed, the visits.
     void ShowCustomerDropped();
     // The order's customer goes to the call row the order serves, and the
     // panel shows their balance.
     void attachShownCustomerToCall();
-    // ---- incoming call (order/FrmMain_call.cpp)
-    // The call the call flow holds: looked up, given a call window or, with
-    // three open, logged at once.
-    void HandleIncomingCall();
     // ---- controls
     // ---- menu bar: opens the statistics and registration screens itself
     OrderMenuBar* mMenuBar;
@@ -469,10 +455,7 @@ private:
     // look-up and the open requests. The names below are its parts.
     order::OrderDesk mDesk{mPrompt, *this};
     order::OrderSession& mSession = mDesk.session();
-    customerpanel::CallerLookup& mCallerLookup = mDesk.lookup();
     order::DayHistoryFlow& mHistoryFlow = mDesk.history();
-    order::CallFlow& mCallFlow = mDesk.calls();
-    order::OrderWriter& mOrderWriter = mDesk.writer();
 
     static std::function<void(FrmMain*)>& creationHook();
 
@@ -481,10 +464,8 @@ private:
     // through the commit flow, on a failure the flow does not name the
     // writer's message and false.
     bool StoreOrder(const order::CommitFlow::RowWriter& writer);
-    // The commit's, the points' and the customer's flows of the session.
-    order::CommitFlow& mCommitFlow = mDesk.commits();
+    // The points' flow of the session.
     order::PointsFlow& mPointsFlow = mDesk.points();
-    order::CustomerFlow& mCustomerFlow = mDesk.customers();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
     QMetaObject::Connection mStaffDialogClosed;

@@ -25,34 +25,31 @@ void FrmMain::ConnectIncomingCall()
     // is loaded, whether or not the start-up has prepared it yet, and so is
     // the look-up's connection.
     FrmCall::PrepareNext();
-    mCallerLookup.prepare(DataFile("SYSTEM.dat"));
+    mDesk.prepareCallerLookup();
 }
 
 void FrmMain::incomingCall(const QString& number, const QString& shown)
 {
     Text1[0]->setText(shown);
-    mCallFlow.callCameIn(number, shown);
-    HandleIncomingCall();
-}
-
-void FrmMain::HandleIncomingCall()
-{
     try {
-        LookupCallerByPhone();
+        const customerpanel::Caller caller = [&] {
+            ui::BusyCursor busy;
+            return mDesk.callCameIn(number, shown);
+        }();
         const QDateTime now = clock_::now();
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
         const order::CallFlow::Routing routing = order::CallFlow::Route(gCall.windowCount, gCall.noticeShown != 0);
         if (routing.window)
-            FrmCall::OpenCall(mCallFlow.caller(), this, &FrmMain::callTaker);
+            FrmCall::OpenCall(caller, this, &FrmMain::callTaker);
         if (routing.notice) {
             forms::showOwned(FrmUp::instance(), this);
             gCall.noticeShown = 1;
         }
         if (routing.logged) {
-            mCallFlow.logCall();
+            mDesk.logCall();
             UpdateDayHistory();
         }
-        mCallFlow.forgetCaller();
+        mDesk.forgetCaller();
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, this);
@@ -71,10 +68,9 @@ void FrmMain::openSearchMenu()
         this,
         [this, serial] { return order::CallFlow::CallPhoneFor(mSession, serial); },
             [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
-                if (!mCallFlow.answerIsFor(mSession, serial))
+                if (!mDesk.answerWithCustomer(serial, c, 1))
                     return;
-                if (!ShowHandedOverCustomer(c, 1))
-                    return;
+                customerPanel()->showVisits(QString()); // not known yet
                 if (!handOver.attachToCall)
                     return;
                 attachShownCustomerToCall();

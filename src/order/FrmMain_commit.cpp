@@ -144,7 +144,7 @@ bool FrmMain::AddOrderRow()
 
 bool FrmMain::UpdateOrderRow()
 {
-    return StoreOrder(mCommitFlow.callRow());
+    return mDesk.storeIntoCallRow();
 }
 
 bool FrmMain::StoreOrder(const order::CommitFlow::RowWriter& writer)
@@ -178,6 +178,5 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
 void FrmMain::AttachCustomerToRow()
 {
     ui::BusyCursor busy;
-    if (mCommitFlow.attachCustomerToCall())
-        ShowHistoryAfterStore(mSession.target().callRowId);
+    mDesk.attachCustomerToCall();
 }

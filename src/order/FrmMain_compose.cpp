@@ -206,10 +206,8 @@ void FrmMain::clearPending()
 void FrmMain::addLine()
 {
     ui::beep();
-    mSession.selectRow(0);
-
     using Outcome = order::OrderSession::AddOutcome;
-    const order::OrderSession::AddResult added = mSession.addPending(PadAwaited());
+    const order::OrderSession::AddResult added = mDesk.addPendingLine(PadAwaited());
     switch (added.outcome) {
     case Outcome::NoMainItem:
         msgbox::show("メインになるメニューが選択されていません。\nメニューから項目を選択して下さい。",
@@ -232,8 +230,6 @@ void FrmMain::addLine()
         break;
     }
 
-    // A line re-edited is written again: 確定 takes presses as the desk says.
-    mDesk.holdCommit(false);
     mPointsBox->allowSharing(true);
     ShowPending(true);
 }
@@ -269,17 +265,16 @@ void FrmMain::reeditLine(int row)
 {
     ui::beep();
     // The board stays as shown: an item pressed now is numbered by it.
-    switch (mSession.reeditRow(row)) {
+    // 確定 waits until the line is written again.
+    switch (mDesk.reeditLine(row)) {
     case order::OrderSession::Reedit::NotComposing:
     case order::OrderSession::Reedit::NoRow:
         return;
     case order::OrderSession::Reedit::NoLine:
-        mDesk.holdCommit(true);
         ShowPending();
         chooseCategory(0);
         return;
     case order::OrderSession::Reedit::Reediting:
-        mDesk.holdCommit(true);
         ShowPending();
         return;
     }

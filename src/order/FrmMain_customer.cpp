@@ -22,15 +22,6 @@ using msgbox::Style;
 
 // ---------------------------------------------------------------- showing a customer
 
-bool FrmMain::ShowHandedOverCustomer(const customerpanel::Customer& customer, qint64 kind)
-{
-    if (!mDesk.chooseCustomer(customer, kind))
-        return false;
-    // The visits are not known yet.
-    customerPanel()->showVisits(QString());
-    return true;
-}
-
 void FrmMain::showOrderCustomer()
 {
     customerPanel()->showCustomer(mSession.customer().toCustomer());
@@ -45,8 +36,7 @@ void FrmMain::customerDetailsEdited(const customerpanel::Customer& typed)
 
 void FrmMain::ShowCustomerById(int customerNo)
 {
-    // A customer that cannot be read leaves the panel as the clear left it.
-    mCustomerFlow.takeStored(DataFile("SYSTEM.dat"), customerNo);
+    mDesk.takeStoredCustomer(customerNo);
 }
 
 void FrmMain::chooseListedCustomer(const QString& customerNo)
@@ -56,13 +46,8 @@ void FrmMain::chooseListedCustomer(const QString& customerNo)
 
 void FrmMain::ShowCustomerByPhone()
 {
-    // The panel is emptied as the clear does, but the mail address, the
-    // balance, the order row, the discount-line mark and the caller fields
-    // stay.
-    EmptyCustomerBoxes(true);
-
     ui::BusyCursor busy;
-    mCustomerFlow.takeFirstWithPhone(DataFile("SYSTEM.dat"), mCallFlow.shownNumber());
+    mDesk.showCustomerByPhone();
 }
 
 // ---------------------------------------------------------------- caller look-up
@@ -70,17 +55,10 @@ void FrmMain::ShowCustomerByPhone()
 void FrmMain::LookupCallerByPhone()
 {
     ui::BusyCursor busy;
-    mCallFlow.callerFound(
-        mCustomerFlow.lookUpCaller(DataFile("SYSTEM.dat"), mCallFlow.shownNumber(), mCallFlow.callNumber()));
+    mDesk.lookUpCaller();
 }
 
 // ---------------------------------------------------------------- clear and reset
-
-void FrmMain::EmptyCustomerBoxes(bool keepMail)
-{
-    mCustomerFlow.drop(gSettings.defaultGuests, keepMail);
-    ShowCustomerDropped();
-}
 
 void FrmMain::ClearCustomerPanel()
 {
@@ -117,8 +95,8 @@ void FrmMain::ResetCustomerPanel()
 
 void FrmMain::attachShownCustomerToCall()
 {
-    AttachCustomerToRow();
-    ShowPointTotals();
+    ui::BusyCursor busy;
+    mDesk.attachCustomerToCall();
 }
 
 // ---------------------------------------------------------------- customer forms
@@ -186,7 +164,7 @@ void FrmMain::registerNewCustomer()
 void FrmMain::editShownCustomer()
 try {
     ui::beep();
-    const std::optional<customerpanel::Customer> edited = mCustomerFlow.customerToEdit(DataFile("SYSTEM.dat"));
+    const std::optional<customerpanel::Customer> edited = mDesk.customerToEdit();
     if (!edited)
         return;
     if (!OpenRegistration(1, order::CustomerFlow::FollowUp::None))

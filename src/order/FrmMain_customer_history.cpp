@@ -47,7 +47,7 @@ bool FrmMain::ShowDayHistory()
 void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
 {
     ui::BusyCursor busy;
-    std::optional<std::vector<customerpanel::HistoryChange>> changes = mHistoryFlow.update(mOrderWriter, changedKeys);
+    std::optional<std::vector<customerpanel::HistoryChange>> changes = mHistoryFlow.update(mDesk.writer(), changedKeys);
     if (!changes) {
         ShowDayHistory();
         return;
@@ -133,12 +133,7 @@ void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
         switch (key) {
         case Qt::Key_F1:
             if (entry) {
-                const order::HistoryDeletion deleted = mHistoryFlow.deleteOrder(row, mSession.customer().number);
-                UpdateDayHistory(deleted.changedKeys);
-                // A customer on screen whose points the order counted shows
-                // the balance the deletion left, read afresh.
-                if (deleted.customerBalanceChanged)
-                    ShowPointTotals();
+                UpdateDayHistory(mDesk.deleteHistoryOrder(row).changedKeys);
             }
             break;
         case Qt::Key_F4:

@@ -19,8 +19,10 @@ void FrmMain::searchByKeys(const customers::PanelSearchKeys& keys)
     mSearchResults->showResults(found->rows);
     // Each match in turn would overwrite the panel, so it ends up showing the
     // last one.
-    if (found->last && ShowHandedOverCustomer(*found->last, 1))
+    if (found->last && mDesk.chooseCustomer(*found->last, 1)) {
+        customerPanel()->showVisits(QString()); // not known until read
         CustomerShown();
+    }
 }
 
 void FrmMain::openSearchKeyboard(int code)
@@ -38,12 +40,10 @@ void FrmMain::searchOnPad(int index)
     const quint64 serial = mSession.serial();
     pad->openCustomerSearch(this, index,
             [this, pad, serial](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
-                if (!mCallFlow.answerIsFor(mSession, serial))
-                    return;
                 // The whole panel comes from the chosen customer, so nothing of
                 // the one shown before stays (the session drops their points
                 // and bonus); the second telephone is the customer's own.
-                if (!ShowHandedOverCustomer(row, 1))
+                if (!mDesk.answerWithCustomer(serial, row, 1))
                     return;
                 ShowBalance(pointBalance, visitCount);
                 GrantBirthdayBonus(pad);

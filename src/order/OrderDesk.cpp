@@ -412,6 +412,93 @@ void OrderDesk::registrationGone()
     m_customers.followRegistrationWith(CustomerFlow::FollowUp::None);
 }
 
+// ---------------------------------------------------------------- lines
+
+OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
+{
+    m_session.selectRow(0);
+    const OrderSession::AddResult added = m_session.addPending(padOpen);
+    // A line re-edited is written again: 確定 takes presses as the order allows.
+    if (added.outcome == OrderSession::AddOutcome::Added || added.outcome == OrderSession::AddOutcome::Replaced)
+        holdCommit(false);
+    return added;
+}
+
+OrderSession::Reedit OrderDesk::reeditLine(int row)
+{
+    const OrderSession::Reedit reedit = m_session.reeditRow(row);
+    if (reedit == OrderSession::Reedit::NoLine || reedit == OrderSession::Reedit::Reediting)
+        holdCommit(true);
+    return reedit;
+}
+
+// ---------------------------------------------------------------- F1
+
+HistoryDeletion OrderDesk::deleteHistoryOrder(int row)
+{
+    const HistoryDeletion deleted = m_history.deleteOrder(row, m_session.customer().number);
+    // A customer on screen whose points the order counted shows the
+    // balance the deletion left, read afresh.
+    if (deleted.customerBalanceChanged)
+        rereadBalance();
+    return deleted;
+}
+
+// ---------------------------------------------------------------- calls and searches
+
+void OrderDesk::prepareCallerLookup()
+{
+    m_lookup.prepare(Module1::DataFile("SYSTEM.dat"));
+}
+
+const customerpanel::Caller& OrderDesk::callCameIn(const QString& number, const QString& shown)
+{
+    m_calls.callCameIn(number, shown);
+    return lookUpCaller();
+}
+
+const customerpanel::Caller& OrderDesk::lookUpCaller()
+{
+    m_calls.callerFound(m_customers.lookUpCaller(Module1::DataFile("SYSTEM.dat"), m_calls.shownNumber(),
+                                                 m_calls.callNumber()));
+    return m_calls.caller();
+}
+
+bool OrderDesk::showCustomerByPhone()
+{
+    if (!mayChangeCustomer())
+        return false;
+    // The order's customer and points go, but the mail address, the row it
+    // serves and the caller stay.
+    m_customers.drop(Module1::gSettings.defaultGuests, true);
+    emit customerDropped();
+    m_customers.takeFirstWithPhone(Module1::DataFile("SYSTEM.dat"), m_calls.shownNumber());
+    return true;
+}
+
+bool OrderDesk::answerWithCustomer(quint64 serial, const customerpanel::Customer& customer, qint64 kind)
+{
+    return m_calls.answerIsFor(m_session, serial) && chooseCustomer(customer, kind);
+}
+
+std::optional<customerpanel::Customer> OrderDesk::customerToEdit()
+{
+    return m_customers.customerToEdit(Module1::DataFile("SYSTEM.dat"));
+}
+
+bool OrderDesk::attachCustomerToCall()
+{
+    bool attached = false;
+    {
+        const auto busy = m_questions.busy();
+        attached = m_commits.attachCustomerToCall();
+    }
+    if (attached)
+        emit rowChanged(m_session.target().callRowId);
+    rereadBalance();
+    return attached;
+}
+
 // ---------------------------------------------------------------- balance
 
 void OrderDesk::rereadBalance()

@@ -98,9 +98,14 @@ public:
     // Whether 確定 takes a press: an order composing with lines, not
     // waiting for the staff dialog, no line taken back for re-editing.
     bool commitAvailable() const;
-    // A line was taken back into the pending line (確定 waits for 決定), or
-    // added again.
-    void holdCommit(bool held);
+    // ---- the order's lines
+    // 決定: the pending line goes into the order (padOpen: the price pad is
+    // open for it), or over the line taken back; once written, 確定 takes
+    // presses as the order allows.
+    OrderSession::AddResult addPendingLine(bool padOpen);
+    // A double click on the lines: the line at row taken back into the
+    // pending line; 確定 waits until 決定 writes it again.
+    OrderSession::Reedit reeditLine(int row);
     // 確定: the order is committed, asking what the commit asks (the
     // customer, the staff member), stored into the row it serves or a new
     // row, and printed.
@@ -206,6 +211,46 @@ public:
     // request ends and nothing follows.
     void registrationGone();
 
+    // ---- the day history's F1
+    // The order of the history's row deleted, with its point shares; the
+    // balance of the order's customer read again when the deletion changed
+    // it.
+    HistoryDeletion deleteHistoryOrder(int row);
+
+    // ---- an incoming call
+    // The caller look-up's file is opened ahead of the first call.
+    void prepareCallerLookup();
+    // A call came in: number as the line gave it, shown as the number box
+    // shows it. Its caller is looked up and kept until the call is routed.
+    const customerpanel::Caller& callCameIn(const QString& number, const QString& shown);
+    // The caller of the call that came in last looked up again.
+    const customerpanel::Caller& lookUpCaller();
+    // The call got no window: it is logged at once (staff told of a failure).
+    void logCall() { m_calls.logCall(); }
+    // The call is routed: its caller is forgotten.
+    void forgetCaller() { m_calls.forgetCaller(); }
+    // The order is for the first customer with the telephone number of the
+    // call that came in last (the order's points and its customer dropped
+    // first, the mail address kept); none found leaves the order for no
+    // one. False while 確定 waits (staff told).
+    bool showCustomerByPhone();
+    // A customer a search opened for the order of serial answers with
+    // (kind as given): the order is theirs only while it is still that
+    // order (else staff are told) and may change its customer.
+    bool answerWithCustomer(quint64 serial, const customerpanel::Customer& customer, qint64 kind);
+    // The customer the edit form opens with (CustomerFlow::customerToEdit).
+    std::optional<customerpanel::Customer> customerToEdit();
+
+    // ---- the served call's row
+    // The order's customer goes to the call row the order serves, with
+    // their balance read; false when the row was not written.
+    bool attachCustomerToCall();
+    // Stores the order into the call row it serves, as the row writer
+    // called by another screen does (storeThrough).
+    bool storeIntoCallRow() { return storeThrough(m_commits.callRow()); }
+    // The last order stored from this desk.
+    const StoredOrder& lastStored() const { return m_commits.lastStored(); }
+
     // ---- the balance
     // The balance and visits of the order's customer read again (visitsRead
     // tells the visits).
@@ -226,6 +271,7 @@ signals:
 
 private:
     void updateCommitAvailable();
+    void holdCommit(bool held);
 
     Questions& m_questions;
     DeskScreen& m_screen;

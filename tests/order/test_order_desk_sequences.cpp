@@ -351,8 +351,7 @@ private:
         session.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
         if (session.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
-        session.addPending(price.has_value());
-        d.holdCommit(false);
+        d.addPendingLine(price.has_value());
     }
 
     static void share(order::OrderDesk& d, qint64 with)
