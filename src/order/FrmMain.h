@@ -464,8 +464,6 @@ private:
     // through the commit flow, on a failure the flow does not name the
     // writer's message and false.
     bool StoreOrder(const order::CommitFlow::RowWriter& writer);
-    // The points' flow of the session.
-    order::PointsFlow& mPointsFlow = mDesk.points();
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
     QMetaObject::Connection mStaffDialogClosed;

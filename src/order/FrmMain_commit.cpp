@@ -23,8 +23,6 @@ void FrmMain::ConnectCommit()
     connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::commit);
     // The screen shows what the session holds.
     connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
-    connect(&mSession, &order::OrderSession::pointsAdjusted, this,
-            [this](const order::PointsAdjusted& adjusted) { mPointsFlow.tellAdjusted(adjusted); });
     connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
     // A new order's empty totals are the new order's own to clear.
     connect(&mSession, &order::OrderSession::linesChanged, this, [this] {

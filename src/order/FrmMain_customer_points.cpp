@@ -83,12 +83,12 @@ void FrmMain::ShowPoints()
 
 void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints)
 {
-    mPointsFlow.takeShares(recipients, sharedPoints);
+    mDesk.takeShares(recipients, sharedPoints);
 }
 
 void FrmMain::applyPointDiscount(qint64 usedUnits)
 {
-    mPointsFlow.usePoints(usedUnits);
+    mDesk.usePoints(usedUnits);
 }
 
 // ---------------------------------------------------------------- balance
@@ -124,11 +124,10 @@ void FrmMain::CustomerShown()
 
 void FrmMain::choosePointsToUse()
 {
-    if (!mPointsFlow.mayUsePoints())
-        return;
     // The points are for the order and the customer they were asked for.
-    const order::PointsFlow::PointsPad pad = mPointsFlow.pointsPad();
-    FrmKK::instance()->openPointsToUse(this, pad.limit, pad.answer);
+    const std::optional<order::PointsFlow::PointsPad> pad = mDesk.pointsPadToOpen();
+    if (pad)
+        FrmKK::instance()->openPointsToUse(this, pad->limit, pad->answer);
 }
 
 // ---------------------------------------------------------------- birthday
@@ -147,7 +146,7 @@ bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 void FrmMain::sharePoints()
 {
     try {
-        const std::optional<QVector<order::PointsFlow::ShareRow>> sharing = mPointsFlow.sharing();
+        const std::optional<QVector<order::PointsFlow::ShareRow>> sharing = mDesk.sharing();
         if (!sharing)
             return;
         QVector<FrmPointAD::Share> rows;
@@ -158,7 +157,7 @@ void FrmMain::sharePoints()
         share->Open(QString::number(mSession.points().earned), rows);
         // The sharing answers the order and the customer that opened it.
         connect(share, &FrmPointAD::sharesDecided, this,
-                [take = mPointsFlow.takeSharesLater()](const QVector<FrmPointAD::Share>& decided) {
+                [take = mDesk.takeSharesLater()](const QVector<FrmPointAD::Share>& decided) {
             QVector<order::PointsFlow::ShareRow> rows;
             for (const FrmPointAD::Share& s : decided)
                 rows.append({s.customerNo, s.name, s.points});

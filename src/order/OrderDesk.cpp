@@ -49,6 +49,9 @@ OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
     for (auto changed : {&OrderSession::linesChanged, &OrderSession::started})
         connect(&m_session, changed, this, &OrderDesk::updateCommitAvailable);
     connect(&m_session, &OrderSession::stateChanged, this, &OrderDesk::updateCommitAvailable);
+    // Points the order's change took away or back are told.
+    connect(&m_session, &OrderSession::pointsAdjusted, this,
+            [this](const PointsAdjusted& adjusted) { m_points.tellAdjusted(adjusted); });
 }
 
 PointRules OrderDesk::RulesOfShop()
@@ -497,6 +500,15 @@ bool OrderDesk::attachCustomerToCall()
         emit rowChanged(m_session.target().callRowId);
     rereadBalance();
     return attached;
+}
+
+// ---------------------------------------------------------------- points
+
+std::optional<PointsFlow::PointsPad> OrderDesk::pointsPadToOpen()
+{
+    if (!m_points.mayUsePoints())
+        return std::nullopt;
+    return m_points.pointsPad();
 }
 
 // ---------------------------------------------------------------- balance

@@ -251,6 +251,22 @@ public:
     // The last order stored from this desk.
     const StoredOrder& lastStored() const { return m_commits.lastStored(); }
 
+    // ---- the order's points
+    // The touch pad for the points the order uses: its limit and the answer
+    // that uses them for this order; none when points cannot be used now.
+    std::optional<PointsFlow::PointsPad> pointsPadToOpen();
+    // The order uses usedUnits points in all, and the discount line follows.
+    void usePoints(qint64 usedUnits) { m_points.usePoints(usedUnits); }
+    // The sharing screen's rows for the order's points; none when they
+    // cannot be shared now. takeSharesLater answers the order and customer
+    // that opened it; takeShares takes recipients split from sharedPoints.
+    std::optional<QVector<PointsFlow::ShareRow>> sharing() { return m_points.sharing(); }
+    std::function<void(const QVector<PointsFlow::ShareRow>&)> takeSharesLater() { return m_points.takeSharesLater(); }
+    void takeShares(const QVector<PointRecipient>& recipients, qint64 sharedPoints)
+    {
+        m_points.takeShares(recipients, sharedPoints);
+    }
+
     // ---- the balance
     // The balance and visits of the order's customer read again (visitsRead
     // tells the visits).
