@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -440,16 +441,20 @@ void Job::finish()
         throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
                     cannotWrite(finishedName(*d->file), d->file->error()));
     d->finished = true;
-    // The new name on the disk too. The PDF is whole and named: a folder
-    // that cannot be synced is logged, the job printed.
+    // The new name on the disk too, on a thread of its own: the PDF is
+    // whole and named, and until the folder is synced a power cut can only
+    // take the name back (the document then counts as not printed). A
+    // folder that cannot be synced is logged, the job printed.
     const QString folder = QFileInfo(d->file->fileName()).absolutePath();
-    try {
-        if (gSyncHook)
-            gSyncHook(folder);
-        storage::syncFolder(folder);
-    } catch (const std::exception& e) {
-        qCWarning(lcPrinter).noquote() << e.what();
-    }
+    if (gSyncHook)
+        gSyncHook(folder);
+    std::thread([folder] {
+        try {
+            storage::syncFolder(folder);
+        } catch (const std::exception& e) {
+            qCWarning(lcPrinter).noquote() << e.what();
+        }
+    }).detach();
 }
 
 QString Job::file() const

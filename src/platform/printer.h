@@ -4,8 +4,8 @@
 // ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
 // order the jobs were printed and no job overwrites another. A PDF is
 // written as "<name>.pdf.part", synced to the disk, and renamed when whole
-// (the folder synced after), so that a power cut never leaves a PDF named
-// as printed without its pages.
+// (the folder synced after, in the background), so that a power cut never
+// leaves a PDF named as printed without its pages.
 // Failures are reported as printer::Error.
 #pragma once
 
@@ -158,7 +158,8 @@ void setFailing(bool on);
 // Test seam: called with the job's title as each job starts.
 void setJobHook(std::function<void(const QString& title)> hook);
 // Test seam: called with the path just before each sync of a PDF to the
-// disk (the unfinished file's, then after its rename the folder's).
+// disk is made or started (the unfinished file's, then after its rename
+// the folder's).
 void setSyncHook(std::function<void(const QString& path)> hook);
 // Test seam: these printers are installed (the first is the default);
 // nothing gives back the system's list. Jobs still go to PDF files while

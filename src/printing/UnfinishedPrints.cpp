@@ -9,13 +9,16 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -567,6 +570,28 @@ Found Unfinished(const QString& useFile)
 
 namespace {
 
+// Just after the start the print system may not yet have said which
+// printer is its default: waited for a few seconds while events go on
+// (nothing holds the screens); a print system that does not answer by then
+// fails the reprint, told as any failure, and the orders are asked for
+// again at the next start.
+void AwaitDefaultPrinter()
+{
+    constexpr int kMs = 5000;
+    const QDeadlineTimer deadline(kMs);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (printer::defaultKnown() || deadline.hasExpired())
+            loop.quit();
+    });
+    if (printer::defaultKnown())
+        return;
+    poll.start();
+    loop.exec();
+}
+
 // Asks staff whether to print the documents of prints that did not print,
 // and prints them when they say so.
 void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
@@ -574,6 +599,8 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
     const bool again = msgbox::show(NoticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
                        == msgbox::Yes;
     printing::PrintFailures failures;
+    if (again)
+        AwaitDefaultPrinter();
     for (Print& p : prints) {
         bool ended = !again;
         if (again) {
