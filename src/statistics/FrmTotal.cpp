@@ -331,6 +331,9 @@ void FrmTotal::LoadOrderList()
         colourRow(TList1, t, kSaleKind, kSaleGuests, kListTotal);
     }
     mLastDataRow = n;
+    mDeletedRows.clear();
+    for (int i : list.deleted)
+        mDeletedRows << i + 1;
 }
 
 // ---------------------------------------------------------------- period totals

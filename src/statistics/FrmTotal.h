@@ -68,6 +68,7 @@ public:
 
     // ---- state
     int mLastDataRow = 0;    // orders in the sales list
+    QList<int> mDeletedRows; // the sales list's rows of deleted orders
     int mDayRowCount = 0;    // day rows of List
     int mMonthRow = 0;       // index of List3's 合計 row
     int mDayChartCols = 0;   // last column of List that the chart uses

@@ -50,6 +50,31 @@ private:
     QProgressDialog m_dialog;
 };
 
+// A column's total over sheet rows 3 to last that leaves the deleted orders'
+// rows out and still follows a filter: the column's subtotal less that of the
+// deleted rows' cells (a row filtered away adds to neither). More separate
+// deleted rows than one SUBTOTAL takes give the total as a value.
+void setTotalLeavingOut(xl::Range cell, const QString& col, const QString& last, const QList<int>& deleted,
+                        double total)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < deleted.size();) {
+        qsizetype j = i;
+        while (j + 1 < deleted.size() && deleted[j + 1] == deleted[j] + 1)
+            ++j;
+        const QString first = col + QString::number(deleted[i]);
+        parts << (j == i ? first : first + ":" + col + QString::number(deleted[j]));
+        i = j + 1;
+    }
+    const QString all = "SUBTOTAL(9," + col + "3:" + col + last + ")";
+    if (parts.size() > 250)
+        cell.setNumber(total);
+    else if (parts.isEmpty())
+        cell.setFormula("=" + all, total);
+    else
+        cell.setFormula("=" + all + "-SUBTOTAL(9," + parts.join(QChar(44)) + ")", total);
+}
+
 } // namespace
 
 std::unique_ptr<xl::Workbook> FrmTotal::TotalsWorkbook(bool lineChart) const
@@ -230,18 +255,27 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
     const int last = std::min(mLastDataRow, TList1->Rows() - 1);
     Progress progress(const_cast<FrmTotal*>(this), "エクセル出力中しばらくお待ち下さい･･･", last);
     double sums[15] = {};
+    QList<int> deletedSheetRows;
+    auto nextDeleted = mDeletedRows.cbegin(); // ascending, as the rows
     int sheetRow = 2;
     for (int r = 0; r <= last; ++r) {
         progress.step(r);
+        const bool deleted = nextDeleted != mDeletedRows.cend() && *nextDeleted == r;
+        if (deleted)
+            ++nextDeleted;
         if (r > 0 && Check1->isChecked() && numbers::Val(TList1->TextMatrix(r, 11)) == 0)
             continue;
+        // A deleted order is copied as listed, with its note, and adds to no total.
+        const bool counted = r > 0 && !deleted;
+        if (r > 0 && !counted)
+            deletedSheetRows << sheetRow;
         for (int c = 1; c <= 14; ++c) {
             const QString text = TList1->TextMatrix(r, c);
             if (r == 0 || std::find(std::begin(textColumns), std::end(textColumns), c) != std::end(textColumns))
                 ws.cells(sheetRow, c).setText(text);
             else
                 ws.cells(sheetRow, c).setTyped(text);
-            if (r > 0)
+            if (counted)
                 sums[c] += numbers::Val(text);
         }
         ws.rows(sheetRow).setRowHeight(16);
@@ -249,10 +283,8 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
     }
 
     const QString n = QString::number(mLastDataRow + 2);
-    for (int c : {8, 9, 11, 12}) {
-        const QString col = xl::columnName(c);
-        ws.cells(1, c).setFormula("=SUBTOTAL(9," + col + "3:" + col + n + ")", sums[c]);
-    }
+    for (int c : {8, 9, 11, 12})
+        setTotalLeavingOut(ws.cells(1, c), xl::columnName(c), n, deletedSheetRows, sums[c]);
     ws.setAutoFilter({2, 1, std::max(2, sheetRow - 1), 14});
 
     xl::PageSetup& page = ws.pageSetup();

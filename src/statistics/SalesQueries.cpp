@@ -113,6 +113,8 @@ SalesList salesList(const QString& useFile, const QDate& from, const QDate& to)
         const bool counted = rs.integer(DELETED) == 0;
         if (counted)
             ++list.counted;
+        else
+            list.deleted << list.rows.rows();
         out << field(ID);
         const std::optional<QByteArrayView> stored =
             rs.kind(DAY) == db::Reader::Kind::Text ? rs.plainText(DAY) : std::nullopt;

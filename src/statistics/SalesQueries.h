@@ -47,7 +47,8 @@ enum SaleColumn {
 // rounded half to even.
 struct SalesList {
     FlexRows rows;
-    qint64 counted = 0; // the rows listed that are not deleted
+    qint64 counted = 0;  // the rows listed that are not deleted
+    QList<int> deleted; // the deleted rows' indexes in rows, ascending
     qint64 pointsAdded = 0, pointsUsed = 0, amount = 0, guests = 0;
 };
 SalesList salesList(const QString& useFile, const QDate& from, const QDate& to);

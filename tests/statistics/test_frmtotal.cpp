@@ -68,6 +68,34 @@ protected:
         }
     }
     static int seriesCount(const ChartView* v) { return int(v->data().series.size()); }
+    static QString office()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        return soffice.isEmpty() ? QStandardPaths::findExecutable("libreoffice") : soffice;
+    }
+    // The file converted by LibreOffice Calc into `filter`'s form, its
+    // formulas worked out afresh rather than their stored values shown; the
+    // converted file's path, "" when none came.
+    QString converted(const QString& file, const QString& extension, const QString& filter)
+    {
+        const QString out = folder() + "/converted";
+        QDir().mkpath(folder() + "/lo-profile/user");
+        QFile settings(folder() + "/lo-profile/user/registrymodifications.xcu");
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+        settings.close();
+        QProcess lo;
+        lo.start(office(), {"-env:UserInstallation=" + QUrl::fromLocalFile(folder() + "/lo-profile").toString(),
+                            "--headless", "--convert-to", filter, "--outdir", out, file});
+        EXPECT_TRUE(lo.waitForFinished(240000)) << "LibreOffice did not finish";
+        const QString result = out + "/" + QFileInfo(file).completeBaseName() + "." + extension;
+        EXPECT_TRUE(QFile::exists(result)) << lo.readAllStandardError().toStdString();
+        return QFile::exists(result) ? result : QString();
+    }
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
     FrmTotal* f = nullptr;
@@ -342,8 +370,9 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     EXPECT_EQ(x.cell("M7")->type, "s"); // an order text is never a formula
     EXPECT_EQ(x.text("M7"), "=1+1");
     EXPECT_EQ(x.text("A9"), ""); // no 合計 row
+    // The deleted order (row 5) is left out of the totals.
     for (const char* c : {"H", "I", "K", "L"})
-        EXPECT_EQ(x.cell(QString(c) + "1")->formula, QString("SUBTOTAL(9,%1%2:%1%3)").arg(c).arg(3).arg(8));
+        EXPECT_EQ(x.cell(QString(c) + "1")->formula, QString("SUBTOTAL(9,%1%2:%1%3)-SUBTOTAL(9,%1%4)").arg(c).arg(3).arg(8).arg(5));
     EXPECT_EQ(x.autoFilter(), "A2:N8");
     EXPECT_NEAR(x.columnWidth(1), 10.8, 0.1);
     EXPECT_NEAR(x.columnWidth(13), 25.25, 0.1);
@@ -356,6 +385,72 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[1], opened[0]);
     EXPECT_TRUE(QFile::exists(opened[0]));
+}
+
+// A deleted order is copied as listed, with its note, and adds to none of
+// the totals above the list, as LibreOffice Calc works them out; each total
+// is the column's subtotal less the deleted rows', so a filter still counts.
+TEST_F(StatisticsScreenTest, SalesListExportTotalsLeaveDeletedOrdersOut)
+{
+    if (office().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // Two deleted orders apart, each with points and a guest.
+    exec("USE.dat", "UPDATE USE SET USEPOI = 18, USEPOI2 = 5 WHERE USEID = 3");
+    exec("USE.dat", "UPDATE USE SET USEJUB = 1, USEORD = 'このデータは削除されています。' WHERE USEID = 7");
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    ASSERT_EQ(f->Text1->text(), "4");
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 1);
+    {
+        fixture::XlsxReader x(opened[0]);
+        ASSERT_TRUE(x.ok());
+        EXPECT_EQ(x.text("M5"), "このデータは削除されています。");
+        EXPECT_EQ(x.text("L5"), "1");
+        EXPECT_EQ(x.text("M8"), "このデータは削除されています。");
+        EXPECT_EQ(x.cell("L1")->formula, "SUBTOTAL(9,L3:L8)-SUBTOTAL(9,L5,L8)");
+        // The values stored with the formulas, for readers that do not work them out.
+        EXPECT_EQ(x.text("H1").toStdString(), "61");
+        EXPECT_EQ(x.text("L1").toStdString(), "6");
+    }
+
+    const QString csv = converted(opened[0], "csv", "csv:Text - txt - csv (StarCalc):44,34,76");
+    ASSERT_FALSE(csv.isEmpty());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    ASSERT_GE(lines.size(), 8);
+    const QStringList totals = lines[0].split(',');
+    ASSERT_EQ(totals.size(), 14) << lines[0].toStdString();
+    // 追Pt, 利Pt, 金額, 人数
+    EXPECT_EQ(QStringList({totals[7], totals[8], totals[10], totals[11]}).join(' ').toStdString(), "61 60 1237567 6");
+    EXPECT_TRUE(lines[4].contains("このデータは削除されています。")) << lines[4].toStdString();
+}
+
+// More separate deleted orders than one SUBTOTAL takes: the totals come as
+// values that still leave them out.
+TEST_F(StatisticsScreenTest, SalesListExportWithManyDeletedOrdersGivesItsTotalsAsValues)
+{
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USETAX, USEC1, USEC2, USEJUB,"
+                    " USEORD, USEPEP, USEPOI2, USEC3, USEPOI)"
+                    " WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 502)"
+                    " SELECT 100 + i, '2026/12/06', '12:00:00', '高橋', '', 0, 0, 10, '', 0, i % 2,"
+                    " CASE i % 2 WHEN 1 THEN 'このデータは削除されています。' ELSE '餃子×1' END, 1, 0, 1, 1 FROM k");
+    list(d(2026, 11, 28), d(2026, 12, 6));
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 1);
+    fixture::XlsxReader x(opened[0]);
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(x.text("M509"), "このデータは削除されています。");
+    const struct {
+        const char* cell;
+        const char* total;
+    } totals[] = {{"H1", "312"}, {"I1", "60"}, {"K1", "1241577"}, {"L1", "259"}};
+    for (const auto& t : totals) {
+        SCOPED_TRACE(t.cell);
+        EXPECT_EQ(x.cell(t.cell)->formula, "");
+        EXPECT_EQ(x.cell(t.cell)->type, "n");
+        EXPECT_EQ(x.text(t.cell).toStdString(), t.total);
+    }
 }
 
 // Names stored with control characters (typed before they were refused)
@@ -506,22 +601,14 @@ TEST_F(StatisticsScreenTest, MonthTotalsExportWritesTheMonthsAsDates)
 // The same file as LibreOffice Calc draws it: the axis shows the dates.
 TEST_F(StatisticsScreenTest, DayTotalsChartShowsDatesInLibreOffice)
 {
-    const QString office = QStandardPaths::findExecutable("soffice").isEmpty()
-                               ? QStandardPaths::findExecutable("libreoffice")
-                               : QStandardPaths::findExecutable("soffice");
-    if (office.isEmpty())
+    if (office().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     total(d(2026, 11, 28), d(2026, 12, 5));
     f->Command13->click();
     ASSERT_EQ(opened.size(), 1);
 
-    const QString out = folder() + "/pdf";
-    QProcess lo;
-    lo.start(office, {"-env:UserInstallation=" + QUrl::fromLocalFile(folder() + "/lo-profile").toString(),
-                      "--headless", "--convert-to", "pdf", "--outdir", out, opened[0]});
-    ASSERT_TRUE(lo.waitForFinished(240000)) << "LibreOffice did not finish";
-    const QString pdf = out + "/" + QFileInfo(opened[0]).completeBaseName() + ".pdf";
-    ASSERT_TRUE(QFile::exists(pdf)) << lo.readAllStandardError().toStdString();
+    const QString pdf = converted(opened[0], "pdf", "pdf");
+    ASSERT_FALSE(pdf.isEmpty());
     const QString text = fixture::pdfText(pdf);
     // Each date is in the list once and on the axis once; 46354 is
     // 2026/11/28's serial number.

@@ -38,6 +38,7 @@ TEST_F(SalesQueriesTest, SalesListHoldsOrdersDeletedOrdersAndPointSharesButNoCal
     EXPECT_EQ(rows.text(5, kSaleTime), "9:05");
     // The deleted order (its guest too) counts in nothing.
     EXPECT_EQ(list.counted, 5);
+    EXPECT_EQ(list.deleted, QList<int>{2});
     EXPECT_EQ(list.amount, 1239067);
     EXPECT_EQ(list.pointsAdded, 61);
     EXPECT_EQ(list.pointsUsed, 60);
