@@ -52,14 +52,14 @@ public:
     using ShareAnswer = std::function<void(const customerpanel::Customer& customer)>;
     // The text composed for a field or a building name.
     using TextAnswer = std::function<void(const QString& text)>;
-    // The points the order uses in all (points::kScale units): the typed
-    // points, in place of those it used before.
-    using PointsAnswer = std::function<void(qint64 usedUnits)>;
-    // The most points the order may use in all (points::kScale units) as the
-    // opener has it when asked: the shown customer's balance, the points the
-    // order already uses not counted as spent (they are not yet). None when
-    // the order the pad was opened for is no longer on screen: the typed
-    // points go to the answer unchecked, and it tells staff.
+    // The points typed (points::kScale units), which the order uses beside
+    // those it used before.
+    using PointsAnswer = std::function<void(qint64 typedUnits)>;
+    // The most points that may be typed (points::kScale units) as the opener
+    // has it when asked: what the shown customer's balance leaves beside the
+    // points the order already uses. None when the order the pad was opened
+    // for is no longer on screen: the typed points go to the answer
+    // unchecked, and it tells staff.
     using PointsLimit = std::function<std::optional<qint64>()>;
 
     // The openings. Each shows the pad owned by opener, prepared for its

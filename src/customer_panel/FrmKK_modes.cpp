@@ -238,8 +238,8 @@ void FrmKK::Command1_Click()
             closePad();
             return;
         }
-        // The typed points are all the order uses: those it used before are
-        // not spent yet, so they take no room from the balance.
+        // The typed points add to those the order uses: the opener's limit
+        // is what the balance leaves of them.
         const qint64 used = points::RoundScaled(numbers::DecimalUnits(composed())) * points::kScale;
         const std::optional<qint64> limit = mRequest.pointsLimit ? mRequest.pointsLimit() : std::optional<qint64>(0);
         if (limit && used > *limit) {

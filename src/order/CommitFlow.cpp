@@ -111,7 +111,9 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
         // The balance fell below the points used since they were entered
         // (spent on another counter, or an order that earned them deleted):
         // nothing was stored; the order stays to be corrected against the
-        // balance read again, on the points pad while it is offered.
+        // balance read again: the discount line removed, and the points
+        // used again on the pad while it is offered (the pad adds to the
+        // points the order uses).
         m_session.commitFailed();
         logging::failure(e);
         if (m_rereadBalance)
@@ -119,8 +121,9 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
         const QString balance = QString::number(e.balance);
         m_questions.tell("ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n現在のポイントは" + balance
                              + "ポイント、この注文で使うポイントは" + QString::number(e.used) + "ポイントです。\r\n"
-                             + (m_session.pointsOffered() ? "ポイント利用で" + balance + "ポイント以下に入力し直すか、" : QString())
-                             + "ポイント割引の行を消去してから、もう一度確定して下さい。",
+                             + "ポイント割引の行を消去してから、"
+                             + (m_session.pointsOffered() ? "ポイント利用で" + balance + "ポイント以下を使い直して、" : QString())
+                             + "もう一度確定して下さい。",
                          Style::Exclamation, msgbox::kOperationError);
         return {};
     } catch (const TotalBelowZero& e) {

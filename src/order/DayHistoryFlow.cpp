@@ -24,6 +24,7 @@ void DayHistoryFlow::listDaysBefore(int offset)
 
 std::vector<HistoryLine> DayHistoryFlow::readDay()
 {
+    m_chosenRow = 0;
     return m_history.readDay(DataFile("USE.dat"), m_day);
 }
 
@@ -50,6 +51,15 @@ std::optional<std::vector<HistoryChange>> DayHistoryFlow::update(OrderWriter& wr
         writer.close();
         return std::nullopt;
     }
+}
+
+const HistoryEntry* DayHistoryFlow::chosenEntryFor(const QString& button)
+{
+    if (const HistoryEntry* entry = chosenEntry())
+        return entry;
+    m_staff.tell(button + "する内容を選択してから、" + button + "ボタンをクリックしてください。", Style::Exclamation,
+                 QString());
+    return nullptr;
 }
 
 std::optional<RowOpening> DayHistoryFlow::openChosenRow()

@@ -63,7 +63,10 @@ public:
     int dayOffset() const { return m_dayOffset; }
     void listDaysBefore(int offset);
     void stepDays(int by) { listDaysBefore(m_dayOffset + by); }
-    // The day to list read whole: the lines in list order. Throws db::Error.
+    // The day to list read whole: the lines in list order. No row stays
+    // chosen: the row staff chose belongs to the list read before, whose
+    // rows a whole reading may have put anything in place of. Throws
+    // db::Error.
     std::vector<customerpanel::HistoryLine> readDay();
     // After rows of the order log were added or changed (changedKeys): the
     // steps that bring the list of the day up to date, read through writer's
@@ -81,6 +84,9 @@ public:
     int chosenRow() const { return m_chosenRow; }
     void chooseRow(int row) { m_chosenRow = row; }
     const customerpanel::HistoryEntry* chosenEntry() const { return entry(m_chosenRow); }
+    // The entry of the chosen row for the button named (確認, 配達); with no
+    // row chosen staff are told to choose one first, and nullptr.
+    const customerpanel::HistoryEntry* chosenEntryFor(const QString& button);
     // The steps of a double click on the chosen row; none for no listed row,
     // and none for a deleted (or returned) order, which staff are told it is.
     std::optional<RowOpening> openChosenRow();

@@ -152,13 +152,13 @@ void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
 
 void FrmMain::confirmHistoryOrder()
 {
-    const HistoryEntry* entry = mHistoryFlow.chosenEntry();
-    ShowOrderCheck(entry ? QString::number(entry->key) : QString(), CheckOpener::Button, this);
+    if (const HistoryEntry* entry = mHistoryFlow.chosenEntryFor("確認"))
+        ShowOrderCheck(QString::number(entry->key), CheckOpener::Button, this);
 }
 
 void FrmMain::chooseDeliveryPerson()
 {
-    const HistoryEntry* entry = mHistoryFlow.chosenEntry();
+    const HistoryEntry* entry = mHistoryFlow.chosenEntryFor("配達");
     if (!entry || entry->key == 0)
         return;
     // Refused while the dialog waits for the staff member of a commit.

@@ -132,16 +132,17 @@ PointsFlow::PointsPad PointsFlow::pointsPad()
     const quint64 serial = m_session.serial();
     const qint64 customer = m_session.customer().number;
     PointsPad pad;
-    // The points the order already uses are not spent yet: the typed points
-    // take their place, up to the whole balance.
+    // The typed points add to those the order already uses: the running
+    // total stays within the balance.
     pad.limit = [this, serial, customer]() -> std::optional<qint64> {
         if (serial != m_session.serial() || customer != m_session.customer().number)
             return std::nullopt;
-        return m_session.customer().balance.value_or(0) * points::kScale;
+        return qMax<qint64>(0, m_session.customer().balance.value_or(0) * points::kScale
+                                   - m_session.points().usedUnits.value_or(0));
     };
-    pad.answer = [this, serial, customer](qint64 usedUnits) {
+    pad.answer = [this, serial, customer](qint64 typedUnits) {
         if (answerIsFor(Pad::Points, serial, customer))
-            usePoints(usedUnits);
+            usePoints(m_session.points().usedUnits.value_or(0) + typedUnits);
     };
     return pad;
 }

@@ -48,15 +48,17 @@ public:
     // the discount line follows, asking before one already on the order is
     // replaced; refused and told without a customer or above the balance.
     void usePoints(qint64 usedUnits);
-    // The touch pad opened now for the points the order uses: the most it
-    // may use in all (the customer's balance in points::kScale units; none
-    // once the order or the customer that opened the pad left the screen, so
-    // that the pad checks nothing against another customer) and usePoints
-    // for its answer, which only that order and customer take: after
-    // another took the screen staff are told and nothing changes.
+    // The touch pad opened now for points the order uses beside those it
+    // uses already (a running total): the most it may take (what the
+    // customer's balance leaves of the running total, in points::kScale
+    // units; none once the order or the customer that opened the pad left
+    // the screen, so that the pad checks nothing against another customer)
+    // and, for its answer, usePoints of the running total with the typed
+    // points added, which only that order and customer take: after another
+    // took the screen staff are told and nothing changes.
     struct PointsPad {
         std::function<std::optional<qint64>()> limit;
-        std::function<void(qint64 usedUnits)> answer;
+        std::function<void(qint64 typedUnits)> answer;
     };
     PointsPad pointsPad();
 

@@ -20,7 +20,10 @@
 #include "shared/Numbers.h"
 #include "order/FrmCall.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -385,6 +388,82 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     staff->Command1[0]->click();
     EXPECT_EQ(use(1, "USEACC2").toString(), "配達　太郎");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(1), 11), "配達　太郎");
+}
+
+// The row chosen belongs to the list it was chosen in: each whole reading
+// of the list (a day button, the list read again after a delivery person
+// was stored, the hourly mail's total) leaves no row chosen, and 配達 and
+// 確認 then say so and act on no row, though the list read holds a row
+// where the chosen one was.
+TEST_F(DayHistoryTest, AListReadWholeLeavesNoRowForDeliveryOrConfirmation)
+{
+    FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+    auto press = [this](const char* name) { ordertest::control<QPushButton>(m->historyPad(), name)->click(); };
+    auto storeDelivery = [this] {
+        ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
+        ASSERT_TRUE(FrmACCT::loaded());
+        FrmACCT::instance()->Command1[0]->setText("配達　花子");
+        FrmACCT::instance()->Command1[0]->click();
+        forms::flushUnloaded();
+    };
+    const struct {
+        const char* what;
+        bool fromYesterday;
+        std::function<void()> read;
+    } cases[] = {
+        {"◀", false, [&] { press("Command20"); }},
+        {"▶", true, [&] { press("Command22"); }},
+        {"当日", true, [&] { press("Command21"); }},
+        {"a delivery person stored", false, storeDelivery},
+        {"the hourly mail's total", true, [this] { m->todaysSalesTotal(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        press("Command21");
+        if (c.fromYesterday)
+            press("Command20");
+        list->clickCell(1, 5);
+        c.read();
+        ASSERT_GE(list->Rows(), 2); // the list read holds a row where the chosen one was
+        msgbox::clearShown();
+        const QVariant delivery7 = use(7, "USEACC2"), delivery6 = use(6, "USEACC2");
+
+        ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
+        ordertest::control<QPushButton>(m->historyView(), "Command35")->click();
+        EXPECT_FALSE(FrmACCT::loaded());
+        EXPECT_FALSE(FrmCheck::loaded());
+        EXPECT_EQ(msgbox::shownTexts(), (QStringList{"配達する内容を選択してから、配達ボタンをクリックしてください。",
+                                                     "確認する内容を選択してから、確認ボタンをクリックしてください。"}));
+        EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
+        EXPECT_EQ(use(7, "USEACC2"), delivery7);
+        EXPECT_EQ(use(6, "USEACC2"), delivery6);
+        FrmACCT::unload();
+        FrmCheck::unload();
+        forms::flushUnloaded();
+
+        // A row chosen in the list read is the one they act on.
+        list->clickCell(1, 5);
+        ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
+        ASSERT_TRUE(FrmACCT::loaded());
+        EXPECT_EQ(FrmACCT::instance()->deliveryRow(), list->TextMatrix(1, 0).toLongLong());
+        FrmACCT::unload();
+        forms::flushUnloaded();
+    }
+
+    // Staff see the notice in a box of its own.
+    press("Command20");
+    msgbox::scriptStop();
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
+    msgbox::scriptStart();
+    EXPECT_EQ(seen, "配達する内容を選択してから、配達ボタンをクリックしてください。");
+    EXPECT_FALSE(FrmACCT::loaded());
 }
 
 // What the list does with a row follows the row as read, whatever its cells

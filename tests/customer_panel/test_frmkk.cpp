@@ -877,7 +877,7 @@ void showCustomerWithBalance(FrmMain* m, qint64 balance)
     msgbox::clearShown();
 }
 
-TEST_F(FrmKKCallers, PointsToUseTakeThePlaceOfThoseUsedUpToTheBalance)
+TEST_F(FrmKKCallers, PointsToUseAddToThoseUsedUpToTheBalance)
 {
     FrmMain* m = orderOfTwoThousandYen();
     // The discount line the points take off (0: none).
@@ -890,11 +890,11 @@ TEST_F(FrmKKCallers, PointsToUseTakeThePlaceOfThoseUsedUpToTheBalance)
     showCustomerWithBalance(m, 150);
     ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
 
-    // The typed points are all the order uses, the 100 used before not
-    // counted as spent: 151 would exceed the balance of 150.
+    // The typed points add to the 100 used before: 51 would take them
+    // beyond the balance of 150.
     ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
-    for (int d : {1, 5, 1})
+    for (int d : {5, 1})
         k->Bt[digit(d)]->click();
     k->Command1->click();
     EXPECT_EQ(msgbox::shownTexts(),

@@ -151,19 +151,19 @@ TEST_F(OrderPointsTest, PointsAreUsedUpToTheBalanceAsOneDiscountLine)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "970");
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "97"); // the discount earns nothing
 
-    // The typed points are all the order uses: 56 would pass the balance
-    // of 55, refused.
-    usePoints("56");
+    // The typed points add to the 30: 26 more would pass the balance of
+    // 55, refused.
+    usePoints("26");
     EXPECT_EQ(msgbox::shownTexts().last(),
               "現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。");
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
     FrmKK::instance()->close();
     forms::flushUnloaded();
 
-    // Up to the balance, the 30 used before not counted as spent: the
-    // earlier discount line is replaced by one line.
+    // Up to the balance: the earlier discount line is replaced by one line
+    // for the running total.
     msgbox::scriptAnswer(msgbox::Yes);
-    usePoints("55");
+    usePoints("25");
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "55");
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 1000", "ポイント割引 -55"}));
     EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "945");

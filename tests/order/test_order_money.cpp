@@ -4,7 +4,7 @@
 // for other points is not stored, the points pad and the sharing screen
 // answer only the order and customer they were opened for, a commit refused
 // for points no longer in the balance says what to do and the pad then lets
-// staff do it, and a re-edited line keeps the menu number of the board it
+// staff do it, the pad keeps a running total of the points used, and a re-edited line keeps the menu number of the board it
 // was chosen on.
 #include "customer_panel/FrmKK.h"
 #include "customer_panel/FrmPointAD.h"
@@ -391,7 +391,7 @@ TEST_F(OrderMoneyTest, PointsNoLongerInTheBalanceAreToldWithWhatToDo)
          },
          "ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n"
          "現在のポイントは70ポイント、この注文で使うポイントは100ポイントです。\r\n"
-         "ポイント利用で70ポイント以下に入力し直すか、ポイント割引の行を消去してから、もう一度確定して下さい。",
+         "ポイント割引の行を消去してから、ポイント利用で70ポイント以下を使い直して、もう一度確定して下さい。",
          "70"},
         {"F1 on the order that earned them",
          [](OrderMoneyTest* t) {
@@ -424,9 +424,56 @@ TEST_F(OrderMoneyTest, PointsNoLongerInTheBalanceAreToldWithWhatToDo)
     }
 }
 
-// With 70 points left of the 100 the order used, the points pad takes the
-// 70 (the 100 are not spent yet) and the order is stored with them.
-TEST_F(OrderMoneyTest, ThePointsPadTakesTheBalanceAfterARefusedCommit)
+// The points pad keeps a running total of the points the order uses:
+// customer 2 (130 points) on チャーハン uses 30, then 20 more (the earlier
+// discount line replaced: はい) for 50 in one line; the total, not the
+// points typed alone, stays within the balance; いいえ keeps the line and
+// the total it stood for. The order is stored with the total.
+TEST_F(OrderMoneyTest, ThePointsPadAddsToThePointsUsedWithinTheBalance)
+{
+    const QString replace = "既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？";
+    const QString above = "現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。";
+    cust(2);
+    addItem(Sides, Chahan); // 600 yen
+    struct Case {
+        int typed;
+        int answer;
+        QStringList told;
+        QString usedShown;
+        QStringList lines;
+    } cases[] = {
+        {30, msgbox::Yes, {}, "30", {"チャーハン 600", "ポイント割引 -30"}},
+        {20, msgbox::Yes, {replace}, "50", {"チャーハン 600", "ポイント割引 -50"}},
+        {81, msgbox::Yes, {above}, "50", {"チャーハン 600", "ポイント割引 -50"}},
+        {80, msgbox::No, {replace}, "50", {"チャーハン 600", "ポイント割引 -50"}},
+        {80, msgbox::Yes, {replace}, "130", {"チャーハン 600", "ポイント割引 -130"}},
+        {1, msgbox::Yes, {above}, "130", {"チャーハン 600", "ポイント割引 -130"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgbox::clearShown();
+        if (c.told.contains(replace))
+            msgbox::scriptAnswer(c.answer);
+        pts(c.typed);
+        EXPECT_EQ(msgbox::shownTexts(), c.told);
+        EXPECT_EQ(usedShown(), c.usedShown);
+        QStringList lines;
+        for (const order::OrderLine& l : f->session().lines().lines())
+            lines << l.name + " " + QString::number(l.amount());
+        EXPECT_EQ(lines, c.lines);
+        if (FrmKK::loaded())
+            FrmKK::instance()->close();
+        forms::flushUnloaded();
+    }
+    commit();
+    EXPECT_EQ(use(lastUseId(), "USEPOI2"), 130);
+    EXPECT_EQ(use(lastUseId(), "USETAX"), 470);
+}
+
+// With 70 points left of the 100 the order used, more points are refused
+// (the pad adds to the 100); once the discount line is removed the pad
+// takes the 70 and the order is stored with them.
+TEST_F(OrderMoneyTest, AfterARefusedCommitTheDiscountLineGoesAndThePointsAreUsedAgain)
 {
     cust(2);
     addItem(Sides, Chahan);
@@ -435,31 +482,27 @@ TEST_F(OrderMoneyTest, ThePointsPadTakesTheBalanceAfterARefusedCommit)
     commit();
     ASSERT_TRUE(f->session().isComposing());
 
-    struct Case {
-        int typed;
-        QStringList told;
-        QString usedShown;
-    } cases[] = {
-        {71, {"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"}, "100"},
-        {70, {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？"}, "70"},
-        {20, {"既存のポイント割引が存在します。ひとつ前の割引内容を削除してもいいですか？"}, "20"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        msgbox::clearShown();
-        usePoints(f, c.typed); // はい
-        EXPECT_EQ(msgbox::shownTexts(), c.told);
-        EXPECT_EQ(usedShown(), c.usedShown);
-        if (FrmKK::loaded())
-            FrmKK::instance()->close();
-        forms::flushUnloaded();
-    }
+    msgbox::clearShown();
+    usePoints(f, 20);
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
+    EXPECT_EQ(usedShown(), "100");
+    FrmKK::instance()->close();
+    forms::flushUnloaded();
+
+    choose(2); // ポイント割引
+    ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
+    EXPECT_EQ(usedShown(), "0");
+    msgbox::clearShown();
+    usePoints(f, 70);
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    EXPECT_EQ(usedShown(), "70");
     const qint64 before = rows();
     tap(ordertest::control<QPushButton>(f->orderPad(), "Command7")); // the staff chosen before
     forms::flushUnloaded();
     ASSERT_EQ(rows(), before + 1);
-    EXPECT_EQ(use(lastUseId(), "USEPOI2"), 20);
-    EXPECT_EQ(use(lastUseId(), "USETAX"), 580);
+    EXPECT_EQ(use(lastUseId(), "USEPOI2"), 70);
+    EXPECT_EQ(use(lastUseId(), "USETAX"), 530);
 }
 
 // A line re-edited and its item pressed again on the board shown (a side
