@@ -1,14 +1,21 @@
 // Generated sequences of staff operations on the order desk over the sample
 // shop, with a second desk on the same data folder standing for another
 // counter: customers chosen on a pad, in the search list, by the history's
-// double click and by a call taken over; registration of each purpose; lines,
-// open prices, points, shares and the birthday bonus; 確定 with the staff
-// dialog answered, closed or left waiting while staff go on; 全てクリア; F1;
-// and the other counter using points, deleting orders and customers and
-// registering. After every step the order on the desk, the stored rows and
-// the balances are checked. Every sequence comes from a seed and runs again
-// the same; a failure names its seed and the shortest sequence of steps that
-// still fails.
+// double click and by a call taken over; registrations of each purpose (a
+// new customer, a row's caller, an edit of the customer shown) opened, other
+// steps taken meanwhile, then saved or closed; lines, open prices, points,
+// shares and the birthday bonus; 確定 with the staff dialog answered, closed
+// or left waiting while staff go on; 全てクリア; the day history's day
+// steps, rows chosen, 配達, 確認, F1 and F8; and the other counter using
+// points, deleting orders and customers and registering. After every step
+// the order on the desk, the stored rows and the balances are checked: the
+// order changes only as the step names it or as a notice it showed names
+// it. Every sequence comes from a seed and runs again the same; a failure
+// names its seed, the first failure found and the shortest sequence (fewest
+// steps, then smallest choices) that still fails the same way.
+//
+// TARVONI_SEQUENCE_SEED and TARVONI_SEQUENCES set the first seed and the
+// number of sequences for a run by hand; CI runs the fixed seed below.
 #include "customer_panel/Points.h"
 #include "customers/CustomerStore.h"
 #include "fixtures/Installation.h"
@@ -25,10 +32,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <variant>
 
 using namespace Module1;
 
@@ -47,17 +57,24 @@ enum class Op {
     OpenPrice,        // その他 at a price, a return when below 0
     RemoveLine,       // 消去 of a line
     Increment,        // ＋１ on a line
-    UsePoints,        // points used on the pad
+    UsePoints,        // points typed on the points pad
     Share,            // 分配 with another customer, 決定
     Commit,           // 確定
     StaffChosen,      // the staff dialog answers
     StaffClosed,      // the staff dialog closed without a choice
     ClearAll,         // 全てクリア
-    History,          // the history's double click on a row
-    DeleteOrder,      // F1 on a history row
+    OrderEntry,       // 注文入力
+    ChooseRow,        // a click on a row of the day history shown
+    History,          // a click on a row and the double click
+    DeleteOrder,      // a click on a row and F1
+    GuestEdit,        // a click on a row, F8 and guests confirmed on the ten-key pad
+    DayStep,          // ◀, ▶, 当日 or the hourly mail's total: the history read whole
+    Delivery,         // 配達: a delivery person stored, the history read again
+    Confirm,          // 確認
     CallTakeOver,     // a call logged and taken over with オーダー入力
     RegisterNew,      // 新規顧客 opened
-    RegisterSave,     // the registration open saves a new customer
+    RegisterEdit,     // 詳細 opened for the customer shown
+    RegisterSave,     // the registration open saves its customer
     RegisterClose,    // the registration open closes without a save
     OtherUsesPoints,  // another counter commits an order paid with a customer's points
     OtherDeletes,     // another counter deletes an order (F1, はい)
@@ -68,11 +85,13 @@ enum class Op {
 
 const char* OpName(Op op)
 {
-    static const char* const names[] = {"Customer", "Listed", "Item", "OpenPrice", "RemoveLine", "Increment",
-                                        "UsePoints", "Share", "Commit", "StaffChosen", "StaffClosed", "ClearAll",
-                                        "History", "DeleteOrder", "CallTakeOver", "RegisterNew", "RegisterSave",
-                                        "RegisterClose", "OtherUsesPoints", "OtherDeletes", "OtherRegisters",
-                                        "OtherDeletesCustomer"};
+    static const char* const names[] = {
+        "Customer",     "Listed",        "Item",         "OpenPrice",      "RemoveLine",   "Increment",
+        "UsePoints",    "Share",         "Commit",       "StaffChosen",    "StaffClosed",  "ClearAll",     "OrderEntry",
+        "ChooseRow",    "History",       "DeleteOrder",  "GuestEdit",      "DayStep",      "Delivery",
+        "Confirm",      "CallTakeOver",  "RegisterNew",  "RegisterEdit",   "RegisterSave", "RegisterClose",
+        "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer"};
+    static_assert(std::size(names) == size_t(Op::Count));
     return names[int(op)];
 }
 
@@ -92,24 +111,110 @@ QString StepsText(const std::vector<Step>& steps)
     return t.join("\n  ");
 }
 
+// ---------------------------------------------------------------- what an order may change
+
+// What a step changed of the order on the desk.
+enum Change : unsigned {
+    kCustomer = 1u << 0, // the order's customer
+    kUsed = 1u << 1,     // the points used
+    kShares = 1u << 2,   // a sharing of the points earned
+    kBonus = 1u << 3,    // the birthday bonus
+    kCallRow = 1u << 4,  // the call row the order fills
+    kStored = 1u << 5,   // the order stored
+};
+constexpr unsigned kWithTheCustomer = kCustomer | kUsed | kShares | kBonus;
+constexpr unsigned kAll = kWithTheCustomer | kCallRow | kStored;
+// A notice that names nothing of the order but lets the step go on: the
+// step may change what it changes without one.
+constexpr unsigned kStepGoesOn = 1u << 31;
+
+QString ChangesText(unsigned changes)
+{
+    QStringList t;
+    const std::pair<unsigned, const char*> names[] = {{kCustomer, "customer"}, {kUsed, "points used"},
+                                                      {kShares, "shares"},     {kBonus, "bonus"},
+                                                      {kCallRow, "call row"},  {kStored, "stored"}};
+    for (const auto& [bit, name] : names)
+        if (changes & bit)
+            t << name;
+    return t.join(", ");
+}
+
+// What each notice and question staff can be shown names of the order: on
+// a notice or a question answered はい, and on いいえ. A text found in no
+// entry fails the sequence, so that every notice is accounted for.
+struct NoticeKind {
+    const char* fragment;
+    unsigned yes;
+    unsigned no;
+};
+const NoticeKind kNotices[] = {
+    // Another order: the one on screen given up.
+    {"入力中の注文を破棄しますか？", kAll, 0},
+    {"確定中の注文があります。", 0, 0},
+    // 確定 refused, nothing stored.
+    {"誕生日ポイントは他の端末で既に付与されていた為", kBonus | kShares, 0},
+    {"ポイントを入力した後に顧客のポイントが減った為", 0, 0},
+    {"円になる為、注文を保存出来ませんでした。", 0, 0},
+    {"顧客なしの注文として保存しますか？", kWithTheCustomer | kStored | kCallRow, 0},
+    {"ポイント割引を取り消しました。合計金額を確かめてから", kWithTheCustomer, 0},
+    {"に付けて保存しますか？", kShares | kStored | kCallRow, 0},
+    // Lines changed under the points: beside what the step changed.
+    {"ポイント割引（", kUsed | kStepGoesOn, 0},
+    {"ポイントに減らしました。", kUsed | kStepGoesOn, 0},
+    {"ポイントの分配を取り消しました。", kShares | kStepGoesOn, 0},
+    // The points pad and the sharing.
+    {"ポイントの利用は合計金額", kUsed, 0},
+    {"合計金額が0円の為、ポイントは利用出来ません。", kUsed, 0},
+    {"既存のポイント割引が存在します。", kUsed, 0},
+    {"使用ポイントが現在のポイント", 0, 0},
+    {"顧客情報が表示されていない為、ポイントを使用", 0, 0},
+    {"入力したポイントは使用しませんでした。", 0, 0},
+    {"分配は反映しませんでした。", 0, 0},
+    {"分配を反映出来ませんでした。", 0, 0},
+    {"メインになる顧客情報が表示されていません。", 0, 0},
+    // The day history.
+    {"のオーダー詳細を削除してもよろしいですか？", 0, 0},
+    {"のポイント残高が", 0, 0},
+    {"このデータは削除されています。", 0, 0},
+    {"返品処理されたデータになります。", 0, 0},
+    {"このデータは編集出来ません。", 0, 0},
+    {"このデータが削除する事が出来ません。", 0, 0},
+    {"する内容を選択してから、", 0, 0},
+    // Registration: the order on screen given to the customer saved.
+    {"の注文にしますか？", kWithTheCustomer | kStored | kCallRow, 0},
+    {"この注文には他の端末で既に顧客が登録されていた為", kStepGoesOn, kStepGoesOn},
+    {"顧客情報を表示した上で、編集ボタンをクリックして下さい。", 0, 0},
+    // A customer of the search list deleted on another counter meanwhile:
+    // the order's customer was given up for them first.
+    {"システムエラー（M-06)", kWithTheCustomer | kCallRow, 0},
+};
+
+// ---------------------------------------------------------------- the counters
+
 // Staff at a counter: every notice and question recorded; a question is
 // answered by the step's answer bits.
 class ScriptedStaff final : public order::Questions {
 public:
+    struct Told {
+        QString text;
+        bool question = false;
+        bool yes = true;
+    };
     bool answer(const QString& text, msgbox::Style style, const QString&) override
     {
-        told << text;
-        if (!order::asks(style))
-            return true;
-        const bool yes = (answers >> (asked++ % 32)) & 1u;
+        const bool question = order::asks(style);
+        const bool yes = !question || ((answers >> (asked++ % 32)) & 1u);
+        told.push_back({text, question, yes});
         return yes;
     }
-    QStringList told;
+    std::vector<Told> told;
     quint32 answers = ~0u;
     int asked = 0;
 };
 
-// The screen as the desk sees it: the staff dialog opens; stores recorded.
+// The screen as the desk sees it: the staff dialog opens; stores recorded
+// and handed on as the order screen lists them.
 class RecordingScreen final : public order::DeskScreen {
 public:
     bool openStaffDialog() override { return true; }
@@ -118,11 +223,17 @@ public:
     void setBusyNoticeText(const QString&) override {}
     void closeBusyNotice() override {}
     order::CommitNote printDue() override { return {}; }
-    void orderStored(const order::StoredOrder& s) override { stored.push_back(s); }
+    void orderStored(const order::StoredOrder& s) override
+    {
+        stored.push_back(s);
+        if (listed)
+            listed(s.useId);
+    }
     void openSharing() override {}
 
     std::optional<quint64> staffTicket;
     std::vector<order::StoredOrder> stored;
+    std::function<void(qint64 row)> listed;
 };
 
 struct Counter {
@@ -138,6 +249,9 @@ struct OrderLook {
     std::optional<qint64> used;
     QVector<order::PointRecipient> recipients;
     bool bonus = false;
+    qint64 callRow = 0;
+    QString callPhone;
+    QString phone; // the number the order has for its customer
     bool awaiting = false;
     bool stored = false;
 
@@ -148,13 +262,52 @@ struct OrderLook {
                 s.points().usedUnits,
                 s.points().recipients,
                 s.points().birthdayGiven,
+                s.target().callRowId,
+                s.target().callPhone,
+                s.customer().phone,
                 s.isAwaitingStaff(),
                 s.isStored()};
+    }
+    bool shared() const { return recipients.size() > 1; }
+    // What differs between this look and after.
+    unsigned changesTo(const OrderLook& after) const
+    {
+        unsigned c = 0;
+        if (after.customer != customer)
+            c |= kCustomer;
+        if (after.used.value_or(0) != used.value_or(0))
+            c |= kUsed;
+        // A sharing goes with the last line, with nothing to share.
+        if ((shared() || after.shared()) && after.recipients != recipients && !after.recipients.isEmpty())
+            c |= kShares;
+        if (after.bonus != bonus)
+            c |= kBonus;
+        if (after.callRow != callRow)
+            c |= kCallRow;
+        if (after.stored != stored)
+            c |= kStored;
+        return c;
     }
 };
 
 QString SystemFile() { return DataFile("SYSTEM.dat"); }
+
+QString Digits(const QString& phone)
+{
+    QString d;
+    for (const QChar ch : phone)
+        if (ch.isDigit())
+            d += ch;
+    return d;
+}
 QString UseFile() { return DataFile("USE.dat"); }
+
+// A failure: the step it came at, what was checked and what was wrong.
+struct Failure {
+    int step = 0;
+    QString check;
+    QString detail;
+};
 
 // ---------------------------------------------------------------- the run
 
@@ -162,9 +315,8 @@ class SequenceRun {
 public:
     explicit SequenceRun(const QString& pristine) : m_pristine(pristine) {}
 
-    // Runs steps on a fresh copy of the sample shop; the first failure: the
-    // index of its step and what was wrong.
-    std::optional<std::pair<int, QString>> run(const std::vector<Step>& steps)
+    // Runs steps on a fresh copy of the sample shop; the first failure.
+    std::optional<Failure> run(const std::vector<Step>& steps)
     {
         QTemporaryDir dir;
         for (const QString& f : QDir(m_pristine).entryList(QDir::Files))
@@ -175,14 +327,27 @@ public:
         m_b = &b;
         m_registrations = 0;
         m_overdrawAsked = false;
+        m_chosenKey.reset();
+        m_edited = 0;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
             c->desk.session().setCategories(menus::ReadCategoriesInButtonOrder(SystemFile()), 5);
             c->desk.startNewOrder();
         }
+        // The order screen lists today as it opens, and lists again what a
+        // commit or a registration changed.
+        a.desk.history().listDaysBefore(0);
+        readWhole();
+        a.screen.listed = [this](qint64 row) { listChanged({row}); };
+        QObject::connect(&a.desk, &order::OrderDesk::rowChanged, [this](qint64 row) { listChanged({row}); });
+        // The screen tells staff what a change of the lines did to the points.
+        QObject::connect(&a.desk.session(), &order::OrderSession::pointsAdjusted,
+                         [&a](const order::PointsAdjusted& adjusted) { a.desk.points().tellAdjusted(adjusted); });
         for (int i = 0; i < int(steps.size()); ++i) {
-            if (std::optional<QString> wrong = step(steps[size_t(i)]))
-                return std::make_pair(i, *wrong);
+            if (std::optional<Failure> wrong = step(steps[size_t(i)])) {
+                wrong->step = i;
+                return wrong;
+            }
         }
         ordersStored += int(a.screen.stored.size() + b.screen.stored.size());
         questions += int(a.staff.told.size());
@@ -194,50 +359,118 @@ public:
     int questions = 0;    // notices and questions of this counter in them
 
 private:
-    using Uses = std::map<qint64, qint64>; // USEID -> USENO
+    // Every order-log row as the test reads it: its customer, whether it
+    // is deleted, its guests and its delivery person.
+    struct Row {
+        qint64 customer = 0;
+        qint64 deleted = 0;
+        qint64 guests = 0;
+        QString slip;
+        QString day;
+        qint64 kind = 0;
+        bool operator==(const Row&) const = default;
+    };
+    using Rows = std::map<qint64, Row>;
 
-    static Uses CustomersOfRows()
+    static Rows ReadRows()
     {
-        Uses uses;
-        db::Database d(UseFile(), db::Mode::ReadOnly);
-        db::Reader rs(d, "SELECT USEID, IFNULL(USENO, 0) FROM USE");
-        while (rs.next())
-            uses[rs.integer(0)] = rs.integer(1);
-        return uses;
+        Rows rows;
+        for (const QString& line : fixture::rowTexts(UseFile(), {"SELECT USEID, IFNULL(USENO, 0), IFNULL(USEJUB, 0) = 1,"
+                                                                 " IFNULL(USEPEP, 0), IFNULL(DID, ''), USEDAY,"
+                                                                 " IFNULL(USEC2, 0) FROM USE"})) {
+            const QStringList f = line.split('|');
+            rows[f[0].toLongLong()] = {f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4], f[5],
+                                       f[6].toLongLong()};
+        }
+        return rows;
     }
 
-    std::optional<QString> step(const Step& s)
+    // Each customer's balance as the sum of their rows that count.
+    static std::map<qint64, qint64> BalancesOfRows()
+    {
+        std::map<qint64, qint64> balances;
+        for (const QString& line :
+             fixture::rowTexts(UseFile(), {"SELECT USENO, IFNULL(SUM(USEPOI), 0) - IFNULL(SUM(USEPOI2), 0) FROM USE"
+                                           " WHERE IFNULL(USENO, 0) <> 0 AND IFNULL(USEJUB, 0) <> 1 GROUP BY USENO"})) {
+            const QStringList f = line.split('|');
+            balances[f[0].toLongLong()] = f[1].toLongLong();
+        }
+        return balances;
+    }
+
+    std::optional<Failure> step(const Step& s)
     {
         ++stepsRun;
         order::OrderDesk& d = m_a->desk;
         const OrderLook before = OrderLook::of(d.session());
-        const Uses usesBefore = CustomersOfRows();
+        const Rows rowsBefore = ReadRows();
         const std::optional<order::RegistrationRequest> registration = d.registration();
-        const qint64 servedBefore = d.session().target().callRowId;
+        const qint64 edited = m_edited;
         const qint64 otherServed = m_b->desk.session().target().callRowId;
-        const int toldBefore = int(m_a->staff.told.size());
+        const size_t toldBefore = m_a->staff.told.size();
         const size_t storedByA = m_a->screen.stored.size(), storedByB = m_b->screen.stored.size();
         m_a->staff.answers = s.answers;
         m_a->staff.asked = 0;
+        m_acted.reset();
+        m_clicked.reset();
+        m_chosenBefore = m_chosenKey;
+        m_saved.reset();
 
         perform(s);
 
-        const QStringList told = m_a->staff.told.mid(toldBefore);
-        for (const QString& t : m_a->staff.told + m_b->staff.told)
-            if (t.contains("ポイント残高"))
-                m_overdrawAsked = true;
+        const std::vector<ScriptedStaff::Told> told(m_a->staff.told.begin() + long(toldBefore), m_a->staff.told.end());
+        for (const auto* counter : {m_a, m_b})
+            for (const ScriptedStaff::Told& t : counter->staff.told)
+                if (t.text.contains("のポイント残高が") && t.yes)
+                    m_overdrawAsked = true;
         const OrderLook after = OrderLook::of(d.session());
-        if (std::optional<QString> wrong = checkOrder(s.op, before, after, told))
+        const bool storedHere = m_a->screen.stored.size() != storedByA;
+        if (std::optional<Failure> wrong = checkOrder(s.op, before, after, told))
             return wrong;
-        if (std::optional<QString> wrong = checkRows(s.op, usesBefore, registration, servedBefore, otherServed))
+        if (s.op == Op::RegisterSave && registration)
+            if (std::optional<Failure> wrong = checkRegistrationSave(*registration, edited, before, after, told, storedHere))
+                return wrong;
+        if (std::optional<Failure> wrong = checkRowActed(s.op, told))
             return wrong;
-        if (m_a->screen.stored.size() != storedByA)
-            if (std::optional<QString> wrong = checkStored(*m_a, told))
+        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed))
+            return wrong;
+        if (storedHere)
+            if (std::optional<Failure> wrong = checkStored(*m_a, told.empty()))
                 return wrong;
         if (m_b->screen.stored.size() != storedByB)
-            if (std::optional<QString> wrong = checkStored(*m_b, m_b->staff.told))
+            if (std::optional<Failure> wrong = checkStored(*m_b, m_b->staff.told.empty()))
                 return wrong;
         return std::nullopt;
+    }
+
+    // ---- the day history as the order screen keeps it
+
+    // The list read whole: no row stays chosen.
+    void readWhole()
+    {
+        m_a->desk.history().readDay();
+        m_chosenKey.reset();
+    }
+    // Rows of the order log changed: the list takes them, or is read whole.
+    void listChanged(const QList<qint64>& keys)
+    {
+        order::OrderDesk& d = m_a->desk;
+        if (!d.history().update(d.writer(), keys))
+            readWhole();
+    }
+    // Staff click row p of the list shown: its key, none for an empty list.
+    std::optional<qint64> clickRow(quint32 p)
+    {
+        order::DayHistoryFlow& h = m_a->desk.history();
+        int rows = 0;
+        while (h.entry(rows + 1))
+            ++rows;
+        if (rows == 0)
+            return std::nullopt;
+        const int row = 1 + int(p % quint32(rows));
+        h.chooseRow(row);
+        m_chosenKey = h.entry(row)->key;
+        return m_chosenKey;
     }
 
     // ---- the operations
@@ -273,8 +506,7 @@ private:
                 session.incrementLine(1 + int(p % quint32(session.lines().size())));
             break;
         case Op::UsePoints:
-            if (d.points().mayUsePoints())
-                d.points().usePoints(qint64(p % quint32(session.customer().balance.value_or(0) + 30)) * kScale);
+            usePointsOnPad(d, p);
             break;
         case Op::Share:
             share(d, 1 + p % 6);
@@ -293,30 +525,90 @@ private:
         case Op::ClearAll:
             d.dropCustomer();
             d.startNewOrder();
+            d.orderEntryStarted();
+            break;
+        case Op::OrderEntry:
+            d.orderEntryStarted();
+            break;
+        case Op::ChooseRow:
+            clickRow(p);
             break;
         case Op::History:
-            if (chooseHistoryRow(d, p)) {
+            if (clickRow(p)) {
                 if (const auto next = d.openHistoryRow(); next && next->registration)
-                    d.registrationOpened(*next->registration);
+                    openRegistration(*next->registration);
             }
             break;
         case Op::DeleteOrder:
-            if (const int row = chooseHistoryRow(d, p)) {
-                if (d.history().deleteOrder(row, session.customer().number).customerBalanceChanged)
+            if (const auto key = clickRow(p)) {
+                m_acted = key;
+                const order::HistoryDeletion deleted =
+                    d.history().deleteOrder(d.history().chosenRow(), session.customer().number);
+                listChanged(deleted.changedKeys);
+                if (deleted.customerBalanceChanged)
                     d.rereadBalance();
             }
+            break;
+        case Op::GuestEdit:
+            if ((m_clicked = clickRow(p))) {
+                try {
+                    if (const qint64 row = d.history().guestEditFor(d.history().chosenRow())) {
+                        m_acted = row;
+                        m_guests = 1 + int((p >> 8) % 9);
+                        d.history().guestEditOpened(row);
+                        if (d.history().guestsGiven(row, m_guests))
+                            if (const qint64 stored = d.history().storeGuestEdit())
+                                listChanged({stored});
+                    }
+                } catch (const std::runtime_error&) {
+                    // A row without an amount: the screen says so.
+                }
+            }
+            break;
+        case Op::DayStep:
+            switch (p % 4) {
+            case 0:
+                d.history().stepDays(1); // ◀
+                break;
+            case 1:
+                d.history().stepDays(-1); // ▶
+                break;
+            case 2:
+                d.history().listDaysBefore(0); // 当日
+                break;
+            case 3:
+                d.history().listDaysBefore(0); // the hourly mail's total of today
+                break;
+            }
+            readWhole();
+            break;
+        case Op::Delivery:
+            if (const customerpanel::HistoryEntry* entry = d.history().chosenEntryFor("配達")) {
+                m_acted = entry->key;
+                // The staff dialog stores the person chosen; the list is read again.
+                fixture::execSql(UseFile(), QString("UPDATE USE SET USEACC2 = '配達　太郎' WHERE USEID = %1").arg(entry->key));
+                d.history().stepDays(0);
+                readWhole();
+            }
+            break;
+        case Op::Confirm:
+            if (const customerpanel::HistoryEntry* entry = d.history().chosenEntryFor("確認"))
+                m_acted = entry->key;
             break;
         case Op::CallTakeOver:
             takeCallOver(d, 1 + p % 6);
             break;
         case Op::RegisterNew:
-            d.registrationOpened({order::RegistrationRequest::Purpose::NewCustomer, 0, QString()});
+            openRegistration({order::RegistrationRequest::Purpose::NewCustomer, 0, QString()});
+            break;
+        case Op::RegisterEdit:
+            if (const std::optional<customerpanel::Customer> c = d.customerToEdit()) {
+                openRegistration({order::RegistrationRequest::Purpose::EditCustomer, 0, QString()});
+                m_edited = c->id.toLongLong();
+            }
             break;
         case Op::RegisterSave:
-            if (d.registration()) {
-                customerpanel::Customer c = newCustomer();
-                d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
-            }
+            saveRegistration(d, p);
             break;
         case Op::RegisterClose:
             if (d.registration())
@@ -326,11 +618,11 @@ private:
             otherUsesPoints(1 + p % 6);
             break;
         case Op::OtherDeletes:
-            if (const int row = chooseHistoryRow(m_b->desk, p))
+            if (const int row = chooseTodaysRow(m_b->desk, p))
                 m_b->desk.history().deleteOrder(row, 0);
             break;
         case Op::OtherRegisters:
-            (void)newCustomer();
+            (void)newCustomer(QString());
             break;
         case Op::OtherDeletesCustomer:
             customers::DeleteCustomer(SystemFile(), 2 + p % 5);
@@ -338,6 +630,37 @@ private:
         case Op::Count:
             break;
         }
+    }
+
+    void openRegistration(const order::RegistrationRequest& request)
+    {
+        m_a->desk.registrationOpened(request);
+        m_edited = 0;
+    }
+
+    // The registration saves: an edit stores the customer shown when it
+    // opened; a new customer (now and then with the phone of the call the
+    // order serves or the row's caller) is registered.
+    void saveRegistration(order::OrderDesk& d, quint32 p)
+    {
+        const std::optional<order::RegistrationRequest> request = d.registration();
+        if (!request)
+            return;
+        if (request->purpose == order::RegistrationRequest::Purpose::EditCustomer) {
+            if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), m_edited)) {
+                m_saved = *c;
+                d.customerSaved(*c, customerpanel::CustomerKind::Registered);
+            }
+            return;
+        }
+        QString phone;
+        if (p % 3 == 1)
+            phone = request->phone;
+        else if (p % 3 == 2)
+            phone = d.session().target().callPhone;
+        const customerpanel::Customer c = newCustomer(phone);
+        m_saved = c;
+        d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
     }
 
     static void addItem(order::OrderDesk& d, int slot, std::optional<int> price)
@@ -354,6 +677,20 @@ private:
         d.addPendingLine(price.has_value());
     }
 
+    // The points pad opened by ポイント利用, p points typed and 決定: the
+    // pad refuses more than its limit.
+    static void usePointsOnPad(order::OrderDesk& d, quint32 p)
+    {
+        if (!d.points().mayUsePoints())
+            return;
+        const order::PointsFlow::PointsPad pad = d.points().pointsPad();
+        const qint64 typed = qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
+        const std::optional<qint64> limit = pad.limit();
+        if (limit && typed > *limit)
+            return;
+        pad.answer(typed);
+    }
+
     static void share(order::OrderDesk& d, qint64 with)
     {
         order::OrderSession& session = d.session();
@@ -367,8 +704,9 @@ private:
                               earned);
     }
 
-    // The history of today listed; row p of it chosen (0: none listed).
-    static int chooseHistoryRow(order::OrderDesk& d, quint32 p)
+    // Another counter's history of today read whole, its row p chosen (0:
+    // none listed).
+    static int chooseTodaysRow(order::OrderDesk& d, quint32 p)
     {
         d.history().listDaysBefore(0);
         const int rows = int(d.history().readDay().size());
@@ -379,7 +717,7 @@ private:
         return row;
     }
 
-    static void takeCallOver(order::OrderDesk& d, qint64 customer)
+    void takeCallOver(order::OrderDesk& d, qint64 customer)
     {
         const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), customer);
         if (!c || !d.beginCallTakeOver())
@@ -391,13 +729,14 @@ private:
                         qMakePair(QString("USEJUB"), QVariant(3)), qMakePair(QString("USEC2"), QVariant(1)),
                         qMakePair(QString("USETAX"), QVariant(0))});
         d.takeCallOver(row, c->tel1, *c, customerpanel::CustomerKind::Registered);
+        listChanged({row});
     }
 
-    customerpanel::Customer newCustomer()
+    customerpanel::Customer newCustomer(const QString& phone)
     {
         customerpanel::Customer c;
         c.name = QString("新規　%1").arg(++m_registrations);
-        c.tel1 = QString("02270%1").arg(m_registrations, 5, 10, QChar('0'));
+        c.tel1 = phone.isEmpty() ? QString("02270%1").arg(m_registrations, 5, 10, QChar('0')) : phone;
         c.id = QString::number(customers::AddCustomer(SystemFile(), c));
         return c;
     }
@@ -421,70 +760,200 @@ private:
     }
 
     // ---- the checks
-    static bool ChangesCustomer(Op op)
+
+    // What a step may change of the order when it shows no notice.
+    static unsigned ChangesOf(Op op)
     {
         switch (op) {
         case Op::Customer:
         case Op::Listed:
-        case Op::ClearAll:
+            return kWithTheCustomer;
+        case Op::OpenPrice:
+        case Op::RemoveLine:
+        case Op::UsePoints:
+            return kUsed;
+        case Op::Share:
+            return kShares;
+        case Op::Commit:
+        case Op::StaffChosen:
+        case Op::RegisterClose: // the commit a registration was opened for
+            return kStored | kCallRow;
         case Op::History:
-        case Op::CallTakeOver:
-        case Op::RegisterSave:
-        case Op::Item: // on a stored order: the next order
-            return true;
+            return kWithTheCustomer | kCallRow;
+        case Op::RegisterSave: // checked by the registration's own rule
+            return kAll;
         default:
-            return false;
+            return 0;
         }
     }
 
-    std::optional<QString> checkOrder(Op op, const OrderLook& before, const OrderLook& after, const QStringList& told)
+    // What the notices and questions of a step name of the order, or a
+    // failure for a text no entry knows.
+    static std::variant<unsigned, Failure> Named(Op op, const std::vector<ScriptedStaff::Told>& told)
+    {
+        unsigned named = 0;
+        for (const ScriptedStaff::Told& t : told) {
+            bool known = false;
+            for (const NoticeKind& k : kNotices) {
+                if (!t.text.contains(QString::fromUtf8(k.fragment)))
+                    continue;
+                known = true;
+                named |= t.yes ? k.yes : k.no;
+            }
+            if (!known)
+                return Failure{0, "notice", "a notice the sequences do not know: " + t.text};
+        }
+        if (named & kStepGoesOn)
+            named = (named & ~kStepGoesOn) | ChangesOf(op);
+        return named;
+    }
+
+    std::optional<Failure> checkOrder(Op op, const OrderLook& before, const OrderLook& after,
+                                      const std::vector<ScriptedStaff::Told>& told)
     {
         const order::OrderSession& s = m_a->desk.session();
         // The order is whole.
         if (s.isComposing() && s.lines().amount() < 0)
-            return QString("the order's total is below 0: %1").arg(s.lines().amount());
+            return Failure{0, "total", QString("the order's total is below 0: %1").arg(s.lines().amount())};
         if (!s.points().recipients.isEmpty()) {
             qint64 sum = 0;
             for (const order::PointRecipient& r : s.points().recipients)
                 sum += r.units;
             if (sum != s.points().earned * kScale && s.isComposing())
-                return QString("the shares (%1) are not the points earned (%2)").arg(sum).arg(s.points().earned);
+                return Failure{0, "shares", QString("the shares (%1) are not the points earned (%2)").arg(sum).arg(s.points().earned)};
         }
-        if (s.points().usedUnits.value_or(0) > 0 && s.customer().number == 0)
-            return QString("points used on an order for no customer");
-        // What the order is for changes only by an operation that names it,
-        // or after staff were told or asked.
-        if (before.awaiting && after.customer != before.customer && op != Op::ClearAll)
-            return QString("the customer changed from %1 to %2 while 確定's staff dialog waited")
-                .arg(before.customer)
-                .arg(after.customer);
-        const bool sameOrder = before.serial == after.serial && !after.stored;
-        if (!sameOrder || !told.isEmpty())
+        // A stored order keeps its points when its customer is dropped
+        // from the screen; one composed uses none without a customer.
+        if (s.isComposing() && s.points().usedUnits.value_or(0) > 0 && s.customer().number == 0)
+            return Failure{0, "points", "points used on an order for no customer"};
+        // A new order may be anyone's.
+        if (before.serial != after.serial)
             return std::nullopt;
-        if (after.customer != before.customer && !ChangesCustomer(op))
-            return QString("the customer changed from %1 to %2 unsaid").arg(before.customer).arg(after.customer);
-        const bool moneyOp = ChangesCustomer(op) || op == Op::UsePoints || op == Op::Share || op == Op::Commit;
-        if (!moneyOp && op != Op::Customer) {
-            if (after.used != before.used && op != Op::RemoveLine && op != Op::OpenPrice)
-                return QString("the points used changed unsaid");
-            if (after.bonus != before.bonus)
-                return QString("the birthday bonus changed unsaid");
+        const std::variant<unsigned, Failure> named = Named(op, told);
+        if (const Failure* unknown = std::get_if<Failure>(&named))
+            return *unknown;
+        const unsigned allowed = told.empty() ? ChangesOf(op) : std::get<unsigned>(named);
+        const unsigned changed = before.changesTo(after);
+        // 確定's staff dialog holds the order's customer until it answers.
+        if (before.awaiting && (changed & kCustomer) && !((allowed & kCustomer) && !told.empty()))
+            return Failure{0, "awaiting", QString("the customer changed from %1 to %2 while 確定's staff dialog waited")
+                                              .arg(before.customer)
+                                              .arg(after.customer)};
+        if (changed & ~allowed) {
+            QStringList said;
+            for (const ScriptedStaff::Told& t : told)
+                said << t.text + (t.question ? (t.yes ? " [はい]" : " [いいえ]") : QString());
+            return Failure{0, "unnamed change",
+                           QString("%1 changed the order's %2 (customer %3 to %4), %5")
+                               .arg(OpName(op), ChangesText(changed & ~allowed))
+                               .arg(before.customer)
+                               .arg(after.customer)
+                               .arg(said.isEmpty() ? QString("saying nothing") : "saying only: " + said.join(" / "))};
         }
-        // The touch pad grants a bonus that is due; nothing else of the
-        // order's own customer shown again changes.
+        // The touch pad grants a bonus that is due (a sharing of the points
+        // earned before goes); nothing else of the order's own customer
+        // shown again changes.
         const bool bonusGranted = op == Op::Customer && !before.bonus && after.bonus;
-        if (ChangesCustomer(op) && after.customer == before.customer && before.customer != 0
-            && (after.used != before.used || (after.bonus != before.bonus && !bonusGranted)))
-            return QString("showing the order's own customer again changed the points used or the bonus");
+        if ((op == Op::Customer || op == Op::Listed || op == Op::History) && told.empty()
+            && after.customer == before.customer && before.customer != 0
+            && ((before.changesTo(after) & (bonusGranted ? kUsed : kUsed | kShares))
+                || (after.bonus != before.bonus && !bonusGranted)))
+            return Failure{0, "own customer", "showing the order's own customer again changed its points"};
         return std::nullopt;
     }
 
-    std::optional<QString> checkRows(Op op, const Uses& before, const std::optional<order::RegistrationRequest>& registration,
+    // A registration's save stores its customer and gives them to the order
+    // on screen without a question only when the order has no customer and
+    // no caller but the one registered; otherwise only after staff agree,
+    // and いいえ leaves the order as it was with nothing stored. An edit's
+    // save refreshes the order's customer only while they are the order's.
+    std::optional<Failure> checkRegistrationSave(const order::RegistrationRequest& request, qint64 edited,
+                                                 const OrderLook& before, const OrderLook& after,
+                                                 const std::vector<ScriptedStaff::Told>& told, bool stored)
+    {
+        if (!m_saved)
+            return std::nullopt;
+        const qint64 saved = m_saved->id.toLongLong();
+        if (!customers::ReadCustomer(SystemFile(), saved))
+            return Failure{0, "registration", QString("customer %1 saved is not stored").arg(saved)};
+        auto unchanged = [&](const QString& what) -> std::optional<Failure> {
+            const unsigned changed = before.changesTo(after) | (before.serial != after.serial ? kAll : 0u);
+            if (changed == 0 && !stored && after.used == before.used && after.recipients == before.recipients)
+                return std::nullopt;
+            return Failure{0, "registration", QString("%1: the order changed its %2%3")
+                                                  .arg(what, ChangesText(changed))
+                                                  .arg(stored ? QString(" and was stored") : QString())};
+        };
+        if (request.purpose == order::RegistrationRequest::Purpose::EditCustomer) {
+            if (before.customer != edited)
+                return unchanged(QString("the edit of customer %1 saved while the order was customer %2's")
+                                     .arg(edited)
+                                     .arg(before.customer));
+            // A stored order gives way to the next order for them.
+            if (before.stored && before.serial != after.serial)
+                return after.customer == edited ? std::nullopt
+                                                : std::optional<Failure>(Failure{0, "registration",
+                                                                                 "the edit of the stored order's customer showed another"});
+            if (after.customer != edited || after.used != before.used || after.recipients != before.recipients
+                || after.bonus != before.bonus)
+                return Failure{0, "registration", "the edit of the order's own customer changed the order's points"};
+            return std::nullopt;
+        }
+        // The order's caller: the call it serves, else the number it has
+        // for no registered customer; the one registered when one of the
+        // saved customer's phones is theirs.
+        const QString caller = Digits(before.callPhone.isEmpty() && before.customer == 0 ? before.phone : before.callPhone);
+        const bool ownCaller = caller.isEmpty() || caller == Digits(m_saved->tel1) || caller == Digits(m_saved->tel2);
+        const bool free = before.stored || (before.customer == 0 && ownCaller);
+        bool askedYes = false, askedNo = false;
+        for (const ScriptedStaff::Told& t : told) {
+            if (!t.question)
+                continue;
+            (t.yes ? askedYes : askedNo) = true;
+        }
+        if (after.customer == saved && before.serial == after.serial && !free && !askedYes)
+            return Failure{0, "registration",
+                           QString("new customer %1 (phone %2) took the order of customer %3 serving call %4 (%5) unasked")
+                               .arg(saved)
+                               .arg(m_saved->tel1)
+                               .arg(before.customer)
+                               .arg(before.callRow)
+                               .arg(before.callPhone)};
+        if (askedNo && !askedYes && !free)
+            return unchanged(QString("the hand-over of new customer %1 refused").arg(saved));
+        return std::nullopt;
+    }
+
+    // 配達, 確認, F1 and F8 act on the row staff chose in the list shown, or
+    // on none; F1 and F8 change that row only.
+    std::optional<Failure> checkRowActed(Op op, const std::vector<ScriptedStaff::Told>& told)
+    {
+        if (op == Op::GuestEdit && m_acted && m_acted != m_clicked)
+            return Failure{0, "row acted on", QString("F8 edits row %1; staff chose %2").arg(*m_acted).arg(m_clicked.value_or(0))};
+        if (op != Op::Delivery && op != Op::Confirm)
+            return std::nullopt;
+        // For 配達 the list was read again after it acted: m_chosenKey is
+        // then none; what staff chose was the key before.
+        const bool notice = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.text.contains("する内容を選択してから、");
+        });
+        if (!m_acted && !notice)
+            return Failure{0, "row acted on", QString("%1 acted on no row and said nothing").arg(OpName(op))};
+        if (m_acted && m_acted != m_chosenBefore)
+            return Failure{0, "row acted on",
+                           QString("%1 acted on row %2; staff chose %3 in the list shown")
+                               .arg(OpName(op))
+                               .arg(*m_acted)
+                               .arg(m_chosenBefore ? QString::number(*m_chosenBefore) : QString("none"))};
+        return std::nullopt;
+    }
+
+    std::optional<Failure> checkRows(Op op, const Rows& before, const std::optional<order::RegistrationRequest>& registration,
                                      qint64 served, qint64 otherServed)
     {
         // A row's customer changes only by the registration of its caller
         // or the commit that fills it.
-        const Uses after = CustomersOfRows();
+        const Rows after = ReadRows();
         std::set<qint64> allowed;
         if (op == Op::RegisterSave && registration && registration->purpose == order::RegistrationRequest::Purpose::CallerOfRow)
             allowed.insert(registration->row);
@@ -492,34 +961,45 @@ private:
             allowed.insert(served);
         if (op == Op::OtherUsesPoints)
             allowed.insert(otherServed);
-        for (const auto& [id, customer] : before) {
+        for (const auto& [id, row] : before) {
             const auto now = after.find(id);
-            if (now != after.end() && now->second != customer && !allowed.count(id))
-                return QString("row %1 went from customer %2 to %3").arg(id).arg(customer).arg(now->second);
+            if (now == after.end())
+                continue;
+            if (now->second.customer != row.customer && !allowed.count(id))
+                return Failure{0, "row's customer", QString("row %1 went from customer %2 to %3").arg(id).arg(row.customer).arg(now->second.customer)};
+            // F1 deletes the order chosen and its share rows; F8 sets the
+            // guests of the row chosen to those confirmed.
+            if (now->second.deleted != row.deleted && op != Op::OtherDeletes
+                && !(op == Op::DeleteOrder && m_acted && before.count(*m_acted)
+                     && (id == *m_acted
+                         || (row.kind == 2 && row.slip == before.at(*m_acted).slip && row.day == before.at(*m_acted).day))))
+                return Failure{0, "row deleted", QString("%1 deleted row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
+            if (now->second.guests != row.guests && !(op == Op::GuestEdit && m_acted == id)
+                && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave))
+                return Failure{0, "row's guests", QString("%1 changed the guests of row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
         }
+        if (op == Op::GuestEdit && m_acted && after.count(*m_acted) && after.at(*m_acted).guests != m_guests)
+            return Failure{0, "row's guests", QString("row %1 has %2 guests, %3 were confirmed").arg(*m_acted).arg(after.at(*m_acted).guests).arg(m_guests)};
         // Every stored order's total after points is 0 or more; every
-        // balance is the sum of its rows and below 0 only when staff agreed.
+        // balance, read as the sum of its rows, is below 0 only when staff
+        // agreed, and the program reads the same.
         const qint64 below = fixture::query(UseFile(), "SELECT COUNT(*) FROM USE WHERE USETAX < 0 AND IFNULL(USEJUB, 0) <> 1").toLongLong();
         if (below != 0)
-            return QString("%1 stored orders total below 0").arg(below);
-        for (qint64 c = 1; c <= 6 + m_registrations; ++c) {
-            const qint64 balance = points::ReadPointTotals(c).balance;
-            const qint64 rows = fixture::query(UseFile(),
-                                               "SELECT IFNULL(SUM(USEPOI), 0) - IFNULL(SUM(USEPOI2), 0) FROM USE"
-                                               " WHERE USENO = ? AND IFNULL(USEJUB, 0) <> 1",
-                                               {c})
-                                    .toLongLong();
-            if (balance != rows)
-                return QString("customer %1's balance %2 is not the sum of their rows %3").arg(c).arg(balance).arg(rows);
-            if (balance < 0 && !m_overdrawAsked)
-                return QString("customer %1's balance went below 0 (%2) unsaid").arg(c).arg(balance);
+            return Failure{0, "total", QString("%1 stored orders total below 0").arg(below)};
+        const std::map<qint64, qint64> balances = BalancesOfRows();
+        for (const auto& [c, rows] : balances) {
+            if (rows < 0 && !m_overdrawAsked)
+                return Failure{0, "balance", QString("customer %1's balance went below 0 (%2) unsaid").arg(c).arg(rows)};
+            const qint64 read = points::ReadPointTotals(c).balance;
+            if (read != rows)
+                return Failure{0, "balance", QString("customer %1's balance reads %2, their rows sum to %3").arg(c).arg(read).arg(rows)};
         }
         return std::nullopt;
     }
 
     // The order just stored: what the receipt prints, what the order row and
     // its share rows hold and what the desk shows agree.
-    std::optional<QString> checkStored(Counter& counter, const QStringList& told)
+    std::optional<Failure> checkStored(Counter& counter, bool nothingSaid)
     {
         const order::StoredOrder& s = counter.screen.stored.back();
         const order::OrderRecord& r = s.record;
@@ -527,26 +1007,29 @@ private:
         const qint64 used = fixture::query(UseFile(), "SELECT USEPOI2 FROM USE WHERE USEID = ?", {s.useId}).toLongLong();
         const qint64 total = fixture::query(UseFile(), "SELECT USETAX FROM USE WHERE USEID = ?", {s.useId}).toLongLong();
         if (own != r.pointsEarned || used != r.pointsUsed)
-            return QString("order %1 prints %2 earned / %3 used, its row holds %4 / %5")
-                .arg(s.useId).arg(r.pointsEarned).arg(r.pointsUsed).arg(own).arg(used);
+            return Failure{0, "stored", QString("order %1 prints %2 earned / %3 used, its row holds %4 / %5")
+                                            .arg(s.useId).arg(r.pointsEarned).arg(r.pointsUsed).arg(own).arg(used)};
         if (total < 0)
-            return QString("order %1 was stored at %2 yen").arg(s.useId).arg(total);
-        if (r.customerNo != 0 && s.balanceAfter && *s.balanceAfter != points::ReadPointTotals(r.customerNo).balance)
-            return QString("order %1 prints a balance of %2, the customer has %3")
-                .arg(s.useId).arg(*s.balanceAfter).arg(points::ReadPointTotals(r.customerNo).balance);
+            return Failure{0, "stored", QString("order %1 was stored at %2 yen").arg(s.useId).arg(total)};
+        const std::map<qint64, qint64> balances = BalancesOfRows();
+        const auto balance = balances.find(r.customerNo);
+        const qint64 rowsBalance = balance == balances.end() ? 0 : balance->second;
+        if (r.customerNo != 0 && s.balanceAfter && *s.balanceAfter != rowsBalance)
+            return Failure{0, "stored", QString("order %1 prints a balance of %2, the customer's rows sum to %3")
+                                            .arg(s.useId).arg(*s.balanceAfter).arg(rowsBalance)};
         const order::OrderSession& shown = counter.desk.session();
         if (r.customerNo != 0 && !shown.points().recipients.isEmpty()
             && shown.points().recipients.first().units / kScale != own)
-            return QString("order %1 shows %2 points for its customer, stores %3")
-                .arg(s.useId).arg(shown.points().recipients.first().units / kScale).arg(own);
+            return Failure{0, "stored", QString("order %1 shows %2 points for its customer, stores %3")
+                                            .arg(s.useId).arg(shown.points().recipients.first().units / kScale).arg(own)};
         const qint64 shares = fixture::query(UseFile(),
                                              "SELECT IFNULL(SUM(USEPOI), 0) FROM USE WHERE USEC2 = 2 AND USEID > ?"
                                              " AND DID = (SELECT DID FROM USE WHERE USEID = ?) AND USEDAY = (SELECT USEDAY FROM USE WHERE USEID = ?)",
                                              {s.useId, s.useId, s.useId})
                                   .toLongLong();
-        if (r.customerNo != 0 && told.isEmpty() && own + shares != shown.points().earned)
-            return QString("order %1 stores %2 + %3 shared of %4 points earned")
-                .arg(s.useId).arg(own).arg(shares).arg(shown.points().earned);
+        if (r.customerNo != 0 && nothingSaid && own + shares != shown.points().earned)
+            return Failure{0, "stored", QString("order %1 stores %2 + %3 shared of %4 points earned")
+                                            .arg(s.useId).arg(own).arg(shares).arg(shown.points().earned)};
         return std::nullopt;
     }
 
@@ -555,18 +1038,30 @@ private:
     Counter* m_b = nullptr;
     int m_registrations = 0;
     bool m_overdrawAsked = false;
+    // The key of the row staff chose in the list shown; none after a
+    // whole reading.
+    std::optional<qint64> m_chosenKey;
+    std::optional<qint64> m_chosenBefore;
+    // The row a history step acted on, and the guests F8 confirmed.
+    std::optional<qint64> m_acted;
+    std::optional<qint64> m_clicked;
+    int m_guests = 0;
+    // The customer an open edit was opened for; the customer a save saved.
+    qint64 m_edited = 0;
+    std::optional<customerpanel::Customer> m_saved;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
 {
     // Weights: the counter's own work most, the other counter now and then.
     static const std::vector<std::pair<Op, int>> weights = {
-        {Op::Customer, 8},     {Op::Listed, 3},        {Op::Item, 14},        {Op::OpenPrice, 3},
-        {Op::RemoveLine, 4},   {Op::Increment, 3},     {Op::UsePoints, 7},    {Op::Share, 5},
-        {Op::Commit, 8},       {Op::StaffChosen, 6},   {Op::StaffClosed, 2},  {Op::ClearAll, 2},
-        {Op::History, 6},      {Op::DeleteOrder, 3},   {Op::CallTakeOver, 3}, {Op::RegisterNew, 2},
-        {Op::RegisterSave, 3}, {Op::RegisterClose, 1}, {Op::OtherUsesPoints, 3}, {Op::OtherDeletes, 2},
-        {Op::OtherRegisters, 1}, {Op::OtherDeletesCustomer, 1},
+        {Op::Customer, 8},       {Op::Listed, 3},         {Op::Item, 14},          {Op::OpenPrice, 3},
+        {Op::RemoveLine, 4},     {Op::Increment, 3},      {Op::UsePoints, 7},      {Op::Share, 5},
+        {Op::Commit, 8},         {Op::StaffChosen, 6},    {Op::StaffClosed, 2},    {Op::ClearAll, 2},       {Op::OrderEntry, 2},
+        {Op::ChooseRow, 3},      {Op::History, 6},        {Op::DeleteOrder, 3},    {Op::GuestEdit, 2},
+        {Op::DayStep, 3},        {Op::Delivery, 2},       {Op::Confirm, 2},        {Op::CallTakeOver, 3},
+        {Op::RegisterNew, 3},    {Op::RegisterEdit, 2},   {Op::RegisterSave, 5},   {Op::RegisterClose, 1},
+        {Op::OtherUsesPoints, 3}, {Op::OtherDeletes, 2},  {Op::OtherRegisters, 1}, {Op::OtherDeletesCustomer, 1},
     };
     std::vector<int> w;
     for (const auto& [op, weight] : weights)
@@ -578,21 +1073,45 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
     return steps;
 }
 
-// The shortest sequence found that still fails: each step left out in turn
-// while the rest still fails.
-std::vector<Step> Shrink(SequenceRun& run, std::vector<Step> steps)
+// The shortest sequence found that fails the same check: steps left out in
+// turn, then each step's choices made smaller (a smaller pick, every
+// question answered はい), for as long as the sequence still fails that way.
+std::vector<Step> Shrink(SequenceRun& run, std::vector<Step> steps, const QString& check)
 {
-    bool shorter = true;
-    while (shorter) {
-        shorter = false;
-        for (size_t i = 0; i < steps.size(); ++i) {
+    auto failsTheSameWay = [&](std::vector<Step>& candidate) {
+        const std::optional<Failure> failure = run.run(candidate);
+        if (!failure || failure->check != check)
+            return false;
+        candidate.resize(size_t(failure->step) + 1);
+        return true;
+    };
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        for (size_t i = 0; i < steps.size() && !smaller; ++i) {
             std::vector<Step> without = steps;
             without.erase(without.begin() + long(i));
-            if (const auto failure = run.run(without)) {
-                without.resize(size_t(failure->first) + 1);
+            if (failsTheSameWay(without)) {
                 steps = without;
-                shorter = true;
-                break;
+                smaller = true;
+            }
+        }
+        for (size_t i = 0; i < steps.size() && !smaller; ++i) {
+            const Step s = steps[i];
+            std::vector<Step> tries;
+            for (quint32 pick : {0u, 1u, 2u, 3u, s.pick % 16, s.pick % 256, s.pick / 2})
+                if (pick < s.pick)
+                    tries.push_back({s.op, pick, s.answers});
+            // Every question answered はい, as when staff agree.
+            if (s.answers != ~0u)
+                tries.push_back({s.op, s.pick, ~0u});
+            for (const Step& t : tries) {
+                std::vector<Step> candidate = steps;
+                candidate[i] = t;
+                if (failsTheSameWay(candidate)) {
+                    steps = candidate;
+                    smaller = true;
+                    break;
+                }
             }
         }
     }
@@ -621,7 +1140,7 @@ protected:
 TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole)
 {
     const quint32 seed = qEnvironmentVariableIsSet("TARVONI_SEQUENCE_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("TARVONI_SEQUENCE_SEED"))
+                             ? quint32(qEnvironmentVariable("TARVONI_SEQUENCE_SEED").toUInt())
                              : 20261214u;
     const int sequences = qEnvironmentVariableIsSet("TARVONI_SEQUENCES") ? qEnvironmentVariableIntValue("TARVONI_SEQUENCES") : 150;
     constexpr int kLength = 40;
@@ -629,12 +1148,13 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
     for (int n = 0; n < sequences; ++n) {
         std::mt19937 rng(seed + quint32(n));
         const std::vector<Step> steps = Generate(rng, kLength);
-        if (const auto failure = run.run(steps)) {
-            std::vector<Step> failing(steps.begin(), steps.begin() + failure->first + 1);
-            const std::vector<Step> shortest = Shrink(run, failing);
-            const auto again = run.run(shortest);
-            ADD_FAILURE() << "seed " << seed + quint32(n) << ": " << qPrintable(again ? again->second : failure->second)
-                          << "\nshortest failing sequence:\n  " << qPrintable(StepsText(shortest));
+        if (const std::optional<Failure> first = run.run(steps)) {
+            const std::vector<Step> failing(steps.begin(), steps.begin() + first->step + 1);
+            const std::vector<Step> shortest = Shrink(run, failing, first->check);
+            const std::optional<Failure> again = run.run(shortest);
+            ADD_FAILURE() << "seed " << seed + quint32(n) << ", step " << first->step << ": " << qPrintable(first->detail)
+                          << "\nshortest sequence failing the same way (" << shortest.size() << " steps): "
+                          << qPrintable(again ? again->detail : QString("-")) << "\n  " << qPrintable(StepsText(shortest));
             return;
         }
     }
