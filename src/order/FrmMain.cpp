@@ -214,7 +214,7 @@ void FrmMain::Form_Load()
 
         historyView()->showEmptyList(ordergrid::kHistoryColumns);
 
-        mHistoryFlow.listDaysBefore(0);
+        mDesk.listHistoryDaysBefore(0);
         ShowDayHistory();
     } catch (const std::exception& e) {
         logging::failure(e);

@@ -75,12 +75,12 @@ public:
     // ---- what the screen holds, to read
     // The day the history lists ("yyyy/MM/dd") and how many days before
     // today the day buttons moved it.
-    const QString& historyDay() const { return mHistoryFlow.day(); }
-    int historyDayOffset() const { return mHistoryFlow.dayOffset(); }
+    const QString& historyDay() const { return mDesk.history().day(); }
+    int historyDayOffset() const { return mDesk.history().dayOffset(); }
     // The history list row the last click or key press left current.
-    int historyListRow() const { return mHistoryFlow.chosenRow(); }
+    int historyListRow() const { return mDesk.history().chosenRow(); }
     // The history row whose guests an F8 edit stores, 0 none.
-    qint64 historyEditUseId() const { return mHistoryFlow.guestEditRow(); }
+    qint64 historyEditUseId() const { return mDesk.history().guestEditRow(); }
     // The order line chosen for 消去 (0 none), the order grid's row after the
     // last line and the row chosen in it.
     int chosenLine() const { return mSession.chosenLine(); }
@@ -142,7 +142,7 @@ public:
     // What the list knows of a listed row: what the history's decisions read.
     using HistoryEntry = customerpanel::HistoryEntry;
     // The entry of list row r; nullptr for no listed row.
-    const HistoryEntry* HistoryRow(int r) const { return mHistoryFlow.entry(r); }
+    const HistoryEntry* HistoryRow(int r) const { return mDesk.history().entry(r); }
 
 private:
     // The whole list of the history's day read afresh, with its counts;
@@ -455,7 +455,6 @@ private:
     // look-up and the open requests. The names below are its parts.
     order::OrderDesk mDesk{mPrompt, *this};
     order::OrderSession& mSession = mDesk.session();
-    order::DayHistoryFlow& mHistoryFlow = mDesk.history();
 
     static std::function<void(FrmMain*)>& creationHook();
 

@@ -30,16 +30,16 @@ bool FrmMain::ShowDayHistory()
 {
     ui::BusyCursor busy;
     try {
-        historyView()->showRows(mHistoryFlow.readDay());
-        historyPad()->showDay(mHistoryFlow.day());
-        historyPad()->showCounts(mHistoryFlow.counts());
+        historyView()->showRows(mDesk.readHistoryDay());
+        historyPad()->showDay(mDesk.history().day());
+        historyPad()->showCounts(mDesk.history().counts());
         return true;
     } catch (const std::exception& e) {
         // The failure's note names the file; the list keeps what was read
         // before, and the pad says the day was not read, never a day of
         // no rows.
         logging::failure(e);
-        historyPad()->showUnreadDay(mHistoryFlow.day());
+        historyPad()->showUnreadDay(mDesk.history().day());
         return false;
     }
 }
@@ -47,14 +47,14 @@ bool FrmMain::ShowDayHistory()
 void FrmMain::UpdateDayHistory(const QList<qint64>& changedKeys)
 {
     ui::BusyCursor busy;
-    std::optional<std::vector<customerpanel::HistoryChange>> changes = mHistoryFlow.update(mDesk.writer(), changedKeys);
+    std::optional<std::vector<customerpanel::HistoryChange>> changes = mDesk.updateHistory(changedKeys);
     if (!changes) {
         ShowDayHistory();
         return;
     }
     for (customerpanel::HistoryChange& change : *changes)
         historyView()->showChange(std::move(change));
-    historyPad()->showCounts(mHistoryFlow.counts());
+    historyPad()->showCounts(mDesk.history().counts());
 }
 
 // ---------------------------------------------------------------- day buttons, refresh and guests
@@ -68,7 +68,7 @@ void FrmMain::ConnectDayHistory()
     connect(historyPad(), &DayHistoryPad::menuWanted, this, &FrmMain::leaveHistory);
     // A click only chooses the row the history buttons and keys act on; it
     // never changes which row the next commit or hand-over writes.
-    connect(historyView(), &DayHistoryView::rowClicked, this, [this](int row) { mHistoryFlow.chooseRow(row); });
+    connect(historyView(), &DayHistoryView::rowClicked, this, [this](int row) { mDesk.chooseHistoryRow(row); });
     connect(historyView(), &DayHistoryView::rowDoubleClicked, this, &FrmMain::openHistoryRow);
     connect(historyView(), &DayHistoryView::keyPressed, this, &FrmMain::historyKeyPressed);
     connect(historyView(), &DayHistoryView::confirmationWanted, this, &FrmMain::confirmHistoryOrder);
@@ -78,21 +78,21 @@ void FrmMain::ConnectDayHistory()
 void FrmMain::showDayBefore()
 {
     ui::beep();
-    mHistoryFlow.stepDays(1);
+    mDesk.stepHistoryDays(1);
     ShowDayHistory();
 }
 
 void FrmMain::showToday()
 {
     ui::beep();
-    mHistoryFlow.listDaysBefore(0);
+    mDesk.listHistoryDaysBefore(0);
     ShowDayHistory();
 }
 
 void FrmMain::showDayAfter()
 {
     ui::beep();
-    mHistoryFlow.stepDays(-1);
+    mDesk.stepHistoryDays(-1);
     ShowDayHistory();
 }
 
@@ -105,21 +105,21 @@ void FrmMain::leaveHistory()
 void FrmMain::refreshHistory()
 {
     // The day shown stays (it follows the clock).
-    mHistoryFlow.stepDays(0);
+    mDesk.stepHistoryDays(0);
     ShowDayHistory();
 }
 
 QString FrmMain::todaysSalesTotal()
 {
-    mHistoryFlow.listDaysBefore(0);
+    mDesk.listHistoryDaysBefore(0);
     if (!ShowDayHistory())
         throw std::runtime_error("today's order log could not be read: no sales total");
-    return customerpanel::SalesTotalText(mHistoryFlow.counts());
+    return customerpanel::SalesTotalText(mDesk.history().counts());
 }
 
 void FrmMain::storeGuestEdit()
 {
-    const qint64 edited = mHistoryFlow.storeGuestEdit();
+    const qint64 edited = mDesk.storeHistoryGuestEdit();
     UpdateDayHistory(edited != 0 ? QList<qint64>{edited} : QList<qint64>{});
 }
 
@@ -127,8 +127,8 @@ void FrmMain::storeGuestEdit()
 
 void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
 {
-    mHistoryFlow.chooseRow(row);
-    const HistoryEntry* entry = mHistoryFlow.chosenEntry();
+    mDesk.chooseHistoryRow(row);
+    const HistoryEntry* entry = mDesk.history().chosenEntry();
     try {
         switch (key) {
         case Qt::Key_F1:
@@ -142,12 +142,12 @@ void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
         case Qt::Key_F8:
             // The pad hands back the guests it was given, for the row it was
             // opened for; any request open before ends first.
-            if (const qint64 edited = mHistoryFlow.guestEditFor(row)) {
+            if (const qint64 edited = mDesk.historyGuestEditFor(row)) {
                 FrmTen::instance()->open(this, FrmTen::Purpose::HistoryGuests, [this, edited](std::optional<int> guests) {
-                    if (mHistoryFlow.guestsGiven(edited, guests))
+                    if (mDesk.historyGuestsGiven(edited, guests))
                         storeGuestEdit();
                 });
-                mHistoryFlow.guestEditOpened(edited);
+                mDesk.historyGuestEditOpened(edited);
             }
             break;
         default:
@@ -161,13 +161,13 @@ void FrmMain::historyKeyPressed(int row, int key, Qt::KeyboardModifiers)
 
 void FrmMain::confirmHistoryOrder()
 {
-    if (const HistoryEntry* entry = mHistoryFlow.chosenEntryFor("確認"))
+    if (const HistoryEntry* entry = mDesk.chosenHistoryEntryFor("確認"))
         ShowOrderCheck(QString::number(entry->key), CheckOpener::Button, this);
 }
 
 void FrmMain::chooseDeliveryPerson()
 {
-    const HistoryEntry* entry = mHistoryFlow.chosenEntryFor("配達");
+    const HistoryEntry* entry = mDesk.chosenHistoryEntryFor("配達");
     if (!entry || entry->key == 0)
         return;
     // Refused while the dialog waits for the staff member of a commit.

@@ -80,6 +80,7 @@ public:
     const OrderSession& session() const { return m_session; }
     customerpanel::CallerLookup& lookup() { return m_lookup; }
     DayHistoryFlow& history() { return m_history; }
+    const DayHistoryFlow& history() const { return m_history; }
     CallFlow& calls() { return m_calls; }
     OrderWriter& writer() { return m_writer; }
     CommitFlow& commits() { return m_commits; }
@@ -210,6 +211,35 @@ public:
     // The registration form went away without closing (unloaded): its
     // request ends and nothing follows.
     void registrationGone();
+
+    // ---- the day history: the day listed and the row staff chose
+    // The day listed offset days before today (0 today), or moved by days
+    // from the one listed; then read whole (readHistoryDay): no row stays
+    // chosen. Throws db::Error.
+    void listHistoryDaysBefore(int offset) { m_history.listDaysBefore(offset); }
+    void stepHistoryDays(int by) { m_history.stepDays(by); }
+    std::vector<customerpanel::HistoryLine> readHistoryDay() { return m_history.readDay(); }
+    // After rows of the order log were added or changed: the steps that bring
+    // the list up to date, read through the commits' connection; none when
+    // the list is to be read whole.
+    std::optional<std::vector<customerpanel::HistoryChange>> updateHistory(const QList<qint64>& changedKeys)
+    {
+        return m_history.update(m_writer, changedKeys);
+    }
+    // A click or a key on list row row: the row the history's buttons and
+    // keys act on.
+    void chooseHistoryRow(int row) { m_history.chooseRow(row); }
+    // The chosen row's entry for the button named (確認, 配達); with no row
+    // chosen staff are told to choose one first, and nullptr.
+    const customerpanel::HistoryEntry* chosenHistoryEntryFor(const QString& button)
+    {
+        return m_history.chosenEntryFor(button);
+    }
+    // The guests edit (F8) of list row row, as DayHistoryFlow asks it.
+    qint64 historyGuestEditFor(int row) { return m_history.guestEditFor(row); }
+    void historyGuestEditOpened(qint64 key) { m_history.guestEditOpened(key); }
+    bool historyGuestsGiven(qint64 key, std::optional<int> guests) { return m_history.guestsGiven(key, guests); }
+    qint64 storeHistoryGuestEdit() { return m_history.storeGuestEdit(); }
 
     // ---- the day history's F1
     // The order of the history's row deleted, with its point shares; the
