@@ -9,6 +9,7 @@
 #include "shared/Module1.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTimer>
@@ -63,6 +64,17 @@ QString DocumentsNamed(const unfinishedprints::Print& record)
     if (receipt)
         named << "レシート";
     return named.join("と");
+}
+
+// What staff are told when the documents of the slips have waited for the
+// printer a few seconds (recorded: the runs' records name them at the next
+// start).
+QString WaitNotice(const QStringList& slips, const QString& documents, bool recorded)
+{
+    return QString("プリンタが応答しない為、伝票No %1 の%2は、まだ印刷されていません。\n"
+                   "プリンタが応答したら印刷します。%3")
+        .arg(slips.join("、"), documents.isEmpty() ? QString("伝票とレシート") : documents,
+             recorded ? "その前にプログラムを終了した場合は、次の起動時にお知らせします。" : "");
 }
 
 // Takes in print/ the name of the PDF each document of record becomes, so
@@ -231,13 +243,17 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
 
 void PrintRun::checkWaiting()
 {
+    if (m_current)
+        return;
     if (!MustWait()) {
-        m_waitTimer->stop();
         // A run may post and end the waits of others: each is taken first.
-        while (!m_waiting.isEmpty()) {
+        // A run handing a document over holds the ones after it.
+        while (!m_waiting.isEmpty() && !m_current) {
             const Waiting w = m_waiting.takeFirst();
             run(w.stored, w.details, w.due, w.dueWritten);
         }
+        if (m_waiting.isEmpty())
+            m_waitTimer->stop();
         return;
     }
     QStringList slips;
@@ -254,45 +270,61 @@ void PrintRun::checkWaiting()
     }
     if (slips.isEmpty())
         return;
-    msgbox::post(QString("プリンタが応答しない為、伝票No %1 の%2は、まだ印刷されていません。\n"
-                         "プリンタが応答したら印刷します。%3")
-                     .arg(slips.join("、"), documents.isEmpty() ? QString("伝票とレシート") : documents,
-                          recorded ? "その前にプログラムを終了した場合は、次の起動時にお知らせします。" : ""),
-                 msgbox::Style::Exclamation);
+    msgbox::post(WaitNotice(slips, documents, recorded), msgbox::Style::Exclamation);
 }
+
+struct PrintRun::Current {
+    StoredOrder stored;
+    std::optional<unfinishedprints::Print> due; // as the commit wrote it
+    printing::PrintedOrder printed;
+    unfinishedprints::Print record;
+    bool recorded = false;
+    bool toFiles = false;
+    QVector<printing::Document> documents;
+    printing::RunProgress progress;
+    printing::PrintFailures failures;
+    int next = 0; // the next document to print
+    // The document being handed to a print queue, and since when.
+    std::unique_ptr<QProcess> handing;
+    QElapsedTimer since;
+    bool told = false;
+    QTimer notice;
+};
 
 void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
                    bool dueWritten)
 {
     m_deliveryCopy = false;
-    // The PDF names reserved at the commit that no document became go
-    // once the run has ended.
-    const auto release = qScopeGuard([reserved = due] {
-        if (reserved)
-            ReleasePdfs(*reserved);
-    });
-    if (due && (due->useId != stored.useId || due->day != stored.day))
+    if (due && (due->useId != stored.useId || due->day != stored.day)) {
+        // Its PDF names reserved at the commit stand for nothing.
+        ReleasePdfs(*due);
         due.reset();
+    }
+    if (!gSettings.printOnCommit) {
+        if (due)
+            ReleasePdfs(*due);
+        return;
+    }
+    auto c = std::make_unique<Current>();
+    c->stored = stored;
+    c->due = due;
     try {
-        if (!gSettings.printOnCommit)
-            return;
-        const printing::PrintedOrder printed = PrintedOrderOf(stored, details);
+        c->printed = PrintedOrderOf(stored, details);
         // The record as the run prints it, each document noted as it goes:
         // the one the commit wrote; written now when it could not be, and
         // one that cannot be written is told, and the run goes on.
-        unfinishedprints::Print record =
-            RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), printed, due);
+        c->record = RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), c->printed, due);
         // Names reserved for PDFs stand for nothing when the documents go to
         // a printer now.
-        const bool toFiles = PrintsToFiles();
-        if (!toFiles)
-            DropReservations(record);
-        m_time = record.printTime;
-        bool recorded = due && dueWritten && *due == record;
-        if (!recorded) {
+        c->toFiles = PrintsToFiles();
+        if (!c->toFiles)
+            DropReservations(c->record);
+        m_time = c->record.printTime;
+        c->recorded = due && dueWritten && *due == c->record;
+        if (!c->recorded) {
             try {
-                unfinishedprints::Write(record);
-                recorded = true;
+                unfinishedprints::Write(c->record);
+                c->recorded = true;
             } catch (const std::exception& e) {
                 logging::failure(e);
                 // Told before the first document is handed over.
@@ -302,32 +334,107 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
                 EndQuietly(stored.useId, stored.day);
             }
         }
-        QVector<printing::Document> documents;
-        QVector<int> all;
-        for (const unfinishedprints::Document& d : record.documents) {
-            all.append(documents.size());
-            documents.append(d.document);
-        }
+        for (const unfinishedprints::Document& d : c->record.documents)
+            c->documents.append(d.document);
+        m_deliveryCopy = c->documents.contains(printing::Document::DeliverySlip);
+        if (c->recorded)
+            c->progress = unfinishedprints::Follow(c->record);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        if (due)
+            ReleasePdfs(*due);
+        return;
+    }
+    c->notice.setInterval(100);
+    c->notice.callOnTimeout([this] {
+        Current& c = *m_current;
+        if (c.told || c.since.elapsed() < kWaitNoticeMs)
+            return;
+        c.told = true;
+        QStringList left;
+        for (int i = c.next; i < c.documents.size(); ++i)
+            left << (c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票");
+        msgbox::post(WaitNotice({QString::number(c.stored.slipNumber)},
+                                left.contains("伝票") && left.contains("レシート") ? "伝票とレシート" : left.value(0),
+                                c.recorded),
+                     msgbox::Style::Exclamation);
+    });
+    m_current = std::move(c);
+    step();
+}
+
+void PrintRun::step()
+{
+    Current& c = *m_current;
+    while (c.next < c.documents.size()) {
+        const int i = c.next;
+        // A document for a print queue is made here and handed over below,
+        // without waiting: it counts as printed once the queue took it.
+        std::optional<printer::QueueDocument> made;
+        printer::setQueueTaker([&made](printer::QueueDocument d) { made = std::move(d); });
+        const auto untake = qScopeGuard([] { printer::setQueueTaker({}); });
+        printing::RunProgress progress = c.progress;
+        progress.printed = [&](int document) {
+            if (!made && c.progress.printed)
+                c.progress.printed(document);
+        };
         const printing::OrderRun run =
-            printing::PrintDocuments(printed, gSettings, clock_::today(), m_time, documents, all,
-                                     recorded ? unfinishedprints::Follow(record) : printing::RunProgress{});
-        m_deliveryCopy = run.deliveryCopy;
+            printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
+        c.failures.addAll(run.failures, QString());
+        if (!made || !run.failures.empty()) {
+            c.next = i + 1;
+            continue;
+        }
+        c.since.start();
+        c.notice.start();
+        c.handing = printer::handOver(*made, [this, i](const QString& refused) {
+            Current& c = *m_current;
+            c.notice.stop();
+            // (The process ends its signal before it goes.)
+            c.handing.release()->deleteLater();
+            const QString name = c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票";
+            if (refused.isEmpty()) {
+                if (c.progress.printed)
+                    c.progress.printed(i);
+            } else {
+                c.failures.add(name, refused);
+                if (c.progress.failed)
+                    c.progress.failed(i);
+            }
+            c.next = i + 1;
+            step();
+        });
+        return;
+    }
+    endRun();
+}
+
+void PrintRun::endRun()
+{
+    const std::unique_ptr<Current> c = std::move(m_current);
+    // The PDF names reserved at the commit that no document became go.
+    if (c->due)
+        ReleasePdfs(*c->due);
+    try {
         // The default printer went away while this copy ran: the documents
         // became PDF files, which no one would look for.
-        if (const QString lost = toFiles ? printer::lostDefaultPrinter() : QString(); !lost.isEmpty())
+        if (const QString lost = c->toFiles ? printer::lostDefaultPrinter() : QString(); !lost.isEmpty())
             msgbox::post(QString("プリンタ %1 が見つからない為、伝票No %2 の%3は印刷されず、PDFファイルとしてフォルダ %4 に保存されました。\n"
                                  "プリンタを確かめて、これらのファイルを印刷して下さい。")
-                             .arg(lost, QString::number(stored.slipNumber), DocumentsNamed(record),
+                             .arg(lost, QString::number(c->stored.slipNumber), DocumentsNamed(c->record),
                                   QDir::toNativeSeparators(printer::pdfFolder())),
                          msgbox::Style::Exclamation);
         // The run has ended: what did not print is told now.
-        if (!run.failures.empty())
-            msgbox::post(run.failures.notice(), msgbox::Style::Exclamation);
-        if (recorded)
-            unfinishedprints::End(stored.useId, stored.day);
+        if (!c->failures.empty())
+            msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);
+        if (c->recorded)
+            unfinishedprints::End(c->stored.useId, c->stored.day);
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    // Runs that came meanwhile follow.
+    if (!m_waiting.isEmpty() && m_waitTimer)
+        m_waitTimer->start();
 }
 
 } // namespace order

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QProcess;
 class QTimer;
 
 namespace order {
@@ -78,8 +79,12 @@ public:
     // PDF files because the default printer was removed meanwhile are told
     // (posted) with the printer and the folder.
     void print(const StoredOrder& stored, const PrintDetails& details);
+    // A document for a print queue is handed over without waiting for the
+    // print system: the run goes on to its next document once the queue
+    // took it (or refused it), and staff are told (posted) when it has not
+    // answered within kWaitNoticeMs that the documents wait for the printer.
     // Whether runs wait for the print system.
-    bool waiting() const { return !m_waiting.isEmpty(); }
+    bool waiting() const { return !m_waiting.isEmpty() || m_current; }
 
     // The time the last run printed on its documents ("H:mm:ss"): when its
     // order was recorded as due.
@@ -107,6 +112,15 @@ private:
     // tells those that waited too long.
     void checkWaiting();
 
+    // The run going on, handing its documents over one after another.
+    struct Current;
+    // Goes on with the current run: its next documents, until one is being
+    // handed to a print queue or the run has ended.
+    void step();
+    // The current run has ended: what did not print is told.
+    void endRun();
+
+    std::unique_ptr<Current> m_current;
     QVector<Waiting> m_waiting;
     std::unique_ptr<QTimer> m_waitTimer;
 

@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -287,30 +288,54 @@ int jobResolution(const QString& printerName)
 
 namespace {
 
-// Hands a whole PDF to the print queue `name` through the CUPS client.
-void sendToQueue(const QString& name, const QString& title, const QByteArray& pdf, const QSizeF& firstPage)
+std::function<void(QueueDocument)> gQueueTaker;
+
+QString refusedBy(const QString& name)
 {
-    const QString refused = QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
+    return QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
+}
+
+// Starts lp for a document; its pages are written to it as it starts.
+// Throws Error when there is no lp.
+void startLp(QProcess& p, const QueueDocument& d)
+{
     const QString lp = QStandardPaths::findExecutable("lp");
     if (lp.isEmpty())
-        throw Error("no print system: the CUPS client lp is not installed", refused);
+        throw Error("no print system: the CUPS client lp is not installed", refusedBy(d.queue));
     const double mm = 25.4 / 72;
-    QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(lp, {"-d", name, "-t", title, "-o",
-                 QString("media=Custom.%1x%2mm").arg(firstPage.width() * mm, 0, 'f', 1).arg(firstPage.height() * mm, 0, 'f', 1)});
-    if (!p.waitForStarted(10000))
-        throw Error("cannot start " + lp + ": " + p.errorString(), refused);
-    p.write(pdf);
+    p.start(lp, {"-d", d.queue, "-t", d.title, "-o",
+                 QString("media=Custom.%1x%2mm").arg(d.firstPage.width() * mm, 0, 'f', 1).arg(d.firstPage.height() * mm, 0, 'f', 1)});
+    p.write(d.pdf);
     p.closeWriteChannel();
+}
+
+// Why lp, ended, did not take the document; nothing when it did.
+std::optional<Error> refusal(QProcess& p, const QueueDocument& d)
+{
+    if (p.error() == QProcess::FailedToStart)
+        return Error("cannot start lp: " + p.errorString(), refusedBy(d.queue));
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return Error("printer " + d.queue + " refused " + d.title + ": " + out, refusedBy(d.queue));
+    return std::nullopt;
+}
+
+// Hands a whole PDF to its print queue through the CUPS client, waiting
+// for it (the jobs of forms other than the order run's).
+void sendToQueue(const QueueDocument& d)
+{
+    QProcess p;
+    startLp(p, d);
+    if (!p.waitForStarted(10000))
+        throw Error("cannot start lp: " + p.errorString(), refusedBy(d.queue));
     if (!p.waitForFinished(10000)) {
         p.kill();
         p.waitForFinished(1000);
-        throw Error("the print system did not take " + title + " for " + name + " in time", refused);
+        throw Error("the print system did not take " + d.title + " for " + d.queue + " in time", refusedBy(d.queue));
     }
-    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Error("printer " + name + " refused " + title + ": " + out, refused);
+    if (const std::optional<Error> e = refusal(p, d))
+        throw *e;
 }
 
 } // namespace
@@ -415,7 +440,11 @@ void Job::finish()
     // Its text reads back as the characters typed (see PdfTextMap.h).
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
     if (!d->queue.isEmpty()) {
-        sendToQueue(d->queue, d->title, pdf, d->firstPage);
+        const QueueDocument document{d->queue, d->title, pdf, d->firstPage};
+        if (gQueueTaker)
+            gQueueTaker(document);
+        else
+            sendToQueue(document);
         d->finished = true;
         return;
     }
@@ -481,6 +510,36 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
                      .arg(QString::number(m.character, 16).toUpper().rightJustified(4, '0'));
     lines << "文字を別の文字に直してから印刷し直して下さい。";
     return lines.join('\n');
+}
+
+void setQueueTaker(std::function<void(QueueDocument document)> taker)
+{
+    gQueueTaker = std::move(taker);
+}
+
+std::unique_ptr<QProcess> handOver(const QueueDocument& document, std::function<void(const QString& refused)> done)
+{
+    auto p = std::make_unique<QProcess>();
+    const auto answered = [process = p.get(), document, done](std::optional<Error> failure) {
+        if (failure)
+            qCWarning(lcPrinter).noquote() << failure->what();
+        // Once: a process that fails to start is not also finished.
+        process->disconnect();
+        done(failure ? failure->reason() : QString());
+    };
+    QObject::connect(p.get(), &QProcess::finished, p.get(),
+                     [process = p.get(), document, answered] { answered(refusal(*process, document)); });
+    QObject::connect(p.get(), &QProcess::errorOccurred, p.get(), [process = p.get(), document, answered](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            answered(refusal(*process, document));
+    });
+    try {
+        startLp(*p, document);
+    } catch (const Error& e) {
+        // Told as an answer, as every other refusal.
+        QTimer::singleShot(0, p.get(), [answered, e] { answered(e); });
+    }
+    return p;
 }
 
 QString reservePdf(const QString& title)

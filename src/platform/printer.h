@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 class QPainter;
+class QProcess;
 
 namespace xl {
 class Worksheet;
@@ -150,6 +151,23 @@ QString reservePdf(const QString& title);
 // A reserved name no job took: its unfinished file goes. A finished PDF of
 // that name stays.
 void releasePdf(const QString& file);
+
+// A document made for a print queue and not yet handed to it.
+struct QueueDocument {
+    QString queue, title;
+    QByteArray pdf;
+    QSizeF firstPage;
+};
+// While taker is set, a job for a print queue is not handed over by its
+// finish (which then never waits on the print system): its document goes
+// to taker, to be handed over by handOver. Unset by an empty function.
+void setQueueTaker(std::function<void(QueueDocument document)> taker);
+// Starts handing document to its queue through the CUPS client, and
+// returns at once: done is called later, on this thread, with "" when the
+// queue took it, else why not for the staff (the failure logged). The
+// hand-over is given up, and done never called, when the process goes.
+std::unique_ptr<QProcess> handOver(const QueueDocument& document,
+                                         std::function<void(const QString& refused)> done);
 
 // Test seams: send every job to PDF files even where a printer is
 // installed; make every job fail as a printer that cannot print does.

@@ -57,6 +57,19 @@ int paintedResolution(const QString& pdf)
     return 0;
 }
 
+// Waits, processing events, until done() holds or ms have passed; whether
+// it held.
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
 // The order screen committing with the slips and the receipt printed on a
 // print queue; the CUPS client's lpoptions counts its runs.
 class CommitToQueueTest : public ordertest::CommitScreenTest {
@@ -97,7 +110,8 @@ protected:
         return runs.open(QIODevice::ReadOnly) ? int(runs.readAll().count('\n')) : 0;
     }
     // A new order committed; the milliseconds the staff button held the
-    // screen (the order stored, its documents printed).
+    // screen (the order stored), once its documents were handed over (its
+    // print record ended).
     qint64 commit()
     {
         f->StartNewOrder();
@@ -106,6 +120,7 @@ protected:
         held.start();
         ordertest::commitOneSide(f);
         const qint64 ms = held.elapsed();
+        EXPECT_TRUE(WaitFor([] { return QDir(unfinishedprints::Folder()).entryList(QDir::Files).isEmpty(); }, 60000));
         EXPECT_TRUE(f->session().isStored()) << msgbox::shownTexts().join("|").toStdString();
         EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
         return ms;
@@ -224,19 +239,6 @@ TEST_F(CommitToQueueTest, APrintSystemThatDoesNotAnswerDoesNotHoldTheScreen)
         qputenv("CUPS_SERVER", oldServer);
 }
 
-// Waits, processing events, until done() holds or ms have passed; whether
-// it held.
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
 // The text of a notice shown on a real box among the top-level windows,
 // waited for at most ms while events are processed, and closed; "" when
 // none came.
@@ -269,10 +271,81 @@ protected:
     }
     void TearDown() override
     {
-        queue.resume();
+        resume();
         CommitToOwnQueueTest::TearDown();
     }
     QStringList records() const { return QDir(unfinishedprints::Folder()).entryList(QDir::Files); }
+    // Stops the print system; whatever the program does, it answers again
+    // after 40 s: a screen it holds ends the test, failing, instead of
+    // hanging it.
+    void stopForAWhile()
+    {
+        ASSERT_TRUE(queue.stop());
+        watchdog = std::thread([this] {
+            std::unique_lock<std::mutex> lock(watchdogMutex);
+            if (!watchdogDone.wait_for(lock, std::chrono::seconds(40), [this] { return resumed; }))
+                queue.resume();
+        });
+    }
+    // Resumes the print system (and ends the watchdog).
+    bool resume()
+    {
+        {
+            std::lock_guard<std::mutex> lock(watchdogMutex);
+            resumed = true;
+        }
+        watchdogDone.notify_all();
+        if (watchdog.joinable())
+            watchdog.join();
+        return queue.resume();
+    }
+    // 確定 of a new order, with real message boxes; the milliseconds it
+    // held the screen, the order stored.
+    qint64 commitWithRealBoxes()
+    {
+        f->StartNewOrder();
+        QElapsedTimer held;
+        held.start();
+        ordertest::commitOneSide(f);
+        const qint64 ms = held.elapsed();
+        EXPECT_TRUE(f->session().isStored());
+        return ms;
+    }
+    // What staff are told while the documents of slip wait for the printer.
+    static QString waitNotice(qint64 slip)
+    {
+        return QString("プリンタが応答しない為、伝票No %1 の伝票とレシートは、まだ印刷されていません。\n"
+                       "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、"
+                       "次の起動時にお知らせします。")
+            .arg(slip);
+    }
+
+    // 確定 while the print system is stopped: the screen is not held, staff
+    // are told on a real box, while nothing has printed, that the documents
+    // wait (the record names the order at the next start should this copy
+    // end now); resumed, each document prints once and the record ends.
+    void commitWhileStoppedThenResume()
+    {
+        stopForAWhile();
+        msgbox::scriptStop();
+        const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+        EXPECT_LT(commitWithRealBoxes(), 10000);
+        EXPECT_EQ(RealNotice(30000), waitNotice(lastSlip()));
+        EXPECT_EQ(queue.sentDocuments().size(), 0);
+        EXPECT_EQ(records().size(), 1);
+
+        ASSERT_TRUE(resume());
+        EXPECT_TRUE(WaitFor([&] { return queue.sentDocuments().size() == 3 && records().isEmpty(); }, 60000))
+            << queue.log().toStdString();
+        EXPECT_EQ(RealNotice(0), "");
+        EXPECT_EQ(queue.sentDocuments().size(), 3);
+        EXPECT_EQ(resolutions(queue, 0), QList<int>(3, 203));
+    }
+
+    std::thread watchdog;
+    std::mutex watchdogMutex;
+    std::condition_variable watchdogDone;
+    bool resumed = false;
     // The slip number of the order stored last.
     qint64 lastSlip() const
     {
@@ -286,49 +359,19 @@ protected:
 // and they print once it answers again.
 TEST_F(CommitToDefaultQueueTest, APrintSystemThatDoesNotAnswerNeverHoldsTheScreenAndTheDocumentsWait)
 {
-    ASSERT_TRUE(queue.stop());
-    // Whatever the program does, the print system answers again after a
-    // while: a screen it holds ends the test, failing, instead of hanging it.
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(40), [&] { return done; }))
-            queue.resume();
-    });
-    const auto stopWatchdog = qScopeGuard([&] {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            done = true;
-        }
-        cv.notify_all();
-        watchdog.join();
-    });
+    commitWhileStoppedThenResume();
+}
 
-    msgbox::scriptStop();
-    const auto script = qScopeGuard([] { msgbox::scriptStart(); });
-    f->StartNewOrder();
-    QElapsedTimer held;
-    held.start();
-    ordertest::commitOneSide(f);
-    EXPECT_LT(held.elapsed(), 10000);
-    ASSERT_TRUE(f->session().isStored());
-    const qint64 slip = lastSlip();
-
-    // Told on a real box, while nothing has printed; the record names the
-    // order at the next start should this copy end now.
-    EXPECT_EQ(RealNotice(30000), QString("プリンタが応答しない為、伝票No %1 の伝票とレシートは、まだ印刷されていません。\n"
-                                         "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、"
-                                         "次の起動時にお知らせします。")
-                                     .arg(slip));
-    EXPECT_EQ(queue.sentDocuments().size(), 0);
-    EXPECT_EQ(records().size(), 1);
-
-    ASSERT_TRUE(queue.resume());
-    EXPECT_TRUE(WaitFor([&] { return queue.sentDocuments().size() == 3; }, 60000)) << queue.log().toStdString();
-    EXPECT_EQ(records(), QStringList());
-    EXPECT_EQ(resolutions(queue, 0), QList<int>(3, 203));
+// The print system stops answering once the program knows its default
+// queue: 確定 hands the documents over without waiting for it, staff are
+// told within a few seconds that they wait for the printer, and once it
+// answers each prints once and nothing is left to name.
+TEST_F(CommitToDefaultQueueTest, AHandOverThatDoesNotAnswerNeverHoldsTheScreenAndTheDocumentsWait)
+{
+    printer::readQueues();
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    ASSERT_TRUE(printer::defaultKnown());
+    commitWhileStoppedThenResume();
 }
 
 // The default queue removed while the program runs: the documents go to PDF

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -605,6 +606,11 @@ TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
     composeThreeLines();
     const qint64 before = orders();
     commit();
+    // The documents are handed over without waiting for lp: told once it
+    // answered.
+    const QDeadlineTimer told(60000);
+    while (msgbox::shownTexts().isEmpty() && !told.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     printer::setInstalledPrinters(std::nullopt);
     qputenv("PATH", oldPath);
     EXPECT_EQ(orders(), before + 1);
