@@ -41,20 +41,28 @@ void CustomerFlow::takeStored(const QString& path, qint64 customerNo)
 
 bool CustomerFlow::takeListed(const QString& path, const QString& number)
 {
+    const std::optional<customerpanel::Customer> c = readListed(path, number);
+    if (!c)
+        return false;
+    take(*c, 0);
+    return true;
+}
+
+std::optional<customerpanel::Customer> CustomerFlow::readListed(const QString& path, const QString& number)
+{
     try {
         bool ok = false;
         const qint64 id = number.trimmed().toLongLong(&ok);
         if (!ok)
             throw std::runtime_error("no customer number in the result row");
-        const std::optional<customerpanel::Customer> c = customers::ReadCustomer(path, id);
+        std::optional<customerpanel::Customer> c = customers::ReadCustomer(path, id);
         if (!c)
             throw std::runtime_error("no such customer");
-        take(*c, 0);
-        return true;
+        return c;
     } catch (const std::exception& e) {
         logging::failure(e);
         m_questions.tell("システムエラー（M-06)", msgbox::Style::Critical, msgbox::kSystemError);
-        return false;
+        return std::nullopt;
     }
 }
 

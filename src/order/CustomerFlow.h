@@ -33,6 +33,9 @@ public:
     // The customer a search result names by its number (kind 0). False, and
     // staff told of a system error, when it names no stored customer.
     bool takeListed(const QString& path, const QString& number);
+    // The customer a search result names, read without touching the order:
+    // none, and staff told of a system error, when it names no stored one.
+    std::optional<customerpanel::Customer> readListed(const QString& path, const QString& number);
     // The first customer with the telephone number (kind 0); none found, or
     // a file that cannot be read, leaves the order's customer as it is.
     void takeFirstWithPhone(const QString& path, const QString& number);

@@ -228,10 +228,15 @@ bool OrderDesk::chooseListedCustomer(const QString& number)
     const bool own = isOrderCustomer(NumberOf(number));
     if (!own && !mayChangeCustomer())
         return false;
+    // Read first: a customer deleted on another counter meanwhile leaves
+    // the order, its points and shares as they were.
+    const std::optional<customerpanel::Customer> listed =
+        m_customers.readListed(Module1::DataFile("SYSTEM.dat"), number);
+    if (!listed)
+        return false;
     if (!own)
         dropCustomer();
-    if (!m_customers.takeListed(Module1::DataFile("SYSTEM.dat"), number))
-        return false;
+    m_customers.take(*listed, 0);
     rereadBalance();
     return true;
 }

@@ -225,9 +225,11 @@ TEST_F(CustomerPanelTest, ResultRowClickShowsItsCustomerWithKindZero)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0"); // no point totals here
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
+    // A customer no longer there: the order keeps the customer it had.
     ordertest::control<FlexGrid>(m, "List1")->clickCell(2, 1);
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "佐藤 花子");
+    EXPECT_EQ(m->session().customer().number, 1);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "0");
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "システムエラー（M-06)");

@@ -186,8 +186,8 @@ const NoticeKind kNotices[] = {
     {"この注文には他の端末で既に顧客が登録されていた為", kStepGoesOn, kStepGoesOn},
     {"顧客情報を表示した上で、編集ボタンをクリックして下さい。", 0, 0},
     // A customer of the search list deleted on another counter meanwhile:
-    // the order's customer was given up for them first.
-    {"システムエラー（M-06)", kWithTheCustomer | kCallRow, 0},
+    // the order stays as it was.
+    {"システムエラー（M-06)", 0, 0},
 };
 
 // ---------------------------------------------------------------- the counters
@@ -1164,3 +1164,14 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
 }
 
 } // namespace
+
+TEST_F(OrderDeskSequences, AListedCustomerDeletedMeanwhileLeavesTheOrderAsItWas)
+{
+    Counter c;
+    order::OrderDesk& d = c.desk;
+    ASSERT_TRUE(d.chooseListedCustomer("2"));
+    exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
+    EXPECT_FALSE(d.chooseListedCustomer("4"));
+    EXPECT_EQ(c.staff.told.back().text, "システムエラー（M-06)");
+    EXPECT_EQ(d.session().customer().number, 2);
+}
