@@ -115,6 +115,7 @@ struct Entry {
     QString failure;      // the last failure logged, so that it is logged once
     QString defaultQueue; // of the print server as a whole (queue "")
     QString lastDefault;  // the last queue it named its default ("" none yet)
+    QString nextDefault;  // the default it names once that queue's read ends
 };
 
 struct State {
@@ -266,18 +267,31 @@ void noteFailure(const QString& k, const QString& what)
     qCWarning(lcQueues).noquote() << what;
 }
 
-// Notes the print server's default queue ("" none); a queue not read yet
-// is read. Called with the state's lock held.
+// The print server's default queue is queue ("" none) from now on.
+// Called with the state's lock held.
+void nameDefault(const QString& server, const QString& queue)
+{
+    Entry& e = state().entries[key(server, QString())];
+    e.known = true;
+    e.defaultQueue = queue;
+    e.nextDefault.clear();
+    if (!queue.isEmpty())
+        e.lastDefault = queue;
+}
+
+// Notes the print server's default queue ("" none). A queue not read yet
+// is read first, and named the default once its read has ended (answered
+// or not): a document made for the default meanwhile would not know the
+// resolution its printer prints at; until then the default named before
+// stands. Called with the state's lock held.
 void noteDefault(const QString& server, const QString& queue)
 {
     State& s = state();
-    Entry& e = s.entries[key(server, QString())];
-    e.known = true;
-    e.defaultQueue = queue;
-    if (!queue.isEmpty())
-        e.lastDefault = queue;
-    const Entry& named = s.entries[key(server, queue)];
-    if (!queue.isEmpty() && !named.known && !named.running)
+    const Entry named = s.entries.value(key(server, queue));
+    if (queue.isEmpty() || named.known)
+        return nameDefault(server, queue);
+    s.entries[key(server, QString())].nextDefault = queue;
+    if (!named.running)
         start(server, queue);
 }
 
@@ -407,6 +421,8 @@ void start(const QString& server, const QString& queue)
             e.forced = true;
             start(server, queue);
         }
+        if (!queue.isEmpty() && s.entries[key(server, QString())].nextDefault == queue)
+            nameDefault(server, queue);
         s.idle.notify_all();
     }).detach();
 }

@@ -25,8 +25,9 @@ namespace printqueues {
 int resolution(const QString& queue);
 
 // The print system's default queue as last read ("" when it has none);
-// nothing until a read has answered. Never waits: it starts a check of the
-// default in the background.
+// nothing until a read has answered. A queue is named the default once its
+// own read has ended, so that a document made for it knows its resolution.
+// Never waits: it starts a check of the default in the background.
 std::optional<QString> defaultQueue();
 
 // The queue the print system last named its default in this run, when it
