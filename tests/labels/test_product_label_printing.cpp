@@ -562,7 +562,7 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
     s.janCodes = {"4530000000015"};
     productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), queue.name());
     QTemporaryDir pictures;
-    const QString pdf = PrintQueue::printedSince(printed, pictures.filePath("label.pdf"));
+    const QString pdf = queue.printedSince(printed, pictures.filePath("label.pdf"));
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing\n" << queue.log().toStdString();
     for (int dpi : {203, 300}) {
         const QString png = pictures.filePath(QString("label-%1").arg(dpi));
