@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -327,21 +329,55 @@ protected:
     void commitWhileStoppedThenResume()
     {
         stopForAWhile();
+        note("the print system stopped");
         msgbox::scriptStop();
         const auto script = qScopeGuard([] { msgbox::scriptStart(); });
-        EXPECT_LT(commitWithRealBoxes(), 10000);
-        EXPECT_EQ(RealNotice(30000), waitNotice(lastSlip()));
-        EXPECT_EQ(queue.sentDocuments().size(), 0);
-        EXPECT_EQ(records().size(), 1);
+        const qint64 held = commitWithRealBoxes();
+        note(QString("確定 held the screen %1 ms; slip %2 stored").arg(held).arg(lastSlip()));
+        EXPECT_LT(held, 10000) << story();
+        const QString notice = RealNotice(30000);
+        note(notice.isEmpty() ? QString("no notice within 30 s") : "notice: " + notice);
+        EXPECT_EQ(notice, waitNotice(lastSlip())) << story();
+        EXPECT_EQ(queue.sentDocuments().size(), 0) << story();
+        EXPECT_EQ(records().size(), 1) << story();
 
-        ASSERT_TRUE(resume());
+        ASSERT_TRUE(resume()) << story();
+        note("the print system resumed");
         EXPECT_TRUE(WaitFor([&] { return queue.sentDocuments().size() == 3 && records().isEmpty(); }, 60000))
-            << queue.log().toStdString();
-        EXPECT_EQ(RealNotice(0), "");
-        EXPECT_EQ(queue.sentDocuments().size(), 3);
-        EXPECT_EQ(resolutions(queue, 0), QList<int>(3, 203));
+            << story();
+        note("waited for the documents");
+        EXPECT_EQ(RealNotice(0), "") << story();
+        EXPECT_EQ(queue.sentDocuments().size(), 3) << story();
+        EXPECT_EQ(resolutions(queue, 0), QList<int>(3, 203)) << story();
     }
 
+    // Notes what the test did, and when, for story().
+    void note(const QString& what) { seen.append({began.msecsTo(QDateTime::currentDateTime()), what}); }
+    // What the test saw, for a failure's message: what it did and the
+    // documents the queue took (each painted at a resolution), in the order
+    // they came (in milliseconds since the test began), the records left,
+    // the requests the print system answered and its log.
+    std::string story() const
+    {
+        QList<std::pair<qint64, QString>> events = seen;
+        for (const QString& document : queue.sentDocuments())
+            events.append({began.msecsTo(QFileInfo(document).lastModified()),
+                           QString("the queue took %1, painted at %2 dpi")
+                               .arg(QFileInfo(document).fileName())
+                               .arg(paintedResolution(document))});
+        std::stable_sort(events.begin(), events.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList lines;
+        for (const auto& [ms, what] : events)
+            lines << QString("%1 ms: %2").arg(ms).arg(what);
+        lines << "records left: " + records().join(", ");
+        lines << "requests answered: " + queue.requests().join(", ");
+        lines << "log: " + queue.log();
+        return "\n" + lines.join('\n').toStdString();
+    }
+
+    const QDateTime began = QDateTime::currentDateTime();
+    QList<std::pair<qint64, QString>> seen;
     std::thread watchdog;
     std::mutex watchdogMutex;
     std::condition_variable watchdogDone;
