@@ -67,6 +67,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -493,62 +495,97 @@ void paintDocument(QPdfWriter& pdf, const Document& doc, int dpi)
     }
 }
 
-// The three documents painted with bare QPainter as PDFs in memory, their
-// text named by the characters drawn, each written under a temporary name
-// and renamed when whole, as every print file must be written.
+// A document painted with bare QPainter as a PDF in memory at dpi, its text
+// named by the characters drawn.
+QByteArray bareDocument(const Document& doc, int dpi)
+{
+    QByteArray made;
+    {
+        QBuffer buffer(&made);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        paintDocument(pdf, doc, dpi);
+    }
+    return pdftext::withTypedText(made, doc.printed);
+}
+
+// The three documents painted as PDFs in memory, each written under a
+// temporary name, synced to the disk and renamed when whole, as every print
+// file must be written; the folder is synced afterwards on a thread of its
+// own, the document's name then on the disk too.
 double barePrinting(const QString& folder, const QVector<Document>& docs)
 {
     const qint64 t0 = nowNs();
     for (int d = 0; d < docs.size(); ++d) {
         const QString name = QString("%1/bare-%2.pdf").arg(folder).arg(d);
-        QByteArray made;
-        {
-            QBuffer buffer(&made);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter pdf(&buffer);
-            paintDocument(pdf, docs[d], 1200);
-        }
-        // Its text reads back as the characters drawn.
-        const QByteArray typed = pdftext::withTypedText(made, docs[d].printed);
+        const QByteArray typed = bareDocument(docs[d], 1200);
         QFile part(name + ".part");
-        if (!part.open(QIODevice::WriteOnly) || part.write(typed) != typed.size() || !part.flush())
+        if (!part.open(QIODevice::WriteOnly) || part.write(typed) != typed.size() || !part.flush()
+            || ::fsync(part.handle()) != 0)
             throw std::runtime_error("cannot write " + name.toStdString());
         part.close();
         QFile::remove(name);
         if (!QFile::rename(name + ".part", name))
             throw std::runtime_error("cannot name " + name.toStdString());
+        std::thread([folder = QFile::encodeName(folder)] {
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::fsync(fd) != 0)
+                std::fprintf(stderr, "cannot sync %s\n", folder.constData());
+            if (fd >= 0)
+                ::close(fd);
+        }).detach();
     }
     return msSince(t0);
 }
 
 // The three documents painted as PDFs in memory at the queue's resolution,
-// each handed to the print queue by the CUPS client lp as the program hands
-// its jobs (the PDF on its standard input, the paper's size named), waiting
-// until lp has given the job to the print system.
+// their text named by the characters drawn, each handed to the print queue
+// by the CUPS client lp as the program hands its jobs (the PDF on its
+// standard input, the paper's size named) without waiting for it: the next
+// document is painted and handed over once lp has given the job to the
+// print system, the event loop running meanwhile; until the last has been.
 double bareQueuePrinting(const QString& queue, int dpi, const QVector<Document>& docs)
 {
     const qint64 t0 = nowNs();
-    for (int d = 0; d < docs.size(); ++d) {
-        QByteArray job;
-        {
-            QBuffer buffer(&job);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter pdf(&buffer);
-            paintDocument(pdf, docs[d], dpi);
-        }
+    QEventLoop loop;
+    std::vector<std::unique_ptr<QProcess>> lps;
+    QString failure;
+    std::function<void(int)> handOver = [&](int d) {
+        QProcess* lp = lps.emplace_back(std::make_unique<QProcess>()).get();
+        QObject::connect(lp, &QProcess::finished, &loop, [&, lp, d](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0) {
+                failure = "lp did not take the bare job: " + QString::fromLocal8Bit(lp->readAll());
+                loop.quit();
+            } else if (d + 1 < docs.size()) {
+                handOver(d + 1);
+            } else {
+                loop.quit();
+            }
+        });
+        QObject::connect(lp, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                failure = "lp does not start";
+                loop.quit();
+            }
+        });
+        const QByteArray job = bareDocument(docs[d], dpi);
         const double mm = 25.4 / 72;
-        QProcess lp;
-        lp.start("lp", {"-d", queue, "-t", QString("bare-%1").arg(d), "-o",
-                        QString("media=Custom.%1x%2mm")
-                            .arg(docs[d].paper.width() * mm, 0, 'f', 1)
-                            .arg(docs[d].paper.height() * mm, 0, 'f', 1)});
-        if (!lp.waitForStarted(10000))
-            throw std::runtime_error("lp does not start");
-        lp.write(job);
-        lp.closeWriteChannel();
-        if (!lp.waitForFinished(10000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-            throw std::runtime_error("lp did not take the bare job: " + lp.readAllStandardError().toStdString());
-    }
+        lp->setProcessChannelMode(QProcess::MergedChannels);
+        lp->start("lp", {"-d", queue, "-t", QString("bare-%1").arg(d), "-o",
+                         QString("media=Custom.%1x%2mm")
+                             .arg(docs[d].paper.width() * mm, 0, 'f', 1)
+                             .arg(docs[d].paper.height() * mm, 0, 'f', 1)});
+        lp->write(job);
+        lp->closeWriteChannel();
+    };
+    handOver(0);
+    QTimer::singleShot(30000, &loop, [&] {
+        failure = "lp did not answer within 30 s";
+        loop.quit();
+    });
+    loop.exec();
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
     return msSince(t0);
 }
 
@@ -635,7 +672,7 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
         else if (printing == Printing::Queue)
             bareQueuePrinting(queue->name(), kQueueDpi, docs);
     };
-    std::vector<double> dialog, storing, repaint, bareDialog, bareStoring, bareRepaint;
+    std::vector<double> dialog, storing, repaint, handed, bareDialog, bareStoring, bareRepaint;
     const Pairs p = runPairs(
         options().pairs + 10,
         [&] {
@@ -664,6 +701,20 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
             dialog.push_back(press);
             storing.push_back(stored);
             repaint.push_back(choice - stored);
+            // The documents for a queue are handed over after the staff
+            // button, one after another as lp takes each, the event loop
+            // running meanwhile: the commit's time runs until the last.
+            // (Waiting for events as the bare side's loop does, at most 30 s.)
+            double commitMs = choice;
+            if (queue) {
+                QTimer bound;
+                bound.setSingleShot(true);
+                bound.start(30000);
+                while (printed() < printedBefore + 3 && bound.isActive())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                commitMs = msSince(t1);
+                handed.push_back(commitMs);
+            }
             if (!screen->session().isStored() || !msgbox::shown().isEmpty())
                 throw std::runtime_error("the order was not stored: " + msgbox::shownTexts().join(" / ").toStdString());
             if (FrmACCT::loaded() && FrmACCT::instance()->isVisible())
@@ -673,7 +724,7 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
             if (printing != Printing::Off && printed() != printedBefore + 3)
                 throw std::runtime_error("the commit did not print two slips and the receipt");
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return press + choice;
+            return press + commitMs;
         },
         [&] {
             const BareCommitWindows::Times t =
@@ -696,12 +747,16 @@ void commitPath(Place place, int dayOrders, const QString& path, Printing printi
     if (printing == Printing::Pdf)
         r.note += "; printing: two slips and the receipt as PDF files, the bare side's laid out on the shop's"
                   " settings, painted with QPainter at 1200 dpi, their text named by the characters drawn and"
-                  " written the same way, under its notice";
+                  " written the same way (synced to the disk before the rename, the folder synced on a thread"
+                  " of its own after it), under its notice";
     if (printing == Printing::Queue)
         r.note += QString("; printing: two slips and the receipt handed to a held CUPS queue of the run's own (%1 dpi,"
-                          " the system's default), the bare side's painted with QPainter at that resolution and"
-                          " handed to lp one by one, under its notice")
-                      .arg(kQueueDpi);
+                          " the system's default) without waiting on lp, each once lp took the one before, timed"
+                          " until the print system took the last: the staff button to the last taken %2 ms; the"
+                          " bare side's painted with QPainter at that resolution, their text named by the"
+                          " characters drawn, handed to lp the same way, the event loop running, under its notice")
+                      .arg(kQueueDpi)
+                      .arg(ms(handed));
     if (printing != Printing::Off) {
         // What the program adds to painting and handing over the same
         // documents.
@@ -897,7 +952,8 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
         for (double v : rewrite)
             rewriteMs += v;
         Row r = rowOf(path, p);
-        r.note = QString("bare: the three documents' texts and lines painted with QPainter, three PDF files; "
+        r.note = QString("bare: the three documents' texts and lines painted with QPainter, three PDF files, each "
+                         "synced before its rename and its folder after it, as the program writes them; "
                          "the program's text-map rewrite of its three PDFs: %1 ms")
                      .arg(QString::number(rewriteMs, 'f', 1));
         r.goal = Goal::Ratio;
