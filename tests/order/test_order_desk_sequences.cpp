@@ -329,6 +329,8 @@ public:
         m_overdrawAsked = false;
         m_chosenKey.reset();
         m_edited = 0;
+        m_opened.reset();
+        m_attachDue = false;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
             c->desk.session().setCategories(menus::ReadCategoriesInButtonOrder(SystemFile()), 5);
@@ -406,6 +408,8 @@ private:
         const Rows rowsBefore = ReadRows();
         const std::optional<order::RegistrationRequest> registration = d.registration();
         const qint64 edited = m_edited;
+        const std::optional<order::RegistrationRequest> opened = m_opened;
+        const bool attachDue = m_attachDue;
         const qint64 otherServed = m_b->desk.session().target().callRowId;
         const size_t toldBefore = m_a->staff.told.size();
         const size_t storedByA = m_a->screen.stored.size(), storedByB = m_b->screen.stored.size();
@@ -430,6 +434,8 @@ private:
         if (s.op == Op::RegisterSave && registration)
             if (std::optional<Failure> wrong = checkRegistrationSave(*registration, edited, before, after, told, storedHere))
                 return wrong;
+        if (std::optional<Failure> wrong = checkRequestKept(s.op, opened, attachDue, told, storedHere))
+            return wrong;
         if (std::optional<Failure> wrong = checkRowActed(s.op, told))
             return wrong;
         if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed))
@@ -609,10 +615,14 @@ private:
             break;
         case Op::RegisterSave:
             saveRegistration(d, p);
+            if (m_saved)
+                m_attachDue = false;
             break;
         case Op::RegisterClose:
             if (d.registration())
                 d.registrationClosed();
+            m_opened.reset();
+            m_attachDue = false;
             break;
         case Op::OtherUsesPoints:
             otherUsesPoints(1 + p % 6);
@@ -636,6 +646,8 @@ private:
     {
         m_a->desk.registrationOpened(request);
         m_edited = 0;
+        m_opened = request;
+        m_attachDue = request.purpose == order::RegistrationRequest::Purpose::CallerOfRow;
     }
 
     // The registration saves: an edit stores the customer shown when it
@@ -924,6 +936,39 @@ private:
         return std::nullopt;
     }
 
+    // A registration keeps what it was opened for, whatever staff pressed
+    // meanwhile: one for a row's caller gives that row the customer its
+    // first save stores (unless the row took another customer first, which
+    // staff are told), and neither it nor an edit stores the order on
+    // screen, saved or closed.
+    std::optional<Failure> checkRequestKept(Op op, const std::optional<order::RegistrationRequest>& opened, bool attachDue,
+                                            const std::vector<ScriptedStaff::Told>& told, bool stored)
+    {
+        using Purpose = order::RegistrationRequest::Purpose;
+        if (!opened || (op != Op::RegisterSave && op != Op::RegisterClose))
+            return std::nullopt;
+        const QString request = opened->purpose == Purpose::CallerOfRow ? QString("row %1's caller").arg(opened->row)
+                                                                         : QString("an edit");
+        if (stored && (opened->purpose == Purpose::CallerOfRow || opened->purpose == Purpose::EditCustomer))
+            return Failure{0, "registration's request", QString("the %1 of the registration opened for %2 stored the order on screen")
+                                                            .arg(op == Op::RegisterSave ? "save" : "close", request)};
+        if (op != Op::RegisterSave || !m_saved || !attachDue)
+            return std::nullopt;
+        const bool rowTaken = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.text.contains("この注文には他の端末で既に顧客が登録されていた為");
+        });
+        const Rows rows = ReadRows();
+        const auto row = rows.find(opened->row);
+        const qint64 saved = m_saved->id.toLongLong();
+        if (!rowTaken && (row == rows.end() || row->second.customer != saved))
+            return Failure{0, "registration's request",
+                           QString("customer %1 saved by the registration opened for %2 is not that row's, which has customer %3")
+                               .arg(saved)
+                               .arg(request)
+                               .arg(row == rows.end() ? 0 : row->second.customer)};
+        return std::nullopt;
+    }
+
     // 配達, 確認, F1 and F8 act on the row staff chose in the list shown, or
     // on none; F1 and F8 change that row only.
     std::optional<Failure> checkRowActed(Op op, const std::vector<ScriptedStaff::Told>& told)
@@ -1049,6 +1094,10 @@ private:
     // The customer an open edit was opened for; the customer a save saved.
     qint64 m_edited = 0;
     std::optional<customerpanel::Customer> m_saved;
+    // The registration the sequence opened, as opened, until it closes; its
+    // row's attachment is due until its first save.
+    std::optional<order::RegistrationRequest> m_opened;
+    bool m_attachDue = false;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
