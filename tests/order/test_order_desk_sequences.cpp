@@ -362,7 +362,8 @@ public:
 
 private:
     // Every order-log row as the test reads it: its customer, whether it
-    // is deleted, its guests and its delivery person.
+    // is deleted, its guests and its delivery person; whether it is a
+    // stored order (status 0, no point share) and its amount.
     struct Row {
         qint64 customer = 0;
         qint64 deleted = 0;
@@ -370,6 +371,8 @@ private:
         QString slip;
         QString day;
         qint64 kind = 0;
+        qint64 storedOrder = 0;
+        qint64 amount = 0;
         bool operator==(const Row&) const = default;
     };
     using Rows = std::map<qint64, Row>;
@@ -379,10 +382,11 @@ private:
         Rows rows;
         for (const QString& line : fixture::rowTexts(UseFile(), {"SELECT USEID, IFNULL(USENO, 0), IFNULL(USEJUB, 0) = 1,"
                                                                  " IFNULL(USEPEP, 0), IFNULL(DID, ''), USEDAY,"
-                                                                 " IFNULL(USEC2, 0) FROM USE"})) {
+                                                                 " IFNULL(USEC2, 0), IFNULL(USEJUB, -1) = 0 AND IFNULL(USEC2, 0) <> 2,"
+                                                                 " IFNULL(USETAX, 0) FROM USE"})) {
             const QStringList f = line.split('|');
             rows[f[0].toLongLong()] = {f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4], f[5],
-                                       f[6].toLongLong()};
+                                       f[6].toLongLong(), f[7].toLongLong(), f[8].toLongLong()};
         }
         return rows;
     }
@@ -438,7 +442,7 @@ private:
             return wrong;
         if (std::optional<Failure> wrong = checkRowActed(s.op, told))
             return wrong;
-        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed))
+        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed, told))
             return wrong;
         if (storedHere)
             if (std::optional<Failure> wrong = checkStored(*m_a, told.empty()))
@@ -994,7 +998,7 @@ private:
     }
 
     std::optional<Failure> checkRows(Op op, const Rows& before, const std::optional<order::RegistrationRequest>& registration,
-                                     qint64 served, qint64 otherServed)
+                                     qint64 served, qint64 otherServed, const std::vector<ScriptedStaff::Told>& told)
     {
         // A row's customer changes only by the registration of its caller
         // or the commit that fills it.
@@ -1023,6 +1027,17 @@ private:
                 && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave))
                 return Failure{0, "row's guests", QString("%1 changed the guests of row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
         }
+        // F1 answered はい deletes a stored order, of any amount: one paid
+        // wholly with points (0 yen) too.
+        const bool deletionAgreed = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.question && t.yes && t.text.contains("削除してもよろしいですか？");
+        });
+        if (op == Op::DeleteOrder && deletionAgreed && m_acted && before.count(*m_acted) && before.at(*m_acted).storedOrder
+            && after.count(*m_acted) && !after.at(*m_acted).deleted)
+            return Failure{0, "row deleted", QString("F1 answered はい left stored order row %1 (%2 yen) undeleted, saying: %3")
+                                                 .arg(*m_acted)
+                                                 .arg(before.at(*m_acted).amount)
+                                                 .arg(told.back().text)};
         if (op == Op::GuestEdit && m_acted && after.count(*m_acted) && after.at(*m_acted).guests != m_guests)
             return Failure{0, "row's guests", QString("row %1 has %2 guests, %3 were confirmed").arg(*m_acted).arg(after.at(*m_acted).guests).arg(m_guests)};
         // Every stored order's total after points is 0 or more; every
