@@ -66,7 +66,7 @@ enum class Op {
     OrderEntry,       // 注文入力
     ChooseRow,        // a click on a row of the day history shown
     History,          // a click on a row and the double click
-    DeleteOrder,      // a click on a row and F1
+    DeleteOrder,      // a click on a row (often the order stored last) and F1
     GuestEdit,        // a click on a row, F8 and guests confirmed on the ten-key pad
     DayStep,          // ◀, ▶, 当日 or the hourly mail's total: the history read whole
     Delivery,         // 配達: a delivery person stored, the history read again
@@ -482,6 +482,16 @@ private:
         m_chosenKey = h.entry(row)->key;
         return m_chosenKey;
     }
+    // Staff click the row of the order this counter stored last (one taken
+    // by mistake) when the list shows it, else row p.
+    std::optional<qint64> clickLastStoredOr(quint32 p)
+    {
+        order::DayHistoryFlow& h = m_a->desk.history();
+        for (int row = 1; !m_a->screen.stored.empty() && h.entry(row); ++row)
+            if (h.entry(row)->key == m_a->screen.stored.back().useId)
+                return clickRow(quint32(row - 1));
+        return clickRow(p);
+    }
 
     // ---- the operations
     void perform(const Step& s)
@@ -550,7 +560,7 @@ private:
             }
             break;
         case Op::DeleteOrder:
-            if (const auto key = clickRow(p)) {
+            if (const auto key = (p >> 24) % 2 == 0 ? clickLastStoredOr(p) : clickRow(p)) {
                 m_acted = key;
                 const order::HistoryDeletion deleted =
                     d.history().deleteOrder(d.history().chosenRow(), session.customer().number);
@@ -694,13 +704,16 @@ private:
     }
 
     // The points pad opened by ポイント利用, p points typed and 決定: the
-    // pad refuses more than its limit.
+    // pad refuses more than its limit. One time in three staff type what is
+    // left to pay, to pay the whole order with points.
     static void usePointsOnPad(order::OrderDesk& d, quint32 p)
     {
         if (!d.points().mayUsePoints())
             return;
         const order::PointsFlow::PointsPad pad = d.points().pointsPad();
-        const qint64 typed = qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
+        const qint64 typed = (p >> 24) % 3 == 0
+                                 ? qMax<qint64>(0, d.session().lines().amount()) * kScale
+                                 : qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
         const std::optional<qint64> limit = pad.limit();
         if (limit && typed > *limit)
             return;
@@ -1198,6 +1211,13 @@ protected:
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
         exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID IN (1, 3)");
+        // Customers 2, 4 and 6 have points from a month ago to pay whole
+        // orders with, so that orders of 0 yen are stored, and deleted.
+        const QString monthAgo = testNow().date().addDays(-30).toString("yyyy/MM/dd");
+        exec("USE.dat", "INSERT INTO USE (USEDAY, USETI, USENAM, DID, USENO, USETAX, USEC2, USEJUB, USEPEP, USEPOI, USEPOI2, USEC3)"
+                        " VALUES ('" + monthAgo + "', '12:00:00', '鈴木　一郎', 1, 2, 24000, 1, 0, 4, 1200, 0, 1),"
+                        " ('" + monthAgo + "', '12:10:00', '伊藤　誠', 2, 4, 24000, 1, 0, 4, 1200, 0, 1),"
+                        " ('" + monthAgo + "', '12:20:00', '株式会社山本商事', 3, 6, 24000, 1, 0, 4, 1200, 0, 1)");
     }
 };
 
