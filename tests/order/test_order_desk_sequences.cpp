@@ -66,7 +66,7 @@ enum class Op {
     OrderEntry,       // 注文入力
     ChooseRow,        // a click on a row of the day history shown
     History,          // a click on a row and the double click
-    DeleteOrder,      // a click on a row and F1
+    DeleteOrder,      // a click on a row (often the order stored last) and F1
     GuestEdit,        // a click on a row, F8 and guests confirmed on the ten-key pad
     DayStep,          // ◀, ▶, 当日 or the hourly mail's total: the history read whole
     Delivery,         // 配達: a delivery person stored, the history read again
@@ -329,6 +329,8 @@ public:
         m_overdrawAsked = false;
         m_chosenKey.reset();
         m_edited = 0;
+        m_opened.reset();
+        m_attachDue = false;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
             c->desk.session().setCategories(menus::ReadCategoriesInButtonOrder(SystemFile()), 5);
@@ -360,7 +362,8 @@ public:
 
 private:
     // Every order-log row as the test reads it: its customer, whether it
-    // is deleted, its guests and its delivery person.
+    // is deleted, its guests and its delivery person; whether it is a
+    // stored order (status 0, no point share) and its amount.
     struct Row {
         qint64 customer = 0;
         qint64 deleted = 0;
@@ -368,6 +371,8 @@ private:
         QString slip;
         QString day;
         qint64 kind = 0;
+        qint64 storedOrder = 0;
+        qint64 amount = 0;
         bool operator==(const Row&) const = default;
     };
     using Rows = std::map<qint64, Row>;
@@ -377,10 +382,11 @@ private:
         Rows rows;
         for (const QString& line : fixture::rowTexts(UseFile(), {"SELECT USEID, IFNULL(USENO, 0), IFNULL(USEJUB, 0) = 1,"
                                                                  " IFNULL(USEPEP, 0), IFNULL(DID, ''), USEDAY,"
-                                                                 " IFNULL(USEC2, 0) FROM USE"})) {
+                                                                 " IFNULL(USEC2, 0), IFNULL(USEJUB, -1) = 0 AND IFNULL(USEC2, 0) <> 2,"
+                                                                 " IFNULL(USETAX, 0) FROM USE"})) {
             const QStringList f = line.split('|');
             rows[f[0].toLongLong()] = {f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4], f[5],
-                                       f[6].toLongLong()};
+                                       f[6].toLongLong(), f[7].toLongLong(), f[8].toLongLong()};
         }
         return rows;
     }
@@ -406,6 +412,8 @@ private:
         const Rows rowsBefore = ReadRows();
         const std::optional<order::RegistrationRequest> registration = d.registration();
         const qint64 edited = m_edited;
+        const std::optional<order::RegistrationRequest> opened = m_opened;
+        const bool attachDue = m_attachDue;
         const qint64 otherServed = m_b->desk.session().target().callRowId;
         const size_t toldBefore = m_a->staff.told.size();
         const size_t storedByA = m_a->screen.stored.size(), storedByB = m_b->screen.stored.size();
@@ -430,9 +438,11 @@ private:
         if (s.op == Op::RegisterSave && registration)
             if (std::optional<Failure> wrong = checkRegistrationSave(*registration, edited, before, after, told, storedHere))
                 return wrong;
+        if (std::optional<Failure> wrong = checkRequestKept(s.op, opened, attachDue, told, storedHere))
+            return wrong;
         if (std::optional<Failure> wrong = checkRowActed(s.op, told))
             return wrong;
-        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed))
+        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed, told))
             return wrong;
         if (storedHere)
             if (std::optional<Failure> wrong = checkStored(*m_a, told.empty()))
@@ -471,6 +481,16 @@ private:
         h.chooseRow(row);
         m_chosenKey = h.entry(row)->key;
         return m_chosenKey;
+    }
+    // Staff click the row of the order this counter stored last (one taken
+    // by mistake) when the list shows it, else row p.
+    std::optional<qint64> clickLastStoredOr(quint32 p)
+    {
+        order::DayHistoryFlow& h = m_a->desk.history();
+        for (int row = 1; !m_a->screen.stored.empty() && h.entry(row); ++row)
+            if (h.entry(row)->key == m_a->screen.stored.back().useId)
+                return clickRow(quint32(row - 1));
+        return clickRow(p);
     }
 
     // ---- the operations
@@ -540,7 +560,7 @@ private:
             }
             break;
         case Op::DeleteOrder:
-            if (const auto key = clickRow(p)) {
+            if (const auto key = (p >> 24) % 2 == 0 ? clickLastStoredOr(p) : clickRow(p)) {
                 m_acted = key;
                 const order::HistoryDeletion deleted =
                     d.history().deleteOrder(d.history().chosenRow(), session.customer().number);
@@ -609,10 +629,14 @@ private:
             break;
         case Op::RegisterSave:
             saveRegistration(d, p);
+            if (m_saved)
+                m_attachDue = false;
             break;
         case Op::RegisterClose:
             if (d.registration())
                 d.registrationClosed();
+            m_opened.reset();
+            m_attachDue = false;
             break;
         case Op::OtherUsesPoints:
             otherUsesPoints(1 + p % 6);
@@ -636,6 +660,8 @@ private:
     {
         m_a->desk.registrationOpened(request);
         m_edited = 0;
+        m_opened = request;
+        m_attachDue = request.purpose == order::RegistrationRequest::Purpose::CallerOfRow;
     }
 
     // The registration saves: an edit stores the customer shown when it
@@ -678,13 +704,16 @@ private:
     }
 
     // The points pad opened by ポイント利用, p points typed and 決定: the
-    // pad refuses more than its limit.
+    // pad refuses more than its limit. One time in three staff type what is
+    // left to pay, to pay the whole order with points.
     static void usePointsOnPad(order::OrderDesk& d, quint32 p)
     {
         if (!d.points().mayUsePoints())
             return;
         const order::PointsFlow::PointsPad pad = d.points().pointsPad();
-        const qint64 typed = qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
+        const qint64 typed = (p >> 24) % 3 == 0
+                                 ? qMax<qint64>(0, d.session().lines().amount()) * kScale
+                                 : qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
         const std::optional<qint64> limit = pad.limit();
         if (limit && typed > *limit)
             return;
@@ -924,6 +953,39 @@ private:
         return std::nullopt;
     }
 
+    // A registration keeps what it was opened for, whatever staff pressed
+    // meanwhile: one for a row's caller gives that row the customer its
+    // first save stores (unless the row took another customer first, which
+    // staff are told), and neither it nor an edit stores the order on
+    // screen, saved or closed.
+    std::optional<Failure> checkRequestKept(Op op, const std::optional<order::RegistrationRequest>& opened, bool attachDue,
+                                            const std::vector<ScriptedStaff::Told>& told, bool stored)
+    {
+        using Purpose = order::RegistrationRequest::Purpose;
+        if (!opened || (op != Op::RegisterSave && op != Op::RegisterClose))
+            return std::nullopt;
+        const QString request = opened->purpose == Purpose::CallerOfRow ? QString("row %1's caller").arg(opened->row)
+                                                                         : QString("an edit");
+        if (stored && (opened->purpose == Purpose::CallerOfRow || opened->purpose == Purpose::EditCustomer))
+            return Failure{0, "registration's request", QString("the %1 of the registration opened for %2 stored the order on screen")
+                                                            .arg(op == Op::RegisterSave ? "save" : "close", request)};
+        if (op != Op::RegisterSave || !m_saved || !attachDue)
+            return std::nullopt;
+        const bool rowTaken = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.text.contains("この注文には他の端末で既に顧客が登録されていた為");
+        });
+        const Rows rows = ReadRows();
+        const auto row = rows.find(opened->row);
+        const qint64 saved = m_saved->id.toLongLong();
+        if (!rowTaken && (row == rows.end() || row->second.customer != saved))
+            return Failure{0, "registration's request",
+                           QString("customer %1 saved by the registration opened for %2 is not that row's, which has customer %3")
+                               .arg(saved)
+                               .arg(request)
+                               .arg(row == rows.end() ? 0 : row->second.customer)};
+        return std::nullopt;
+    }
+
     // 配達, 確認, F1 and F8 act on the row staff chose in the list shown, or
     // on none; F1 and F8 change that row only.
     std::optional<Failure> checkRowActed(Op op, const std::vector<ScriptedStaff::Told>& told)
@@ -949,7 +1011,7 @@ private:
     }
 
     std::optional<Failure> checkRows(Op op, const Rows& before, const std::optional<order::RegistrationRequest>& registration,
-                                     qint64 served, qint64 otherServed)
+                                     qint64 served, qint64 otherServed, const std::vector<ScriptedStaff::Told>& told)
     {
         // A row's customer changes only by the registration of its caller
         // or the commit that fills it.
@@ -978,6 +1040,17 @@ private:
                 && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave))
                 return Failure{0, "row's guests", QString("%1 changed the guests of row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
         }
+        // F1 answered はい deletes a stored order, of any amount: one paid
+        // wholly with points (0 yen) too.
+        const bool deletionAgreed = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.question && t.yes && t.text.contains("削除してもよろしいですか？");
+        });
+        if (op == Op::DeleteOrder && deletionAgreed && m_acted && before.count(*m_acted) && before.at(*m_acted).storedOrder
+            && after.count(*m_acted) && !after.at(*m_acted).deleted)
+            return Failure{0, "row deleted", QString("F1 answered はい left stored order row %1 (%2 yen) undeleted, saying: %3")
+                                                 .arg(*m_acted)
+                                                 .arg(before.at(*m_acted).amount)
+                                                 .arg(told.back().text)};
         if (op == Op::GuestEdit && m_acted && after.count(*m_acted) && after.at(*m_acted).guests != m_guests)
             return Failure{0, "row's guests", QString("row %1 has %2 guests, %3 were confirmed").arg(*m_acted).arg(after.at(*m_acted).guests).arg(m_guests)};
         // Every stored order's total after points is 0 or more; every
@@ -1049,6 +1122,10 @@ private:
     // The customer an open edit was opened for; the customer a save saved.
     qint64 m_edited = 0;
     std::optional<customerpanel::Customer> m_saved;
+    // The registration the sequence opened, as opened, until it closes; its
+    // row's attachment is due until its first save.
+    std::optional<order::RegistrationRequest> m_opened;
+    bool m_attachDue = false;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -1134,6 +1211,13 @@ protected:
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
         exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID IN (1, 3)");
+        // Customers 2, 4 and 6 have points from a month ago to pay whole
+        // orders with, so that orders of 0 yen are stored, and deleted.
+        const QString monthAgo = testNow().date().addDays(-30).toString("yyyy/MM/dd");
+        exec("USE.dat", "INSERT INTO USE (USEDAY, USETI, USENAM, DID, USENO, USETAX, USEC2, USEJUB, USEPEP, USEPOI, USEPOI2, USEC3)"
+                        " VALUES ('" + monthAgo + "', '12:00:00', '鈴木　一郎', 1, 2, 24000, 1, 0, 4, 1200, 0, 1),"
+                        " ('" + monthAgo + "', '12:10:00', '伊藤　誠', 2, 4, 24000, 1, 0, 4, 1200, 0, 1),"
+                        " ('" + monthAgo + "', '12:20:00', '株式会社山本商事', 3, 6, 24000, 1, 0, 4, 1200, 0, 1)");
     }
 };
 
