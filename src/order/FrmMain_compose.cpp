@@ -257,7 +257,6 @@ void FrmMain::chooseLine(int row)
     if (mDesk.chooseLineRow(row))
         return;
     // A touch below the lines (or on the heading) starts the pad afresh.
-    mDesk.clearPending();
     ShowPending();
     chooseCategory(0);
 }

@@ -472,6 +472,14 @@ OrderSession::Reedit OrderDesk::reeditLine(int row)
     return reedit;
 }
 
+bool OrderDesk::chooseLineRow(int row)
+{
+    if (m_session.selectRow(row))
+        return true;
+    m_session.clearPending();
+    return false;
+}
+
 OrderSession::Deletion OrderDesk::deleteLine(std::optional<int> lineNo,
                                              const std::function<void(int row)>& beforeRemoval)
 {

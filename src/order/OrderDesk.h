@@ -129,8 +129,9 @@ public:
 
     // ---- the order's lines
     // A touch on row of the lines: the row ＋１ and 消去 act on (true);
-    // below the lines no line is chosen (false).
-    bool chooseLineRow(int row) { return m_session.selectRow(row); }
+    // below the lines (or on the heading) no line is chosen and the pending
+    // line is emptied (false).
+    bool chooseLineRow(int row);
     // ＋１ on the line at row (never a stored order's, never the point
     // discount); the points follow the lines.
     bool incrementLine(int row) { return m_session.incrementLine(row); }
