@@ -346,7 +346,7 @@ void FrmMain::openManual()
 
 void FrmMain::askOrderType()
 {
-    FrmJUB* dialog = FrmJUB::openFor(this, mSession.serial());
+    FrmJUB* dialog = FrmJUB::openFor(this, mDesk.session().serial());
     connect(dialog, &FrmJUB::orderTypeChosen, this, &FrmMain::orderTypeChosen);
 }
 

@@ -68,9 +68,10 @@ public:
     DayHistoryPad* historyPad() const { return mHistoryPad; }
     DayHistoryView* historyView() const { return mHistoryView; }
 
-    // The order being taken (mSession).
-    order::OrderSession& session() { return mSession; }
-    const order::OrderSession& session() const { return mSession; }
+    // The order being taken, as the desk holds it.
+    const order::OrderSession& session() const { return mDesk.session(); }
+    // Test use only; to go: the order changed past the desk's operations.
+    order::OrderSession& session() { return const_cast<order::OrderSession&>(mDesk.session()); }
 
     // ---- what the screen holds, to read
     // The day the history lists ("yyyy/MM/dd") and how many days before
@@ -83,16 +84,17 @@ public:
     qint64 historyEditUseId() const { return mDesk.history().guestEditRow(); }
     // The order line chosen for 消去 (0 none), the order grid's row after the
     // last line and the row chosen in it.
-    int chosenLine() const { return mSession.chosenLine(); }
-    int nextLineRow() const { return mSession.nextLineRow(); }
-    int selectedLineRow() const { return mSession.selectedRow(); }
+    int chosenLine() const { return mDesk.session().chosenLine(); }
+    int nextLineRow() const { return mDesk.session().nextLineRow(); }
+    int selectedLineRow() const { return mDesk.session().selectedRow(); }
     // The call that came in last (its number and the caller the phone
-    // lookup found), and the lookup's connection.
-    order::CallFlow& callFlow() { return mDesk.calls(); }
-    const customerpanel::CallerLookup& callerLookup() { return mDesk.lookup(); }
+    // lookup found), and the lookup's connection. Test use only; to go:
+    // the writable call flow (a call's number set without a call).
+    order::CallFlow& callFlow() { return const_cast<order::CallFlow&>(mDesk.calls()); }
+    const customerpanel::CallerLookup& callerLookup() const { return mDesk.lookup(); }
     // The order's customer, and what a save or close of the customer
     // registration opened from this screen goes on with.
-    const order::CustomerFlow& customerFlow() { return mDesk.customers(); }
+    const order::CustomerFlow& customerFlow() const { return mDesk.customers(); }
     // The last order stored from this screen.
     const order::StoredOrder& lastStored() const { return mDesk.lastStored(); }
     // The print run of the orders stored from this screen.
@@ -265,11 +267,10 @@ public:
     // The order of the session as a plain record.
     order::OrderRecord OrderOnScreen() const;
 
-    // Which row the next commit writes. Only a take-over of a call (the history
-    // double click, the call window's オーダー入力) sets it; a stored order
-    // clears it.
+    // Which row the next commit writes: the logged row of a call taken over
+    // earlier (not once 確定 was pressed); a stored order clears it.
     void ServeCallRow(qint64 callRowId, const QString& callPhone);
-    const order::CommitTarget& CommitTarget() const { return mSession.target(); }
+    const order::CommitTarget& CommitTarget() const { return mDesk.session().target(); }
 
 
     // The staff dialog opened for the session ticket chose the staff member
@@ -413,6 +414,8 @@ private:
     void OpenPricePad();
     // True while the ten-key pad is open for a number someone waits for.
     bool PadAwaited() const;
+    // 消去 of the chosen line, or of line lineNo when given.
+    void DeleteLine(std::optional<int> lineNo);
 
     // What the panel shows beside the session emptied once the desk dropped
     // the order's customer: the point list, the code typed, the visits.
@@ -452,9 +455,9 @@ private:
     // The flows' questions and notices, in boxes owned by this screen.
     BoxQuestions mPrompt{this};
     // The order desk: the session, its flows, the row writer, the caller
-    // look-up and the open requests. The names below are its parts.
+    // look-up and the open requests. The screen reads the order through it
+    // and changes it only through its operations.
     order::OrderDesk mDesk{mPrompt, *this};
-    order::OrderSession& mSession = mDesk.session();
 
     static std::function<void(FrmMain*)>& creationHook();
 

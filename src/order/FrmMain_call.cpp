@@ -63,10 +63,10 @@ void FrmMain::openSearchMenu()
     if (kEditionMode == 1)
         return ShowSearchPanels();
     // The customer is for the order (and the call) the dialog was opened for.
-    const quint64 serial = mSession.serial();
+    const quint64 serial = mDesk.session().serial();
     FrmCallBack::instance()->open(
         this,
-        [this, serial] { return order::CallFlow::CallPhoneFor(mSession, serial); },
+        [this, serial] { return order::CallFlow::CallPhoneFor(mDesk.session(), serial); },
             [this, serial](const customerpanel::Customer& c, const FrmCallBack::HandOver& handOver) {
                 if (!mDesk.answerWithCustomer(serial, c, 1))
                     return;

@@ -22,12 +22,12 @@ void FrmMain::ConnectCommit()
 {
     connect(orderPad(), &OrderPad::commitPressed, this, &FrmMain::commit);
     // The screen shows what the session holds.
-    connect(&mSession, &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
-    connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
+    connect(&mDesk.session(), &order::OrderSession::pointsChanged, this, &FrmMain::ShowPoints);
+    connect(&mDesk.session(), &order::OrderSession::customerChanged, this, &FrmMain::ShowCustomerBalance);
     // A new order's empty totals are the new order's own to clear.
-    connect(&mSession, &order::OrderSession::linesChanged, this, [this] {
+    connect(&mDesk.session(), &order::OrderSession::linesChanged, this, [this] {
         ShowOrderLines();
-        if (!mSession.lines().isEmpty())
+        if (!mDesk.session().lines().isEmpty())
             RecomputeTotals();
     });
     ConnectDesk();
@@ -108,8 +108,12 @@ void FrmMain::closeBusyNotice()
 
 order::CommitNote FrmMain::printDue()
 {
-    return {[this](const order::StoredOrder& expected) { mPrintRun.recordDue(expected, order::PrintDetailsOf(mSession)); },
-            [this](const order::StoredOrder& stored) { mPrintRun.confirmDue(stored, order::PrintDetailsOf(mSession)); },
+    return {[this](const order::StoredOrder& expected) {
+                mPrintRun.recordDue(expected, order::PrintDetailsOf(mDesk.session()));
+            },
+            [this](const order::StoredOrder& stored) {
+                mPrintRun.confirmDue(stored, order::PrintDetailsOf(mDesk.session()));
+            },
             [this] { mPrintRun.withdrawDue(); }};
 }
 
@@ -122,12 +126,12 @@ void FrmMain::openSharing()
 
 void FrmMain::ServeCallRow(qint64 callRowId, const QString& callPhone)
 {
-    mSession.serveCall({callRowId, callPhone});
+    mDesk.serveCall(callRowId, callPhone);
 }
 
 order::OrderRecord FrmMain::OrderOnScreen() const
 {
-    return mSession.record();
+    return mDesk.session().record();
 }
 
 void FrmMain::customerDeleted(qint64 customerNo)
@@ -156,7 +160,7 @@ void FrmMain::orderStored(const order::StoredOrder& stored)
     orderPad()->showStored();
     // The order is stored: printing and the history list report their own
     // troubles and never undo it.
-    mPrintRun.print(stored, order::PrintDetailsOf(mSession));
+    mPrintRun.print(stored, order::PrintDetailsOf(mDesk.session()));
     if (isVisible())
         menuPad()->focusFirstCategory();
     ShowHistoryAfterStore(stored.useId);

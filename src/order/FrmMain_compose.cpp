@@ -52,8 +52,8 @@ void FrmMain::ReloadMenuPad()
 {
     mMenuPad->showCategories({});
     mMenuPad->clearModifiers();
-    mSession.emptyBoard();
-    mMenuPad->showBoard(mSession.board());
+    mDesk.emptyBoard();
+    mMenuPad->showBoard(mDesk.session().board());
     LoadMenuGroups();
     LoadAddOnGroups();
 }
@@ -81,11 +81,10 @@ void FrmMain::LoadMenuGroups()
 {
     // The categories (name and kind) are read once here; a press of a
     // category takes its kind from the session.
-    mSession.setCategories({});
     try {
         ui::BusyCursor busy;
-        mMenuPad->showCategories(
-            mSession.setCategories(menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat")), MenuPad::kCategories));
+        mMenuPad->showCategories(mDesk.loadCategories(
+            [] { return menus::ReadCategoriesInButtonOrder(DataFile("SYSTEM.dat")); }, MenuPad::kCategories));
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
@@ -111,24 +110,24 @@ void FrmMain::LoadAddOnGroups()
     } catch (const std::exception& e) {
         logging::failure(e);
     }
-    mSession.setModifiers(captions);
+    mDesk.setModifiers(captions);
 }
 
 // ---------------------------------------------------------------- totals
 
 void FrmMain::RecomputeTotals()
 {
-    mOrderPad->showTotals(mSession.lines().totals(gSettings.taxRate));
+    mOrderPad->showTotals(mDesk.session().lines().totals(gSettings.taxRate));
 }
 
 void FrmMain::ShowOrderLines()
 {
-    mOrderPad->showLines(mSession.lines());
+    mOrderPad->showLines(mDesk.session().lines());
 }
 
 void FrmMain::ShowPending(bool blankPrice)
 {
-    const order::PendingLine& p = mSession.pendingLine();
+    const order::PendingLine& p = mDesk.session().pendingLine();
     mMenuPad->showPending(p.name(), blankPrice ? QString() : QString::number(p.unitPrice));
 }
 
@@ -137,17 +136,20 @@ void FrmMain::ShowPending(bool blankPrice)
 void FrmMain::chooseCategory(int c)
 {
     try {
-        if (mSession.isStored())
+        // A stored order gives way to the next, the pads reset as 全てクリア
+        // resets them.
+        if (mDesk.session().isStored())
             clearAll();
         ui::beep();
-        if (!mSession.showCategory(c, [c] {
+        if (!mDesk.showCategory(c, [c] {
                 ui::BusyCursor busy;
                 return menus::ReadMenuSlots(DataFile("SYSTEM.dat"), c);
             }))
             return;
-        mMenuPad->showBoard(mSession.board());
-        mMenuPad->showModifiersEnabled(mSession.modifiersEnabled());
-        if (mSession.board().kind == 0)
+        const order::OrderSession& s = mDesk.session();
+        mMenuPad->showBoard(s.board());
+        mMenuPad->showModifiersEnabled(s.modifiersEnabled());
+        if (s.board().kind == 0)
             mMenuPad->showPending(QString(), QString());
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -164,7 +166,7 @@ void FrmMain::OpenPricePad()
     // The price goes to the item pressed last before 確定.
     FrmTen::instance()->open(this, FrmTen::Purpose::ItemPrice, [this](std::optional<int> price) {
         if (price)
-            ChooseItem(mSession.lastSlot(), *price);
+            ChooseItem(mDesk.session().lastSlot(), *price);
     });
 }
 
@@ -177,7 +179,7 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 {
     try {
         ui::beep();
-        if (mSession.chooseItem(index, padPrice) == order::OrderSession::ItemChoice::AsksPrice)
+        if (mDesk.chooseItem(index, padPrice) == order::OrderSession::ItemChoice::AsksPrice)
             OpenPricePad();
         ShowPending();
     } catch (const std::exception& e) {
@@ -189,8 +191,8 @@ void FrmMain::ChooseItem(int index, std::optional<int> padPrice)
 void FrmMain::pressModifier(int m)
 {
     ui::beep();
-    mSession.pressModifier(m);
-    mMenuPad->showPendingName(mSession.pendingLine().name());
+    mDesk.pressModifier(m);
+    mMenuPad->showPendingName(mDesk.session().pendingLine().name());
 }
 
 // ---------------------------------------------------------------- pending line
@@ -198,9 +200,9 @@ void FrmMain::pressModifier(int m)
 void FrmMain::clearPending()
 {
     ui::beep();
-    mSession.clearPending();
+    mDesk.clearPending();
     ShowPending();
-    mMenuPad->showModifiersEnabled(mSession.modifiersEnabled());
+    mMenuPad->showModifiersEnabled(mDesk.session().modifiersEnabled());
 }
 
 void FrmMain::addLine()
@@ -226,7 +228,7 @@ void FrmMain::addLine()
         mOrderPad->showWrittenLine(added.row, 400);
         break;
     case Outcome::Added:
-        mOrderPad->showWrittenLine(added.row, order::newLineRowHeight(mSession.lines().at(added.row).name));
+        mOrderPad->showWrittenLine(added.row, order::newLineRowHeight(mDesk.session().lines().at(added.row).name));
         break;
     }
 
@@ -237,9 +239,8 @@ void FrmMain::addLine()
 void FrmMain::clearAll()
 {
     try {
-        ClearCustomerPanel();
-        ResetOrderPanel();
-        mDesk.orderEntryStarted();
+        mDesk.clearAll();
+        ReloadMenuPad();
         chooseCategory(0);
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -253,10 +254,9 @@ void FrmMain::clearAll()
 void FrmMain::chooseLine(int row)
 {
     ui::beep();
-    if (mSession.selectRow(row))
+    if (mDesk.chooseLineRow(row))
         return;
     // A touch below the lines (or on the heading) starts the pad afresh.
-    mSession.clearPending();
     ShowPending();
     chooseCategory(0);
 }
@@ -282,7 +282,7 @@ void FrmMain::reeditLine(int row)
 
 void FrmMain::incrementLine()
 {
-    const int row = mSession.rowToIncrement();
+    const int row = mDesk.session().rowToIncrement();
     if (row == 0)
         return;
     ui::beep();
@@ -290,7 +290,7 @@ void FrmMain::incrementLine()
         // The session refuses a stored order's lines and the point discount
         // (a second discount of the same points would be money no points
         // paid for).
-        mSession.incrementLine(row);
+        mDesk.incrementLine(row);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);
@@ -299,18 +299,22 @@ void FrmMain::incrementLine()
 
 void FrmMain::deleteLine(int lineNo)
 {
-    mSession.chooseLineToDelete(lineNo);
-    deleteChosenLine();
+    DeleteLine(lineNo);
 }
 
 void FrmMain::deleteChosenLine()
+{
+    DeleteLine(std::nullopt);
+}
+
+void FrmMain::DeleteLine(std::optional<int> lineNo)
 {
     ui::beep();
     try {
         // The rows below move up, each with its height; a line under
         // re-edit keeps its place in the list.
         using Deletion = order::OrderSession::Deletion;
-        switch (mSession.removeChosenLine([this](int row) { mOrderPad->liftRowsBelow(row); })) {
+        switch (mDesk.deleteLine(lineNo, [this](int row) { mOrderPad->liftRowsBelow(row); })) {
         case Deletion::NotComposing:
         case Deletion::Dropped:
             return;
@@ -321,10 +325,11 @@ void FrmMain::deleteChosenLine()
         case Deletion::Deleted:
             break;
         }
-        if (mSession.lines().isEmpty())
+        const order::OrderSession& s = mDesk.session();
+        if (s.lines().isEmpty())
             mOrderPad->clearTotals("0");
-        if (mSession.lines().isRow(mSession.selectedRow()))
-            mOrderPad->selectLine(mSession.selectedRow());
+        if (s.lines().isRow(s.selectedRow()))
+            mOrderPad->selectLine(s.selectedRow());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、リストからデータ消去が完全に行う事が出来ませんでした。\nソフトを再起動して下さい",

@@ -24,14 +24,12 @@ using msgbox::Style;
 
 void FrmMain::showOrderCustomer()
 {
-    customerPanel()->showCustomer(mSession.customer().toCustomer());
+    customerPanel()->showCustomer(mDesk.session().customer().toCustomer());
 }
 
 void FrmMain::customerDetailsEdited(const customerpanel::Customer& typed)
 {
-    // Typing changes the details of the order's customer, never who it is:
-    // that changes only through changeCustomer.
-    mSession.editCustomerDetails(order::OrderCustomer::fromCustomer(typed, mSession.customer().kind));
+    mDesk.editCustomerDetails(typed);
 }
 
 void FrmMain::ShowCustomerById(int customerNo)
@@ -182,7 +180,7 @@ void FrmMain::showUsageHistory()
     const bool open = FrmRH::loaded();
     FrmRH* history = FrmRH::instance();
     if (!open)
-        history->ShowCustomerHistory(int(mSession.customer().number));
+        history->ShowCustomerHistory(int(mDesk.session().customer().number));
     forms::showOwned(history, this);
 }
 
@@ -200,7 +198,7 @@ void FrmMain::ConnectCustomerPanel()
     connect(mMenuBar, &OrderMenuBar::usageHistoryWanted, this, &FrmMain::showUsageHistory);
     // The panel shows the order's customer; what staff type there is the
     // customer's details.
-    connect(&mSession, &order::OrderSession::customerChanged, this, &FrmMain::showOrderCustomer);
+    connect(&mDesk.session(), &order::OrderSession::customerChanged, this, &FrmMain::showOrderCustomer);
     connect(customerPanel(), &CustomerPanelBox::detailsEdited, this, &FrmMain::customerDetailsEdited);
 
     ConnectDayHistory();

@@ -38,12 +38,13 @@ void FrmMain::ConnectPointsBox()
     connect(mPointsBox, &PointsBox::cashDrawerWanted, this, &FrmMain::openCashDrawer);
     connect(mPointsBox, &PointsBox::checkoutWanted, this, &FrmMain::openCheckout);
     // The guests are the order's: the box shows what the session holds.
-    connect(&mSession, &order::OrderSession::guestsChanged, this, [this] { mPointsBox->showGuests(mSession.guests()); });
+    connect(&mDesk.session(), &order::OrderSession::guestsChanged, this,
+            [this] { mPointsBox->showGuests(mDesk.session().guests()); });
 }
 
 void FrmMain::stepGuests(int step)
 {
-    mSession.stepGuests(step);
+    mDesk.stepGuests(step);
 }
 
 void FrmMain::openCashDrawer()
@@ -73,7 +74,7 @@ void FrmMain::InitPointList()
 
 void FrmMain::ShowPoints()
 {
-    const order::OrderPoints& p = mSession.points();
+    const order::OrderPoints& p = mDesk.session().points();
     QVector<PointsBox::Recipient> rows;
     for (const order::PointRecipient& who : p.recipients)
         rows.append({who.customerNo, who.name, numbers::DecimalText(who.units)});
@@ -102,14 +103,14 @@ void FrmMain::ShowPointTotals()
 
 void FrmMain::ShowBalance(qint64 balance, const QString& visits)
 {
-    mSession.setBalance(mSession.customer().number, balance);
+    mDesk.takeBalance(balance);
     customerPanel()->showVisits(visits);
 }
 
 void FrmMain::ShowCustomerBalance()
 {
-    const bool usable = mSession.pointsOffered();
-    mCustomerPanelBox->showBalance(mSession.customer().balance, usable);
+    const bool usable = mDesk.session().pointsOffered();
+    mCustomerPanelBox->showBalance(mDesk.session().customer().balance, usable);
     mPointsBox->allowPointUse(usable);
 }
 
@@ -134,9 +135,9 @@ void FrmMain::choosePointsToUse()
 
 bool FrmMain::GrantBirthdayBonus(QWidget* noticeParent)
 {
-    if (!mSession.grantBirthdayBonus())
+    if (!mDesk.grantBirthdayBonus())
         return false;
-    msgbox::show(order::PointsFlow::BirthdayNotice(mSession.customer().name, gSettings.birthdayPoints),
+    msgbox::show(order::PointsFlow::BirthdayNotice(mDesk.session().customer().name, gSettings.birthdayPoints),
                  Style::Information, msgbox::kAppTitle, noticeParent);
     return true;
 }
@@ -154,7 +155,7 @@ void FrmMain::sharePoints()
             rows.append({r.customerNo, r.name, r.points});
         FrmPointAD* share = FrmPointAD::instance();
         forms::showOwned(share, this);
-        share->Open(QString::number(mSession.points().earned), rows);
+        share->Open(QString::number(mDesk.session().points().earned), rows);
         // The sharing answers the order and the customer that opened it.
         connect(share, &FrmPointAD::sharesDecided, this,
                 [take = mDesk.takeSharesLater()](const QVector<FrmPointAD::Share>& decided) {

@@ -37,7 +37,7 @@ void FrmMain::searchOnPad(int index)
 {
     FrmKK* pad = FrmKK::instance();
     // The customer is for the order the pad was opened for.
-    const quint64 serial = mSession.serial();
+    const quint64 serial = mDesk.session().serial();
     pad->openCustomerSearch(this, index,
             [this, pad, serial](const customerpanel::Customer& row, int pointBalance, const QString& visitCount) {
                 // The whole panel comes from the chosen customer, so nothing of

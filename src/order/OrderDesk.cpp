@@ -1,5 +1,6 @@
 #include "order/OrderDesk.h"
 
+#include "menus/MenuBook.h"
 #include "platform/log.h"
 #include "platform/msgstyle.h"
 #include "shared/DataFiles.h"
@@ -74,6 +75,30 @@ void OrderDesk::startNewOrder()
     m_session.startForCustomer(RulesOfShop(), Module1::gSettings.defaultGuests);
     emit orderStarted();
     updateCommitAvailable();
+}
+
+void OrderDesk::clearAll()
+{
+    dropCustomer();
+    startNewOrder();
+    orderEntryStarted();
+}
+
+// ---------------------------------------------------------------- the menu pad
+
+QStringList OrderDesk::loadCategories(const std::function<QVector<menus::Category>()>& read, int buttons)
+{
+    // A read that fails leaves no categories of the menu read before.
+    m_session.setCategories(QVector<MenuCategory>{});
+    return m_session.setCategories(read(), buttons);
+}
+
+bool OrderDesk::showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots)
+{
+    // A category pressed on a stored order starts the next one.
+    if (m_session.isStored())
+        clearAll();
+    return m_session.showCategory(c, readSlots);
 }
 
 // ---------------------------------------------------------------- 確定
@@ -239,6 +264,13 @@ bool OrderDesk::chooseListedCustomer(const QString& number)
     m_customers.take(*listed, 0);
     rereadBalance();
     return true;
+}
+
+void OrderDesk::editCustomerDetails(const customerpanel::Customer& typed)
+{
+    // Typing changes the details of the order's customer, never who it is:
+    // that changes only through the customer's operations.
+    m_session.editCustomerDetails(OrderCustomer::fromCustomer(typed, m_session.customer().kind));
 }
 
 void OrderDesk::customerDeleted(qint64 customerNo)
@@ -440,6 +472,22 @@ OrderSession::Reedit OrderDesk::reeditLine(int row)
     return reedit;
 }
 
+bool OrderDesk::chooseLineRow(int row)
+{
+    if (m_session.selectRow(row))
+        return true;
+    m_session.clearPending();
+    return false;
+}
+
+OrderSession::Deletion OrderDesk::deleteLine(std::optional<int> lineNo,
+                                             const std::function<void(int row)>& beforeRemoval)
+{
+    if (lineNo)
+        m_session.chooseLineToDelete(*lineNo);
+    return m_session.removeChosenLine(beforeRemoval);
+}
+
 // ---------------------------------------------------------------- F1
 
 HistoryDeletion OrderDesk::deleteHistoryOrder(int row)
@@ -505,6 +553,15 @@ bool OrderDesk::attachCustomerToCall()
         emit rowChanged(m_session.target().callRowId);
     rereadBalance();
     return attached;
+}
+
+bool OrderDesk::serveCall(qint64 callRow, const QString& callPhone)
+{
+    // Once 確定 was pressed the commit writes the row it was pressed for.
+    if (!m_session.isReplaceable())
+        return false;
+    m_session.serveCall({callRow, callPhone});
+    return true;
 }
 
 // ---------------------------------------------------------------- points

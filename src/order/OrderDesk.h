@@ -19,6 +19,7 @@
 #include "order/Questions.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace order {
@@ -76,16 +77,14 @@ class OrderDesk : public QObject {
 public:
     OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent = nullptr);
 
-    OrderSession& session() { return m_session; }
+    // What the screens read: the order, the day history listed, the call
+    // that came in last, the caller look-up and what a registration goes on
+    // with. They change only through the operations below.
     const OrderSession& session() const { return m_session; }
-    customerpanel::CallerLookup& lookup() { return m_lookup; }
-    DayHistoryFlow& history() { return m_history; }
     const DayHistoryFlow& history() const { return m_history; }
-    CallFlow& calls() { return m_calls; }
-    OrderWriter& writer() { return m_writer; }
-    CommitFlow& commits() { return m_commits; }
-    PointsFlow& points() { return m_points; }
-    CustomerFlow& customers() { return m_customers; }
+    const CallFlow& calls() const { return m_calls; }
+    const customerpanel::CallerLookup& lookup() const { return m_lookup; }
+    const CustomerFlow& customers() const { return m_customers; }
 
     // The shop's point rules as the settings hold them now: each new order
     // takes them.
@@ -99,7 +98,46 @@ public:
     // Whether 確定 takes a press: an order composing with lines, not
     // waiting for the staff dialog, no line taken back for re-editing.
     bool commitAvailable() const;
+    // ---- 全てクリア
+    // The order's customer dropped and a new order begun for staff to
+    // compose (a new customer's registration open now commits it).
+    void clearAll();
+
+    // ---- the menu pad: the board and the pending line
+    // The menu groups for the pad: the categories in button order as read
+    // (the first `buttons` of them), none while read runs or when it throws
+    // (the error goes on to the caller); gives the buttons' captions.
+    QStringList loadCategories(const std::function<QVector<menus::Category>()>& read, int buttons);
+    // The captions of the noodle-kind and modifier buttons (button m the m-th).
+    void setModifiers(const QStringList& captions) { m_session.setModifiers(captions); }
+    // The item buttons emptied (the pad reset); the category and kind stay.
+    void emptyBoard() { m_session.emptyBoard(); }
+    // Category button c pressed: a stored order gives way first to a new
+    // one, as 全てクリア starts it; then the board shows the slots readSlots
+    // gives. False: c shows no board.
+    bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
+    // An item button pressed, or priced on the pad opened for it
+    // (OrderSession::chooseItem). Throws when the slot's price is no number.
+    OrderSession::ItemChoice chooseItem(int slot, std::optional<int> padPrice)
+    {
+        return m_session.chooseItem(slot, padPrice);
+    }
+    // A noodle-kind (0 to 2) or modifier button pressed.
+    void pressModifier(int index) { m_session.pressModifier(index); }
+    // クリア: the names and prices of the pending line go; a re-edit stays.
+    void clearPending() { m_session.clearPending(); }
+
     // ---- the order's lines
+    // A touch on row of the lines: the row ＋１ and 消去 act on (true);
+    // below the lines (or on the heading) no line is chosen and the pending
+    // line is emptied (false).
+    bool chooseLineRow(int row);
+    // ＋１ on the line at row (never a stored order's, never the point
+    // discount); the points follow the lines.
+    bool incrementLine(int row) { return m_session.incrementLine(row); }
+    // 消去 of the line chosen, or of line lineNo when another screen names
+    // it; beforeRemoval(row) runs just before the line goes.
+    OrderSession::Deletion deleteLine(std::optional<int> lineNo, const std::function<void(int row)>& beforeRemoval);
     // 決定: the pending line goes into the order (padOpen: the price pad is
     // open for it), or over the line taken back; once written, 確定 takes
     // presses as the order allows.
@@ -145,6 +183,14 @@ public:
     // with their balance read; false while 確定 waits or when the number
     // names no stored customer (staff told).
     bool chooseListedCustomer(const QString& number);
+    // Staff typed the details of the order's customer on the panel: names,
+    // phones, address and memos change, never who the customer is.
+    void editCustomerDetails(const customerpanel::Customer& typed);
+    // The touch pad's birthday bonus: granted when the order's customer has
+    // it due and the order is open for it (true).
+    bool grantBirthdayBonus() { return m_session.grantBirthdayBonus(); }
+    // ▼ (step -1) or ▲ (+1): one guest fewer or more, never below 1.
+    void stepGuests(int step) { m_session.stepGuests(step); }
     // A customer was deleted: when the order is theirs, it is for no one.
     void customerDeleted(qint64 customerNo);
     // The order is for no customer: the customer, their caller, points,
@@ -278,6 +324,10 @@ public:
     // Stores the order into the call row it serves, as the row writer
     // called by another screen does (storeThrough).
     bool storeIntoCallRow() { return storeThrough(m_commits.callRow()); }
+    // The order fills the logged row callRow (0: a new row) of a call taken
+    // over earlier, its number callPhone: not once 確定 was pressed (false,
+    // nothing changes).
+    bool serveCall(qint64 callRow, const QString& callPhone);
     // The last order stored from this desk.
     const StoredOrder& lastStored() const { return m_commits.lastStored(); }
 
@@ -285,6 +335,8 @@ public:
     // The touch pad for the points the order uses: its limit and the answer
     // that uses them for this order; none when points cannot be used now.
     std::optional<PointsFlow::PointsPad> pointsPadToOpen();
+    // Whether ポイント利用 opens: a customer with a point to spend.
+    bool mayUsePoints() const { return m_points.mayUsePoints(); }
     // The order uses usedUnits points in all, and the discount line follows.
     void usePoints(qint64 usedUnits) { m_points.usePoints(usedUnits); }
     // The sharing screen's rows for the order's points; none when they
@@ -301,6 +353,9 @@ public:
     // The balance and visits of the order's customer read again (visitsRead
     // tells the visits).
     void rereadBalance();
+    // The balance of the order's customer as another screen read it (the
+    // touch pad's search).
+    void takeBalance(qint64 balance) { m_session.setBalance(m_session.customer().number, balance); }
 
 signals:
     // Whether 確定 takes a press changed.

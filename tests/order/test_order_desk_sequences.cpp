@@ -333,18 +333,15 @@ public:
         m_attachDue = false;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
-            c->desk.session().setCategories(menus::ReadCategoriesInButtonOrder(SystemFile()), 5);
+            c->desk.loadCategories([] { return menus::ReadCategoriesInButtonOrder(SystemFile()); }, 5);
             c->desk.startNewOrder();
         }
         // The order screen lists today as it opens, and lists again what a
         // commit or a registration changed.
-        a.desk.history().listDaysBefore(0);
+        a.desk.listHistoryDaysBefore(0);
         readWhole();
         a.screen.listed = [this](qint64 row) { listChanged({row}); };
         QObject::connect(&a.desk, &order::OrderDesk::rowChanged, [this](qint64 row) { listChanged({row}); });
-        // The screen tells staff what a change of the lines did to the points.
-        QObject::connect(&a.desk.session(), &order::OrderSession::pointsAdjusted,
-                         [&a](const order::PointsAdjusted& adjusted) { a.desk.points().tellAdjusted(adjusted); });
         for (int i = 0; i < int(steps.size()); ++i) {
             if (std::optional<Failure> wrong = step(steps[size_t(i)])) {
                 wrong->step = i;
@@ -458,27 +455,26 @@ private:
     // The list read whole: no row stays chosen.
     void readWhole()
     {
-        m_a->desk.history().readDay();
+        m_a->desk.readHistoryDay();
         m_chosenKey.reset();
     }
     // Rows of the order log changed: the list takes them, or is read whole.
     void listChanged(const QList<qint64>& keys)
     {
-        order::OrderDesk& d = m_a->desk;
-        if (!d.history().update(d.writer(), keys))
+        if (!m_a->desk.updateHistory(keys))
             readWhole();
     }
     // Staff click row p of the list shown: its key, none for an empty list.
     std::optional<qint64> clickRow(quint32 p)
     {
-        order::DayHistoryFlow& h = m_a->desk.history();
+        const order::DayHistoryFlow& h = m_a->desk.history();
         int rows = 0;
         while (h.entry(rows + 1))
             ++rows;
         if (rows == 0)
             return std::nullopt;
         const int row = 1 + int(p % quint32(rows));
-        h.chooseRow(row);
+        m_a->desk.chooseHistoryRow(row);
         m_chosenKey = h.entry(row)->key;
         return m_chosenKey;
     }
@@ -486,7 +482,7 @@ private:
     // by mistake) when the list shows it, else row p.
     std::optional<qint64> clickLastStoredOr(quint32 p)
     {
-        order::DayHistoryFlow& h = m_a->desk.history();
+        const order::DayHistoryFlow& h = m_a->desk.history();
         for (int row = 1; !m_a->screen.stored.empty() && h.entry(row); ++row)
             if (h.entry(row)->key == m_a->screen.stored.back().useId)
                 return clickRow(quint32(row - 1));
@@ -497,13 +493,13 @@ private:
     void perform(const Step& s)
     {
         order::OrderDesk& d = m_a->desk;
-        order::OrderSession& session = d.session();
+        const order::OrderSession& session = d.session();
         const quint32 p = s.pick;
         switch (s.op) {
         case Op::Customer:
             if (const auto c = customers::ReadCustomer(SystemFile(), 1 + p % 6)) {
                 if (d.chooseCustomer(*c, 1))
-                    session.grantBirthdayBonus();
+                    d.grantBirthdayBonus();
             }
             break;
         case Op::Listed:
@@ -516,14 +512,12 @@ private:
             addItem(d, kOpenPrice, int(p % 1300) - 500);
             break;
         case Op::RemoveLine:
-            if (!session.lines().isEmpty()) {
-                session.chooseLineToDelete(1 + int(p % quint32(session.lines().size())));
-                session.removeChosenLine({});
-            }
+            if (!session.lines().isEmpty())
+                d.deleteLine(1 + int(p % quint32(session.lines().size())), {});
             break;
         case Op::Increment:
             if (!session.lines().isEmpty())
-                session.incrementLine(1 + int(p % quint32(session.lines().size())));
+                d.incrementLine(1 + int(p % quint32(session.lines().size())));
             break;
         case Op::UsePoints:
             usePointsOnPad(d, p);
@@ -562,22 +556,18 @@ private:
         case Op::DeleteOrder:
             if (const auto key = (p >> 24) % 2 == 0 ? clickLastStoredOr(p) : clickRow(p)) {
                 m_acted = key;
-                const order::HistoryDeletion deleted =
-                    d.history().deleteOrder(d.history().chosenRow(), session.customer().number);
-                listChanged(deleted.changedKeys);
-                if (deleted.customerBalanceChanged)
-                    d.rereadBalance();
+                listChanged(d.deleteHistoryOrder(d.history().chosenRow()).changedKeys);
             }
             break;
         case Op::GuestEdit:
             if ((m_clicked = clickRow(p))) {
                 try {
-                    if (const qint64 row = d.history().guestEditFor(d.history().chosenRow())) {
+                    if (const qint64 row = d.historyGuestEditFor(d.history().chosenRow())) {
                         m_acted = row;
                         m_guests = 1 + int((p >> 8) % 9);
-                        d.history().guestEditOpened(row);
-                        if (d.history().guestsGiven(row, m_guests))
-                            if (const qint64 stored = d.history().storeGuestEdit())
+                        d.historyGuestEditOpened(row);
+                        if (d.historyGuestsGiven(row, m_guests))
+                            if (const qint64 stored = d.storeHistoryGuestEdit())
                                 listChanged({stored});
                     }
                 } catch (const std::runtime_error&) {
@@ -588,31 +578,31 @@ private:
         case Op::DayStep:
             switch (p % 4) {
             case 0:
-                d.history().stepDays(1); // ◀
+                d.stepHistoryDays(1); // ◀
                 break;
             case 1:
-                d.history().stepDays(-1); // ▶
+                d.stepHistoryDays(-1); // ▶
                 break;
             case 2:
-                d.history().listDaysBefore(0); // 当日
+                d.listHistoryDaysBefore(0); // 当日
                 break;
             case 3:
-                d.history().listDaysBefore(0); // the hourly mail's total of today
+                d.listHistoryDaysBefore(0); // the hourly mail's total of today
                 break;
             }
             readWhole();
             break;
         case Op::Delivery:
-            if (const customerpanel::HistoryEntry* entry = d.history().chosenEntryFor("配達")) {
+            if (const customerpanel::HistoryEntry* entry = d.chosenHistoryEntryFor("配達")) {
                 m_acted = entry->key;
                 // The staff dialog stores the person chosen; the list is read again.
                 fixture::execSql(UseFile(), QString("UPDATE USE SET USEACC2 = '配達　太郎' WHERE USEID = %1").arg(entry->key));
-                d.history().stepDays(0);
+                d.stepHistoryDays(0);
                 readWhole();
             }
             break;
         case Op::Confirm:
-            if (const customerpanel::HistoryEntry* entry = d.history().chosenEntryFor("確認"))
+            if (const customerpanel::HistoryEntry* entry = d.chosenHistoryEntryFor("確認"))
                 m_acted = entry->key;
             break;
         case Op::CallTakeOver:
@@ -643,7 +633,7 @@ private:
             break;
         case Op::OtherDeletes:
             if (const int row = chooseTodaysRow(m_b->desk, p))
-                m_b->desk.history().deleteOrder(row, 0);
+                m_b->desk.deleteHistoryOrder(row);
             break;
         case Op::OtherRegisters:
             (void)newCustomer(QString());
@@ -691,14 +681,13 @@ private:
 
     static void addItem(order::OrderDesk& d, int slot, std::optional<int> price)
     {
-        order::OrderSession& session = d.session();
         // A category pressed on a stored order starts the next one (全てクリア).
-        if (session.isStored()) {
+        if (d.session().isStored()) {
             d.dropCustomer();
             d.startNewOrder();
         }
-        session.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
-        if (session.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
+        d.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
+        if (d.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
         d.addPendingLine(price.has_value());
     }
@@ -708,27 +697,27 @@ private:
     // left to pay, to pay the whole order with points.
     static void usePointsOnPad(order::OrderDesk& d, quint32 p)
     {
-        if (!d.points().mayUsePoints())
+        const std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen();
+        if (!pad)
             return;
-        const order::PointsFlow::PointsPad pad = d.points().pointsPad();
         const qint64 typed = (p >> 24) % 3 == 0
                                  ? qMax<qint64>(0, d.session().lines().amount()) * kScale
                                  : qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
-        const std::optional<qint64> limit = pad.limit();
+        const std::optional<qint64> limit = pad->limit();
         if (limit && typed > *limit)
             return;
-        pad.answer(typed);
+        pad->answer(typed);
     }
 
     static void share(order::OrderDesk& d, qint64 with)
     {
-        order::OrderSession& session = d.session();
-        if (with == session.customer().number || !d.points().sharing())
+        const order::OrderSession& session = d.session();
+        if (with == session.customer().number || !d.sharing())
             return;
         const std::optional<customerpanel::Customer> other = customers::ReadCustomer(SystemFile(), with);
         const qint64 earned = session.points().earned;
         const qint64 half = earned / 2;
-        d.points().takeShares({{session.customer().number, session.customer().name, (earned - half) * kScale},
+        d.takeShares({{session.customer().number, session.customer().name, (earned - half) * kScale},
                                {with, other ? other->name : QString(), half * kScale}},
                               earned);
     }
@@ -737,12 +726,12 @@ private:
     // none listed).
     static int chooseTodaysRow(order::OrderDesk& d, quint32 p)
     {
-        d.history().listDaysBefore(0);
-        const int rows = int(d.history().readDay().size());
+        d.listHistoryDaysBefore(0);
+        const int rows = int(d.readHistoryDay().size());
         if (rows == 0)
             return 0;
         const int row = 1 + int(p % quint32(rows));
-        d.history().chooseRow(row);
+        d.chooseHistoryRow(row);
         return row;
     }
 
@@ -781,8 +770,8 @@ private:
         d.rereadBalance();
         addItem(d, 3, std::nullopt); // 半チャーハン 350
         addItem(d, 3, std::nullopt);
-        if (d.points().mayUsePoints())
-            d.points().usePoints(qMin<qint64>(d.session().customer().balance.value_or(0), 300) * kScale);
+        if (d.mayUsePoints())
+            d.usePoints(qMin<qint64>(d.session().customer().balance.value_or(0), 300) * kScale);
         d.commit();
         if (m_b->screen.staffTicket)
             d.staffChosen(*std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
