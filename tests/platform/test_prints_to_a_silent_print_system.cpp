@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -201,6 +203,73 @@ TEST_F(SilentPrintSystemTest, TheWaitNoticeIsShownOnARealBox)
     EXPECT_LT(Held(PrintTheDailyReport), kScreenMs);
     const QString text = fixture::takeRealNotice(30000);
     EXPECT_EQ(text, waitNotice("レジ日報、配達者伝票金額照会"));
+}
+
+// The print system's client stands in for a print system that answers late
+// and then refuses: lp notes the job's title, waits until the test lets it
+// answer, and fails.
+class RefusingPrintSystemTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        QFile lp(bin.filePath("lp"));
+        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+        lp.write(QString("#!/bin/sh\ncat > /dev/null\necho \"$4\" >> '%1/titles'\n"
+                         "while [ ! -e '%1/answer' ]; do sleep 0.05; done\n"
+                         "echo 'lp: The printer or class does not exist.'\nexit 1\n")
+                     .arg(bin.path())
+                     .toUtf8());
+        lp.close();
+        lp.setPermissions(lp.permissions() | QFile::ExeOwner);
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        printer::setPdfOnly(false);
+        printer::setInstalledPrinters(QStringList{"Counter"});
+        gSettings.openHour = 9;
+    }
+    void TearDown() override
+    {
+        answer();
+        EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+        printer::setInstalledPrinters(std::nullopt);
+        qputenv("PATH", oldPath);
+        SampleShopTest::TearDown();
+    }
+    void answer()
+    {
+        QFile answer(bin.filePath("answer"));
+        (void)answer.open(QIODevice::WriteOnly);
+    }
+    QStringList titles() const
+    {
+        QFile f(bin.filePath("titles"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+
+    QTemporaryDir bin;
+    QByteArray oldPath;
+};
+
+// The two rolls of the daily report go to the queue one after the other,
+// the second once the first was answered; both are told as waiting, then
+// each as refused, with the printer.
+TEST_F(RefusingPrintSystemTest, DocumentsGoInTurnAndARefusalAfterTheWaitIsTold)
+{
+    EXPECT_LT(Held(PrintTheDailyReport), kScreenMs);
+    const QString waiting = "プリンタ Counter が応答しない為、レジ日報、配達者伝票金額照会は、まだ印刷されていません。\n"
+                            "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{waiting});
+    EXPECT_EQ(titles(), QStringList{"ReportNIP"});
+
+    answer();
+    ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+    EXPECT_EQ(titles(), (QStringList{"ReportNIP", "ReportDeli"}));
+    const QString refused = "次の書類は印刷されていません。\n・%1：プリンタ Counter が印刷を受け付けませんでした。";
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{waiting, refused.arg("レジ日報"), refused.arg("配達者伝票金額照会")}));
 }
 
 } // namespace
