@@ -329,7 +329,7 @@ std::optional<Error> refusal(QProcess& p, const QueueDocument& d)
 // The documents of forms other than the order run's, handed to their
 // queues one after another without waiting: each queue takes its documents
 // in the order they were made, one lp at a time. A queue that has not
-// answered within kNoticeMs is told to staff with the documents that wait
+// answered within kHandOverNoticeMs is told to staff with the documents that wait
 // for it; they are handed over once it answers (lp keeps trying), and a
 // document it refuses is told. Lives as long as the application.
 class Handing : public QObject {
@@ -405,7 +405,7 @@ private:
             line.told = int(line.waiting.size());
             msgbox::post(QString("プリンタ %1 が応答しない為、%2は、まだ印刷されていません。\n"
                                  "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
-                             .arg(queue, Counted(titles)),
+                             .arg(queue, counted(titles)),
                          msgbox::Style::Exclamation);
         }
     }
@@ -413,7 +413,7 @@ private:
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
 
     // Titles as staff are told them: each once, with how many (日報（2枚）).
-    static QString Counted(const QStringList& titles)
+    static QString counted(const QStringList& titles)
     {
         QStringList named;
         for (int i = 0; i < titles.size(); ++i) {
