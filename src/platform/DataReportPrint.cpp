@@ -4,9 +4,11 @@
 
 namespace datareport {
 
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt)
+void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt, const QString& caption)
 {
     printer::Job job(design.name, paperPoints(design, int(rows.size())));
+    if (!caption.isEmpty())
+        job.setCaption(caption);
     for (const Section* section :
          {&design.reportHeader, &design.pageHeader, &design.detail, &design.pageFooter, &design.reportFooter})
         for (const Control& c : section->controls)

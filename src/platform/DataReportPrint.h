@@ -6,7 +6,10 @@
 namespace datareport {
 
 // Prints the report at once on the default printer (a PDF file in print/ of
-// the program folder where none is installed). Throws printer::Error.
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt);
+// the program folder where none is installed), without waiting on the print
+// system (printer::Job::finish); caption is what staff call it when told of
+// it (its design's name when none). Throws printer::Error.
+void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt,
+           const QString& caption = QString());
 
 } // namespace datareport

@@ -1,6 +1,7 @@
 #include "platform/cashdrawer.h"
 
 #include "platform/log.h"
+#include "platform/msgbox.h"
 #include "platform/printer.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,8 @@ void open(std::function<void(const QString& reason)> failed)
         logging::failure("the drawer pulse was not sent: " + failure);
         if (failed)
             failed(failure);
+        else
+            msgbox::post(kNotOpened, msgbox::Style::Exclamation);
     });
 }
 

@@ -18,10 +18,15 @@ inline constexpr int kAnswerMs = 10000;
 // The bytes of the drawer pulse: pin 2, 50 ms on, 500 ms off.
 QByteArray pulse();
 
+// What staff are told when the drawer stays shut.
+inline const QString kNotOpened =
+    QStringLiteral("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。");
+
 // Opens the drawer and returns at once. When the pulse is not taken (no
 // default printer, no print system, the printer refuses it or does not
 // answer within kAnswerMs) the failure is logged and `failed` runs later on
-// the caller's thread, with the reason.
+// the caller's thread, with the reason; without `failed`, kNotOpened is
+// posted to staff.
 void open(std::function<void(const QString& reason)> failed = {});
 
 // Sends data as a raw print job to the named printer (lp -d <printer> -o raw,

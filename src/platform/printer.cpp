@@ -3,25 +3,29 @@
 #include "platform/PdfTextMap.h"
 #include "platform/Workbook.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/printqueues.h"
 #include "platform/storage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinterInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -181,7 +185,8 @@ QString chosenPrinter()
 
 QStringList installedPrinters()
 {
-    return gInstalled ? *gInstalled : QPrinterInfo::availablePrinterNames();
+    // As last read in the background: the print system may not answer.
+    return gInstalled ? *gInstalled : printqueues::queues();
 }
 
 QString systemDefaultPrinter()
@@ -217,7 +222,7 @@ QString printerDescription(const QString& name)
 {
     if (gInstalled)
         return gDescriptions.value(name);
-    return QPrinterInfo::printerInfo(name).description();
+    return printqueues::description(name);
 }
 
 void setPrinterDescriptions(const QHash<QString, QString>& descriptions)
@@ -321,22 +326,108 @@ std::optional<Error> refusal(QProcess& p, const QueueDocument& d)
     return std::nullopt;
 }
 
-// Hands a whole PDF to its print queue through the CUPS client, waiting
-// for it (the jobs of forms other than the order run's).
-void sendToQueue(const QueueDocument& d)
-{
-    QProcess p;
-    startLp(p, d);
-    if (!p.waitForStarted(10000))
-        throw Error("cannot start lp: " + p.errorString(), refusedBy(d.queue));
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        throw Error("the print system did not take " + d.title + " for " + d.queue + " in time", refusedBy(d.queue));
+// The documents of forms other than the order run's, handed to their
+// queues one after another without waiting: each queue takes its documents
+// in the order they were made, one lp at a time. A queue that has not
+// answered within kHandOverNoticeMs is told to staff with the documents that wait
+// for it; they are handed over once it answers (lp keeps trying), and a
+// document it refuses is told. Lives as long as the application.
+class Handing : public QObject {
+public:
+    static Handing& instance()
+    {
+        static QPointer<Handing> handing;
+        if (!handing)
+            handing = new Handing;
+        return *handing;
     }
-    if (const std::optional<Error> e = refusal(p, d))
-        throw *e;
-}
+
+    void add(const QueueDocument& document)
+    {
+        Line& line = mLines[document.queue];
+        line.waiting.append(document);
+        if (!line.handing)
+            next(document.queue);
+    }
+
+    bool idle() const { return mLines.empty(); }
+
+private:
+    Handing() : QObject(QCoreApplication::instance())
+    {
+        mCheck.setInterval(250);
+        mCheck.callOnTimeout(this, [this] { check(); });
+    }
+
+    // The documents of one queue not yet taken: the first is being handed
+    // over since `since`; told, those staff were told of as waiting.
+    struct Line {
+        QList<QueueDocument> waiting;
+        std::unique_ptr<QProcess> handing;
+        QElapsedTimer since;
+        int told = 0;
+    };
+
+    void next(const QString& queue)
+    {
+        Line& line = mLines[queue];
+        if (line.waiting.isEmpty()) {
+            mLines.erase(queue);
+            if (mLines.empty())
+                mCheck.stop();
+            return;
+        }
+        line.since.start();
+        line.handing = handOver(line.waiting.first(), [this, queue](const QString& refused) {
+            Line& line = mLines[queue];
+            // (The process ends its signal before it goes.)
+            line.handing.release()->deleteLater();
+            const QueueDocument done = line.waiting.takeFirst();
+            line.told = qMax(0, line.told - 1);
+            if (!refused.isEmpty())
+                msgbox::post(QString("次の書類は印刷されていません。\n・%1：%2").arg(captionOf(done), refused),
+                             msgbox::Style::Exclamation);
+            next(queue);
+        });
+        mCheck.start();
+    }
+
+    // Tells staff of the documents that wait for a queue that has not
+    // answered, once each.
+    void check()
+    {
+        for (auto& [queue, line] : mLines) {
+            if (!line.handing || line.since.elapsed() < kHandOverNoticeMs || line.told == line.waiting.size())
+                continue;
+            QStringList titles;
+            for (const QueueDocument& d : line.waiting)
+                titles << captionOf(d);
+            line.told = int(line.waiting.size());
+            msgbox::post(QString("プリンタ %1 が応答しない為、%2は、まだ印刷されていません。\n"
+                                 "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+                             .arg(queue, counted(titles)),
+                         msgbox::Style::Exclamation);
+        }
+    }
+
+    static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
+
+    // Titles as staff are told them: each once, with how many (日報（2枚）).
+    static QString counted(const QStringList& titles)
+    {
+        QStringList named;
+        for (int i = 0; i < titles.size(); ++i) {
+            if (titles.indexOf(titles[i]) < i)
+                continue;
+            const auto n = titles.count(titles[i]);
+            named << titles[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
+        }
+        return named.join("、");
+    }
+
+    std::map<QString, Line> mLines;
+    QTimer mCheck;
+};
 
 } // namespace
 
@@ -352,6 +443,7 @@ struct Job::Impl {
     double unitsPerPoint = 1;
     bool finished = false;
     QString printed; // the text the job prints, as noted
+    QString caption; // what staff call it
 };
 
 Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName, const QString& reservedFile)
@@ -440,11 +532,16 @@ void Job::finish()
     // Its text reads back as the characters typed (see PdfTextMap.h).
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
     if (!d->queue.isEmpty()) {
-        const QueueDocument document{d->queue, d->title, pdf, d->firstPage};
-        if (gQueueTaker)
+        const QueueDocument document{d->queue, d->title, pdf, d->firstPage, d->caption};
+        if (gQueueTaker) {
             gQueueTaker(document);
-        else
-            sendToQueue(document);
+        } else {
+            // Known at once: without the print system's client nothing can
+            // take it.
+            if (QStandardPaths::findExecutable("lp").isEmpty())
+                throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
+            Handing::instance().add(document);
+        }
         d->finished = true;
         return;
     }
@@ -491,6 +588,11 @@ QString Job::file() const
     return d->file ? finishedName(*d->file) : QString();
 }
 
+void Job::setCaption(const QString& caption)
+{
+    d->caption = caption;
+}
+
 QString cutNotice(const QString& document, const QStringList& texts)
 {
     QStringList lines{QString("%1に収まらない文字があり、欠けて印刷されます。").arg(document)};
@@ -515,6 +617,11 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 void setQueueTaker(std::function<void(QueueDocument document)> taker)
 {
     gQueueTaker = std::move(taker);
+}
+
+bool handedOver()
+{
+    return Handing::instance().idle();
 }
 
 std::unique_ptr<QProcess> handOver(const QueueDocument& document, std::function<void(const QString& refused)> done)

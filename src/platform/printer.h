@@ -59,10 +59,10 @@ void setChosenPrinter(const QString& name);
 QString chosenPrinter();
 
 // The installed printers, in the order the system lists them, and the
-// system's default among them ("" when none is installed). The default is
-// the one last read in the background (platform/printqueues), never asked
-// of the print system here: "" too until a read has answered
-// (defaultKnown).
+// system's default among them ("" when none is installed). Both are as
+// last read in the background (platform/printqueues), never asked of the
+// print system here: none until a read has answered (defaultKnown); asking
+// for the list starts a new read of it.
 QStringList installedPrinters();
 QString systemDefaultPrinter();
 // Whether it is known where a job for the default printer goes: false
@@ -91,7 +91,8 @@ void readQueues();
 int jobResolution(const QString& printerName);
 
 // The description the print system keeps for an installed printer (CUPS:
-// the queue's printer-info); "" when it has none.
+// the queue's printer-info), as last read with the list of printers; ""
+// when it has none.
 QString printerDescription(const QString& name);
 
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
@@ -112,7 +113,10 @@ public:
     double unitsPerPoint() const;
     // The next page, of this size (points).
     void newPage(const QSizeF& pagePoints);
-    // Ends the document and hands it to the printer. Throws Error.
+    // Ends the document and hands it to the printer. Throws Error. A
+    // document for a print queue is handed over without waiting (see
+    // kHandOverNoticeMs): only what is known at once throws (no print
+    // system's client lp).
     void finish();
     // Text the job prints: where one glyph stands for several characters
     // (the wave dash 〜 and the full-width tilde ～), the PDF's text reads as
@@ -121,6 +125,9 @@ public:
     // The PDF a job without a printer writes (its name once finished), ""
     // on a printer.
     QString file() const;
+    // What staff call the document when they are told of it; its title
+    // until set.
+    void setCaption(const QString& caption);
 
 private:
     struct Impl;
@@ -152,11 +159,21 @@ QString reservePdf(const QString& title);
 // that name stays.
 void releasePdf(const QString& file);
 
+// A job for a print queue (unless taken, setQueueTaker) is handed to it
+// after the queue's earlier documents, without waiting on the print system.
+// When the queue has not answered within this time staff are told (posted)
+// which documents wait for which printer; they are handed over once it
+// answers. A document the queue refuses is told (posted) with the printer.
+inline constexpr int kHandOverNoticeMs = 5000;
+// Whether every such document has been handed over (or refused).
+bool handedOver();
+
 // A document made for a print queue and not yet handed to it.
 struct QueueDocument {
     QString queue, title;
     QByteArray pdf;
     QSizeF firstPage;
+    QString caption; // what staff call it; "" its title
 };
 // While taker is set, a job for a print queue is not handed over by its
 // finish (which then never waits on the print system): its document goes

@@ -116,6 +116,10 @@ struct Entry {
     QString defaultQueue; // of the print server as a whole (queue "")
     QString lastDefault;  // the last queue it named its default ("" none yet)
     QString nextDefault;  // the default it names once that queue's read ends
+    bool relist = false;  // the server's next read lists its queues again
+    bool listed = false;  // its queues have been listed
+    QStringList queues;   // as last listed, with their descriptions
+    QHash<QString, QString> descriptions;
 };
 
 struct State {
@@ -301,15 +305,17 @@ void noteDefault(const QString& server, const QString& queue)
 void readServer(const Cups& api, http_t* http, const QString& server)
 {
     const QString k = key(server, QString());
-    bool all = false;
+    bool all = false, list = false;
     {
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         Entry& e = s.entries[k];
         all = e.forced || !e.known;
+        list = all || e.relist;
         e.forced = false;
+        e.relist = false;
     }
-    if (!all) {
+    if (!list) {
         cups_dest_t* dest = api.namedDest(http, nullptr, nullptr);
         if (!dest && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND) {
             noteFailure(k, QString("the print system %1 does not name its default queue%2")
@@ -331,22 +337,37 @@ void readServer(const Cups& api, http_t* http, const QString& server)
                            .arg(QString::fromLocal8Bit(api.server()), why(api)));
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.entries[k].forced = true;
+        Entry& e = s.entries[k];
+        e.forced = e.forced || all;
+        e.relist = e.relist || !all;
         return;
     }
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     QString byDefault;
+    QStringList names;
+    QHash<QString, QString> descriptions;
     for (int i = 0; i < n; ++i) {
         if (dests[i].instance)
             continue;
         const QString name = QString::fromUtf8(dests[i].name);
+        names << name;
+        if (const char* info = api.option("printer-info", dests[i].num_options, dests[i].options))
+            descriptions.insert(name, QString::fromUtf8(info));
         if (dests[i].is_default)
             byDefault = name;
-        s.entries[key(server, name)].forced = true;
+        // Every queue again when all are read; else those not known yet.
+        Entry& queue = s.entries[key(server, name)];
+        if (!all && (queue.known || queue.running))
+            continue;
+        queue.forced = all;
         start(server, name);
     }
     api.freeDests(n, dests);
+    Entry& e = s.entries[k];
+    e.listed = true;
+    e.queues = names;
+    e.descriptions = descriptions;
     noteDefault(server, byDefault);
 }
 
@@ -466,6 +487,25 @@ QString lostDefaultQueue()
     std::lock_guard<std::mutex> lock(s.mutex);
     const Entry e = s.entries.value(key(currentServer(), QString()));
     return e.known && e.defaultQueue.isEmpty() ? e.lastDefault : QString();
+}
+
+QStringList queues()
+{
+    const QString server = currentServer();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Entry& e = s.entries[key(server, QString())];
+    const QStringList names = e.queues;
+    e.relist = true;
+    start(server, QString());
+    return names;
+}
+
+QString description(const QString& queue)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.entries.value(key(currentServer(), QString())).descriptions.value(queue);
 }
 
 void refresh()

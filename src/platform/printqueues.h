@@ -12,7 +12,9 @@
 // after a few seconds, and what was known stays.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace printqueues {
@@ -33,6 +35,14 @@ std::optional<QString> defaultQueue();
 // The queue the print system last named its default in this run, when it
 // now names none (the queue was removed meanwhile); "" otherwise.
 QString lostDefaultQueue();
+
+// The print system's queues, in the order it lists them, as last read
+// (none until a read has answered), and the description it keeps for a
+// queue (its printer-info; "" when it has none or is not known). Never
+// wait: each starts a new read of the list in the background, which reads
+// a queue not known before.
+QStringList queues();
+QString description(const QString& queue);
 
 // Reads every queue of the print system again in the background, whatever
 // is known of them: at the start and when the printer settings change. The

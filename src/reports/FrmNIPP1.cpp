@@ -328,9 +328,9 @@ QString FrmNIPP1::OpenDailyReports()
     const ReportKind k = mReportKind;
     try {
         if (k == ReportKind::Day || k == ReportKind::DayAndPersons || k == ReportKind::Period)
-            datareport::print(ReportNIP(), ReadPrintRows(), clock_::now());
+            datareport::print(ReportNIP(), ReadPrintRows(), clock_::now(), "レジ日報");
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
-            datareport::print(ReportDeli(), ReadDeliRows(), clock_::now());
+            datareport::print(ReportDeli(), ReadDeliRows(), clock_::now(), "配達者伝票金額照会");
         return QString();
     } catch (const printer::Error& e) {
         // Why it did not print, when the printer layer knows: the folder of

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <QTest>
 #include <gtest/gtest.h>
 
 
@@ -558,7 +559,9 @@ TEST_F(FrmLabelPTest, LabelLinesFitAtTheResolutionOfThePrint)
             choose(f, stock);
             f->Command1->click();
             ASSERT_TRUE(msgbox::shown().isEmpty()) << where << ": " << msgbox::shownTexts().join("\n").toStdString();
-            // What the queue was sent: the scheduler's copy of the job.
+            // What the queue was sent: the scheduler's copy of the job, once
+            // handed over.
+            ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, 60000)) << where;
             const QString file = queue ? queue->sentDocuments().value(sheets++) : pdf(0);
             ASSERT_FALSE(file.isEmpty()) << where << ": nothing printed\n" << (queue ? queue->log().toStdString() : "");
             const QVector<Word> words = pdfWords(file, 1);

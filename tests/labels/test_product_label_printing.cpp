@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -561,6 +562,7 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
     labelstore::Settings s;
     s.janCodes = {"4530000000015"};
     productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), queue.name());
+    ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, 60000));
     QTemporaryDir pictures;
     const QString pdf = queue.printedSince(printed, pictures.filePath("label.pdf"));
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote nothing\n" << queue.log().toStdString();

@@ -4,6 +4,7 @@
 // waited for by the screen), and read again once the queue is changed.
 #include "order/OrderScreen.h"
 
+#include "fixtures/Forms.h"
 #include "fixtures/PrintQueue.h"
 #include "platform/printer.h"
 #include "platform/printqueues.h"
@@ -241,24 +242,11 @@ TEST_F(CommitToQueueTest, APrintSystemThatDoesNotAnswerDoesNotHoldTheScreen)
         qputenv("CUPS_SERVER", oldServer);
 }
 
-// The text of a notice shown on a real box among the top-level windows,
-// waited for at most ms while events are processed, and closed; "" when
-// none came.
+// The text of a notice shown on a real box, waited for at most ms and
+// closed; "" when none came.
 QString RealNotice(int ms)
 {
-    QString text;
-    WaitFor(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    text = box->text();
-                    box->button(QMessageBox::Ok)->click();
-                    return true;
-                }
-            return false;
-        },
-        ms);
-    return text;
+    return fixture::takeRealNotice(ms);
 }
 
 // The queue is the print system's default.

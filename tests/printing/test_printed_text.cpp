@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,8 @@ TEST_F(PrintQueueTest, TheJobHandedToTheQueueReadsBackAsTyped)
     for (Kind kind : {Kind::Sheet, Kind::Report, Kind::Label}) {
         QFile::remove(bin.filePath("job.pdf"));
         printDocument(kind, kWaveDash);
+        // Handed over without waiting: there once lp has ended.
+        ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, 60000)) << nameOf(kind);
         ASSERT_TRUE(QFile::exists(bin.filePath("job.pdf"))) << nameOf(kind);
         expectEveryText(bin.filePath("job.pdf"), kind, kWaveDash);
         QFile args(bin.filePath("args"));

@@ -33,7 +33,7 @@ void FrmLP::PrintLabelReport()
             reportRows << r;
         const int copies = labelreport::Copies(Text1->text());
         for (int i = 0; i < copies; ++i)
-            datareport::print(design, reportRows, clock_::now());
+            datareport::print(design, reportRows, clock_::now(), "ラベル");
     } catch (const std::exception& e) {
         logging::failure(e);
     }

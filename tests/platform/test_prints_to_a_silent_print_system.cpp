@@ -1,0 +1,275 @@
+// Prints other than the order's, asked while the print system does not
+// answer (a scheduler of the test's own, stopped): the screen goes on at
+// once, staff are told after a few seconds which documents wait for which
+// printer, and once the print system answers again each document reaches
+// the queue once. The cash drawer's pulse does not hold the screen either,
+// and a drawer that stays shut is told.
+#include "fixtures/Forms.h"
+#include "fixtures/Installation.h"
+#include "fixtures/PrintQueue.h"
+#include "labels/product/FrmLP.h"
+#include "labels/product/LabelPrinter.h"
+#include "order/FrmCash.h"
+#include "order/FrmDE.h"
+#include "platform/cashdrawer.h"
+#include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "platform/printqueues.h"
+#include "reports/FrmNIPP1.h"
+#include "shared/Module1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace Module1;
+
+namespace {
+
+// Generous: a read that waits for the print system gives up long before.
+constexpr int kReadsMs = 60000;
+// What the screen may take for a print at most, on a loaded machine; a
+// print that waits on the print system holds it 10 s and more.
+constexpr int kScreenMs = 8000;
+
+// How long a press held the screen's thread, milliseconds.
+qint64 Held(const std::function<void()>& press)
+{
+    QElapsedTimer t;
+    t.start();
+    press();
+    return t.elapsed();
+}
+
+void Click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The sample shop with a print system of its own whose held queue, its
+// default, keeps what it is sent; read once, as at the start.
+class SilentPrintSystemTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        if (const QString why = queue.start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(queue.hold(), "");
+        ASSERT_EQ(queue.makeDefault(), "");
+        printer::setPdfOnly(false);
+        printer::setInstalledPrinters(std::nullopt);
+        productlabel::SetCurrentPrinter(QString());
+        gSettings.openHour = 9;
+        printer::readQueues();
+        ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+        ASSERT_EQ(printer::systemDefaultPrinter(), queue.name());
+        ASSERT_EQ(printer::installedPrinters(), QStringList{queue.name()});
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        stopped.reset();
+        if (!IsSkipped()) {
+            EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+            EXPECT_TRUE(printqueues::waitForReads(kReadsMs));
+        }
+        productlabel::SetCurrentPrinter(QString());
+        SampleShopTest::TearDown();
+    }
+    // Stops the print system, for 40 s at most.
+    void stopForAWhile()
+    {
+        stopped.emplace(queue, std::chrono::seconds(40));
+        ASSERT_TRUE(stopped->stopped());
+    }
+    bool resume() { return stopped->resume(); }
+    // What staff are told of documents that wait for the queue.
+    QString waitNotice(const QString& documents) const
+    {
+        return QString("プリンタ %1 が応答しない為、%2は、まだ印刷されていません。\n"
+                       "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+            .arg(queue.name(), documents);
+    }
+
+    PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
+    std::optional<StoppedPrintSystem> stopped;
+};
+
+// The product label screen: its printer list, then a double click on the
+// queue prints one label there.
+void PrintALabel()
+{
+    FrmLP* f = FrmLP::instance();
+    f->show();
+    Click(f->Bt[1]);
+    ASSERT_TRUE(f->Frame4->isVisible());
+    const auto items = f->List1->findItems("TarvoniCounter", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    const QRect at = f->List1->visualItemRect(items[0]);
+    QTest::mouseClick(f->List1->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, at.center());
+}
+
+// The daily report of the day with the delivery persons: two rolls.
+void PrintTheDailyReport()
+{
+    FrmNIPP1* f = FrmNIPP1::instance();
+    f->show();
+    for (int box : {0, 1})
+        if (!f->Check1[size_t(box)]->isChecked())
+            Click(f->Check1[size_t(box)]);
+    Click(f->Command1);
+}
+
+struct PrintCase {
+    const char* name;
+    std::function<void()> print;
+    QString documents; // as the notice names them
+    int sent;          // documents the queue takes
+};
+
+// Each print returns at once while the print system is stopped, staff are
+// told within a few seconds on a box, nothing reaches the queue; resumed,
+// each document reaches it once and nothing more is told.
+TEST_F(SilentPrintSystemTest, APrintNeverHoldsTheScreenAndItsDocumentsWait)
+{
+    const PrintCase cases[] = {
+        {"product label", PrintALabel, "商品ラベル", 1},
+        {"daily report", PrintTheDailyReport, "レジ日報、配達者伝票金額照会", 2},
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = int(queue.sentDocuments().size());
+        msgbox::clearShown();
+        stopForAWhile();
+        EXPECT_LT(Held(c.print), kScreenMs);
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{waitNotice(c.documents)});
+        EXPECT_EQ(queue.sentDocuments().size(), before);
+
+        ASSERT_TRUE(resume());
+        EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+        EXPECT_EQ(queue.sentDocuments().size(), before + c.sent) << queue.log().toStdString();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{waitNotice(c.documents)});
+        fixture::closeAllForms();
+    }
+}
+
+// The checkout's 会計 sends the drawer pulse without waiting; a drawer the
+// stopped print system leaves shut is told, and its pulse is withdrawn: once
+// the print system answers again, a later pulse is the only one it takes,
+// so the drawer never springs open on its own.
+TEST_F(SilentPrintSystemTest, TheDrawerPulseNeverHoldsTheScreenAndAShutDrawerIsTold)
+{
+    cashdrawer::setAnswerTime(3000);
+    const auto answerTime = qScopeGuard([] { cashdrawer::setAnswerTime(0); });
+    FrmCash::openCheckout(nullptr);
+    FrmDE::unload();
+    stopForAWhile();
+    EXPECT_LT(Held([] { Click(FrmCash::instance()->Command1[12]); }), kScreenMs);
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{cashdrawer::kNotOpened});
+
+    ASSERT_TRUE(resume());
+    // (The held queue prints nothing: the later pulse is withdrawn too, once
+    // it was taken.)
+    cashdrawer::setAnswerTime(10000);
+    std::optional<QString> later;
+    cashdrawer::sendRaw(queue.name(), cashdrawer::pulse(), [&](const QString& failure) { later = failure; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, kReadsMs));
+    EXPECT_TRUE(later->contains("cancelled")) << later->toStdString();
+    EXPECT_EQ(queue.sentDocuments().size(), 1);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{cashdrawer::kNotOpened});
+}
+
+// The notice of documents that wait is shown on a real box, without
+// holding the screen.
+TEST_F(SilentPrintSystemTest, TheWaitNoticeIsShownOnARealBox)
+{
+    msgbox::scriptStop();
+    const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+    stopForAWhile();
+    EXPECT_LT(Held(PrintTheDailyReport), kScreenMs);
+    const QString text = fixture::takeRealNotice(30000);
+    EXPECT_EQ(text, waitNotice("レジ日報、配達者伝票金額照会"));
+}
+
+// The print system's client stands in for a print system that answers late
+// and then refuses: lp notes the job's title, waits until the test lets it
+// answer, and fails.
+class RefusingPrintSystemTest : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        QFile lp(bin.filePath("lp"));
+        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+        lp.write(QString("#!/bin/sh\ncat > /dev/null\necho \"$4\" >> '%1/titles'\n"
+                         "while [ ! -e '%1/answer' ]; do sleep 0.05; done\n"
+                         "echo 'lp: The printer or class does not exist.'\nexit 1\n")
+                     .arg(bin.path())
+                     .toUtf8());
+        lp.close();
+        lp.setPermissions(lp.permissions() | QFile::ExeOwner);
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        printer::setPdfOnly(false);
+        printer::setInstalledPrinters(QStringList{"Counter"});
+        gSettings.openHour = 9;
+    }
+    void TearDown() override
+    {
+        answer();
+        EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+        printer::setInstalledPrinters(std::nullopt);
+        qputenv("PATH", oldPath);
+        SampleShopTest::TearDown();
+    }
+    void answer()
+    {
+        QFile answer(bin.filePath("answer"));
+        (void)answer.open(QIODevice::WriteOnly);
+    }
+    QStringList titles() const
+    {
+        QFile f(bin.filePath("titles"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+
+    QTemporaryDir bin;
+    QByteArray oldPath;
+};
+
+// The two rolls of the daily report go to the queue one after the other,
+// the second once the first was answered; both are told as waiting, then
+// each as refused, with the printer.
+TEST_F(RefusingPrintSystemTest, DocumentsGoInTurnAndARefusalAfterTheWaitIsTold)
+{
+    EXPECT_LT(Held(PrintTheDailyReport), kScreenMs);
+    const QString waiting = "プリンタ Counter が応答しない為、レジ日報、配達者伝票金額照会は、まだ印刷されていません。\n"
+                            "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{waiting});
+    EXPECT_EQ(titles(), QStringList{"ReportNIP"});
+
+    answer();
+    ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+    EXPECT_EQ(titles(), (QStringList{"ReportNIP", "ReportDeli"}));
+    const QString refused = "次の書類は印刷されていません。\n・%1：プリンタ Counter が印刷を受け付けませんでした。";
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{waiting, refused.arg("レジ日報"), refused.arg("配達者伝票金額照会")}));
+}
+
+} // namespace
