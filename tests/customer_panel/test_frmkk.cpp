@@ -1028,7 +1028,7 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 {
     // The order is customer 1's, with 150 points to use.
     FrmMain* m = orderOfTwoThousandYen();
-    m->ShowCustomerById(1);
+    ordertest::showCustomerOnPad(m, 1);
     m->ShowBalance(150, "1");
     const std::vector<Opener> o = openers();
     const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};
@@ -1066,7 +1066,7 @@ TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
                 continue;
             SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
             // Customer 1's order with 150 points to use, none used yet.
-            m->ShowCustomerById(1);
+            ordertest::showCustomerOnPad(m, 1);
             m->ShowBalance(150, "1");
             m->session().usePoints(0);
             FrmPointAD::unload();

@@ -215,7 +215,7 @@ TEST_F(OrderSessionTest, ACallTakenOverAfterAStoredOrderStartsEmpty)
     const qint64 callRow = lastUseId();
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
     EXPECT_TRUE(f->session().lines().isEmpty());
-    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_EQ(f->session().target().callRowId, callRow);
 
     addItem(Drinks, 0);
     const qint64 price = f->session().lines().amount();

@@ -355,7 +355,6 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
         ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
-        f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
         {
             QFile out(use);
             ASSERT_TRUE(out.open(QIODevice::ReadWrite));
@@ -365,7 +364,7 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
                 junk[i] = char(i * 131 + 17);
             ASSERT_EQ(out.write(junk), junk.size());
         }
-        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
 
         EXPECT_FALSE(msgbox::shownTexts().join("|").contains("SYSTEM.dat")) << msgbox::shownTexts().join("|").toStdString();
         if (c.commitMeetsIt) {
