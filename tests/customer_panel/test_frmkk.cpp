@@ -81,6 +81,7 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kUseRows);
+        ordertest::nameFirstCategory();
     }
 
     // The pad opened for purpose as its openers open it, with no answer.
@@ -495,15 +496,12 @@ protected:
         gSettings.birthdayPointsOn = birthdayOn;
         gSettings.birthdayPoints = 100;
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
-        m->ResetOrderPanel(); // a new order takes the shop's rules
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order takes the shop's rules
         if (!no.isEmpty()) {
             search(0, no);
             forms::flushUnloaded();
         }
-        order::OrderLine line;
-        line.name = "ラーメン";
-        line.unitPrice = 500;
-        m->session().addLine(line);
+        ordertest::addMenuLine(m, "ラーメン", 500);
         ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
         ASSERT_EQ(pointRow(), (QStringList{no, name, "50"}));
         msgbox::clearShown();
@@ -855,13 +853,7 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 FrmMain* orderOfTwoThousandYen()
 {
     FrmMain* m = FrmMain::instance();
-    order::OrderLine line;
-    line.name = "ラーメン";
-    line.unitPrice = 2000;
-    line.menuNumber = 0;
-    m->session().addLine(line);
-    m->ShowOrderLines();
-    m->RecomputeTotals();
+    ordertest::addMenuLine(m, "ラーメン", 2000);
     return m;
 }
 
