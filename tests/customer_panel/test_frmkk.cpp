@@ -689,7 +689,7 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    m->ResetOrderPanel(); // a new order, no lines: no recipients
+    ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order, no lines: no recipients
     ASSERT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
     search(0, "2");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);

@@ -95,7 +95,9 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         gSettings.pointRate = numbers::Decimal::fromText(c.rate);
-        m->ResetOrderPanel();
+        // 全てクリア and customer 3 again: a new order takes the rate.
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click();
+        showCustomer(3);
         addLine("ラーメン", c.amount);
         EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), c.points);
         EXPECT_EQ(pointRow(1), (QStringList{"3", "山田 太郎", c.points}));

@@ -381,9 +381,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         SCOPED_TRACE(c.name);
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order
         addItem(ordertest::Ramen, 0);
-        f->ClearCustomerPanel();
         ordertest::showCustomerOnPad(f, 1);
-        f->CustomerShown();
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 

@@ -13,6 +13,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/appfont.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -51,14 +52,36 @@ protected:
         SampleShopTest::TearDown();
     }
 
-    // Registration for a new customer as the order screen opens it: with no
-    // follow-up by 顧客登録, else as the order asks for it.
+    // Registration for a new customer as staff open it: 顧客登録 (no
+    // follow-up); 顧客登録 then 注文入力 (the order composed next is
+    // committed with it); a double click on the day history's row of an
+    // unregistered caller (the row takes the customer).
     FrmURec* openNew(order::CustomerFlow::FollowUp followUp = order::CustomerFlow::FollowUp::None)
     {
-        if (followUp == order::CustomerFlow::FollowUp::None)
+        switch (followUp) {
+        case order::CustomerFlow::FollowUp::None:
             ordertest::control<QPushButton>(m, "Command12")->click();
-        else
-            m->OpenRegistration(0, followUp);
+            break;
+        case order::CustomerFlow::FollowUp::Commit:
+            ordertest::control<QPushButton>(m, "Command12")->click();
+            ordertest::control<QPushButton>(m, "Command11")->click();
+            break;
+        case order::CustomerFlow::FollowUp::AttachCaller: {
+            constexpr qint64 kCallRow = 95;
+            if (!q("USE.dat", "SELECT USEID FROM USE WHERE USEID = ?", {kCallRow}).isValid())
+                exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
+                                " VALUES (95, '" + clock_::today().toString("yyyy/MM/dd")
+                                    + "', '11:55:00', '', '0225550000', 0, 3, 0, 0)");
+            ordertest::listToday(m);
+            FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+            for (int row = 1; row < list->Rows(); ++row)
+                if (list->TextMatrix(row, 0) == QString::number(kCallRow)) {
+                    list->clickCell(row, 1);
+                    list->doubleClickCell(row, 1);
+                }
+            break;
+        }
+        }
         return FrmURec::instance();
     }
     // Registration for the customer the panel shows (詳細).

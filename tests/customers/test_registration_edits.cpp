@@ -29,7 +29,6 @@ protected:
     // 詳細 on the customer shown from the day's history.
     FrmURec* openEdit(int customer)
     {
-        m->ClearCustomerPanel();
         ordertest::showCustomerOnPad(m, customer);
         ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
         return FrmURec::instance();
@@ -151,7 +150,6 @@ TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
             r->Text15->setText("0221234");
         }
         // 詳細 of the customer the order screen shows.
-        m->ClearCustomerPanel();
         ordertest::showCustomerOnPad(m, 3);
         if (c.typed)
             msgbox::scriptAnswer(c.answer);

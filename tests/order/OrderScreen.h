@@ -154,7 +154,9 @@ inline void chooseStaffInDialog(const QString& name)
     FAIL() << "the staff dialog offers no " << name.toStdString();
 }
 
-// 確定 pressed, and staff member name chosen in the staff dialog it opens.
+// 確定 pressed, and staff member name chosen in the staff dialog it opens
+// (an order whose staff member was chosen at an earlier 確定, whose store
+// failed, is stored without asking again).
 inline void commitWithStaff(FrmMain* f, const QString& name)
 {
     // The order screen is opened after the main menu's start has read the
@@ -163,6 +165,10 @@ inline void commitWithStaff(FrmMain* f, const QString& name)
         readStaffList();
     ASSERT_TRUE(control<QPushButton>(f->orderPad(), "Command7")->isEnabled()) << "確定 takes no press";
     control<QPushButton>(f->orderPad(), "Command7")->click();
+    if (!FrmACCT::awaitingAnswer() && f->session().staffAsked() && f->session().staff() == name) {
+        forms::flushUnloaded();
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(chooseStaffInDialog(name));
 }
 

@@ -114,7 +114,7 @@ protected:
     // print record ended).
     qint64 commit()
     {
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         msgbox::clearShown();
         QElapsedTimer held;
         held.start();
@@ -303,7 +303,7 @@ protected:
     // held the screen, the order stored.
     qint64 commitWithRealBoxes()
     {
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         QElapsedTimer held;
         held.start();
         ordertest::commitOneSide(f);
@@ -390,7 +390,7 @@ TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocuments
     QDir(printer::pdfFolder()).removeRecursively();
     msgbox::scriptStop();
     const auto script = qScopeGuard([] { msgbox::scriptStart(); });
-    f->StartNewOrder();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
     ordertest::commitOneSide(f);
     ASSERT_TRUE(f->session().isStored());
     const qint64 slip = lastSlip();

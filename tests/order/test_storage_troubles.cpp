@@ -79,7 +79,7 @@ TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
 {
     for (const bool writing : {true, false}) {
         SCOPED_TRACE(writing ? "writing" : "reading");
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         msgbox::clearShown();
         const qint64 before = orders();
         {
@@ -158,11 +158,11 @@ TEST_F(StorageTroubleTest, AShareUnmountedOrFilesMovedAwayAreNamedAndTheOrderSta
     const auto orders = [&] { return fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         if (c.storedBefore) {
             commitOneSide(f);
             ASSERT_TRUE(f->session().isStored()) << msgbox::shownTexts().join("|").toStdString();
-            f->StartNewOrder();
+            ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         }
         const qint64 before = orders();
         msgbox::clearShown();
@@ -345,7 +345,7 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
                                 + QString::number(c.oldOrders)
                                 + ") INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
                                   "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
         const qint64 before = orders();
         msgbox::clearShown();

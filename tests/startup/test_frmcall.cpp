@@ -554,7 +554,11 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
 
 TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
 {
-    main->ServeCallRow(5, "0820000000"); // a call taken over earlier
+    // A call taken over earlier: the order serves its row.
+    open(registeredCaller())->Command2->click();
+    forms::flushUnloaded();
+    ASSERT_TRUE(main->session().target().servesCall());
+    msgbox::clearShown();
     FrmCall* w = open(registeredCaller());
     db::setWriteHook([](const QString&) { throw db::Error("locked"); });
     w->Command2->click();
