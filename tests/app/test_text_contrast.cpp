@@ -88,7 +88,7 @@ TEST_F(TextContrastTest, MenuButtonsInTheShopsColoursAndTheSexLabel)
         EXPECT_NE(b->palette().color(QPalette::Button), ui::buttonFace()) << k;
         expectReadable(b, QPalette::ButtonText, QPalette::Button, "menu button " + std::to_string(k));
     }
-    m->ShowCustomerById(1);
+    ordertest::showCustomerOnPad(m, 1);
     const QLabel* sex = ordertest::control<QLabel>(m->customerPanel(), "Label11", 0);
     ASSERT_EQ(sex->text(), "男性");
     EXPECT_EQ(ui::backColor(sex), QColor(0, 0, 255));
@@ -320,7 +320,7 @@ TEST_F(SelectionContrastTest, ChosenRowsOfTheGridsAndLists)
                     " USECLA, USEJUB, USEORD, USEPEP, USEDIM, USEPOI, USEPOI2, USEC2, USEC3, USEMEM) VALUES"
                     " (100, '2026/12/11', '09:05:30', '田中', '佐藤 花子', 1, 1, '広島市中区1-1', '0821110000', 1500,"
                     " '店頭', 0, 'ラーメン×2', 2, 0, 15, 0, 1, 1, '')");
-    f->refreshHistory();
+    ordertest::listToday(f);
     addItem(ordertest::Ramen, 0);
     addItem(ordertest::Sides, 0);
     auto* order = ordertest::control<FlexGrid>(f->orderPad(), "MList1");

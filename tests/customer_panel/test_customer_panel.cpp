@@ -119,7 +119,7 @@ TEST_F(CustomerPanelTest, SexAgeBandAndBirthdayFollowTheCodes)
     // the customer before stays.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        m->ShowCustomerById(c.id);
+        ordertest::showCustomerOnPad(m, c.id);
         EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), QString::fromUtf8(c.sex));
         EXPECT_EQ(ui::backColor(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)), c.colour);
         EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 1)->text(), QString::fromUtf8(c.band));
@@ -156,7 +156,7 @@ TEST_F(CustomerPanelTest, WhatStaffTypeIsTheOrdersCustomer)
     m->ShowBalance(60, "4");
     EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
     // A customer shown is no typing: the session takes them whole.
-    m->ShowCustomerById(3);
+    ordertest::showCustomerOnPad(m, 3);
     EXPECT_EQ(m->session().customer().number, 3);
     EXPECT_EQ(m->session().customer().name, name->text());
 }

@@ -66,8 +66,9 @@ protected:
         InstallationTest::SetUp();
         exec("USE.dat", kRows);
         exec("SYSTEM.dat", kCustomers);
+        ordertest::nameFirstCategory();
         m = FrmMain::instance();
-        m->refreshHistory();
+        ordertest::listToday(m);
         msgbox::clearShown();
     }
     // The list row of an order-log key.
@@ -179,7 +180,6 @@ TEST_F(DayHistoryTest, CellsShowWhatFieldTextShowsOfOddStoredValues)
                     " (37, '2026/12/08', 93000, 7, 1, 7, 0, 0)");
     for (int day = 0; day < 3; ++day)
         ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
-    m->refreshHistory();
     ASSERT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(), 9);
     db::Database d(DataFile("USE.dat"), db::Mode::ReadOnly);
     db::Recordset rs(d, "SELECT USEID, USETI, DID, USEPEP, USETAX FROM USE WHERE USEDAY = '2026/12/08'");
@@ -207,7 +207,6 @@ TEST_F(DayHistoryTest, AReturnedOrderCarriesTheRedNoteAndLowersTheTotal)
                     " (21, '2026/12/09', '12:30:00', 6, 1, 700, 0, '')");
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // 前日
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click();
-    m->refreshHistory();
     const int r = rowOf(20);
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(r, 7), "-1,200");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->cellBackColor(r, 3), QColor(255, 0, 0));
@@ -335,7 +334,7 @@ TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 {
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(6), 4);
     EXPECT_EQ(m->historyListRow(), rowOf(6));
-    EXPECT_FALSE(m->CommitTarget().servesCall());
+    EXPECT_FALSE(m->session().target().servesCall());
 }
 
 TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
@@ -345,20 +344,20 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(3), 5);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
     EXPECT_EQ(m->session().customer().kind, 1);
-    EXPECT_FALSE(m->CommitTarget().servesCall());
+    EXPECT_FALSE(m->session().target().servesCall());
 
     // A point-share row of amount 0 is no call.
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(5), 5);
     ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(5), 5);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "3");
-    EXPECT_FALSE(m->CommitTarget().servesCall());
+    EXPECT_FALSE(m->session().target().servesCall());
 
     // A registered caller's call: taken over for a new order.
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(2), 5);
     ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(2), 5);
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
-    EXPECT_EQ(m->CommitTarget().callRowId, 2);
-    EXPECT_EQ(m->CommitTarget().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
+    EXPECT_EQ(m->session().target().callRowId, 2);
+    EXPECT_EQ(m->session().target().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
     EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
@@ -505,7 +504,7 @@ TEST_F(DayHistoryTest, DoubleClickOnADeletedOrderSaysSoAndOpensNothing)
                     " (9, '2026/12/11', '12:10:00', '山田 太郎', 5, 3, '0823330000', 0, '出前', 1,"
                     "  'このデータは削除されています。', 1, 1),"
                     " (10, '2026/12/11', '12:20:00', '', 6, 0, '0827770000', -800, '店頭', 1, '', 0, 1)");
-    m->refreshHistory();
+    ordertest::listToday(m);
     FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
     const struct {
         int key;
@@ -529,7 +528,7 @@ TEST_F(DayHistoryTest, DoubleClickOnADeletedOrderSaysSoAndOpensNothing)
         EXPECT_FALSE(FrmURec::loaded());
         EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
         EXPECT_EQ(m->session().customer().number, 1);
-        EXPECT_FALSE(m->CommitTarget().servesCall());
+        EXPECT_FALSE(m->session().target().servesCall());
         FrmURec::unload();
         forms::flushUnloaded();
     }
@@ -559,24 +558,19 @@ QStringList listShot(const FrmMain* m)
 
 class DayHistoryUpdateTest : public DayHistoryTest {
 protected:
-    void commitOrder(qint64 price, qint64 quantity)
+    // An order of quantity bowls at price for two guests, committed by
+    // 田中; then a new order (全てクリア).
+    void commitOrder(int price, int quantity)
     {
-        order::OrderLine line;
-        line.name = "ラーメン";
-        line.unitPrice = price;
-        line.quantity = quantity;
-        line.menuNumber = 1;
-        m->session().addLine(line);
-        m->ShowOrderLines();
-        m->session().setGuests(2);
-        order::OrderSession& session = FrmMain::instance()->session();
-        session.chooseStaff(session.askStaff(), "田中");
-        // As adding a line on the screen leaves it.
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->click();
-        forms::flushUnloaded();
+        ordertest::addMenuLine(m, "ラーメン", price);
+        for (int n = 1; n < quantity; ++n)
+            ordertest::control<QPushButton>(m->orderPad(), "Command31")->click(); // ＋１
+        while (m->session().guests() != 2)
+            ordertest::control<QPushButton>(m->pointsBox(), "Command27", m->session().guests() < 2 ? 1 : 0)->click();
+        ordertest::registerStaff(1, "田中");
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(m, "田中"));
         ASSERT_TRUE(FrmMain::instance()->session().isStored());
-        m->StartNewOrder();
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click();
     }
     void incomingCall(const QString& number)
     {
@@ -599,7 +593,7 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
          [this] {
              ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(2), 5);
              ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(2), 5);
-             ASSERT_EQ(m->CommitTarget().callRowId, 2);
+             ASSERT_EQ(m->session().target().callRowId, 2);
              commitOrder(900, 1);
          },
          6},
@@ -665,7 +659,7 @@ TEST_F(DayHistoryUpdateTest, EveryUpdatedListEqualsTheWholeDayReadAgain)
         const QStringList updated = listShot(m);
         EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows() - 1, c.rowsAfter);
         EXPECT_NE(updated, before);
-        m->refreshHistory(); // the whole day read again
+        ordertest::listToday(m); // the whole day read again
         EXPECT_EQ(updated, listShot(m));
     }
 }
@@ -691,7 +685,7 @@ TEST_F(DayHistoryUpdateTest, ALoggedCallChangesOnlyItsOwnRow)
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label26")->text(), "履歴： 7 件");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
-    m->refreshHistory();
+    ordertest::listToday(m);
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 
@@ -712,7 +706,7 @@ TEST_F(DayHistoryUpdateTest, ACommitChangesOnlyItsOwnRow)
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 0), "8");
     EXPECT_EQ(after.mid(2, listed), before.mid(1, listed));
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "青木 一郎");
-    m->refreshHistory();
+    ordertest::listToday(m);
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 5), "別の名前");
 }
 

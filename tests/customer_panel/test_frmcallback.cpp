@@ -468,7 +468,7 @@ TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
         EXPECT_TRUE(FrmCallBack::loaded());
         EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
         EXPECT_EQ(attached(), "");
-        EXPECT_EQ(main->CommitTarget().callPhone, "0829999999");
+        EXPECT_EQ(main->session().target().callPhone, "0829999999");
         EXPECT_TRUE(msgbox::shown().isEmpty());
     };
 
@@ -673,8 +673,8 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         EXPECT_EQ(attached(), c.attachedTo);
         EXPECT_EQ(registrationTel2(), QString::fromUtf8(c.registrationTel2));
         // The served call keeps the number it was logged under.
-        EXPECT_EQ(main->CommitTarget().callPhone, QString::fromUtf8(c.callPhone));
-        EXPECT_EQ(main->CommitTarget().callRowId, 5);
+        EXPECT_EQ(main->session().target().callPhone, QString::fromUtf8(c.callPhone));
+        EXPECT_EQ(main->session().target().callRowId, 5);
         if (c.unloaded) {
             // The second phone is the customer's own.
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");

@@ -81,6 +81,7 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kUseRows);
+        ordertest::nameFirstCategory();
     }
 
     // The pad opened for purpose as its openers open it, with no answer.
@@ -495,15 +496,12 @@ protected:
         gSettings.birthdayPointsOn = birthdayOn;
         gSettings.birthdayPoints = 100;
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
-        m->ResetOrderPanel(); // a new order takes the shop's rules
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order takes the shop's rules
         if (!no.isEmpty()) {
             search(0, no);
             forms::flushUnloaded();
         }
-        order::OrderLine line;
-        line.name = "ラーメン";
-        line.unitPrice = 500;
-        m->session().addLine(line);
+        ordertest::addMenuLine(m, "ラーメン", 500);
         ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
         ASSERT_EQ(pointRow(), (QStringList{no, name, "50"}));
         msgbox::clearShown();
@@ -691,7 +689,7 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    m->ResetOrderPanel(); // a new order, no lines: no recipients
+    ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order, no lines: no recipients
     ASSERT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
     search(0, "2");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->Rows(), 1);
@@ -855,13 +853,7 @@ TEST_F(FrmKKCallers, PointSharingWithoutAChosenRowDoesNothing)
 FrmMain* orderOfTwoThousandYen()
 {
     FrmMain* m = FrmMain::instance();
-    order::OrderLine line;
-    line.name = "ラーメン";
-    line.unitPrice = 2000;
-    line.menuNumber = 0;
-    m->session().addLine(line);
-    m->ShowOrderLines();
-    m->RecomputeTotals();
+    ordertest::addMenuLine(m, "ラーメン", 2000);
     return m;
 }
 
@@ -1028,7 +1020,7 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 {
     // The order is customer 1's, with 150 points to use.
     FrmMain* m = orderOfTwoThousandYen();
-    m->ShowCustomerById(1);
+    ordertest::showCustomerOnPad(m, 1);
     m->ShowBalance(150, "1");
     const std::vector<Opener> o = openers();
     const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};
@@ -1066,7 +1058,7 @@ TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
                 continue;
             SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
             // Customer 1's order with 150 points to use, none used yet.
-            m->ShowCustomerById(1);
+            ordertest::showCustomerOnPad(m, 1);
             m->ShowBalance(150, "1");
             m->session().usePoints(0);
             FrmPointAD::unload();

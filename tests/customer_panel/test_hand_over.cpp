@@ -89,6 +89,7 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomer);
         exec("USE.dat", kOrders);
+        ordertest::nameFirstCategory();
         m = FrmMain::instance();
     }
 
@@ -100,13 +101,10 @@ protected:
         gSettings.birthdayPointsOn = true;
         gSettings.birthdayPoints = 100;
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
-        m->ResetOrderPanel(); // a new order takes the shop's rules
-        m->ShowCustomerById(9);
-        order::OrderLine line;
-        line.name = "ラーメン";
-        line.unitPrice = 500;
-        m->session().addLine(line);
-        ASSERT_TRUE(m->GrantBirthdayBonus(m));
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order takes the shop's rules
+        ordertest::showCustomerOnPad(m, 9); // the touch pad grants the bonus
+        ordertest::addMenuLine(m, "ラーメン", 500);
+        ASSERT_TRUE(m->session().points().birthdayGiven);
         ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
         for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
                              ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"),

@@ -112,7 +112,7 @@ TEST_F(LongTextsTest, RegistrationShowsTheStartAndTheWholeOnTheTooltip)
                            + "' WHERE CUSID = 1");
     FrmMain* m = FrmMain::instance();
     m->show();
-    m->ShowCustomerById(1);
+    ordertest::showCustomerOnPad(m, 1);
     ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
     FrmURec* r = FrmURec::instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(r));

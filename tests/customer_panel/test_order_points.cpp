@@ -45,34 +45,19 @@ protected:
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
         exec("USE.dat", kHistory);
+        ordertest::nameFirstCategory();
         // The shop's rate, as the start-up loads it before the order screen.
         gSettings.pointRate = numbers::Decimal::fromText("0.1");
         m = FrmMain::instance();
         msgbox::clearShown();
     }
-    void showCustomer(int id)
-    {
-        m->ClearCustomerPanel();
-        m->ShowCustomerById(id);
-        m->CustomerShown();
-    }
-    // An order line as the add button writes it; the points follow.
-    void addLine(const QString& name, int amount)
-    {
-        order::OrderLine line;
-        line.name = name;
-        line.unitPrice = amount;
-        line.menuNumber = 0;
-        m->session().addLine(line);
-        m->ShowOrderLines();
-        m->RecomputeTotals();
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
-        ordertest::control<QPushButton>(m->pointsBox(), "Command34")->setEnabled(true);
-    }
+    void showCustomer(int id) { ordertest::showCustomerOnPad(m, id); }
+    // An order line added on the menu pad; the points follow.
+    void addLine(const QString& name, int amount) { ordertest::addMenuLine(m, name, amount); }
     QStringList lineNames() const
     {
         QStringList n;
-        for (int r = 1; r < m->nextLineRow(); ++r)
+        for (int r = 1; r < m->session().nextLineRow(); ++r)
             n << ordertest::control<FlexGrid>(m->orderPad(), "MList1")->TextMatrix(r, 1) + " " + ordertest::control<FlexGrid>(m->orderPad(), "MList1")->TextMatrix(r, 4);
         return n;
     }
@@ -110,7 +95,9 @@ TEST_F(OrderPointsTest, EarnedPointsAreTheAmountTimesTheRateRoundedHalfToEven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         gSettings.pointRate = numbers::Decimal::fromText(c.rate);
-        m->ResetOrderPanel();
+        // 全てクリア and customer 3 again: a new order takes the rate.
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click();
+        showCustomer(3);
         addLine("ラーメン", c.amount);
         EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), c.points);
         EXPECT_EQ(pointRow(1), (QStringList{"3", "山田 太郎", c.points}));
@@ -222,8 +209,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
 {
     FrmStart::instance();
     gSettings.pointRate = numbers::Decimal::fromText("0.1");
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "田中");
+    ordertest::registerStaff(1, "田中");
     showCustomer(1);
     addLine("ラーメン", 1000); // 100 points
 
@@ -257,7 +243,7 @@ TEST_F(OrderPointsTest, SharingAmongThreeCustomersStoresTheShareRows)
     EXPECT_EQ(pointRow(3), (QStringList{"3", "山田 太郎", "33"}));
 
     // The order is stored with the share rows of the two further customers.
-    m->AddOrderRow();
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(m, "田中"));
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_EQ(q("USE.dat", "SELECT USEPOI FROM USE WHERE USEID = 10").toInt(), 33);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USEC2 = 2 AND USEID > 10").toInt(), 2);
@@ -315,33 +301,34 @@ TEST_F(OrderPointsTest, BirthdayBonusIsGivenOnceAndGoesBackWhenTheCustomerChange
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    m->ResetOrderPanel(); // a new order takes the shop's rules
-    showCustomer(1);      // birthday flag 1: the bonus is due
+    ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order takes the shop's rules
+    showCustomer(1); // birthday flag 1: the bonus is due, and the touch pad grants it
     addLine("ラーメン", 500); // 50 points
 
-    EXPECT_TRUE(m->GrantBirthdayBonus(m));
+    EXPECT_TRUE(m->session().points().birthdayGiven);
     EXPECT_EQ(msgbox::shownTexts(),
               QStringList{"佐藤 花子様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "150");
     EXPECT_EQ(pointRow(1), (QStringList{"1", "佐藤 花子", "150"}));
 
     // Once only, also across a line change.
-    EXPECT_FALSE(m->GrantBirthdayBonus(m));
     addLine("ぎょうざ", 300);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "180");
     EXPECT_EQ(msgbox::shown().size(), 1);
 
     // Another customer shown: the bonus goes back before the new customer
-    // is judged.
+    // is judged (80 points of the lines, and customer 2's own 100 only).
+    msgbox::clearShown();
     showCustomer(2);
-    EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "80");
-    EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
-    EXPECT_TRUE(m->GrantBirthdayBonus(m));
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"青木 一郎様は誕生日以降の来店になります。\r\n表示されているポイントに誕生日ポイントとして100ポイントが追加されます。"});
+    EXPECT_TRUE(m->session().points().birthdayGiven);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "180");
     EXPECT_EQ(pointRow(1), (QStringList{"2", "青木 一郎", "180"}));
 
     // Committed: the flag of the customer who got it goes down.
-    m->AddOrderRow();
+    ordertest::registerStaff(1, "田中");
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(m, "田中"));
     ASSERT_TRUE(m->session().isStored());
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 2").toInt(), 0);
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 1").toInt(), 1);
@@ -352,10 +339,10 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
 {
     gSettings.birthdayPointsOn = true;
     gSettings.birthdayPoints = 100;
-    m->ResetOrderPanel(); // a new order takes the shop's rules
-    showCustomer(1);
+    ordertest::control<QPushButton>(m->orderPad(), "Command4")->click(); // 全てクリア: a new order takes the shop's rules
+    showCustomer(1); // the touch pad grants the bonus
     addLine("ラーメン", 500);
-    ASSERT_TRUE(m->GrantBirthdayBonus(m));
+    ASSERT_TRUE(m->session().points().birthdayGiven);
 
     m->callFlow().callCameIn("0823330000", "0823330000");
     m->ShowCustomerByPhone(); // empties the order's points with the panel

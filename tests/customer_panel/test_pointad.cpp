@@ -44,13 +44,11 @@ protected:
         exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSNAK) VALUES"
                            " (12, '山田', 'ヤマダ'), (20, '佐藤', 'サトウ'), (31, '鈴木', 'スズキ')");
         Module1::gSettings.pointRate = numbers::Decimal::fromText("0.1");
+        ordertest::nameFirstCategory();
         main = FrmMain::instance();
         // The order's own customer with all of the order's 100 points.
-        main->ShowCustomerById(12);
-        order::OrderLine line;
-        line.name = "ラーメン";
-        line.unitPrice = 1000;
-        main->session().addLine(line);
+        ordertest::showCustomerOnPad(main, 12);
+        ordertest::addMenuLine(main, "ラーメン", 1000);
         ASSERT_EQ(main->session().points().recipients,
                   (QVector<order::PointRecipient>{{12, "山田", 100 * points::kScale}}));
         msgbox::clearShown();
@@ -383,9 +381,7 @@ TEST_F(SharingCommitTest, TheCommitStoresTheSharesTheFormShowedAtDecide)
         SCOPED_TRACE(c.name);
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order
         addItem(ordertest::Ramen, 0);
-        f->ClearCustomerPanel();
-        f->ShowCustomerById(1);
-        f->CustomerShown();
+        ordertest::showCustomerOnPad(f, 1);
         const qint64 earned = f->session().points().earned;
         ASSERT_EQ(earned, 120);
 

@@ -277,13 +277,10 @@ TEST_F(FrmRHTest, OrderScreenOpensTheHistoryOfItsCustomerAndKeepsIt)
     add({2, "2026/12/05", "12:00:00", 3, 1, 900, 9, 0, "", 1, "青木", 0});
     add({3, "2026/12/04", "12:00:00", 4, 1, 700, 7, 0, "", 1, "山田", 0});
     add({3, "2026/12/03", "12:00:00", 5, 1, 700, 7, 0, "", 1, "山田", 0});
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM) VALUES (2, '青木'), (3, '山田')");
     FrmMain* m = FrmMain::instance();
-    // The order is for customer n.
-    auto orderFor = [m](qint64 n) {
-        order::OrderCustomer c;
-        c.number = n;
-        m->session().changeCustomer(c);
-    };
+    // The order is for customer n, chosen on the touch pad.
+    auto orderFor = [m](int n) { ordertest::showCustomer(m, n); };
     orderFor(2);
     ordertest::control<QPushButton>(m->customerPanel(), "Command37")->click();
     ASSERT_TRUE(FrmRH::loaded());

@@ -13,6 +13,7 @@
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/appfont.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         SampleShopTest::SetUp();
+        ordertest::readStaffList(); // as the main menu's start reads it
         m = FrmMain::instance();
         // The commit (確定) is seen as it begins to store.
         commitSeen = QObject::connect(&m->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
@@ -50,20 +52,42 @@ protected:
         SampleShopTest::TearDown();
     }
 
-    // Registration for a new customer as the order screen opens it: with no
-    // follow-up by 顧客登録, else as the order asks for it.
+    // Registration for a new customer as staff open it: 顧客登録 (no
+    // follow-up); 顧客登録 then 注文入力 (the order composed next is
+    // committed with it); a double click on the day history's row of an
+    // unregistered caller (the row takes the customer).
     FrmURec* openNew(order::CustomerFlow::FollowUp followUp = order::CustomerFlow::FollowUp::None)
     {
-        if (followUp == order::CustomerFlow::FollowUp::None)
+        switch (followUp) {
+        case order::CustomerFlow::FollowUp::None:
             ordertest::control<QPushButton>(m, "Command12")->click();
-        else
-            m->OpenRegistration(0, followUp);
+            break;
+        case order::CustomerFlow::FollowUp::Commit:
+            ordertest::control<QPushButton>(m, "Command12")->click();
+            ordertest::control<QPushButton>(m, "Command11")->click();
+            break;
+        case order::CustomerFlow::FollowUp::AttachCaller: {
+            constexpr qint64 kCallRow = 95;
+            if (!q("USE.dat", "SELECT USEID FROM USE WHERE USEID = ?", {kCallRow}).isValid())
+                exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
+                                " VALUES (95, '" + clock_::today().toString("yyyy/MM/dd")
+                                    + "', '11:55:00', '', '0225550000', 0, 3, 0, 0)");
+            ordertest::listToday(m);
+            FlexGrid* list = ordertest::control<FlexGrid>(m->historyView(), "List2");
+            for (int row = 1; row < list->Rows(); ++row)
+                if (list->TextMatrix(row, 0) == QString::number(kCallRow)) {
+                    list->clickCell(row, 1);
+                    list->doubleClickCell(row, 1);
+                }
+            break;
+        }
+        }
         return FrmURec::instance();
     }
     // Registration for the customer the panel shows (詳細).
     FrmURec* openEdit(int customer)
     {
-        m->ShowCustomerById(customer);
+        ordertest::showCustomerOnPad(m, customer);
         ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
         return FrmURec::instance();
     }
@@ -97,17 +121,14 @@ protected:
     {
         return q("SYSTEM.dat", "SELECT " + field + " FROM CUSTOMER WHERE CUSID = ?", {id});
     }
-    // A new order, on the shop's rules as they are now, whose points so
-    // far, 20, sit on a share row without a customer.
+    // A new order (全てクリア), on the shop's rules as they are now, whose
+    // points so far, 20 (チャーシュー丼, 400 yen), sit on a share row without a
+    // customer.
     void startOrderWith20Points()
     {
-        gSettings.pointRate = numbers::Decimal::fromText("0.1");
-        m->ClearCustomerPanel();
-        m->ResetOrderPanel();
-        order::OrderLine line;
-        line.name = "ライス";
-        line.unitPrice = 200;
-        m->session().addLine(line);
+        gSettings.pointRate = numbers::Decimal::fromText("0.05");
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click();
+        ordertest::addItem(m, ordertest::Sides, 5);
         ASSERT_EQ(m->session().points().recipients,
                   (QVector<order::PointRecipient>{{0, "", 20 * numbers::kDecimalScale}}));
     }
@@ -466,15 +487,10 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.followUp));
         doors.clear();
-        // An order with a line and its staff, 確定 enabled as such an order
-        // has it; its commit is held off once it begins to store.
-        m->StartNewOrder();
-        order::OrderLine line;
-        line.name = "餃子";
-        line.unitPrice = 350;
-        m->session().addLine(line);
-        m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true);
+        // A new order with a line; its commit is held off once it begins to
+        // store.
+        ordertest::control<QPushButton>(m->orderPad(), "Command4")->click();
+        ordertest::addItem(m, ordertest::Sides, 0);
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
                 throw db::Error("the commit is held off");
@@ -482,6 +498,9 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
         FrmURec* r = openNew(c.followUp);
         r->Text17->setText("新しいお客様");
         save(r);
+        // A commit asks for the staff member first.
+        if (FrmACCT::awaitingAnswer())
+            ASSERT_NO_FATAL_FAILURE(ordertest::chooseStaffInDialog("高橋　健一"));
         // The follow-up ran, then closing the form pressed no Command26.
         db::setWriteHook({});
         EXPECT_EQ(doors, c.doors);
@@ -505,11 +524,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
     EXPECT_EQ(customers(), 6);
     EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
 
-    order::OrderLine line;
-    line.name = "餃子";
-    line.unitPrice = 350;
-    line.menuNumber = 1;
-    m->session().addLine(line);
+    ordertest::addItem(m, ordertest::Sides, 0);
     r = openNew(order::CustomerFlow::FollowUp::Commit);
     r->Command2->click();
     forms::flushUnloaded();
@@ -529,7 +544,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                     " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
-    m->refreshHistory(); // the day's history again
+    ordertest::listToday(m); // the day's history again
     int row = 0;
     for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
         if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 4) == "0225557777")
@@ -581,7 +596,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAStoredOrderGivesTheRowAPhone)
                                 " 0, 1, 1400, 0, '店頭')")
                             .arg(key)
                             .arg(c.rowPhone));
-        m->refreshHistory(); // the day's history again
+        ordertest::listToday(m); // the day's history again
         int row = 0;
         for (int i = 1; i < list->Rows(); ++i)
             if (list->TextMatrix(i, 0) == QString::number(key))
@@ -647,16 +662,26 @@ TEST_F(FrmURecTest, TheBirthdayBonusGoesToTheHandedOverCustomer)
         SCOPED_TRACE(c.stored);
         msgbox::clearShown();
         startOrderWith20Points();
-        FrmURec* r = openEdit(3);
-        if (c.stored)
-            m->session().markStored();
+        FrmURec* r = nullptr;
+        if (c.stored) {
+            // Customer 3's order stored, then 詳細 of customer 3.
+            ordertest::showCustomerOnPad(m, 3);
+            ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(m, "高橋　健一"));
+            ASSERT_TRUE(m->session().isStored());
+            msgbox::clearShown();
+            doors.clear(); // the commit staff pressed; the hand-over presses none
+            ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
+            r = FrmURec::instance();
+        } else {
+            r = openEdit(3);
+        }
         EXPECT_TRUE(r->Frame2->isVisibleTo(r));
         r->Check1->setChecked(true);
         save(r);
         EXPECT_TRUE(m->session().customer().birthdayDue);
         EXPECT_FALSE(m->session().isStored());
         EXPECT_EQ(m->session().lines().isEmpty(), c.stored);
-        ASSERT_EQ(msgbox::shown().size(), 1);
+        ASSERT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
         EXPECT_EQ(msgbox::shown()[0].text, "高田　由美様は誕生日以降の来店になります。\r\n"
                                            "表示されているポイントに誕生日ポイントとして100ポイントが追加されます。");
         EXPECT_EQ(msgbox::shown()[0].title, "Tarvoni!");

@@ -29,8 +29,7 @@ protected:
     // 詳細 on the customer shown from the day's history.
     FrmURec* openEdit(int customer)
     {
-        m->ClearCustomerPanel();
-        m->ShowCustomerById(customer);
+        ordertest::showCustomerOnPad(m, customer);
         ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
         return FrmURec::instance();
     }
@@ -151,8 +150,7 @@ TEST_F(RegistrationEditsTest, AnEditNeverReplacesWhatIsBeingTypedUnasked)
             r->Text15->setText("0221234");
         }
         // 詳細 of the customer the order screen shows.
-        m->ClearCustomerPanel();
-        m->ShowCustomerById(3);
+        ordertest::showCustomerOnPad(m, 3);
         if (c.typed)
             msgbox::scriptAnswer(c.answer);
         ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
@@ -322,7 +320,7 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
     for (bool callServed : {false, true}) {
         SCOPED_TRACE(callServed ? "while a call is served" : "no call served");
         exec("USE.dat", "UPDATE USE SET USENO = 0, USENAM = '', USEPOI = 0 WHERE USEID = 91");
-        m->refreshHistory(); // the day's history again
+        ordertest::listToday(m); // the day's history again
         auto rowOf = [this](qint64 key) {
             for (int i = 1; i < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++i)
                 if (ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(i, 0) == QString::number(key))
@@ -332,7 +330,7 @@ TEST_F(RegistrationEditsTest, TheCallerOfAStoredOrderIsRegisteredOntoThatOrderWi
         if (callServed) {
             ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(90), 5);
             ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(90), 5);
-            ASSERT_EQ(m->CommitTarget().callRowId, 90);
+            ASSERT_EQ(m->session().target().callRowId, 90);
         }
         ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(91), 5);
         ordertest::control<FlexGrid>(m->historyView(), "List2")->doubleClickCell(rowOf(91), 5);

@@ -108,10 +108,8 @@ TEST_F(RegistrationWalk, AnUnknownCallerIsRegisteredAndTheOrderCommittedOnTheCal
     ordertest::tap(ordertest::control<QPushButton>(m->menuPad(), "Command2", 1)); // ライス
     ordertest::control<QPushButton>(m->menuPad(), "Command29")->click();
     ASSERT_TRUE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "佐々木");
     press(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
-    forms::flushUnloaded();
+    ASSERT_NO_FATAL_FAILURE(ordertest::chooseStaffInDialog("佐々木　翔"));
 
     // One customer, one call row holding the order, no second row.
     EXPECT_EQ(q("SYSTEM.dat", "SELECT CUSNAM FROM CUSTOMER WHERE CUSID = ?", {customer}).toString(), "新田　亮");

@@ -18,7 +18,7 @@ public:
     // Lists today on screen, then logs row useId for today unseen.
     HistoryWatch(FrmMain* screen, qint64 useId) : mScreen(screen), mUseId(useId)
     {
-        screen->refreshHistory();
+        listToday(screen);
         fixture::execSql(Module1::DataFile("USE.dat"), QString("INSERT INTO USE (USEID, USEDAY, DID) VALUES (%1, '%2', 1)")
                                                   .arg(useId)
                                                   .arg(clock_::today().toString("yyyy/MM/dd")));

@@ -5,9 +5,13 @@
 #include "customers/FrmURec.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
+#include "order/FrmACCT.h"
 #include "order/FrmMain.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
+#include "shared/DataFiles.h"
 #include "shared/Module1.h"
+#include "staff/StaffRoster.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
@@ -95,14 +99,90 @@ inline void usePoints(FrmMain* f, int n)
     usePointsOnPad(f, n);
 }
 
-// Puts one side dish on the order and presses 確定 with the staff chosen.
+// Item button k of category c pressed on the menu pad, then 決定.
+inline void addItem(FrmMain* f, int c, int k)
+{
+    tap(control<QPushButton>(f->menuPad(), "Command1", c));
+    tap(control<QPushButton>(f->menuPad(), "Command2", k));
+    control<QPushButton>(f->menuPad(), "Command29")->click();
+}
+
+// An installation without a menu gets a plain first category, 品, as the
+// menu registration stores it; run before the order screen loads its menu
+// groups.
+inline void nameFirstCategory()
+{
+    fixture::execSql(Module1::DataFile("SYSTEM.dat"), "UPDATE MENUGROUP SET MEGNAM = '品', MEGCH = 0 WHERE MEGID = 1");
+}
+
+// A line of name at price, as staff add it: the item stored in the first
+// slot of the first category (see nameFirstCategory), pressed, then 決定.
+inline void addMenuLine(FrmMain* f, const QString& name, int price)
+{
+    fixture::execSql(Module1::DataFile("SYSTEM.dat"),
+                     QString("UPDATE MENU SET MENNAM = '%1', MENMON = %2 WHERE MENID = 0").arg(name).arg(price));
+    addItem(f, 0, 0);
+}
+
+// The staff list read as the main menu's start reads it.
+inline void readStaffList()
+{
+    db::Database system(Module1::DataFile("SYSTEM.dat"), db::Mode::ReadOnly);
+    staff::SetRoster(staff::ReadRoster(system));
+}
+
+// Staff member name is on the staff list in slot (ACC row) and the staff
+// dialog offers them.
+inline void registerStaff(int slot, const QString& name)
+{
+    fixture::execSql(Module1::DataFile("SYSTEM.dat"),
+                     QString("UPDATE ACC SET ACCNAM = '%1' WHERE ACCID = %2").arg(name).arg(slot));
+    readStaffList();
+}
+
+// In the staff dialog open for 確定, the button of staff member name
+// pressed; the dialog must be open and offer them.
+inline void chooseStaffInDialog(const QString& name)
+{
+    ASSERT_TRUE(FrmACCT::awaitingAnswer()) << "no staff dialog waits for a choice";
+    for (QPushButton* b : FrmACCT::instance()->Command1)
+        if (b->isVisible() && b->text() == name) {
+            b->click();
+            forms::flushUnloaded();
+            return;
+        }
+    FAIL() << "the staff dialog offers no " << name.toStdString();
+}
+
+// 確定 pressed, and staff member name chosen in the staff dialog it opens
+// (an order whose staff member was chosen at an earlier 確定, whose store
+// failed, is stored without asking again).
+inline void commitWithStaff(FrmMain* f, const QString& name)
+{
+    // The order screen is opened after the main menu's start has read the
+    // staff list; a test that opens it alone reads it here.
+    if (staff::Roster().isEmpty())
+        readStaffList();
+    ASSERT_TRUE(control<QPushButton>(f->orderPad(), "Command7")->isEnabled()) << "確定 takes no press";
+    control<QPushButton>(f->orderPad(), "Command7")->click();
+    if (!FrmACCT::awaitingAnswer() && f->session().staffAsked() && f->session().staff() == name) {
+        forms::flushUnloaded();
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(chooseStaffInDialog(name));
+}
+
+// 当日 on the history pad: the day history lists today afresh.
+inline void listToday(FrmMain* f)
+{
+    control<QPushButton>(f->historyPad(), "Command21")->click();
+}
+
+// Puts one side dish on the order and commits it with a staff member.
 inline void commitOneSide(FrmMain* f)
 {
-    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
-    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
-    ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
-    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    addItem(f, Sides, 0);
+    ASSERT_NO_FATAL_FAILURE(commitWithStaff(f, "高橋　健一"));
 }
 
 // The order screen opened after the main menu, as a commit needs it: the
@@ -154,15 +234,6 @@ protected:
         category(c);
         item(k);
         add();
-    }
-    // A point-discount line as the points part of the screen adds it.
-    void addDiscountLine(qint64 points)
-    {
-        order::OrderLine discount;
-        discount.name = order::OrderLines::kPointDiscountName;
-        discount.unitPrice = -points;
-        f->session().addLine(discount);
-        f->ShowOrderLines();
     }
     QString cell(int r, int c) const { return ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(r, c); }
     int lines() const { return ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows() - 1; }

@@ -29,7 +29,8 @@ struct Opening {
 inline const Opening kOpenings[] = {
     {"registration",
      [](FrmMain* order) -> QWidget* {
-         return order->OpenRegistration(0, order::CustomerFlow::FollowUp::None) ? FrmURec::instance() : nullptr;
+         control<QPushButton>(order, "Command12")->click(); // 顧客登録
+         return FrmURec::loaded() ? FrmURec::instance() : nullptr;
      }},
     {"touchpad",
      [](FrmMain* order) -> QWidget* {

@@ -116,7 +116,7 @@ FrmMain* showOrderScreen()
 
 FrmURec* openRegistration(FrmMain* order)
 {
-    order->OpenRegistration(0, order::CustomerFlow::FollowUp::None);
+    ordertest::control<QPushButton>(order, "Command12")->click(); // 顧客登録
     settle(FrmURec::instance());
     return FrmURec::instance();
 }

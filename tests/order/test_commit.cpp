@@ -5,6 +5,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmCash.h"
 #include "order/FrmDE.h"
+#include "order/FrmJUB.h"
 #include "order/HistoryWatch.h"
 #include "order/OrderScreen.h"
 #include "order/SlipNumber.h"
@@ -64,12 +65,10 @@ protected:
         addItem(Sides, 0);
         ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     }
+    // 確定, and staff chosen in the staff dialog.
     void commitAs(const QString& staff)
     {
-        order::OrderSession& session = FrmMain::instance()->session();
-        session.chooseStaff(session.askStaff(), staff);
-        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-        forms::flushUnloaded();
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, staff));
     }
     void newOrderOf(int c, int k)
     {
@@ -123,15 +122,22 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text10")->setText(" 一番町 ");
-    f->session().setGuests(2);
-    // 20 points used, 80 earned by the customer shown (1,600 yen at 0.05).
-    ASSERT_EQ(f->session().usePoints(20 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
-    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "80");
-    FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
+    ordertest::control<QPushButton>(f->pointsBox(), "Command27", 1)->click(); // ▲: two guests
+    ASSERT_EQ(f->session().guests(), 2);
+    // 20 points used on the points pad: a discount line of 20 yen, and 79
+    // points earned by the customer shown (1,580 yen at 0.05).
+    ASSERT_NO_FATAL_FAILURE(ordertest::usePoints(f, 20));
+    ASSERT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), "79");
     ordertest::control<QPushButton>(f->historyPad(), "Command20")->click(); // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
-    commitAs("高橋　健一");
+    // 出前 on the order-type dialog commits the order; the staff member is
+    // chosen when it asks.
+    f->askOrderType();
+    ASSERT_TRUE(FrmJUB::loaded());
+    FrmJUB::instance()->Command1[2]->click();
+    ASSERT_NO_FATAL_FAILURE(ordertest::chooseStaffInDialog("高橋　健一"));
+    forms::flushUnloaded();
 
     ASSERT_EQ(count("USE"), usedBefore + 1);
     const qint64 id = lastUseId();
@@ -139,20 +145,21 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
                                 "USETEL", "USETAX", "USEC1",  "USEC2",  "USECLA", "USEJUB", "USEORD",
                                 "USEPEP", "USEDIM", "USEPOI2", "USEC3", "USEPOI", "USEACC2"};
     const QStringList expected = {"2026/12/11", "12:00:00", "高橋　健一", "佐藤　花子", "1", "1",
-                                  "仙台市青葉区一番町3丁目1-5グランハイツ503", "0222111234", "1600", "一番町", "1",
-                                  "出前", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2", "2", "0", "20", "1",
-                                  "80", ""};
+                                  "仙台市青葉区一番町3丁目1-5グランハイツ503", "0222111234", "1580", "一番町", "1",
+                                  "出前", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2/ポイント割引×1", "2", "0",
+                                  "20", "1", "79", ""};
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(use(id, fields[i]).toString(), expected[i]) << fields[i].toStdString();
 
     // The dish is split into its pieces; its first piece carries the price
     // charged for the line, toppings included. The side keeps its price and
-    // quantity.
-    EXPECT_EQ(lines(id), QStringList({"醤油ラーメン>太麺|1|900", "ネギ抜き|1|0", "味玉|1|0", "のり|1|0", "餃子|2|350"}));
+    // quantity; the point discount comes last.
+    EXPECT_EQ(lines(id), QStringList({"醤油ラーメン>太麺|1|900", "ネギ抜き|1|0", "味玉|1|0", "のり|1|0", "餃子|2|350",
+                                      "ポイント割引|1|-20"}));
     EXPECT_EQ(q("USE.dat", "SELECT MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), firstLine);
-    EXPECT_EQ(q("USE.dat", "SELECT MAX(ORDID) - MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 4);
+    EXPECT_EQ(q("USE.dat", "SELECT MAX(ORDID) - MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 5);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ? AND ORDDAY = '2026/12/11'"
-                           " AND ORDTIME = '12:00:00' AND ORDJUB = 2", {id}).toLongLong(), 5);
+                           " AND ORDTIME = '12:00:00' AND ORDJUB = 2", {id}).toLongLong(), 6);
 
     // The screen after the commit.
     EXPECT_EQ(slipShown(), "1");
@@ -234,8 +241,7 @@ TEST_F(CommitTest, ControlCharactersInTheStoredCustomerDetailsAreRefusedNamingTh
         {"号室", "Text21", "503"},
     };
     addItem(Sides, 0); // 餃子
-    order::OrderSession& session = f->session();
-    session.chooseStaff(session.askStaff(), "高橋　健一");
+    const order::OrderSession& session = f->session();
     for (const Box& b : boxes)
         for (const char16_t c : fixture::kControlCharacters) {
             const QString typed = QString::fromUtf8(b.typed).insert(1, QChar(c));
@@ -255,8 +261,7 @@ TEST_F(CommitTest, ControlCharactersInTheStoredCustomerDetailsAreRefusedNamingTh
         }
 
     msgbox::clearShown();
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-    forms::flushUnloaded();
+    commitAs("高橋　健一");
     EXPECT_EQ(msgbox::shownTexts(), QStringList{});
     ASSERT_EQ(count("USE"), usedBefore + 1);
     EXPECT_EQ(use(lastUseId(), "USENAM").toString(), "佐藤　花子");
@@ -292,7 +297,7 @@ TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
     EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->text(), "");
-    EXPECT_FALSE(f->CommitTarget().servesCall());
+    EXPECT_FALSE(f->session().target().servesCall());
     EXPECT_EQ(f->lastStored().useId, 50);
     EXPECT_TRUE(f->lastStored().filledCallRow);
     EXPECT_TRUE(FrmMain::instance()->session().isStored());
@@ -467,7 +472,7 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_EQ(slipShown(), "0");
         EXPECT_TRUE(FrmMain::instance()->session().isComposing());
         EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
-        EXPECT_EQ(f->CommitTarget().servesCall(), c.servesCall);
+        EXPECT_EQ(f->session().target().servesCall(), c.servesCall);
         EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
         EXPECT_FALSE(Dialog1::loaded());
         msgbox::clearShown();
@@ -660,7 +665,7 @@ TEST_F(CommitTest, StaffDialogSetsTheDeliveryPersonOfAHistoryRow)
 TEST_F(CommitTest, StaffDialogAnswersTheRequestThatOpenedItAndRefusesTheOther)
 {
     exec("USE.dat", "UPDATE USE SET USEDAY = '2026/12/11' WHERE USEID = 3");
-    f->refreshHistory();
+    ordertest::listToday(f);
     // 配達 on the history row of order 3.
     auto deliveryOfOrder3 = [this] {
         ASSERT_NO_FATAL_FAILURE(ordertest::chooseHistoryRow(f, 3, 1));

@@ -117,7 +117,7 @@ protected:
     // print record ended).
     qint64 commit()
     {
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         msgbox::clearShown();
         QElapsedTimer held;
         held.start();
@@ -293,7 +293,7 @@ protected:
     // held the screen, the order stored.
     qint64 commitWithRealBoxes()
     {
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         QElapsedTimer held;
         held.start();
         ordertest::commitOneSide(f);
@@ -414,7 +414,7 @@ TEST_F(CommitToDefaultQueueTest, ARemovedDefaultQueueIsToldWithWhereTheDocuments
     QDir(printer::pdfFolder()).removeRecursively();
     msgbox::scriptStop();
     const auto script = qScopeGuard([] { msgbox::scriptStart(); });
-    f->StartNewOrder();
+    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
     ordertest::commitOneSide(f);
     ASSERT_TRUE(f->session().isStored());
     const qint64 slip = lastSlip();

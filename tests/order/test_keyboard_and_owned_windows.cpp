@@ -80,7 +80,7 @@ FrmMain* startOrderScreen()
 // Registration opened from the order screen, with the keyboard in its name.
 FrmURec* openRegistration(FrmMain* order)
 {
-    order->OpenRegistration(0, order::CustomerFlow::FollowUp::None);
+    ordertest::control<QPushButton>(order, "Command12")->click(); // 顧客登録
     FrmURec* registration = FrmURec::instance();
     waitUntil([registration] { return isActive(registration); });
     registration->Text17->setFocus();

@@ -36,7 +36,7 @@ protected:
         gSettings.pointRate = numbers::Decimal::fromText("0.05");
         f = FrmMain::instance();
         f->show();
-        f->refreshHistory();
+        ordertest::listToday(f);
         msgbox::clearShown();
     }
 
@@ -46,12 +46,10 @@ protected:
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", k));
         ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     }
+    // 確定, and staff chosen in the staff dialog.
     void commitAs(const QString& staff)
     {
-        order::OrderSession& session = FrmMain::instance()->session();
-        session.chooseStaff(session.askStaff(), staff);
-        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-        forms::flushUnloaded();
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, staff));
     }
     int historyRow(qint64 useId) const
     {

@@ -188,7 +188,7 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USENO, USETAX, USEJUB, USEPEP, USEC2, USEC3)"
                     " VALUES (9001, '2026/12/11', '11:15:00', '青木 一郎', 2, 800, 0, 3, 1, 1)");
     auto guestsKey = [this] {
-        f->refreshHistory(); // the day's history
+        ordertest::listToday(f); // the day's history
         pressOnHistoryRow(f, 9001, Qt::Key_F8);
         ASSERT_TRUE(FrmTen::loaded());
     };
@@ -320,7 +320,10 @@ TEST_F(OrderComposition, GuestsNeverGoBelowOne)
     };
     for (const Case& c : {Case{2, down, 1}, Case{1, down, 1}, Case{0, down, 1}, Case{1, up, 2}, Case{0, up, 1}}) {
         SCOPED_TRACE(QString("%1 %2").arg(c.before).arg(c.press == up ? "up" : "down").toStdString());
-        f->session().setGuests(c.before);
+        // A new order (全てクリア) starts with the shop's guests.
+        Module1::gSettings.defaultGuests = c.before;
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
+        ASSERT_EQ(f->session().guests(), c.before);
         EXPECT_EQ(box->text(), QString::number(c.before));
         c.press->click();
         EXPECT_EQ(f->session().guests(), c.after);
@@ -336,15 +339,15 @@ TEST_F(OrderComposition, GuestsNeverGoBelowOne)
 TEST_F(OrderComposition, SavedOrderTakesNoLinesUntilANewOrder)
 {
     addItem(Sides, 0);
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "高橋　健一");
-    session.markStored(); // as the commit leaves it
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
+    ASSERT_TRUE(f->session().isStored());
     category(Sides); // a category press on a saved order starts a new one
     EXPECT_TRUE(FrmMain::instance()->session().isComposing());
     EXPECT_EQ(lines(), 0);
 
     addItem(Sides, 1);
-    FrmMain::instance()->session().markStored();
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
+    ASSERT_TRUE(f->session().isStored());
     item(0);
     add(); // nothing appended to a saved order
     EXPECT_EQ(lines(), 1);
@@ -384,8 +387,7 @@ TEST_F(OpenPriceBelowZero, IsRefusedForTheTotalNotForAPointDiscount)
     priceOnPad({4, 0, 0, 1});                                           // 2 0 0, then the sign: -200
     ASSERT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "-200");
     ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); // 決定
-    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定
+    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click(); // 確定: no line to commit
 
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, belowZero);
@@ -418,8 +420,7 @@ TEST_F(OpenPriceBelowZero, ACommitBelowZeroWithoutPointsNamesTheTotal)
     ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
     f->deleteLine(1);
     ASSERT_EQ(f->session().lines().amount(), -200);
-    f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
 
     ASSERT_EQ(msgbox::shown().size(), 1);
     EXPECT_EQ(msgbox::shown()[0].text, "合計が-200円になる為、注文を保存出来ませんでした。\r\n"

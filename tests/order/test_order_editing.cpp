@@ -50,7 +50,7 @@ TEST_F(OrderEditing, DeletingLinesRenumbersAndKeepsTotals)
     ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
     EXPECT_EQ(names(), (QStringList{"餃子", "ライス", "半チャーハン", "唐揚げ"}));
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(FrmMain::instance()->chosenLine(), 2); // the line above is chosen next
+    EXPECT_EQ(FrmMain::instance()->session().chosenLine(), 2); // the line above is chosen next
     EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "1,300");
     EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text4")->text(), "4");
     EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text3")->text(), "118");
@@ -84,7 +84,7 @@ TEST_F(OrderEditing, DeletingTheOnlyLineEmptiesTheOrder)
     ordertest::control<QPushButton>(f->orderPad(), "Command31")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     ordertest::control<QPushButton>(f->orderPad(), "Command5")->click();
-    EXPECT_EQ(FrmMain::instance()->chosenLine(), 0);
+    EXPECT_EQ(FrmMain::instance()->session().chosenLine(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -196,15 +196,24 @@ TEST_F(OrderEditing, DeleteDuringReeditKeepsTheEditedLine)
     EXPECT_EQ(ordertest::control<QLineEdit>(f->orderPad(), "Text19")->text(), "750");
 }
 
-TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
+// The points pad needs the shop's settings as the main menu loads them.
+using OrderEditingWithPoints = CommitScreenTest;
+
+TEST_F(OrderEditingWithPoints, ReeditingThePointDiscountLineClearsThePendingLine)
 {
+    // The sample shop's day is the test's day: customer 2 has 130 points.
+    exec("USE.dat", "UPDATE USE SET USEDAY = '" + testNow().date().toString("yyyy/MM/dd") + "'");
+    showCustomer(f, 2);
     addItem(Sides, 2);
-    addDiscountLine(100);
-    category(Drinks);
-    reedit(2);
+    usePoints(f, 100);
+    ASSERT_TRUE(f->session().hasPointDiscount());
+    tap(control<QPushButton>(f->menuPad(), "Command1", Drinks));
+    FlexGrid* lines = control<FlexGrid>(f->orderPad(), "MList1");
+    lines->clickCell(2, 1);
+    lines->doubleClickCell(2, 1);
     EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
     EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
-    EXPECT_EQ(f->selectedLineRow(), 0);
+    EXPECT_EQ(f->session().selectedRow(), 0);
     EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
     EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン"); // first category shown
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -213,8 +222,8 @@ TEST_F(OrderEditing, ReeditingThePointDiscountLineClearsThePendingLine)
 TEST_F(OrderEditing, LinesOfASavedOrderCannotBeReeditedIntoASecondCommit)
 {
     addItem(Sides, 0);
-    FrmMain::instance()->session().markStored();
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->setEnabled(false);
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
+    ASSERT_TRUE(f->session().isStored());
     reedit(1);
     EXPECT_EQ(f->session().editRow(), 0);
     add();

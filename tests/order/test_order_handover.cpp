@@ -43,7 +43,7 @@ protected:
         const QString day = testNow().date().toString("yyyy/MM/dd");
         exec("USE.dat", "UPDATE USE SET USEDAY = '" + day + "'");
         exec("USE.dat", "UPDATE ORD SET ORDDAY = '" + day + "'");
-        f->refreshHistory(); // the day history read again
+        ordertest::listToday(f); // the day history read again
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
@@ -52,6 +52,13 @@ protected:
     void cust(int n) { showCustomer(f, n); }
     // The points pad: n points used.
     void pts(int n) { usePoints(f, n); }
+    // ▲ or ▼ pressed until the order has n guests.
+    void stepGuestsTo(qint64 n)
+    {
+        for (int press = 0; press < 10 && f->session().guests() != n; ++press)
+            tap(ordertest::control<QPushButton>(f->pointsBox(), "Command27", f->session().guests() < n ? 1 : 0));
+        ASSERT_EQ(f->session().guests(), n);
+    }
     // The sharing screen: the order's points shared with customer n, 決定.
     void shareWith(int n)
     {
@@ -96,7 +103,7 @@ protected:
             return 0;
         tap(c->Command2);
         forms::flushUnloaded();
-        return f->CommitTarget().callRowId;
+        return f->session().target().callRowId;
     }
     // The day history's row of the order-log key (its first column).
     int historyRow(qint64 key) const
@@ -206,8 +213,7 @@ TEST_F(OrderHandOverTest, RegistrationHandsOverTheCustomersOwnBalance)
     ASSERT_NE(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->text(), "0");
     EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command36")->isEnabled());
-    EXPECT_EQ(f->session().customer().balance.value_or(-1), 0);
-    EXPECT_EQ(f->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::AboveBalance);
+    EXPECT_EQ(f->session().customer().balance.value_or(-1), 0); // no points to use: the pad's button is off
 
     // 詳細 of customer 1, customer 4 chosen meanwhile, 詳細 saved unchanged:
     // the order stays customer 4's, with customer 4's balance.
@@ -237,9 +243,11 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     EXPECT_EQ(FrmCall::inSlot(0), c); // the call keeps its window
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(f->session().lines().amount(), price);
-    EXPECT_FALSE(f->CommitTarget().servesCall());
+    EXPECT_FALSE(f->session().target().servesCall());
 
-    // 確定 pressed, the staff dialog open: the call is not taken over.
+    // 確定 pressed on an order of four guests, the staff dialog open: the
+    // call is not taken over.
+    stepGuestsTo(4);
     tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
     ASSERT_TRUE(FrmACCT::loaded());
     msgbox::clearShown();
@@ -254,12 +262,11 @@ TEST_F(OrderHandOverTest, ACallTakenOverAsksBeforeDroppingTheOrderOnScreen)
     // Stored: the call is taken over without a question, as a new order
     // with the default guests.
     msgbox::clearShown();
-    f->session().setGuests(4);
     tap(c->Command2);
     forms::flushUnloaded();
     EXPECT_TRUE(msgbox::shownTexts().isEmpty());
     EXPECT_TRUE(f->session().lines().isEmpty());
-    EXPECT_TRUE(f->CommitTarget().servesCall());
+    EXPECT_TRUE(f->session().target().servesCall());
     EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "1");
     EXPECT_EQ(f->session().guests(), 1);
 }
@@ -308,7 +315,7 @@ TEST_F(OrderHandOverTest, ClosingTheScreenAsksBeforeDroppingTheOrderOnScreen)
 TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
 {
     addItem(Ramen, 0);
-    f->session().setGuests(3);
+    stepGuestsTo(3);
     cust(1);
     EXPECT_EQ(ordertest::control<QLineEdit>(f->pointsBox(), "Text31")->text(), "3");
     doubleClickHistory(5); // 鈴木　一郎's stored order
@@ -330,7 +337,7 @@ TEST_F(OrderHandOverTest, GuestsStayWithTheirOrderAndTheGuestsPadWithItsRow)
     forms::flushUnloaded();
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(use(5, "USEPEP").toLongLong(), 4);
-    EXPECT_TRUE(f->CommitTarget().servesCall()); // the call stays served
+    EXPECT_TRUE(f->session().target().servesCall()); // the call stays served
     EXPECT_EQ(f->session().guests(), 1);
 }
 
@@ -362,7 +369,7 @@ TEST_F(OrderHandOverTest, ASearchAnswerAfterACallTakenOverIsDropped)
     EXPECT_FALSE(FrmURec::loaded());
     EXPECT_EQ(f->session().customer().number, 0);
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->text(), "0227778888");
-    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_EQ(f->session().target().callRowId, callRow);
     EXPECT_TRUE(q("SYSTEM.dat", "SELECT CUSTEL2 FROM CUSTOMER WHERE CUSID = 2").toString().isEmpty());
 }
 
@@ -381,7 +388,7 @@ TEST_F(OrderHandOverTest, ACallLoggedBeforeMidnightIsFilledAfterIt)
 
     clock_::set(QDateTime(day.addDays(1), QTime(0, 2, 0)));
     doubleClickHistory(callRow);
-    ASSERT_TRUE(f->CommitTarget().servesCall());
+    ASSERT_TRUE(f->session().target().servesCall());
     addItem(Sides, 0);
     const qint64 before = rows();
     commit();
@@ -618,7 +625,7 @@ TEST_F(OrderHandOverTest, AHistoryCallRowTakenOverAsksFirst)
     EXPECT_TRUE(msgbox::shownTexts().contains("入力中の注文を破棄しますか？"));
     EXPECT_FALSE(FrmURec::loaded());
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
-    EXPECT_FALSE(f->CommitTarget().servesCall());
+    EXPECT_FALSE(f->session().target().servesCall());
     commit();
     EXPECT_EQ(use(callRow, "USETAX").toLongLong(), 0); // still the call
     EXPECT_EQ(use(lastUseId(), "USENO").toLongLong(), 1);
@@ -720,7 +727,7 @@ TEST_F(OrderHandOverTest, ACustomerChosenForAnOrderGivenUpDoesNotReplaceTheCalle
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "0"); // the caller, not registered
     EXPECT_EQ(f->session().customer().number, 0);
     EXPECT_TRUE(msgbox::shownTexts().contains("検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"));
-    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_EQ(f->session().target().callRowId, callRow);
 }
 
 // A stored order's lines stay as stored: +1 and 消去 are refused.
@@ -919,7 +926,7 @@ protected:
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                         " VALUES (90, '" + testNow().date().toString("yyyy/MM/dd") + "', '13:50:00', '', '" + phone
                             + "', 0, 3, 0, 0)");
-        f->refreshHistory();
+        ordertest::listToday(f);
         return 90;
     }
     static constexpr const char* kKeepCustomer1sOrder =
@@ -1011,7 +1018,7 @@ TEST_F(OrderRequestTest, RegistrationOpenedForAnotherRowAsksBeforeDroppingWhatWa
     msgbox::clearShown();
     msgbox::scriptAnswer(msgbox::Yes);
     exec("USE.dat", "UPDATE USE SET USENO = 0 WHERE USEID = " + QString::number(call));
-    f->refreshHistory();
+    ordertest::listToday(f);
     doubleClickHistory(call);
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kDiscardTyped});
     EXPECT_EQ(r->Text17->text(), "");
@@ -1099,7 +1106,7 @@ TEST_F(OrderRequestTest, ASaveAsksBeforeItMovesAnotherCustomersOrderAndNoKeepsIt
         EXPECT_EQ(f->session().customer().number, 3);
         EXPECT_EQ(f->session().points().usedUnits, 30 * numbers::kDecimalScale);
         EXPECT_EQ(f->session().lines().amount(), 420);
-        EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+        EXPECT_EQ(f->session().target().callRowId, callRow);
         EXPECT_FALSE(FrmACCT::loaded());
         const qint64 registered =
             q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER WHERE CUSNAM = '新田　亮'").toLongLong();
@@ -1173,7 +1180,7 @@ TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhile
              exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                              " VALUES (91, '" + testNow().date().toString("yyyy/MM/dd") + "', '13:55:00', '伊藤　誠',"
                              " '0222337788', 4, 3, 0, 0)");
-             f->refreshHistory();
+             ordertest::listToday(f);
              doubleClickHistory(91);
              return qint64(91);
          }},

@@ -332,7 +332,7 @@ TEST_F(OrderMoneyTest, APadLeftOpenAcrossAnotherOrderTellsStaffAndChangesNothing
     for (const Change& change : changes)
         for (Pad pad : {Points, Sharing})
             cases.push_back({std::string(pad == Points ? "points, " : "sharing, ") + change.name, pad, change});
-    f->refreshHistory();
+    ordertest::listToday(f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click();
@@ -395,7 +395,7 @@ TEST_F(OrderMoneyTest, PointsNoLongerInTheBalanceAreToldWithWhatToDo)
          "70"},
         {"F1 on the order that earned them",
          [](OrderMoneyTest* t) {
-             t->f->refreshHistory();
+             ordertest::listToday(t->f);
              pressOnHistoryRow(t->f, 5, Qt::Key_F1); // はい
          },
          "ポイントを入力した後に顧客のポイントが減った為、注文は保存されていません。\r\n"

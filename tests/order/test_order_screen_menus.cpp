@@ -79,10 +79,7 @@ TEST_F(OrderScreenMenusTest, EachEntryOpensItsScreenOverTheOrderScreen)
 
 TEST_F(OrderScreenMenusTest, AFailureWhileTheEditOpenerWritesIsReported)
 {
-    order::OrderCustomer shown;
-    shown.number = 1;
-    shown.name = "山田";
-    f->session().changeCustomer(shown);
+    ordertest::showCustomer(f, 1);
     // A box of the registration that fails as it is written.
     FrmURec* reg = FrmURec::instance();
     QObject::connect(reg->Text17, &QLineEdit::textChanged, reg,

@@ -142,9 +142,14 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
 {
     const OrderEnd ends[] = {
         {"StaffChosenInTheDialog", [](OrderSessionTest* t, FrmMain*) { t->commitWithStaff(); }},
-        {"StaffStillChosen",
+        // The staff dialog closed without a choice: 確定 again stores
+        // without asking.
+        {"StaffDialogClosed",
          [](OrderSessionTest*, FrmMain* m) {
-             m->session().chooseStaff(m->session().askStaff(), "高橋　健一");
+             tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
+             ASSERT_TRUE(FrmACCT::awaitingAnswer());
+             FrmACCT::instance()->close();
+             forms::flushUnloaded();
              tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
          }},
         {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { m->AddOrderRow(); }},
@@ -215,7 +220,7 @@ TEST_F(OrderSessionTest, ACallTakenOverAfterAStoredOrderStartsEmpty)
     const qint64 callRow = lastUseId();
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 1);
     EXPECT_TRUE(f->session().lines().isEmpty());
-    EXPECT_EQ(f->CommitTarget().callRowId, callRow);
+    EXPECT_EQ(f->session().target().callRowId, callRow);
 
     addItem(Drinks, 0);
     const qint64 price = f->session().lines().amount();

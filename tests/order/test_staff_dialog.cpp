@@ -26,6 +26,7 @@ protected:
                            "UPDATE ACC SET ACCNAM = '千葉　大輔 ' WHERE ACCID = 5;");
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USEACC, DID, USEJUB) VALUES"
                         " (7, '2026/12/11', '高橋　健一', 3, 0), (8, '2026/12/11', '', 4, 0);");
+        ordertest::nameFirstCategory();
         FrmStart::instance();
         // The dialog goes on with the order screen's commit and lists its
         // day history again. Each commit is seen as it begins to store (the
@@ -53,11 +54,8 @@ protected:
         FrmMain* m = FrmMain::instance();
         if (deliveryRow == 0) {
             Module1::gSettings.askCustomerOnCommit = false;
-            order::OrderLine line;
-            line.name = "ラーメン";
-            line.unitPrice = 800;
-            m->session().addLine(line);
-            m->commit();
+            ordertest::addMenuLine(m, "ラーメン", 800);
+            ordertest::control<QPushButton>(m->orderPad(), "Command7")->click(); // 確定
         } else {
             int row = 0;
             for (int r = 1; r < ordertest::control<FlexGrid>(m->historyView(), "List2")->Rows(); ++r)
@@ -98,11 +96,9 @@ protected:
 
 TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 {
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "前の担当");
     FrmACCT* f = showAlone();
     // The dialog answers whoever asked; it changes no order on its own.
-    EXPECT_EQ(FrmMain::instance()->session().staff(), "前の担当");
+    EXPECT_EQ(FrmMain::instance()->session().staff(), "");
     EXPECT_EQ(f->windowTitle(), "担当者の選択");
 
     const QStringList expected = {"高橋　健一", "佐々木　翔", "", "", "千葉　大輔 "};

@@ -79,7 +79,7 @@ TEST_F(StorageTroubleTest, AFileAnotherCounterHoldsIsNamedAndTheOrderStays)
 {
     for (const bool writing : {true, false}) {
         SCOPED_TRACE(writing ? "writing" : "reading");
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         msgbox::clearShown();
         const qint64 before = orders();
         {
@@ -158,11 +158,11 @@ TEST_F(StorageTroubleTest, AShareUnmountedOrFilesMovedAwayAreNamedAndTheOrderSta
     const auto orders = [&] { return fixture::query(share + "/USE.dat", "SELECT COUNT(*) FROM ORD").toLongLong(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         if (c.storedBefore) {
             commitOneSide(f);
             ASSERT_TRUE(f->session().isStored()) << msgbox::shownTexts().join("|").toStdString();
-            f->StartNewOrder();
+            ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         }
         const qint64 before = orders();
         msgbox::clearShown();
@@ -345,7 +345,7 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
                                 + QString::number(c.oldOrders)
                                 + ") INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USEMEM) "
                                   "SELECT 1000 + n, '2026/12/01', '12:00:00', '客' || n, hex(randomblob(100)) FROM d");
-        f->StartNewOrder();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
         ASSERT_TRUE(registerCustomer("登録" + QString::number(++n)));
         const qint64 before = orders();
         msgbox::clearShown();
@@ -355,7 +355,6 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
         ordertest::control<QPushButton>(f->menuPad(), "Command29")->click();
-        f->session().chooseStaff(f->session().askStaff(), "高橋　健一");
         {
             QFile out(use);
             ASSERT_TRUE(out.open(QIODevice::ReadWrite));
@@ -365,7 +364,7 @@ TEST_F(FaultyOrderLogTest, JunkPagesInTheOrderLogAreNamedAndTheSoundSystemFileSt
                 junk[i] = char(i * 131 + 17);
             ASSERT_EQ(out.write(junk), junk.size());
         }
-        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
 
         EXPECT_FALSE(msgbox::shownTexts().join("|").contains("SYSTEM.dat")) << msgbox::shownTexts().join("|").toStdString();
         if (c.commitMeetsIt) {

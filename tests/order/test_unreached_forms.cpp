@@ -32,28 +32,28 @@ protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
+        ordertest::nameFirstCategory();
+        ordertest::registerStaff(1, "高橋　健一");
         FrmMain* main = FrmMain::instance();
+        for (int n = 1; n <= 12; ++n)
+            ordertest::addMenuLine(main, QString::number(n), 100);
+        db::setWriteHook([](const QString& sql) {
+            if (sql.startsWith("INSERT INTO ORD"))
+                throw db::Error("the commit is held off");
+        });
+        // The staff member is chosen at a first 確定, whose store is held
+        // off: the order stays on screen with its staff.
+        ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(main, "高橋　健一"));
+        ASSERT_TRUE(main->session().isComposing());
+        ASSERT_EQ(main->session().staff(), "高橋　健一");
         msgbox::clearShown();
-        for (int n = 1; n <= 12; ++n) {
-            order::OrderLine line;
-            line.name = QString::number(n);
-            line.unitPrice = 100;
-            main->session().addLine(line);
-        }
-        main->session().chooseStaff(main->session().askStaff(), "高橋　健一");
-        // Enabled as it is while an order is on the screen.
-        ordertest::control<QPushButton>(main->orderPad(), "Command7")->setEnabled(true);
         seen << QObject::connect(&main->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
             if (s == order::OrderSession::State::Committing)
                 commits.push_back(FrmMain::instance()->session().orderType());
         });
         seen << QObject::connect(&main->session(), &order::OrderSession::linesChanged,
-                                 [this] { deletions.push_back(FrmMain::instance()->chosenLine()); });
-        db::setWriteHook([](const QString& sql) {
-            if (sql.startsWith("INSERT INTO ORD"))
-                throw db::Error("the commit is held off");
-        });
-        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 5);
+                                 [this] { deletions.push_back(FrmMain::instance()->session().chosenLine()); });
+        ASSERT_EQ(FrmMain::instance()->session().orderType(), 5);
         ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 0);
         // No line chosen yet, and none a delete press could take for one.
         FrmMain::instance()->deleteLine(-1);
@@ -74,7 +74,7 @@ protected:
     // Whether the guests door updated the day history.
     bool guestsDoorRan() const { return history && history->historyFollowed(); }
     std::optional<ordertest::HistoryWatch> history;
-    std::vector<int> deletions;   // FrmMain::instance()->chosenLine() at each deletion
+    std::vector<int> deletions;   // FrmMain::instance()->session().chosenLine() at each deletion
 };
 
 } // namespace
@@ -144,7 +144,6 @@ TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
     for (const Case& c : {Case{"same order", false}, Case{"order ended", true}}) {
         SCOPED_TRACE(c.name);
         commits.clear();
-        main->session().chooseOrderType(main->session().serial(), 5);
         main->askOrderType();
         if (c.orderEnded)
             ordertest::control<QPushButton>(main->orderPad(), "Command4")->click(); // 新規: the next order
@@ -221,7 +220,7 @@ TEST_F(UnreachedFormsTest, ConfirmDeletesTheTypedLine)
     f->Command2->click();
     EXPECT_EQ(ui::beepCount(), beeps + 4); // two keys, 確定, then the deletion's
     EXPECT_EQ(deletions, std::vector<int>{12});
-    EXPECT_EQ(FrmMain::instance()->chosenLine(), 12);
+    EXPECT_EQ(FrmMain::instance()->session().chosenLine(), 12);
     EXPECT_EQ(FrmMain::instance()->session().lines().size(), 11);
     EXPECT_EQ(FrmMain::instance()->session().lines().at(11).name, "11");
     EXPECT_FALSE(FrmOrd::loaded());

@@ -4,6 +4,7 @@
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
+#include "order/FrmJUB.h"
 #include "order/FrmMain.h"
 #include "order/OrderScreen.h"
 #include "platform/msgbox.h"
@@ -406,12 +407,17 @@ protected:
         ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
         f->ShowBalance(120, "1");
     }
-    void commit()
+    void commit() { ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一")); }
+    // The order-type dialog's type (0 to 3) touched: it commits the order,
+    // the staff member chosen when asked. Type 5 (none chosen): 確定.
+    void commitAsType(int type)
     {
-        order::OrderSession& session = FrmMain::instance()->session();
-        session.chooseStaff(session.askStaff(), "高橋　健一");
-        ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-        forms::flushUnloaded();
+        if (type == 5)
+            return commit();
+        f->askOrderType();
+        ASSERT_TRUE(FrmJUB::loaded());
+        FrmJUB::instance()->Command1[size_t(type)]->click();
+        ASSERT_NO_FATAL_FAILURE(ordertest::chooseStaffInDialog("高橋　健一"));
     }
     QStringList printed() const
     {
@@ -500,9 +506,8 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
         addItem(ordertest::Sides, 0);
         gSettings.printOnCommit = c.print;
         gSettings.slipCopies = c.copies;
-        FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), c.orderType);
         const qint64 before = orders();
-        commit();
+        commitAsType(c.orderType);
         EXPECT_EQ(orders(), before + 1);
         QStringList titles;
         for (const QString& file : printed())
@@ -515,9 +520,8 @@ TEST_F(PrintRunTest, SettingsDecideWhatIsPrinted)
 TEST_F(PrintRunTest, DeliveryCopyFollowsTwoStoreCopies)
 {
     composeThreeLines();
-    FrmMain::instance()->session().chooseOrderType(FrmMain::instance()->session().serial(), 2);
     ordertest::control<controls::MemoBox>(f->customerPanel(), "Text27")->setText("裏口へ");
-    commit();
+    commitAsType(2);
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 4);
     EXPECT_TRUE(f->printRun().deliveryCopy());
@@ -625,10 +629,8 @@ TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
 TEST_F(PrintRunTest, NoPrintedTextIsSmallerThanEightPoints)
 {
     composeThreeLines();
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "長谷川　健一郎");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-    forms::flushUnloaded();
+    ordertest::registerStaff(1, "長谷川　健一郎");
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "長谷川　健一郎"));
     const QStringList files = printed();
     ASSERT_EQ(files.size(), 3);
     static const QRegularExpression word(
@@ -666,10 +668,8 @@ TEST_F(PrintRunTest, ANameBeyondTheBasicPlanePrintsAndReadsBackWhole)
     composeThreeLines();
     showCustomer();
     ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text(), "𠮷田");
-    order::OrderSession& session = FrmMain::instance()->session();
-    session.chooseStaff(session.askStaff(), "𠮷田");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
-    forms::flushUnloaded();
+    ordertest::registerStaff(1, "𠮷田");
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "𠮷田"));
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join('\n').toStdString();
 
     const QStringList files = printed();

@@ -17,9 +17,7 @@ TEST_F(BusyNoticeTest, TheCommitsNoticeIsPaintedWhileTheOrderIsStored)
 {
     fixture::PaintedTexts painted(Dialog1::instance()->Label1);
     addItem(ordertest::Sides, 0);
-    order::OrderSession& session = f->session();
-    session.chooseStaff(session.askStaff(), "高橋　健一");
-    ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
+    ordertest::commitWithStaff(f, "高橋　健一");
 
     // The commit ran without returning to the event loop and closed the notice.
     EXPECT_FALSE(Dialog1::loaded());

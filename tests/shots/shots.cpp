@@ -213,7 +213,7 @@ TEST_F(ListScreens, Pictures)
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_search.png"));
     control<QPushButton>(m, "Command10")->click(); // the history panels
-    m->refreshHistory();
+    ordertest::listToday(m);
     QApplication::processEvents();
     ASSERT_TRUE(m->grab().save(dir + "/FrmMain_lists.png"));
 

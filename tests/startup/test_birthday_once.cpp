@@ -60,10 +60,7 @@ protected:
         FrmKK* pad = FrmKK::instance();
         pad->Label1[1]->setText("70");
         pad->Command1->click();
-        order::OrderSession& session = FrmMain::instance()->session();
-        session.chooseStaff(session.askStaff(), "高橋　健一");
-        ordertest::control<QPushButton>(m->orderPad(), "Command7")->click();
-        forms::flushUnloaded();
+        ordertest::commitWithStaff(m, "高橋　健一");
         return q("USE.dat", "SELECT MAX(USEID) FROM USE").toLongLong();
     }
     int flag() const { return q("SYSTEM.dat", "SELECT CUSBIRF FROM CUSTOMER WHERE CUSID = 70").toInt(); }

@@ -392,7 +392,7 @@ TEST_F(CallWindowTest, CloseLogsTheCallRowThenShowsItInTheDayHistory)
     EXPECT_EQ(use("USENO").toInt(), 12);
     EXPECT_EQ(use("USEC2").toInt(), 1);
     EXPECT_EQ(use("USEC1").toString(), "北区");
-    EXPECT_FALSE(main->CommitTarget().servesCall()); // only order entry makes it the served row
+    EXPECT_FALSE(main->session().target().servesCall()); // only order entry makes it the served row
 }
 
 TEST_F(CallWindowTest, CloseLogsAnUnknownCallerWithoutNameOrCustomerFields)
@@ -505,8 +505,8 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
     EXPECT_EQ(ordertest::control<QLabel>(main->menuPad(), "Label16")->text(), "0");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
-    EXPECT_EQ(main->CommitTarget().callRowId, 8);
-    EXPECT_EQ(main->CommitTarget().callPhone, "0312345678");
+    EXPECT_EQ(main->session().target().callRowId, 8);
+    EXPECT_EQ(main->session().target().callPhone, "0312345678");
     EXPECT_EQ(use("USEJUB", 8).toInt(), 3);
     EXPECT_EQ(use("USENO", 8).toInt(), 12);
 
@@ -547,21 +547,25 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     for (const fixture::TextBox& box : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(main->customerPanel(), "Text17"), ordertest::control<QLineEdit>(main->customerPanel(), "Text16"), ordertest::control<QLineEdit>(main->customerPanel(), "Text34"), ordertest::control<QLineEdit>(main->customerPanel(), "Text11"), ordertest::control<QLineEdit>(main->customerPanel(), "Text33"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text27"),
                            ordertest::control<QLineEdit>(main->customerPanel(), "Text18"), ordertest::control<QLineEdit>(main->customerPanel(), "Text21"), ordertest::control<controls::MemoBox>(main->customerPanel(), "Text12"), ordertest::control<QLineEdit>(main->customerPanel(), "Text10")})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(main->CommitTarget().callRowId, 1);
+    EXPECT_EQ(main->session().target().callRowId, 1);
     EXPECT_EQ(use("USETEL").toString(), "0399998888");
     EXPECT_EQ(gCall.windowCount, 0);
 }
 
 TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
 {
-    main->ServeCallRow(5, "0820000000"); // a call taken over earlier
+    // A call taken over earlier: the order serves its row.
+    open(registeredCaller())->Command2->click();
+    forms::flushUnloaded();
+    ASSERT_TRUE(main->session().target().servesCall());
+    msgbox::clearShown();
     FrmCall* w = open(registeredCaller());
     db::setWriteHook([](const QString&) { throw db::Error("locked"); });
     w->Command2->click();
     db::setWriteHook({});
 
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
-    EXPECT_FALSE(main->CommitTarget().servesCall()); // the commit adds its own row
+    EXPECT_FALSE(main->session().target().servesCall()); // the commit adds its own row
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12"); // the rest of the steps still run
     EXPECT_EQ(gCall.windowCount, 0);
 }
@@ -597,7 +601,7 @@ TEST_F(CallWindowTest, ACustomerWithABlankNameIsLoggedAndHandedOverAsTheCustomer
     w = FrmCall::inSlot(0);
     ASSERT_NE(w, nullptr);
     w->Command2->click();
-    EXPECT_EQ(main->CommitTarget().callRowId, 3);
+    EXPECT_EQ(main->session().target().callRowId, 3);
     EXPECT_EQ(use("USENO", 3).toInt(), 12);
     EXPECT_EQ(use("USEC2", 3).toInt(), 1);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");

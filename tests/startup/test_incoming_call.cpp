@@ -726,7 +726,7 @@ TEST_F(IncomingCallTest, OrderEntryPutsTheRegisteredCallerIntoTheWholePanel)
 
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(FrmMain::instance()->session().fromCallWindow());
-    EXPECT_EQ(m->CommitTarget().callRowId, 1);
+    EXPECT_EQ(m->session().target().callRowId, 1);
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
     EXPECT_EQ(gCall.windowCount, 0);
 
