@@ -70,6 +70,8 @@ public:
 
     // The order being taken, as the desk holds it.
     const order::OrderSession& session() const { return mDesk.session(); }
+    // What the desk holds, to read: the order, the day history, the calls.
+    const order::OrderDesk& desk() const { return mDesk; }
     // Test use only; to go: the order changed past the desk's operations.
     order::OrderSession& session() { return const_cast<order::OrderSession&>(mDesk.session()); }
 
