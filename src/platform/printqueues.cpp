@@ -539,7 +539,7 @@ void askForDefault()
         const Entry& e = s.entries[key(server, QString())];
         // The default queue's own read (its resolution) ends first, so that
         // a job for it is painted as its printer prints.
-        if (e.known && (e.defaultQueue.isEmpty() || !s.entries[key(server, e.defaultQueue)].running))
+        if (e.known && (e.defaultQueue.isEmpty() || !s.entries.value(key(server, e.defaultQueue)).running))
             break;
         if (!e.running && steady_clock::now() - asked >= seconds(1)) {
             asked = steady_clock::now();
