@@ -303,7 +303,7 @@ void PrintRun::noticeLater()
 void PrintRun::tellWaiting()
 {
     // Runs behind one handing a document over are told by its notice.
-    if (m_current || !MustWait())
+    if (m_current)
         return;
     QStringList slips;
     QString documents;
