@@ -489,7 +489,7 @@ private:
     void ConnectDesk();
 
     // ---- printing: the print run of the orders stored here.
-    order::PrintRun mPrintRun;
+    order::PrintRun& mPrintRun = order::PrintRun::shared();
 
     CustomerPanelBox* mCustomerPanelBox = nullptr;
     PointsBox* mPointsBox = nullptr;

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 using Module1::gSettings;
@@ -119,6 +120,21 @@ void EndQuietly(qint64 useId, const QDate& day)
     }
 }
 
+// Gives up a document's hand-over: its lp is stopped and its end calls
+// nothing back (a process that ends in its destruction would report it to
+// a run that is going).
+struct GiveUpHandOver {
+    void operator()(QProcess* p) const
+    {
+        p->disconnect();
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        delete p;
+    }
+};
+
 } // namespace
 
 PrintDetails PrintDetailsOf(const OrderSession& session)
@@ -214,7 +230,19 @@ void PrintRun::writeDue(const unfinishedprints::Print& record)
     }
 }
 
-PrintRun::PrintRun() = default;
+PrintRun& PrintRun::shared()
+{
+    // Never destroyed: a document may be being handed over as the program
+    // ends; its record names it at the next start.
+    static PrintRun* const run = new PrintRun;
+    return *run;
+}
+
+PrintRun::PrintRun() : m_context(std::make_unique<QObject>()), m_waitNotice(std::make_unique<QTimer>())
+{
+    m_waitNotice->setSingleShot(true);
+    m_waitNotice->callOnTimeout([this] { tellWaiting(); });
+}
 
 PrintRun::~PrintRun() = default;
 
@@ -230,32 +258,53 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
         Waiting w{stored, details, due, dueWritten, {}, false};
         w.since.start();
         m_waiting.append(w);
-        if (!m_waitTimer) {
-            m_waitTimer = std::make_unique<QTimer>();
-            m_waitTimer->setInterval(100);
-            m_waitTimer->callOnTimeout([this] { checkWaiting(); });
-        }
-        m_waitTimer->start();
+        if (!m_current)
+            waitForPrinter();
         return;
     }
     run(stored, details, due, dueWritten);
 }
 
-void PrintRun::checkWaiting()
+void PrintRun::waitForPrinter()
 {
+    if (!m_askingDefault) {
+        m_askingDefault = true;
+        printer::whenDefaultKnown(m_context.get(), [this] {
+            m_askingDefault = false;
+            goOn();
+        });
+    }
+    noticeLater();
+}
+
+void PrintRun::goOn()
+{
+    // A run may post and end the waits of others: each is taken first. A
+    // run handing a document over holds the ones after it.
+    while (!m_waiting.isEmpty() && !m_current && !MustWait()) {
+        const Waiting w = m_waiting.takeFirst();
+        run(w.stored, w.details, w.due, w.dueWritten);
+    }
+    if (m_waiting.isEmpty())
+        m_waitNotice->stop();
+    else if (!m_current)
+        waitForPrinter();
+}
+
+void PrintRun::noticeLater()
+{
+    for (const Waiting& w : m_waiting)
+        if (!w.told) {
+            m_waitNotice->start(int(std::max<qint64>(0, kWaitNoticeMs - w.since.elapsed())));
+            return;
+        }
+}
+
+void PrintRun::tellWaiting()
+{
+    // Runs behind one handing a document over are told by its notice.
     if (m_current)
         return;
-    if (!MustWait()) {
-        // A run may post and end the waits of others: each is taken first.
-        // A run handing a document over holds the ones after it.
-        while (!m_waiting.isEmpty() && !m_current) {
-            const Waiting w = m_waiting.takeFirst();
-            run(w.stored, w.details, w.due, w.dueWritten);
-        }
-        if (m_waiting.isEmpty())
-            m_waitTimer->stop();
-        return;
-    }
     QStringList slips;
     QString documents;
     bool recorded = true;
@@ -268,6 +317,7 @@ void PrintRun::checkWaiting()
             documents = DocumentsNamed(*w.due);
         recorded = recorded && w.dueWritten;
     }
+    noticeLater();
     if (slips.isEmpty())
         return;
     msgbox::post(WaitNotice(slips, documents, recorded), msgbox::Style::Exclamation);
@@ -284,9 +334,9 @@ struct PrintRun::Current {
     printing::RunProgress progress;
     printing::PrintFailures failures;
     int next = 0; // the next document to print
-    // The document being handed to a print queue, and since when.
-    std::unique_ptr<QProcess> handing;
-    QElapsedTimer since;
+    // The document being handed to a print queue.
+    std::unique_ptr<QProcess, GiveUpHandOver> handing;
+    // Tells, once a run, a hand-over that has not answered in kWaitNoticeMs.
     bool told = false;
     QTimer notice;
 };
@@ -305,7 +355,10 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
             ReleasePdfs(*due);
         return;
     }
-    auto c = std::make_unique<Current>();
+    // The run goes on from here: a run that comes meanwhile (a box below
+    // holds the screen) waits behind it.
+    m_current = std::make_unique<Current>();
+    Current* c = m_current.get();
     c->stored = stored;
     c->due = due;
     try {
@@ -343,13 +396,14 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         logging::failure(e);
         if (due)
             ReleasePdfs(*due);
+        m_current.reset();
+        QTimer::singleShot(0, m_context.get(), [this] { goOn(); });
         return;
     }
-    c->notice.setInterval(100);
+    c->notice.setSingleShot(true);
+    c->notice.setInterval(kWaitNoticeMs);
     c->notice.callOnTimeout([this] {
         Current& c = *m_current;
-        if (c.told || c.since.elapsed() < kWaitNoticeMs)
-            return;
         c.told = true;
         QStringList left;
         for (int i = c.next; i < c.documents.size(); ++i)
@@ -359,7 +413,6 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
                                 c.recorded),
                      msgbox::Style::Exclamation);
     });
-    m_current = std::move(c);
     step();
 }
 
@@ -385,9 +438,9 @@ void PrintRun::step()
             c.next = i + 1;
             continue;
         }
-        c.since.start();
-        c.notice.start();
-        c.handing = printer::handOver(*made, [this, i](const QString& refused) {
+        if (!c.told)
+            c.notice.start();
+        c.handing.reset(printer::handOver(*made, [this, i](const QString& refused) {
             Current& c = *m_current;
             c.notice.stop();
             // (The process ends its signal before it goes.)
@@ -403,7 +456,7 @@ void PrintRun::step()
             }
             c.next = i + 1;
             step();
-        });
+        }).release());
         return;
     }
     endRun();
@@ -433,8 +486,8 @@ void PrintRun::endRun()
         logging::failure(e);
     }
     // Runs that came meanwhile follow.
-    if (!m_waiting.isEmpty() && m_waitTimer)
-        m_waitTimer->start();
+    if (!m_waiting.isEmpty())
+        QTimer::singleShot(0, m_context.get(), [this] { goOn(); });
 }
 
 } // namespace order

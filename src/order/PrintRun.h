@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class QProcess;
+class QObject;
 class QTimer;
 
 namespace order {
@@ -42,7 +42,17 @@ printing::PrintedOrder PrintedOrderOf(const StoredOrder& stored, const PrintDeta
 
 class PrintRun {
 public:
+    // The print run of this copy of the program, the order screen's: made
+    // on first use, on the screen's thread, and kept until the program
+    // ends, so that the documents of runs that wait for the print system,
+    // or are being handed to it, print once it answers even when the order
+    // screen was closed meanwhile.
+    static PrintRun& shared();
+
     PrintRun();
+    // A document being handed over is given up (its lp stopped), and
+    // nothing of the run is called back; the records of the runs not
+    // ended stay, for the next start to name their documents.
     ~PrintRun();
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
@@ -108,9 +118,16 @@ private:
     // written: dueWritten).
     void run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
              bool dueWritten);
-    // Prints the waiting runs once the print system has answered, and
-    // tells those that waited too long.
-    void checkWaiting();
+    // The waiting runs go on once the print system has named its default
+    // printer, and are told if they wait kWaitNoticeMs.
+    void waitForPrinter();
+    // Prints the waiting runs, one after another, while the print system
+    // has answered and no run is handing a document over.
+    void goOn();
+    // Tells the runs that have waited kWaitNoticeMs for the print system
+    // and were not told yet; the notice is set for the next one.
+    void tellWaiting();
+    void noticeLater();
 
     // The run going on, handing its documents over one after another.
     struct Current;
@@ -122,7 +139,11 @@ private:
 
     std::unique_ptr<Current> m_current;
     QVector<Waiting> m_waiting;
-    std::unique_ptr<QTimer> m_waitTimer;
+    // What is called back later goes with it.
+    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<QTimer> m_waitNotice;
+    // Whether the print system was asked to tell when it names its default.
+    bool m_askingDefault = false;
 
     QString m_time;
     bool m_deliveryCopy = false;

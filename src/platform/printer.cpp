@@ -677,4 +677,12 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
     job.finish();
 }
 
+void whenDefaultKnown(QObject* context, std::function<void()> then)
+{
+    if (defaultKnown())
+        QTimer::singleShot(0, context, std::move(then));
+    else
+        printqueues::whenDefaultKnown(context, std::move(then));
+}
+
 } // namespace printer

@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QObject;
 class QPainter;
 class QProcess;
 
@@ -202,5 +203,13 @@ void setSyncHook(std::function<void(const QString& path)> hook);
 void setInstalledPrinters(const std::optional<QStringList>& names);
 // Test seam: with setInstalledPrinters, the printers' descriptions by name.
 void setPrinterDescriptions(const QHash<QString, QString>& descriptions);
+
+// Calls then on the screen's thread (from its event loop) once it is known
+// where a job for the default printer goes (defaultKnown): soon when it is
+// now; else once the print system has named its default printer, or said
+// it has none, to a read in the background (platform/printqueues), which
+// asks it again until it answers. Nothing is called once context is gone;
+// context lives on the screen's thread.
+void whenDefaultKnown(QObject* context, std::function<void()> then);
 
 } // namespace printer

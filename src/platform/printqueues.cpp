@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcQueues, "tarvoni.printqueues")
 
@@ -530,6 +533,93 @@ int readsOf(const QString& queue)
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.entries.value(key(currentServer(), queue)).reads;
+}
+
+namespace {
+
+// Who waits for the print system to name its default queue, and whether a
+// thread asks it meanwhile; under the state's lock.
+struct DefaultWaiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+struct DefaultWaiters {
+    std::vector<DefaultWaiter> waiters;
+    bool asking = false;
+};
+
+DefaultWaiters& defaultWaiters()
+{
+    static auto* w = new DefaultWaiters;
+    return *w;
+}
+
+// Lives on the screen's thread and is never destroyed: the asking thread
+// posts to it, whatever became of the waiters' contexts.
+QObject* screenThreadPost()
+{
+    static QObject* const post = [] {
+        auto* o = new QObject;
+        if (QCoreApplication::instance())
+            o->moveToThread(QCoreApplication::instance()->thread());
+        return o;
+    }();
+    return post;
+}
+
+// On the screen's thread: the waiters whose context is still there are
+// called.
+void callDefaultWaiters()
+{
+    std::vector<DefaultWaiter> due;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        due.swap(defaultWaiters().waiters);
+    }
+    for (const DefaultWaiter& w : due)
+        if (w.context)
+            w.then();
+}
+
+// On a thread of its own while someone waits: asks the print system for
+// its default again each time a read has ended without it (a read ending
+// wakes it), until one has it and the default queue's read has ended.
+void askForDefault()
+{
+    using namespace std::chrono;
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    steady_clock::time_point asked{};
+    for (;;) {
+        const QString server = currentServer();
+        const Entry& e = s.entries[key(server, QString())];
+        // The default queue's own read (its resolution) ends first, so that
+        // a job for it is painted as its printer prints.
+        if (e.known && (e.defaultQueue.isEmpty() || !s.entries.value(key(server, e.defaultQueue)).running))
+            break;
+        if (!e.running && steady_clock::now() - asked >= seconds(1)) {
+            asked = steady_clock::now();
+            start(server, QString());
+        }
+        s.idle.wait_for(lock, seconds(1));
+    }
+    defaultWaiters().asking = false;
+    lock.unlock();
+    QMetaObject::invokeMethod(screenThreadPost(), &callDefaultWaiters, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void whenDefaultKnown(QObject* context, std::function<void()> then)
+{
+    screenThreadPost();
+    std::lock_guard<std::mutex> lock(state().mutex);
+    DefaultWaiters& w = defaultWaiters();
+    w.waiters.push_back({context, std::move(then)});
+    if (!w.asking) {
+        w.asking = true;
+        std::thread(askForDefault).detach();
+    }
 }
 
 } // namespace printqueues

@@ -15,7 +15,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace printqueues {
 
@@ -59,5 +62,14 @@ int resolutionOfValue(const QString& value);
 // one), for the print server the program is given now.
 bool waitForReads(int ms);
 int readsOf(const QString& queue);
+
+// Calls then on the screen's thread (from its event loop) once a read has
+// learnt which queue the print system names its default, or that it names
+// none, and the default queue's own read (its resolution) has ended: soon
+// when they have. Until then the default is asked again in the
+// background whenever a read of it has ended without an answer, at most
+// once a second. Nothing is called once context is gone; context lives on
+// the screen's thread.
+void whenDefaultKnown(QObject* context, std::function<void()> then);
 
 } // namespace printqueues

@@ -6,6 +6,7 @@
 
 #include "fixtures/Forms.h"
 #include "fixtures/PrintQueue.h"
+#include "order/PrintRun.h"
 #include "platform/printer.h"
 #include "platform/printqueues.h"
 #include "printing/UnfinishedPrints.h"
@@ -366,6 +367,39 @@ protected:
 
     const QDateTime began = QDateTime::currentDateTime();
     QList<std::pair<qint64, QString>> seen;
+
+    // 確定 of two orders while the print system is stopped, the order
+    // screen closed (終了) after each and opened again: resumed, each
+    // document of both prints once, the records end, and the next start
+    // names none of them.
+    void closeScreensWhileStoppedThenResume()
+    {
+        stopForAWhile();
+        for (int order = 0; order < 2; ++order) {
+            f = FrmMain::instance();
+            f->show();
+            f->StartNewOrder();
+            ordertest::commitOneSide(f);
+            ASSERT_TRUE(f->session().isStored());
+            ordertest::control<QPushButton>(f->orderPad(), "Command8")->click();
+            ordertest::control<QPushButton>(f, "Command18")->click();
+            forms::flushUnloaded();
+            ASSERT_FALSE(FrmMain::loaded());
+        }
+        f = nullptr;
+        EXPECT_EQ(records().size(), 2);
+
+        ASSERT_TRUE(resume());
+        EXPECT_TRUE(WaitFor([&] { return queue.sentDocuments().size() == 6 && records().isEmpty(); }, 60000))
+            << queue.log().toStdString();
+        // Nothing more comes of them.
+        EXPECT_TRUE(WaitFor([] { return !order::PrintRun::shared().waiting(); }, 60000));
+        EXPECT_EQ(queue.sentDocuments().size(), 6);
+        msgbox::clearShown();
+        fixture::startAgain();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList());
+    }
+
     std::thread watchdog;
     std::mutex watchdogMutex;
     std::condition_variable watchdogDone;
@@ -396,6 +430,23 @@ TEST_F(CommitToDefaultQueueTest, AHandOverThatDoesNotAnswerNeverHoldsTheScreenAn
     ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
     ASSERT_TRUE(printer::defaultKnown());
     commitWhileStoppedThenResume();
+}
+
+// The documents of orders stored while the print system has not named its
+// default queue wait for it, though the order screen was closed meanwhile.
+TEST_F(CommitToDefaultQueueTest, DocumentsWaitingForThePrintSystemOutliveTheOrderScreen)
+{
+    closeScreensWhileStoppedThenResume();
+}
+
+// Documents being handed to a print system that does not answer outlive
+// the order screen too.
+TEST_F(CommitToDefaultQueueTest, DocumentsBeingHandedOverOutliveTheOrderScreen)
+{
+    printer::readQueues();
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    ASSERT_TRUE(printer::defaultKnown());
+    closeScreensWhileStoppedThenResume();
 }
 
 // The default queue removed while the program runs: the documents go to PDF

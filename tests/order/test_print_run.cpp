@@ -3,7 +3,9 @@
 // as the settings say, and its record of unfinished prints, gone once the
 // run has ended.
 #include "order/OrderLineFixture.h"
+#include "fixtures/CounterQueue.h"
 #include "fixtures/Installation.h"
+#include "fixtures/WindowManager.h"
 #include "order/OrderSession.h"
 #include "order/PrintRun.h"
 #include "platform/msgbox.h"
@@ -13,7 +15,9 @@
 #include "shared/Numbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Module1;
 
@@ -149,6 +153,60 @@ TEST_F(PrintRunAlone, PrintsAsTheSettingsSayAndLeavesNoRecord)
     counter.record.orderType = 0;
     run.print(counter, kDetails);
     EXPECT_FALSE(run.deliveryCopy());
+}
+
+// Documents for the print queue "Counter", handed to an lp of the test's
+// own that notes each document as it starts and takes none before release().
+class PrintRunToQueue : public PrintRunAlone {
+protected:
+    void SetUp() override
+    {
+        PrintRunAlone::SetUp();
+        gSettings.printOnCommit = true;
+        lp = std::make_unique<fixture::CounterQueue>(": > \"$(mktemp '%1/job-XXXXXX')\"\ncat > /dev/null\n"
+                                                     "while [ ! -e '%1/release' ]; do sleep 0.05; done\n");
+        ASSERT_TRUE(lp->ready());
+    }
+    void TearDown() override
+    {
+        release();
+        lp.reset();
+        PrintRunAlone::TearDown();
+    }
+    // The documents lp has started to take.
+    int handedOver() const { return QDir(lp->folder()).entryList({"job-*"}, QDir::Files).size(); }
+    // lp takes what it is given from now on.
+    void release() { QFile(lp->filePath("release")).open(QIODevice::WriteOnly); }
+
+    std::unique_ptr<fixture::CounterQueue> lp;
+};
+
+// A run whose owner goes while lp is taking its first document: the run
+// hands nothing more over, lp's answer reaches nothing of it, and its
+// record stays for the next start to name the documents. A later run
+// prints as ever.
+TEST_F(PrintRunToQueue, ARunThatGoesWhileLpTakesADocumentIsNeverCalledBack)
+{
+    auto gone = std::make_unique<order::PrintRun>();
+    gone->recordDue(storedDelivery(), kDetails);
+    gone->print(storedDelivery(), kDetails);
+    ASSERT_TRUE(fixture::waitUntil([&] { return handedOver() == 1; }, 60));
+    ASSERT_TRUE(gone->waiting());
+    gone.reset();
+    release();
+    EXPECT_EQ(records().size(), 1);
+
+    order::StoredOrder next = storedDelivery();
+    next.useId = 32;
+    next.slipNumber = 8;
+    next.record.orderType = 0;
+    order::PrintRun later;
+    later.print(next, kDetails);
+    EXPECT_TRUE(fixture::waitUntil([&] { return !later.waiting(); }, 60));
+    // One document of the run gone, the slips and the receipt of the later.
+    EXPECT_EQ(handedOver(), 1 + 3);
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
 }
 
 } // namespace

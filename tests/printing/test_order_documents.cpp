@@ -1,6 +1,7 @@
 // The receipt and the order slip: their sheets for a real order, the change
 // table, the print run through the order screen's commit to PDF (read back
 // with pdftotext), and the settings screen's samples.
+#include "fixtures/CounterQueue.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
 #include "fixtures/XlsxReader.h"
@@ -597,16 +598,8 @@ TEST_F(PrintRunTest, DocumentsThatWereNotPrintedAreToldWithoutHoldingTheCounter)
 // A print queue that refuses the job is named; its refusal holds nothing up.
 TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
 {
-    QTemporaryDir bin;
-    QFile lp(bin.filePath("lp"));
-    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-    lp.write("#!/bin/sh\ncat > /dev/null\necho 'lp: The printer or class does not exist.'\nexit 1\n");
-    lp.close();
-    lp.setPermissions(lp.permissions() | QFile::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
-    printer::setPdfOnly(false);
-    printer::setInstalledPrinters(QStringList{"Counter"});
+    const fixture::CounterQueue lp("cat > /dev/null\necho 'lp: The printer or class does not exist.'\nexit 1\n");
+    ASSERT_TRUE(lp.ready());
     composeThreeLines();
     const qint64 before = orders();
     commit();
@@ -615,8 +608,6 @@ TEST_F(PrintRunTest, AQueueThatRefusesTheJobIsNamed)
     const QDeadlineTimer told(60000);
     while (msgbox::shownTexts().isEmpty() && !told.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    printer::setInstalledPrinters(std::nullopt);
-    qputenv("PATH", oldPath);
     EXPECT_EQ(orders(), before + 1);
     const QString refused = "プリンタ Counter が印刷を受け付けませんでした。";
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"注文は登録されましたが、次の書類は印刷されていません。\n・伝票（2枚）："

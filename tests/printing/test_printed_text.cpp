@@ -1,6 +1,7 @@
 // What a printed PDF reads back as (pdftotext, as it stands): every glyph of
 // every kind of document has its text, whether the PDF is a file of print/
 // or the job handed to a print queue.
+#include "fixtures/CounterQueue.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
 #include "labels/product/LabelPrinter.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -99,40 +101,28 @@ protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
-        ASSERT_TRUE(bin.isValid());
-        QFile lp(bin.filePath("lp"));
-        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-        lp.write(QString("#!/bin/sh\necho \"$@\" > '%1/args'\ncat > '%1/job.pdf'\n"
-                         "echo 'request id is Counter-1 (1 file(s))'\n")
-                     .arg(bin.path())
-                     .toUtf8());
-        lp.close();
-        lp.setPermissions(lp.permissions() | QFile::ExeOwner);
-        oldPath = qgetenv("PATH");
-        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
-        printer::setPdfOnly(false);
-        printer::setInstalledPrinters(QStringList{"Counter"});
+        bin = std::make_unique<fixture::CounterQueue>("echo \"$@\" > '%1/args'\ncat > '%1/job.pdf'\n"
+                                                      "echo 'request id is Counter-1 (1 file(s))'\n");
+        ASSERT_TRUE(bin->ready());
     }
     void TearDown() override
     {
-        printer::setInstalledPrinters(std::nullopt);
-        qputenv("PATH", oldPath);
+        bin.reset();
         InstallationTest::TearDown();
     }
-    QTemporaryDir bin;
-    QByteArray oldPath;
+    std::unique_ptr<fixture::CounterQueue> bin;
 };
 
 TEST_F(PrintQueueTest, TheJobHandedToTheQueueReadsBackAsTyped)
 {
     for (Kind kind : {Kind::Sheet, Kind::Report, Kind::Label}) {
-        QFile::remove(bin.filePath("job.pdf"));
+        QFile::remove(bin->filePath("job.pdf"));
         printDocument(kind, kWaveDash);
         // Handed over without waiting: there once lp has ended.
         ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, 60000)) << nameOf(kind);
-        ASSERT_TRUE(QFile::exists(bin.filePath("job.pdf"))) << nameOf(kind);
-        expectEveryText(bin.filePath("job.pdf"), kind, kWaveDash);
-        QFile args(bin.filePath("args"));
+        ASSERT_TRUE(QFile::exists(bin->filePath("job.pdf"))) << nameOf(kind);
+        expectEveryText(bin->filePath("job.pdf"), kind, kWaveDash);
+        QFile args(bin->filePath("args"));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
         const QByteArray title = kind == Kind::Label ? QByteArray("商品ラベル") : QByteArray(nameOf(kind));
         EXPECT_TRUE(args.readAll().startsWith("-d Counter -t " + title)) << nameOf(kind);
