@@ -129,16 +129,20 @@ TEST_F(DayHistoryTest, DayButtonsStepThroughEmptyAndCallOnlyDays)
 
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click();
     ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); // yesterday: one call
-    EXPECT_EQ(m->historyDayOffset(), 1);
+    EXPECT_EQ(m->desk().history().dayOffset(), 1);
     EXPECT_EQ(labels(), (QStringList{"履歴： 1 件", "注文： 0 件", "枚数： 0 件", "売上合計： 0円"}));
 
-    // The doors keep the day; 当日 returns to today.
-    m->refreshHistory();
-    EXPECT_EQ(m->historyDay(), "2026/12/10");
+    // A list read again (after a delivery person was stored) keeps the day;
+    // 当日 returns to today.
+    const int doorBeeps = ui::beepCount();
+    ASSERT_NO_FATAL_FAILURE(ordertest::chooseDeliveryPersonOf(
+        m, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(1, 0).toLongLong(), 0));
+    const int deliveryBeeps = ui::beepCount() - doorBeeps;
+    EXPECT_EQ(m->desk().history().day(), "2026/12/10");
     ordertest::control<QPushButton>(m->historyPad(), "Command21")->click();
-    EXPECT_EQ(m->historyDayOffset(), 0);
+    EXPECT_EQ(m->desk().history().dayOffset(), 0);
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： 2300円");
-    EXPECT_EQ(ui::beepCount() - beeps, 4);
+    EXPECT_EQ(ui::beepCount() - beeps - deliveryBeeps, 4);
 }
 
 // A list read whole again, of as many rows or of another count, shows no
@@ -150,7 +154,7 @@ TEST_F(DayHistoryTest, AListReadAgainShowsNoRowChosen)
     const struct {
         const char* what;
         std::function<void()> read;
-    } cases[] = {{"the same day again", [this] { m->refreshHistory(); }},
+    } cases[] = {{"the same day again (a delivery person stored)", [this] { ordertest::chooseDeliveryPersonOf(m, 3, 0); }},
                  {"the day before", [this] { ordertest::control<QPushButton>(m->historyPad(), "Command20")->click(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,7 +297,7 @@ TEST_F(DayHistoryTest, F8StoresTheGuestsConfirmedOnThePad)
     EXPECT_EQ(use(3, "USEPEP").toInt(), 4);
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(3), 12), "4");
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), "人数： 6 人");
-    EXPECT_EQ(m->historyEditUseId(), 0);
+    EXPECT_EQ(m->desk().history().guestEditRow(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -302,20 +306,20 @@ TEST_F(DayHistoryTest, F8OnARowWithoutAmountIsRefused)
     key(2, Qt::Key_F8);
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"このデータは編集出来ません。"});
-    EXPECT_EQ(m->historyEditUseId(), 0);
+    EXPECT_EQ(m->desk().history().guestEditRow(), 0);
 }
 
 TEST_F(DayHistoryTest, GuestsDoorWritesNothingWithoutAConfirmedEdit)
 {
-    // The call window presses the door with no edit pending.
-    m->storeGuestEdit();
+    // A call taken over presses the door with no edit pending.
+    ordertest::answerCallWithOrder(m, "0829990000");
     // A pad closed without confirming leaves nothing to store.
     key(3, Qt::Key_F8);
     FrmTen::instance()->Command1[11]->click();
     FrmTen::instance()->close();
     forms::flushUnloaded();
-    EXPECT_EQ(m->historyEditUseId(), 0);
-    m->storeGuestEdit();
+    EXPECT_EQ(m->desk().history().guestEditRow(), 0);
+    ordertest::answerCallWithOrder(m, "0829990001");
     EXPECT_EQ(use(3, "USEPEP").toInt(), 3);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -333,7 +337,7 @@ TEST_F(DayHistoryTest, TypedCharactersDoNotMoveTheCurrentRow)
 TEST_F(DayHistoryTest, ClickChoosesTheRowButServesNoCall)
 {
     ordertest::control<FlexGrid>(m->historyView(), "List2")->clickCell(rowOf(6), 4);
-    EXPECT_EQ(m->historyListRow(), rowOf(6));
+    EXPECT_EQ(m->desk().history().chosenRow(), rowOf(6));
     EXPECT_FALSE(m->session().target().servesCall());
 }
 
@@ -358,7 +362,7 @@ TEST_F(DayHistoryTest, DoubleClickTakesOnlyACallOver)
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
     EXPECT_EQ(m->session().target().callRowId, 2);
     EXPECT_EQ(m->session().target().callPhone, ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(2), 4));
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
     EXPECT_FALSE(ordertest::control<QGroupBox>(m, "Frame4(0)")->isHidden());
     EXPECT_TRUE(ordertest::control<QGroupBox>(m, "Frame3(0)")->isHidden());
     EXPECT_FALSE(ordertest::control<QPushButton>(m->orderPad(), "Command7")->isEnabled());
@@ -482,7 +486,7 @@ TEST_F(DayHistoryTest, ARowsKeysFollowTheRowAsReadNotItsCells)
 
     emit list->KeyDown(Qt::Key_F8, Qt::NoModifier);
     EXPECT_TRUE(FrmTen::loaded());
-    EXPECT_EQ(m->historyEditUseId(), 3);
+    EXPECT_EQ(m->desk().history().guestEditRow(), 3);
     FrmTen::instance()->close();
     forms::flushUnloaded();
 
@@ -547,7 +551,7 @@ QStringList listShot(const FrmMain* m)
             row << g->TextMatrix(r, c) + " bg=" + g->cellBackColor(r, c).name() + " fg="
                        + g->cellForeColor(r, c).name() + " tip=" + g->cellToolTip(r, c);
         }
-        if (const FrmMain::HistoryEntry* e = m->HistoryRow(r))
+        if (const customerpanel::HistoryEntry* e = m->desk().history().entry(r))
             row << "status=" + e->status << "kind=" + e->kind;
         shot << row.join(" | ");
     }
@@ -719,7 +723,7 @@ TEST_F(DayHistoryUpdateTest, ACommitAddsItsRowOnTopAndTheChosenRowStaysChosen)
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label9")->text(), "人数： 7 人");
     EXPECT_EQ(ordertest::control<QLabel>(m->historyPad(), "Label28")->text(), "売上合計： 3800円");
     // The confirmation opens for the order chosen before the commit.
-    EXPECT_EQ(m->historyListRow(), rowOf(3));
+    EXPECT_EQ(m->desk().history().chosenRow(), rowOf(3));
     ordertest::control<QPushButton>(m->historyView(), "Command35")->click();
     ASSERT_TRUE(FrmCheck::loaded());
     EXPECT_TRUE(FrmCheck::instance()->Label1->text().contains("青木 一郎様"));

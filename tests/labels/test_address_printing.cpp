@@ -184,10 +184,12 @@ private:
 
 // ---------------------------------------------------------------- opening
 
+// No control opens the screen: it is shown owned by the order screen, as
+// the order screen would show it.
 TEST_F(FrmLabelPTest, OpenedByTheOrderScreenWithTheNineteenPapersAndNoCustomer)
 {
     FrmMain* m = FrmMain::instance();
-    m->ShowAddressPrinting();
+    forms::showOwned(FrmLabelP::instance(), m);
     ASSERT_TRUE(FrmLabelP::loaded());
     FrmLabelP* f = FrmLabelP::instance();
     EXPECT_TRUE(f->isVisible());
@@ -212,7 +214,7 @@ TEST_F(FrmLabelPTest, OpenedByTheOrderScreenWithTheNineteenPapersAndNoCustomer)
     EXPECT_EQ(f->labelCount(), 1);
 
     // A second opening shows the same screen.
-    m->ShowAddressPrinting();
+    forms::showOwned(FrmLabelP::instance(), m);
     EXPECT_EQ(FrmLabelP::instance(), f);
 }
 

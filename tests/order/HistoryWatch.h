@@ -55,3 +55,23 @@ inline void pressOnHistoryRow(FrmMain* screen, qint64 useId, int key)
 }
 
 } // namespace ordertest
+
+namespace ordertest {
+
+// ---------------------------------------------------------------- orders and history
+
+// 配達 on the day history's row of order useId, and the staff dialog's
+// button staffButton pressed: the row gets its delivery person and the list
+// is read again.
+inline void chooseDeliveryPersonOf(FrmMain* screen, qint64 useId, int staffButton)
+{
+    if (staff::Roster().isEmpty())
+        readStaffList();
+    ASSERT_NO_FATAL_FAILURE(chooseHistoryRow(screen, useId, 1));
+    ordertest::control<QPushButton>(screen->historyView(), "Command39")->click();
+    ASSERT_TRUE(FrmACCT::loaded());
+    FrmACCT::instance()->Command1[size_t(staffButton)]->click();
+    forms::flushUnloaded();
+}
+
+} // namespace ordertest

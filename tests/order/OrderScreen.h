@@ -1,11 +1,14 @@
 // Drives the order screen of the sample shop through its buttons.
 #pragma once
 
+#include "customer_panel/FrmCallBack.h"
 #include "customer_panel/FrmKK.h"
+#include "customer_panel/FrmPointAD.h"
 #include "customers/FrmURec.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "order/FrmACCT.h"
+#include "order/FrmCall.h"
 #include "order/FrmMain.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
@@ -260,5 +263,61 @@ protected:
 
     FrmMain* f = nullptr;
 };
+
+// ---------------------------------------------------------------- orders and history
+
+// The sharing screen (分配): the order's points shared evenly with customer
+// n, picked on the touch pad, then 決定.
+inline void sharePointsWith(FrmMain* f, int n)
+{
+    tap(control<QPushButton>(f->pointsBox(), "Command34"));
+    ASSERT_TRUE(FrmPointAD::loaded());
+    FrmPointAD* share = FrmPointAD::instance();
+    share->Picture4[1]->click();
+    FrmKK* pad = FrmKK::instance();
+    pad->Label1[1]->setText(QString::number(n));
+    pad->Command1->click();
+    pad->List->clickCell(1, 1);
+    pad->Command3->click();
+    forms::flushUnloaded();
+    share->Command2->click();
+    forms::flushUnloaded();
+}
+
+// A call from number comes in and staff press its window's オーダー入力:
+// the call row the order on screen serves (0 when none).
+inline qint64 answerCallWithOrder(FrmMain* f, const QString& number)
+{
+    const int slot = FrmCall::firstFreeSlot();
+    f->incomingCall(number, number);
+    FrmCall* call = slot >= 0 ? FrmCall::inSlot(slot) : nullptr;
+    if (!call)
+        return 0;
+    tap(call->Command2);
+    forms::flushUnloaded();
+    return f->session().target().callRowId;
+}
+
+// The order screen's search (Command9): the phone digits typed on the
+// dialog's pad and searched, customer n chosen in the list, 決定.
+inline void chooseCustomerInSearch(FrmMain* f, const QString& digits, int n)
+{
+    control<QPushButton>(f, "Command9")->click();
+    ASSERT_TRUE(FrmCallBack::loaded());
+    FrmCallBack* d = FrmCallBack::instance();
+    while (!d->Text1->text().isEmpty())
+        d->Command1[10]->click();
+    for (QChar c : digits)
+        d->Command1[size_t(c.digitValue())]->click();
+    d->Command2[0]->click();
+    for (int r = 1; r < d->List->Rows(); ++r)
+        if (d->List->TextMatrix(r, 1) == QString::number(n)) {
+            d->List->clickCell(r, 2);
+            d->Command2[1]->click();
+            forms::flushUnloaded();
+            return;
+        }
+    FAIL() << "customer " << n << " is not listed";
+}
 
 } // namespace ordertest

@@ -131,12 +131,9 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     ordertest::control<QPushButton>(f->historyPad(), "Command20")->click(); // the history panel shows yesterday
     const qint64 firstLine = q("USE.dat", "SELECT MAX(ORDID) FROM ORD").toLongLong() + 1;
 
-    // 出前 on the order-type dialog commits the order; the staff member is
-    // chosen when it asks.
-    f->askOrderType();
-    ASSERT_TRUE(FrmJUB::loaded());
-    FrmJUB::instance()->Command1[2]->click();
-    ASSERT_NO_FATAL_FAILURE(ordertest::chooseStaffInDialog("高橋　健一"));
+    // 確定 commits the order (no control opens the order-type dialog: the
+    // type stays 5, not chosen); the staff member is chosen when it asks.
+    ASSERT_NO_FATAL_FAILURE(ordertest::commitWithStaff(f, "高橋　健一"));
     forms::flushUnloaded();
 
     ASSERT_EQ(count("USE"), usedBefore + 1);
@@ -146,7 +143,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
                                 "USEPEP", "USEDIM", "USEPOI2", "USEC3", "USEPOI", "USEACC2"};
     const QStringList expected = {"2026/12/11", "12:00:00", "高橋　健一", "佐藤　花子", "1", "1",
                                   "仙台市青葉区一番町3丁目1-5グランハイツ503", "0222111234", "1580", "一番町", "1",
-                                  "出前", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2/ポイント割引×1", "2", "0",
+                                  "", "0", "醤油ラーメン>太麺/ネギ抜き*味玉*のり×1/餃子×2/ポイント割引×1", "2", "0",
                                   "20", "1", "79", ""};
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(use(id, fields[i]).toString(), expected[i]) << fields[i].toStdString();
@@ -159,7 +156,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_EQ(q("USE.dat", "SELECT MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), firstLine);
     EXPECT_EQ(q("USE.dat", "SELECT MAX(ORDID) - MIN(ORDID) FROM ORD WHERE ORDNO = ?", {id}).toLongLong(), 5);
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ? AND ORDDAY = '2026/12/11'"
-                           " AND ORDTIME = '12:00:00' AND ORDJUB = 2", {id}).toLongLong(), 6);
+                           " AND ORDTIME = '12:00:00' AND ORDJUB = 5", {id}).toLongLong(), 6);
 
     // The screen after the commit.
     EXPECT_EQ(slipShown(), "1");
@@ -168,7 +165,7 @@ TEST_F(CommitTest, NewOrderStoresEveryFieldOfTheRowAndItsLines)
     EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
     EXPECT_FALSE(ordertest::control<QPushButton>(f->pointsBox(), "Command34")->isEnabled());
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->BackColor(), ui::scrollBars());
-    EXPECT_EQ(f->historyDay(), "2026/12/10");
+    EXPECT_EQ(f->desk().history().day(), "2026/12/10");
     EXPECT_FALSE(Dialog1::loaded());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 
@@ -273,89 +270,105 @@ TEST_F(CommitTest, ControlCharactersInTheStoredCustomerDetailsAreRefusedNamingTh
 
 TEST_F(CommitTest, TakenOverCallRowIsFilledInPlace)
 {
-    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3, USETIC)"
-                    " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0, '無し')");
+    // A call from an unknown number taken over: the window logs its row.
+    const qint64 callRow = answerCallWithOrder(f, "0229998888");
+    ASSERT_GT(callRow, 0);
     ++usedBefore;
+    const QString day = use(callRow, "USEDAY").toString();
+    const QString time = use(callRow, "USETI").toString();
+    const QString ticket = use(callRow, "USETIC").toString();
     addItem(Sides, 1); // ライス 150
-    // A withheld call with no customer shown: the phone words are no number.
+    // No customer shown: the phone words are no number.
     ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->setText("非通知");
     ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("ご来店");
-    f->ServeCallRow(50, "0229998888");
     commitAs("高橋　健一");
 
     EXPECT_EQ(count("USE"), usedBefore);
-    EXPECT_EQ(use(50, "USEDAY").toString(), "2026/12/11");
-    EXPECT_EQ(use(50, "USETI").toString(), "11:50:00");
-    EXPECT_EQ(use(50, "USETEL").toString(), "0229998888");
-    EXPECT_EQ(use(50, "USETIC").toString(), "無し");
-    EXPECT_EQ(use(50, "USENAM").toString(), "ご来店");
-    EXPECT_EQ(use(50, "USEACC").toString(), "高橋　健一");
-    EXPECT_EQ(use(50, "USEJUB").toInt(), 0);
-    EXPECT_EQ(use(50, "USEC3").toInt(), 1);
-    EXPECT_EQ(use(50, "DID").toInt(), 1);
-    EXPECT_EQ(use(50, "USETAX").toInt(), 150);
-    EXPECT_EQ(use(50, "USEORD").toString(), "ライス×1");
-    EXPECT_EQ(lines(50), QStringList({"ライス|1|150"}));
+    EXPECT_EQ(use(callRow, "USEDAY").toString(), day);
+    EXPECT_EQ(use(callRow, "USETI").toString(), time);
+    EXPECT_EQ(use(callRow, "USETEL").toString(), "0229998888");
+    EXPECT_EQ(use(callRow, "USETIC").toString(), ticket);
+    EXPECT_EQ(use(callRow, "USENAM").toString(), "ご来店");
+    EXPECT_EQ(use(callRow, "USEACC").toString(), "高橋　健一");
+    EXPECT_EQ(use(callRow, "USEJUB").toInt(), 0);
+    EXPECT_EQ(use(callRow, "USEC3").toInt(), 1);
+    EXPECT_EQ(use(callRow, "DID").toInt(), 1);
+    EXPECT_EQ(use(callRow, "USETAX").toInt(), 150);
+    EXPECT_EQ(use(callRow, "USEORD").toString(), "ライス×1");
+    EXPECT_EQ(lines(callRow), QStringList({"ライス|1|150"}));
     EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->text(), "");
     EXPECT_FALSE(f->session().target().servesCall());
-    EXPECT_EQ(f->lastStored().useId, 50);
-    EXPECT_TRUE(f->lastStored().filledCallRow);
+    EXPECT_EQ(f->desk().lastStored().useId, callRow);
+    EXPECT_TRUE(f->desk().lastStored().filledCallRow);
     EXPECT_TRUE(FrmMain::instance()->session().isStored());
 }
 
 TEST_F(CommitTest, CallRowThatNoLongerExistsBecomesANewRow)
 {
+    // The row of the call taken over is deleted behind the screen's back.
+    const qint64 callRow = answerCallWithOrder(f, "0229998888");
+    ASSERT_GT(callRow, 0);
+    exec("USE.dat", "DELETE FROM USE WHERE USEID = " + QString::number(callRow));
+    // Another counter logged a row meanwhile: the next key is not the call's.
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI) VALUES (" + QString::number(callRow + 1)
+                        + ", '2026/12/11', '11:55:00')");
+    ++usedBefore;
     addItem(Sides, 1);
-    f->ServeCallRow(99, "0229998888");
     commitAs("高橋　健一");
 
     ASSERT_EQ(count("USE"), usedBefore + 1);
     const qint64 id = lastUseId();
-    EXPECT_NE(id, 99);
+    EXPECT_NE(id, callRow);
     EXPECT_EQ(use(id, "USEDAY").toString(), "2026/12/11");
     EXPECT_EQ(use(id, "USEORD").toString(), "ライス×1");
     EXPECT_EQ(lines(id), QStringList({"ライス|1|150"}));
-    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = 99").toInt(), 0);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM ORD WHERE ORDNO = ?", {callRow}).toInt(), 0);
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
 TEST_F(CommitTest, CustomerAttachWritesOnlyTheServedCallRowAndKeepsItsNumber)
 {
-    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USEJUB, USEC3)"
-                    " VALUES (50, '2026/12/11', '11:50:00', '', '0229998888', 3, 0)");
-    ++usedBefore;
-    // Customer 1 found by the phone search, the address typed over.
-    control<QLineEdit>(f, "Text22")->setText("0222111234");
-    control<QPushButton>(f, "Command19")->click();
-    ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->setText("佐藤　花子");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text15")->setText("0222111234");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text33")->setText("一番町3丁目");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->setText("グランハイツ");
-    ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->setText("503");
     auto rowText = [&](qint64 id) {
         return use(id, "USENO").toString() + "|" + use(id, "USENAM").toString() + "|" + use(id, "USETEL").toString();
     };
-    const QString before = rowText(50);
     const QString storedOrder = rowText(3);
+    // Customer 1 chosen in the search; the call's number is not theirs, and
+    // staff decline to open registration on it.
+    auto chooseCustomerOne = [&](bool callServed = true) {
+        msgbox::clearShown();
+        if (callServed)
+            msgbox::scriptAnswer(msgbox::No);
+        ASSERT_NO_FATAL_FAILURE(chooseCustomerInSearch(f, "0222111234", 1));
+        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
+    };
 
     // No call served, or the served row is gone: nothing is written.
-    f->AttachCustomerToRow();
-    f->ServeCallRow(77, "0821112222");
-    f->AttachCustomerToRow();
-    EXPECT_EQ(rowText(50), before);
+    ASSERT_NO_FATAL_FAILURE(chooseCustomerOne(false));
+    EXPECT_TRUE(msgbox::shown().isEmpty()); // no call: nothing asked
+    const qint64 gone = answerCallWithOrder(f, "0821112222");
+    ASSERT_GT(gone, 0);
+    exec("USE.dat", "DELETE FROM USE WHERE USEID = " + QString::number(gone));
+    ASSERT_NO_FATAL_FAILURE(chooseCustomerOne());
     EXPECT_EQ(rowText(3), storedOrder);
     EXPECT_EQ(count("USE"), usedBefore);
 
-    f->ServeCallRow(50, "0229998888");
-    f->AttachCustomerToRow();
-    EXPECT_EQ(use(50, "USETEL").toString(), "0229998888");
-    EXPECT_EQ(use(50, "USENO").toInt(), 1);
-    EXPECT_EQ(use(50, "USENAM").toString(), "佐藤　花子");
-    EXPECT_EQ(use(50, "USEADD").toString(), "一番町3丁目グランハイツ503");
-    EXPECT_EQ(use(50, "USEC2").toInt(), 1);
-    EXPECT_EQ(use(50, "USEJUB").toInt(), 3);
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    const qint64 callRow = answerCallWithOrder(f, "0229998888");
+    ASSERT_GT(callRow, 0);
+    ++usedBefore;
+    const int type = use(callRow, "USEJUB").toInt();
+    ASSERT_NO_FATAL_FAILURE(chooseCustomerOne());
+    EXPECT_EQ(use(callRow, "USETEL").toString(), "0229998888");
+    EXPECT_EQ(use(callRow, "USENO").toInt(), 1);
+    EXPECT_EQ(use(callRow, "USENAM").toString(), ordertest::control<QLineEdit>(f->customerPanel(), "Text17")->text());
+    EXPECT_EQ(use(callRow, "USEADD").toString(),
+              ordertest::control<QLineEdit>(f->customerPanel(), "Text33")->text()
+                  + ordertest::control<QLineEdit>(f->customerPanel(), "Text18")->text()
+                  + ordertest::control<QLineEdit>(f->customerPanel(), "Text21")->text());
+    EXPECT_EQ(use(callRow, "USEC2").toInt(), 1);
+    EXPECT_EQ(use(callRow, "USEJUB").toInt(), type);
+    EXPECT_EQ(rowText(3), storedOrder);
+    EXPECT_EQ(count("USE"), usedBefore);
+    EXPECT_FALSE(FrmURec::loaded());
 }
 
 // ---------------------------------------------------------------- slip numbers
@@ -429,8 +442,6 @@ TEST_F(CommitTest, TwoCountersSharingTheFolderNeverIssueTheSameNumber)
 
 TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
 {
-    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEJUB, USEC3) VALUES (50, '2026/12/11', '11:50:00', 3, 0)");
-    ++usedBefore;
     // Customer 1 has a birthday bonus due.
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSBIRF = 1 WHERE CUSID = 1");
     gSettings.birthdayPointsOn = true;
@@ -439,22 +450,29 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         bool servesCall;
         const char* message;
     } cases[] = {{false, "データベースにエラーが発生しました。L-reg"}, {true, "データベースにエラーが発生しました。His_reg"}};
+    qint64 callRow = 0;
+    int callType = 0; // the call row's type as its window logged it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.servesCall);
-        newOrderOf(Sides, 0);
-        // For customer 1 found by the phone search, with their bonus given
-        // and a share of 10 points for customer 2.
-        control<QLineEdit>(f, "Text22")->setText("0222111234");
-        control<QPushButton>(f, "Command19")->click();
-        ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
-        ASSERT_TRUE(f->GrantBirthdayBonus(f));
-        QVector<order::PointRecipient> recipients = f->session().points().recipients;
-        recipients.append({2, "", 10 * numbers::kDecimalScale});
-        ASSERT_EQ(f->session().setShares(recipients, f->session().points().earned),
-                  order::OrderSession::SharesResult::Taken);
+        // A call taken over, or a new order.
+        if (c.servesCall) {
+            callRow = answerCallWithOrder(f, "0229998888");
+            ASSERT_GT(callRow, 0);
+            ++usedBefore;
+            callType = use(callRow, "USEJUB").toInt();
+            addItem(Sides, 0);
+        } else {
+            newOrderOf(Sides, 0);
+        }
+        // For customer 1 chosen on the touch pad, which gives their bonus
+        // (not to an order taken from a call window), and a share of the
+        // points for customer 2.
+        ASSERT_NO_FATAL_FAILURE(showCustomer(f, 1));
+        const bool bonus = f->session().points().birthdayGiven;
+        ASSERT_EQ(bonus, !c.servesCall);
+        ASSERT_NO_FATAL_FAILURE(sharePointsWith(f, 2));
+        ASSERT_EQ(f->session().points().shareCount(), 2);
         msgbox::clearShown();
-        if (c.servesCall)
-            f->ServeCallRow(50, "");
         db::setWriteHook([](const QString& sql) {
             if (sql.startsWith("INSERT INTO ORD"))
                 throw db::Error("disk I/O error");
@@ -466,14 +484,16 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
         EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
         EXPECT_EQ(count("USE"), usedBefore); // no order row, no point share
         EXPECT_EQ(count("ORD"), linesBefore);
-        EXPECT_EQ(use(50, "USEJUB").toInt(), 3);
-        EXPECT_TRUE(use(50, "DID").isNull());
+        if (c.servesCall) {
+            EXPECT_EQ(use(callRow, "USEJUB").toInt(), callType);
+            EXPECT_TRUE(use(callRow, "DID").isNull());
+        }
         EXPECT_EQ(counterRow(), "2026/12/11 0");
         EXPECT_EQ(slipShown(), "0");
         EXPECT_TRUE(FrmMain::instance()->session().isComposing());
         EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
         EXPECT_EQ(f->session().target().servesCall(), c.servesCall);
-        EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 1);
+        EXPECT_EQ(FrmMain::instance()->session().points().birthdayGiven, bonus);
         EXPECT_FALSE(Dialog1::loaded());
         msgbox::clearShown();
     }
@@ -482,8 +502,8 @@ TEST_F(CommitTest, FailureBetweenRowAndLinesStoresNothingAndKeepsTheOrderOpen)
     // the first number of the day.
     ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     forms::flushUnloaded();
-    EXPECT_EQ(use(50, "DID").toInt(), 1);
-    EXPECT_EQ(lines(50), QStringList({"餃子|1|350"}));
+    EXPECT_EQ(use(callRow, "DID").toInt(), 1);
+    EXPECT_EQ(lines(callRow), QStringList({"餃子|1|350"}));
     EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
 }
 
@@ -753,35 +773,6 @@ TEST_F(CommitTest, CustomerQuestionIsNotAskedWithACustomerShown)
     ordertest::control<QPushButton>(f->orderPad(), "Command7")->click();
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_TRUE(FrmACCT::loaded());
-}
-
-// ---------------------------------------------------------------- the door without questions
-
-TEST_F(CommitTest, DoorStoresTheOrderAsANewRowWithoutQuestions)
-{
-    gSettings.askCustomerOnCommit = true;
-    // An empty order is nothing to store.
-    f->AddOrderRow();
-    EXPECT_EQ(count("USE"), usedBefore);
-
-    addItem(Drinks, 3); // ウーロン茶 250
-    f->AddOrderRow();
-    forms::flushUnloaded();
-
-    EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_FALSE(FrmACCT::loaded());
-    EXPECT_FALSE(Dialog1::loaded());
-    ASSERT_EQ(count("USE"), usedBefore + 1);
-    const qint64 id = lastUseId();
-    EXPECT_EQ(use(id, "DID").toInt(), 1);
-    EXPECT_EQ(use(id, "USEACC").toString(), "");
-    EXPECT_EQ(lines(id), QStringList({"ウーロン茶|1|250"}));
-    EXPECT_EQ(slipShown(), "1");
-    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
-
-    // Pressed again, the stored order is not stored a second time.
-    f->AddOrderRow();
-    EXPECT_EQ(count("USE"), usedBefore + 1);
 }
 
 // ---------------------------------------------------------------- checkout and cash drawer

@@ -204,14 +204,13 @@ TEST_F(OrderComposition, ThePadAnswersOnlyTheRequestThatHasIt)
     guestsKey();
     category(Sides);
     item(7); // その他, open price
-    EXPECT_EQ(f->historyEditUseId(), 0); // the guests edit is dropped
+    EXPECT_EQ(f->desk().history().guestEditRow(), 0); // the guests edit is dropped
     EXPECT_EQ(FrmTen::instance()->Text1->text(), "0");
     confirm({10, 0, 0}); // 8 0 0
     EXPECT_FALSE(FrmTen::loaded());
     EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "800");
     EXPECT_EQ(guests(), 3);
-    f->storeGuestEdit(); // the guests door stores nothing either
-    EXPECT_EQ(guests(), 3);
+    EXPECT_EQ(f->desk().history().guestEditRow(), 0); // nothing left for the guests door to store
     add();
     ASSERT_EQ(lines(), 1);
     EXPECT_EQ(cell(1, 4), "800");

@@ -105,8 +105,7 @@ TEST_F(OrderEditing, DeletingThePointDiscountLineGivesThePointsBack)
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
     ASSERT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "1");
-    f->ShowBalance(110, "1");
-    f->applyPointDiscount(100 * numbers::kDecimalScale);
+    ASSERT_NO_FATAL_FAILURE(ordertest::usePoints(f, 100));
     ASSERT_EQ(names(), (QStringList{"チャーハン", "ポイント割引"}));
     addItem(Drinks, 3); // ウーロン茶 250
 

@@ -60,21 +60,7 @@ protected:
         ASSERT_EQ(f->session().guests(), n);
     }
     // The sharing screen: the order's points shared with customer n, 決定.
-    void shareWith(int n)
-    {
-        tap(ordertest::control<QPushButton>(f->pointsBox(), "Command34"));
-        ASSERT_TRUE(FrmPointAD::loaded());
-        FrmPointAD* share = FrmPointAD::instance();
-        share->Picture4[1]->click();
-        FrmKK* pad = FrmKK::instance();
-        pad->Label1[1]->setText(QString::number(n));
-        pad->Command1->click();
-        pad->List->clickCell(1, 1);
-        pad->Command3->click();
-        forms::flushUnloaded();
-        share->Command2->click();
-        forms::flushUnloaded();
-    }
+    void shareWith(int n) { ASSERT_NO_FATAL_FAILURE(ordertest::sharePointsWith(f, n)); }
     void chooseStaff(int button = 0)
     {
         ASSERT_TRUE(FrmACCT::loaded());
@@ -570,7 +556,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(id, "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), before + 150 + plain);
     EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
-    const printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
+    const printing::PrintedOrder printed = order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, QString::number(plain));
     EXPECT_EQ(printed.pointsBalance, QString::number(before + 150 + plain));
     EXPECT_FALSE(printed.birthdayPointsIncluded);
@@ -587,7 +573,7 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(use(lastUseId(), "USEPOI").toLongLong(), plain);
     EXPECT_EQ(balance(2), second + plain);
     EXPECT_EQ(ordertest::control<QLabel>(f->pointsBox(), "Label2", 1)->text(), QString::number(plain));
-    EXPECT_EQ(order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, QString::number(plain));
+    EXPECT_EQ(order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, QString::number(plain));
 }
 
 // Yes gives the order up: the caller's order starts empty, the earlier
@@ -819,7 +805,7 @@ TEST_F(SharedPointsTest, AShareRecipientDeletedOnAnotherCounterIsNamedAndStaffDe
     EXPECT_EQ(balance(1), 140);
     EXPECT_EQ(recipients(), (QVector<order::PointRecipient>{{1, "佐藤　花子", 30 * kUnit}}));
     EXPECT_EQ(ordertest::control<FlexGrid>(f->pointsBox(), "Point_List")->Rows(), 2);
-    const printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
+    const printing::PrintedOrder printed = order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, "30");
     EXPECT_EQ(printed.pointsBalance, "140");
 }
@@ -849,7 +835,7 @@ TEST_F(SharedPointsTest, TheSharesOfADeletedCustomersOrderAreNamedBeforeTheyGo)
     ASSERT_EQ(rows(), before + 1);
     EXPECT_EQ(storedPoints(), QStringList{"0:0"});
     EXPECT_EQ(balance(3), 65);
-    EXPECT_EQ(order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, "0");
+    EXPECT_EQ(order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, "0");
 }
 
 // The receipt of a shared order prints what the customer shown got: their
@@ -861,7 +847,7 @@ TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAnd
     EXPECT_EQ(storedPoints(), (QStringList{"1:15", "3:15"}));
     EXPECT_EQ(balance(1), 125);
     EXPECT_EQ(balance(3), 80);
-    printing::PrintedOrder printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
+    printing::PrintedOrder printed = order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, "15");
     EXPECT_EQ(printed.pointsUsed, "");
     EXPECT_EQ(printed.pointsBalance, "125");
@@ -877,7 +863,7 @@ TEST_F(SharedPointsTest, TheReceiptOfASharedOrderPrintsTheShownCustomersShareAnd
     ASSERT_EQ(recipients().size(), 2);
     const qint64 own = numbers::ValWhole(numbers::DecimalText(recipients()[0].units));
     commit();
-    printed = order::PrintedOrderOf(f->lastStored(), order::PrintDetailsOf(f->session()));
+    printed = order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session()));
     EXPECT_EQ(printed.pointsEarned, QString::number(own));
     EXPECT_EQ(printed.pointsUsed, "20");
     EXPECT_EQ(printed.pointsBalance, QString::number(125 + own - 20));
@@ -1111,8 +1097,9 @@ TEST_F(OrderRequestTest, ASaveAsksBeforeItMovesAnotherCustomersOrderAndNoKeepsIt
         const qint64 registered =
             q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER WHERE CUSNAM = '新田　亮'").toLongLong();
         EXPECT_GT(registered, 6); // the customer is stored all the same
-        if (callersRow != 0)
+        if (callersRow != 0) {
             EXPECT_EQ(use(callersRow, "USENO").toLongLong(), registered);
+        }
 
         commit();
         const qint64 id = callRow != 0 ? callRow : lastUseId();
@@ -1120,8 +1107,9 @@ TEST_F(OrderRequestTest, ASaveAsksBeforeItMovesAnotherCustomersOrderAndNoKeepsIt
         EXPECT_EQ(use(id, "USENO").toLongLong(), 3);
         EXPECT_EQ(use(id, "USETAX").toLongLong(), 420);
         EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 30);
-        if (callRow != 0)
+        if (callRow != 0) {
             EXPECT_EQ(use(id, "USETEL").toString(), "09023456789");
+        }
         exec("USE.dat", "DELETE FROM USE WHERE USEID = 90");
     }
 }

@@ -531,7 +531,7 @@ TEST_F(OrderMoneyTest, AReeditedLineKeepsTheMenuNumberOfItsBoard)
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->TextMatrix(2, ordergrid::ColUnitPrice), "600");
     commit();
     ASSERT_TRUE(f->session().isStored());
-    const order::OrderLines& stored = f->lastStored().record.lines;
+    const order::OrderLines& stored = f->desk().lastStored().record.lines;
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.at(1).menuNumber, 76);
     EXPECT_EQ(stored.at(2).menuNumber, 82);

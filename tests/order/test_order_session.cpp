@@ -130,12 +130,13 @@ struct SecondRequest {
 const SecondRequest kSecondRequests[] = {
     // A commit button left enabled by mistake, pressed again.
     {"CommitButton", [](FrmMain* m) { ordertest::control<QPushButton>(m->orderPad(), "Command7")->setEnabled(true); ordertest::control<QPushButton>(m->orderPad(), "Command7")->click(); }},
-    // The registration form closed with its follow-up still set.
-    {"RegistrationDoor", [](FrmMain* m) { m->AddOrderRow(); }},
-    // A staff dialog of an earlier press choosing late.
-    {"StaffDialog", [](FrmMain* m) { m->StaffChosen(m->session().serial(), "佐々木　翔"); }},
-    // The row writers asked directly.
-    {"RowWriters", [](FrmMain* m) { m->AddOrderRow(); m->UpdateOrderRow(); }},
+    // 確定's staff dialog shown again and a staff member chosen late.
+    {"StaffDialog",
+     [](FrmMain* m) {
+         FrmACCT::instance()->show();
+         FrmACCT::instance()->Command1[1]->click();
+         forms::flushUnloaded();
+     }},
 };
 
 TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
@@ -152,13 +153,11 @@ TEST_F(OrderSessionTest, ASecondRequestToStoreTheSameOrderStoresNothing)
              forms::flushUnloaded();
              tap(ordertest::control<QPushButton>(m->orderPad(), "Command7"));
          }},
-        {"RegistrationDoor", [](OrderSessionTest*, FrmMain* m) { m->AddOrderRow(); }},
         {"WithPointShares",
          [](OrderSessionTest* t, FrmMain* m) {
              t->showCustomerOne();
-             QVector<order::PointRecipient> r = m->session().points().recipients;
-             r.append({2, "鈴木　一郎", 5 * numbers::kDecimalScale});
-             m->applyPointShares(r, m->session().points().earned);
+             ASSERT_NO_FATAL_FAILURE(ordertest::sharePointsWith(m, 2));
+             ASSERT_EQ(m->session().points().shareCount(), 2);
              t->commitWithStaff();
          }},
         {"FailedCommitRetried",

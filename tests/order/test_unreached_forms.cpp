@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -54,7 +55,7 @@ protected:
         seen << QObject::connect(&main->session(), &order::OrderSession::linesChanged,
                                  [this] { deletions.push_back(FrmMain::instance()->session().chosenLine()); });
         ASSERT_EQ(FrmMain::instance()->session().orderType(), 5);
-        ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 0);
+        ASSERT_EQ(FrmMain::instance()->desk().history().guestEditRow(), 0);
         // No line chosen yet, and none a delete press could take for one.
         FrmMain::instance()->deleteLine(-1);
         deletions.clear();
@@ -98,66 +99,51 @@ TEST_F(UnreachedFormsTest, OrderTypeButtonsSitLeftToRightStaffShopTakeAwayDelive
     EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
-TEST_F(UnreachedFormsTest, OrderTypeChoiceStoresTheTypeAndCommitsInOneTouch)
+// No control opens the order-type dialog: it is opened for the order on
+// the order screen as an opener would open it, and hands the type touched
+// back with that order's serial.
+TEST_F(UnreachedFormsTest, OrderTypeChoiceHandsTheTypeBackInOneTouch)
 {
-    history.emplace(FrmMain::instance(), 99);
+    FrmMain* main = FrmMain::instance();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        commits.clear();
         const int beeps = ui::beepCount();
-        FrmMain::instance()->askOrderType();
-        ASSERT_TRUE(FrmJUB::instance()->isVisible());
-        FrmJUB::instance()->Command1[size_t(i)]->click();
-        EXPECT_EQ(FrmMain::instance()->session().orderType(), i);
-        EXPECT_EQ(commits, std::vector<int>{i}); // the type is set before the commit runs
-        EXPECT_FALSE(guestsDoorRan());
-        EXPECT_EQ(ui::beepCount(), beeps + 2); // the dialog's, then the commit's
+        FrmJUB* dialog = FrmJUB::openFor(main, main->session().serial());
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->parentWidget(), main);
+        QSignalSpy chosen(dialog, &FrmJUB::orderTypeChosen);
+        dialog->Command1[size_t(i)]->click();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen[0][0].toInt(), i);
+        EXPECT_EQ(chosen[0][1].toULongLong(), main->session().serial());
+        EXPECT_EQ(ui::beepCount(), beeps + 1); // the dialog's
         EXPECT_FALSE(FrmJUB::loaded());
         forms::flushUnloaded();
     }
 }
 
-TEST_F(UnreachedFormsTest, OrderTypeChoiceWhileEditingAHistoryRowPressesTheGuestsDoor)
+TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOpeningThatAskedForIt)
 {
-    // F8 on the history row of order 17 opens its guests edit.
-    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, DID, USENO, USETAX, USEJUB, USEPEP)"
-                    " VALUES (17, '" + clock_::today().toString("yyyy/MM/dd") + "', '11:15:00', 1, 1, 800, 0, 2)");
-    history.emplace(FrmMain::instance(), 99);
-    ordertest::pressOnHistoryRow(FrmMain::instance(), 17, Qt::Key_F8);
-    ASSERT_EQ(FrmMain::instance()->historyEditUseId(), 17);
-    FrmMain::instance()->askOrderType();
-    FrmJUB::instance()->Command1[2]->click();
-    EXPECT_EQ(FrmMain::instance()->session().orderType(), 2);
-    EXPECT_TRUE(guestsDoorRan());
-    EXPECT_TRUE(commits.empty());
-    EXPECT_FALSE(FrmJUB::loaded());
-}
-
-TEST_F(UnreachedFormsTest, OrderTypeChoiceBelongsToTheOrderThatAskedForIt)
-{
-    history.emplace(FrmMain::instance(), 99);
     FrmMain* main = FrmMain::instance();
-    struct Case {
-        const char* name;
-        bool orderEnded; // a new order was started while the dialog was open
-    };
-    for (const Case& c : {Case{"same order", false}, Case{"order ended", true}}) {
-        SCOPED_TRACE(c.name);
-        commits.clear();
-        main->askOrderType();
-        if (c.orderEnded)
-            ordertest::control<QPushButton>(main->orderPad(), "Command4")->click(); // 新規: the next order
-        FrmJUB::instance()->Command1[2]->click();
-        EXPECT_EQ(main->session().orderType(), c.orderEnded ? 5 : 2);
-        EXPECT_EQ(commits, c.orderEnded ? std::vector<int>{} : std::vector<int>{2});
-        EXPECT_FALSE(guestsDoorRan());
-        EXPECT_FALSE(FrmJUB::loaded());
-        forms::flushUnloaded();
-    }
-    // A dialog shown without the order screen's request changes no order.
-    commits.clear();
+    // A second opening drops the opener of the first: only the second hears
+    // the choice, with its own serial.
+    int firstHeard = 0;
+    FrmJUB* dialog = FrmJUB::openFor(main, 7);
+    QObject::connect(dialog, &FrmJUB::orderTypeChosen, [&firstHeard](int, quint64) { ++firstHeard; });
+    dialog = FrmJUB::openFor(main, 8);
+    QSignalSpy chosen(dialog, &FrmJUB::orderTypeChosen);
+    dialog->Command1[2]->click();
+    EXPECT_EQ(firstHeard, 0);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][1].toULongLong(), 8u);
+    forms::flushUnloaded();
+    // A dialog shown without an opener's request names no order, and the
+    // order on screen keeps its type.
     FrmJUB::instance()->show();
+    QSignalSpy unasked(FrmJUB::instance(), &FrmJUB::orderTypeChosen);
     FrmJUB::instance()->Command1[1]->click();
+    ASSERT_EQ(unasked.size(), 1);
+    EXPECT_EQ(unasked[0][1].toULongLong(), 0u);
     EXPECT_EQ(main->session().orderType(), 5);
     EXPECT_TRUE(commits.empty());
 }

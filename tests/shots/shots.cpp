@@ -167,14 +167,10 @@ TEST_F(OrderScreen, Picture)
     // a share of the points for customer 3.
     control<QLineEdit>(f, "Text22")->setText("0222111234");
     control<QPushButton>(f, "Command19")->click();
-    f->ShowBalance(110, "3");
     ordertest::control<controls::MemoBox>(f->customerPanel(), "Text12")->setText("辛め\n麺固め\n葱抜き");
     ordertest::control<controls::MemoBox>(f->customerPanel(), "Text27")->setText("裏口");
-    f->applyPointDiscount(50 * numbers::kDecimalScale);
-    const qint64 earned = f->session().points().earned;
-    f->applyPointShares({{1, "佐藤　花子", (earned - 20) * numbers::kDecimalScale},
-                         {3, "高田　由美", 20 * numbers::kDecimalScale}},
-                        earned);
+    ordertest::usePointsOnPad(f, 50);
+    ordertest::sharePointsWith(f, 3);
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->grab().save(shotsFolder() + "/FrmMain.png"));
 }
