@@ -342,12 +342,6 @@ inline void clearAll(FrmMain* f)
     control<QPushButton>(f->orderPad(), "Command4")->click();
 }
 
-// 新規顧客 on the home pad: registration opened for a new customer.
-inline void registerNewCustomer(FrmMain* f)
-{
-    control<QPushButton>(f, "Command12")->click();
-}
-
 // F1 on the day history's row of log row key, answered はい: its order deleted.
 inline void deleteHistoryOrder(FrmMain* f, qint64 key)
 {
