@@ -44,14 +44,12 @@ protected:
     {
         InstallationTest::SetUp();
         exec("SYSTEM.dat", kCustomers);
+        ordertest::nameFirstCategory();
         m = FrmMain::instance();
         msgbox::clearShown();
     }
-    void show(int id)
-    {
-        m->ClearCustomerPanel();
-        m->ShowCustomerById(id);
-    }
+    // Customer id's order of today opened from the day history.
+    void show(int id) { ordertest::openStoredOrderOf(m, id); }
     QStringList birthday() const { return {ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)->text(), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 1)->text(), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 2)->text()}; }
 
     FrmMain* m = nullptr;
@@ -144,7 +142,10 @@ TEST_F(CustomerPanelTest, WhatStaffTypeIsTheOrdersCustomer)
     EXPECT_TRUE(c.deliveryMemo.contains("!"));
     EXPECT_EQ(c.kind, 1);
 
-    m->ShowBalance(50, "4"); // the order's customer changes: the panel shows them again
+    // One of the customer's orders deleted: the order's customer is read
+    // again with their balance and visits, and the panel shows them again.
+    ordertest::storeBalance(1, 50, 4);
+    ordertest::deleteHistoryOrder(m, 901);
     EXPECT_EQ(name->text(), "佐藤X 花子");
     EXPECT_EQ(name->cursorPosition(), 3);
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 2)->text(), "4");
@@ -153,7 +154,11 @@ TEST_F(CustomerPanelTest, WhatStaffTypeIsTheOrdersCustomer)
     QLineEdit* year = ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0);
     year->clear();
     EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
-    m->ShowBalance(60, "4");
+    ordertest::storeBalance(1, 60, 4);
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USETAX, USEJUB, USEC3, USEPOI, USEPOI2)"
+                    " VALUES (951, '2026/12/11', '11:30:00', 1, 500, 0, 0, 0, 0)");
+    ordertest::listToday(m);
+    ordertest::deleteHistoryOrder(m, 951);
     EXPECT_EQ(birthday(), (QStringList{"", "1", "2"}));
     // A customer shown is no typing: the session takes them whole.
     ordertest::showCustomerOnPad(m, 3);
@@ -174,11 +179,12 @@ TEST_F(CustomerPanelTest, MissingCustomerLeavesTheClearedPanelSilently)
 TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
 {
     gSettings.defaultGuests = 2;
+    ordertest::storeBalance(1, 120, 3);
     show(1);
-    m->ShowBalance(120, "3");
-    ASSERT_EQ(m->session().usePoints(30 * numbers::kDecimalScale), order::OrderSession::PointsUse::Used);
-    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30");
-    m->ClearCustomerPanel();
+    ordertest::addMenuLine(m, "ラーメン", 500);
+    ordertest::usePointsOnPad(m, 30);
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "30") << msgbox::shownTexts().join("|").toStdString();
+    ordertest::clearAll(m);
     for (const fixture::TextBox& t : std::initializer_list<fixture::TextBox>{ordertest::control<QLineEdit>(m->customerPanel(), "Text24"), ordertest::control<QLineEdit>(m->customerPanel(), "Text17"), ordertest::control<QLineEdit>(m->customerPanel(), "Text16"), ordertest::control<QLineEdit>(m->customerPanel(), "Text15"), ordertest::control<QLineEdit>(m->customerPanel(), "Text34"), ordertest::control<QLineEdit>(m->customerPanel(), "Text33"), ordertest::control<QLineEdit>(m->customerPanel(), "Text18"), ordertest::control<QLineEdit>(m->customerPanel(), "Text21"),
                          ordertest::control<controls::MemoBox>(m->customerPanel(), "Text12"), ordertest::control<controls::MemoBox>(m->customerPanel(), "Text27"), ordertest::control<QLineEdit>(m->customerPanel(), "Text10"), ordertest::control<QLineEdit>(m->customerPanel(), "Text11"), ordertest::control<QLineEdit>(m->customerPanel(), "Text29"), ordertest::control<QLineEdit>(m->customerPanel(), "Text30"), ordertest::control<QLineEdit>(m->customerPanel(), "Text28", 0)})
         EXPECT_EQ(t->text(), "") << t->objectName().toStdString();
@@ -192,20 +198,18 @@ TEST_F(CustomerPanelTest, ClearEmptiesThePanelAndSetsTheDefaultGuests)
     EXPECT_EQ(ordertest::control<FlexGrid>(m->pointsBox(), "Point_List")->TextMatrix(0, 2), "発生Pt");
 }
 
-TEST_F(CustomerPanelTest, ShowByPhoneFindsEitherNumberWithKindZero)
+TEST_F(CustomerPanelTest, ACallTakenOverShowsTheCustomerOfEitherNumber)
 {
-    m->callFlow().callCameIn("09011112222", " 09011112222 ");
-    m->ShowCustomerByPhone();
+    ordertest::takeCallOver(m, "09011112222");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
-    EXPECT_EQ(m->session().customer().kind, 0);
+    EXPECT_EQ(m->session().customer().kind, 1);
 
-    m->callFlow().callCameIn("0823330000", "0823330000");
-    m->ShowCustomerByPhone();
+    ordertest::takeCallOver(m, "0823330000");
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "3");
 
-    m->callFlow().callCameIn("0000000000", "0000000000");
-    m->ShowCustomerByPhone();
-    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "");
+    ordertest::takeCallOver(m, "0000000000");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "0");
+    EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "");
     EXPECT_EQ(ordertest::control<QLabel>(m->customerPanel(), "Label11", 0)->text(), "");
 }
 
@@ -248,8 +252,9 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 {
     // Edit needs a shown customer. A registration open for the caller of a
     // logged row shows what each opener does to its follow-up.
-    ASSERT_TRUE(m->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 5));
-    m->ClearCustomerPanel();
+    ordertest::registerCallerOfRow(m, 5, "0825550000");
+    ASSERT_TRUE(FrmURec::loaded());
+    ordertest::clearAll(m);
     int beeps = ui::beepCount();
     ordertest::control<QAction>(m, "K1")->trigger();
     EXPECT_EQ(ui::beepCount() - beeps, 1);
@@ -258,26 +263,28 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
 
     show(3);
     ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::Edit);
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
 
-    ASSERT_TRUE(m->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 5)); // the open form, with a follow-up again
-    ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    ordertest::registerCallerOfRow(m, 5, "0825550000"); // the open form, with a follow-up again
+    ASSERT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     ordertest::control<QPushButton>(m, "Command12")->click();
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
 
     // The usage history takes the shown number, 0 for none, without a beep.
+    show(3);
     beeps = ui::beepCount();
     ordertest::control<QPushButton>(m->customerPanel(), "Command37")->click();
     EXPECT_EQ(FrmRH::instance()->mCustomerNo, 3);
     FrmRH::unload();
     forms::flushUnloaded();
-    m->ClearCustomerPanel();
+    ordertest::clearAll(m);
+    beeps = ui::beepCount();
     ordertest::control<QAction>(m, "k2")->trigger();
     EXPECT_EQ(FrmRH::instance()->mCustomerNo, 0);
     EXPECT_EQ(ui::beepCount(), beeps);
@@ -287,28 +294,50 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
 
 class CallerLookupTest : public CustomerPanelTest {
 protected:
+    // A call from number came in (the window of the call before closed):
+    // its window shows the caller the look-up found.
     void lookup(const QString& number)
     {
-        m->callFlow().callCameIn(number, number);
-        m->LookupCallerByPhone();
+        ordertest::closeCallWindows();
+        m->incomingCall(number, number);
+        window = FrmCall::inSlot(0);
+        ASSERT_NE(window, nullptr);
     }
-    // A field of the customer the look-up found; empty when none.
+    // A field of the caller the call window shows; empty when none.
     QString caller(QString Customer::*field) const
     {
-        return m->callFlow().caller().customer ? m->callFlow().caller().customer.value().*field : QString();
+        Customer shown;
+        shown.id = window->Label5->text();
+        if (registered())
+            shown.name = window->Label2->text();
+        shown.memo = window->Label7->text();
+        shown.kana = window->Tx[0];
+        shown.tel1 = window->Tx[1];
+        shown.tel2 = window->Tx[2];
+        shown.area = window->Tx[3];
+        shown.address = window->Tx[4];
+        shown.building = window->Tx[5];
+        shown.room = window->Tx[6];
+        shown.deliveryMemo = window->Tx[7];
+        return shown.*field;
     }
+    // Whether the caller has a customer row, and their area.
+    bool registered() const { return window->kind() == customerpanel::CustomerKind::Registered; }
+    QString area() const { return window->Tx[3]; }
+
+    FrmCall* window = nullptr;
 };
 
 TEST_F(CallerLookupTest, NumberOfEitherPhoneFieldFillsTheCallerFields)
 {
     lookup("0823330000");
-    EXPECT_EQ(gCall.callerRegistered, 1);
+    EXPECT_TRUE(registered());
     EXPECT_EQ(caller(&Customer::id), "3");
     EXPECT_EQ(caller(&Customer::name), "山田 太郎");
     EXPECT_EQ(caller(&Customer::kana), "ﾔﾏﾀﾞ ﾀﾛｳ");
     EXPECT_EQ(caller(&Customer::address), "西区3");
     EXPECT_EQ(caller(&Customer::tel1), "0823330000");
-    EXPECT_EQ(gCall.callerArea, "西区");
+    EXPECT_EQ(area(), "西区");
 
     lookup("09011112222"); // second phone
     EXPECT_EQ(caller(&Customer::id), "1");
@@ -332,9 +361,9 @@ TEST_F(CallerLookupTest, UnknownNumberLeavesTheFieldsEmpty)
 {
     lookup("0821110000");
     lookup("0999999999");
-    EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_FALSE(m->callFlow().caller().customer);
-    EXPECT_EQ(gCall.callerArea, "");
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(caller(&Customer::id), "");
+    EXPECT_EQ(area(), "");
 }
 
 TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
@@ -347,9 +376,9 @@ TEST_F(CallerLookupTest, WithheldOrEmptyNumberIsNotRegisteredWithoutAQuery)
         SCOPED_TRACE(number);
         lookup("0823330000");
         lookup(number);
-        EXPECT_FALSE(m->callFlow().caller().customer);
-        EXPECT_EQ(gCall.callerArea, "");
-        EXPECT_EQ(gCall.callerRegistered, 0);
+        EXPECT_FALSE(registered());
+        EXPECT_EQ(area(), "");
+        EXPECT_EQ(caller(&Customer::id), "");
     }
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -358,8 +387,8 @@ TEST_F(CallerLookupTest, UnreadableCustomerFileGivesTheNotRegisteredOutcome)
 {
     ASSERT_TRUE(QFile::remove(file("SYSTEM.dat")));
     lookup("0823330000");
-    EXPECT_FALSE(m->callFlow().caller().customer);
-    EXPECT_EQ(gCall.callerRegistered, 0);
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(caller(&Customer::id), "");
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -415,8 +444,8 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
 
     exec("SYSTEM.dat", "DELETE FROM CUSTOMER WHERE CUSID = 4");
     lookup("0824440000");
-    EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_TRUE(m->callerLookup().connected());
+    EXPECT_FALSE(registered());
+    EXPECT_TRUE(m->desk().lookup().connected());
 
     // A writer gets the whole file at once, without waiting.
     db::Database writer(file("SYSTEM.dat"), db::Mode::Shared);
@@ -429,7 +458,7 @@ TEST_F(CallerLookupTest, EachLookupSeesWhatOthersCommittedAndHoldsNoLockBetweenC
 // call; a data folder changed before a call is read from that call on.
 TEST_F(CallerLookupTest, TheConnectionIsReadyBeforeTheFirstCallAndFollowsTheDataFolder)
 {
-    EXPECT_TRUE(m->callerLookup().connected());
+    EXPECT_TRUE(m->desk().lookup().connected());
 
     const QString other = folder() + "/other";
     ASSERT_TRUE(QDir().mkpath(other));
@@ -469,9 +498,9 @@ TEST_F(CallerLookupTest, AReplacedOrBrokenFileIsReadAfreshOnANewConnection)
     f.flush();
     lookup("0823330000");
     logging::uninstall();
-    EXPECT_FALSE(m->callFlow().caller().customer);
-    EXPECT_EQ(gCall.callerRegistered, 0);
-    EXPECT_FALSE(m->callerLookup().connected());
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(caller(&Customer::id), "");
+    EXPECT_FALSE(m->desk().lookup().connected());
     EXPECT_TRUE(msgbox::shown().isEmpty());
     QFile log(folder() + "/log/tarvoni.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -140,7 +140,24 @@ protected:
 
     FrmMain* main = nullptr;
     // The customer number the call row 5 took, "" none.
-    QString attached() const { return q("USE.dat", "SELECT IFNULL(USENO, '') FROM USE WHERE USEID = 5").toString(); }
+    // A call from phone taken over from its window: the order fills the row
+    // the call logged.
+    void serveCall(const QString& phone)
+    {
+        ordertest::takeCallOver(main, phone);
+        served = main->session().target().callRowId;
+        ASSERT_GT(served, 0);
+    }
+    // The customer of the row the order fills, "" none (the call logged as
+    // row 5 until a call is taken over).
+    QString attached() const
+    {
+        return q("USE.dat", QString("SELECT CASE WHEN IFNULL(USENO, 0) = 0 THEN '' ELSE USENO END FROM USE"
+                                    " WHERE USEID = %1")
+                                .arg(served))
+            .toString();
+    }
+    qint64 served = 5;
 };
 
 // ---------------------------------------------------------------- window
@@ -459,8 +476,8 @@ TEST_F(FrmCallBackTest, SearchFailureShowsItsMessageAndLeavesTheKeyboardOpen)
 
 TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
 {
+    serveCall("0340000001");
     fillPanelWithPreviousCustomer();
-    main->ServeCallRow(5, "0829999999");
     FrmCallBack* d = open();
 
     auto expectNothingDone = [&] {
@@ -468,7 +485,7 @@ TEST_F(FrmCallBackTest, DecideWithoutARowChosenInTheCurrentListDoesNothing)
         EXPECT_TRUE(FrmCallBack::loaded());
         EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
         EXPECT_EQ(attached(), "");
-        EXPECT_EQ(main->session().target().callPhone, "0829999999");
+        EXPECT_EQ(main->session().target().callPhone, "0340000001");
         EXPECT_TRUE(msgbox::shown().isEmpty());
     };
 
@@ -638,22 +655,21 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         const char* registrationTel2; // registration's second phone after, "-" not open
         bool unloaded;
     };
-    const QString question = "着信番号 [ 0825550000 ]と違うデータが表示されています。\r\n"
+    const QString question = "着信番号 [0825550000]と違うデータが表示されています。\r\n"
                              "青木　太郎の電話番号2にこの番号を設定しますか？";
     const Case cases[] = {
-        {"yes", " 0825550000 ", msgbox::Yes, "1", " 0825550000 ", true},
-        {"no", " 0825550000 ", msgbox::No, "1", "-", true},
-        {"cancel", " 0825550000 ", msgbox::Cancel, "", "-", false},
+        {"yes", "0825550000", msgbox::Yes, "1", "0825550000", true},
+        {"no", "0825550000", msgbox::No, "1", "-", true},
+        {"cancel", "0825550000", msgbox::Cancel, "", "-", false},
         // Registration opens on the customer's own second phone.
-        {"first phone", " 0822111111", -1, "1", "09011112222", true},
+        {"first phone", "0822111111", -1, "1", "09011112222", true},
         {"no number", "", -1, "1", "09011112222", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        serveCall(QString::fromUtf8(c.callPhone));
         fillPanelWithPreviousCustomer();
-        exec("USE.dat", "UPDATE USE SET USENO = NULL WHERE USEID = 5");
         msgbox::clearShown();
-        main->ServeCallRow(5, QString::fromUtf8(c.callPhone));
         if (c.answer >= 0)
             msgbox::scriptAnswer(c.answer);
 
@@ -674,15 +690,15 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
         EXPECT_EQ(registrationTel2(), QString::fromUtf8(c.registrationTel2));
         // The served call keeps the number it was logged under.
         EXPECT_EQ(main->session().target().callPhone, QString::fromUtf8(c.callPhone));
-        EXPECT_EQ(main->session().target().callRowId, 5);
+        EXPECT_EQ(main->session().target().callRowId, served);
         if (c.unloaded) {
             // The second phone is the customer's own.
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "09011112222");
-            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+            EXPECT_EQ(main->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
         } else {
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "前の客");
             EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text34")->text(), "前の客");
-            EXPECT_EQ(main->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+            EXPECT_EQ(main->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
         }
         forms::flushUnloaded();
         EXPECT_EQ(FrmCallBack::loaded(), !c.unloaded);
@@ -697,7 +713,7 @@ TEST_F(FrmCallBackTest, HandOverForAServedCallRowFollowsTheCallNumber)
 TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 {
     exec("SYSTEM.dat", "UPDATE CUSTOMER SET CUSTEL1 = '082-211-1111' WHERE CUSID = 1");
-    main->ServeCallRow(5, "0822111111");
+    serveCall("0822111111");
     FrmCallBack* d = open();
     d->Command3[0]->click();
     choose(d, "1");
@@ -709,7 +725,7 @@ TEST_F(FrmCallBackTest, ACallNumberIsTheFirstPhoneWhenTheirDigitsAgree)
 
 TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
 {
-    main->ServeCallRow(5, "0825550000");
+    serveCall("0825550000");
     msgbox::scriptAnswer(msgbox::Cancel);
     FrmCallBack* d = open();
     d->Command3[0]->click();
@@ -726,16 +742,19 @@ TEST_F(FrmCallBackTest, DecideAgainAfterCancelAsksAgain)
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
 }
 
-TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenTakesTheCustomer)
+// A call taken over while the dialog is open starts another order: the
+// customer chosen for the order before is not handed to it.
+TEST_F(FrmCallBackTest, ACallTakenOverWhileTheDialogIsOpenKeepsItsOwnCaller)
 {
     FrmCallBack* d = open();
-    main->ServeCallRow(5, "0822111111"); // the customer's own number: no question
+    serveCall("0340000001");
     d->Command3[0]->click();
     choose(d, "1");
     d->Command2[1]->click();
-    EXPECT_TRUE(msgbox::shown().isEmpty());
-    EXPECT_EQ(attached(), "1");
-    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "1");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"検索中に別の注文に切り替わった為、選んだ顧客は表示しませんでした。"});
+    EXPECT_EQ(attached(), "");
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text15")->text(), "0340000001");
+    EXPECT_EQ(main->session().customer().number, 0);
 }
 
 // ---------------------------------------------------------------- the list as read and painted
@@ -871,9 +890,9 @@ TEST_F(FrmCallBackTest, ACustomerDeletedSinceTheSearchIsNotHandedOver)
 {
     for (const char* call : {"", "0825550000"}) {
         SCOPED_TRACE(call);
-        fillPanelWithPreviousCustomer();
         if (*call)
-            main->ServeCallRow(5, QString::fromUtf8(call));
+            serveCall(QString::fromUtf8(call));
+        fillPanelWithPreviousCustomer();
         FrmCallBack* d = open();
         d->Command3[0]->click();
         choose(d, "1");

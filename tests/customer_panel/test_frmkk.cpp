@@ -699,8 +699,14 @@ TEST_F(FrmKKHandOver, PointListWithOnlyItsHeaderIsLeftAlone)
 
 TEST_F(FrmKKHandOver, SavedOrTakenOverOrderGetsThePanelButNoBonus)
 {
-    orderEarningFifty("", "");
-    FrmMain::instance()->session().setFromCallWindow();
+    // An order taken over from a call's window.
+    gSettings.birthdayPointsOn = true;
+    gSettings.birthdayPoints = 100;
+    gSettings.pointRate = numbers::Decimal::fromText("0.1");
+    ordertest::takeCallOver(m, "0899990000");
+    ordertest::addMenuLine(m, "ラーメン", 500);
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
+    msgbox::clearShown();
     search(0, "2");
     EXPECT_FALSE(FrmKK::loaded());
     EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "2");
@@ -860,12 +866,12 @@ FrmMain* orderOfTwoThousandYen()
 // Customer 1 handed over by the pad's number search, with balance points.
 void showCustomerWithBalance(FrmMain* m, qint64 balance)
 {
+    ordertest::storeBalance(1, int(balance), 2);
     ordertest::control<QPushButton>(m, "Command43(0)")->click();
     FrmKK::instance()->Label1[1]->setText("1");
     FrmKK::instance()->Command1->click();
     forms::flushUnloaded();
     ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text24")->text(), "1");
-    m->ShowBalance(balance, "2");
     msgbox::clearShown();
 }
 
@@ -880,7 +886,8 @@ TEST_F(FrmKKCallers, PointsToUseAddToThoseUsedUpToTheBalance)
         return qint64(0);
     };
     showCustomerWithBalance(m, 150);
-    ASSERT_EQ(m->session().usePoints(100 * points::kScale), order::OrderSession::PointsUse::Used);
+    ordertest::usePointsOnPad(m, 100);
+    ASSERT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "100");
 
     // The typed points add to the 100 used before: 51 would take them
     // beyond the balance of 150.
@@ -893,7 +900,7 @@ TEST_F(FrmKKCallers, PointsToUseAddToThoseUsedUpToTheBalance)
               QStringList{"現在のポイントよりも多い利用ポイント値が入力されています。正しいポイント数を入力して下さい。"});
     EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label15")->text(), "100");
-    EXPECT_EQ(discount(), 0);
+    EXPECT_EQ(discount(), -100);
     EXPECT_TRUE(FrmKK::loaded());
 
     k->Bt[CLR]->click();
@@ -904,10 +911,11 @@ TEST_F(FrmKKCallers, PointsToUseAddToThoseUsedUpToTheBalance)
     EXPECT_FALSE(FrmKK::loaded());
     forms::flushUnloaded();
 
-    // Exactly the balance is accepted; grouping commas are read. The new
-    // discount replaces the first one.
-    m->session().usePoints(0);
-    m->ShowBalance(1200, "2");
+    // Exactly the balance is accepted; grouping commas are read. A new
+    // order for the customer, now with 1,200 points.
+    ordertest::clearAll(m);
+    ordertest::addMenuLine(m, "ラーメン", 2000);
+    showCustomerWithBalance(m, 1200);
     msgbox::scriptAnswer(msgbox::Yes);
     ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     k = FrmKK::instance();
@@ -920,11 +928,20 @@ TEST_F(FrmKKCallers, PointsToUseAddToThoseUsedUpToTheBalance)
 TEST_F(FrmKKCallers, PointsToUseAreCheckedAgainstTheBalanceAsItIsAtDecide)
 {
     FrmMain* m = orderOfTwoThousandYen();
-    showCustomerWithBalance(m, 150);
+    // 150 points, 50 of them from an order of today.
+    showCustomerWithBalance(m, 100);
+    exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENO, USETAX, USEJUB, USEC3, USEPOI, USEPOI2)"
+                    " VALUES (950, '2026/12/11', '10:00:00', 1, 500, 0, 1, 50, 0)");
+    ordertest::showCustomerOnPad(m, 1);
+    ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "150");
     ordertest::control<QPushButton>(m->pointsBox(), "Command36")->click();
     FrmKK* k = FrmKK::instance();
-    // The balance read again while the pad is open: 120 no longer fit.
-    m->ShowBalance(100, "2");
+    // Today's order deleted while the pad is open: the balance read again,
+    // 120 no longer fit.
+    ordertest::listToday(m);
+    ordertest::deleteHistoryOrder(m, 950);
+    ASSERT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text26")->text(), "100");
+    msgbox::clearShown();
     k->Label1[1]->setText("120");
     k->Command1->click();
     EXPECT_EQ(msgbox::shownTexts(),
@@ -1020,8 +1037,8 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 {
     // The order is customer 1's, with 150 points to use.
     FrmMain* m = orderOfTwoThousandYen();
+    ordertest::storeBalance(1, 150);
     ordertest::showCustomerOnPad(m, 1);
-    m->ShowBalance(150, "1");
     const std::vector<Opener> o = openers();
     const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {0, 2}, {2, 0}, {0, 4}};
     for (const auto& [first, last] : cases) {
@@ -1051,16 +1068,17 @@ TEST_F(FrmKKCallers, OnlyTheLastOpenerGetsTheAnswer)
 TEST_F(FrmKKCallers, APadOpenedAgainStartsEmpty)
 {
     FrmMain* m = orderOfTwoThousandYen();
+    ordertest::storeBalance(1, 150);
     const std::vector<Opener> o = openers();
     for (size_t first = 0; first < o.size(); ++first)
         for (size_t last = 0; last < o.size(); ++last) {
             if (first == last)
                 continue;
             SCOPED_TRACE(std::string(o[first].name) + " then " + o[last].name);
-            // Customer 1's order with 150 points to use, none used yet.
+            // A new order of customer 1's, with 150 points to use.
+            ordertest::clearAll(m);
+            ordertest::addMenuLine(m, "ラーメン", 2000);
             ordertest::showCustomerOnPad(m, 1);
-            m->ShowBalance(150, "1");
-            m->session().usePoints(0);
             FrmPointAD::unload();
             FrmURec::unload();
             FrmBill::unload();

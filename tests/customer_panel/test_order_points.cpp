@@ -344,8 +344,7 @@ TEST_F(OrderPointsTest, BirthdayBonusGoesBackWhenAnotherCustomerRowIsShown)
     addLine("ラーメン", 500);
     ASSERT_TRUE(m->session().points().birthdayGiven);
 
-    m->callFlow().callCameIn("0823330000", "0823330000");
-    m->ShowCustomerByPhone(); // empties the order's points with the panel
+    ordertest::searchByPhone(m, "0823330000"); // another customer: the order's points go with the panel
     EXPECT_EQ(int(FrmMain::instance()->session().points().birthdayGiven), 0);
     EXPECT_EQ(ordertest::control<QLabel>(m->pointsBox(), "Label2", 1)->text(), "50");
 }

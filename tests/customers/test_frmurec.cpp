@@ -39,7 +39,7 @@ protected:
         ordertest::readStaffList(); // as the main menu's start reads it
         m = FrmMain::instance();
         // The commit (確定) is seen as it begins to store.
-        commitSeen = QObject::connect(&m->session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
+        commitSeen = QObject::connect(&m->desk().session(), &order::OrderSession::stateChanged, [this](order::OrderSession::State s) {
             if (s == order::OrderSession::State::Committing)
                 doors << "Command7";
         });
@@ -394,7 +394,7 @@ TEST_F(FrmURecTest, AnEmptyOrBlankNameIsRefusedAndNothingIsHandedOver)
         EXPECT_TRUE(r->Command3[9]->isEnabled());
         EXPECT_EQ(ordertest::control<QLineEdit>(m->customerPanel(), "Text17")->text(), "前のお客様");
         EXPECT_TRUE(doors.isEmpty());
-        EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::Commit);
+        EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::Commit);
     }
 }
 
@@ -504,7 +504,7 @@ TEST_F(FrmURecTest, TheFollowUpOfANewCustomerRunsOnce)
         // The follow-up ran, then closing the form pressed no Command26.
         db::setWriteHook({});
         EXPECT_EQ(doors, c.doors);
-        EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+        EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
         EXPECT_FALSE(FrmURec::loaded());
         if (FrmACCT::loaded())
             FrmACCT::unload();
@@ -522,7 +522,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
     forms::flushUnloaded();
     EXPECT_FALSE(m->session().isAwaitingStaff()); // no lines: nothing to commit
     EXPECT_EQ(customers(), 6);
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
 
     ordertest::addItem(m, ordertest::Sides, 0);
     r = openNew(order::CustomerFlow::FollowUp::Commit);
@@ -540,7 +540,7 @@ TEST_F(FrmURecTest, ClosingWithoutSavingCommitsTheOrderAs確定Does)
     EXPECT_TRUE(doors.isEmpty());
 }
 
-TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCallRow)
+TEST_F(FrmURecTest, RegisteringTheCallerOfAListedCallAttachesTheCustomerToItsRow)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
                     " VALUES (90, '2026/12/11', '11:50:00', '', '0225557777', 0, 3, 0, 0)");
@@ -558,7 +558,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAHistoryRowAttachesTheCustomerToTheCal
     EXPECT_TRUE(r->isVisible());
     EXPECT_EQ(r->Text15->text(), "0225557777");
     EXPECT_EQ(r->kind(), customerpanel::CustomerKind::NewCaller);
-    EXPECT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     r->Text17->setText("電話のお客様");
     save(r);
 
@@ -606,7 +606,7 @@ TEST_F(FrmURecTest, RegisteringTheCallerOfAStoredOrderGivesTheRowAPhone)
         list->doubleClickCell(row, 1);
         ASSERT_TRUE(FrmURec::loaded());
         FrmURec* r = FrmURec::instance();
-        ASSERT_EQ(m->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+        ASSERT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
         r->Text17->setText("店頭のお客様");
         r->Text15->setText(c.tel1);
         r->Text34->setText(c.tel2);

@@ -10,6 +10,7 @@
 #include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "shared/DataFiles.h"
@@ -318,6 +319,120 @@ inline void chooseCustomerInSearch(FrmMain* f, const QString& digits, int n)
             return;
         }
     FAIL() << "customer " << n << " is not listed";
+
+// ---------------------------------------------------------------- calls and customers
+
+// A call from number came in and staff pressed the call window's オーダー入力:
+// the call's row is the one the order fills, its caller on the panel.
+inline void takeCallOver(FrmMain* f, const QString& number)
+{
+    f->incomingCall(number, number);
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr) << "no call window for " << number.toStdString();
+    w->Command2->click();
+    forms::flushUnloaded();
+}
+
+// Staff close every call window open (閉じる): each call is logged, the
+// order left as it is.
+inline void closeCallWindows()
+{
+    for (int slot = 0; slot < 3; ++slot)
+        if (FrmCall* w = FrmCall::inSlot(slot); w && w->isVisible())
+            w->Command1->click();
+    forms::flushUnloaded();
+}
+
+// The day history's list row whose order log row is key; 0 when not listed.
+inline int historyRowOf(FrmMain* f, qint64 key)
+{
+    for (int r = 1; const customerpanel::HistoryEntry* e = f->desk().history().entry(r); ++r)
+        if (e->key == key)
+            return r;
+    return 0;
+}
+
+// Row r of the day history clicked, then double clicked, as staff open it.
+inline void openHistoryRow(FrmMain* f, int r)
+{
+    FlexGrid* list = control<FlexGrid>(f->historyView(), "List2");
+    list->clickCell(r, 1);
+    list->doubleClickCell(r, 1);
+    forms::flushUnloaded();
+}
+
+// An order of customer n stored today (log row 900 + n, no points, no
+// visit) opened from the day history: the order on screen is for the
+// stored customer n, whatever it showed before; a customer no longer
+// stored leaves the panel empty.
+inline void openStoredOrderOf(FrmMain* f, int n)
+{
+    fixture::execSql(Module1::DataFile("USE.dat"),
+                     QString("INSERT OR REPLACE INTO USE (USEID, USEDAY, USETI, USENO, USETAX, USEJUB, USEC3, USEPOI,"
+                             " USEPOI2) VALUES (%1, '%2', '11:00:00', %3, 500, 0, 0, 0, 0)")
+                         .arg(900 + n)
+                         .arg(clock_::today().toString("yyyy/MM/dd"))
+                         .arg(n));
+    listToday(f);
+    const int r = historyRowOf(f, 900 + n);
+    ASSERT_GT(r, 0) << "the stored order of customer " << n << " is not listed";
+    openHistoryRow(f, r);
+}
+
+// Customer n's stored orders: one earlier order (log row 800 + n) that
+// earned balance points, over visits visits, in place of those logged
+// before row 800.
+inline void storeBalance(int n, int balance, int visits = 1)
+{
+    const QString use = Module1::DataFile("USE.dat");
+    fixture::execSql(use, QString("DELETE FROM USE WHERE USENO = %1 AND USEID < 800").arg(n));
+    fixture::execSql(use, QString("INSERT OR REPLACE INTO USE (USEID, USEDAY, USETI, USENO, USETAX, USEJUB, USEC3,"
+                                  " USEPOI, USEPOI2) VALUES (%1, '2026/01/05', '12:00:00', %2, 1000, 0, %3, %4, 0)")
+                              .arg(800 + n)
+                              .arg(n)
+                              .arg(visits)
+                              .arg(balance));
+}
+
+// 全てクリア on the order pad: no customer, a new order.
+inline void clearAll(FrmMain* f)
+{
+    control<QPushButton>(f->orderPad(), "Command4")->click();
+}
+
+// F1 on the day history's row of log row key, answered はい: its order deleted.
+inline void deleteHistoryOrder(FrmMain* f, qint64 key)
+{
+    const int r = historyRowOf(f, key);
+    ASSERT_GT(r, 0) << "log row " << key << " is not listed";
+    FlexGrid* list = control<FlexGrid>(f->historyView(), "List2");
+    list->clickCell(r, 5);
+    msgbox::scriptAnswer(msgbox::Yes);
+    emit list->KeyDown(Qt::Key_F1, Qt::NoModifier);
+}
+
+// A call from phone logged today as row key without a customer, opened
+// from the day history: registration opens for its caller.
+inline void registerCallerOfRow(FrmMain* f, qint64 key, const QString& phone)
+{
+    fixture::execSql(Module1::DataFile("USE.dat"),
+                     QString("INSERT OR IGNORE INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3,"
+                             " USETAX) VALUES (%1, '%2', '11:50:00', '', '%3', 0, 3, 0, 0)")
+                         .arg(key)
+                         .arg(clock_::today().toString("yyyy/MM/dd"))
+                         .arg(phone));
+    listToday(f);
+    const int r = historyRowOf(f, key);
+    ASSERT_GT(r, 0) << "the call of row " << key << " is not listed";
+    openHistoryRow(f, r);
+}
+
+// The search pad's telephone key typed and 検索: the customers with that
+// number listed, the last of them on the panel.
+inline void searchByPhone(FrmMain* f, const QString& phone)
+{
+    searchKeys(f)[1]->setText(phone);
+    control<QPushButton>(f, "Command19")->click();
 }
 
 } // namespace ordertest

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest-spi.h>
@@ -75,7 +76,7 @@ TEST_F(OrderScreenFrame, OpensOnTheOrderPanelWithTheFirstCategory)
     EXPECT_TRUE(ordertest::control<QLineEdit>(f->customerPanel(), "Text26")->isReadOnly());
     for (QLineEdit* box : {ordertest::control<QLineEdit>(f->orderPad(), "Text19"), ordertest::control<QLineEdit>(f->orderPad(), "Text4"), ordertest::control<QLineEdit>(f->orderPad(), "Text3"), ordertest::control<QLineEdit>(f->pointsBox(), "Text31")})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
-    EXPECT_EQ(f->historyDay(), "2026/12/11");
+    EXPECT_EQ(f->desk().history().day(), "2026/12/11");
     EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/11(金曜日)    12:00:00");
     EXPECT_EQ(f->windowTitle(), "「Tarvoni!」 Topメニュー");
     EXPECT_TRUE(msgbox::shown().isEmpty());
@@ -177,8 +178,9 @@ TEST_F(OrderScreenFrame, ClockTicks)
     clock_::set(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
     EXPECT_TRUE(control<QTimer>(f, "Timer1")->isActive());
     EXPECT_EQ(control<QTimer>(f, "Timer1")->interval(), 1000);
-    f->showClock();
-    EXPECT_EQ(control<QLabel>(f, "Label1")->text(), " 2026/12/13(日曜日)    9:05:07");
+    const QString shown = " 2026/12/13(日曜日)    9:05:07";
+    QLabel* clock = control<QLabel>(f, "Label1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock->text() == shown; }, 10000)) << clock->text().toStdString();
 }
 
 TEST_F(OrderScreenFrame, PanelSwitches)
@@ -200,21 +202,22 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
     // Which panel is shown never decides what a registration goes on with.
-    ASSERT_TRUE(f->OpenRegistration(0, order::CustomerFlow::FollowUp::AttachCaller, 3));
+    ordertest::registerCallerOfRow(f, 990, "0825550000");
+    ASSERT_TRUE(FrmURec::loaded());
     control<QPushButton>(f, "Command11")->click(); // 注文入力
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
 
     control<QAction>(f, "m2")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
     control<QAction>(f, "m1")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
-    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     FrmURec::unload();
     forms::flushUnloaded();
-    EXPECT_EQ(f->customerFlow().followUp(), order::CustomerFlow::FollowUp::None);
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
 }
 
 TEST_F(OrderScreenFrame, SearchPadsMenuGoesBackToTheHomePad)

@@ -129,8 +129,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(f->Tx5[1], "0312345678");
     EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
-    EXPECT_TRUE(FrmMain::instance()->callFlow().callNumber().isEmpty());
-    EXPECT_FALSE(FrmMain::instance()->callFlow().caller().customer);
+    EXPECT_TRUE(FrmMain::instance()->desk().calls().callNumber().isEmpty());
+    EXPECT_FALSE(FrmMain::instance()->desk().calls().caller().customer);
     EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
@@ -670,7 +670,7 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
     EXPECT_EQ(use("USEDAY", 1).toString(), "2026/12/11");
     EXPECT_EQ(use("USETI", 1).toString(), "12:05:07");
     EXPECT_TRUE(use("USEJUB", 1).isNull());
-    EXPECT_EQ(FrmMain::instance()->historyDay(), "2026/12/11");
+    EXPECT_EQ(FrmMain::instance()->desk().history().day(), "2026/12/11");
 
     // A fifth call while the notice is open: another row, the same notice.
     FrmUp* notice = FrmUp::instance();
