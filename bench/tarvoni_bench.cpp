@@ -100,7 +100,7 @@ void composeTenLines(FrmMain* screen)
     control<QPushButton>(screen, "Command19")->click();
     if (screen->session().customer().number != 1)
         throw std::runtime_error("the phone search showed no customer 1");
-    if (screen->nextLineRow() != 11)
+    if (screen->session().nextLineRow() != 11)
         throw std::runtime_error("the order has no ten lines");
 }
 
@@ -915,10 +915,10 @@ void BM_PrintRun_TenLineOrder(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         Program program(s, true);
         composeTenLines(program.order);
-        program.order->session().chooseStaff(program.order->session().askStaff(), "高橋　健一");
         order::StoredOrder stored;
         stored.slipNumber = 1;
         stored.record = program.order->OrderOnScreen();
+        stored.record.staff = "高橋　健一";
         const auto docs = documentsOf(program.order, stored);
         const QString bareFolder = s.file("bare-print");
         QDir().mkpath(bareFolder);

@@ -72,36 +72,14 @@ public:
     const order::OrderSession& session() const { return mDesk.session(); }
     // What the desk holds, to read: the order, the day history, the calls.
     const order::OrderDesk& desk() const { return mDesk; }
-    // Test use only; to go: the order changed past the desk's operations.
-    order::OrderSession& session() { return const_cast<order::OrderSession&>(mDesk.session()); }
-
-    // ---- what the screen holds, to read
-    // The day the history lists ("yyyy/MM/dd") and how many days before
-    // today the day buttons moved it.
-    const QString& historyDay() const { return mDesk.history().day(); }
-    int historyDayOffset() const { return mDesk.history().dayOffset(); }
-    // The history list row the last click or key press left current.
-    int historyListRow() const { return mDesk.history().chosenRow(); }
-    // The history row whose guests an F8 edit stores, 0 none.
-    qint64 historyEditUseId() const { return mDesk.history().guestEditRow(); }
-    // The order line chosen for 消去 (0 none), the order grid's row after the
-    // last line and the row chosen in it.
-    int chosenLine() const { return mDesk.session().chosenLine(); }
-    int nextLineRow() const { return mDesk.session().nextLineRow(); }
-    int selectedLineRow() const { return mDesk.session().selectedRow(); }
-    // The call that came in last (its number and the caller the phone
-    // lookup found), and the lookup's connection. Test use only; to go:
-    // the writable call flow (a call's number set without a call).
-    order::CallFlow& callFlow() { return const_cast<order::CallFlow&>(mDesk.calls()); }
-    const customerpanel::CallerLookup& callerLookup() const { return mDesk.lookup(); }
-    // The order's customer, and what a save or close of the customer
-    // registration opened from this screen goes on with.
-    const order::CustomerFlow& customerFlow() const { return mDesk.customers(); }
-    // The last order stored from this screen.
-    const order::StoredOrder& lastStored() const { return mDesk.lastStored(); }
     // The print run of the orders stored from this screen.
     order::PrintRun& printRun() { return mPrintRun; }
 
+    // The line numbered lineNo is deleted, as 消去 deletes the chosen line
+    // (the line-number form).
+    void deleteLine(int lineNo);
+
+private:
     // ---- frame (FrmMain.cpp)
     // The clock shows the time now.
     void showClock();
@@ -117,22 +95,14 @@ public:
     void RecomputeTotals();
     // MList1 from the session's lines: every line's cells and the row count.
     void ShowOrderLines();
-    // The line numbered lineNo is deleted, as 消去 deletes the chosen line.
-    void deleteLine(int lineNo);
 
 
     // The order is for no customer: the panel, the mail address, the code
     // box, the visits, the guests, the points and the caller emptied.
     void ClearCustomerPanel();
-    void LookupCallerByPhone();
-    // The order is for the stored customer customerNo; a customer that cannot
-    // be read leaves the order's customer as it is.
-    void ShowCustomerById(int customerNo);
     // Every path that shows a customer ends here: the customer's balance and
     // visits, and the points the order's lines earn for them.
     void CustomerShown();
-    // The order is for the customer whose number the last call showed, or none.
-    void ShowCustomerByPhone();
     // Opens customer registration for a new customer (mode 0) or the shown one
     // (mode 1), with what its save or close goes on with; callerRow is the
     // order-log row whose caller a new customer is (AttachCaller). False when
@@ -182,16 +152,7 @@ private slots:
     void chooseDeliveryPerson();  // 配達
     void leaveHistory();          // メニュー: back to the home pad
 
-public:
-    // The point-sharing form's 決定: the recipients of the order's points, the
-    // customer first, as the form showed them, split from sharedPoints (the
-    // points it was opened with); refused with a message when the order
-    // earns other points now.
-    void applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints);
-    // The touch pad's points to use: the order uses usedUnits points in all,
-    // and the discount line follows; refused with a message without a
-    // customer or above their balance.
-    void applyPointDiscount(qint64 usedUnits);
+private:
     // The order's customer has balance points and visits.
     void ShowBalance(qint64 balance, const QString& visits);
     // Grants the birthday bonus when the session has it pending, with its
@@ -247,41 +208,8 @@ public:
     // The order screen a call window's answer goes to (CallTakerFinder).
     static CallTaker* callTaker(bool open);
 
-    // ---- commit and order log (order/FrmMain_commit.cpp)
-    void AttachCustomerToRow();
-
-    // 確定: the commit of the order on the screen.
-    void commit();
-    // Opens the order-type dialog for the order on the screen. The type
-    // chosen goes to that order, then its commit (or, while a history row is
-    // being edited, storeGuestEdit); for an order that ended meanwhile
-    // (another session serial) the choice is dropped.
-    void askOrderType();
-
-    // The row writers: the order as a new row (AddOrderRow) or into the call
-    // row being served (UpdateOrderRow), with its lines, point shares and the
-    // day's slip number in one transaction; then print and refresh. Each shows
-    // its own message on failure and gives false. Only a session that is
-    // composing with lines is stored, and it is stored once: a second request
-    // of the same session stores nothing and gives false.
-    bool AddOrderRow();
-    bool UpdateOrderRow();
     // The order of the session as a plain record.
     order::OrderRecord OrderOnScreen() const;
-
-    // Which row the next commit writes: the logged row of a call taken over
-    // earlier (not once 確定 was pressed); a stored order clears it.
-    void ServeCallRow(qint64 callRowId, const QString& callPhone);
-    const order::CommitTarget& CommitTarget() const { return mDesk.session().target(); }
-
-
-    // The staff dialog opened for the session ticket chose the staff member
-    // of the commit: the commit goes on (a choice for another session is
-    // dropped).
-    void StaffChosen(quint64 ticket, const QString& staff);
-
-    // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
-    void ShowAddressPrinting();
 
     // Every order screen made from now on is handed to hook as it is made
     // (the main menu connects its requests); a later hook replaces it.
@@ -291,15 +219,33 @@ public:
     // The day history listed again (the staff dialog, once it stored a
     // delivery person).
     void refreshHistory();
-    // The guests confirmed on the pad for the edited history row are stored
-    // and the day history follows (the order-type dialog while a history row
-    // is being edited).
-    void storeGuestEdit();
     // The day history lists today; gives the day's sales total as it shows
     // it (the hourly sales mail). Throws when today could not be read: no
     // total stands for it.
     QString todaysSalesTotal();
 
+private:
+    // ---- commit and order log (order/FrmMain_commit.cpp)
+    // 確定: the commit of the order on the screen.
+    void commit();
+    // Opens the order-type dialog for the order on the screen. The type
+    // chosen goes to that order, then its commit (or, while a history row is
+    // being edited, storeGuestEdit); for an order that ended meanwhile
+    // (another session serial) the choice is dropped.
+    void askOrderType();
+
+    // The staff dialog opened for the session ticket chose the staff member
+    // of the commit: the commit goes on (a choice for another session is
+    // dropped).
+    void StaffChosen(quint64 ticket, const QString& staff);
+
+    // Opens the address printing screen (order/FrmMain_labels.cpp); no control runs it.
+    void ShowAddressPrinting();
+
+    // The guests confirmed on the pad for the edited history row are stored
+    // and the day history follows (the order-type dialog while a history row
+    // is being edited).
+    void storeGuestEdit();
 private:
     // ---- what the screen does for itself
     // The categories (names and kinds) and the modifier captions read into
@@ -464,10 +410,6 @@ private:
     static std::function<void(FrmMain*)>& creationHook();
 
     // ---- commit (order/FrmMain_commit.cpp)
-    // What both row writers share: the order into the writer's target
-    // through the commit flow, on a failure the flow does not name the
-    // writer's message and false.
-    bool StoreOrder(const order::CommitFlow::RowWriter& writer);
     // The history list after the row key was written.
     void ShowHistoryAfterStore(qint64 changedKey);
     QMetaObject::Connection mStaffDialogClosed;

@@ -124,11 +124,6 @@ void FrmMain::openSharing()
 
 // ---------------------------------------------------------------- row writers
 
-void FrmMain::ServeCallRow(qint64 callRowId, const QString& callPhone)
-{
-    mDesk.serveCall(callRowId, callPhone);
-}
-
 order::OrderRecord FrmMain::OrderOnScreen() const
 {
     return mDesk.session().record();
@@ -137,21 +132,6 @@ order::OrderRecord FrmMain::OrderOnScreen() const
 void FrmMain::customerDeleted(qint64 customerNo)
 {
     mDesk.customerDeleted(customerNo);
-}
-
-bool FrmMain::AddOrderRow()
-{
-    return StoreOrder(order::CommitFlow::newRow());
-}
-
-bool FrmMain::UpdateOrderRow()
-{
-    return mDesk.storeIntoCallRow();
-}
-
-bool FrmMain::StoreOrder(const order::CommitFlow::RowWriter& writer)
-{
-    return mDesk.storeThrough(writer);
 }
 
 void FrmMain::orderStored(const order::StoredOrder& stored)
@@ -173,12 +153,4 @@ void FrmMain::ShowHistoryAfterStore(qint64 changedKey)
     } catch (const std::exception& e) {
         logging::failure(e);
     }
-}
-
-// ---------------------------------------------------------------- customer attach
-
-void FrmMain::AttachCustomerToRow()
-{
-    ui::BusyCursor busy;
-    mDesk.attachCustomerToCall();
 }

@@ -32,28 +32,9 @@ void FrmMain::customerDetailsEdited(const customerpanel::Customer& typed)
     mDesk.editCustomerDetails(typed);
 }
 
-void FrmMain::ShowCustomerById(int customerNo)
-{
-    mDesk.takeStoredCustomer(customerNo);
-}
-
 void FrmMain::chooseListedCustomer(const QString& customerNo)
 {
     mDesk.chooseListedCustomer(customerNo);
-}
-
-void FrmMain::ShowCustomerByPhone()
-{
-    ui::BusyCursor busy;
-    mDesk.showCustomerByPhone();
-}
-
-// ---------------------------------------------------------------- caller look-up
-
-void FrmMain::LookupCallerByPhone()
-{
-    ui::BusyCursor busy;
-    mDesk.lookUpCaller();
 }
 
 // ---------------------------------------------------------------- clear and reset

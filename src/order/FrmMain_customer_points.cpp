@@ -82,16 +82,6 @@ void FrmMain::ShowPoints()
                            p.usedUnits ? std::optional<QString>(numbers::DecimalText(*p.usedUnits)) : std::nullopt);
 }
 
-void FrmMain::applyPointShares(const QVector<order::PointRecipient>& recipients, qint64 sharedPoints)
-{
-    mDesk.takeShares(recipients, sharedPoints);
-}
-
-void FrmMain::applyPointDiscount(qint64 usedUnits)
-{
-    mDesk.usePoints(usedUnits);
-}
-
 // ---------------------------------------------------------------- balance
 
 void FrmMain::ShowPointTotals()

@@ -319,6 +319,7 @@ inline void chooseCustomerInSearch(FrmMain* f, const QString& digits, int n)
             return;
         }
     FAIL() << "customer " << n << " is not listed";
+}
 
 // ---------------------------------------------------------------- calls and customers
 

@@ -378,7 +378,7 @@ protected:
         for (int order = 0; order < 2; ++order) {
             f = FrmMain::instance();
             f->show();
-            f->StartNewOrder();
+            ordertest::clearAll(f);
             ordertest::commitOneSide(f);
             ASSERT_TRUE(f->session().isStored());
             ordertest::control<QPushButton>(f->orderPad(), "Command8")->click();
