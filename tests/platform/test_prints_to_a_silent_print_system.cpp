@@ -4,6 +4,7 @@
 // printer, and once the print system answers again each document reaches
 // the queue once. The cash drawer's pulse does not hold the screen either,
 // and a drawer that stays shut is told.
+#include "fixtures/CounterQueue.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PrintQueue.h"
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
 #include <functional>
@@ -213,44 +213,34 @@ protected:
     void SetUp() override
     {
         SampleShopTest::SetUp();
-        ASSERT_TRUE(bin.isValid());
-        QFile lp(bin.filePath("lp"));
-        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-        lp.write(QString("#!/bin/sh\ncat > /dev/null\necho \"$4\" >> '%1/titles'\n"
-                         "while [ ! -e '%1/answer' ]; do sleep 0.05; done\n"
-                         "echo 'lp: The printer or class does not exist.'\nexit 1\n")
-                     .arg(bin.path())
-                     .toUtf8());
-        lp.close();
-        lp.setPermissions(lp.permissions() | QFile::ExeOwner);
-        oldPath = qgetenv("PATH");
-        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
-        printer::setPdfOnly(false);
-        printer::setInstalledPrinters(QStringList{"Counter"});
+        queue.emplace("cat > /dev/null\necho \"$4\" >> '%1/titles'\n"
+                      "while [ ! -e '%1/answer' ]; do sleep 0.05; done\n"
+                      "echo 'lp: The printer or class does not exist.'\nexit 1\n");
+        ASSERT_TRUE(queue->ready());
         gSettings.openHour = 9;
     }
     void TearDown() override
     {
-        answer();
-        EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
-        printer::setInstalledPrinters(std::nullopt);
-        qputenv("PATH", oldPath);
+        if (queue) {
+            answer();
+            EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+            queue.reset();
+        }
         SampleShopTest::TearDown();
     }
     void answer()
     {
-        QFile answer(bin.filePath("answer"));
+        QFile answer(queue->filePath("answer"));
         (void)answer.open(QIODevice::WriteOnly);
     }
     QStringList titles() const
     {
-        QFile f(bin.filePath("titles"));
+        QFile f(queue->filePath("titles"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
                                            : QStringList();
     }
 
-    QTemporaryDir bin;
-    QByteArray oldPath;
+    std::optional<fixture::CounterQueue> queue;
 };
 
 // The two rolls of the daily report go to the queue one after the other,
