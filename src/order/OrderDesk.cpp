@@ -520,18 +520,6 @@ const customerpanel::Caller& OrderDesk::lookUpCaller()
     return m_calls.caller();
 }
 
-bool OrderDesk::showCustomerByPhone()
-{
-    if (!mayChangeCustomer())
-        return false;
-    // The order's customer and points go, but the mail address, the row it
-    // serves and the caller stay.
-    m_customers.drop(Module1::gSettings.defaultGuests, true);
-    emit customerDropped();
-    m_customers.takeFirstWithPhone(Module1::DataFile("SYSTEM.dat"), m_calls.shownNumber());
-    return true;
-}
-
 bool OrderDesk::answerWithCustomer(quint64 serial, const customerpanel::Customer& customer, qint64 kind)
 {
     return m_calls.answerIsFor(m_session, serial) && chooseCustomer(customer, kind);
@@ -553,15 +541,6 @@ bool OrderDesk::attachCustomerToCall()
         emit rowChanged(m_session.target().callRowId);
     rereadBalance();
     return attached;
-}
-
-bool OrderDesk::serveCall(qint64 callRow, const QString& callPhone)
-{
-    // Once 確定 was pressed the commit writes the row it was pressed for.
-    if (!m_session.isReplaceable())
-        return false;
-    m_session.serveCall({callRow, callPhone});
-    return true;
 }
 
 // ---------------------------------------------------------------- points

@@ -305,11 +305,6 @@ public:
     void logCall() { m_calls.logCall(); }
     // The call is routed: its caller is forgotten.
     void forgetCaller() { m_calls.forgetCaller(); }
-    // The order is for the first customer with the telephone number of the
-    // call that came in last (the order's points and its customer dropped
-    // first, the mail address kept); none found leaves the order for no
-    // one. False while 確定 waits (staff told).
-    bool showCustomerByPhone();
     // A customer a search opened for the order of serial answers with
     // (kind as given): the order is theirs only while it is still that
     // order (else staff are told) and may change its customer.
@@ -321,13 +316,6 @@ public:
     // The order's customer goes to the call row the order serves, with
     // their balance read; false when the row was not written.
     bool attachCustomerToCall();
-    // Stores the order into the call row it serves, as the row writer
-    // called by another screen does (storeThrough).
-    bool storeIntoCallRow() { return storeThrough(m_commits.callRow()); }
-    // The order fills the logged row callRow (0: a new row) of a call taken
-    // over earlier, its number callPhone: not once 確定 was pressed (false,
-    // nothing changes).
-    bool serveCall(qint64 callRow, const QString& callPhone);
     // The last order stored from this desk.
     const StoredOrder& lastStored() const { return m_commits.lastStored(); }
 
