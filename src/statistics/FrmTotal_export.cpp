@@ -50,29 +50,27 @@ private:
     QProgressDialog m_dialog;
 };
 
-// A column's total over sheet rows 3 to last that leaves the deleted orders'
-// rows out and still follows a filter: the column's subtotal less that of the
-// deleted rows' cells (a row filtered away adds to neither). More separate
-// deleted rows than one SUBTOTAL takes give the total as a value.
-void setTotalLeavingOut(xl::Range cell, const QString& col, const QString& last, const QList<int>& deleted,
-                        double total)
+// The sales list sheet's mark of a deleted order's row, in the column after
+// the list's own, and that column's heading.
+const QString kDeletedMark = QStringLiteral("削除");
+constexpr int kDeletedColumn = 15;
+
+// A column's total over sheet rows 3 to last. Without deleted orders it is
+// the column's subtotal. With them, each row's own subtotal (0 for a row a
+// filter hides) is added where the row carries no deletion mark: the mark
+// travels with its row, so the total stays right whatever the rows' order
+// and filter. The result stored with the formula is the total as listed.
+void setTotalLeavingOut(xl::Range cell, const QString& col, const QString& last, bool anyDeleted, double total)
 {
-    QStringList parts;
-    for (qsizetype i = 0; i < deleted.size();) {
-        qsizetype j = i;
-        while (j + 1 < deleted.size() && deleted[j + 1] == deleted[j] + 1)
-            ++j;
-        const QString first = col + QString::number(deleted[i]);
-        parts << (j == i ? first : first + ":" + col + QString::number(deleted[j]));
-        i = j + 1;
+    const QString range = col + "3:" + col + last;
+    if (!anyDeleted) {
+        cell.setFormula("=SUBTOTAL(9," + range + ")", total);
+        return;
     }
-    const QString all = "SUBTOTAL(9," + col + "3:" + col + last + ")";
-    if (parts.size() > 250)
-        cell.setNumber(total);
-    else if (parts.isEmpty())
-        cell.setFormula("=" + all, total);
-    else
-        cell.setFormula("=" + all + "-SUBTOTAL(9," + parts.join(QChar(44)) + ")", total);
+    const QString mark = xl::columnName(kDeletedColumn);
+    cell.setFormula(QString("=SUMPRODUCT(SUBTOTAL(9,OFFSET(%1,ROW(%2)-ROW(%1),0)),--(%3<>\"%4\"))")
+                        .arg(col + "3", range, mark + "3:" + mark + last, kDeletedMark),
+                    total);
 }
 
 } // namespace
@@ -255,7 +253,7 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
     const int last = std::min(mLastDataRow, TList1->Rows() - 1);
     Progress progress(const_cast<FrmTotal*>(this), "エクセル出力中しばらくお待ち下さい･･･", last);
     double sums[15] = {};
-    QList<int> deletedSheetRows;
+    bool anyDeleted = false;
     auto nextDeleted = mDeletedRows.cbegin(); // ascending, as the rows
     int sheetRow = 2;
     for (int r = 0; r <= last; ++r) {
@@ -265,10 +263,13 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
             ++nextDeleted;
         if (r > 0 && Check1->isChecked() && numbers::Val(TList1->TextMatrix(r, 11)) == 0)
             continue;
-        // A deleted order is copied as listed, with its note, and adds to no total.
+        // A deleted order is copied as listed, with its note and the mark
+        // of its row, and adds to no total.
         const bool counted = r > 0 && !deleted;
-        if (r > 0 && !counted)
-            deletedSheetRows << sheetRow;
+        if (r > 0 && !counted) {
+            ws.cells(sheetRow, kDeletedColumn).setText(kDeletedMark);
+            anyDeleted = true;
+        }
         for (int c = 1; c <= 14; ++c) {
             const QString text = TList1->TextMatrix(r, c);
             if (r == 0 || std::find(std::begin(textColumns), std::end(textColumns), c) != std::end(textColumns))
@@ -282,10 +283,16 @@ std::unique_ptr<xl::Workbook> FrmTotal::OrderListWorkbook() const
         ++sheetRow;
     }
 
+    // The marks' column joins the filtered table only when a deleted order
+    // is listed, so that a sort moves each mark with its row.
+    if (anyDeleted) {
+        ws.cells(2, kDeletedColumn).setText(kDeletedMark);
+        ws.columns(kDeletedColumn).setColumnWidth(5.75);
+    }
     const QString n = QString::number(mLastDataRow + 2);
     for (int c : {8, 9, 11, 12})
-        setTotalLeavingOut(ws.cells(1, c), xl::columnName(c), n, deletedSheetRows, sums[c]);
-    ws.setAutoFilter({2, 1, std::max(2, sheetRow - 1), 14});
+        setTotalLeavingOut(ws.cells(1, c), xl::columnName(c), n, anyDeleted, sums[c]);
+    ws.setAutoFilter({2, 1, std::max(2, sheetRow - 1), anyDeleted ? kDeletedColumn : 14});
 
     xl::PageSetup& page = ws.pageSetup();
     const double pointsPerCm = 72 / 2.54;

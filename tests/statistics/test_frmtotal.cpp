@@ -97,6 +97,124 @@ protected:
         return QFile::exists(result) ? result : QString();
     }
     static QDate d(int y, int m, int day) { return QDate(y, m, day); }
+    // The file opened in LibreOffice Calc once for each case, the case's
+    // steps done on its first sheet, the sheet worked out afresh, and read:
+    // for each case one line, the values of the cells named joined by '|',
+    // then a space and the amounts (column K) of the rows the sheet shows,
+    // from row 3 down, joined by ' '. A step is "asc:c" or "desc:c" (rows 3
+    // onwards sorted by the column of index c, A being 0) or "filter:c:text"
+    // (a filter on the table from row 2 down that keeps the rows whose
+    // column c holds text); a case's steps are joined by ','. One
+    // LibreOffice run does every case.
+    QStringList sheetAfter(const QString& file, const QStringList& cases, const QStringList& cells)
+    {
+        static const char* const macro = R"(Sub Run(inFile As String, outFile As String, cases As String, cells As String)
+    Dim props(0) As New com.sun.star.beans.PropertyValue
+    Dim sortFields(0) As New com.sun.star.table.TableSortField
+    Dim sortDesc(1) As New com.sun.star.beans.PropertyValue
+    Dim filterFields(0) As New com.sun.star.sheet.TableFilterField
+    Dim n As Integer, c As Variant, s As Variant, p As Variant, doc As Object, sheet As Object, cur As Object
+    Dim lastCol As Long, lastRow As Long, r As Long, table As Object, fd As Object, line As String, a As Variant
+    n = FreeFile()
+    Open outFile For Output As #n
+    On Error GoTo Failed
+    props(0).Name = "Hidden"
+    props(0).Value = True
+    For Each c In Split(cases, ";")
+        doc = StarDesktop.loadComponentFromURL(ConvertToURL(inFile), "_blank", 0, props())
+        sheet = doc.Sheets.getByIndex(0)
+        cur = sheet.createCursor()
+        cur.gotoEndOfUsedArea(False)
+        lastCol = cur.RangeAddress.EndColumn
+        lastRow = cur.RangeAddress.EndRow
+        For Each s In Split(c, ",")
+            p = Split(s, ":")
+            If p(0) = "asc" Or p(0) = "desc" Then
+                sortFields(0).Field = CLng(p(1))
+                sortFields(0).IsAscending = (p(0) = "asc")
+                sortDesc(0).Name = "SortFields"
+                sortDesc(0).Value = sortFields()
+                sortDesc(1).Name = "ContainsHeader"
+                sortDesc(1).Value = False
+                sheet.getCellRangeByPosition(0, 2, lastCol, lastRow).sort(sortDesc())
+            ElseIf p(0) = "filter" Then
+                table = sheet.getCellRangeByPosition(0, 1, lastCol, lastRow)
+                fd = table.createFilterDescriptor(True)
+                filterFields(0).Field = CLng(p(1))
+                filterFields(0).Operator = com.sun.star.sheet.FilterOperator.EQUAL
+                filterFields(0).IsNumeric = False
+                filterFields(0).StringValue = p(2)
+                fd.setFilterFields(filterFields())
+                fd.ContainsHeader = True
+                table.filter(fd)
+            End If
+        Next
+        doc.calculateAll()
+        line = ""
+        For Each a In Split(cells, ",")
+            If line <> "" Then line = line & "|"
+            line = line & sheet.getCellRangeByName(a).getValue()
+        Next
+        For r = 2 To lastRow
+            If sheet.getRows().getByIndex(r).IsVisible Then line = line & " " & sheet.getCellByPosition(10, r).getValue()
+        Next
+        Print #n, line
+        doc.close(True)
+    Next
+    Close #n
+    StarDesktop.terminate()
+    Exit Sub
+Failed:
+    Print #n, "error " & Err & ": " & Error$ & " at line " & Erl
+    Close #n
+    StarDesktop.terminate()
+End Sub
+)";
+        // A profile of its own that LibreOffice takes as set up, so that it
+        // keeps the module in its library rather than laying out its own.
+        const QString profile = folder() + "/lo-macro-profile";
+        const QString user = profile + "/user";
+        QDir().mkpath(user + "/basic/Standard");
+        const auto write = [](const QString& path, const QString& text) {
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+            out.write(text.toUtf8());
+        };
+        write(user + "/registrymodifications.xcu", R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)");
+        write(user + "/basic/script.xlc", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE library:libraries PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "libraries.dtd">
+<library:libraries xmlns:library="http://openoffice.org/2000/library" xmlns:xlink="http://www.w3.org/1999/xlink">
+ <library:library library:name="Standard" library:link="false"/>
+</library:libraries>
+)");
+        write(user + "/basic/Standard/script.xlb", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE library:library PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "library.dtd">
+<library:library xmlns:library="http://openoffice.org/2000/library" library:name="Standard" library:readonly="false" library:passwordprotected="false">
+ <library:element library:name="Sheet"/>
+</library:library>
+)");
+        write(user + "/basic/Standard/Sheet.xba",
+              R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
+<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Sheet" script:language="StarBasic">)"
+                  + QString(macro).toHtmlEscaped() + "</script:module>\n");
+
+        const QString out = folder() + "/sheet-after.txt";
+        const auto quoted = [](const QString& text) { return "\"" + text + "\""; };
+        QProcess lo;
+        lo.start(office(), {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--headless",
+                            "--norestore",
+                            "macro:///Standard.Sheet.Run(" + QStringList{quoted(file), quoted(out), quoted(cases.join(';')),
+                                                                  quoted(cells.join(','))}.join(',') + ")"});
+        EXPECT_TRUE(lo.waitForFinished(240000)) << "LibreOffice did not finish";
+        QFile result(out);
+        EXPECT_TRUE(result.open(QIODevice::ReadOnly)) << lo.readAllStandardError().toStdString();
+        return QString::fromUtf8(result.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
 
     FrmTotal* f = nullptr;
 };
@@ -370,10 +488,17 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     EXPECT_EQ(x.cell("M7")->type, "s"); // an order text is never a formula
     EXPECT_EQ(x.text("M7"), "=1+1");
     EXPECT_EQ(x.text("A9"), ""); // no 合計 row
-    // The deleted order (row 5) is left out of the totals.
+    // The deleted order (row 5) carries its mark, which the filtered table
+    // takes in, and the totals leave the marked rows out.
+    EXPECT_EQ(x.text("O2"), "削除");
+    EXPECT_EQ(x.text("O5"), "削除");
+    EXPECT_EQ(x.text("O4"), "");
     for (const char* c : {"H", "I", "K", "L"})
-        EXPECT_EQ(x.cell(QString(c) + "1")->formula, QString("SUBTOTAL(9,%1%2:%1%3)-SUBTOTAL(9,%1%4)").arg(c).arg(3).arg(8).arg(5));
-    EXPECT_EQ(x.autoFilter(), "A2:N8");
+        EXPECT_EQ(x.cell(QString(c) + "1")->formula.toStdString(),
+                  QString("SUMPRODUCT(SUBTOTAL(9,OFFSET(#3,ROW(#3:#8)-ROW(#3),0)),--(O3:O8<>\"削除\"))")
+                      .replace('#', c)
+                      .toStdString());
+    EXPECT_EQ(x.autoFilter(), "A2:O8");
     EXPECT_NEAR(x.columnWidth(1), 10.8, 0.1);
     EXPECT_NEAR(x.columnWidth(13), 25.25, 0.1);
     EXPECT_DOUBLE_EQ(x.rowHeight(2), 16);
@@ -385,11 +510,21 @@ TEST_F(StatisticsScreenTest, SalesListExportOpenedBack)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[1], opened[0]);
     EXPECT_TRUE(QFile::exists(opened[0]));
+
+    // Without a deleted order the sheet has no column of marks and each
+    // total is the column's subtotal.
+    list(d(2026, 12, 1), d(2026, 12, 5));
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 3);
+    fixture::XlsxReader plain(opened[2]);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.cell("K1")->formula, "SUBTOTAL(9,K3:K4)");
+    EXPECT_EQ(plain.text("O2"), "");
+    EXPECT_EQ(plain.autoFilter(), "A2:N4");
 }
 
-// A deleted order is copied as listed, with its note, and adds to none of
-// the totals above the list, as LibreOffice Calc works them out; each total
-// is the column's subtotal less the deleted rows', so a filter still counts.
+// A deleted order is copied as listed, with its note and its mark, and adds
+// to none of the totals above the list, as LibreOffice Calc works them out.
 TEST_F(StatisticsScreenTest, SalesListExportTotalsLeaveDeletedOrdersOut)
 {
     if (office().isEmpty())
@@ -407,7 +542,8 @@ TEST_F(StatisticsScreenTest, SalesListExportTotalsLeaveDeletedOrdersOut)
         EXPECT_EQ(x.text("M5"), "このデータは削除されています。");
         EXPECT_EQ(x.text("L5"), "1");
         EXPECT_EQ(x.text("M8"), "このデータは削除されています。");
-        EXPECT_EQ(x.cell("L1")->formula, "SUBTOTAL(9,L3:L8)-SUBTOTAL(9,L5,L8)");
+        EXPECT_EQ(x.text("O5"), "削除");
+        EXPECT_EQ(x.text("O8"), "削除");
         // The values stored with the formulas, for readers that do not work them out.
         EXPECT_EQ(x.text("H1").toStdString(), "61");
         EXPECT_EQ(x.text("L1").toStdString(), "6");
@@ -420,15 +556,61 @@ TEST_F(StatisticsScreenTest, SalesListExportTotalsLeaveDeletedOrdersOut)
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     ASSERT_GE(lines.size(), 8);
     const QStringList totals = lines[0].split(',');
-    ASSERT_EQ(totals.size(), 14) << lines[0].toStdString();
+    ASSERT_EQ(totals.size(), 15) << lines[0].toStdString();
     // 追Pt, 利Pt, 金額, 人数
     EXPECT_EQ(QStringList({totals[7], totals[8], totals[10], totals[11]}).join(' ').toStdString(), "61 60 1237567 6");
     EXPECT_TRUE(lines[4].contains("このデータは削除されています。")) << lines[4].toStdString();
 }
 
-// More separate deleted orders than one SUBTOTAL takes: the totals come as
-// values that still leave them out.
-TEST_F(StatisticsScreenTest, SalesListExportWithManyDeletedOrdersGivesItsTotalsAsValues)
+// The totals above the sales list stay those of the orders not deleted
+// when staff sort the rows in LibreOffice Calc, whichever way, and follow a
+// filter: a deleted order's row moves with its mark, so no total leaves out
+// another order in its place.
+TEST_F(StatisticsScreenTest, SalesListExportTotalsSurviveSortAndFilter)
+{
+    if (office().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // The deleted order keeps its figures, so a total that counted it, or
+    // left another order out in its place, shows.
+    exec("USE.dat", "UPDATE USE SET USETAX = 2600, USEPOI = 18, USEPOI2 = 5, USEPEP = 1 WHERE USEID = 3");
+    list(d(2026, 11, 28), d(2026, 12, 5));
+    f->Command4->click();
+    ASSERT_EQ(opened.size(), 1);
+
+    const struct {
+        const char* name;
+        const char* steps;
+        const char* rowsShown; // 金額 of the rows shown, top down
+        const char* staff;     // the orders a filter keeps: "" all
+    } cases[] = {
+        {"sorted by 金額 ascending", "asc:10", "0 1000 1500 2000 2600 1234567", ""},
+        {"sorted by 金額 descending", "desc:10", "1234567 2600 2000 1500 1000 0", ""},
+        {"filtered to 佐々木, the deleted order shown", "filter:9:佐々木", "2600 1234567", "佐々木"},
+        {"sorted descending, filtered to 高橋", "desc:10,filter:9:高橋", "2000 1500 1000 0", "高橋"},
+    };
+    QStringList steps;
+    for (const auto& c : cases)
+        steps << c.steps;
+    const QStringList lines = sheetAfter(opened[0], steps, {"H1", "I1", "K1", "L1"});
+    ASSERT_EQ(lines.size(), std::size(cases)) << lines.join('\n').toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString staff = cases[i].staff;
+        const QString expected =
+            fixture::rowTexts(file("USE.dat"),
+                              {"SELECT IFNULL(SUM(USEPOI), 0), IFNULL(SUM(USEPOI2), 0), IFNULL(SUM(USETAX), 0),"
+                               " IFNULL(SUM(USEPEP), 0) FROM USE WHERE USEC3 = 1 AND IFNULL(USEJUB, 0) <> 1"
+                               " AND USEDAY BETWEEN '2026/11/28' AND '2026/12/05'"
+                               + QString(staff.isEmpty() ? "" : " AND USEACC = '" + staff + "'")})
+                .value(0);
+        EXPECT_EQ(lines[int(i)].toStdString(), (expected + " " + cases[i].rowsShown).toStdString());
+    }
+}
+
+// Hundreds of deleted orders apart, more than a function's argument list
+// would hold: each is marked, and the totals stored with the formulas leave
+// them all out.
+TEST_F(StatisticsScreenTest, SalesListExportWithManyDeletedOrdersLeavesThemAllOut)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USEACC, USENAM, DID, USENO, USETAX, USEC1, USEC2, USEJUB,"
                     " USEORD, USEPEP, USEPOI2, USEC3, USEPOI)"
@@ -441,14 +623,15 @@ TEST_F(StatisticsScreenTest, SalesListExportWithManyDeletedOrdersGivesItsTotalsA
     fixture::XlsxReader x(opened[0]);
     ASSERT_TRUE(x.ok());
     EXPECT_EQ(x.text("M509"), "このデータは削除されています。");
+    EXPECT_EQ(x.text("O509"), "削除");
+    EXPECT_EQ(x.text("O510"), "");
     const struct {
         const char* cell;
         const char* total;
     } totals[] = {{"H1", "312"}, {"I1", "60"}, {"K1", "1241577"}, {"L1", "259"}};
     for (const auto& t : totals) {
         SCOPED_TRACE(t.cell);
-        EXPECT_EQ(x.cell(t.cell)->formula, "");
-        EXPECT_EQ(x.cell(t.cell)->type, "n");
+        EXPECT_TRUE(x.cell(t.cell)->formula.contains("O3:O510<>\"削除\"")) << x.cell(t.cell)->formula.toStdString();
         EXPECT_EQ(x.text(t.cell).toStdString(), t.total);
     }
 }
