@@ -1,5 +1,7 @@
 #include "order/FrmCall.h"
 
+#include "order/BoxQuestions.h"
+#include "order/CallFlow.h"
 #include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
@@ -652,7 +654,9 @@ bool FrmCall::EndWaitingCalls()
             // A window that went gave up its slot.
             allGone = allGone && !w;
         }
-    return allGone;
+    // So are the calls logged without a window whose rows are not written.
+    BoxQuestions staff(nullptr);
+    return order::CallFlow::LogUnloggedCalls(staff) && allGone;
 }
 
 void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)

@@ -93,9 +93,10 @@ public:
     // The first slot no open window holds, or -1 when all three are held.
     static int firstFreeSlot();
     // The program ends: each call still waiting is logged as a call that was
-    // not taken, as its 閉じる would log it, and its window goes. Whether
-    // every one went: a call whose row could not be written stays (staff
-    // told), and the program must not end.
+    // not taken, as its 閉じる would log it, and its window goes; so are the
+    // kept rows of calls logged without a window. Whether every one is
+    // logged: a call whose row could not be written stays (staff told), and
+    // the program must not end.
     static bool EndWaitingCalls();
 
     QGroupBox* Frame1;

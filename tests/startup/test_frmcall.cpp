@@ -494,29 +494,35 @@ TEST_F(CallWindowTest, ACallWhoseLogFailsStaysUntilClosedAgainAndIsLoggedOnce)
 }
 
 // The program ends only once every waiting call is logged: a call whose
-// row cannot be written keeps its window, and the program runs on.
+// row cannot be written keeps its window, a fourth call's row is kept, and
+// the program runs on.
 TEST_F(CallWindowTest, TheProgramDoesNotEndWhileAWaitingCallCannotBeLogged)
 {
     FrmStart* menu = FrmStart::instance();
     FrmCall* first = open(registeredCaller());
     FrmCall* second = open(unknownCaller("0229990000"));
+    open(unknownCaller("0229990001"));
     db::setWriteHook([](const QString& sql) {
         if (sql.startsWith("INSERT INTO USE"))
             throw db::Error("database is locked");
     });
+    main->incomingCall("0229990003", "0229990003");
+    msgbox::clearShown();
     menu->exitProgram();
     db::setWriteHook({});
     forms::flushUnloaded();
     EXPECT_TRUE(FrmStart::loaded());
-    EXPECT_EQ(msgbox::shownTexts(), (QStringList{"登録エラー", "登録エラー"}));
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{"登録エラー", "登録エラー", "登録エラー", "データ読み込みエラー（Tel_Reg2）"}));
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(gCall.windowCount, 2);
+    EXPECT_EQ(gCall.windowCount, 3);
     EXPECT_EQ(useRows(), 0);
 
     EXPECT_TRUE(FrmCall::EndWaitingCalls());
     EXPECT_EQ(gCall.windowCount, 0);
-    EXPECT_EQ(useRows(), 2);
+    EXPECT_EQ(useRows(), 4);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0229990003'").toInt(), 1);
 }
 
 // ---------------------------------------------------------------- order entry
