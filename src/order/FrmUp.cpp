@@ -51,8 +51,14 @@ void FrmUp::Command1_Click()
 
 bool FrmUp::LogHiddenCalls()
 {
+    if (Module1::gCall.unlogged.isEmpty())
+        return true;
     BoxQuestions staff(this);
-    return order::CallFlow::LogUnloggedCalls(staff);
+    const qsizetype kept = Module1::gCall.unlogged.size();
+    const bool all = order::CallFlow::LogUnloggedCalls(staff);
+    if (Module1::gCall.unlogged.size() < kept)
+        emit hiddenCallsLogged();
+    return all;
 }
 
 void FrmUp::closeEvent(QCloseEvent* e)

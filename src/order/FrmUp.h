@@ -26,6 +26,10 @@ public:
     // none is left (staff told otherwise).
     bool LogHiddenCalls();
 
+signals:
+    // Kept rows of calls were written: the day's history has them now.
+    void hiddenCallsLogged();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 };

@@ -719,6 +719,10 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     ASSERT_EQ(useRows(), 1);
     EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
     EXPECT_EQ(use("USETI", 1).toString(), "12:00:00");
+    // The day's history shows it.
+    FlexGrid* history = ordertest::control<FlexGrid>(FrmMain::instance()->historyView(), "List2");
+    ASSERT_EQ(history->Rows(), 2);
+    EXPECT_EQ(history->TextMatrix(1, 0), "1");
 }
 
 // ---------------------------------------------------------------- order entry
