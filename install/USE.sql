@@ -34,7 +34,7 @@ CREATE TABLE USE (
     USETIC  TEXT,       -- ticket used
     USEMEM  TEXT,
     USEBIR  INTEGER,    -- birthday bonus points included in USEPOI, 0 or empty none
-    USEKEY  TEXT        -- an order stored by the order screen: an identity no other row carries
+    USEKEY  TEXT        -- an order stored by the order screen or a logged call: an identity no other row carries
 );
 
 -- The day's history and every period total select by USEDAY; the checkout

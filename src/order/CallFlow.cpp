@@ -9,6 +9,8 @@
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
 
+#include <QUuid>
+
 using Module1::DataFile;
 using msgbox::Style;
 
@@ -43,22 +45,35 @@ void CallFlow::forgetCaller()
 
 void CallFlow::logCall()
 {
+    const QString word = customerpanel::codeWord(m_number);
+    const customerpanel::Customer c = m_caller.customer.value_or(customerpanel::Customer{});
+    orderlog::Fields row{
+        qMakePair(QString("USENAM"), QVariant(c.name)),
+        qMakePair(QString("USEDAY"), QVariant(clock_::today())),
+        qMakePair(QString("USETI"), QVariant(clock_::time())),
+        qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? m_number : word)),
+        qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
+    };
+    if (!c.id.isEmpty())
+        row << qMakePair(QString("USENO"), QVariant(c.id));
+    // Kept until it is written; the calls kept before it go first.
+    Module1::gCall.unlogged << Module1::UnloggedCall{row, QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    LogUnloggedCalls(m_staff);
+}
+
+bool CallFlow::LogUnloggedCalls(Questions& staff)
+{
+    QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
     try {
-        const QString word = customerpanel::codeWord(m_number);
-        const customerpanel::Customer c = m_caller.customer.value_or(customerpanel::Customer{});
-        orderlog::Fields row{
-            qMakePair(QString("USENAM"), QVariant(c.name)),
-            qMakePair(QString("USEDAY"), QVariant(clock_::today())),
-            qMakePair(QString("USETI"), QVariant(clock_::time())),
-            qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? m_number : word)),
-            qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
-        };
-        if (!c.id.isEmpty())
-            row << qMakePair(QString("USENO"), QVariant(c.id));
-        orderlog::AppendRow(DataFile("USE.dat"), row);
+        while (!unlogged.isEmpty()) {
+            orderlog::AppendCallRow(DataFile("USE.dat"), unlogged.first().fields, unlogged.first().key);
+            unlogged.removeFirst();
+        }
+        return true;
     } catch (const std::exception& e) {
         logging::failure(e);
-        m_staff.tell("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
+        staff.tell("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
+        return false;
     }
 }
 

@@ -49,9 +49,14 @@ public:
 
     // Logs the call when it gets no window: the order-log row of today, now,
     // with its number (the word of a withheld, refused or public-phone call)
-    // and what the caller's customer record gives. Staff are told when it
-    // fails.
+    // and what the caller's customer record gives. A row that cannot be
+    // written (staff told) is kept (gCall.unlogged) and written later by
+    // LogUnloggedCalls, before the next call's own row.
     void logCall();
+    // Writes the kept rows of calls logged without a window, oldest first,
+    // each once however often it is tried; whether none is left. A failure
+    // keeps the rest and tells staff.
+    static bool LogUnloggedCalls(Questions& staff);
 
     // Whether the order of session may give way to another (a call taken
     // over): not once 確定 was pressed (staff told); with unstored lines only

@@ -1,5 +1,7 @@
 #include "order/FrmCall.h"
 
+#include "order/BoxQuestions.h"
+#include "order/CallFlow.h"
 #include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
@@ -23,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QPointer>
+#include <QUuid>
 #include <vector>
 
 using namespace Module1;
@@ -400,6 +403,8 @@ void FrmCall::Form_Load()
             setWindowFlags(kCallWindowFlags);
         mClosing = false;
         mLoadTime = clock_::time();
+        mCallKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        mLogDay = QDate();
         Label4->setText(mLoadTime.toString("H:mm:ss"));
         Frame1->move(Frame1->x(), ui::tw(90));
         ApplyLoadColours();
@@ -520,7 +525,9 @@ qint64 FrmCall::LogCall()
         orderlog::Fields row;
         if (registered)
             row << qMakePair(QString("USENAM"), QVariant(c.name.section(QLatin1Char(' '), 0, 0)));
-        row << qMakePair(QString("USEDAY"), QVariant(clock_::today()));
+        if (!mLogDay.isValid())
+            mLogDay = clock_::today();
+        row << qMakePair(QString("USEDAY"), QVariant(mLogDay));
         row << qMakePair(QString("USETI"), QVariant(mLoadTime));
         row << qMakePair(QString("USETEL"), QVariant(Trim(mCaller.number)));
         row << qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room));
@@ -538,7 +545,7 @@ qint64 FrmCall::LogCall()
         } else {
             row << qMakePair(QString("USEC2"), QVariant(0));
         }
-        return orderlog::AppendRow(DataFile("USE.dat"), row);
+        return orderlog::AppendCallRow(DataFile("USE.dat"), row, mCallKey);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
@@ -578,6 +585,9 @@ void FrmCall::Command1_Click()
     try {
         mLogMode = 1;
         const qint64 callRow = LogCall();
+        // Not logged: the call stays on the screen to be closed again.
+        if (callRow == 0)
+            return;
         LowerWindowCount();
         Unload();
         // The order screen's day list takes the logged row; a closed order
@@ -600,11 +610,14 @@ void FrmCall::Command2_Click()
         if (!main->beginCallTakeOver())
             return;
         mLogMode = 2;
-        // Only a stored row becomes the row the coming order fills; without
-        // one the commit adds its own row.
+        // The logged row becomes the row the coming order fills. Not logged,
+        // the call stays on the screen to be taken over again; the order
+        // screen has a new order, which staff gave the call.
         const qint64 callRow = LogCall();
+        if (callRow == 0)
+            return;
         // A caller with a customer row is registered, whatever its name.
-        main->takeCallOver(callRow, callRow != 0 ? Trim(mCaller.number) : QString(), HandedOverCustomer(), kind());
+        main->takeCallOver(callRow, Trim(mCaller.number), HandedOverCustomer(), kind());
         LowerWindowCount();
         Unload();
         main->showTakenOverCall(callRow);
@@ -632,11 +645,18 @@ customerpanel::Customer FrmCall::HandedOverCustomer() const
     return row;
 }
 
-void FrmCall::EndWaitingCalls()
+bool FrmCall::EndWaitingCalls()
 {
+    bool allGone = true;
     for (const QPointer<FrmCall>& w : slotWindows())
-        if (w)
+        if (w) {
             w->Command1_Click();
+            // A window that went gave up its slot.
+            allGone = allGone && !w;
+        }
+    // So are the calls logged without a window whose rows are not written.
+    BoxQuestions staff(nullptr);
+    return order::CallFlow::LogUnloggedCalls(staff) && allGone;
 }
 
 void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)

@@ -3,7 +3,9 @@
 // call over into the order screen's customer panel on オーダー入力 (the logged
 // row becomes the row the order screen's commit fills). 閉じる logs the call,
 // F1 dismisses it without logging; every way it goes away frees its place in
-// gCall.windowCount.
+// gCall.windowCount. A call whose row could not be written (another counter
+// holds the order log, say) keeps its window and its place, so staff press
+// 閉じる or オーダー入力 again; however often it is tried, one row is written.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up and how to find the order screen later; the window
@@ -21,6 +23,7 @@
 
 #include "customer_panel/CallerLookup.h"
 
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -90,8 +93,11 @@ public:
     // The first slot no open window holds, or -1 when all three are held.
     static int firstFreeSlot();
     // The program ends: each call still waiting is logged as a call that was
-    // not taken, as its 閉じる would log it, and its window goes.
-    static void EndWaitingCalls();
+    // not taken, as its 閉じる would log it, and its window goes; so are the
+    // kept rows of calls logged without a window. Whether every one is
+    // logged: a call whose row could not be written stays (staff told), and
+    // the program must not end.
+    static bool EndWaitingCalls();
 
     QGroupBox* Frame1;
     QLabel* Label1; // number or word
@@ -125,7 +131,8 @@ public:
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
     // Logs this window's call (the caller it was filled with, at the time
     // it was loaded) as a new order-log row; gives its key, 0 when it could
-    // not be stored.
+    // not be stored (staff told). Tried again, it writes no second row for a
+    // call a try stored already, and the row keeps the day of the first try.
     qint64 LogCall();
 
 protected:
@@ -156,6 +163,10 @@ private:
     customerpanel::Caller mCaller;
     int mSlot = -1;
     QTime mLoadTime;
+    // The call's identity in the order log, made anew for each call, and
+    // the day its first try to log it gave the row.
+    QString mCallKey;
+    QDate mLogDay;
     bool mClosing = false;
     bool mCounted = false; // counted in gCall.windowCount until it goes away
 };

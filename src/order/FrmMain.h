@@ -225,6 +225,10 @@ public:
     QString todaysSalesTotal();
 
 private:
+    // The notice of the calls shown without a window wrote their kept rows
+    // late: the day list takes them.
+    void showHiddenCallsLogged();
+
     // ---- commit and order log (order/FrmMain_commit.cpp)
     // 確定: the commit of the order on the screen.
     void commit();

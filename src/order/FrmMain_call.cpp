@@ -42,6 +42,9 @@ void FrmMain::incomingCall(const QString& number, const QString& shown)
         if (routing.window)
             FrmCall::OpenCall(caller, this, &FrmMain::callTaker);
         if (routing.notice) {
+            // The rows its 閉じる writes late show in the day's history.
+            connect(FrmUp::instance(), &FrmUp::hiddenCallsLogged, this, &FrmMain::showHiddenCallsLogged,
+                    Qt::UniqueConnection);
             forms::showOwned(FrmUp::instance(), this);
             gCall.noticeShown = 1;
         }
@@ -116,6 +119,11 @@ void FrmMain::showTakenOverCall(qint64 callRowId)
 void FrmMain::showLoggedCall(qint64 callRowId)
 {
     UpdateDayHistory(callRowId != 0 ? QList<qint64>{callRowId} : QList<qint64>{});
+}
+
+void FrmMain::showHiddenCallsLogged()
+{
+    UpdateDayHistory();
 }
 
 CallTaker* FrmMain::callTaker(bool open)

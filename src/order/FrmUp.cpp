@@ -1,5 +1,7 @@
 #include "order/FrmUp.h"
 
+#include "order/BoxQuestions.h"
+#include "order/CallFlow.h"
 #include "platform/ui.h"
 #include "platform/windowstack.h"
 #include "shared/Module1.h"
@@ -41,14 +43,33 @@ void FrmUp::Form_Load()
 
 void FrmUp::Command1_Click()
 {
+    if (!LogHiddenCalls())
+        return;
     Module1::gCall.noticeShown = 0;
     unload();
+}
+
+bool FrmUp::LogHiddenCalls()
+{
+    if (Module1::gCall.unlogged.isEmpty())
+        return true;
+    BoxQuestions staff(this);
+    const qsizetype kept = Module1::gCall.unlogged.size();
+    const bool all = order::CallFlow::LogUnloggedCalls(staff);
+    if (Module1::gCall.unlogged.size() < kept)
+        emit hiddenCallsLogged();
+    return all;
 }
 
 void FrmUp::closeEvent(QCloseEvent* e)
 {
     // Closing the window any other way goes through the button's steps, so
-    // the next fourth call shows the notice again.
+    // the next fourth call shows the notice again; the window manager's
+    // close too leaves it up while a call it stands for is not logged.
+    if (e->spontaneous() && !LogHiddenCalls()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (loaded() && instance() == this) {
         Module1::gCall.noticeShown = 0;

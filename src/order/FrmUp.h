@@ -1,6 +1,7 @@
 // The notice shown instead of a fourth call window: the call was logged
 // without showing the caller. One shared instance; gCall.noticeShown is 1
-// while it is open.
+// while it is open. It stays while a call it stands for is not logged: its
+// 閉じる writes the rows kept (staff told when they still cannot be).
 #pragma once
 
 #include "platform/Form.h"
@@ -21,6 +22,13 @@ public:
 
     void Form_Load();
     void Command1_Click();
+    // Writes the kept rows of the calls logged without a window; whether
+    // none is left (staff told otherwise).
+    bool LogHiddenCalls();
+
+signals:
+    // Kept rows of calls were written: the day's history has them now.
+    void hiddenCallsLogged();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

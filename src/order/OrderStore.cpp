@@ -68,6 +68,30 @@ qint64 AppendRow(const QString& useFile, const Fields& fields)
     return key;
 }
 
+qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey)
+{
+    QVariant day;
+    for (const auto& f : fields)
+        if (f.first == "USEDAY")
+            day = f.second;
+    if (callKey.isEmpty() || day.isNull())
+        throw db::Error("a call row needs the call's identity and day");
+    db::Database database(useFile, db::Mode::Shared);
+    db::Transaction tx(database);
+    // Looked for among the rows of its day, which the day's index finds.
+    const QVariant stored = database.scalar("SELECT USEID FROM USE WHERE USEDAY = ? AND USEKEY = ?", {day, callKey});
+    if (!stored.isNull() && stored.isValid())
+        return stored.toLongLong();
+    Fields row;
+    for (const auto& f : fields)
+        if (f.first != "USEKEY")
+            row << f;
+    row << qMakePair(QString("USEKEY"), QVariant(callKey));
+    const qint64 key = AppendRow(database, row);
+    tx.commit();
+    return key;
+}
+
 bool IsOpenCallRow(db::Database& database, qint64 key, const QDate& day)
 {
     if (key <= 0)

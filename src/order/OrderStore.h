@@ -43,6 +43,15 @@ using Fields = QVector<QPair<QString, QVariant>>;
 qint64 AppendRow(db::Database& database, const Fields& fields);
 // The same on the USE.dat file at useFile, in a transaction of its own.
 qint64 AppendRow(const QString& useFile, const Fields& fields);
+// Logs one call on the USE.dat file at useFile, in a transaction of its
+// own: the row of fields with the call's identity callKey (USEKEY), made
+// once for the call and kept for every try. When a row of that identity is
+// stored on the day of fields (USEDAY) already, a try that stored it
+// although its caller saw it fail, nothing is written and that row's key is
+// given; otherwise the new row's. So a failed log may be tried again at any
+// time without two rows for one call. Throws db::Error, having written
+// nothing.
+qint64 AppendCallRow(const QString& useFile, const Fields& fields, const QString& callKey);
 
 // Whether the row key of USE is a call row that an order may fill: it
 // exists, its status is 3 or empty, it is no point-share row, and it was

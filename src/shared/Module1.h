@@ -14,8 +14,11 @@
 #include "shared/TableIds.h"
 #include "shared/Trim.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <optional>
 
@@ -67,11 +70,21 @@ struct Settings {
 inline Settings gSettings;
 
 // ---- the call in progress and the call windows
+// A call logged without a window whose order-log row is not written yet:
+// the row's fields and the call's identity (USEKEY), kept until it is.
+struct UnloggedCall {
+    QList<QPair<QString, QVariant>> fields;
+    QString key;
+
+    bool operator==(const UnloggedCall&) const = default;
+};
+
 struct CallInProgress {
     int windowCount = 0;       // call windows on screen
     int noticeShown = 0;       // 1 while the "more calls" notice is up
     QString callerArea;
     int callerRegistered = 0;  // 1 when the caller is a known customer
+    QList<UnloggedCall> unlogged; // oldest first
 
     bool operator==(const CallInProgress&) const = default;
 };

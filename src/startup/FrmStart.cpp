@@ -728,8 +728,11 @@ void FrmStart::setNotificationAddresses(const std::array<QString, 3>& addresses)
 
 void FrmStart::exitProgram()
 {
-    // A call still waiting is logged as a call that was not taken.
-    FrmCall::EndWaitingCalls();
+    // A call still waiting is logged as a call that was not taken. One
+    // whose row cannot be written keeps its window and the program runs on,
+    // so the call is not lost (staff were told).
+    if (!FrmCall::EndWaitingCalls())
+        return;
     MSComm1->close();
     unload();
     // Every window gets its close, and the program ends even where one

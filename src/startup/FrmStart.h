@@ -110,7 +110,8 @@ public:
     // so. Boxes are owned by `owner`.
     static void ShowManual(QWidget* owner);
     // Door Command2: closes the caller-ID port and ends the program (the
-    // closing screen, once it has shown).
+    // closing screen, once it has shown); not while a waiting call could not
+    // be logged (its window stays).
     void exitProgram();
     void Command2_Click();
     void Command3_Click();

@@ -3,6 +3,7 @@
 #include "fixtures/Installation.h"
 #include "order/CallFlow.h"
 #include "order/Questions.h"
+#include "platform/db.h"
 #include "shared/Module1.h"
 
 #include <QStringList>
@@ -65,6 +66,28 @@ TEST_F(CallFlowTest, ACallLoggedAtOnceKeepsTheCallersCustomerOrTheWordOfAWithhel
                                                   " FROM USE ORDER BY USEID"}),
               (QStringList{"川上　実|2026/12/11|12:00:00|0821110000|中区1-1コーポ101|8",
                            "|2026/12/11|12:00:00|非通知||-"}));
+}
+
+// A call logged at once whose row cannot be written is kept, told, and
+// written before the next call's row, in the order the calls came.
+TEST_F(CallFlowTest, ACallWhoseRowFailsIsKeptAndWrittenBeforeTheNext)
+{
+    db::setWriteHook([](const QString&) { throw db::Error("database is locked"); });
+    for (const char* number : {"0821110001", "0821110002"}) {
+        flow.callCameIn(number, number);
+        flow.logCall();
+    }
+    db::setWriteHook({});
+    EXPECT_EQ(staff.shown, QStringList(2, "データ読み込みエラー（Tel_Reg2）"));
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 0);
+
+    flow.callCameIn("0821110003", "0821110003");
+    flow.logCall();
+    EXPECT_EQ(staff.shown.size(), 2);
+    EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT USETEL FROM USE ORDER BY USEID"}),
+              (QStringList{"0821110001", "0821110002", "0821110003"}));
+    EXPECT_TRUE(CallFlow::LogUnloggedCalls(staff));
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 3);
 }
 
 // The call keeps the line's number and its caller until it is routed; the

@@ -210,6 +210,33 @@ TEST_F(OrderStoreTest, CallRowsAndSharesUseTheOneAppendHelper)
     EXPECT_EQ(q("USE.dat", "SELECT USETEL FROM USE WHERE USEID = 6").toString(), "0220");
 }
 
+// A call's log may be tried again after any failure, a try that stored
+// its row although the caller saw it fail included: the call keeps one
+// row. Two calls alike (one number, one second) are two rows.
+TEST_F(OrderStoreTest, ACallLoggedAgainUnderItsIdentityKeepsOneRow)
+{
+    const orderlog::Fields call{qMakePair(QString("USEDAY"), QVariant(kToday)),
+                                qMakePair(QString("USETI"), QVariant(kNow)),
+                                qMakePair(QString("USETEL"), QVariant("0226")),
+                                qMakePair(QString("USEJUB"), QVariant(3))};
+    const qint64 before = rows();
+    db::setWriteHook([](const QString& sql) {
+        if (sql.startsWith("INSERT INTO USE"))
+            throw db::Error("database is locked");
+    });
+    EXPECT_THROW(orderlog::AppendCallRow(file("USE.dat"), call, "call-a"), db::Error);
+    db::setWriteHook({});
+    EXPECT_EQ(rows(), before);
+
+    EXPECT_EQ(orderlog::AppendCallRow(file("USE.dat"), call, "call-a"), 6);
+    EXPECT_EQ(orderlog::AppendCallRow(file("USE.dat"), call, "call-a"), 6);
+    EXPECT_EQ(rows(), before + 1);
+    EXPECT_EQ(q("USE.dat", "SELECT USETEL || '|' || USEJUB || '|' || USEKEY FROM USE WHERE USEID = 6").toString(),
+              "0226|3|call-a");
+    EXPECT_EQ(orderlog::AppendCallRow(file("USE.dat"), call, "call-b"), 7);
+    EXPECT_EQ(rows(), before + 2);
+}
+
 // A customer deleted while the order was composed (here or on another
 // counter) is found gone inside the order's transaction: the order is
 // refused, with or without points used, and nothing is written. So is an

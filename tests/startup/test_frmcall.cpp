@@ -456,23 +456,73 @@ TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
     EXPECT_EQ(gCall.windowCount, 1);
 }
 
-TEST_F(CallWindowTest, AFailedLogShowsTheMessageAndStoresNothing)
+// A call whose row cannot be written keeps its window, its slot and its
+// place in the count, so 閉じる can be pressed again; the day's list is not
+// refreshed. Closed again once the file is free (after midnight, too), the
+// call gets its one row, on the day it was first closed.
+TEST_F(CallWindowTest, ACallWhoseLogFailsStaysUntilClosedAgainAndIsLoggedOnce)
 {
     FrmCall* w = open(registeredCaller());
+    QPointer<FrmCall> alive(w);
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
+    w->Command1->click();
     w->Command1->click();
     db::setWriteHook({});
 
     EXPECT_EQ(useRows(), 0);
-    ASSERT_EQ(msgbox::shown().size(), 1);
+    ASSERT_EQ(msgbox::shown().size(), 2);
     EXPECT_EQ(msgbox::shown()[0].text, "登録エラー");
     EXPECT_EQ(msgbox::shown()[0].title, "登録エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
-    // The button goes on with its remaining steps; the list has nothing new.
-    EXPECT_EQ(gCall.windowCount, 0);
+    forms::flushUnloaded();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(FrmCall::inSlot(0), w);
+    EXPECT_EQ(gCall.windowCount, 1);
     EXPECT_TRUE(doors.isEmpty());
-    EXPECT_EQ(ordertest::control<FlexGrid>(main->historyView(), "List2")->Rows(), 1);
     EXPECT_EQ(ordertest::control<QLabel>(main->historyPad(), "Label26")->text(), "履歴： 0 件");
+
+    clock_::set(testNow().addDays(1));
+    msgbox::clearShown();
+    w->Command1->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(gCall.windowCount, 0);
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USEDAY").toString(), "2026/12/11");
+    EXPECT_EQ(use("USETEL").toString(), "0312345678");
+}
+
+// The program ends only once every waiting call is logged: a call whose
+// row cannot be written keeps its window, a fourth call's row is kept, and
+// the program runs on.
+TEST_F(CallWindowTest, TheProgramDoesNotEndWhileAWaitingCallCannotBeLogged)
+{
+    FrmStart* menu = FrmStart::instance();
+    FrmCall* first = open(registeredCaller());
+    FrmCall* second = open(unknownCaller("0229990000"));
+    open(unknownCaller("0229990001"));
+    db::setWriteHook([](const QString& sql) {
+        if (sql.startsWith("INSERT INTO USE"))
+            throw db::Error("database is locked");
+    });
+    main->incomingCall("0229990003", "0229990003");
+    msgbox::clearShown();
+    menu->exitProgram();
+    db::setWriteHook({});
+    forms::flushUnloaded();
+    EXPECT_TRUE(FrmStart::loaded());
+    EXPECT_EQ(msgbox::shownTexts(),
+              (QStringList{"登録エラー", "登録エラー", "登録エラー", "データ読み込みエラー（Tel_Reg2）"}));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(gCall.windowCount, 3);
+    EXPECT_EQ(useRows(), 0);
+
+    EXPECT_TRUE(FrmCall::EndWaitingCalls());
+    EXPECT_EQ(gCall.windowCount, 0);
+    EXPECT_EQ(useRows(), 4);
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0229990003'").toInt(), 1);
 }
 
 // ---------------------------------------------------------------- order entry
@@ -552,10 +602,13 @@ TEST_F(CallWindowTest, OrderEntryForAnUnknownCallerCopiesOnlyTheNumber)
     EXPECT_EQ(gCall.windowCount, 0);
 }
 
-TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
+// Order entry whose log fails keeps the call's window to be taken over
+// again: the order screen serves no call meanwhile and shows none of the
+// caller; taken over again, the call's one row is the row the order fills.
+TEST_F(CallWindowTest, OrderEntryWhoseLogFailsKeepsTheCallToBeTakenOverAgain)
 {
     // A call taken over earlier: the order serves its row.
-    open(registeredCaller())->Command2->click();
+    open(unknownCaller("0399998888"))->Command2->click();
     forms::flushUnloaded();
     ASSERT_TRUE(main->session().target().servesCall());
     msgbox::clearShown();
@@ -565,9 +618,20 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsLeavesNoRowToFill)
     db::setWriteHook({});
 
     EXPECT_EQ(msgbox::shownTexts(), QStringList{"登録エラー"});
-    EXPECT_FALSE(main->session().target().servesCall()); // the commit adds its own row
-    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12"); // the rest of the steps still run
+    EXPECT_FALSE(main->session().target().servesCall());
+    EXPECT_NE(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gCall.windowCount, 1);
+    EXPECT_EQ(useRows(), 1);
+
+    msgbox::clearShown();
+    w->Command2->click();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 0);
+    EXPECT_EQ(useRows(), 2);
+    EXPECT_EQ(main->session().target().callRowId, 2);
+    EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
 }
 
 // A customer stored with a name of blanks only (by an older copy, or

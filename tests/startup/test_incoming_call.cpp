@@ -684,18 +684,45 @@ TEST_F(IncomingCallTest, FromTheFourthCallTheNoticeShowsOnceAndEachCallIsLogged)
     EXPECT_TRUE(FrmCall::inSlot(0) && FrmCall::inSlot(1) && FrmCall::inSlot(2));
 }
 
-TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredShowsItsMessage)
+// A fourth call whose row cannot be written is told and kept: the notice
+// stays up while its 閉じる cannot write it, and closes once the row is
+// written, once.
+TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesIt)
 {
     for (int i = 0; i < 3; ++i)
         type("0398765432");
     msgbox::clearShown();
     db::setWriteHook([](const QString&) { throw db::Error("disk full"); });
     type("0312345678");
-    db::setWriteHook({});
     EXPECT_EQ(useRows(), 0);
     ASSERT_FALSE(msgbox::shown().isEmpty());
     EXPECT_EQ(msgbox::shown().last().text, "データ読み込みエラー（Tel_Reg2）");
     EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
+    ASSERT_TRUE(FrmUp::loaded());
+    FrmUp* notice = FrmUp::instance();
+    msgbox::clearShown();
+    notice->Command1->click();
+    db::setWriteHook({});
+    forms::flushUnloaded();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"データ読み込みエラー（Tel_Reg2）"});
+    ASSERT_TRUE(FrmUp::loaded());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(gCall.noticeShown, 1);
+    EXPECT_EQ(useRows(), 0);
+
+    msgbox::clearShown();
+    notice->Command1->click();
+    forms::flushUnloaded();
+    EXPECT_TRUE(msgbox::shown().isEmpty());
+    EXPECT_FALSE(FrmUp::loaded());
+    EXPECT_EQ(gCall.noticeShown, 0);
+    ASSERT_EQ(useRows(), 1);
+    EXPECT_EQ(use("USETEL", 1).toString(), "0312345678");
+    EXPECT_EQ(use("USETI", 1).toString(), "12:00:00");
+    // The day's history shows it.
+    FlexGrid* history = ordertest::control<FlexGrid>(FrmMain::instance()->historyView(), "List2");
+    ASSERT_EQ(history->Rows(), 2);
+    EXPECT_EQ(history->TextMatrix(1, 0), "1");
 }
 
 // ---------------------------------------------------------------- order entry
