@@ -474,7 +474,6 @@ private:
             mLines.erase(queue);
             if (idle())
                 mCheck.stop();
-            callIdleWaiters();
             return;
         }
         line.since.start();
@@ -487,6 +486,7 @@ private:
             if (!refused.isEmpty())
                 notPrinted(done, refused);
             next(queue);
+            callIdleWaiters();
         });
         mCheck.start();
     }
