@@ -1,6 +1,8 @@
 // Printing: jobs go to the system's default printer (Qt Print Support,
-// CUPS). Where no printer is installed, each job becomes one PDF file in
-// print/ of the program folder, named by the time it was made
+// CUPS). Where no printer is installed (the print system names no default,
+// or none runs on a counter that never read a default printer from one:
+// platform/printqueues), each job becomes one PDF file in print/ of the
+// program folder, named by the time it was made
 // ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
 // order the jobs were printed and no job overwrites another. A PDF is
 // written as "<name>.pdf.part", synced to the disk, and renamed when whole
