@@ -326,10 +326,53 @@ std::optional<Error> refusal(QProcess& p, const QueueDocument& d)
     return std::nullopt;
 }
 
+// Writes a whole PDF to its unfinished file, syncs it to the disk and gives
+// it its name; the folder's sync follows on a thread of its own (the PDF is
+// whole and named, and until the folder is synced a power cut can only take
+// the name back: the document then counts as not printed; a folder that
+// cannot be synced is logged). Throws Error.
+void writePdf(QFile& file, const QByteArray& pdf)
+{
+    bool whole = file.write(pdf) == pdf.size() && file.flush();
+    QFileDevice::FileError error = file.error();
+    QString why = file.errorString();
+    // On the disk before it is named as printed: a power cut just after
+    // never leaves an empty PDF under its name.
+    if (whole && error == QFileDevice::NoError) {
+        if (gSyncHook)
+            gSyncHook(file.fileName());
+        if (::fsync(file.handle()) != 0) {
+            const int systemError = errno;
+            whole = false;
+            why = QString::fromLocal8Bit(std::strerror(systemError));
+            error = systemError == ENOSPC || systemError == EDQUOT ? QFileDevice::ResourceError : QFileDevice::WriteError;
+        }
+    }
+    file.close();
+    if (!whole || error != QFileDevice::NoError)
+        throw Error("cannot write " + file.fileName() + ": " + why, cannotWrite(finishedName(file), error));
+    if (!file.rename(finishedName(file)))
+        throw Error("cannot name the print " + finishedName(file) + ": " + file.errorString(),
+                    cannotWrite(finishedName(file), file.error()));
+    const QString folder = QFileInfo(file.fileName()).absolutePath();
+    if (gSyncHook)
+        gSyncHook(folder);
+    std::thread([folder] {
+        try {
+            storage::syncFolder(folder);
+        } catch (const std::exception& e) {
+            qCWarning(lcPrinter).noquote() << e.what();
+        }
+    }).detach();
+}
+
 // The documents of forms other than the order run's, handed to their
 // queues one after another without waiting: each queue takes its documents
-// in the order they were made, one lp at a time. A queue that has not
-// answered within kHandOverNoticeMs is told to staff with the documents that wait
+// in the order they were made, one lp at a time. A document for the
+// default printer made while the print system has not named it waits for
+// it (whenDefaultKnown), then goes to it, or becomes a PDF file where there
+// is none. A queue that has not answered within kHandOverNoticeMs, or a
+// default not named by then, is told to staff with the documents that wait
 // for it; they are handed over once it answers (lp keeps trying), and a
 // document it refuses is told. Lives as long as the application.
 class Handing : public QObject {
@@ -342,15 +385,51 @@ public:
         return *handing;
     }
 
-    void add(const QueueDocument& document)
+    void add(const QueueDocument& document) { add(Pending{document, ++mMade}); }
+
+    // A document for the default printer, made while it is not known.
+    void addForDefault(const QueueDocument& document)
     {
-        Line& line = mLines[document.queue];
-        line.waiting.append(document);
-        if (!line.handing)
-            next(document.queue);
+        mForDefault.waiting.append(Pending{document, ++mMade});
+        if (!mForDefault.since.isValid())
+            mForDefault.since.start();
+        if (!mAskingDefault) {
+            mAskingDefault = true;
+            whenDefaultKnown(this, [this] {
+                mAskingDefault = false;
+                defaultKnownNow();
+            });
+        }
+        mCheck.start();
     }
 
-    bool idle() const { return mLines.empty(); }
+    bool idle() const { return mLines.empty() && mForDefault.waiting.isEmpty(); }
+
+    void whenIdle(QObject* context, std::function<void(const QStringList&)> then)
+    {
+        mIdleWaiters.push_back({context, mMade, std::move(then)});
+        QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
+    }
+
+    // A document for the default printer became a PDF file because the
+    // printer named the default before is gone: told once the documents
+    // made meanwhile are known too.
+    void tellLost(const QString& caption)
+    {
+        if (mLost.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                const QString lost = lostDefaultPrinter();
+                QStringList captions;
+                captions.swap(mLost);
+                if (lost.isEmpty())
+                    return;
+                msgbox::post(QString("プリンタ %1 が見つからない為、%2は印刷されず、PDFファイルとしてフォルダ %3 に保存されました。\n"
+                                     "プリンタを確かめて、これらのファイルを印刷して下さい。")
+                                 .arg(lost, counted(captions), QDir::toNativeSeparators(pdfFolder())),
+                             msgbox::Style::Exclamation);
+            });
+        mLost << caption;
+    }
 
 private:
     Handing() : QObject(QCoreApplication::instance())
@@ -359,55 +438,168 @@ private:
         mCheck.callOnTimeout(this, [this] { check(); });
     }
 
+    // A document not yet taken, numbered in the order documents were made.
+    struct Pending {
+        QueueDocument document;
+        quint64 number = 0;
+    };
     // The documents of one queue not yet taken: the first is being handed
     // over since `since`; told, those staff were told of as waiting.
     struct Line {
-        QList<QueueDocument> waiting;
+        QList<Pending> waiting;
         std::unique_ptr<QProcess> handing;
         QElapsedTimer since;
         int told = 0;
     };
+    // Who waits until the documents made so far (up to `made`) were handed
+    // over, and is given those refused.
+    struct IdleWaiter {
+        QPointer<QObject> context;
+        quint64 made;
+        std::function<void(const QStringList&)> then;
+    };
+
+    void add(const Pending& pending)
+    {
+        Line& line = mLines[pending.document.queue];
+        line.waiting.append(pending);
+        if (!line.handing)
+            next(pending.document.queue);
+    }
 
     void next(const QString& queue)
     {
         Line& line = mLines[queue];
         if (line.waiting.isEmpty()) {
             mLines.erase(queue);
-            if (mLines.empty())
+            if (idle())
                 mCheck.stop();
             return;
         }
         line.since.start();
-        line.handing = handOver(line.waiting.first(), [this, queue](const QString& refused) {
+        line.handing = handOver(line.waiting.first().document, [this, queue](const QString& refused) {
             Line& line = mLines[queue];
             // (The process ends its signal before it goes.)
             line.handing.release()->deleteLater();
-            const QueueDocument done = line.waiting.takeFirst();
+            const Pending done = line.waiting.takeFirst();
             line.told = qMax(0, line.told - 1);
             if (!refused.isEmpty())
-                msgbox::post(QString("次の書類は印刷されていません。\n・%1：%2").arg(captionOf(done), refused),
-                             msgbox::Style::Exclamation);
+                notPrinted(done, refused);
             next(queue);
+            callIdleWaiters();
         });
         mCheck.start();
     }
 
+    // The print system has named its default printer, or said it has none:
+    // the documents that waited for it go there, in the order they were
+    // made, or become PDF files.
+    void defaultKnownNow()
+    {
+        if (!defaultKnown()) {
+            // (Another print system is named meanwhile.)
+            addForDefaultAgain();
+            return;
+        }
+        QList<Pending> waiting;
+        waiting.swap(mForDefault.waiting);
+        mForDefault = Line{};
+        const QString name = defaultPrinter();
+        for (const Pending& p : waiting) {
+            if (!name.isEmpty()) {
+                Pending forQueue = p;
+                forQueue.document.queue = name;
+                add(forQueue);
+                continue;
+            }
+            try {
+                const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
+                writePdf(*file, p.document.pdf);
+                if (!lostDefaultPrinter().isEmpty())
+                    tellLost(captionOf(p.document));
+            } catch (const Error& e) {
+                qCWarning(lcPrinter).noquote() << e.what();
+                notPrinted(p, e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason());
+            }
+        }
+        if (idle())
+            mCheck.stop();
+        callIdleWaiters();
+    }
+
+    void addForDefaultAgain()
+    {
+        if (!mAskingDefault) {
+            mAskingDefault = true;
+            whenDefaultKnown(this, [this] {
+                mAskingDefault = false;
+                defaultKnownNow();
+            });
+        }
+    }
+
+    void notPrinted(const Pending& p, const QString& why)
+    {
+        const QString told = captionOf(p.document) + "：" + why;
+        msgbox::post("次の書類は印刷されていません。\n・" + told, msgbox::Style::Exclamation);
+        mRefused.append({p.number, told});
+    }
+
+    // The waiters whose documents have all been handed over are called
+    // (with those refused among them), on this thread's event loop.
+    void callIdleWaiters()
+    {
+        quint64 oldest = mMade + 1; // of the documents not yet taken
+        for (const auto& [queue, line] : mLines)
+            for (const Pending& p : line.waiting)
+                oldest = std::min(oldest, p.number);
+        for (const Pending& p : mForDefault.waiting)
+            oldest = std::min(oldest, p.number);
+        std::vector<IdleWaiter> due;
+        for (auto w = mIdleWaiters.begin(); w != mIdleWaiters.end();) {
+            if (w->made < oldest) {
+                due.push_back(std::move(*w));
+                w = mIdleWaiters.erase(w);
+            } else {
+                ++w;
+            }
+        }
+        for (const IdleWaiter& w : due) {
+            QStringList refused;
+            for (const auto& [number, told] : mRefused)
+                if (number <= w.made)
+                    refused << told;
+            if (w.context)
+                w.then(refused);
+        }
+        if (mIdleWaiters.empty() && idle())
+            mRefused.clear();
+    }
+
     // Tells staff of the documents that wait for a queue that has not
-    // answered, once each.
+    // answered, or for the default printer to be named, once each.
     void check()
     {
-        for (auto& [queue, line] : mLines) {
-            if (!line.handing || line.since.elapsed() < kHandOverNoticeMs || line.told == line.waiting.size())
-                continue;
-            QStringList titles;
-            for (const QueueDocument& d : line.waiting)
-                titles << captionOf(d);
-            line.told = int(line.waiting.size());
-            msgbox::post(QString("プリンタ %1 が応答しない為、%2は、まだ印刷されていません。\n"
-                                 "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
-                             .arg(queue, counted(titles)),
-                         msgbox::Style::Exclamation);
-        }
+        for (auto& [queue, line] : mLines)
+            tellWaiting(line, QString("プリンタ %1 が応答しない為、").arg(queue));
+        tellWaiting(mForDefault, "プリンタが応答しない為、");
+    }
+
+    void tellWaiting(Line& line, const QString& printer)
+    {
+        const bool waitsForAnswer = line.handing || (&line == &mForDefault && !line.waiting.isEmpty());
+        if (!waitsForAnswer || !line.since.isValid() || line.since.elapsed() < kHandOverNoticeMs
+            || line.told == line.waiting.size())
+            return;
+        QStringList titles;
+        for (const Pending& p : line.waiting)
+            titles << captionOf(p.document);
+        line.told = int(line.waiting.size());
+        msgbox::post(printer
+                         + QString("%1は、まだ印刷されていません。\n"
+                                   "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+                               .arg(counted(titles)),
+                     msgbox::Style::Exclamation);
     }
 
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
@@ -426,6 +618,12 @@ private:
     }
 
     std::map<QString, Line> mLines;
+    Line mForDefault; // documents for the default printer while it is not known
+    bool mAskingDefault = false;
+    quint64 mMade = 0; // documents made so far
+    std::vector<IdleWaiter> mIdleWaiters;
+    QList<std::pair<quint64, QString>> mRefused; // what was told, by document
+    QStringList mLost;
     QTimer mCheck;
 };
 
@@ -444,6 +642,8 @@ struct Job::Impl {
     bool finished = false;
     QString printed; // the text the job prints, as noted
     QString caption; // what staff call it
+    bool forDefault = false;      // a job for the default printer
+    bool awaitingDefault = false; // made while it is not known
 };
 
 Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerName, const QString& reservedFile)
@@ -456,10 +656,16 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     if (gFailing)
         throw Error("the printer does not answer", "プリンタが応答しません。");
     // Which printer is the default is never asked here: a print system
-    // that does not answer would hold the job's caller.
-    if (printerName.isEmpty() && !defaultKnown())
-        throw Error("the print system has not yet named its default printer", "プリンタが応答しません。");
-    const QString name = gPdfOnly || printerName.isEmpty() ? defaultPrinter() : printerName;
+    // that does not answer would hold the job's caller. A job for it made
+    // meanwhile waits for it once made (the order's run waits itself,
+    // before it prints).
+    d->forDefault = gPdfOnly || printerName.isEmpty();
+    if (d->forDefault && !defaultKnown()) {
+        if (gQueueTaker)
+            throw Error("the print system has not yet named its default printer", "プリンタが応答しません。");
+        d->awaitingDefault = true;
+    }
+    const QString name = d->forDefault ? defaultPrinter() : printerName;
     // A job for a printer is made as a PDF too, so that its text gets the
     // same text map as a file's before the queue takes it; its units are the
     // printer's dots where the print system gives its resolution.
@@ -467,13 +673,13 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     // The PDF is made in memory and written out whole once its text is
     // named; a file's name is taken first, so that a print folder that
     // takes no file is told before anything is painted.
-    if (name.isEmpty()) {
+    if (!name.isEmpty()) {
+        d->queue = name;
+    } else if (!d->awaitingDefault) {
         if (!reservedFile.isEmpty())
             d->file = reservedPdfFile(reservedFile);
         if (!d->file)
             d->file = newPdfFile(title);
-    } else {
-        d->queue = name;
     }
     d->buffer.open(QIODevice::WriteOnly);
     d->pdf = std::make_unique<QPdfWriter>(&d->buffer);
@@ -531,6 +737,11 @@ void Job::finish()
     d->buffer.close();
     // Its text reads back as the characters typed (see PdfTextMap.h).
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
+    if (d->awaitingDefault) {
+        Handing::instance().addForDefault({QString(), d->title, pdf, d->firstPage, d->caption});
+        d->finished = true;
+        return;
+    }
     if (!d->queue.isEmpty()) {
         const QueueDocument document{d->queue, d->title, pdf, d->firstPage, d->caption};
         if (gQueueTaker) {
@@ -545,42 +756,12 @@ void Job::finish()
         d->finished = true;
         return;
     }
-    bool whole = d->file->write(pdf) == pdf.size() && d->file->flush();
-    QFileDevice::FileError error = d->file->error();
-    QString why = d->file->errorString();
-    // On the disk before it is named as printed: a power cut just after
-    // never leaves an empty PDF under its name.
-    if (whole && error == QFileDevice::NoError) {
-        if (gSyncHook)
-            gSyncHook(d->file->fileName());
-        if (::fsync(d->file->handle()) != 0) {
-            const int systemError = errno;
-            whole = false;
-            why = QString::fromLocal8Bit(std::strerror(systemError));
-            error = systemError == ENOSPC || systemError == EDQUOT ? QFileDevice::ResourceError : QFileDevice::WriteError;
-        }
-    }
-    d->file->close();
-    if (!whole || error != QFileDevice::NoError)
-        throw Error("cannot write " + d->file->fileName() + ": " + why, cannotWrite(finishedName(*d->file), error));
-    if (!d->file->rename(finishedName(*d->file)))
-        throw Error("cannot name the print " + finishedName(*d->file) + ": " + d->file->errorString(),
-                    cannotWrite(finishedName(*d->file), d->file->error()));
+    writePdf(*d->file, pdf);
     d->finished = true;
-    // The new name on the disk too, on a thread of its own: the PDF is
-    // whole and named, and until the folder is synced a power cut can only
-    // take the name back (the document then counts as not printed). A
-    // folder that cannot be synced is logged, the job printed.
-    const QString folder = QFileInfo(d->file->fileName()).absolutePath();
-    if (gSyncHook)
-        gSyncHook(folder);
-    std::thread([folder] {
-        try {
-            storage::syncFolder(folder);
-        } catch (const std::exception& e) {
-            qCWarning(lcPrinter).noquote() << e.what();
-        }
-    }).detach();
+    // The default printer went away while this copy ran: the staff are told
+    // where its documents are (the order's run tells its own).
+    if (d->forDefault && !gQueueTaker && !lostDefaultPrinter().isEmpty())
+        Handing::instance().tellLost(d->caption.isEmpty() ? d->title : d->caption);
 }
 
 QString Job::file() const
@@ -622,6 +803,11 @@ void setQueueTaker(std::function<void(QueueDocument document)> taker)
 bool handedOver()
 {
     return Handing::instance().idle();
+}
+
+void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then)
+{
+    Handing::instance().whenIdle(context, std::move(then));
 }
 
 std::unique_ptr<QProcess> handOver(const QueueDocument& document, std::function<void(const QString& refused)> done)

@@ -1,6 +1,8 @@
 // Printing: jobs go to the system's default printer (Qt Print Support,
-// CUPS). Where no printer is installed, each job becomes one PDF file in
-// print/ of the program folder, named by the time it was made
+// CUPS). Where no printer is installed (the print system names no default,
+// or none runs on a counter that never read a default printer from one:
+// platform/printqueues), each job becomes one PDF file in print/ of the
+// program folder, named by the time it was made
 // ("20261211-120000-000-0001-<title>.pdf"), so that the files sort in the
 // order the jobs were printed and no job overwrites another. A PDF is
 // written as "<name>.pdf.part", synced to the disk, and renamed when whole
@@ -68,7 +70,7 @@ QStringList installedPrinters();
 QString systemDefaultPrinter();
 // Whether it is known where a job for the default printer goes: false
 // while the print system has not yet answered which printer is its default
-// (a job for it then fails at once, Job), true while jobs go to a chosen
+// (a job for it then waits for it, Job), true while jobs go to a chosen
 // printer or to PDF files. Never waits: it starts a check in the
 // background.
 bool defaultKnown();
@@ -100,8 +102,17 @@ QString printerDescription(const QString& name);
 class Job {
 public:
     // Starts a job whose first page has this size (points, as it stands),
-    // on the default printer or on the installed printer named; a job for
-    // the default fails (Error) while it is not known (defaultKnown). A job that
+    // on the default printer or on the installed printer named. A job for
+    // the default made while it is not known (defaultKnown) is painted as
+    // for a PDF file and, once finished, waits for it without holding
+    // anyone: it goes to the printer the print system names then, or
+    // becomes a PDF file where it names none (staff told, as a queue that
+    // does not answer is, when it has not named it within
+    // kHandOverNoticeMs); while a queue taker is set (setQueueTaker) such a
+    // job fails at once (Error): its caller waits itself. A job for the
+    // default that becomes a PDF file because the printer that was the
+    // default is gone (lostDefaultPrinter) is told (posted) with the
+    // printer and the folder, unless a queue taker is set. A job that
     // becomes a PDF file becomes reservedFile when that name was reserved
     // (reservePdf) and is still free; a new name otherwise.
     Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString(),
@@ -166,8 +177,15 @@ void releasePdf(const QString& file);
 // which documents wait for which printer; they are handed over once it
 // answers. A document the queue refuses is told (posted) with the printer.
 inline constexpr int kHandOverNoticeMs = 5000;
-// Whether every such document has been handed over (or refused).
+// Whether every such document has been handed over (or refused), and
+// every job for the default printer made while it was not known has gone
+// to it.
 bool handedOver();
+// Calls then on the screen's thread (from its event loop) once every such
+// document made so far has been handed over, refused or written: soon when
+// all have; with what staff were told of those that did not print
+// ("caption：why"). Nothing is called once context is gone.
+void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then);
 
 // A document made for a print queue and not yet handed to it.
 struct QueueDocument {

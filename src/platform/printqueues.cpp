@@ -1,6 +1,7 @@
 #include "platform/printqueues.h"
 
 #include "platform/lazylib.h"
+#include "platform/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,13 +11,21 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcQueues, "tarvoni.printqueues")
@@ -41,6 +50,7 @@ struct Cups {
     decltype(&httpConnect2) connect = nullptr;
     decltype(&httpSetTimeout) setTimeout = nullptr;
     decltype(&httpClose) close = nullptr;
+    decltype(&httpError) connectionError = nullptr;
     decltype(&cupsLastErrorString) lastError = nullptr;
     decltype(&cupsLastError) lastStatus = nullptr;
     decltype(&cupsGetNamedDest) namedDest = nullptr;
@@ -83,6 +93,7 @@ const Cups* cups()
         lib.bind(api.connect, "httpConnect2");
         lib.bind(api.setTimeout, "httpSetTimeout");
         lib.bind(api.close, "httpClose");
+        lib.bind(api.connectionError, "httpError");
         lib.bind(api.lastError, "cupsLastErrorString");
         lib.bind(api.lastStatus, "cupsLastError");
         lib.bind(api.namedDest, "cupsGetNamedDest");
@@ -130,6 +141,8 @@ struct State {
     std::condition_variable idle;
     QHash<QString, Entry> entries; // by key()
     int running = 0;               // threads under way
+    QString programFolder;         // as the screen's thread last gave it
+    QString readDefault;           // a default queue read, not yet remembered
 };
 
 // Never destroyed: a read the print system does not answer may still be
@@ -144,6 +157,84 @@ State& state()
 QString currentServer()
 {
     return qEnvironmentVariable("CUPS_SERVER");
+}
+
+// The program folder, taken for the reads on the thread that asks (the
+// threads of the reads never read it themselves). Called with the state's
+// lock held.
+void takeProgramFolder()
+{
+    state().programFolder = paths::programFolder();
+}
+
+// The file of the program folder whose presence tells that this counter
+// has read a default queue from a print system (once, in any run): it
+// holds the first one's name.
+QString defaultReadFile(const QString& programFolder)
+{
+    return programFolder + "/printsystem.txt";
+}
+
+// Notes, once, that this counter has read a default queue from a print
+// system: a file written whole under a temporary name and renamed. A
+// failure is logged.
+void rememberDefaultRead(const QString& programFolder, const QString& queue)
+{
+    const QString file = defaultReadFile(programFolder);
+    if (programFolder.isEmpty() || QFileInfo::exists(file))
+        return;
+    QSaveFile memo(file);
+    if (memo.open(QIODevice::WriteOnly) && memo.write(queue.toUtf8() + '\n') > 0 && memo.commit())
+        return;
+    qCWarning(lcQueues).noquote() << "cannot write" << file << memo.errorString();
+}
+
+// Whether nothing takes connections where the print server is named: its
+// socket is absent or refuses them, or its host refuses the port on every
+// address. A server that takes the connection, is not answered within
+// kConnectMs or cannot be looked up is not: it may answer later.
+bool unreachable(const QString& server, int port)
+{
+    if (server.startsWith('/')) {
+        const QByteArray path = QFile::encodeName(server);
+        sockaddr_un address{};
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const int error = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+        ::close(fd);
+        return error == ENOENT || error == ENOTDIR || error == ECONNREFUSED;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(server.toLocal8Bit().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool refused = false, other = false;
+    for (const addrinfo* a = found; a && !other; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue; // an address family this machine does not have
+        int error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            socklen_t size = sizeof error;
+            if (::poll(&p, 1, kConnectMs) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = ETIMEDOUT;
+        }
+        ::close(fd);
+        if (error == ECONNREFUSED)
+            refused = true;
+        else if (error != EADDRNOTAVAIL && error != ENETUNREACH && error != EAFNOSUPPORT)
+            other = true;
+    }
+    ::freeaddrinfo(found);
+    return refused && !other;
 }
 
 QString key(const QString& server, const QString& queue)
@@ -224,8 +315,9 @@ std::optional<int> resolutionOf(const Cups& api, http_t* http, const QString& qu
 {
     cups_dest_t* dest = api.namedDest(http, queue.toUtf8().constData(), nullptr);
     if (!dest) {
-        // A queue the print system does not know has no resolution.
-        if (api.lastStatus() == IPP_STATUS_ERROR_NOT_FOUND)
+        // A queue the print system does not know has no resolution (and
+        // one that did not answer is not known not to be there).
+        if (api.lastStatus() == IPP_STATUS_ERROR_NOT_FOUND && api.connectionError(http) == 0)
             return 0;
         return std::nullopt;
     }
@@ -282,8 +374,10 @@ void nameDefault(const QString& server, const QString& queue)
     e.known = true;
     e.defaultQueue = queue;
     e.nextDefault.clear();
-    if (!queue.isEmpty())
+    if (!queue.isEmpty()) {
         e.lastDefault = queue;
+        state().readDefault = queue;
+    }
 }
 
 // Notes the print server's default queue ("" none). A queue not read yet
@@ -300,6 +394,29 @@ void noteDefault(const QString& server, const QString& queue)
     s.entries[key(server, QString())].nextDefault = queue;
     if (!named.running)
         start(server, queue);
+}
+
+// The print server cannot be reached at all. Where this counter never read
+// a default queue from a print system (in this run or one before), it has
+// none: jobs for the default printer become PDF files. Otherwise the one
+// read is waited for, as for a print system that does not answer. Whether
+// it has none.
+bool noteUnreachable(const QString& server)
+{
+    State& s = state();
+    QString folder;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        folder = s.programFolder;
+    }
+    if (folder.isEmpty() || QFileInfo::exists(defaultReadFile(folder)))
+        return false;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Entry& e = s.entries[key(server, QString())];
+    if (!e.lastDefault.isEmpty() || !s.readDefault.isEmpty())
+        return false;
+    nameDefault(server, QString());
+    return true;
 }
 
 // The print server as a whole ("" stands for it): when it must be read
@@ -320,7 +437,9 @@ void readServer(const Cups& api, http_t* http, const QString& server)
     }
     if (!list) {
         cups_dest_t* dest = api.namedDest(http, nullptr, nullptr);
-        if (!dest && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND) {
+        // (A request given up for want of an answer is told as "no default
+        // destination" too: only a connection without an error says so.)
+        if (!dest && (api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND || api.connectionError(http) != 0)) {
             noteFailure(k, QString("the print system %1 does not name its default queue%2")
                                .arg(QString::fromLocal8Bit(api.server()), why(api)));
             return;
@@ -381,13 +500,22 @@ void readQueue(const QString& server, const QString& queue)
     const QString k = key(server, queue);
     const Cups* api = cups();
     if (!api) {
-        noteFailure(k, "the print system's library cannot be used: " + cupsLibrary().error());
+        if (queue.isEmpty() && noteUnreachable(server))
+            noteFailure(k, "the print system's library cannot be used (" + cupsLibrary().error()
+                               + "), and no default printer was ever read here: documents for it become PDF files");
+        else
+            noteFailure(k, "the print system's library cannot be used: " + cupsLibrary().error());
         return;
     }
     Connection c(*api, server);
     if (!c.http()) {
-        noteFailure(k, QString("cannot reach the print system %1 for the queue %2%3")
-                           .arg(QString::fromLocal8Bit(api->server()), queue, why(*api)));
+        const QString named = QString::fromLocal8Bit(api->server());
+        if (queue.isEmpty() && unreachable(named, api->port()) && noteUnreachable(server))
+            noteFailure(k, QString("nothing takes connections as the print system %1, and no default printer was ever "
+                                   "read here: documents for it become PDF files")
+                               .arg(named));
+        else
+            noteFailure(k, QString("cannot reach the print system %1 for the queue %2%3").arg(named, queue, why(*api)));
         return;
     }
     if (queue.isEmpty())
@@ -436,17 +564,26 @@ void start(const QString& server, const QString& queue)
     std::thread([server, queue] {
         readQueue(server, queue);
         State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        Entry& e = s.entries[key(server, queue)];
-        e.running = false;
-        --s.running;
-        if (e.again) {
-            e.again = false;
-            e.forced = true;
-            start(server, queue);
+        QString read, folder;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            Entry& e = s.entries[key(server, queue)];
+            e.running = false;
+            if (e.again) {
+                e.again = false;
+                e.forced = true;
+                start(server, queue);
+            }
+            if (!queue.isEmpty() && s.entries[key(server, QString())].nextDefault == queue)
+                nameDefault(server, queue);
+            read = std::exchange(s.readDefault, QString());
+            folder = s.programFolder;
         }
-        if (!queue.isEmpty() && s.entries[key(server, QString())].nextDefault == queue)
-            nameDefault(server, queue);
+        // Kept before the read counts as ended.
+        if (!read.isEmpty())
+            rememberDefaultRead(folder, read);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        --s.running;
         s.idle.notify_all();
     }).detach();
 }
@@ -469,6 +606,7 @@ int resolution(const QString& queue)
     const QString server = currentServer();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    takeProgramFolder();
     const Entry e = s.entries.value(key(server, queue));
     start(server, queue);
     return e.dpi;
@@ -479,6 +617,7 @@ std::optional<QString> defaultQueue()
     const QString server = currentServer();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    takeProgramFolder();
     const Entry e = s.entries.value(key(server, QString()));
     start(server, QString());
     return e.known ? std::optional<QString>(e.defaultQueue) : std::nullopt;
@@ -497,6 +636,7 @@ QStringList queues()
     const QString server = currentServer();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    takeProgramFolder();
     Entry& e = s.entries[key(server, QString())];
     const QStringList names = e.queues;
     e.relist = true;
@@ -516,6 +656,7 @@ void refresh()
     const QString server = currentServer();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    takeProgramFolder();
     // "" stands for every queue of the print server.
     s.entries[key(server, QString())].forced = true;
     start(server, QString());
@@ -614,6 +755,7 @@ void whenDefaultKnown(QObject* context, std::function<void()> then)
 {
     screenThreadPost();
     std::lock_guard<std::mutex> lock(state().mutex);
+    takeProgramFolder();
     DefaultWaiters& w = defaultWaiters();
     w.waiters.push_back({context, std::move(then)});
     if (!w.asking) {

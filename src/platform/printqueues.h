@@ -32,7 +32,12 @@ int resolution(const QString& queue);
 // The print system's default queue as last read ("" when it has none);
 // nothing until a read has answered. A queue is named the default once its
 // own read has ended, so that a document made for it knows its resolution.
-// Never waits: it starts a check of the default in the background.
+// A read given up for want of an answer changes nothing. Where nothing
+// takes connections as the print system (its socket absent or refusing
+// them) and this counter never read a default queue from one (in any run:
+// the program folder keeps that it did), there is none (""); where it once
+// read one, nothing is known until the print system answers. Never waits:
+// it starts a check of the default in the background.
 std::optional<QString> defaultQueue();
 
 // The queue the print system last named its default in this run, when it

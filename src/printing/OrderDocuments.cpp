@@ -679,6 +679,18 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
     for (int i = 0; i < documents.size(); ++i) {
         if (!due.contains(i))
             continue;
+        // An order's documents are recorded until they print: none is left
+        // waiting in memory for the print system to name its default
+        // printer (the order's run waits for that before it prints).
+        if (Module1::kReportOutput == 1 && !printer::defaultKnown()) {
+            const QString name = documents[i] == Document::Receipt ? "レシート" : "伝票";
+            logging::failure(name + " of slip " + order.slipNumber
+                             + " not printed: the print system has not yet named its default printer");
+            run.failures.add(name, "プリンタが応答しません。");
+            if (progress.failed)
+                progress.failed(i);
+            continue;
+        }
         DocumentProgress told;
         if (progress.handing)
             told.handing = [&](const QString& file) { progress.handing(i, file); };

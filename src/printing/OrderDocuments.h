@@ -131,7 +131,10 @@ struct RunProgress {
 };
 
 // The print run of a stored order: of `documents`, those whose places `due`
-// lists, in the run's order, each by runDocument. Never throws.
+// lists, in the run's order, each by runDocument. While the print system
+// has not named its default printer (printer::defaultKnown) a document to
+// be printed is not: it fails as a printer that does not answer, rather
+// than wait in memory. Never throws.
 struct OrderRun {
     PrintFailures failures; // what was not printed, and why
     bool deliveryCopy = false; // the last slip was the delivery copy

@@ -29,6 +29,8 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 // The status line's cause when the printing gives none of its own.
 const QString kNotPrinted = QStringLiteral("日報を印刷出来ませんでした。");
+// Said while the reports wait for the printer to take them.
+const QString kWaitsForPrinter = QStringLiteral("プリンタの応答を待っています。応答したら出力します。");
 
 QFont boldFont(const QFont& base, double points)
 {
@@ -221,7 +223,7 @@ void FrmNIPP1::Command1_Click()
             failed = OpenDailyReports();
 
         emit busyNoticeClosed();
-        Label1->setText(failed.isEmpty() ? QString("出力完了") : "出力できませんでした：" + failed);
+        showOutput(failed);
         mHourTexts.clear();
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -229,8 +231,29 @@ void FrmNIPP1::Command1_Click()
     }
 }
 
+void FrmNIPP1::showOutput(const QString& failed)
+{
+    const int run = ++mOutputRun;
+    if (!failed.isEmpty()) {
+        Label1->setText("出力できませんでした：" + failed);
+        return;
+    }
+    if (printer::handedOver()) {
+        Label1->setText("出力完了");
+        return;
+    }
+    // Told once the printer has taken the reports (or refused them); a
+    // later run's reports are told by that run.
+    Label1->setText(kWaitsForPrinter);
+    printer::whenHandedOver(this, [this, run](const QStringList& notPrinted) {
+        if (run == mOutputRun)
+            Label1->setText(notPrinted.isEmpty() ? QString("出力完了") : "出力できませんでした：" + notPrinted.join("、"));
+    });
+}
+
 void FrmNIPP1::runFailed()
 {
+    ++mOutputRun;
     Label1->setText("システムエラーの為出力作業を完了させる事が出来ませんでした。");
     emit busyNoticeClosed();
 }

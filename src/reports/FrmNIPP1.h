@@ -79,8 +79,12 @@ private:
     QDate subjectDay() const;
     // The status line's failure, the busy notice closed.
     void runFailed();
+    // Tells on the status line how the output went: failed (why), taken by
+    // the printer, or waiting for it until it takes the reports.
+    void showOutput(const QString& failed);
 
     ReportKind mReportKind = ReportKind::None;
+    int mOutputRun = 0; // the last run whose output the status line tells
     QStringList mHourTexts;
     QVector<dailyreport::ReportColumn> mHourGrid;
     QVector<dailyreport::ReportRow> mPersonGrid;

@@ -1,55 +1,89 @@
 // Being told once the print system names its default queue: a print system
-// that cannot be reached at first is asked again until it answers, and a
-// waiter that is gone is not called.
+// that cannot be reached is one there is none of until one was read; after
+// that it is asked again until it answers, and a waiter that is gone is
+// not called.
 #include "platform/printqueues.h"
 
 #include "fixtures/PrintQueue.h"
 #include "fixtures/WindowManager.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-TEST(PrintQueuesDefault, APrintSystemNotThereAtFirstIsAskedUntilItNamesItsDefault)
+// Nothing takes connections on a port: every read of it fails at once.
+QByteArray ClosedPort()
 {
-    // A port nothing listens on: every read fails at once.
     QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = probe.serverPort();
+    if (!probe.listen(QHostAddress::LocalHost))
+        return QByteArray();
+    const quint16 port = probe.serverPort();
     probe.close();
-    const QByteArray oldServer = qgetenv("CUPS_SERVER");
-    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", oldServer); });
-    qputenv("CUPS_SERVER", QString("127.0.0.1:%1").arg(closedPort).toUtf8());
+    return QString("127.0.0.1:%1").arg(port).toUtf8();
+}
 
+// A print system that nothing answers for is one this counter has none of
+// until it has once named a default queue; from then on it is asked again
+// until it names its default, and a waiter that is gone is not called.
+TEST(PrintQueuesDefault, APrintSystemNotThereIsAskedUntilItNamesItsDefaultOnceOneWasRead)
+{
+    QTemporaryDir program;
+    paths::setProgramFolder(program.path());
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] {
+        paths::setProgramFolder(QString());
+        qputenv("CUPS_SERVER", oldServer);
+    });
+    qputenv("CUPS_SERVER", ClosedPort());
+    ASSERT_FALSE(qgetenv("CUPS_SERVER").isEmpty());
     QObject waiter;
-    auto gone = std::make_unique<QObject>();
-    int called = 0, goneCalled = 0;
+    int called = 0;
+    // Never read one: there is none, at once.
     printqueues::whenDefaultKnown(&waiter, [&] { ++called; });
-    printqueues::whenDefaultKnown(gone.get(), [&] { ++goneCalled; });
-    gone.reset();
-    // Asked and refused, again and again meanwhile.
-    EXPECT_FALSE(fixture::waitUntil([&] { return called > 0; }, 2));
+    EXPECT_TRUE(fixture::waitUntil([&] { return called == 1; }, 20));
+    EXPECT_EQ(printqueues::defaultQueue(), QString());
 
     // (It points CUPS_SERVER at itself.)
     PrintQueue queue(203, PrintQueue::kA4, "TarvoniDefault");
     if (const QString why = queue.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    EXPECT_TRUE(fixture::waitUntil([&] { return called > 0; }, 60));
-    EXPECT_TRUE(printqueues::defaultQueue().has_value());
+    const QByteArray own = qgetenv("CUPS_SERVER");
+    ASSERT_EQ(queue.makeDefault(), "");
+    printqueues::whenDefaultKnown(&waiter, [&] { ++called; });
+    EXPECT_TRUE(fixture::waitUntil([&] { return called == 2; }, 60));
+    EXPECT_EQ(printqueues::defaultQueue(), queue.name());
+    EXPECT_TRUE(printqueues::waitForReads(60000));
+
+    // Read once: a print system not there is waited for.
+    qputenv("CUPS_SERVER", ClosedPort());
+    auto gone = std::make_unique<QObject>();
+    int goneCalled = 0;
+    printqueues::whenDefaultKnown(&waiter, [&] { ++called; });
+    printqueues::whenDefaultKnown(gone.get(), [&] { ++goneCalled; });
+    gone.reset();
+    // Asked and refused, again and again meanwhile.
+    EXPECT_FALSE(fixture::waitUntil([&] { return called > 2; }, 2));
+    EXPECT_FALSE(printqueues::defaultQueue().has_value());
+
+    qputenv("CUPS_SERVER", own);
+    EXPECT_TRUE(fixture::waitUntil([&] { return called > 2; }, 60));
+    EXPECT_EQ(printqueues::defaultQueue(), queue.name());
     EXPECT_TRUE(printqueues::waitForReads(60000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(called, 1);
+    EXPECT_EQ(called, 3);
     EXPECT_EQ(goneCalled, 0);
 
     // Known now: told at once, from the event loop.
     printqueues::whenDefaultKnown(&waiter, [&] { ++called; });
-    EXPECT_EQ(called, 1);
-    EXPECT_TRUE(fixture::waitUntil([&] { return called == 2; }, 60));
+    EXPECT_EQ(called, 3);
+    EXPECT_TRUE(fixture::waitUntil([&] { return called == 4; }, 60));
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // resolution of the print system's default queue, known by the time the
 // queue is named the default.
 #include "fixtures/PrintQueue.h"
+#include "platform/paths.h"
 #include "platform/printqueues.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -40,6 +43,11 @@ TEST(PrinterResolution, TheResolutionAnOptionsValueNames)
 // (Asked over and over, the default is seen the moment it is named.)
 TEST(PrinterResolution, TheDefaultQueueIsNamedWithItsResolution)
 {
+    // (What the counter keeps of the print system stays in a folder of
+    // the test's own.)
+    QTemporaryDir program;
+    paths::setProgramFolder(program.path());
+    const auto restore = qScopeGuard([] { paths::setProgramFolder(QString()); });
     PrintQueue queue(203, PrintQueue::kA4);
     if (const QString why = queue.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();

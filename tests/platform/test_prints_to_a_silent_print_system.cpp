@@ -17,10 +17,13 @@
 #include "platform/printer.h"
 #include "platform/printqueues.h"
 #include "reports/FrmNIPP1.h"
+#include "startup/FrmSet.h"
 #include "shared/Module1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -55,9 +58,11 @@ void Click(QAbstractButton* button)
 }
 
 // The sample shop with a print system of its own whose held queue, its
-// default, keeps what it is sent; read once, as at the start.
+// default, keeps what it is sent; read once, as at the start, unless
+// readAtFirst is off.
 class SilentPrintSystemTest : public fixture::SampleShopTest {
 protected:
+    explicit SilentPrintSystemTest(bool readAtFirst = true) : readAtFirst(readAtFirst) {}
     void SetUp() override
     {
         SampleShopTest::SetUp();
@@ -69,6 +74,9 @@ protected:
         printer::setInstalledPrinters(std::nullopt);
         productlabel::SetCurrentPrinter(QString());
         gSettings.openHour = 9;
+        msgbox::clearShown();
+        if (!readAtFirst)
+            return;
         printer::readQueues();
         ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
         ASSERT_EQ(printer::systemDefaultPrinter(), queue.name());
@@ -100,6 +108,7 @@ protected:
             .arg(queue.name(), documents);
     }
 
+    const bool readAtFirst;
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
     std::optional<StoppedPrintSystem> stopped;
 };
@@ -119,15 +128,24 @@ void PrintALabel()
     QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, at.center());
 }
 
-// The daily report of the day with the delivery persons: two rolls.
-void PrintTheDailyReport()
+// The daily report of the day, with the delivery persons (a second roll)
+// or without.
+void PrintReports(bool persons)
 {
     FrmNIPP1* f = FrmNIPP1::instance();
     f->show();
     for (int box : {0, 1})
-        if (!f->Check1[size_t(box)]->isChecked())
+        if (f->Check1[size_t(box)]->isChecked() != (box == 0 || persons))
             Click(f->Check1[size_t(box)]);
     Click(f->Command1);
+}
+void PrintTheDailyReport()
+{
+    PrintReports(true);
+}
+void PrintTheDayReport()
+{
+    PrintReports(false);
 }
 
 struct PrintCase {
@@ -163,6 +181,96 @@ TEST_F(SilentPrintSystemTest, APrintNeverHoldsTheScreenAndItsDocumentsWait)
         EXPECT_EQ(msgbox::shownTexts(), QStringList{waitNotice(c.documents)});
         fixture::closeAllForms();
     }
+}
+
+// A read of the default printer that the stopped print system never
+// answered leaves the default as it was: a report made right after the
+// print system answers again goes to the default queue, never to print/.
+// The report screen says that its report waits while it waits, and
+// 出力完了 once the queue took it.
+TEST_F(SilentPrintSystemTest, AReportRightAfterThePrintSystemAnswersAgainGoesToTheDefaultQueue)
+{
+    const QString waiting = "プリンタの応答を待っています。応答したら出力します。";
+    QLabel* said = FrmNIPP1::instance()->Label1;
+    stopForAWhile();
+    EXPECT_LT(Held(PrintTheDayReport), kScreenMs);
+    EXPECT_EQ(said->text(), waiting);
+    // The reads begun meanwhile give up for want of an answer.
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    EXPECT_EQ(said->text(), waiting);
+    ASSERT_TRUE(resume());
+
+    EXPECT_LT(Held(PrintTheDayReport), kScreenMs);
+    EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return said->text() == "出力完了"; }, kReadsMs)) << said->text().toStdString();
+    EXPECT_EQ(queue.sentDocuments().size(), 2) << queue.log().toStdString();
+    EXPECT_TRUE(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{waitNotice("レジ日報")});
+}
+
+// A report for the default printer after the print system no longer names
+// the printer that was its default (removed): it becomes a PDF file in
+// print/, and staff are told so with the printer and the folder.
+TEST_F(SilentPrintSystemTest, AReportForADefaultPrinterThatIsGoneIsToldWithTheFolder)
+{
+    ASSERT_EQ(queue.remove(), "");
+    printer::readQueues();
+    ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+    ASSERT_EQ(printer::lostDefaultPrinter(), queue.name());
+    EXPECT_LT(Held(PrintTheDayReport), kScreenMs);
+    EXPECT_EQ(QDir(printer::pdfFolder()).entryList({"*-ReportNIP.pdf"}, QDir::Files).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 10000));
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{QString("プリンタ %1 が見つからない為、レジ日報は印刷されず、PDFファイルとしてフォルダ %2 に保存されました。\n"
+                                  "プリンタを確かめて、これらのファイルを印刷して下さい。")
+                              .arg(queue.name(), QDir::toNativeSeparators(printer::pdfFolder()))});
+}
+
+// The print system of the test's own, its held queue the default, stopped
+// before this copy ever heard from it: which printer is the default is not
+// known.
+class UnnamedDefaultTest : public SilentPrintSystemTest {
+protected:
+    UnnamedDefaultTest() : SilentPrintSystemTest(false) {}
+    void SetUp() override
+    {
+        SilentPrintSystemTest::SetUp();
+        if (!IsSkipped())
+            stopForAWhile();
+    }
+};
+
+// Reports and the test print made while the print system has not named
+// its default printer wait for it without holding the screen (never a PDF
+// file, never a failure), staff are told after a few seconds, and once it
+// answers each document reaches the default queue.
+TEST_F(UnnamedDefaultTest, PrintsWaitForTheDefaultPrinterToBeNamed)
+{
+    const PrintCase cases[] = {
+        {"daily report", PrintTheDayReport, "レジ日報", 1},
+        // (Told with the documents that wait still.)
+        {"test print", [] { FrmSet::instance()->Command3_Click(); }, "レジ日報、テスト印刷、伝票控え", 2},
+    };
+    int sent = 0;
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgbox::clearShown();
+        EXPECT_LT(Held(c.print), kScreenMs);
+        EXPECT_FALSE(printer::defaultKnown());
+        EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
+        EXPECT_EQ(msgbox::shownTexts(),
+                  QStringList{QString("プリンタが応答しない為、%1は、まだ印刷されていません。\n"
+                                      "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+                                  .arg(c.documents)})
+            << msgbox::shownTexts().join("|").toStdString();
+        sent += c.sent;
+    }
+    ASSERT_TRUE(resume());
+    EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
+    EXPECT_EQ(queue.sentDocuments().size(), sent) << queue.log().toStdString();
+    EXPECT_TRUE(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+    EXPECT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
 }
 
 // The checkout's 会計 sends the drawer pulse without waiting; a drawer the
@@ -254,12 +362,22 @@ TEST_F(RefusingPrintSystemTest, DocumentsGoInTurnAndARefusalAfterTheWaitIsTold)
     ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
     EXPECT_EQ(msgbox::shownTexts(), QStringList{waiting});
     EXPECT_EQ(titles(), QStringList{"ReportNIP"});
+    EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "プリンタの応答を待っています。応答したら出力します。");
 
     answer();
     ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
     EXPECT_EQ(titles(), (QStringList{"ReportNIP", "ReportDeli"}));
     const QString refused = "次の書類は印刷されていません。\n・%1：プリンタ Counter が印刷を受け付けませんでした。";
     EXPECT_EQ(msgbox::shownTexts(), (QStringList{waiting, refused.arg("レジ日報"), refused.arg("配達者伝票金額照会")}));
+    // The report screen says what did not print, once the queue answered.
+    const QString notPrinted = "%1：プリンタ Counter が印刷を受け付けませんでした。";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return FrmNIPP1::instance()->Label1->text()
+                   == "出力できませんでした：" + notPrinted.arg("レジ日報") + "、" + notPrinted.arg("配達者伝票金額照会");
+        },
+        10000))
+        << FrmNIPP1::instance()->Label1->text().toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "order/PrintRun.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/printqueues.h"
 #include "platform/scratchbook.h"
 #include "printing/OrderDocuments.h"
 #include "shared/Module1.h"
@@ -24,6 +25,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -777,6 +780,45 @@ TEST_F(TestPrintTest, SampleReceiptAndStoreCopiesFromTheBoxes)
     EXPECT_EQ(copy, pdfText(QDir(printer::pdfFolder()).filePath(files[2])));
     EXPECT_TRUE(msgbox::shown().isEmpty());
     EXPECT_FALSE(QFile::exists(scratchbook::path())) << "samples are not kept";
+}
+
+} // namespace
+
+namespace {
+
+// An order's documents printed while the print system has not named its
+// default printer (it takes the connection and never answers) are not
+// printed, each told as a printer that does not answer: none is left
+// waiting in memory, where the end of the program would lose it after its
+// record was ended.
+class DefaultNotNamedTest : public fixture::InstallationTest {};
+
+TEST_F(DefaultNotNamedTest, AnOrdersDocumentsNeverWaitInMemoryForTheDefaultPrinter)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QString("127.0.0.1:%1").arg(silent.serverPort()).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        silent.close();
+        EXPECT_TRUE(printqueues::waitForReads(60000));
+        qputenv("CUPS_SERVER", oldServer);
+        printer::setPdfOnly(true);
+    });
+    printer::setPdfOnly(false);
+    printer::setInstalledPrinters(std::nullopt);
+    ASSERT_FALSE(printer::defaultKnown());
+    PrintedOrder order;
+    order.slipNumber = "3";
+    order.lines = {{"餃子", "1", "350"}};
+    const printing::OrderRun run =
+        printing::PrintDocuments(order, gSettings, QDate(2026, 12, 11), "12:00:00",
+                                 {printing::Document::StoreSlip, printing::Document::Receipt}, {0, 1}, {});
+    EXPECT_EQ(run.failures.notice().toStdString(),
+              "注文は登録されましたが、次の書類は印刷されていません。\n・伝票：プリンタが応答しません。\n"
+              "・レシート：プリンタが応答しません。");
+    EXPECT_TRUE(printer::handedOver());
+    EXPECT_TRUE(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
 }
 
 } // namespace
