@@ -92,9 +92,12 @@ public:
     // (posted) with the printer and the folder.
     void print(const StoredOrder& stored, const PrintDetails& details);
     // A document for a print queue is handed over without waiting for the
-    // print system: the run goes on to its next document once the queue
-    // took it (or refused it), and staff are told (posted) when it has not
-    // answered within kWaitNoticeMs that the documents wait for the printer.
+    // print system, as a job named for the order and the document
+    // (unfinishedprints::JobName): the run goes on to its next document once
+    // the queue took it (or refused it), and staff are told (posted) when it
+    // has not answered within kWaitNoticeMs that the documents wait for the
+    // printer. A notice that documents wait goes (closed, or dropped unshown)
+    // once every run it names has ended.
     // Whether runs wait for the print system.
     bool waiting() const { return !m_waiting.isEmpty() || m_current; }
 
