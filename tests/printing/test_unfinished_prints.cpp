@@ -5,7 +5,9 @@
 // no stored order are dropped without a word; a stored order of another day
 // is named with its day. A record that cannot be written is told at once,
 // and one that cannot be read is named at the next start. The record is
-// written once a step, never while the data files are held.
+// written once a step, never while the data files are held. What became of
+// a document being handed to a printer is asked of the print system by its
+// job's name; one whose fate it cannot tell is asked for apart.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
