@@ -306,6 +306,7 @@ void PrintRun::tellWaiting()
     if (m_current)
         return;
     QStringList slips;
+    QVector<std::pair<qint64, QDate>> runs;
     QString documents;
     bool recorded = true;
     for (Waiting& w : m_waiting) {
@@ -313,6 +314,7 @@ void PrintRun::tellWaiting()
             continue;
         w.told = true;
         slips << QString::number(w.stored.slipNumber);
+        runs.append({w.stored.useId, w.stored.day});
         if (w.due)
             documents = DocumentsNamed(*w.due);
         recorded = recorded && w.dueWritten;
@@ -320,7 +322,28 @@ void PrintRun::tellWaiting()
     noticeLater();
     if (slips.isEmpty())
         return;
-    msgbox::post(WaitNotice(slips, documents, recorded), msgbox::Style::Exclamation);
+    tellWait(WaitNotice(slips, documents, recorded), runs);
+}
+
+void PrintRun::tellWait(const QString& text, const QVector<std::pair<qint64, QDate>>& runs)
+{
+    m_told.append({text, runs});
+    msgbox::post(text, msgbox::Style::Exclamation);
+}
+
+void PrintRun::ended(qint64 useId, const QDate& day)
+{
+    for (auto told = m_told.begin(); told != m_told.end();) {
+        told->runs.removeAll(std::pair(useId, day));
+        if (!told->runs.isEmpty()) {
+            ++told;
+            continue;
+        }
+        // What it said no longer holds: the documents printed, or what did
+        // not is told by the run.
+        msgbox::withdraw(told->text);
+        told = m_told.erase(told);
+    }
 }
 
 struct PrintRun::Current {
@@ -397,6 +420,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         if (due)
             ReleasePdfs(*due);
         m_current.reset();
+        ended(stored.useId, stored.day);
         QTimer::singleShot(0, m_context.get(), [this] { goOn(); });
         return;
     }
@@ -408,10 +432,10 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         QStringList left;
         for (int i = c.next; i < c.documents.size(); ++i)
             left << (c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票");
-        msgbox::post(WaitNotice({QString::number(c.stored.slipNumber)},
-                                left.contains("伝票") && left.contains("レシート") ? "伝票とレシート" : left.value(0),
-                                c.recorded),
-                     msgbox::Style::Exclamation);
+        tellWait(WaitNotice({QString::number(c.stored.slipNumber)},
+                            left.contains("伝票") && left.contains("レシート") ? "伝票とレシート" : left.value(0),
+                            c.recorded),
+                 {{c.stored.useId, c.stored.day}});
     });
     step();
 }
@@ -438,6 +462,9 @@ void PrintRun::step()
             c.next = i + 1;
             continue;
         }
+        // Named for the order and the document, so that the next start can
+        // ask the print system what became of it.
+        made->title = unfinishedprints::JobName(c.record, i);
         if (!c.told)
             c.notice.start();
         c.handing.reset(printer::handOver(*made, [this, i](const QString& refused) {
@@ -485,6 +512,7 @@ void PrintRun::endRun()
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+    ended(c->stored.useId, c->stored.day);
     // Runs that came meanwhile follow.
     if (!m_waiting.isEmpty())
         QTimer::singleShot(0, m_context.get(), [this] { goOn(); });

@@ -11,11 +11,13 @@
 #include "printing/OrderDocuments.h"
 #include "printing/UnfinishedPrints.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QObject;
 class QTimer;
@@ -90,9 +92,12 @@ public:
     // (posted) with the printer and the folder.
     void print(const StoredOrder& stored, const PrintDetails& details);
     // A document for a print queue is handed over without waiting for the
-    // print system: the run goes on to its next document once the queue
-    // took it (or refused it), and staff are told (posted) when it has not
-    // answered within kWaitNoticeMs that the documents wait for the printer.
+    // print system, as a job named for the order and the document
+    // (unfinishedprints::JobName): the run goes on to its next document once
+    // the queue took it (or refused it), and staff are told (posted) when it
+    // has not answered within kWaitNoticeMs that the documents wait for the
+    // printer. A notice that documents wait goes (closed, or dropped unshown)
+    // once every run it names has ended.
     // Whether runs wait for the print system.
     bool waiting() const { return !m_waiting.isEmpty() || m_current; }
 
@@ -127,6 +132,13 @@ private:
     // Tells the runs that have waited kWaitNoticeMs for the print system
     // and were not told yet; the notice is set for the next one.
     void tellWaiting();
+    // Posts a notice that the documents of runs wait for the printer; it
+    // goes once every one of those runs has ended.
+    void tellWait(const QString& text, const QVector<std::pair<qint64, QDate>>& runs);
+    // The run of order useId of day has ended (printed, or its failures
+    // told): the notices that told it waited go once no run they named
+    // waits.
+    void ended(qint64 useId, const QDate& day);
     void noticeLater();
 
     // The run going on, handing its documents over one after another.
@@ -142,6 +154,13 @@ private:
     // What is called back later goes with it.
     std::unique_ptr<QObject> m_context;
     std::unique_ptr<QTimer> m_waitNotice;
+    // The notices posted that runs wait, and the runs (order and day) each
+    // names that have not ended.
+    struct Told {
+        QString text;
+        QVector<std::pair<qint64, QDate>> runs;
+    };
+    QVector<Told> m_told;
     // Whether the print system was asked to tell when it names its default.
     bool m_askingDefault = false;
 

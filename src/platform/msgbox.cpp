@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <deque>
 
 namespace msgbox {
@@ -24,7 +25,8 @@ Script& script()
     return s;
 }
 struct Notice {
-    QString text;
+    QString message; // as posted
+    QString text;    // as shown
     QString title;
     Style style;
     QPointer<QWidget> parent;
@@ -35,7 +37,7 @@ struct Notice {
 struct Notices {
     std::deque<Notice> queue;
     bool open = false;
-    const QMessageBox* box = nullptr; // the open notice's box, while it is open
+    QMessageBox* box = nullptr; // the open notice's box, while it is open
 };
 Notices& notices()
 {
@@ -130,7 +132,7 @@ void showNextNotice()
 void post(const QString& message, Style style, const QString& title, QWidget* parent)
 {
     const QString text = withFileNote(message);
-    Notice notice{text, title.isEmpty() ? defaultTitle() : title, style, parent};
+    Notice notice{message, text, title.isEmpty() ? defaultTitle() : title, style, parent};
     Notices& n = notices();
     for (const Notice& waiting : n.queue)
         if (waiting == notice)
@@ -142,6 +144,23 @@ void post(const QString& message, Style style, const QString& title, QWidget* pa
 int pendingNotices()
 {
     return int(notices().queue.size());
+}
+
+void withdraw(const QString& text)
+{
+    Notices& n = notices();
+    const auto notice = std::find_if(n.queue.begin(), n.queue.end(), [&](const Notice& o) { return o.message == text; });
+    if (notice == n.queue.end())
+        return;
+    if (notice != n.queue.begin() || !n.open) {
+        n.queue.erase(notice);
+        return;
+    }
+    // Its box's end closes it, as an answer does; a scripted one has none.
+    if (n.box)
+        n.box->done(QMessageBox::Ok);
+    else
+        noticeClosed();
 }
 
 void scriptHoldNotices(bool hold)

@@ -29,6 +29,10 @@ void post(const QString& text, Style style = Style::OkOnly, const QString& title
           QWidget* parent = nullptr);
 // Notices open or waiting.
 int pendingNotices();
+// The notice posted with this text, when it no longer holds: closed when it
+// is open (the next one opens), dropped when it waits; nothing when there is
+// none.
+void withdraw(const QString& text);
 
 // Modal input box; gives the text typed, or the empty text on cancel.
 QString input(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),

@@ -37,6 +37,8 @@ tarvoni_logic_sources(platform
   paths.h
   phone.cpp
   phone.h
+  printjobs.cpp
+  printjobs.h
   printqueues.cpp
   printqueues.h
   screenfit.cpp

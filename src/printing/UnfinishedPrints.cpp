@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
+#include "platform/printjobs.h"
 #include "platform/storage.h"
 #include "platform/ui.h"
 
@@ -289,29 +290,29 @@ QString SlipNamed(const Print& p, const QDate& today)
     return SlipNamed(p.slipNumber, p.day, today);
 }
 
-// The notice of the start: for each set of documents, the orders whose
-// documents those are, not printed first and then those that may be.
-QString NoticeOf(const QVector<Print>& prints, const QDate& today)
+// A question of the start: for each set of documents in state (waiting:
+// not printed; being handed over: may have printed), the orders whose
+// documents those are.
+QString NoticeOf(const QVector<Print>& prints, const QDate& today, State state)
 {
     QVector<std::pair<QString, QStringList>> groups;
-    for (const State state : {State::Waiting, State::Handing}) {
-        for (const Print& p : prints) {
-            const QString named = DocumentsNamed(p.documents, state);
-            if (named.isEmpty())
-                continue;
-            const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
-                                                             : "次の注文の" + named + "は、印刷されたか分かりません。";
-            const auto group = std::find_if(groups.begin(), groups.end(),
-                                            [&](const auto& g) { return g.first == sentence; });
-            if (group == groups.end())
-                groups.append({sentence, {SlipNamed(p, today)}});
-            else
-                group->second << SlipNamed(p, today);
-        }
+    for (const Print& p : prints) {
+        const QString named = DocumentsNamed(p.documents, state);
+        if (named.isEmpty())
+            continue;
+        const QString sentence = state == State::Waiting ? "次の注文の" + named + "が印刷されていません。"
+                                                         : "次の注文の" + named + "は、印刷されたか分かりません。";
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == sentence; });
+        if (group == groups.end())
+            groups.append({sentence, {SlipNamed(p, today)}});
+        else
+            group->second << SlipNamed(p, today);
     }
     QString text = "前回、印刷が終わる前にプログラムが終了した為、";
     for (int i = 0; i < groups.size(); ++i)
         text += (i > 0 ? "\n" : "") + groups[i].first + "\n伝票No：" + groups[i].second.join("、");
+    if (state == State::Handing)
+        text += "\n印刷されていた場合は、二重に印刷されます。";
     return text + "\n今、印刷しますか？";
 }
 
@@ -463,6 +464,15 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
 
 } // namespace
 
+QString JobName(const Print& print, int document)
+{
+    const bool receipt = print.documents.value(document).document == printing::Document::Receipt;
+    return QString("伝票No%1 %2 %3/%4 %5 %6")
+        .arg(QString::number(print.slipNumber), receipt ? QString("レシート") : QString("伝票"),
+             QString::number(document + 1), QString::number(print.documents.size()),
+             print.day.toString("yyyy/MM/dd"), print.orderKey);
+}
+
 bool operator==(const Print& a, const Print& b)
 {
     return toJson(a) == toJson(b);
@@ -592,26 +602,84 @@ void AwaitDefaultPrinter()
     loop.exec();
 }
 
+// Documents that were being handed to a printer when the copy ended: the
+// print system is asked what became of their jobs, found by their names
+// (JobName). One it holds (printed, or to be printed) counts as printed,
+// one it dropped as not printed; one whose fate it does not tell (it keeps
+// no job of that name, or cannot be asked) stays as it was. The screens go
+// on meanwhile; the print system is given printjobs::kAskSeconds at most.
+void LearnWhatPrinted(QVector<Print>& prints)
+{
+    const auto handedToAPrinter = [](const Document& d) { return d.state == State::Handing && d.file.isEmpty(); };
+    if (std::none_of(prints.begin(), prints.end(), [&](const Print& p) {
+            return std::any_of(p.documents.begin(), p.documents.end(), handedToAPrinter);
+        }))
+        return;
+    std::optional<printjobs::Fates> fates;
+    {
+        ui::BusyCursor busy;
+        QEventLoop loop;
+        bool answered = false;
+        printjobs::ask(&loop, [&](const std::optional<printjobs::Fates>& told) {
+            fates = told;
+            answered = true;
+            loop.quit();
+        });
+        if (!answered)
+            loop.exec();
+    }
+    if (!fates)
+        return;
+    for (Print& p : prints)
+        for (int i = 0; i < p.documents.size(); ++i) {
+            Document& d = p.documents[i];
+            if (!handedToAPrinter(d))
+                continue;
+            const auto fate = fates->constFind(JobName(p, i));
+            if (fate != fates->constEnd())
+                d.state = *fate == printjobs::Fate::Taken ? State::Printed : State::Waiting;
+        }
+}
+
 // Asks staff whether to print the documents of prints that did not print,
-// and prints them when they say so.
+// and apart, with a warning that they may print twice, those that may have
+// printed; prints those they say. What they decline is not asked for again.
 void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
 {
-    const bool again = msgbox::show(NoticeOf(prints, today), msgbox::Style::YesNoQuestion, "印刷されていない注文", owner)
-                       == msgbox::Yes;
+    const auto anyIn = [&](State state) {
+        return std::any_of(prints.begin(), prints.end(), [&](const Print& p) {
+            return std::any_of(p.documents.begin(), p.documents.end(), [&](const Document& d) { return d.state == state; });
+        });
+    };
+    const bool missing = anyIn(State::Waiting);
+    const bool unknown = anyIn(State::Handing);
+    const bool printMissing = missing
+                              && msgbox::show(NoticeOf(prints, today, State::Waiting), msgbox::Style::YesNoQuestion,
+                                              "印刷されていない注文", owner)
+                                     == msgbox::Yes;
+    const bool printUnknown = unknown
+                              && msgbox::show(NoticeOf(prints, today, State::Handing), msgbox::Style::YesNoQuestion,
+                                              "印刷されたか分からない注文", owner)
+                                     == msgbox::Yes;
     printing::PrintFailures failures;
-    if (again)
+    if (printMissing || printUnknown)
         AwaitDefaultPrinter();
     for (Print& p : prints) {
-        bool ended = !again;
-        if (again) {
+        QVector<printing::Document> documents;
+        QVector<int> due;
+        for (int i = 0; i < p.documents.size(); ++i) {
+            Document& d = p.documents[i];
+            documents.append(d.document);
+            if (d.state == State::Printed)
+                continue;
+            if (d.state == State::Waiting ? printMissing : printUnknown)
+                due.append(i);
+            else
+                d = {d.document, State::Printed, {}}; // declined
+        }
+        bool ended = due.isEmpty();
+        if (!ended) {
             ui::BusyCursor busy;
-            QVector<printing::Document> documents;
-            QVector<int> due;
-            for (int i = 0; i < p.documents.size(); ++i) {
-                documents.append(p.documents[i].document);
-                if (p.documents[i].state != State::Printed)
-                    due.append(i);
-            }
             const auto broken = std::make_shared<bool>(false);
             const printing::OrderRun run = printing::PrintDocuments(p.order, Module1::gSettings, p.day, p.printTime,
                                                                     documents, due, Following(p, broken));
@@ -650,6 +718,20 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
     } catch (const std::exception& e) {
         logging::failure(e);
         return;
+    }
+    LearnWhatPrinted(found.prints);
+    // Those all of whose documents printed after all are done with.
+    for (auto p = found.prints.begin(); p != found.prints.end();) {
+        if (HasUnprinted(*p)) {
+            ++p;
+            continue;
+        }
+        try {
+            End(p->useId, p->day);
+        } catch (const std::exception& e) {
+            logging::failure(e);
+        }
+        p = found.prints.erase(p);
     }
     if (!found.prints.isEmpty())
         Reprint(found.prints, today, owner);

@@ -58,6 +58,12 @@ struct Print {
 // The same record, written the same.
 bool operator==(const Print& a, const Print& b);
 
+// The name the print job of the document-th document of print's run
+// (counted from 0) is given: its slip number, the document and its place in
+// the run, the order's day and identity, so that the print system tells by
+// it, at the next start, what became of a document being handed over.
+QString JobName(const Print& print, int document);
+
 // Where the records are.
 QString Folder();
 
@@ -130,8 +136,12 @@ Found Unfinished(const QString& useFile);
 
 // At the start: tells staff the slip numbers (with the day, for another day
 // than today) of the orders whose print did not finish, and which of their
-// documents did not print or may not have, and, when they say so, prints
-// those again. A reprint that fails is told as a commit's is, and what it did
+// documents did not print, and, when they say so, prints those again. A
+// document being handed to a printer when the copy ended is looked up in
+// the print system by its job's name first (never longer than
+// printjobs::kAskSeconds): printed when it holds the job, not printed when
+// it dropped it; one whose fate it does not tell is asked for apart, with
+// the warning that it may print twice. A reprint that fails is told as a commit's is, and what it did
 // not print is asked for again at the next start (unless its record could
 // not be written: Follow tells that at once); orders staff decline are
 // not asked for again. Then tells the records that cannot be read, by slip

@@ -432,6 +432,40 @@ TEST_F(CommitToDefaultQueueTest, AHandOverThatDoesNotAnswerNeverHoldsTheScreenAn
     commitWhileStoppedThenResume();
 }
 
+// Whether a real box shows text now.
+bool Showing(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return true;
+    return false;
+}
+
+// The box that tells staff the documents wait for the printer goes once
+// they have printed: whether the run waited for the print system to name
+// its default queue or was handing a document over.
+TEST_F(CommitToDefaultQueueTest, TheWaitNoticeGoesOnceTheDocumentsPrint)
+{
+    for (const bool defaultKnown : {false, true}) {
+        if (defaultKnown) {
+            printer::readQueues();
+            ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
+            ASSERT_TRUE(printer::defaultKnown());
+        }
+        resumed = false;
+        stopForAWhile();
+        msgbox::scriptStop();
+        const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+        commitWithRealBoxes();
+        const QString notice = waitNotice(lastSlip());
+        EXPECT_TRUE(WaitFor([&] { return Showing(notice); }, 30000)) << defaultKnown << story();
+        ASSERT_TRUE(resume());
+        EXPECT_TRUE(WaitFor([&] { return records().isEmpty() && !Showing(notice); }, 60000)) << defaultKnown << story();
+        EXPECT_EQ(msgbox::pendingNotices(), 0) << defaultKnown;
+    }
+    EXPECT_EQ(queue.sentDocuments().size(), 6);
+}
+
 // The documents of orders stored while the print system has not named its
 // default queue wait for it, though the order screen was closed meanwhile.
 TEST_F(CommitToDefaultQueueTest, DocumentsWaitingForThePrintSystemOutliveTheOrderScreen)

@@ -105,4 +105,26 @@ TEST_F(NoticeTest, ANoticeDestroyedUnansweredLetsTheNextOneShow)
     EXPECT_EQ(boxes[0]->text(), "二つ目");
 }
 
+// A notice that no longer holds is withdrawn: shown, its box closes and the
+// next one shows; waiting, it never shows; a text no notice has changes
+// nothing.
+TEST_F(NoticeTest, AWithdrawnNoticeGoesWhetherShownOrWaiting)
+{
+    msgbox::post("一つ目");
+    msgbox::post("二つ目");
+    msgbox::post("三つ目");
+    QPointer<QMessageBox> first = shownNotices().value(0);
+    ASSERT_TRUE(first);
+    msgbox::withdraw("二つ目");
+    msgbox::withdraw("ない");
+    EXPECT_EQ(shownNotices(), QList<QMessageBox*>{first.data()});
+    EXPECT_EQ(msgbox::pendingNotices(), 2);
+    msgbox::withdraw("一つ目");
+    QApplication::processEvents();
+    const QList<QMessageBox*> boxes = shownNotices();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "三つ目");
+    EXPECT_EQ(msgbox::pendingNotices(), 1);
+}
+
 } // namespace

@@ -5,12 +5,15 @@
 // no stored order are dropped without a word; a stored order of another day
 // is named with its day. A record that cannot be written is told at once,
 // and one that cannot be read is named at the next start. The record is
-// written once a step, never while the data files are held.
+// written once a step, never while the data files are held. What became of
+// a document being handed to a printer is asked of the print system by its
+// job's name; one whose fate it cannot tell is asked for apart.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PdfText.h"
+#include "fixtures/PrintQueue.h"
 #include "order/FrmMain.h"
 #include "order/OrderStore.h"
 #include "order/PrintRun.h"
@@ -18,6 +21,7 @@
 #include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/printjobs.h"
 #include "platform/scratchbook.h"
 #include "printing/UnfinishedPrints.h"
 #include "shared/Module1.h"
@@ -28,13 +32,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <pthread.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -773,21 +782,210 @@ TEST_F(UnfinishedPrintsTest, OnlyStoredOrdersAreFoundOfAnyDayAndTheRestIsDropped
     EXPECT_EQ(records().size(), 3);
 }
 
-// A slip cut off while a printer was taking it may have printed: the
-// notice says so apart from what did not print, and はい prints both.
-TEST_F(UnfinishedPrintsTest, ASlipCutOffWhileAPrinterTookItIsNamedAsMaybePrinted)
+// The questions of the start for a slip of today whose receipt did not
+// print and whose slip was being handed to a printer.
+QString ReceiptNotPrinted(qint64 slip)
+{
+    return QString("前回、印刷が終わる前にプログラムが終了した為、次の注文のレシートが印刷されていません。\n"
+                   "伝票No：%1\n今、印刷しますか？")
+        .arg(slip);
+}
+QString SlipMayHavePrinted(qint64 slip)
+{
+    return QString("前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票は、印刷されたか分かりません。\n"
+                   "伝票No：%1\n印刷されていた場合は、二重に印刷されます。\n今、印刷しますか？")
+        .arg(slip);
+}
+
+// Sets CUPS_SERVER while it stands, and puts it back when it goes.
+class PrintServer {
+public:
+    explicit PrintServer(const QString& server) : m_old(qgetenv("CUPS_SERVER")), m_had(qEnvironmentVariableIsSet("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", server.toUtf8());
+    }
+    ~PrintServer()
+    {
+        if (m_had)
+            qputenv("CUPS_SERVER", m_old);
+        else
+            qunsetenv("CUPS_SERVER");
+    }
+    PrintServer(const PrintServer&) = delete;
+    PrintServer& operator=(const PrintServer&) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Slip 1's record: its slip was being handed to a printer (the job named
+// for it), its receipt waited.
+unfinishedprints::Print CutOffWhileAPrinterTookTheSlip(unfinishedprints::Print p)
 {
     using unfinishedprints::State;
-    unfinishedprints::Print p = storeWithRecord("一");
-    p.documents = {{printing::Document::StoreSlip, State::Printed, {}},
-                   {printing::Document::StoreSlip, State::Handing, {}},
-                   {printing::Document::Receipt, State::Waiting, {}}};
+    p.documents = {{printing::Document::StoreSlip, State::Handing, {}}, {printing::Document::Receipt, State::Waiting, {}}};
     unfinishedprints::Write(p);
+    return p;
+}
+
+// A slip cut off while a printer was taking it, where the print system
+// cannot tell what became of it (there is none, or it does not answer): it
+// is asked for apart from what surely did not print, with the warning that
+// it may print twice; declined, it is not asked for again. A print system
+// that does not answer holds the start a few seconds at most.
+TEST_F(UnfinishedPrintsTest, ASlipWhoseFateThePrintSystemCannotTellIsAskedForApart)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString servers[] = {folder() + "/no-print-system.sock", QString("127.0.0.1:%1").arg(silent.serverPort())};
+    for (const QString& server : servers) {
+        exec("USE.dat", "DELETE FROM USE");
+        QDir(printer::pdfFolder()).removeRecursively();
+        const qint64 slip = CutOffWhileAPrinterTookTheSlip(storeWithRecord("一")).slipNumber;
+        const PrintServer printSystem(server);
+        msgbox::clearShown();
+        msgbox::scriptAnswer(msgbox::Yes);
+        msgbox::scriptAnswer(msgbox::No);
+        QElapsedTimer held;
+        held.start();
+        fixture::startAgain();
+        EXPECT_LT(held.elapsed(), (printjobs::kAskSeconds + 4) * 1000) << server.toStdString();
+        EXPECT_EQ(msgbox::shownTexts(), (QStringList{ReceiptNotPrinted(slip), SlipMayHavePrinted(slip)}))
+            << server.toStdString() << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
+        EXPECT_EQ(msgbox::shown().value(1).title, "印刷されたか分からない注文");
+        EXPECT_EQ(printedTitles(), QStringList{"レシート"}) << server.toStdString();
+        EXPECT_EQ(records(), QStringList()) << server.toStdString();
+        msgbox::clearShown();
+        fixture::startAgain();
+        EXPECT_EQ(msgbox::shownTexts(), QStringList()) << server.toStdString();
+    }
+}
+
+// A print system of the test's own, whose queue keeps what it is sent.
+class UnfinishedPrintsOnAQueueTest : public UnfinishedPrintsTest {
+protected:
+    void SetUp() override
+    {
+        UnfinishedPrintsTest::SetUp();
+        if (const QString why = queue.start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    // Hands the queue a job of this name, as lp does.
+    bool send(const QString& name)
+    {
+        QProcess lp;
+        lp.start("lp", {"-d", queue.name(), "-t", name, folder() + "/SYSTEM.dat"});
+        return lp.waitForFinished(20000) && lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0;
+    }
+    static bool cancelAll(const QString& queue)
+    {
+        QProcess cancel;
+        cancel.start("cancel", {"-a", queue});
+        return cancel.waitForFinished(20000) && cancel.exitStatus() == QProcess::NormalExit && cancel.exitCode() == 0;
+    }
+
+    PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
+};
+
+// The print system is asked what became of the slip's job, by the name
+// the run gave it: held by it, the slip counts as printed and only the
+// receipt is asked for; cancelled, the slip is asked for with the receipt
+// as not printed; a job of that name it does not keep is asked for apart.
+TEST_F(UnfinishedPrintsOnAQueueTest, TheSlipsJobInThePrintSystemTellsWhetherItIsAskedFor)
+{
+    ASSERT_EQ(queue.hold(), "");
+    struct Case {
+        const char* job; // what the print system keeps of the slip's job
+        std::function<QStringList(qint64 slip)> asked;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"waiting", [](qint64 slip) { return QStringList{ReceiptNotPrinted(slip)}; }, {"レシート"}},
+        {"cancelled",
+         [](qint64 slip) {
+             return QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文の伝票とレシートが印刷されていません。\n伝票No："
+                                + QString::number(slip) + "\n今、印刷しますか？"};
+         },
+         {"伝票", "レシート"}},
+        {"none", [](qint64 slip) { return QStringList{ReceiptNotPrinted(slip), SlipMayHavePrinted(slip)}; },
+         {"伝票", "レシート"}},
+    };
+    for (const Case& c : cases) {
+        exec("USE.dat", "DELETE FROM USE");
+        QDir(printer::pdfFolder()).removeRecursively();
+        const unfinishedprints::Print p = CutOffWhileAPrinterTookTheSlip(storeWithRecord("一"));
+        ASSERT_TRUE(cancelAll(queue.name()));
+        if (QString(c.job) != "none") {
+            ASSERT_TRUE(send(unfinishedprints::JobName(p, 0))) << queue.log().toStdString();
+            // Another order's slip of the same number, and the receipt of another run: none of them is it.
+            unfinishedprints::Print other = p;
+            other.orderKey = "another";
+            ASSERT_TRUE(send(unfinishedprints::JobName(other, 1)));
+            ASSERT_TRUE(send(unfinishedprints::JobName(p, 1) + " "));
+        }
+        if (QString(c.job) == "cancelled")
+            ASSERT_TRUE(cancelAll(queue.name()));
+        msgbox::clearShown();
+        fixture::startAgain();
+        EXPECT_EQ(msgbox::shownTexts(), c.asked(p.slipNumber)) << c.job << ": " << msgbox::shownTexts().join("\n----\n").toStdString();
+        EXPECT_EQ(printedTitles(), c.printed) << c.job;
+        EXPECT_EQ(records(), QStringList()) << c.job;
+    }
+}
+
+// The child: once the print system has named its default queue and the
+// parent has stopped it, commits an order and ends (終了) when staff were
+// told that its documents wait for the printer.
+TARVONI_CHILD(CommitWhileThePrintSystemIsStoppedAndEnd)
+{
+    fixture::adoptParentInstallation();
+    printer::setPdfOnly(false);
+    FrmStart::instance();
+    printer::readQueues();
+    if (!QTest::qWaitFor([] { return printer::defaultKnown() && !printer::defaultPrinter().isEmpty(); }, 30000))
+        return 4;
+    fixture::writerStarts();
+    if (!fixture::parentDone())
+        return 5;
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    if (!f->session().isStored())
+        return 2;
+    if (!QTest::qWaitFor([] { return msgbox::shownTexts().join("").contains("まだ印刷されていません"); }, 30000))
+        return 3;
+    return 0;
+}
+
+// The print system stopped once it named its default queue, 確定, 終了, the
+// print system resumed: the slip being handed over prints, and the next
+// start asks only for the receipt; はい prints the receipt alone, and the
+// slip never twice.
+TEST_F(UnfinishedPrintsOnAQueueTest, ASlipThatPrintedAfterTheProgramEndedIsNotAskedForAgain)
+{
+    ASSERT_EQ(queue.makeDefault(), "");
+    exec("SYSTEM.dat", "UPDATE KSET SET KR13T = 1");
+    std::optional<StoppedPrintSystem> stopped;
+    const QDateTime began = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_EQ(fixture::runChildAroundWriter("CommitWhileThePrintSystemIsStoppedAndEnd", folder(),
+                                            [&] { stopped.emplace(queue, std::chrono::seconds(60)); }),
+              0);
+    ASSERT_TRUE(stopped && stopped->stopped());
+    ASSERT_EQ(records().size(), 1);
+    ASSERT_TRUE(stopped->resume());
+    // The slip, handed over as the program ended, prints.
+    ASSERT_NE(queue.printedSince(began, folder() + "/slip.pdf"), "") << queue.log().toStdString();
+    ASSERT_EQ(queue.sentDocuments().size(), 1);
+
+    printer::setPdfOnly(false);
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::Yes);
     fixture::startAgain();
-    EXPECT_EQ(msgbox::shownTexts(),
-              QStringList{"前回、印刷が終わる前にプログラムが終了した為、次の注文のレシートが印刷されていません。\n伝票No：1\n"
-                          "次の注文の伝票（2枚のうち1枚）は、印刷されたか分かりません。\n伝票No：1\n今、印刷しますか？"});
-    EXPECT_EQ(printedTitles(), (QStringList{"伝票", "レシート"}));
+    const qint64 slip = q("USE.dat", "SELECT DID FROM USE").toLongLong();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{ReceiptNotPrinted(slip)}) << msgbox::shownTexts().join("\n----\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return printer::handedOver(); }, 60000));
+    EXPECT_EQ(queue.sentDocuments().size(), 2);
     EXPECT_EQ(records(), QStringList());
 }
 
