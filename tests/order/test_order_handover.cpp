@@ -1258,19 +1258,27 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 // ---------------------------------------------------------------- the registration's commit
 
 // A line taken back for re-editing holds every commit: the registration's
-// save or close, with 注文入力 pressed while it was open, stores nothing
-// and says why; the order stays as staff are making it, and 決定 then 確定
-// store what they made.
-TEST_F(OrderRequestTest, ARegistrationCommitsNothingWhileALineIsReEdited)
+// save or close (注文入力 pressed while it was open), or the staff chosen in
+// the dialog 確定 opened before, stores nothing and says why; the order
+// stays as staff are making it, and 決定 then 確定 store what they made.
+TEST_F(OrderRequestTest, ACommitWaitsWhileALineIsReEdited)
 {
-    for (const bool saved : {true, false}) {
-        SCOPED_TRACE(saved ? "saved" : "closed");
+    enum class Then { Saved, Closed, StaffChosen };
+    for (const Then then : {Then::Saved, Then::Closed, Then::StaffChosen}) {
+        SCOPED_TRACE(then == Then::Saved ? "saved" : then == Then::Closed ? "closed" : "staff chosen");
         clearAll();
-        tap(control<QPushButton>(f, "Command12")); // 顧客登録
-        FrmURec* r = typeInRegistration(saved ? "新井　健" : "", "0227654321");
-        enterOrder();
+        FrmURec* r = nullptr;
+        if (then != Then::StaffChosen) {
+            tap(control<QPushButton>(f, "Command12")); // 顧客登録
+            r = typeInRegistration(then == Then::Saved ? "新井　健" : "", "0227654321");
+            enterOrder();
+        }
         addItem(Sides, 0); // 餃子
         addItem(Sides, 1); // ライス
+        if (then == Then::StaffChosen) {
+            tap(commitButton());
+            ASSERT_TRUE(f->session().isAwaitingStaff());
+        }
         FlexGrid* lines = ordertest::control<FlexGrid>(f->orderPad(), "MList1");
         lines->clickCell(1, 1);
         lines->doubleClickCell(1, 1); // 餃子 taken back
@@ -1278,7 +1286,10 @@ TEST_F(OrderRequestTest, ARegistrationCommitsNothingWhileALineIsReEdited)
         tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 2)); // チャーハン, not 決定
         const qint64 before = rows();
         msgbox::clearShown();
-        saveOrClose(r, saved);
+        if (r)
+            saveOrClose(r, then == Then::Saved);
+        else
+            chooseStaff();
 
         EXPECT_EQ(msgbox::shownTexts(), QStringList{kReediting});
         EXPECT_FALSE(FrmACCT::loaded() && FrmACCT::instance()->isVisible());
@@ -1287,15 +1298,21 @@ TEST_F(OrderRequestTest, ARegistrationCommitsNothingWhileALineIsReEdited)
         EXPECT_EQ(f->session().lines().amount(), 500);
         EXPECT_EQ(f->session().pendingLine().name(), "チャーハン");
         EXPECT_FALSE(commitButton()->isEnabled());
-        if (saved) {
+        if (then == Then::Saved) {
             EXPECT_EQ(f->session().customer().number, lastCustomer());
         }
 
         ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); // 決定
         EXPECT_EQ(f->session().lines().amount(), 750);
-        commit();
+        if (then == Then::StaffChosen) {
+            tap(commitButton()); // the staff member chosen already
+            EXPECT_FALSE(FrmACCT::loaded() && FrmACCT::instance()->isVisible());
+        } else {
+            commit();
+        }
         EXPECT_EQ(rows(), before + 1);
         EXPECT_EQ(use(lastUseId(), "USETAX").toLongLong(), 750);
+        EXPECT_FALSE(use(lastUseId(), "USEACC").toString().isEmpty());
     }
 }
 
