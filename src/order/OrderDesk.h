@@ -153,9 +153,6 @@ public:
     // already waits for its staff member; a line taken back for re-editing
     // holds it: staff are told the order was not stored and why.
     void commit();
-    // Stores the order through writer (a row writer called by another
-    // screen too): what a refusal asks is asked; false when nothing was stored.
-    bool storeThrough(const CommitFlow::RowWriter& writer);
     // The order-type dialog opened for the order of serial chose type: an
     // order that ended meanwhile drops it. True when it goes to the guests
     // edit of a history row (the screen stores it); else the order is
@@ -369,6 +366,9 @@ private:
     void holdCommit(bool held);
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();
+    // Stores the order through writer: what a refusal asks is asked; false
+    // when nothing was stored.
+    bool storeThrough(const CommitFlow::RowWriter& writer);
 
     Questions& m_questions;
     DeskScreen& m_screen;
