@@ -110,19 +110,25 @@ bool CustomerFlow::isOrderCustomer(qint64 customerNo) const
     return customerNo != 0 && m_session.customer().number == customerNo;
 }
 
+CustomerFlow::FollowUp CustomerFlow::followUp() const
+{
+    return m_commit ? FollowUp::Commit : m_attach ? FollowUp::AttachCaller : FollowUp::None;
+}
+
 void CustomerFlow::followRegistrationWith(FollowUp followUp, qint64 callerRow)
 {
-    m_followUp = followUp;
-    m_callerRow = callerRow;
+    m_attach = followUp == FollowUp::AttachCaller;
+    m_callerRow = m_attach ? callerRow : 0;
+    m_commit = followUp == FollowUp::Commit;
 }
 
 CustomerFlow::Registered CustomerFlow::registered()
 {
     Registered next;
-    if (m_followUp == FollowUp::AttachCaller)
+    if (m_attach)
         next.attachToRow = m_callerRow;
-    next.commit = m_followUp == FollowUp::Commit;
-    m_followUp = FollowUp::None;
+    next.commit = m_commit;
+    followRegistrationWith(FollowUp::None);
     return next;
 }
 
@@ -150,15 +156,18 @@ QString OrderOwner(const OrderCustomer& customer, const QString& callerPhone)
 
 } // namespace
 
-bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c)
+bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c, bool servesCallersRow)
 {
     bool ok = false;
     const qint64 number = c.id.trimmed().toLongLong(&ok);
     if ((ok && isOrderCustomer(number)) || m_session.isStored())
         return true;
     // The order's caller: the call it serves, else the number the order
-    // has for no registered customer.
+    // has for no registered customer. The call of the row registered is
+    // c's own, whatever number c was registered with.
     const OrderCustomer& customer = m_session.customer();
+    if (servesCallersRow && customer.number == 0)
+        return true;
     QString callerPhone = m_session.target().callPhone.trimmed();
     if (callerPhone.isEmpty() && customer.number == 0)
         callerPhone = customer.phone.trimmed();
@@ -189,12 +198,12 @@ bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c)
 
 bool CustomerFlow::registrationClosed()
 {
-    if (m_followUp != FollowUp::Commit)
+    if (!m_commit)
         return false;
     // Closed without the hand-over: the order is committed as 確定 commits
     // it (into the call row it serves, with the staff asked); 確定 refuses
     // an order already stored or empty.
-    m_followUp = FollowUp::None;
+    followRegistrationWith(FollowUp::None);
     return m_session.canCommit() && !m_session.isAwaitingStaff();
 }
 

@@ -57,12 +57,17 @@ public:
     // What its save or close goes on with: nothing, the order's commit (the
     // registration hands the customer over and the order is committed; a
     // close commits it without one), or the new customer attaches to the
-    // order-log row of its caller. It runs once: then it is None.
+    // order-log row of its caller. A caller's registration that goes on to
+    // the commit still attaches first: followUp() then says Commit. It runs
+    // once: then it is None.
     enum class FollowUp { None, Commit, AttachCaller };
-    FollowUp followUp() const { return m_followUp; }
+    FollowUp followUp() const;
     // From now on registration goes on with followUp; callerRow is the
     // order-log row whose caller a new customer is (AttachCaller).
     void followRegistrationWith(FollowUp followUp, qint64 callerRow = 0);
+    // Staff began an order while registration is open: whatever it goes on
+    // with, it then commits the order (the caller's row kept).
+    void commitAfterRegistration() { m_commit = true; }
     // What the order screen does once registration registered a customer,
     // in this order: the caller's row takes them (attachToRow), the customer
     // becomes the order's when it may (mayGiveRegistered, takeRegistered),
@@ -76,12 +81,13 @@ public:
     // Whether the customer c, stored by the registration form, may become
     // the order's. At once when the order is theirs already, when it is
     // stored (the next order is theirs), or when it has no customer and
-    // either no caller or a caller whose number is one of c's phones (the
-    // caller being registered). Otherwise (another customer, or a caller on
-    // another number) staff are asked first, told whose order it is and
-    // what it would lose (the points used, the shares, the bonus); false
-    // when they keep it as it is.
-    bool mayGiveRegistered(const customerpanel::Customer& c);
+    // either serves the row whose caller c was registered as
+    // (servesCallersRow), has no caller, or a caller whose number is one of
+    // c's phones (the caller being registered). Otherwise (another
+    // customer, or a caller on another number) staff are asked first, told
+    // whose order it is and what it would lose (the points used, the
+    // shares, the bonus); false when they keep it as it is.
+    bool mayGiveRegistered(const customerpanel::Customer& c, bool servesCallersRow = false);
     // The registered customer becomes the order's (mayGiveRegistered said
     // so).
     void takeRegistered(const customerpanel::Customer& customer, qint64 kind) { take(customer, kind); }
@@ -103,8 +109,10 @@ private:
     Questions& m_questions;
     customerpanel::CallerLookup& m_lookup;
     std::function<void()> m_startNewOrder;
-    FollowUp m_followUp = FollowUp::None;
+    // The follow-up: the caller's row to attach (m_attach), the commit.
+    bool m_attach = false;
     qint64 m_callerRow = 0;
+    bool m_commit = false;
 };
 
 } // namespace order

@@ -282,9 +282,6 @@ private:
     // Text26 := the session's balance, on light red with Command36 enabled
     // from 20 points, else on the scroll-bar colour with Command36 disabled.
     void ShowCustomerBalance();
-    // The commit asked for by another screen (the order-type dialog): as
-    // 確定 pressed, so nothing while 確定 is disabled.
-    void commitRequested();
     void orderTypeChosen(int type, quint64 orderSerial);
     // A customer was deleted: when the order screen shows them, the panel is
     // emptied and the order's points go to no one.

@@ -78,11 +78,6 @@ void FrmMain::StaffChosen(quint64 ticket, const QString& staff)
     mDesk.staffChosen(ticket, staff);
 }
 
-void FrmMain::commitRequested()
-{
-    mDesk.commitRequested();
-}
-
 void FrmMain::commit()
 {
     mDesk.commit();

@@ -239,7 +239,9 @@ void FrmMain::addLine()
 void FrmMain::clearAll()
 {
     try {
-        mDesk.clearAll();
+        // Refused while 確定's staff dialog waits: the order stays as it is.
+        if (!mDesk.clearAll())
+            return;
         ReloadMenuPad();
         chooseCategory(0);
     } catch (const std::exception& e) {

@@ -87,9 +87,9 @@ bool FrmMain::OpenRegistration(int mode, order::CustomerFlow::FollowUp followUp,
     order::RegistrationRequest request;
     request.purpose = mode == 1                           ? Purpose::EditCustomer
                       : followUp == FollowUp::AttachCaller ? Purpose::CallerOfRow
-                      : followUp == FollowUp::Commit       ? Purpose::ThenCommit
                                                            : Purpose::NewCustomer;
     request.row = request.purpose == Purpose::CallerOfRow ? callerRow : 0;
+    request.thenCommit = followUp == FollowUp::Commit;
     return OpenRegistration(request);
 }
 

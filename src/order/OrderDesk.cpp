@@ -17,8 +17,6 @@ CustomerFlow::FollowUp FollowUpOf(RegistrationRequest::Purpose purpose)
     switch (purpose) {
     case RegistrationRequest::Purpose::CallerOfRow:
         return CustomerFlow::FollowUp::AttachCaller;
-    case RegistrationRequest::Purpose::ThenCommit:
-        return CustomerFlow::FollowUp::Commit;
     case RegistrationRequest::Purpose::NewCustomer:
     case RegistrationRequest::Purpose::EditCustomer:
         break;
@@ -77,11 +75,16 @@ void OrderDesk::startNewOrder()
     updateCommitAvailable();
 }
 
-void OrderDesk::clearAll()
+bool OrderDesk::clearAll()
 {
+    // An order 確定 sent to the staff dialog is on its way to the store: it
+    // is not given up, as its customer is not changed.
+    if (!mayChangeCustomer())
+        return false;
     dropCustomer();
     startNewOrder();
     orderEntryStarted();
+    return true;
 }
 
 // ---------------------------------------------------------------- the menu pad
@@ -123,19 +126,25 @@ void OrderDesk::holdCommit(bool held)
     updateCommitAvailable();
 }
 
-void OrderDesk::commitRequested()
-{
-    if (commitAvailable())
-        commit();
-}
-
 void OrderDesk::commit()
 {
     // A press while the staff dialog is open does nothing; a stored
     // session, or one without lines, has nothing to commit.
     if (m_session.isAwaitingStaff() || !m_session.canCommit())
         return;
-    m_commitHeld = false;
+    // A line taken back for re-editing is not in the order until 決定
+    // writes it again: the order stays as staff are making it.
+    if (m_commitHeld) {
+        m_questions.tell("明細の修正中の為、注文は保存されていません。\r\n修正中の明細を決定してから、もう一度確定して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        updateCommitAvailable();
+        return;
+    }
+    proceedWithCommit();
+}
+
+void OrderDesk::proceedWithCommit()
+{
     bool noticeShown = false;
     try {
         switch (m_commits.next(Module1::gSettings.askCustomerOnCommit == true, Module1::kEditionMode == 0)) {
@@ -204,16 +213,23 @@ bool OrderDesk::orderTypeChosen(int type, quint64 serial)
     m_session.chooseOrderType(serial, type);
     if (m_history.guestEditRow() != 0)
         return true;
-    commitRequested();
+    commit();
     return false;
 }
 
 void OrderDesk::staffChosen(quint64 ticket, const QString& staff)
 {
     // The order may have been stored or replaced meanwhile: then the
-    // choice stores nothing.
-    if (!m_session.chooseStaff(ticket, staff))
-        return updateCommitAvailable();
+    // choice stores nothing, and staff hear that nothing was stored, of an
+    // order on screen now either.
+    if (!m_session.chooseStaff(ticket, staff)) {
+        updateCommitAvailable();
+        m_questions.tell(QString("担当者を選んだ注文は既に画面に無い為、保存されていません。")
+                             + (m_session.canCommit() ? "\r\n画面の注文もまだ保存されていません。保存するには確定を押して下さい。"
+                                                      : ""),
+                         Style::Exclamation, msgbox::kOperationError);
+        return;
+    }
     commit();
 }
 
@@ -379,6 +395,8 @@ void OrderDesk::registrationOpened(const RegistrationRequest& request)
 {
     m_registration = request;
     m_customers.followRegistrationWith(FollowUpOf(request.purpose), request.row);
+    if (request.thenCommit)
+        m_customers.commitAfterRegistration();
 }
 
 OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Customer& c,
@@ -400,16 +418,19 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
     }
     // The order on screen takes the customer only as the rule for a save
     // allows: another customer's order, or another caller's, is staff's to
-    // give; kept, it stays as it was and nothing is committed.
+    // give; kept, it stays as it was and nothing is committed. The order
+    // that serves the very row whose caller was registered is theirs.
     if (!isOrderCustomer(NumberOf(c.id)) && !mayChangeCustomer())
         return done;
-    if (!m_customers.mayGiveRegistered(c))
+    const bool servesTheRow = next.attachToRow && *next.attachToRow != 0
+                              && m_session.target().callRowId == *next.attachToRow;
+    if (!m_customers.mayGiveRegistered(c, servesTheRow))
         return done;
     m_customers.takeRegistered(c, qint64(kind));
     done.taken = true;
     rereadBalance();
     if (next.commit)
-        commitRequested();
+        commit();
     return done;
 }
 
@@ -427,14 +448,14 @@ bool OrderDesk::customerSaved(const customerpanel::Customer& c, customerpanel::C
 
 void OrderDesk::orderEntryStarted()
 {
-    // A new customer's registration open now goes on with the order staff
-    // compose: its save hands the customer to it and commits it, its close
-    // commits it as it is. A caller's registration keeps its row, an edit
-    // commits nothing.
-    if (!m_registration || m_registration->purpose != RegistrationRequest::Purpose::NewCustomer)
+    // A registration open now, whatever it was opened for, goes on with the
+    // order staff compose: its save hands the customer to it as the request
+    // allows and commits it, its close commits it as it is. A caller's
+    // registration still gives its row the customer first.
+    if (!m_registration)
         return;
-    m_registration->purpose = RegistrationRequest::Purpose::ThenCommit;
-    m_customers.followRegistrationWith(CustomerFlow::FollowUp::Commit);
+    m_registration->thenCommit = true;
+    m_customers.commitAfterRegistration();
 }
 
 void OrderDesk::registrationClosed()

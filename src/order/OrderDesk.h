@@ -50,26 +50,25 @@ protected:
     ~DeskScreen() = default;
 };
 
-// A registration opened from the order screen: what for, and the order-log
-// row whose caller it registers.
+// A registration opened from the order screen: what for, the order-log
+// row whose caller it registers, and whether it goes on to commit the order.
 struct RegistrationRequest {
     enum class Purpose {
         NewCustomer,  // 新規顧客: the customer registered becomes the order's
         EditCustomer, // the order's customer edited
         CallerOfRow,  // the caller of an order-log row: the customer goes to that row
-        ThenCommit,   // the customer registered becomes the order's, which is then committed
     };
     Purpose purpose = Purpose::NewCustomer;
     qint64 row = 0;
     QString phone; // the row's telephone, offered to the form
+    // Staff began composing an order while it was open: its save commits
+    // the order (after handing the customer over as the request allows),
+    // its close commits it as it is.
+    bool thenCommit = false;
 
     // The same request: what was typed for it stays when it is opened again.
-    // A new customer's registration that went on to commit an order is
-    // still a new customer's.
-    bool sameAs(const RegistrationRequest& o) const { return form() == o.form() && row == o.row; }
-
-private:
-    Purpose form() const { return purpose == Purpose::ThenCommit ? Purpose::NewCustomer : purpose; }
+    // A registration that went on to commit an order is still the one it was.
+    bool sameAs(const RegistrationRequest& o) const { return purpose == o.purpose && row == o.row; }
 };
 
 class OrderDesk : public QObject {
@@ -100,8 +99,9 @@ public:
     bool commitAvailable() const;
     // ---- 全てクリア
     // The order's customer dropped and a new order begun for staff to
-    // compose (a new customer's registration open now commits it).
-    void clearAll();
+    // compose (a registration open now commits it). False, and nothing
+    // changes, while 確定's staff dialog waits for the order (staff told).
+    bool clearAll();
 
     // ---- the menu pad: the board and the pending line
     // The menu groups for the pad: the categories in button order as read
@@ -145,16 +145,14 @@ public:
     // A double click on the lines: the line at row taken back into the
     // pending line; 確定 waits until 決定 writes it again.
     OrderSession::Reedit reeditLine(int row);
-    // 確定: the order is committed, asking what the commit asks (the
-    // customer, the staff member), stored into the row it serves or a new
-    // row, and printed.
+    // 確定, and every commit another screen asks for (the registration's
+    // save or close, the order-type dialog): the one gate of the commit.
+    // The order is committed, asking what the commit asks (the customer,
+    // the staff member), stored into the row it serves or a new row, and
+    // printed. Nothing for an order 確定 has nothing to store for or that
+    // already waits for its staff member; a line taken back for re-editing
+    // holds it: staff are told the order was not stored and why.
     void commit();
-    // A commit asked for by another screen, as 確定 pressed: nothing while
-    // 確定 takes no press.
-    void commitRequested();
-    // Stores the order through writer (a row writer called by another
-    // screen too): what a refusal asks is asked; false when nothing was stored.
-    bool storeThrough(const CommitFlow::RowWriter& writer);
     // The order-type dialog opened for the order of serial chose type: an
     // order that ended meanwhile drops it. True when it goes to the guests
     // edit of a history row (the screen stores it); else the order is
@@ -165,6 +163,8 @@ public:
     // staff give them up.
     bool mayReplaceOrder() { return m_calls.mayReplaceOrder(m_session); }
     // The staff dialog chose staff for ticket, or closed without a choice.
+    // A choice goes on through the gate of the commit; one whose order is
+    // no longer on screen stores nothing, and staff are told so.
     void staffChosen(quint64 ticket, const QString& staff);
     void staffDialogClosed(quint64 ticket);
 
@@ -238,21 +238,24 @@ public:
     };
     // The registration stored a new customer c (of kind): the row of its
     // request takes them; then the order on screen, at once when it is
-    // theirs, stored, or has no customer and no caller or a caller on one
-    // of c's phones, else only when staff give it (asked, told whose order
-    // it is and what it loses); then the commit its request asks for, only
-    // for an order that took them.
+    // theirs, stored, serves the very row of the request without a customer,
+    // or has no customer and no caller or a caller on one of c's phones,
+    // else only when staff give it (asked, told whose order it is and what
+    // it loses); then the commit its request asks for, only for an order
+    // that took them.
     Registered customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // The registration stored edits of customer c: the order shows them
-    // again while it is still theirs (true); else it is left alone.
+    // again while it is still theirs (true); else it is left alone. The
+    // commit its request asks for follows its close.
     bool customerSaved(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // Staff began composing an order on the order panel (注文入力, a new
-    // order, a history row's call taken for an order): a new customer's
-    // registration open now commits the order it hands its customer to,
-    // and its close commits the order as it is.
+    // order, a history row's call taken for an order): a registration open
+    // now, whatever it was opened for, commits the order once its save has
+    // handed the customer over (a caller's row still takes them first), and
+    // its close commits the order as it is.
     void orderEntryStarted();
     // The registration closed: its request ends; the commit it asked for
-    // runs when it was not run.
+    // runs through the gate of the commit when it was not run.
     void registrationClosed();
     // The registration form went away without closing (unloaded): its
     // request ends and nothing follows.
@@ -361,6 +364,11 @@ signals:
 private:
     void updateCommitAvailable();
     void holdCommit(bool held);
+    // The commit past its gate: the questions, the staff dialog, the store.
+    void proceedWithCommit();
+    // Stores the order through writer: what a refusal asks is asked; false
+    // when nothing was stored.
+    bool storeThrough(const CommitFlow::RowWriter& writer);
 
     Questions& m_questions;
     DeskScreen& m_screen;

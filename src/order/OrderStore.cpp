@@ -170,6 +170,19 @@ bool customerExists(db::Database& d, qint64 customerNo)
     return d.scalar("SELECT COUNT(*) FROM main.CUSTOMER WHERE CUSID = ?", {customerNo}).toLongLong() == 1;
 }
 
+// An order for no customer never takes away the customer a call row was
+// given (its caller registered for it, here or on another counter) while
+// that customer is stored: the row keeps them, with the points the order
+// earns, none, as the receipt says.
+void keepCallersCustomer(db::Database& d, qint64 callRow, Fields& fields)
+{
+    const qint64 caller = d.scalar("SELECT IFNULL(USENO, 0) FROM USE WHERE USEID = ?", {callRow}).toLongLong();
+    if (caller == 0 || !customerExists(d, caller))
+        return;
+    static const QStringList kCustomerFields{"USENO", "USENAM", "USEADD", "USEC1", "USEC2"};
+    fields.removeIf([](const auto& field) { return kCustomerFields.contains(field.first); });
+}
+
 // The order as it may be stored: an order for a customer deleted since the
 // order screen showed it (on this counter or another) is refused, and so is
 // one that shares points with customers deleted meanwhile, naming them, so
@@ -283,8 +296,10 @@ StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& t
     // call's row; it becomes an order of today, as its slip number is.
     if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
         const bool callOfToday = orderlog::IsOpenCallRow(d, callRow, today);
-        orderlog::FillRow(d, callRow,
-                          orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now, key));
+        Fields fields = orderRowFields(o, !callOfToday, stored.slipNumber, stored.summary, today, now, key);
+        if (o.customerNo == 0)
+            keepCallersCustomer(d, callRow, fields);
+        orderlog::FillRow(d, callRow, fields);
         stored.useId = callRow;
         stored.filledCallRow = true;
     } else {

@@ -263,7 +263,8 @@ TEST_F(CustomerPanelTest, FormOpenersSetTheRegistrationModeAndFollowUp)
     EXPECT_EQ(msgbox::shown()[0].title, "操作エラー");
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Exclamation);
     EXPECT_EQ(FrmURec::instance()->mode(), FrmURec::Mode::New);
-    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    // 全てクリア began a new order while it was open: it now commits.
+    EXPECT_EQ(m->desk().customers().followUp(), order::CustomerFlow::FollowUp::Commit);
 
     show(3);
     ordertest::control<QPushButton>(m->customerPanel(), "Command23")->click();

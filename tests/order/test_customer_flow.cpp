@@ -130,23 +130,30 @@ TEST_F(CustomerFlowTest, ACallerWhoseCustomersCannotBeReadIsUnreadNotUnregistere
 
 // ---------------------------------------------------------------- registration's follow-up
 
-// Each follow-up runs once, whatever it was: the caller's row first, or the
-// commit last, never both.
+// Each follow-up runs once, whatever it was: the caller's row first, the
+// commit last; an order begun while registration is open adds the commit
+// to whatever it was opened with.
 TEST_F(CustomerFlowTest, WhatRegistrationGoesOnWithRunsOnce)
 {
     using FollowUp = CustomerFlow::FollowUp;
     struct Case {
+        FollowUp opened;
+        bool orderBegun;
         FollowUp followUp;
         std::optional<qint64> attachToRow;
         bool commit;
     } cases[] = {
-        {FollowUp::None, std::nullopt, false},
-        {FollowUp::Commit, std::nullopt, true},
-        {FollowUp::AttachCaller, 5, false},
+        {FollowUp::None, false, FollowUp::None, std::nullopt, false},
+        {FollowUp::Commit, false, FollowUp::Commit, std::nullopt, true},
+        {FollowUp::AttachCaller, false, FollowUp::AttachCaller, 5, false},
+        {FollowUp::None, true, FollowUp::Commit, std::nullopt, true},
+        {FollowUp::AttachCaller, true, FollowUp::Commit, 5, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.followUp));
-        flow.followRegistrationWith(c.followUp, 5);
+        SCOPED_TRACE(QString("%1%2").arg(int(c.opened)).arg(c.orderBegun ? ", order begun" : "").toStdString());
+        flow.followRegistrationWith(c.opened, 5);
+        if (c.orderBegun)
+            flow.commitAfterRegistration();
         EXPECT_EQ(flow.followUp(), c.followUp);
         const CustomerFlow::Registered next = flow.registered();
         EXPECT_EQ(next.attachToRow, c.attachToRow);

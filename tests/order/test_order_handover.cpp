@@ -576,24 +576,6 @@ TEST_F(OrderHandOverTest, ABonusGivenOnAnotherCounterMeanwhileLeavesStoredShownA
     EXPECT_EQ(order::PrintedOrderOf(f->desk().lastStored(), order::PrintDetailsOf(f->session())).pointsEarned, QString::number(plain));
 }
 
-// Yes gives the order up: the caller's order starts empty, the earlier
-// order's staff choice cannot reach it.
-TEST_F(OrderHandOverTest, AStaffChoiceForAnOrderGivenUpStoresNothing)
-{
-    cust(1);
-    addItem(Ramen, 0);
-    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
-    ASSERT_TRUE(FrmACCT::loaded());
-    ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア while the dialog is open
-    addItem(Drinks, 0);
-    const qint64 before = rows();
-    chooseStaff(); // the choice was for the order cleared away
-    EXPECT_EQ(rows(), before);
-    EXPECT_TRUE(f->session().isComposing());
-    EXPECT_TRUE(f->session().staff().isEmpty());
-    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
-}
-
 // Double-clicking a call row asks before dropping the order on screen; the
 // unregistered caller's row never gets the order composed for customer 1.
 TEST_F(OrderHandOverTest, AHistoryCallRowTakenOverAsksFirst)
@@ -907,6 +889,14 @@ protected:
         r->Command3[9]->click();
         forms::flushUnloaded();
     }
+    // The registration saved (保存), or closed without saving (閉じる).
+    void saveOrClose(FrmURec* r, bool saved)
+    {
+        if (saved)
+            return save(r);
+        r->Command2->click();
+        forms::flushUnloaded();
+    }
     qint64 callRowOfAnUnregisteredCaller(const QString& phone)
     {
         exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX)"
@@ -921,6 +911,23 @@ protected:
     static constexpr const char* kDiscardTyped = "入力中の顧客情報を破棄しますか？";
     static constexpr const char* kCommitting =
         "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
+    static constexpr const char* kReediting =
+        "明細の修正中の為、注文は保存されていません。\r\n修正中の明細を決定してから、もう一度確定して下さい。";
+    QPushButton* commitButton() const { return ordertest::control<QPushButton>(f->orderPad(), "Command7"); }
+    void clearAll() { ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); }
+    void enterOrder() { tap(control<QPushButton>(f, "Command11")); } // 注文入力
+    // An unregistered caller's call logged with 閉じる: its row.
+    qint64 loggedCall(const QString& number)
+    {
+        FrmCall* c = call(number);
+        EXPECT_NE(c, nullptr);
+        if (!c)
+            return 0;
+        tap(c->Command1);
+        forms::flushUnloaded();
+        return lastUseId();
+    }
+    qint64 lastCustomer() const { return q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong(); }
 };
 
 // The registration of a customer-less order's caller keeps its row when
@@ -1205,6 +1212,221 @@ TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhile
             EXPECT_TRUE(f->session().isStored());
             EXPECT_GT(pdfs(), printedBefore);
             exec("USE.dat", "DELETE FROM USE WHERE USEID = 91");
+        }
+    }
+}
+
+// ---------------------------------------------------------------- an order that 確定 sent to its staff dialog
+
+// While 確定's staff dialog waits, the order is not given up: 全てクリア, a
+// logged call taken from the history and a call window's オーダー入力 are
+// refused with words, and the staff choice stores the order as committed.
+TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
+{
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"全てクリア", [&] { clearAll(); }},
+        {"a logged call from the history", [&] { doubleClickHistory(callRowOfAnUnregisteredCaller("0225557777")); }},
+        {"a call window's オーダー入力", [&] { takeOverCall("09011112222"); }},
+    };
+    for (const auto& [name, route] : routes) {
+        SCOPED_TRACE(name);
+        clearAll();
+        cust(3);
+        addItem(Sides, 4); // 唐揚げ
+        pts(20);
+        tap(commitButton());
+        ASSERT_TRUE(f->session().isAwaitingStaff());
+        msgbox::clearShown();
+        route();
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+        EXPECT_TRUE(f->session().isAwaitingStaff());
+        EXPECT_EQ(f->session().customer().number, 3);
+        EXPECT_EQ(f->session().lines().amount(), 430);
+        EXPECT_EQ(f->session().points().usedUnits, 20 * numbers::kDecimalScale);
+        EXPECT_EQ(ordertest::control<QLineEdit>(f->customerPanel(), "Text24")->text(), "3");
+        chooseStaff();
+        ASSERT_TRUE(f->session().isStored());
+        const qint64 id = f->desk().lastStored().useId;
+        EXPECT_EQ(use(id, "USENO").toLongLong(), 3);
+        EXPECT_EQ(use(id, "USETAX").toLongLong(), 430);
+        EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 20);
+        closeCallWindows();
+    }
+}
+
+// ---------------------------------------------------------------- the registration's commit
+
+// A line taken back for re-editing holds every commit: the registration's
+// save or close (注文入力 pressed while it was open), or the staff chosen in
+// the dialog 確定 opened before, stores nothing and says why; the order
+// stays as staff are making it, and 決定 then 確定 store what they made.
+TEST_F(OrderRequestTest, ACommitWaitsWhileALineIsReEdited)
+{
+    enum class Then { Saved, Closed, StaffChosen };
+    for (const Then then : {Then::Saved, Then::Closed, Then::StaffChosen}) {
+        SCOPED_TRACE(then == Then::Saved ? "saved" : then == Then::Closed ? "closed" : "staff chosen");
+        clearAll();
+        FrmURec* r = nullptr;
+        if (then != Then::StaffChosen) {
+            tap(control<QPushButton>(f, "Command12")); // 顧客登録
+            r = typeInRegistration(then == Then::Saved ? "新井　健" : "", "0227654321");
+            enterOrder();
+        }
+        addItem(Sides, 0); // 餃子
+        addItem(Sides, 1); // ライス
+        if (then == Then::StaffChosen) {
+            tap(commitButton());
+            ASSERT_TRUE(f->session().isAwaitingStaff());
+        }
+        FlexGrid* lines = ordertest::control<FlexGrid>(f->orderPad(), "MList1");
+        lines->clickCell(1, 1);
+        lines->doubleClickCell(1, 1); // 餃子 taken back
+        ASSERT_FALSE(commitButton()->isEnabled());
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 2)); // チャーハン, not 決定
+        const qint64 before = rows();
+        msgbox::clearShown();
+        if (r)
+            saveOrClose(r, then == Then::Saved);
+        else
+            chooseStaff();
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{kReediting});
+        EXPECT_FALSE(FrmACCT::loaded() && FrmACCT::instance()->isVisible());
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(f->session().isComposing());
+        EXPECT_EQ(f->session().lines().amount(), 500);
+        EXPECT_EQ(f->session().pendingLine().name(), "チャーハン");
+        EXPECT_FALSE(commitButton()->isEnabled());
+        if (then == Then::Saved) {
+            EXPECT_EQ(f->session().customer().number, lastCustomer());
+        }
+
+        ordertest::control<QPushButton>(f->menuPad(), "Command29")->click(); // 決定
+        EXPECT_EQ(f->session().lines().amount(), 750);
+        if (then == Then::StaffChosen) {
+            tap(commitButton()); // the staff member chosen already
+            EXPECT_FALSE(FrmACCT::loaded() && FrmACCT::instance()->isVisible());
+        } else {
+            commit();
+        }
+        EXPECT_EQ(rows(), before + 1);
+        EXPECT_EQ(use(lastUseId(), "USETAX").toLongLong(), 750);
+        EXPECT_FALSE(use(lastUseId(), "USEACC").toString().isEmpty());
+    }
+}
+
+// The caller of the call row the order serves is registered from the
+// history: the save gives them the order at once, with no question, and the
+// commit fills the row for them. Saved while 確定's staff dialog waits, the
+// row still takes them, and the commit never takes them away again.
+TEST_F(OrderRequestTest, RegisteringTheCallerOfTheServedRowGivesThemTheOrderAndItsRow)
+{
+    const qint64 callRow = loggedCall("0471239911");
+    doubleClickHistory(callRow);
+    ASSERT_TRUE(FrmURec::loaded());
+    ASSERT_EQ(f->session().target().callRowId, callRow);
+    msgbox::clearShown();
+    save(typeInRegistration("新井　健", "0227654321"));
+    const qint64 registered = lastCustomer();
+    EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+    EXPECT_EQ(f->session().customer().number, registered);
+    EXPECT_EQ(use(callRow, "USENO").toLongLong(), registered);
+    enterOrder();
+    addItem(Sides, 4); // 唐揚げ
+    const qint64 before = rows();
+    commit();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(f->desk().lastStored().useId, callRow);
+    EXPECT_EQ(use(callRow, "USENO").toLongLong(), registered);
+    EXPECT_EQ(use(callRow, "USETAX").toLongLong(), 450);
+
+    const qint64 secondRow = loggedCall("0471239922");
+    doubleClickHistory(secondRow);
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec* r = typeInRegistration("新井　誠", "0227654322");
+    enterOrder();
+    addItem(Sides, 4);
+    tap(commitButton());
+    ASSERT_TRUE(f->session().isAwaitingStaff());
+    msgbox::clearShown();
+    save(r);
+    const qint64 second = lastCustomer();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+    EXPECT_EQ(use(secondRow, "USENO").toLongLong(), second);
+    chooseStaff();
+    EXPECT_EQ(f->desk().lastStored().useId, secondRow);
+    EXPECT_EQ(use(secondRow, "USETAX").toLongLong(), 450);
+    EXPECT_EQ(use(secondRow, "USENO").toLongLong(), second);
+    // What the order stored for no customer earned is what its receipt says.
+    EXPECT_EQ(use(secondRow, "USEPOI").toLongLong(), f->desk().lastStored().record.pointsEarned);
+}
+
+// 注文入力 pressed while the registration is open makes its save commit the
+// order and its close store it as it is, whatever opened the form: the
+// caller of a logged call (the order fills the call's row), the caller of a
+// stored order (whose row keeps its order: the order on screen is a new
+// row), or 詳細 of the order's customer. The staff are asked each time.
+TEST_F(OrderRequestTest, AnOrderEntryStepMakesEveryRegistrationCommit)
+{
+    struct Route {
+        const char* name;
+        std::function<qint64()> open; // opens the form; the call row the order fills, 0 a new row
+        bool edit;
+        qint64 closedCustomer; // the order's customer when the form is closed without saving
+    };
+    const Route routes[] = {
+        {"a logged call's caller",
+         [&] {
+             const qint64 row = callRowOfAnUnregisteredCaller("0225557777");
+             doubleClickHistory(row);
+             return row;
+         },
+         false, 0},
+        {"a stored order's caller", [&] { doubleClickHistory(3); return qint64(0); }, false, 0},
+        {"詳細 of the order's customer",
+         [&] {
+             cust(1);
+             tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23"));
+             return qint64(0);
+         },
+         true, 1},
+    };
+    for (const bool saved : {true, false}) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(QString("%1, %2").arg(route.name, saved ? "saved" : "closed").toStdString());
+            clearAll();
+            const qint64 callRow = route.open();
+            ASSERT_TRUE(FrmURec::loaded());
+            FrmURec* r = FrmURec::instance();
+            if (!route.edit)
+                typeInRegistration(QString("お客様%1").arg(lastCustomer() + 1), "0221110000");
+            enterOrder();
+            addItem(Sides, 2); // チャーハン
+            const qint64 before = rows();
+            const qint64 storedOrderTotal = use(3, "USETAX").toLongLong();
+            msgbox::clearShown();
+            saveOrClose(r, saved);
+            EXPECT_TRUE(msgbox::shownTexts().isEmpty());
+            ASSERT_TRUE(FrmACCT::loaded() && FrmACCT::awaitingAnswer());
+            chooseStaff();
+
+            ASSERT_TRUE(f->session().isStored());
+            const qint64 id = f->desk().lastStored().useId;
+            EXPECT_EQ(id, callRow != 0 ? callRow : lastUseId());
+            EXPECT_EQ(rows(), before + (callRow != 0 ? 0 : 1));
+            EXPECT_EQ(use(id, "USETAX").toLongLong(), 600);
+            EXPECT_FALSE(use(id, "USEACC").toString().isEmpty());
+            const qint64 customer = saved && !route.edit ? lastCustomer() : route.closedCustomer;
+            EXPECT_EQ(use(id, "USENO").toLongLong(), customer);
+            EXPECT_EQ(use(3, "USETAX").toLongLong(), storedOrderTotal);
+            if (saved && std::string(route.name) == "a stored order's caller") {
+                EXPECT_EQ(use(3, "USENO").toLongLong(), customer);
+            }
+            // The stored order's caller is no one's again, for the next route.
+            exec("USE.dat", "DELETE FROM USE WHERE USEID = 90");
+            exec("USE.dat", "UPDATE USE SET USENO = 0 WHERE USEID = 3");
+            ordertest::listToday(f);
         }
     }
 }

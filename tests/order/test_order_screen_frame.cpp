@@ -201,20 +201,22 @@ TEST_F(OrderScreenFrame, PanelSwitches)
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(1)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
 
-    // Which panel is shown never decides what a registration goes on with.
+    // 注文入力 while a registration is open makes it commit the order, the
+    // history shown meanwhile changes nothing of that.
     ordertest::registerCallerOfRow(f, 990, "0825550000");
     ASSERT_TRUE(FrmURec::loaded());
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
     control<QPushButton>(f, "Command11")->click(); // 注文入力
     EXPECT_TRUE(control<QGroupBox>(f, "Frame4(0)")->isVisible());
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
     EXPECT_FALSE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
-    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::Commit);
 
     control<QAction>(f, "m2")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(0)")->isVisible());
     control<QAction>(f, "m1")->trigger();
     EXPECT_TRUE(control<QGroupBox>(f, "Frame3(2)")->isVisible());
-    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::AttachCaller);
+    EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::Commit);
     FrmURec::unload();
     forms::flushUnloaded();
     EXPECT_EQ(f->desk().customers().followUp(), order::CustomerFlow::FollowUp::None);
