@@ -413,6 +413,7 @@ public:
         m_attachDue = false;
         m_followUp = FollowUp::None;
         m_attached.clear();
+        m_lastCall = 0;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
             c->desk.loadCategories([] { return menus::ReadCategoriesInButtonOrder(SystemFile()); }, 5);
@@ -517,7 +518,7 @@ private:
                     m_overdrawAsked = true;
         const OrderLook after = OrderLook::of(d.session());
         const bool storedHere = m_a->screen.stored.size() != storedByA;
-        if (std::optional<Failure> wrong = checkOrder(s.op, before, after, told))
+        if (std::optional<Failure> wrong = checkOrder(s.op, followUp, before, after, told))
             return wrong;
         if (std::optional<Failure> wrong = checkStaffAnswer(s.op, before, after, told, storedHere))
             return wrong;
@@ -578,9 +579,14 @@ private:
     // by mistake) when the list shows it, else row p.
     std::optional<qint64> clickLastStoredOr(quint32 p)
     {
+        return clickKeyOr(m_a->screen.stored.empty() ? 0 : m_a->screen.stored.back().useId, p);
+    }
+    // Staff click the row of key when the list shows it, else row p.
+    std::optional<qint64> clickKeyOr(qint64 key, quint32 p)
+    {
         const order::DayHistoryFlow& h = m_a->desk.history();
-        for (int row = 1; !m_a->screen.stored.empty() && h.entry(row); ++row)
-            if (h.entry(row)->key == m_a->screen.stored.back().useId)
+        for (int row = 1; key != 0 && h.entry(row); ++row)
+            if (h.entry(row)->key == key)
                 return clickRow(quint32(row - 1));
         return clickRow(p);
     }
@@ -663,7 +669,8 @@ private:
             clickRow(p);
             break;
         case Op::History:
-            if (clickRow(p)) {
+            // Often the call logged last, to take its order or register its caller.
+            if ((p >> 24) % 2 == 0 ? clickKeyOr(m_lastCall, p) : clickRow(p)) {
                 const auto next = d.openHistoryRow();
                 // A call's order taken up on the order panel is an order
                 // entry; one refused while 確定 waits may have been.
@@ -821,7 +828,8 @@ private:
         d.callCameIn(number, number);
         d.logCall();
         d.forgetCaller();
-        listChanged({fixture::query(UseFile(), "SELECT MAX(USEID) FROM USE").toLongLong()});
+        m_lastCall = fixture::query(UseFile(), "SELECT MAX(USEID) FROM USE").toLongLong();
+        listChanged({m_lastCall});
     }
 
     // The registration saves: an edit stores the customer shown when it
@@ -1002,7 +1010,7 @@ private:
         return named;
     }
 
-    std::optional<Failure> checkOrder(Op op, const OrderLook& before, const OrderLook& after,
+    std::optional<Failure> checkOrder(Op op, FollowUp followUp, const OrderLook& before, const OrderLook& after,
                                       const std::vector<ScriptedStaff::Told>& told)
     {
         const order::OrderSession& s = m_a->desk.session();
@@ -1028,6 +1036,9 @@ private:
                                               .arg(before.serial)
                                               .arg(after.serial)
                                               .arg(told.empty() ? QString("saying nothing") : "saying: " + told.back().text)};
+        // 全てクリア while it waits is refused, and staff are told why.
+        if (before.awaiting && op == Op::ClearAll && told.empty())
+            return Failure{0, "awaiting", "全てクリア while 確定's staff dialog waited did nothing and said nothing"};
         // An order looks stored only when it was.
         if (after.stored && !m_a->screen.storedOrders.count(after.serial))
             return Failure{0, "stored look", QString("order %1 is shown as stored; it was never stored").arg(after.serial)};
@@ -1037,7 +1048,13 @@ private:
         const std::variant<unsigned, Failure> named = Named(op, told);
         if (const Failure* unknown = std::get_if<Failure>(&named))
             return *unknown;
-        const unsigned allowed = told.empty() ? ChangesOf(op) : std::get<unsigned>(named);
+        unsigned allowed = told.empty() ? ChangesOf(op) : std::get<unsigned>(named);
+        // A registration's save is held to its own rule, whatever it said;
+        // after an order entry its save or close may commit the order.
+        if (op == Op::RegisterSave)
+            allowed = kAll;
+        if (op == Op::RegisterClose && followUp != FollowUp::None)
+            allowed |= kStored | kCallRow;
         const unsigned changed = before.changesTo(after);
         // 確定's staff dialog holds the order's customer until it answers.
         if (before.awaiting && (changed & kCustomer) && !((allowed & kCustomer) && !told.empty()))
@@ -1429,6 +1446,8 @@ private:
     // What the registration open goes on with: its save and close commit
     // the order once an order entry followed its opening.
     FollowUp m_followUp = FollowUp::None;
+    // The row of the call logged last.
+    qint64 m_lastCall = 0;
     // The rows a caller's registration gave its customer, and that customer.
     std::map<qint64, qint64> m_attached;
     // The order the staff dialog answered this step was opened for.
@@ -1453,7 +1472,7 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         {Op::Customer, 8},       {Op::Listed, 3},         {Op::Item, 14},          {Op::OpenPrice, 3},
         {Op::RemoveLine, 4},     {Op::Increment, 3},      {Op::UsePoints, 7},      {Op::Share, 5},
         {Op::Commit, 8},         {Op::StaffChosen, 6},    {Op::StaffClosed, 2},    {Op::ClearAll, 3},       {Op::OrderEntry, 4},
-        {Op::Reedit, 12},         {Op::CallLogged, 2},
+        {Op::Reedit, 12},         {Op::CallLogged, 3},
         {Op::ChooseRow, 3},      {Op::History, 6},        {Op::DeleteOrder, 3},    {Op::GuestEdit, 2},
         {Op::DayStep, 3},        {Op::Delivery, 2},       {Op::Confirm, 2},        {Op::CallTakeOver, 3},
         {Op::RegisterNew, 4},    {Op::RegisterEdit, 3},   {Op::RegisterSave, 5},   {Op::RegisterClose, 3},
