@@ -312,6 +312,10 @@ void CustomerRegistered(order::OrderDesk& d, const customerpanel::Customer& c)
 }
 // The registration form closes (after its save too).
 void RegistrationClosed(order::OrderDesk& d) { d.registrationClosed(); }
+// The day history's double click on the row chosen.
+std::optional<order::OrderDesk::HistoryOpening> OpenHistoryRow(order::OrderDesk& d) { return d.openHistoryRow(); }
+// A call window's オーダー入力: whether the order on screen gave way.
+bool BeginCallTakeOver(order::OrderDesk& d) { return d.beginCallTakeOver(); }
 } // namespace press
 
 // What the order on a desk holds of its customer and money.
@@ -671,7 +675,7 @@ private:
         case Op::History:
             // Often the call logged last, to take its order or register its caller.
             if ((p >> 24) % 2 == 0 ? clickKeyOr(m_lastCall, p) : clickRow(p)) {
-                const auto next = d.openHistoryRow();
+                const auto next = press::OpenHistoryRow(d);
                 // A call's order taken up on the order panel is an order
                 // entry; one refused while 確定 waits may have been.
                 if (next && next->orderPanels)
@@ -921,7 +925,7 @@ private:
     void takeCallOver(order::OrderDesk& d, qint64 customer)
     {
         const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), customer);
-        if (!c || !d.beginCallTakeOver())
+        if (!c || !press::BeginCallTakeOver(d))
             return;
         const qint64 row = orderlog::AppendRow(
             UseFile(), {qMakePair(QString("USENAM"), QVariant(c->name)), qMakePair(QString("USEDAY"), QVariant(clock_::today())),
@@ -957,7 +961,7 @@ private:
             d.usePoints(qMin<qint64>(d.session().customer().balance.value_or(0), 300) * kScale);
         press::Commit(d);
         if (m_b->screen.staffTicket)
-            d.staffChosen(*std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
+            press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
     }
 
     // ---- the checks
