@@ -4,15 +4,24 @@
 // double click and by a call taken over; registrations of each purpose (a
 // new customer, a row's caller, an edit of the customer shown) opened, other
 // steps taken meanwhile, then saved or closed; lines, open prices, points,
-// shares and the birthday bonus; 確定 with the staff dialog answered, closed
-// or left waiting while staff go on; 全てクリア; the day history's day
-// steps, rows chosen, 配達, 確認, F1 and F8; and the other counter using
-// points, deleting orders and customers and registering. After every step
-// the order on the desk, the stored rows and the balances are checked: the
-// order changes only as the step names it or as a notice it showed names
-// it. Every sequence comes from a seed and runs again the same; a failure
-// names its seed, the first failure found and the shortest sequence (fewest
-// steps, then smallest choices) that still fails the same way.
+// shares and the birthday bonus; a line taken back for re-editing, another
+// item chosen for it, written again or not; 確定 with the staff dialog
+// answered, closed or left waiting while staff go on (全てクリア, 注文入力,
+// a history row or a call taken over meanwhile); calls logged; the day
+// history's day steps, rows chosen, 配達, 確認, F1 and F8; and the other
+// counter using points, deleting orders and customers and registering.
+// After every step the order on the desk, the stored rows and the balances
+// are checked: the order changes only as the step names it or as a notice
+// it showed names it; every order staff began ends stored or told (a staff
+// choice stores the order the dialog was opened for or says why; no order
+// looks stored that was not); a registration commits the order only after
+// an order entry, and only where 確定 could; the caller registered for the
+// call row the order serves gets that order and the row keeps them; the
+// points pad adds to the points used, within the balance. Balances are the
+// test's own sums of the rows. Every sequence comes from a seed and runs
+// again the same; a failure names its seed, the first failure found and the
+// shortest sequence (fewest steps, then smallest choices) that still fails
+// the same way.
 //
 // TARVONI_SEQUENCE_SEED and TARVONI_SEQUENCES set the first seed and the
 // number of sequences for a run by hand; CI runs the fixed seed below.
@@ -64,6 +73,8 @@ enum class Op {
     StaffClosed,      // the staff dialog closed without a choice
     ClearAll,         // 全てクリア
     OrderEntry,       // 注文入力
+    Reedit,           // a line double-clicked; another item chosen or not; 決定 or not
+    CallLogged,       // a call comes in and is logged without a window
     ChooseRow,        // a click on a row of the day history shown
     History,          // a click on a row and the double click
     DeleteOrder,      // a click on a row (often the order stored last) and F1
@@ -88,6 +99,7 @@ const char* OpName(Op op)
     static const char* const names[] = {
         "Customer",     "Listed",        "Item",         "OpenPrice",      "RemoveLine",   "Increment",
         "UsePoints",    "Share",         "Commit",       "StaffChosen",    "StaffClosed",  "ClearAll",     "OrderEntry",
+        "Reedit",       "CallLogged",
         "ChooseRow",    "History",       "DeleteOrder",  "GuestEdit",      "DayStep",      "Delivery",
         "Confirm",      "CallTakeOver",  "RegisterNew",  "RegisterEdit",   "RegisterSave", "RegisterClose",
         "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer"};
@@ -152,6 +164,8 @@ const NoticeKind kNotices[] = {
     // Another order: the one on screen given up.
     {"入力中の注文を破棄しますか？", kAll, 0},
     {"確定中の注文があります。", 0, 0},
+    // 確定 while the staff dialog waits for an earlier commit's answer.
+    {"担当者の選択画面は確定の担当者を選ぶ為に開いています。", 0, 0},
     // 確定 refused, nothing stored.
     {"誕生日ポイントは他の端末で既に付与されていた為", kBonus | kShares, 0},
     {"ポイントを入力した後に顧客のポイントが減った為", 0, 0},
@@ -213,12 +227,26 @@ public:
     int asked = 0;
 };
 
-// The screen as the desk sees it: the staff dialog opens; stores recorded
+// The screen as the desk sees it: the staff dialog is one window, which
+// opens unless it still waits for an earlier commit's answer (then staff
+// are told to answer it first); stores recorded, with the order each was,
 // and handed on as the order screen lists them.
 class RecordingScreen final : public order::DeskScreen {
 public:
-    bool openStaffDialog() override { return true; }
-    void staffDialogAwaits(quint64 ticket) override { staffTicket = ticket; }
+    explicit RecordingScreen(order::Questions& staff) : m_staff(staff) {}
+    bool openStaffDialog() override
+    {
+        if (!staffTicket)
+            return true;
+        m_staff.tell("担当者の選択画面は確定の担当者を選ぶ為に開いています。\r\n先にその画面で担当者を選ぶか、画面を閉じて下さい。",
+                     msgbox::Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
+    void staffDialogAwaits(quint64 ticket) override
+    {
+        staffTicket = ticket;
+        dialogOrder = orderOnScreen();
+    }
     void showBusyNotice(const QString&) override {}
     void setBusyNoticeText(const QString&) override {}
     void closeBusyNotice() override {}
@@ -226,21 +254,69 @@ public:
     void orderStored(const order::StoredOrder& s) override
     {
         stored.push_back(s);
+        storedOrders.insert(orderOnScreen());
         if (listed)
             listed(s.useId);
     }
     void openSharing() override {}
 
+    // The staff dialog open: the ticket its answer carries and the order
+    // (session serial) it was opened for.
     std::optional<quint64> staffTicket;
+    quint64 dialogOrder = 0;
     std::vector<order::StoredOrder> stored;
+    std::set<quint64> storedOrders; // the serials of the orders stored
     std::function<void(qint64 row)> listed;
+    std::function<quint64()> orderOnScreen = [] { return quint64(0); };
+
+private:
+    order::Questions& m_staff;
 };
 
 struct Counter {
     ScriptedStaff staff;
-    RecordingScreen screen;
+    RecordingScreen screen{staff};
     order::OrderDesk desk{staff, screen};
+    Counter()
+    {
+        screen.orderOnScreen = [this] { return desk.session().serial(); };
+    }
 };
+
+// What staff press, each as the order screen forwards it to the desk: the
+// one place where the test names the desk's operations.
+namespace press {
+// 確定 takes a press only while it is enabled.
+void Commit(order::OrderDesk& d)
+{
+    if (d.commitAvailable())
+        d.commit();
+}
+void ClearAll(order::OrderDesk& d) { d.clearAll(); }
+void OrderEntry(order::OrderDesk& d) { d.orderEntryStarted(); }
+void StaffChosen(order::OrderDesk& d, quint64 ticket, const QString& staff) { d.staffChosen(ticket, staff); }
+void StaffDialogClosed(order::OrderDesk& d, quint64 ticket) { d.staffDialogClosed(ticket); }
+// A double click on row of the lines: whether its line is now re-edited.
+bool ReeditLine(order::OrderDesk& d, int row)
+{
+    return d.reeditLine(row) == order::OrderSession::Reedit::Reediting;
+}
+// 決定 of the pending line (padOpen: the price pad is open for it).
+void Decide(order::OrderDesk& d, bool padOpen) { d.addPendingLine(padOpen); }
+void RegistrationOpened(order::OrderDesk& d, const order::RegistrationRequest& r) { d.registrationOpened(r); }
+// The registration's 保存: an edit's or a new customer's hand-over.
+void CustomerSaved(order::OrderDesk& d, const customerpanel::Customer& c) { d.customerSaved(c, customerpanel::CustomerKind::Registered); }
+void CustomerRegistered(order::OrderDesk& d, const customerpanel::Customer& c)
+{
+    d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
+}
+// The registration form closes (after its save too).
+void RegistrationClosed(order::OrderDesk& d) { d.registrationClosed(); }
+// The day history's double click on the row chosen.
+std::optional<order::OrderDesk::HistoryOpening> OpenHistoryRow(order::OrderDesk& d) { return d.openHistoryRow(); }
+// A call window's オーダー入力: whether the order on screen gave way.
+bool BeginCallTakeOver(order::OrderDesk& d) { return d.beginCallTakeOver(); }
+} // namespace press
 
 // What the order on a desk holds of its customer and money.
 struct OrderLook {
@@ -254,6 +330,9 @@ struct OrderLook {
     QString phone; // the number the order has for its customer
     bool awaiting = false;
     bool stored = false;
+    bool composing = false;
+    int lines = 0;
+    int editRow = 0; // the line taken back for re-editing, 0 none
 
     static OrderLook of(const order::OrderSession& s)
     {
@@ -266,7 +345,10 @@ struct OrderLook {
                 s.target().callPhone,
                 s.customer().phone,
                 s.isAwaitingStaff(),
-                s.isStored()};
+                s.isStored(),
+                s.isComposing(),
+                int(s.lines().size()),
+                s.editRow()};
     }
     bool shared() const { return recipients.size() > 1; }
     // What differs between this look and after.
@@ -311,6 +393,8 @@ struct Failure {
 
 // ---------------------------------------------------------------- the run
 
+enum class FollowUp { None, Commit, Unknown };
+
 class SequenceRun {
 public:
     explicit SequenceRun(const QString& pristine) : m_pristine(pristine) {}
@@ -331,11 +415,15 @@ public:
         m_edited = 0;
         m_opened.reset();
         m_attachDue = false;
+        m_followUp = FollowUp::None;
+        m_attached.clear();
+        m_lastCall = 0;
         // The menu pad's categories, read once as the order screen loads them.
         for (Counter* c : {&a, &b}) {
             c->desk.loadCategories([] { return menus::ReadCategoriesInButtonOrder(SystemFile()); }, 5);
             c->desk.startNewOrder();
         }
+        a.desk.prepareCallerLookup();
         // The order screen lists today as it opens, and lists again what a
         // commit or a registration changed.
         a.desk.listHistoryDaysBefore(0);
@@ -414,12 +502,16 @@ private:
         const qint64 otherServed = m_b->desk.session().target().callRowId;
         const size_t toldBefore = m_a->staff.told.size();
         const size_t storedByA = m_a->screen.stored.size(), storedByB = m_b->screen.stored.size();
+        const bool commitAvailable = d.commitAvailable();
+        const FollowUp followUp = m_followUp;
         m_a->staff.answers = s.answers;
         m_a->staff.asked = 0;
         m_acted.reset();
         m_clicked.reset();
         m_chosenBefore = m_chosenKey;
         m_saved.reset();
+        m_dialogOrder.reset();
+        m_pad.reset();
 
         perform(s);
 
@@ -430,12 +522,21 @@ private:
                     m_overdrawAsked = true;
         const OrderLook after = OrderLook::of(d.session());
         const bool storedHere = m_a->screen.stored.size() != storedByA;
-        if (std::optional<Failure> wrong = checkOrder(s.op, before, after, told))
+        if (std::optional<Failure> wrong = checkOrder(s.op, followUp, before, after, told))
             return wrong;
-        if (s.op == Op::RegisterSave && registration)
-            if (std::optional<Failure> wrong = checkRegistrationSave(*registration, edited, before, after, told, storedHere))
+        if (std::optional<Failure> wrong = checkStaffAnswer(s.op, before, after, told, storedHere))
+            return wrong;
+        if (opened && ((s.op == Op::RegisterSave && m_saved) || s.op == Op::RegisterClose))
+            if (std::optional<Failure> wrong = checkRegistrationCommit(s.op, *opened, followUp, commitAvailable, before,
+                                                                       after, told, storedHere))
                 return wrong;
-        if (std::optional<Failure> wrong = checkRequestKept(s.op, opened, attachDue, told, storedHere))
+        if (s.op == Op::RegisterSave && registration)
+            if (std::optional<Failure> wrong =
+                    checkRegistrationSave(*registration, edited, followUp, before, after, told, storedHere))
+                return wrong;
+        if (std::optional<Failure> wrong = checkRequestKept(s.op, opened, attachDue, told))
+            return wrong;
+        if (std::optional<Failure> wrong = checkPointsPad(after, told))
             return wrong;
         if (std::optional<Failure> wrong = checkRowActed(s.op, told))
             return wrong;
@@ -482,9 +583,14 @@ private:
     // by mistake) when the list shows it, else row p.
     std::optional<qint64> clickLastStoredOr(quint32 p)
     {
+        return clickKeyOr(m_a->screen.stored.empty() ? 0 : m_a->screen.stored.back().useId, p);
+    }
+    // Staff click the row of key when the list shows it, else row p.
+    std::optional<qint64> clickKeyOr(qint64 key, quint32 p)
+    {
         const order::DayHistoryFlow& h = m_a->desk.history();
-        for (int row = 1; !m_a->screen.stored.empty() && h.entry(row); ++row)
-            if (h.entry(row)->key == m_a->screen.stored.back().useId)
+        for (int row = 1; key != 0 && h.entry(row); ++row)
+            if (h.entry(row)->key == key)
                 return clickRow(quint32(row - 1));
         return clickRow(p);
     }
@@ -495,6 +601,8 @@ private:
         order::OrderDesk& d = m_a->desk;
         const order::OrderSession& session = d.session();
         const quint32 p = s.pick;
+        const bool storedBefore = session.isStored(), awaitingBefore = session.isAwaitingStaff();
+        const quint64 serialBefore = session.serial();
         switch (s.op) {
         case Op::Customer:
             if (const auto c = customers::ReadCustomer(SystemFile(), 1 + p % 6)) {
@@ -506,10 +614,15 @@ private:
             d.chooseListedCustomer(QString::number(1 + p % 6));
             break;
         case Op::Item:
-            addItem(d, int(p % 7), std::nullopt);
-            break;
         case Op::OpenPrice:
-            addItem(d, kOpenPrice, int(p % 1300) - 500);
+            if (s.op == Op::Item)
+                addItem(d, int(p % 7), std::nullopt);
+            else
+                addItem(d, kOpenPrice, int(p % 1300) - 500);
+            // A category pressed on a stored order starts the next as
+            // 全てクリア does.
+            if (storedBefore && session.serial() != serialBefore)
+                orderEntered(true);
             break;
         case Op::RemoveLine:
             if (!session.lines().isEmpty())
@@ -526,30 +639,50 @@ private:
             share(d, 1 + p % 6);
             break;
         case Op::Commit:
-            d.commit();
+            press::Commit(d);
             break;
         case Op::StaffChosen:
-            if (m_a->screen.staffTicket)
-                d.staffChosen(*std::exchange(m_a->screen.staffTicket, std::nullopt), "高橋　健一");
+            if (m_a->screen.staffTicket) {
+                m_dialogOrder = m_a->screen.dialogOrder;
+                press::StaffChosen(d, *std::exchange(m_a->screen.staffTicket, std::nullopt), "高橋　健一");
+            }
             break;
         case Op::StaffClosed:
-            if (m_a->screen.staffTicket)
-                d.staffDialogClosed(*std::exchange(m_a->screen.staffTicket, std::nullopt));
+            if (m_a->screen.staffTicket) {
+                m_dialogOrder = m_a->screen.dialogOrder;
+                press::StaffDialogClosed(d, *std::exchange(m_a->screen.staffTicket, std::nullopt));
+            }
             break;
         case Op::ClearAll:
-            d.dropCustomer();
-            d.startNewOrder();
-            d.orderEntryStarted();
+            press::ClearAll(d);
+            // Refused while 確定's staff dialog waits: whether it counts as
+            // an order entry then is not the test's to say.
+            orderEntered(session.serial() != serialBefore);
             break;
         case Op::OrderEntry:
-            d.orderEntryStarted();
+            press::OrderEntry(d);
+            orderEntered(true);
+            break;
+        case Op::Reedit:
+            reedit(d, p);
+            break;
+        case Op::CallLogged:
+            logCall(d, p);
             break;
         case Op::ChooseRow:
             clickRow(p);
             break;
         case Op::History:
-            if (clickRow(p)) {
-                if (const auto next = d.openHistoryRow(); next && next->registration)
+            // Often the call logged last, to take its order or register its caller.
+            if ((p >> 24) % 2 == 0 ? clickKeyOr(m_lastCall, p) : clickRow(p)) {
+                const auto next = press::OpenHistoryRow(d);
+                // A call's order taken up on the order panel is an order
+                // entry; one refused while 確定 waits may have been.
+                if (next && next->orderPanels)
+                    orderEntered(true);
+                else if (!next && awaitingBefore)
+                    orderEntered(false);
+                if (next && next->registration)
                     openRegistration(*next->registration);
             }
             break;
@@ -619,14 +752,17 @@ private:
             break;
         case Op::RegisterSave:
             saveRegistration(d, p);
-            if (m_saved)
+            if (m_saved) {
                 m_attachDue = false;
+                // The form closes after its save.
+                press::RegistrationClosed(d);
+                closeRegistration();
+            }
             break;
         case Op::RegisterClose:
             if (d.registration())
-                d.registrationClosed();
-            m_opened.reset();
-            m_attachDue = false;
+                press::RegistrationClosed(d);
+            closeRegistration();
             break;
         case Op::OtherUsesPoints:
             otherUsesPoints(1 + p % 6);
@@ -648,10 +784,56 @@ private:
 
     void openRegistration(const order::RegistrationRequest& request)
     {
-        m_a->desk.registrationOpened(request);
+        press::RegistrationOpened(m_a->desk, request);
         m_edited = 0;
         m_opened = request;
         m_attachDue = request.purpose == order::RegistrationRequest::Purpose::CallerOfRow;
+        m_followUp = FollowUp::None;
+    }
+    void closeRegistration()
+    {
+        m_opened.reset();
+        m_attachDue = false;
+        m_followUp = FollowUp::None;
+    }
+    // An order entry (注文入力, a new order, a call's order taken up) while
+    // a registration is open: from now on its save commits the order and
+    // its close stores it (done false: the step may or may not have been one).
+    void orderEntered(bool done)
+    {
+        if (m_opened)
+            m_followUp = done ? FollowUp::Commit : FollowUp::Unknown;
+    }
+
+    // A double click on a row of the lines (the row below them too); for a
+    // line taken back, another side dish chosen on the board shown or not,
+    // and 決定 or not.
+    void reedit(order::OrderDesk& d, quint32 p)
+    {
+        const int lines = int(d.session().lines().size());
+        if (lines == 0 || !press::ReeditLine(d, 1 + int(p % quint32(lines + 1))))
+            return;
+        // Mostly the line stays taken back while staff go on.
+        const quint32 then = (p >> 8) % 4;
+        if (then >= 1 && d.session().board().category == kSides)
+            d.chooseItem(int((p >> 12) % kOpenPrice), std::nullopt);
+        if (then == 3)
+            press::Decide(d, false);
+    }
+
+    // A call comes in and is logged at once: an unregistered number, or one
+    // time in three a customer's.
+    void logCall(order::OrderDesk& d, quint32 p)
+    {
+        QString number = QString("0471239%1").arg(p % 1000, 3, 10, QChar('0'));
+        if (p % 3 == 0)
+            if (const auto c = customers::ReadCustomer(SystemFile(), 1 + (p >> 8) % 6))
+                number = c->tel1;
+        d.callCameIn(number, number);
+        d.logCall();
+        d.forgetCaller();
+        m_lastCall = fixture::query(UseFile(), "SELECT MAX(USEID) FROM USE").toLongLong();
+        listChanged({m_lastCall});
     }
 
     // The registration saves: an edit stores the customer shown when it
@@ -665,7 +847,7 @@ private:
         if (request->purpose == order::RegistrationRequest::Purpose::EditCustomer) {
             if (const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), m_edited)) {
                 m_saved = *c;
-                d.customerSaved(*c, customerpanel::CustomerKind::Registered);
+                press::CustomerSaved(d, *c);
             }
             return;
         }
@@ -676,37 +858,42 @@ private:
             phone = d.session().target().callPhone;
         const customerpanel::Customer c = newCustomer(phone);
         m_saved = c;
-        d.customerRegistered(c, customerpanel::CustomerKind::NewCaller);
+        press::CustomerRegistered(d, c);
     }
 
     static void addItem(order::OrderDesk& d, int slot, std::optional<int> price)
     {
         // A category pressed on a stored order starts the next one (全てクリア).
-        if (d.session().isStored()) {
-            d.dropCustomer();
-            d.startNewOrder();
-        }
         d.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
         if (d.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice)
             return;
-        d.addPendingLine(price.has_value());
+        press::Decide(d, price.has_value());
     }
 
-    // The points pad opened by ポイント利用, p points typed and 決定: the
-    // pad refuses more than its limit. One time in three staff type what is
-    // left to pay, to pay the whole order with points.
-    static void usePointsOnPad(order::OrderDesk& d, quint32 p)
+    // The points pad opened by ポイント利用, p points typed and 決定: up to
+    // a little more than the customer's balance as their rows sum it, or one
+    // time in three what is left to pay, to pay the whole order with points.
+    // The pad refuses more than its limit.
+    void usePointsOnPad(order::OrderDesk& d, quint32 p)
     {
         const std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen();
         if (!pad)
             return;
-        const qint64 typed = (p >> 24) % 3 == 0
-                                 ? qMax<qint64>(0, d.session().lines().amount()) * kScale
-                                 : qint64(p % quint32(d.session().customer().balance.value_or(0) + 30)) * kScale;
-        const std::optional<qint64> limit = pad->limit();
-        if (limit && typed > *limit)
-            return;
-        pad->answer(typed);
+        const order::OrderSession& s = d.session();
+        const auto balances = BalancesOfRows();
+        const auto rows = balances.find(s.customer().number);
+        const qint64 stored = rows == balances.end() ? 0 : qMax<qint64>(0, rows->second);
+        PadUse use;
+        use.usedBefore = s.points().usedUnits.value_or(0);
+        use.balance = s.customer().balance.value_or(0);
+        use.typed = (p >> 24) % 3 == 0 ? qMax<qint64>(0, s.lines().amount()) * kScale
+                                       : qint64(p % quint32(stored + 30)) * kScale;
+        use.limit = pad->limit();
+        use.answered = !use.limit || use.typed <= *use.limit;
+        use.composing = s.isComposing();
+        m_pad = use;
+        if (use.answered)
+            pad->answer(use.typed);
     }
 
     static void share(order::OrderDesk& d, qint64 with)
@@ -738,7 +925,7 @@ private:
     void takeCallOver(order::OrderDesk& d, qint64 customer)
     {
         const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), customer);
-        if (!c || !d.beginCallTakeOver())
+        if (!c || !press::BeginCallTakeOver(d))
             return;
         const qint64 row = orderlog::AppendRow(
             UseFile(), {qMakePair(QString("USENAM"), QVariant(c->name)), qMakePair(QString("USEDAY"), QVariant(clock_::today())),
@@ -772,9 +959,9 @@ private:
         addItem(d, 3, std::nullopt);
         if (d.mayUsePoints())
             d.usePoints(qMin<qint64>(d.session().customer().balance.value_or(0), 300) * kScale);
-        d.commit();
+        press::Commit(d);
         if (m_b->screen.staffTicket)
-            d.staffChosen(*std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
+            press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
     }
 
     // ---- the checks
@@ -788,6 +975,7 @@ private:
             return kWithTheCustomer;
         case Op::OpenPrice:
         case Op::RemoveLine:
+        case Op::Reedit:
         case Op::UsePoints:
             return kUsed;
         case Op::Share:
@@ -826,7 +1014,7 @@ private:
         return named;
     }
 
-    std::optional<Failure> checkOrder(Op op, const OrderLook& before, const OrderLook& after,
+    std::optional<Failure> checkOrder(Op op, FollowUp followUp, const OrderLook& before, const OrderLook& after,
                                       const std::vector<ScriptedStaff::Told>& told)
     {
         const order::OrderSession& s = m_a->desk.session();
@@ -844,13 +1032,33 @@ private:
         // from the screen; one composed uses none without a customer.
         if (s.isComposing() && s.points().usedUnits.value_or(0) > 0 && s.customer().number == 0)
             return Failure{0, "points", "points used on an order for no customer"};
+        // 確定's staff dialog holds its order on screen until it answers:
+        // nothing replaces it meanwhile.
+        if (before.awaiting && after.serial != before.serial)
+            return Failure{0, "awaiting", QString("%1 replaced order %2, which 確定's staff dialog waited for, by order %3, %4")
+                                              .arg(OpName(op))
+                                              .arg(before.serial)
+                                              .arg(after.serial)
+                                              .arg(told.empty() ? QString("saying nothing") : "saying: " + told.back().text)};
+        // 全てクリア while it waits is refused, and staff are told why.
+        if (before.awaiting && op == Op::ClearAll && told.empty())
+            return Failure{0, "awaiting", "全てクリア while 確定's staff dialog waited did nothing and said nothing"};
+        // An order looks stored only when it was.
+        if (after.stored && !m_a->screen.storedOrders.count(after.serial))
+            return Failure{0, "stored look", QString("order %1 is shown as stored; it was never stored").arg(after.serial)};
         // A new order may be anyone's.
         if (before.serial != after.serial)
             return std::nullopt;
         const std::variant<unsigned, Failure> named = Named(op, told);
         if (const Failure* unknown = std::get_if<Failure>(&named))
             return *unknown;
-        const unsigned allowed = told.empty() ? ChangesOf(op) : std::get<unsigned>(named);
+        unsigned allowed = told.empty() ? ChangesOf(op) : std::get<unsigned>(named);
+        // A registration's save is held to its own rule, whatever it said;
+        // after an order entry its save or close may commit the order.
+        if (op == Op::RegisterSave)
+            allowed = kAll;
+        if (op == Op::RegisterClose && followUp != FollowUp::None)
+            allowed |= kStored | kCallRow;
         const unsigned changed = before.changesTo(after);
         // 確定's staff dialog holds the order's customer until it answers.
         if (before.awaiting && (changed & kCustomer) && !((allowed & kCustomer) && !told.empty()))
@@ -880,12 +1088,77 @@ private:
         return std::nullopt;
     }
 
+    // A staff choice stores the order the dialog was opened for, or staff
+    // are told why not; it changes no other order. Closed without a choice,
+    // the order waits for it no more.
+    std::optional<Failure> checkStaffAnswer(Op op, const OrderLook& before, const OrderLook& after,
+                                            const std::vector<ScriptedStaff::Told>& told, bool stored)
+    {
+        if (!m_dialogOrder)
+            return std::nullopt;
+        const quint64 order = *m_dialogOrder;
+        // Lines 消去'd one by one while the dialog waited leave nothing to store.
+        const bool emptied = after.serial == order && after.composing && after.lines == 0;
+        if (op == Op::StaffChosen && !m_a->screen.storedOrders.count(order) && told.empty() && !emptied)
+            return Failure{0, "staff choice", QString("the staff chosen for order %1 stored nothing and said nothing; order %2 is on screen")
+                                                  .arg(order)
+                                                  .arg(after.serial)};
+        if (after.serial != order && (stored || after.stored != before.stored || after.awaiting != before.awaiting))
+            return Failure{0, "staff choice", QString("the staff dialog opened for order %1 answered, and order %2 %3")
+                                                  .arg(order)
+                                                  .arg(after.serial)
+                                                  .arg(stored ? "was stored" : "changed its state")};
+        if (op == Op::StaffClosed && after.serial == order && after.awaiting)
+            return Failure{0, "staff choice", QString("order %1 still waits for the staff dialog closed").arg(order)};
+        return std::nullopt;
+    }
+
+    static QString RequestText(const order::RegistrationRequest& r)
+    {
+        using Purpose = order::RegistrationRequest::Purpose;
+        return r.purpose == Purpose::CallerOfRow     ? QString("row %1's caller").arg(r.row)
+               : r.purpose == Purpose::EditCustomer ? QString("an edit")
+                                                    : QString("a new customer");
+    }
+
+    // A registration's save or close commits the order on screen only once
+    // an order entry followed its opening, and only where 確定 could be
+    // pressed. After an order entry it commits an order 確定 could commit
+    // (stored, or the staff dialog opened for it) unless staff were told why
+    // not or said いいえ; an order with a line re-edited stays on screen and
+    // staff are told.
+    std::optional<Failure> checkRegistrationCommit(Op op, const order::RegistrationRequest& opened, FollowUp followUp,
+                                                   bool commitAvailable, const OrderLook& before, const OrderLook& after,
+                                                   const std::vector<ScriptedStaff::Told>& told, bool stored)
+    {
+        const QString what = QString("the %1 of the registration opened for %2")
+                                 .arg(op == Op::RegisterSave ? "save" : "close", RequestText(opened));
+        const bool committed = stored || (after.awaiting && !before.awaiting);
+        if (committed && followUp == FollowUp::None)
+            return Failure{0, "registration's commit", what + " committed the order on screen; no order entry followed its opening"};
+        if (committed && !commitAvailable)
+            return Failure{0, "registration's commit",
+                           what + QString(" committed the order on screen while 確定 could not be pressed%1")
+                                      .arg(before.editRow != 0 ? QString(" (line %1 re-edited)").arg(before.editRow) : QString())};
+        if (followUp != FollowUp::Commit || before.awaiting || !before.composing || before.lines == 0)
+            return std::nullopt;
+        const bool declined = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return !t.question || !t.yes;
+        });
+        if (commitAvailable && !committed && !declined)
+            return Failure{0, "follow-up", what + " after an order entry neither stored the order nor asked for its staff, and said nothing"};
+        if (before.editRow != 0 && told.empty())
+            return Failure{0, "follow-up", what + QString(" after an order entry left the order unstored while line %1 was re-edited, saying nothing")
+                                                      .arg(before.editRow)};
+        return std::nullopt;
+    }
+
     // A registration's save stores its customer and gives them to the order
     // on screen without a question only when the order has no customer and
     // no caller but the one registered; otherwise only after staff agree,
     // and いいえ leaves the order as it was with nothing stored. An edit's
     // save refreshes the order's customer only while they are the order's.
-    std::optional<Failure> checkRegistrationSave(const order::RegistrationRequest& request, qint64 edited,
+    std::optional<Failure> checkRegistrationSave(const order::RegistrationRequest& request, qint64 edited, FollowUp followUp,
                                                  const OrderLook& before, const OrderLook& after,
                                                  const std::vector<ScriptedStaff::Told>& told, bool stored)
     {
@@ -894,9 +1167,11 @@ private:
         const qint64 saved = m_saved->id.toLongLong();
         if (!customers::ReadCustomer(SystemFile(), saved))
             return Failure{0, "registration", QString("customer %1 saved is not stored").arg(saved)};
+        // After an order entry the form's close may commit the order.
+        const unsigned committing = followUp == FollowUp::None ? 0u : kStored | kCallRow;
         auto unchanged = [&](const QString& what) -> std::optional<Failure> {
-            const unsigned changed = before.changesTo(after) | (before.serial != after.serial ? kAll : 0u);
-            if (changed == 0 && !stored && after.used == before.used && after.recipients == before.recipients)
+            const unsigned changed = (before.changesTo(after) | (before.serial != after.serial ? kAll : 0u)) & ~committing;
+            if (changed == 0 && (!stored || committing) && after.used == before.used && after.recipients == before.recipients)
                 return std::nullopt;
             return Failure{0, "registration", QString("%1: the order changed its %2%3")
                                                   .arg(what, ChangesText(changed))
@@ -922,7 +1197,28 @@ private:
         // saved customer's phones is theirs.
         const QString caller = Digits(before.callPhone.isEmpty() && before.customer == 0 ? before.phone : before.callPhone);
         const bool ownCaller = caller.isEmpty() || caller == Digits(m_saved->tel1) || caller == Digits(m_saved->tel2);
-        const bool free = before.stored || (before.customer == 0 && ownCaller);
+        // The order serving the very call row the registration was opened
+        // for is that caller's: it takes the customer without a question.
+        const bool callersOrder = request.purpose == order::RegistrationRequest::Purpose::CallerOfRow && request.row != 0
+                                  && before.callRow == request.row && before.customer == 0 && before.composing
+                                  && !before.awaiting;
+        const bool free = before.stored || (before.customer == 0 && ownCaller) || callersOrder;
+        if (callersOrder) {
+            for (const ScriptedStaff::Told& t : told)
+                if (t.question && t.text.contains("の注文にしますか？"))
+                    return Failure{0, "caller's order", QString("the order serving row %1, whose caller was registered as customer %2, asked: %3")
+                                                            .arg(request.row)
+                                                            .arg(saved)
+                                                            .arg(t.text)};
+            const bool rowTaken = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+                return t.text.contains("この注文には他の端末で既に顧客が登録されていた為");
+            });
+            if (!rowTaken && after.serial == before.serial && after.customer != saved)
+                return Failure{0, "caller's order", QString("the order serving row %1 did not take customer %2 registered for its caller; it is customer %3's")
+                                                        .arg(request.row)
+                                                        .arg(saved)
+                                                        .arg(after.customer)};
+        }
         bool askedYes = false, askedNo = false;
         for (const ScriptedStaff::Told& t : told) {
             if (!t.question)
@@ -943,22 +1239,13 @@ private:
     }
 
     // A registration keeps what it was opened for, whatever staff pressed
-    // meanwhile: one for a row's caller gives that row the customer its
-    // first save stores (unless the row took another customer first, which
-    // staff are told), and neither it nor an edit stores the order on
-    // screen, saved or closed.
+    // meanwhile: one for a row's caller gives that row the customer its save
+    // stores (unless the row took another customer first, which staff are
+    // told), and the row keeps a customer from then on.
     std::optional<Failure> checkRequestKept(Op op, const std::optional<order::RegistrationRequest>& opened, bool attachDue,
-                                            const std::vector<ScriptedStaff::Told>& told, bool stored)
+                                            const std::vector<ScriptedStaff::Told>& told)
     {
-        using Purpose = order::RegistrationRequest::Purpose;
-        if (!opened || (op != Op::RegisterSave && op != Op::RegisterClose))
-            return std::nullopt;
-        const QString request = opened->purpose == Purpose::CallerOfRow ? QString("row %1's caller").arg(opened->row)
-                                                                         : QString("an edit");
-        if (stored && (opened->purpose == Purpose::CallerOfRow || opened->purpose == Purpose::EditCustomer))
-            return Failure{0, "registration's request", QString("the %1 of the registration opened for %2 stored the order on screen")
-                                                            .arg(op == Op::RegisterSave ? "save" : "close", request)};
-        if (op != Op::RegisterSave || !m_saved || !attachDue)
+        if (!opened || op != Op::RegisterSave || !m_saved || !attachDue)
             return std::nullopt;
         const bool rowTaken = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
             return t.text.contains("この注文には他の端末で既に顧客が登録されていた為");
@@ -970,8 +1257,45 @@ private:
             return Failure{0, "registration's request",
                            QString("customer %1 saved by the registration opened for %2 is not that row's, which has customer %3")
                                .arg(saved)
-                               .arg(request)
+                               .arg(RequestText(*opened))
                                .arg(row == rows.end() ? 0 : row->second.customer)};
+        if (row != rows.end() && row->second.customer != 0)
+            m_attached[opened->row] = row->second.customer;
+        return std::nullopt;
+    }
+
+    // The points pad opens for what the balance leaves of the points the
+    // order uses, and its 決定 adds what was typed to them (30 then 20 is 50
+    // in all); the points used never rise above the balance.
+    std::optional<Failure> checkPointsPad(const OrderLook& after, const std::vector<ScriptedStaff::Told>& told)
+    {
+        if (!m_pad)
+            return std::nullopt;
+        const PadUse& pad = *m_pad;
+        const qint64 room = qMax<qint64>(0, pad.balance * kScale - pad.usedBefore);
+        if (pad.limit != room)
+            return Failure{0, "points pad", QString("the pad opened with %1 points used of a balance of %2 takes at most %3")
+                                                .arg(pad.usedBefore / kScale)
+                                                .arg(pad.balance)
+                                                .arg(pad.limit ? QString::number(*pad.limit / kScale) : QString("anything"))};
+        if (!pad.answered || !pad.composing)
+            return std::nullopt;
+        const qint64 used = after.used.value_or(0);
+        if (used > pad.usedBefore && used > pad.balance * kScale)
+            return Failure{0, "points pad", QString("%1 points typed over %2 used made %3, above the balance of %4")
+                                                .arg(pad.typed / kScale)
+                                                .arg(pad.usedBefore / kScale)
+                                                .arg(used / kScale)
+                                                .arg(pad.balance)};
+        // Nothing said but whether the discount line is replaced, はい.
+        const bool plain = std::all_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.question && t.yes && t.text.contains("既存のポイント割引が存在します。");
+        });
+        if (plain && used != pad.usedBefore + pad.typed)
+            return Failure{0, "points pad", QString("%1 points typed over %2 used made %3 in all")
+                                                .arg(pad.typed / kScale)
+                                                .arg(pad.usedBefore / kScale)
+                                                .arg(used / kScale)};
         return std::nullopt;
     }
 
@@ -1029,6 +1353,14 @@ private:
                 && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave))
                 return Failure{0, "row's guests", QString("%1 changed the guests of row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
         }
+        // A row that took the customer registered for its caller keeps one:
+        // a commit into it never takes them away.
+        for (const auto& [id, customer] : m_attached)
+            if (after.count(id) && after.at(id).customer == 0)
+                return Failure{0, "caller's row", QString("%1 left row %2 without customer %3, registered for its caller")
+                                                      .arg(OpName(op))
+                                                      .arg(id)
+                                                      .arg(customer)};
         // F1 answered はい deletes a stored order, of any amount: one paid
         // wholly with points (0 yen) too.
         const bool deletionAgreed = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
@@ -1115,6 +1447,26 @@ private:
     // row's attachment is due until its first save.
     std::optional<order::RegistrationRequest> m_opened;
     bool m_attachDue = false;
+    // What the registration open goes on with: its save and close commit
+    // the order once an order entry followed its opening.
+    FollowUp m_followUp = FollowUp::None;
+    // The row of the call logged last.
+    qint64 m_lastCall = 0;
+    // The rows a caller's registration gave its customer, and that customer.
+    std::map<qint64, qint64> m_attached;
+    // The order the staff dialog answered this step was opened for.
+    std::optional<quint64> m_dialogOrder;
+    // The points pad of this step: the points the order used when it
+    // opened, the balance it showed, the limit it took and what was typed.
+    struct PadUse {
+        qint64 usedBefore = 0;
+        qint64 balance = 0;
+        std::optional<qint64> limit;
+        qint64 typed = 0;
+        bool answered = false;
+        bool composing = false; // a stored order's points stay as stored
+    };
+    std::optional<PadUse> m_pad;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -1123,10 +1475,11 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
     static const std::vector<std::pair<Op, int>> weights = {
         {Op::Customer, 8},       {Op::Listed, 3},         {Op::Item, 14},          {Op::OpenPrice, 3},
         {Op::RemoveLine, 4},     {Op::Increment, 3},      {Op::UsePoints, 7},      {Op::Share, 5},
-        {Op::Commit, 8},         {Op::StaffChosen, 6},    {Op::StaffClosed, 2},    {Op::ClearAll, 2},       {Op::OrderEntry, 2},
+        {Op::Commit, 8},         {Op::StaffChosen, 6},    {Op::StaffClosed, 2},    {Op::ClearAll, 3},       {Op::OrderEntry, 4},
+        {Op::Reedit, 12},         {Op::CallLogged, 3},
         {Op::ChooseRow, 3},      {Op::History, 6},        {Op::DeleteOrder, 3},    {Op::GuestEdit, 2},
         {Op::DayStep, 3},        {Op::Delivery, 2},       {Op::Confirm, 2},        {Op::CallTakeOver, 3},
-        {Op::RegisterNew, 3},    {Op::RegisterEdit, 2},   {Op::RegisterSave, 5},   {Op::RegisterClose, 1},
+        {Op::RegisterNew, 4},    {Op::RegisterEdit, 3},   {Op::RegisterSave, 5},   {Op::RegisterClose, 3},
         {Op::OtherUsesPoints, 3}, {Op::OtherDeletes, 2},  {Op::OtherRegisters, 1}, {Op::OtherDeletesCustomer, 1},
     };
     std::vector<int> w;
