@@ -230,6 +230,13 @@ void OrderDesk::staffChosen(quint64 ticket, const QString& staff)
                          Style::Exclamation, msgbox::kOperationError);
         return;
     }
+    // Every line 消去'd while the dialog waited: nothing is left to store,
+    // and staff hear so rather than nothing.
+    if (!m_session.canCommit()) {
+        updateCommitAvailable();
+        m_questions.tell("明細が無い為、注文は保存されていません。", Style::Exclamation, msgbox::kOperationError);
+        return;
+    }
     commit();
 }
 

@@ -177,6 +177,8 @@ void PointsFlow::usePoints(qint64 usedUnits)
                          Style::Exclamation, msgbox::kOperationError);
         return;
     case OrderSession::PointsUse::NotComposing:
+        m_questions.tell("保存済みの注文の為、入力したポイントは使用しませんでした。", Style::Exclamation,
+                         msgbox::kOperationError);
         return;
     }
 }

@@ -166,6 +166,12 @@ const NoticeKind kNotices[] = {
     {"確定中の注文があります。", 0, 0},
     // 確定 while the staff dialog waits for an earlier commit's answer.
     {"担当者の選択画面は確定の担当者を選ぶ為に開いています。", 0, 0},
+    // A staff choice for an order no longer on screen; a commit while a line
+    // is re-edited.
+    {"担当者を選んだ注文は既に画面に無い為", 0, 0},
+    {"明細の修正中の為", 0, 0},
+    {"明細が無い為、注文は保存されていません。", 0, 0},
+    {"保存済みの注文の為、入力したポイントは使用しませんでした。", 0, 0},
     // 確定 refused, nothing stored.
     {"誕生日ポイントは他の端末で既に付与されていた為", kBonus | kShares, 0},
     {"ポイントを入力した後に顧客のポイントが減った為", 0, 0},
@@ -1097,9 +1103,7 @@ private:
         if (!m_dialogOrder)
             return std::nullopt;
         const quint64 order = *m_dialogOrder;
-        // Lines 消去'd one by one while the dialog waited leave nothing to store.
-        const bool emptied = after.serial == order && after.composing && after.lines == 0;
-        if (op == Op::StaffChosen && !m_a->screen.storedOrders.count(order) && told.empty() && !emptied)
+        if (op == Op::StaffChosen && !m_a->screen.storedOrders.count(order) && told.empty())
             return Failure{0, "staff choice", QString("the staff chosen for order %1 stored nothing and said nothing; order %2 is on screen")
                                                   .arg(order)
                                                   .arg(after.serial)};
@@ -1278,6 +1282,9 @@ private:
                                                 .arg(pad.usedBefore / kScale)
                                                 .arg(pad.balance)
                                                 .arg(pad.limit ? QString::number(*pad.limit / kScale) : QString("anything"))};
+        if (pad.answered && !pad.composing && told.empty())
+            return Failure{0, "points pad", QString("%1 points typed on the pad of a stored order were dropped without a word")
+                                                .arg(pad.typed / kScale)};
         if (!pad.answered || !pad.composing)
             return std::nullopt;
         const qint64 used = after.used.value_or(0);
