@@ -7,6 +7,7 @@
 // The active window and the stacking are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
+#include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
@@ -25,25 +26,11 @@
 namespace {
 
 using fixture::activeWindow;
+using fixture::idOf;
+using fixture::isActive;
+using fixture::onTop;
 using fixture::placeOf;
 using fixture::waitUntil;
-
-quint64 idOf(const QWidget* w)
-{
-    return w && w->windowHandle() ? quint64(w->windowHandle()->winId()) : 0;
-}
-
-bool isActive(const QWidget* w)
-{
-    return idOf(w) && activeWindow() == idOf(w);
-}
-
-// Whether the window manager stacks w above every other window it manages.
-bool onTop(const QWidget* w)
-{
-    const QList<quint64> order = fixture::stacking();
-    return !order.isEmpty() && order.last() == idOf(w);
-}
 
 // The windows a child names in what it prints.
 using Named = std::map<QString, QWidget*>;
