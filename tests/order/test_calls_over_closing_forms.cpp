@@ -2,8 +2,9 @@
 // server (Xvfb, 1024×768) under a window manager (openbox), with real keys
 // and clicks: a form closed after a call arrived gives the keyboard to the
 // order screen, so F1 typed next never dismisses the call unlogged; a box
-// that holds the calls off stays above them and answers its OK. The active
-// window and the stacking are the window manager's own.
+// that holds the calls off stays above them and answers its OK; the order
+// screen opened after the calls has its title bar on the screen. The active
+// window, the stacking and the frames are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
@@ -245,6 +246,32 @@ TARVONI_CHILD(ABoxWhileCallsArrive)
     return 0;
 }
 
+// The main menu; four calls arrive (the order screen loads for the first,
+// hidden; the fourth shows its notice, owned by it); メイン画面 is pressed.
+// Prints "frame <x> <y>" of the order screen's frame as the X server has it,
+// once it lies inside the screen or 10 s after the window manager framed it.
+TARVONI_CHILD(OrderScreenOpenedAfterCalls)
+{
+    startScreens();
+    FrmStart* menu = FrmStart::instance();
+    menu->show();
+    menu->activateWindow();
+    waitUntil([menu] { return isActive(menu); });
+    FrmMain* order = FrmStart::OrderScreen();
+    for (int i = 0; i < 4; ++i)
+        ring(order, QString("022211125%1").arg(i));
+    if (!FrmUp::loaded() || !FrmUp::instance()->isVisible())
+        return 2;
+    menu->findChild<QPushButton*>("Command1(0)")->click(); // メイン画面; a call may lie over it
+    if (!waitUntil([order] { return order->isVisible() && fixture::frameOf(idOf(order)).isValid(); }))
+        return 3;
+    const QRect screen(0, 0, 1024, 768);
+    waitUntil([order, screen] { return screen.contains(fixture::frameOf(idOf(order))); }, 10);
+    const QRect frame = fixture::frameOf(idOf(order));
+    print(QString("frame %1 %2").arg(frame.x()).arg(frame.y()));
+    return 0;
+}
+
 // The lines a child printed, by their first word.
 std::map<QString, QString> readWords(const QString& out)
 {
@@ -321,5 +348,19 @@ TEST_P(BoxUnderArrivingCallsTest, StaysOnTopAndItsOkAnswersIt)
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxUnderArrivingCallsTest,
                          ::testing::Values(Box{"registration", "入力エラー"}, Box{"menu", "操作エラー"}),
                          [](const ::testing::TestParamInfo<Box>& info) { return std::string(info.param.opener); });
+
+using OrderScreenAfterCallsTest = fixture::WindowManagerTest;
+
+// Its native window was made for the notice it owns, before it was shown.
+TEST_F(OrderScreenAfterCallsTest, HasItsTitleBarOnTheScreen)
+{
+    const QString out = runOnDisplay("OrderScreenOpenedAfterCalls");
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    const QStringList frame = readWords(out)["frame"].split(' ');
+    ASSERT_EQ(frame.size(), 2);
+    EXPECT_GE(frame[0].toInt(), 0);
+    EXPECT_GE(frame[1].toInt(), 0);
+}
 
 } // namespace
