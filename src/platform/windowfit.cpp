@@ -171,11 +171,12 @@ void shrink(QWidget* w, const QSize& size)
 // Set on a window waiting to be fitted again once it is framed.
 constexpr char kFitWhenFramed[] = "tarvoni.fitWhenFramed";
 
-// Fits a window again once the window manager has framed it on the screen.
-// Before that the window's place is sent as its frame's or as its client
-// area's, depending on how its native window was first made: one made while
-// the window was hidden (the owner of a window shown before it) takes it
-// for its client area's and would leave the title bar above the screen.
+// Fits a window the program placed again once the window manager has framed
+// it on the screen. Before that the window's place is sent as its frame's
+// or as its client area's, depending on how its native window was first
+// made: one made while the window was hidden (the owner of a window shown
+// before it) takes it for its client area's and would leave the title bar
+// above the screen. A window the window manager places is left to it.
 class FitWhenFramed : public QObject {
 public:
     explicit FitWhenFramed(QWidget* window) : QObject(window->windowHandle()), m_window(window)
@@ -251,8 +252,9 @@ void fit(QWidget* window)
     const QRect available = availableArea(window);
     if (available.isEmpty())
         return;
-    if (!assumed() && !(window->windowFlags() & Qt::FramelessWindowHint) && window->windowHandle()
-        && window->windowHandle()->frameMargins().isNull() && !window->property(kFitWhenFramed).toBool())
+    if (!assumed() && window->testAttribute(Qt::WA_Moved) && !(window->windowFlags() & Qt::FramelessWindowHint)
+        && window->windowHandle() && window->windowHandle()->frameMargins().isNull()
+        && !window->property(kFitWhenFramed).toBool())
         new FitWhenFramed(window);
     const QMargins frame = frameOf(window);
     // A window's position is its frame's (Qt's pos()).
