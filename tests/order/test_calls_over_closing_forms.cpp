@@ -106,8 +106,8 @@ protected:
     }
 };
 
-// The order screen and the form TARVONI_FORM names ("registration" with
-// "abc" typed in its name, or "touchpad"); a call arrives; the form is
+// The order screen and the form TARVONI_FORM names (one of the forms it
+// opens; "registration" gets "abc" typed in its name); a call arrives; the form is
 // closed the way TARVONI_CLOSE names: "save" (保存), "close" (閉じる) or
 // "closebox" (the window manager's close, Alt+F4). Prints "arrived <active
 // window>", "closed <active window>" once the order screen is active or
@@ -313,7 +313,8 @@ TEST_P(FormClosedUnderACallTest, GivesTheKeyboardToTheOrderScreenAndTheCallIsLog
 
 INSTANTIATE_TEST_SUITE_P(Closings, FormClosedUnderACallTest,
                          ::testing::Values(Closing{"registration", "save"}, Closing{"registration", "close"},
-                                           Closing{"registration", "closebox"}, Closing{"touchpad", "closebox"}),
+                                           Closing{"registration", "closebox"}, Closing{"touchpad", "closebox"},
+                                           Closing{"tenkey", "closebox"}, Closing{"usagehistory", "closebox"}),
                          [](const ::testing::TestParamInfo<Closing>& info) {
                              return std::string(info.param.form) + "_" + info.param.close;
                          });
