@@ -168,6 +168,42 @@ void shrink(QWidget* w, const QSize& size)
         scrollControls(w, used);
 }
 
+// Set on a window waiting to be fitted again once it is framed.
+constexpr char kFitWhenFramed[] = "tarvoni.fitWhenFramed";
+
+// Fits a window the program placed again once the window manager has framed
+// it on the screen. Before that the window's place is sent as its frame's
+// or as its client area's, depending on how its native window was first
+// made: one made while the window was hidden (the owner of a window shown
+// before it) takes it for its client area's and would leave the title bar
+// above the screen. A window the window manager places is left to it.
+class FitWhenFramed : public QObject {
+public:
+    explicit FitWhenFramed(QWidget* window) : QObject(window->windowHandle()), m_window(window)
+    {
+        window->setProperty(kFitWhenFramed, true);
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* handle = static_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !handle->isExposed() || handle->frameMargins().isNull())
+            return false;
+        handle->removeEventFilter(this);
+        deleteLater();
+        if (QWidget* window = m_window) {
+            window->setProperty(kFitWhenFramed, false);
+            fit(window);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 QPointer<showfilter::Filter>& showFilter()
 {
     static QPointer<showfilter::Filter> f;
@@ -216,6 +252,10 @@ void fit(QWidget* window)
     const QRect available = availableArea(window);
     if (available.isEmpty())
         return;
+    if (!assumed() && window->testAttribute(Qt::WA_Moved) && !(window->windowFlags() & Qt::FramelessWindowHint)
+        && window->windowHandle() && window->windowHandle()->frameMargins().isNull()
+        && !window->property(kFitWhenFramed).toBool())
+        new FitWhenFramed(window);
     const QMargins frame = frameOf(window);
     // A window's position is its frame's (Qt's pos()).
     const QPoint clientOffset(frame.left(), frame.top());

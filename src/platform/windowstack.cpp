@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,9 @@ constexpr char kRaiseWhenExposed[] = "tarvoni.raiseWhenExposed";
 // Set on the native window of an arriving window as it is raised: its place
 // in the order the arriving windows came.
 constexpr char kArrivedAt[] = "tarvoni.arrivedAt";
+// Set on the native window of any other window as it is shown: its place in
+// the order the windows were shown.
+constexpr char kShownAt[] = "tarvoni.shownAt";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
 
@@ -111,17 +115,76 @@ void keepAboveItsOwner(QWidget* w)
     }
 }
 
+// A window that holds off every other window of the program until it is
+// answered (a message box, an input box): shown and modal to the program.
+bool blocks(const QWidget* w)
+{
+    return w->isVisible() && w->windowModality() == Qt::ApplicationModal;
+}
+
+bool anyBlockingWindowShown()
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), blocks);
+}
+
+// A window arrives while a window that blocks the program is open: the
+// blocking window stays above it, since it holds off the arriving window
+// too, and under it staff could neither see it nor answer it. The blocking
+// windows are kept on top, in the layer of the arriving windows, before the
+// arriving window is mapped.
+void keepBlockingWindowsAbove()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (blocks(w) && !keptByItsOwnCode(w) && !w->property(kRaisedMark).toBool())
+            setKeptOnTop(w, true);
+}
+
+// The place of a shown window in the order the windows were shown.
+quint64 shownAt(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    const char* mark = w->property(kArrivingMark).toBool() ? kArrivedAt : kShownAt;
+    return handle ? handle->property(mark).toULongLong() : 0;
+}
+
+// Puts every window kept on top under the blocking windows: the window
+// manager raises a modal window's owner, in the owner's layer, when it is
+// asked to raise the modal window, so the windows above it are lowered
+// instead, each to the bottom of the layer of the windows kept on top. The
+// forms kept above for the calls go under the arriving windows, so neither
+// hides a call; each kind keeps the order it was shown in.
+void sinkUnderBlockingWindows()
+{
+    QList<QWidget*> arriving;
+    QList<QWidget*> keptAbove;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->windowHandle() || blocks(w) || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+            continue;
+        (w->property(kArrivingMark).toBool() ? arriving : keptAbove) << w;
+    }
+    const auto newestFirst = [](const QWidget* a, const QWidget* b) { return shownAt(a) > shownAt(b); };
+    std::sort(arriving.begin(), arriving.end(), newestFirst);
+    std::sort(keptAbove.begin(), keptAbove.end(), newestFirst);
+    for (QWidget* w : arriving + keptAbove)
+        w->windowHandle()->lower();
+}
+
 void placeAsShown(QWidget* w)
 {
     if (!w->isWindow())
         return;
     keepAboveItsOwner(w);
     if (w->property(kArrivingMark).toBool()) {
+        keepBlockingWindowsAbove();
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kRaiseWhenExposed, true);
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
         keyboardOwed() = nullptr;
+        static quint64 shown = 0;
+        if (QWindow* handle = w->windowHandle())
+            handle->setProperty(kShownAt, ++shown);
     }
     if (!opensAboveKept(w)) {
         // A window that was kept above while it was owned, then shown as a
@@ -148,22 +211,40 @@ void keptWindowHidden(QWidget* gone)
             setKeptOnTop(w, false);
 }
 
-// A modal window was answered: staff go on typing in the window it was
-// opened over. The window manager gives the keyboard to the window that
-// last had it, which is a call that arrived while the box was open; it is
-// handed back once the window manager has done so (asked at once, the
-// window manager may give it to the call after).
-void modalHidden(QWidget* w)
+// A modal window was answered, or a form staff typed in closed: staff go on
+// typing in the window it was opened over (its owner). The window manager
+// gives the keyboard to the window next in its own order, which is a call
+// that arrived while the window was open; it is handed back once the window
+// manager has done so (asked at once, the window manager may give it to the
+// call after).
+void keyboardBackToOwner(QWidget* w)
 {
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     keyboardOwed() = owner && owner->isVisible() ? owner : nullptr;
 }
 
+// Whether the window going away leaves the keyboard to its owner: a modal
+// box, or an owned window that has the keyboard (one that has not leaves
+// it where it is). Qt has no active window any more as the window hides;
+// the window system's focus is still the window's.
+bool leavesTheKeyboardToItsOwner(const QWidget* w)
+{
+    if (w->isModal())
+        return true;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return w->parentWidget() && !w->property(kOwnWindowMark).toBool() && focus && focus == w->windowHandle();
+}
+
 // The arriving windows shown go on top again, in the order they came: the
 // window manager raises a window it is asked to activate, which may be one
-// kept above as they are.
+// kept above as they are. While a window blocks the program, it stays on
+// top of them.
 void raiseArrivingWindows()
 {
+    if (anyBlockingWindowShown()) {
+        sinkUnderBlockingWindows();
+        return;
+    }
     QList<QWindow*> arrived;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->property(kArrivingMark).toBool() && w->windowHandle())
@@ -201,7 +282,10 @@ void exposed(QWindow* window)
     static quint64 arrivals = 0;
     window->setProperty(kRaiseWhenExposed, false);
     window->setProperty(kArrivedAt, ++arrivals);
-    window->raise();
+    if (anyBlockingWindowShown())
+        sinkUnderBlockingWindows();
+    else
+        window->raise();
 }
 
 class Filter : public QObject {
@@ -218,8 +302,8 @@ protected:
                 auto* w = static_cast<QWidget*>(watched);
                 if (w->isWindow() && keptByItsOwnCode(w))
                     keptWindowHidden(w);
-                if (w->isWindow() && w->isModal() && !event->spontaneous())
-                    modalHidden(w);
+                if (w->isWindow() && !event->spontaneous() && leavesTheKeyboardToItsOwner(w))
+                    keyboardBackToOwner(w);
             }
             break;
         case QEvent::WindowActivate:

@@ -11,8 +11,13 @@
 //   with the window staff type in until they touch it.
 // - A form shown with a parent (its owner) stays above its owner while it is
 //   open, however staff touch the owner.
-// - A modal box answered gives the keyboard back to the window it was
-//   opened over, not to a call that arrived meanwhile.
+// - A modal box answered, or a form closed while staff type in it, gives
+//   the keyboard back to the window it was opened over (its owner), not to
+//   a call that arrived meanwhile: a call takes the keyboard only when
+//   staff touch it.
+// - A box that holds off every other window until it is answered (a
+//   message box, an input box) stays above the windows that arrive while it
+//   is open, and they stay above the forms kept above for them.
 #pragma once
 
 class QWidget;

@@ -2,8 +2,9 @@
 // under a window manager (openbox): the order screen is a window of its own
 // under the calls, and paints, whichever way it was opened; a window kept
 // above for the calls is ordinary again once they go; a call shows on top at
-// once but leaves the keyboard to the window staff type in, also over a
-// message box; 終了 ends the program and logs the call still waiting.
+// once but leaves the keyboard to the window staff type in, and shows under
+// a message box that holds it off; 終了 ends the program and logs the call
+// still waiting.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/Installation.h"
@@ -359,14 +360,17 @@ TEST_F(CallsAndWindowsTest, ACallShowsOnTopAndLeavesTheKeysWhereStaffType)
     }
 }
 
-TEST_F(CallsAndWindowsTest, ACallArrivingOverAMessageBoxIsNeverHidden)
+// The box holds the call off, so it stays above it; the call is not hidden
+// under the form the box was opened over.
+TEST_F(CallsAndWindowsTest, ACallArrivingWhileAMessageBoxIsOpenShowsUnderTheBoxAndOverTheForm)
 {
     const QString out = runOnDisplay("ACallArrivingOverAMessageBox");
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     Moments seen = readWindows(out);
     EXPECT_GT(seen["box"]["call"].place, seen["box"]["registration"].place);
-    EXPECT_GT(seen["box"]["call"].place, seen["box"]["box"].place);
+    EXPECT_GT(seen["box"]["call"].place, seen["box"]["first"].place);
+    EXPECT_GT(seen["box"]["box"].place, seen["box"]["call"].place);
     EXPECT_GT(seen["answered"]["call"].place, seen["answered"]["registration"].place);
 }
 

@@ -1,12 +1,13 @@
 // Typed keys and windows staff must not lose, on a real X server (Xvfb,
 // 1024×768) under a window manager (openbox), typing with real key events:
-// a message box answered after a call arrived gives the keyboard back to the
-// window it was opened over; the notice of a fourth call shows without
+// a message box stays above a call that arrives while it is open, and
+// answered gives the keyboard back to the window it was opened over; the notice of a fourth call shows without
 // taking the keyboard; a form the order screen opens stays above it when
 // staff touch the order screen, and the order screen stays under the calls.
 // The active window and the stacking are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
+#include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
@@ -25,25 +26,11 @@
 namespace {
 
 using fixture::activeWindow;
+using fixture::idOf;
+using fixture::isActive;
+using fixture::onTop;
 using fixture::placeOf;
 using fixture::waitUntil;
-
-quint64 idOf(const QWidget* w)
-{
-    return w && w->windowHandle() ? quint64(w->windowHandle()->winId()) : 0;
-}
-
-bool isActive(const QWidget* w)
-{
-    return idOf(w) && activeWindow() == idOf(w);
-}
-
-// Whether the window manager stacks w above every other window it manages.
-bool onTop(const QWidget* w)
-{
-    const QList<quint64> order = fixture::stacking();
-    return !order.isEmpty() && order.last() == idOf(w);
-}
 
 // The windows a child names in what it prints.
 using Named = std::map<QString, QWidget*>;
@@ -88,7 +75,8 @@ FrmURec* openRegistration(FrmMain* order)
 }
 
 // A call through the order screen's door; the window it opened (nullptr
-// when none did), once it shows on top.
+// when none did), once it shows on top, or under the message box that
+// holds it off.
 FrmCall* ring(FrmMain* order, int n)
 {
     const QString number = QString("022211123%1").arg(n);
@@ -96,7 +84,10 @@ FrmCall* ring(FrmMain* order, int n)
     order->incomingCall(number, number);
     FrmCall* call = slot >= 0 ? FrmCall::inSlot(slot) : nullptr;
     if (call)
-        waitUntil([call] { return onTop(call); });
+        waitUntil([call] {
+            const QWidget* box = QApplication::activeModalWidget();
+            return call->windowHandle()->isExposed() && placeOf(idOf(call)) >= 0 && onTop(box ? box : call);
+        });
     return call;
 }
 
@@ -262,7 +253,8 @@ TEST_F(KeyboardAndOwnedWindowsTest, AnsweringABoxGivesTheKeyboardBackToItsWindow
     Printed printed = run("ACallArrivingWhileABoxIsOpen");
     SCOPED_TRACE(mOut);
     auto& box = printed.places["box"];
-    EXPECT_GT(box["call"], box["box"]) << "the call shows on top";
+    EXPECT_GT(box["box"], box["call"]) << "the box stays above the call it holds off";
+    EXPECT_GT(box["call"], box["registration"]);
     EXPECT_EQ(printed.words["box-active"].toStdString(), "box") << "the box keeps the keyboard while it is open";
     EXPECT_EQ(printed.words["answered-active"].toStdString(), "registration");
     EXPECT_GT(printed.places["answered"]["call"], printed.places["answered"]["registration"]);
