@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -374,7 +375,9 @@ void writePdf(QFile& file, const QByteArray& pdf)
 // is none. A queue that has not answered within kHandOverNoticeMs, or a
 // default not named by then, is told to staff with the documents that wait
 // for it; they are handed over once it answers (lp keeps trying), and a
-// document it refuses is told. Lives as long as the application.
+// document it refuses is told. A wait notice is taken down once every
+// document it names has been handed over, refused or written. Lives as
+// long as the application.
 class Handing : public QObject {
 public:
     static Handing& instance()
@@ -485,6 +488,7 @@ private:
             line.told = qMax(0, line.told - 1);
             if (!refused.isEmpty())
                 notPrinted(done, refused);
+            settled(done.number);
             next(queue);
             callIdleWaiters();
         });
@@ -521,6 +525,7 @@ private:
                 qCWarning(lcPrinter).noquote() << e.what();
                 notPrinted(p, e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason());
             }
+            settled(p.number);
         }
         if (idle())
             mCheck.stop();
@@ -592,14 +597,38 @@ private:
             || line.told == line.waiting.size())
             return;
         QStringList titles;
-        for (const Pending& p : line.waiting)
+        QList<quint64> numbers;
+        for (const Pending& p : line.waiting) {
             titles << captionOf(p.document);
+            numbers << p.number;
+        }
         line.told = int(line.waiting.size());
-        msgbox::post(printer
-                         + QString("%1は、まだ印刷されていません。\n"
-                                   "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
-                               .arg(counted(titles)),
-                     msgbox::Style::Exclamation);
+        const QString text = printer
+                             + QString("%1は、まだ印刷されていません。\n"
+                                       "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+                                   .arg(counted(titles));
+        mWaitNotices.push_back({text, numbers});
+        msgbox::post(text, msgbox::Style::Exclamation);
+    }
+
+    // The document numbered so is out of waiting (handed over, refused or
+    // written as a PDF file): a wait notice whose documents all are goes,
+    // unless another that still holds says the same.
+    void settled(quint64 number)
+    {
+        QStringList gone;
+        for (auto told = mWaitNotices.begin(); told != mWaitNotices.end();) {
+            told->documents.removeAll(number);
+            if (!told->documents.isEmpty()) {
+                ++told;
+                continue;
+            }
+            gone << told->text;
+            told = mWaitNotices.erase(told);
+        }
+        for (const QString& text : gone)
+            if (std::none_of(mWaitNotices.begin(), mWaitNotices.end(), [&](const WaitNotice& w) { return w.text == text; }))
+                msgbox::withdraw(text);
     }
 
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
@@ -624,6 +653,12 @@ private:
     std::vector<IdleWaiter> mIdleWaiters;
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
     QStringList mLost;
+    // A wait notice posted, and the documents it names that still wait.
+    struct WaitNotice {
+        QString text;
+        QList<quint64> documents;
+    };
+    std::vector<WaitNotice> mWaitNotices;
     QTimer mCheck;
 };
 

@@ -175,7 +175,8 @@ void releasePdf(const QString& file);
 // after the queue's earlier documents, without waiting on the print system.
 // When the queue has not answered within this time staff are told (posted)
 // which documents wait for which printer; they are handed over once it
-// answers. A document the queue refuses is told (posted) with the printer.
+// answers, and the notice is taken down (msgbox::withdraw) once all it
+// names are. A document the queue refuses is told (posted) with the printer.
 inline constexpr int kHandOverNoticeMs = 5000;
 // Whether every such document has been handed over (or refused), and
 // every job for the default printer made while it was not known has gone

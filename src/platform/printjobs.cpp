@@ -1,15 +1,12 @@
 #include "platform/printjobs.h"
 
-#include "platform/lazylib.h"
+#include "platform/cupslib.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
-#include <cups/cups.h>
 #include <memory>
-#include <mutex>
 #include <sys/socket.h>
 #include <thread>
 
@@ -22,46 +19,8 @@ namespace {
 // How long the connection may take: the print system is local.
 constexpr int kConnectMs = 2000;
 
-// libcups, loaded on the asking thread rather than linked (see
-// platform/lazylib.h); only these entry points are used.
-struct Cups {
-    decltype(&cupsSetServer) setServer = nullptr;
-    decltype(&cupsServer) server = nullptr;
-    decltype(&ippPort) port = nullptr;
-    decltype(&cupsEncryption) encryption = nullptr;
-    decltype(&httpConnect2) connect = nullptr;
-    decltype(&httpSetTimeout) setTimeout = nullptr;
-    decltype(&httpClose) close = nullptr;
-    decltype(&cupsGetJobs2) getJobs = nullptr;
-    decltype(&cupsFreeJobs) freeJobs = nullptr;
-    decltype(&cupsLastErrorString) lastError = nullptr;
-};
-
-// The entry points, bound once; nothing when the library cannot be used
-// (why in error).
-const Cups* cups(QString& error)
-{
-    static Cups api;
-    static QString failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static lazylib::Library lib(TARVONI_CUPS_SONAME);
-        lib.bind(api.setServer, "cupsSetServer");
-        lib.bind(api.server, "cupsServer");
-        lib.bind(api.port, "ippPort");
-        lib.bind(api.encryption, "cupsEncryption");
-        lib.bind(api.connect, "httpConnect2");
-        lib.bind(api.setTimeout, "httpSetTimeout");
-        lib.bind(api.close, "httpClose");
-        lib.bind(api.getJobs, "cupsGetJobs2");
-        lib.bind(api.freeJobs, "cupsFreeJobs");
-        lib.bind(api.lastError, "cupsLastErrorString");
-        if (!lib.ok())
-            failure = lib.error();
-    });
-    error = failure;
-    return failure.isEmpty() ? &api : nullptr;
-}
+// libcups: the platform's one binding (platform/cupslib).
+using cupslib::Cups;
 
 // Whether the print system still means to print a job in this state, or
 // has printed it.
@@ -75,10 +34,9 @@ bool taken(ipp_jstate_t state)
 // why in failure.
 std::optional<Fates> read(const QByteArray& server, QString& failure)
 {
-    QString error;
-    const Cups* api = cups(error);
+    const Cups* api = cupslib::cups();
     if (!api) {
-        failure = "the print system's library cannot be used: " + error;
+        failure = "the print system's library cannot be used: " + cupslib::error();
         return std::nullopt;
     }
     // Per thread: this thread's requests go to the server named.
@@ -112,24 +70,11 @@ std::optional<Fates> read(const QByteArray& server, QString& failure)
     return fates;
 }
 
-// Lives on the screen's thread and is never destroyed: an asking thread
-// posts its answer to it, whatever became of the one who asked.
-QObject* screenThreadPost()
-{
-    static QObject* const post = [] {
-        auto* o = new QObject;
-        if (QCoreApplication::instance())
-            o->moveToThread(QCoreApplication::instance()->thread());
-        return o;
-    }();
-    return post;
-}
-
 } // namespace
 
 void ask(QObject* context, std::function<void(const std::optional<Fates>& fates)> then)
 {
-    QObject* post = screenThreadPost();
+    QObject* post = cupslib::screenThreadPost();
     // Called once, on the screen's thread: by the answer, or with nothing
     // once it is overdue; a failure is logged once, by the first.
     struct Asking {

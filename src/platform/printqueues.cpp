@@ -1,12 +1,11 @@
 #include "platform/printqueues.h"
 
-#include "platform/lazylib.h"
+#include "platform/cupslib.h"
 #include "platform/paths.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -16,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -39,83 +37,9 @@ namespace {
 constexpr int kConnectMs = 5000;
 constexpr double kAnswerSeconds = 10;
 
-// libcups, loaded by the first read rather than linked: the main menu starts
-// without it and the many libraries it brings along (TLS, Kerberos, Avahi,
-// D-Bus). Only these entry points are used; its state is per thread.
-struct Cups {
-    decltype(&cupsSetServer) setServer = nullptr;
-    decltype(&cupsServer) server = nullptr;
-    decltype(&ippPort) port = nullptr;
-    decltype(&cupsEncryption) encryption = nullptr;
-    decltype(&httpConnect2) connect = nullptr;
-    decltype(&httpSetTimeout) setTimeout = nullptr;
-    decltype(&httpClose) close = nullptr;
-    decltype(&httpError) connectionError = nullptr;
-    decltype(&cupsLastErrorString) lastError = nullptr;
-    decltype(&cupsLastError) lastStatus = nullptr;
-    decltype(&cupsGetNamedDest) namedDest = nullptr;
-    decltype(&cupsGetDests2) getDests = nullptr;
-    decltype(&cupsFreeDests) freeDests = nullptr;
-    decltype(&cupsGetOption) option = nullptr;
-    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
-    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
-    decltype(&cupsFindDestDefault) findDestDefault = nullptr;
-    decltype(&ippGetResolution) resolution = nullptr;
-    decltype(&ippNewRequest) newRequest = nullptr;
-    decltype(&ippAddString) addString = nullptr;
-    decltype(&ippAddStrings) addStrings = nullptr;
-    decltype(&httpAssembleURIf) assembleUri = nullptr;
-    decltype(&cupsDoRequest) doRequest = nullptr;
-    decltype(&ippFindAttribute) findAttribute = nullptr;
-    decltype(&ippGetInteger) integer = nullptr;
-    decltype(&ippDelete) deleteIpp = nullptr;
-};
-
-lazylib::Library& cupsLibrary()
-{
-    static lazylib::Library lib(TARVONI_CUPS_SONAME);
-    return lib;
-}
-
-// The entry points, bound once; nothing when the library cannot be loaded
-// (cupsLibrary().error() says why).
-const Cups* cups()
-{
-    static Cups api;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        lazylib::Library& lib = cupsLibrary();
-        lib.bind(api.setServer, "cupsSetServer");
-        lib.bind(api.server, "cupsServer");
-        lib.bind(api.port, "ippPort");
-        lib.bind(api.encryption, "cupsEncryption");
-        lib.bind(api.connect, "httpConnect2");
-        lib.bind(api.setTimeout, "httpSetTimeout");
-        lib.bind(api.close, "httpClose");
-        lib.bind(api.connectionError, "httpError");
-        lib.bind(api.lastError, "cupsLastErrorString");
-        lib.bind(api.lastStatus, "cupsLastError");
-        lib.bind(api.namedDest, "cupsGetNamedDest");
-        lib.bind(api.getDests, "cupsGetDests2");
-        lib.bind(api.freeDests, "cupsFreeDests");
-        lib.bind(api.option, "cupsGetOption");
-        lib.bind(api.copyDestInfo, "cupsCopyDestInfo");
-        lib.bind(api.freeDestInfo, "cupsFreeDestInfo");
-        lib.bind(api.findDestDefault, "cupsFindDestDefault");
-        lib.bind(api.resolution, "ippGetResolution");
-        lib.bind(api.newRequest, "ippNewRequest");
-        lib.bind(api.addString, "ippAddString");
-        lib.bind(api.addStrings, "ippAddStrings");
-        lib.bind(api.assembleUri, "httpAssembleURIf");
-        lib.bind(api.doRequest, "cupsDoRequest");
-        lib.bind(api.findAttribute, "ippFindAttribute");
-        lib.bind(api.integer, "ippGetInteger");
-        lib.bind(api.deleteIpp, "ippDelete");
-        loaded = lib.ok();
-    });
-    return loaded ? &api : nullptr;
-}
+// libcups: the platform's one binding (platform/cupslib).
+using cupslib::Cups;
+using cupslib::cups;
 
 // What is known of one queue of one print server.
 struct Entry {
@@ -501,10 +425,10 @@ void readQueue(const QString& server, const QString& queue)
     const Cups* api = cups();
     if (!api) {
         if (queue.isEmpty() && noteUnreachable(server))
-            noteFailure(k, "the print system's library cannot be used (" + cupsLibrary().error()
+            noteFailure(k, "the print system's library cannot be used (" + cupslib::error()
                                + "), and no default printer was ever read here: documents for it become PDF files");
         else
-            noteFailure(k, "the print system's library cannot be used: " + cupsLibrary().error());
+            noteFailure(k, "the print system's library cannot be used: " + cupslib::error());
         return;
     }
     Connection c(*api, server);
@@ -695,19 +619,6 @@ DefaultWaiters& defaultWaiters()
     return *w;
 }
 
-// Lives on the screen's thread and is never destroyed: the asking thread
-// posts to it, whatever became of the waiters' contexts.
-QObject* screenThreadPost()
-{
-    static QObject* const post = [] {
-        auto* o = new QObject;
-        if (QCoreApplication::instance())
-            o->moveToThread(QCoreApplication::instance()->thread());
-        return o;
-    }();
-    return post;
-}
-
 // On the screen's thread: the waiters whose context is still there are
 // called.
 void callDefaultWaiters()
@@ -746,14 +657,14 @@ void askForDefault()
     }
     defaultWaiters().asking = false;
     lock.unlock();
-    QMetaObject::invokeMethod(screenThreadPost(), &callDefaultWaiters, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(cupslib::screenThreadPost(), &callDefaultWaiters, Qt::QueuedConnection);
 }
 
 } // namespace
 
 void whenDefaultKnown(QObject* context, std::function<void()> then)
 {
-    screenThreadPost();
+    cupslib::screenThreadPost();
     std::lock_guard<std::mutex> lock(state().mutex);
     takeProgramFolder();
     DefaultWaiters& w = defaultWaiters();

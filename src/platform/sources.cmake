@@ -20,6 +20,8 @@ tarvoni_logic_sources(platform
   db.h
   dbfile.cpp
   dbfile.h
+  cupslib.cpp
+  cupslib.h
   desktop.cpp
   desktop.h
   kana.cpp

@@ -432,15 +432,6 @@ TEST_F(CommitToDefaultQueueTest, AHandOverThatDoesNotAnswerNeverHoldsTheScreenAn
     commitWhileStoppedThenResume();
 }
 
-// Whether a real box shows text now.
-bool Showing(const QString& text)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
-            return true;
-    return false;
-}
-
 // The box that tells staff the documents wait for the printer goes once
 // they have printed: whether the run waited for the print system to name
 // its default queue or was handing a document over.
@@ -458,9 +449,9 @@ TEST_F(CommitToDefaultQueueTest, TheWaitNoticeGoesOnceTheDocumentsPrint)
         const auto script = qScopeGuard([] { msgbox::scriptStart(); });
         commitWithRealBoxes();
         const QString notice = waitNotice(lastSlip());
-        EXPECT_TRUE(WaitFor([&] { return Showing(notice); }, 30000)) << defaultKnown << story();
+        EXPECT_TRUE(WaitFor([&] { return fixture::showsRealNotice(notice); }, 30000)) << defaultKnown << story();
         ASSERT_TRUE(resume());
-        EXPECT_TRUE(WaitFor([&] { return records().isEmpty() && !Showing(notice); }, 60000)) << defaultKnown << story();
+        EXPECT_TRUE(WaitFor([&] { return records().isEmpty() && !fixture::showsRealNotice(notice); }, 60000)) << defaultKnown << story();
         EXPECT_EQ(msgbox::pendingNotices(), 0) << defaultKnown;
     }
     EXPECT_EQ(queue.sentDocuments().size(), 6);

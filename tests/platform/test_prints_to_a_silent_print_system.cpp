@@ -107,6 +107,20 @@ protected:
                        "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
             .arg(queue.name(), documents);
     }
+    // Prints with real boxes while the print system is stopped, and resumes
+    // it once notice shows: the box goes once the queue has the documents
+    // sent, and no notice is left waiting.
+    void waitNoticeGoesOncePrinted(const std::function<void()>& print, const QString& notice, int sent)
+    {
+        msgbox::scriptStop();
+        const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+        EXPECT_LT(Held(print), kScreenMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture::showsRealNotice(notice); }, 30000));
+        ASSERT_TRUE(resume());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printer::handedOver() && !fixture::showsRealNotice(notice); }, kReadsMs));
+        EXPECT_EQ(queue.sentDocuments().size(), sent) << queue.log().toStdString();
+        EXPECT_EQ(msgbox::pendingNotices(), 0);
+    }
 
     const bool readAtFirst;
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
@@ -311,6 +325,24 @@ TEST_F(SilentPrintSystemTest, TheWaitNoticeIsShownOnARealBox)
     EXPECT_LT(Held(PrintTheDailyReport), kScreenMs);
     const QString text = fixture::takeRealNotice(30000);
     EXPECT_EQ(text, waitNotice("レジ日報、配達者伝票金額照会"));
+}
+
+// The wait notice on its real box goes once its documents reached the
+// queue that did not answer.
+TEST_F(SilentPrintSystemTest, TheWaitNoticeGoesOnceTheDocumentsPrint)
+{
+    stopForAWhile();
+    waitNoticeGoesOncePrinted(PrintTheDailyReport, waitNotice("レジ日報、配達者伝票金額照会"), 2);
+}
+
+// So does the one of documents that waited for the default printer to be
+// named.
+TEST_F(UnnamedDefaultTest, TheWaitNoticeGoesOnceTheDocumentsPrint)
+{
+    waitNoticeGoesOncePrinted(PrintTheDayReport,
+                              "プリンタが応答しない為、レジ日報は、まだ印刷されていません。\n"
+                              "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。",
+                              1);
 }
 
 // The print system's client stands in for a print system that answers late
