@@ -204,13 +204,7 @@ TARVONI_CHILD(ABoxWhileCallsArrive)
 
     bool done = false;
     QTimer whileOpen;
-    whileOpen.setInterval(20);
-    QObject::connect(&whileOpen, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        whileOpen.stop();
-        waitUntil([box] { return isActive(box); });
+    fixture::whenBoxActive(whileOpen, [&](QMessageBox* box) {
         print("box " + box->windowTitle());
         QList<QWidget*> arrived;
         for (int i = 0; i < 4; ++i)
@@ -239,7 +233,6 @@ TARVONI_CHILD(ABoxWhileCallsArrive)
             open->accept();
         done = true;
     });
-    whileOpen.start();
     QTimer::singleShot(0, openBox);
     if (!waitUntil([&done] { return done; }, 90))
         return 4;

@@ -112,21 +112,14 @@ TARVONI_CHILD(ACallArrivingWhileABoxIsOpen)
     Named windows{{"order", order}, {"registration", registration}};
     bool answered = false;
     QTimer whileOpen;
-    whileOpen.setInterval(20);
-    QObject::connect(&whileOpen, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        whileOpen.stop();
+    fixture::whenBoxActive(whileOpen, [&](QMessageBox* box) {
         windows["box"] = box;
-        waitUntil([box] { return isActive(box); });
         windows["call"] = ring(order, 0);
         printWindows("box", windows);
         windows.erase("box");
         fixture::pressKey("Return");
         answered = true;
     });
-    whileOpen.start();
     fixture::pressKey("space");
     waitUntil([&] { return answered && !QApplication::activeModalWidget(); });
     waitUntil([registration] { return isActive(registration); });
