@@ -144,8 +144,8 @@ FrmStart::FrmStart()
     buildControls();
     // A screen that answered a failure on a missing or damaged file without
     // a message (an empty list) still has the file named.
-    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& note) {
-        msgbox::post("データファイルを読み込めませんでした。\n\n" + note, Style::Critical, msgbox::kSystemError, this);
+    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& heading, const QString& note) {
+        msgbox::post(heading + "\n\n" + note, Style::Critical, msgbox::kSystemError, this);
     });
     Form_Load();
 }
