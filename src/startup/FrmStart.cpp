@@ -24,6 +24,7 @@
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
+#include "order/KeptCalls.h"
 #include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -287,6 +288,11 @@ void FrmStart::Form_Load()
         msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
         return;
     }
+
+    // Calls this copy could not log before it last ended get their rows;
+    // those it still cannot log are named, and kept for the next start.
+    if (const QString left = keptcalls::LeftNotice(keptcalls::LogKept(DataFile("USE.dat"))); !left.isEmpty())
+        msgbox::show(left, Style::Exclamation, msgbox::kSystemError, this);
 
     // Orders stored just before this copy's last end whose slips did not
     // finish printing are told, and printed again when staff say so.
