@@ -1,11 +1,11 @@
 #include "order/CallFlow.h"
 
 #include "customer_panel/CallerWords.h"
+#include "order/KeptCalls.h"
 #include "order/OrderSession.h"
 #include "order/OrderStore.h"
 #include "order/Questions.h"
 #include "platform/clock.h"
-#include "platform/log.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
 
@@ -64,17 +64,25 @@ void CallFlow::logCall()
 bool CallFlow::LogUnloggedCalls(Questions& staff)
 {
     QList<Module1::UnloggedCall>& unlogged = Module1::gCall.unlogged;
-    try {
-        while (!unlogged.isEmpty()) {
-            orderlog::AppendCallRow(DataFile("USE.dat"), unlogged.first().fields, unlogged.first().key);
-            unlogged.removeFirst();
+    while (!unlogged.isEmpty()) {
+        const keptcalls::Logged logged
+            = keptcalls::Log(DataFile("USE.dat"), {unlogged.first().fields, unlogged.first().key});
+        if (logged.row == 0) {
+            // The calls behind it are kept too before staff are told.
+            QString cannotKeep = logged.cannotKeepNote;
+            for (qsizetype i = 1; i < unlogged.size(); ++i) {
+                const QString note = keptcalls::KeepOrTell({unlogged[i].fields, unlogged[i].key});
+                if (cannotKeep.isEmpty())
+                    cannotKeep = note;
+            }
+            staff.tell(cannotKeep.isEmpty() ? QString("データ読み込みエラー（Tel_Reg2）")
+                                            : "データ読み込みエラー（Tel_Reg2）\n\n" + cannotKeep,
+                       Style::Critical, msgbox::kSystemError);
+            return false;
         }
-        return true;
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        staff.tell("データ読み込みエラー（Tel_Reg2）", Style::Critical, msgbox::kSystemError);
-        return false;
+        unlogged.removeFirst();
     }
+    return true;
 }
 
 bool CallFlow::mayReplaceOrder(const OrderSession& session)

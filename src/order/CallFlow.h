@@ -50,12 +50,14 @@ public:
     // Logs the call when it gets no window: the order-log row of today, now,
     // with its number (the word of a withheld, refused or public-phone call)
     // and what the caller's customer record gives. A row that cannot be
-    // written (staff told) is kept (gCall.unlogged) and written later by
-    // LogUnloggedCalls, before the next call's own row.
+    // written (staff told) is kept (gCall.unlogged, and on the disk against
+    // a crash: keptcalls) and written later by LogUnloggedCalls, before the
+    // next call's own row.
     void logCall();
     // Writes the kept rows of calls logged without a window, oldest first,
     // each once however often it is tried; whether none is left. A failure
-    // keeps the rest and tells staff.
+    // keeps the rest, on the disk too, and then tells staff (and that the
+    // calls are lost in a crash when they cannot be kept there).
     static bool LogUnloggedCalls(Questions& staff);
 
     // Whether the order of session may give way to another (a call taken

@@ -2,6 +2,7 @@
 
 #include "order/BoxQuestions.h"
 #include "order/CallFlow.h"
+#include "order/KeptCalls.h"
 #include "order/OrderStore.h"
 #include "platform/Form.h"
 #include "platform/clock.h"
@@ -545,7 +546,13 @@ qint64 FrmCall::LogCall()
         } else {
             row << qMakePair(QString("USEC2"), QVariant(0));
         }
-        return orderlog::AppendCallRow(DataFile("USE.dat"), row, mCallKey);
+        // Not written, the call is kept against a crash before staff are told.
+        const keptcalls::Logged logged = keptcalls::Log(DataFile("USE.dat"), {row, mCallKey});
+        if (logged.row == 0)
+            msgbox::show(logged.cannotKeepNote.isEmpty() ? QString("登録エラー")
+                                                         : "登録エラー\n\n" + logged.cannotKeepNote,
+                         Style::Critical, "登録エラー", this);
+        return logged.row;
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
@@ -663,7 +670,14 @@ void FrmCall::Form_KeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key != Qt::Key_F1)
         return;
-    // Dismisses the window without logging the call.
+    // Dismisses the window without logging the call: a call kept since its
+    // row failed is given up too.
+    try {
+        keptcalls::End(mCallKey);
+    } catch (const storage::FileError& e) {
+        // No fault of a data file: the order log's note is not replaced.
+        logging::failure(QString::fromUtf8(e.what()));
+    }
     LowerWindowCount();
     Unload();
 }

@@ -6,6 +6,9 @@
 // gCall.windowCount. A call whose row could not be written (another counter
 // holds the order log, say) keeps its window and its place, so staff press
 // 閉じる or オーダー入力 again; however often it is tried, one row is written.
+// Until then the call is kept on the disk (keptcalls), written before staff
+// are told, so that a copy that ends meanwhile loses no call: the next start
+// writes its row. F1 gives up a kept call with its window.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up and how to find the order screen later; the window
@@ -131,8 +134,9 @@ public:
     void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
     // Logs this window's call (the caller it was filled with, at the time
     // it was loaded) as a new order-log row; gives its key, 0 when it could
-    // not be stored (staff told). Tried again, it writes no second row for a
-    // call a try stored already, and the row keeps the day of the first try.
+    // not be stored (staff told, once the call is kept on the disk, or told
+    // that it cannot be). Tried again, it writes no second row for a call a
+    // try stored already, and the row keeps the day of the first try.
     qint64 LogCall();
 
 protected:

@@ -92,7 +92,11 @@ bool FrmMain::beginCallTakeOver()
 {
     if (!mDesk.beginCallTakeOver())
         return false;
-    storeGuestEdit();
+    // Guests confirmed on the pad are stored and their row shown; the day's
+    // list is read again once the call is logged (showTakenOverCall), so
+    // that a log waiting for a file another counter holds is the one wait.
+    if (const qint64 edited = mDesk.storeHistoryGuestEdit())
+        UpdateDayHistory({edited});
     chooseCategory(0);
     if (!isVisible())
         show();

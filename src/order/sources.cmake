@@ -13,6 +13,8 @@ tarvoni_logic_sources(order
   CustomerSearchFlow.h
   DayHistoryFlow.cpp
   DayHistoryFlow.h
+  KeptCalls.cpp
+  KeptCalls.h
   OrderDesk.cpp
   OrderDesk.h
   OrderLines.cpp

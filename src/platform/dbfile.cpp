@@ -121,6 +121,7 @@ QString headerFault(const QString& path)
 
 struct Note {
     QString text;
+    QString heading; // what failed, for a note no message took
     bool pending = false;
 };
 Note& note()
@@ -213,6 +214,29 @@ QString noteText(const std::exception& e)
     return storage::message(problem);
 }
 
+// What failed, as the heading of a note that no message took: the same as
+// its text tells (storage::describe), a write that the storage refused, a
+// file that may not be read, a folder or file that could not be reached
+// for either, else a file that could not be used (missing, damaged).
+QString headingOf(storage::Trouble trouble)
+{
+    switch (trouble) {
+    case storage::Trouble::Busy:
+    case storage::Trouble::Full:
+    case storage::Trouble::NotWritable:
+        return "データファイルに書き込めませんでした。";
+    case storage::Trouble::NotReadable:
+        return "データファイルを読み込めませんでした。";
+    case storage::Trouble::Unreachable:
+    case storage::Trouble::Missing:
+        return "データファイルを読み書き出来ませんでした。";
+    case storage::Trouble::None:
+    case storage::Trouble::Damaged:
+        break;
+    }
+    return "データファイルを使用出来ませんでした。";
+}
+
 } // namespace
 
 void noteFailure(const std::exception& e)
@@ -225,12 +249,13 @@ void noteFailure(const std::exception& e)
         return;
     Note& n = note();
     n.text = text;
+    n.heading = headingOf(storage::problemOf(e).trouble);
     if (!n.pending) {
         n.pending = true;
         QTimer::singleShot(0, app, [] {
-            const QString left = std::exchange(note(), {}).text;
-            if (!left.isEmpty())
-                emit notes()->untaken(left);
+            const Note left = std::exchange(note(), {});
+            if (!left.text.isEmpty())
+                emit notes()->untaken(left.heading, left.text);
         });
     }
 }

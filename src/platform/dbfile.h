@@ -19,11 +19,17 @@ namespace dbfile {
 
 // Tells of a note that no message box took before the event loop ran again:
 // a failure that a screen answered without a message (it shows an empty
-// list). The main menu shows such a note as a notice of its own.
+// list). The main menu shows such a note as a notice of its own, under a
+// heading that says what failed as the note does: "データファイルに書き込め
+// ませんでした。" for a write the storage refused (a file in use, a full
+// disk, no permission to write), "…を読み込めませんでした。" for a file that
+// may not be read, "…を読み書き出来ませんでした。" for a folder or file that
+// could not be reached, "…を使用出来ませんでした。" for a file missing or
+// damaged.
 class Notes : public QObject {
     Q_OBJECT
 signals:
-    void untaken(const QString& note);
+    void untaken(const QString& heading, const QString& note);
 };
 Notes* notes();
 

@@ -227,6 +227,7 @@ QString writeCause(int systemError)
         return "読み取り専用のファイルシステムです";
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return "ディスクがいっぱいです";
     case ENOTDIR:
         return "フォルダではありません";
@@ -244,6 +245,37 @@ void syncFolder(const QString& folder)
         ::close(fd);
     if (!ok)
         throw FileError("cannot sync the folder " + folder, folder, error);
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    const QString part = path + ".part";
+    const QByteArray partName = QFile::encodeName(part);
+    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        throw FileError("cannot create " + part, part, errno);
+    // The error number of the first call that failed, 0 while none did.
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = ENOSPC; // nothing taken: no room
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(partName.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(partName.constData());
+        throw FileError("cannot write " + path, path, error);
+    }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace storage

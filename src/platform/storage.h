@@ -57,6 +57,14 @@ QString writeCause(int systemError);
 // FileError.
 void syncFolder(const QString& folder);
 
+// Writes bytes as the whole of the file at path, so that a crash or a
+// power cut leaves either the file as it was or the new one whole: into
+// path.part beside it, synced, renamed over path, then the folder synced.
+// Every call is checked (a full disk may refuse a write, part of one, or
+// only the sync); on a failure the part goes and path stays as it was.
+// Throws FileError with the failing call's error number.
+void writeWhole(const QString& path, const QByteArray& bytes);
+
 // The trouble behind a failure: a db::Error on a file or a FileError;
 // Trouble::None for any other failure.
 Problem problemOf(const std::exception& e);

@@ -24,6 +24,7 @@
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
+#include "order/KeptCalls.h"
 #include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
 #include "startup/FrmPasw.h"
@@ -144,8 +145,8 @@ FrmStart::FrmStart()
     buildControls();
     // A screen that answered a failure on a missing or damaged file without
     // a message (an empty list) still has the file named.
-    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& note) {
-        msgbox::post("データファイルを読み込めませんでした。\n\n" + note, Style::Critical, msgbox::kSystemError, this);
+    connect(dbfile::notes(), &dbfile::Notes::untaken, this, [this](const QString& heading, const QString& note) {
+        msgbox::post(heading + "\n\n" + note, Style::Critical, msgbox::kSystemError, this);
     });
     Form_Load();
 }
@@ -287,6 +288,11 @@ void FrmStart::Form_Load()
         msgbox::show("初期ロードに必要な情報を収集出来ませんでした。", Style::Exclamation, msgbox::kSystemError, this);
         return;
     }
+
+    // Calls this copy could not log before it last ended get their rows;
+    // those it still cannot log are named, and kept for the next start.
+    if (const QString left = keptcalls::LeftNotice(keptcalls::LogKept(DataFile("USE.dat"))); !left.isEmpty())
+        msgbox::show(left, Style::Exclamation, msgbox::kSystemError, this);
 
     // Orders stored just before this copy's last end whose slips did not
     // finish printing are told, and printed again when staff say so.

@@ -5,6 +5,9 @@
 // it; an older SYSTEM.dat gains what this version reads.
 #include "fixtures/Child.h"
 #include "fixtures/Installation.h"
+#include "fixtures/Forms.h"
+#include "platform/db.h"
+#include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "shared/Module1.h"
@@ -21,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -229,6 +234,42 @@ TEST_F(DamagedFileTest, AScreenWhoseReadFailsNamesTheFile)
     EXPECT_TRUE(text.contains(file("SYSTEM.dat"))) << text.toStdString();
     EXPECT_TRUE(text.contains("データベースのファイルではありません")) << text.toStdString();
     EXPECT_EQ(msgbox::shown()[0].style, msgbox::Style::Critical);
+}
+
+// A failure that a screen answered without a message of its own comes as a
+// notice of the main menu, a real box, headed by what failed as its body
+// tells it: a write the storage refused is no failure to read.
+TEST_F(DamagedFileTest, ANoticeOfAFailureNoMessageTookIsHeadedByWhatFailed)
+{
+    FrmStart::instance();
+    ASSERT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+    msgbox::scriptStop();
+    struct Case {
+        const char* trouble;
+        db::Error failure;
+        QString heading;
+        QString body;
+    };
+    const QString use = file("USE.dat");
+    const QString gone = file("gone/USE.dat");
+    const Case cases[] = {
+        {"held", db::Error("database is locked", use, SQLITE_BUSY), "データファイルに書き込めませんでした。",
+         "他の端末がファイルを使用中の為、書き込めませんでした。"},
+        {"full", db::Error("database or disk is full", use, SQLITE_FULL), "データファイルに書き込めませんでした。",
+         "ディスクの空き容量が足りない為、書き込めませんでした。"},
+        {"read-only", db::Error("attempt to write a readonly database", use, SQLITE_READONLY),
+         "データファイルに書き込めませんでした。", "書き込みが許可されていない為、書き込めませんでした。"},
+        {"unreachable", db::Error("disk I/O error", gone, SQLITE_IOERR, ENOTCONN),
+         "データファイルを読み書き出来ませんでした。", "データフォルダに接続出来ない為、読み書き出来ませんでした。"},
+        {"damaged", db::Error("database disk image is malformed", use, SQLITE_CORRUPT),
+         "データファイルを使用出来ませんでした。", "ファイルが壊れている恐れがあります。"},
+    };
+    for (const Case& c : cases) {
+        logging::failure(c.failure);
+        const QString text = fixture::takeRealNotice(10000);
+        EXPECT_EQ(text.section("\n\n", 0, 0), c.heading) << c.trouble;
+        EXPECT_TRUE(text.section("\n\n", 1).startsWith(c.body)) << c.trouble << ": " << text.toStdString();
+    }
 }
 
 // Run by the test below as a user who cannot write the data folder (root

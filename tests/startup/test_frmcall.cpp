@@ -5,6 +5,7 @@
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/contrast.h"
+#include "platform/db.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
 #include "shared/Module1.h"
@@ -632,6 +633,64 @@ TEST_F(CallWindowTest, OrderEntryWhoseLogFailsKeepsTheCallToBeTakenOverAgain)
     EXPECT_EQ(useRows(), 2);
     EXPECT_EQ(main->session().target().callRowId, 2);
     EXPECT_EQ(ordertest::control<QLineEdit>(main->customerPanel(), "Text24")->text(), "12");
+}
+
+// Counts, while it lives, the failures logged because another counter held
+// a file: each is one wait of the engine for the file.
+class HeldFileWaits {
+public:
+    HeldFileWaits()
+    {
+        s_count = &m_count;
+        s_previous = qInstallMessageHandler(&HeldFileWaits::record);
+    }
+    ~HeldFileWaits()
+    {
+        qInstallMessageHandler(s_previous);
+        s_count = nullptr;
+    }
+    int count() const { return m_count; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_count && QLatin1String(context.category) == QLatin1String("tarvoni.failure")
+            && text.contains("database is locked"))
+            ++*s_count;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    int m_count = 0;
+    static inline int* s_count = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// While another counter holds the order log, オーダー入力 waits for it once,
+// as 閉じる does, before staff see 登録エラー; the day's list is read again
+// only once the call is logged.
+TEST_F(CallWindowTest, OrderEntryWaitsForAHeldLogOnceAsClosingDoes)
+{
+    FrmCall* w = open(registeredCaller());
+    db::Database holder(file("USE.dat"), db::Mode::Shared);
+    holder.exec("BEGIN EXCLUSIVE");
+    int closing = 0, orderEntry = 0;
+    {
+        HeldFileWaits waits;
+        w->Command1->click();
+        closing = waits.count();
+    }
+    {
+        HeldFileWaits waits;
+        w->Command2->click();
+        orderEntry = waits.count();
+    }
+    holder.exec("ROLLBACK");
+    EXPECT_EQ(closing, 1);
+    EXPECT_EQ(orderEntry, closing);
+    ASSERT_EQ(msgbox::shownTexts().size(), 2);
+    for (const QString& told : msgbox::shownTexts())
+        EXPECT_TRUE(told.startsWith("登録エラー")) << told.toStdString();
+    EXPECT_TRUE(w->isVisible());
 }
 
 // A customer stored with a name of blanks only (by an older copy, or
