@@ -287,7 +287,9 @@ void OrderDesk::editCustomerDetails(const customerpanel::Customer& typed)
 
 void OrderDesk::customerDeleted(qint64 customerNo)
 {
-    if (isOrderCustomer(customerNo))
+    // An order on its way to the store keeps its customer, as when another
+    // counter deletes them: the store's check tells staff at the commit.
+    if (isOrderCustomer(customerNo) && m_session.isReplaceable())
         dropCustomer();
 }
 

@@ -194,6 +194,10 @@ public:
     bool grantBirthdayBonus() { return m_session.grantBirthdayBonus(); }
     // ▼ (step -1) or ▲ (+1): one guest fewer or more, never below 1.
     void stepGuests(int step) { m_session.stepGuests(step); }
+    // Whether the customer customerNo may be deleted on this counter: not
+    // the order's own while 確定 waits for the staff dialog (staff told),
+    // as the order's customer does not change then.
+    bool mayDeleteCustomer(qint64 customerNo) { return !isOrderCustomer(customerNo) || mayChangeCustomer(); }
     // A customer was deleted: when the order is theirs, it is for no one.
     void customerDeleted(qint64 customerNo);
     // The order is for no customer: the customer, their caller, points,

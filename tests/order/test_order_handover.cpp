@@ -1219,14 +1219,24 @@ TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhile
 // ---------------------------------------------------------------- an order that 確定 sent to its staff dialog
 
 // While 確定's staff dialog waits, the order is not given up: 全てクリア, a
-// logged call taken from the history and a call window's オーダー入力 are
-// refused with words, and the staff choice stores the order as committed.
+// logged call taken from the history, a call window's オーダー入力 and the
+// deletion of the order's customer in registration are refused with words,
+// and the staff choice stores the order as committed, for its customer.
 TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 {
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"全てクリア", [&] { clearAll(); }},
         {"a logged call from the history", [&] { doubleClickHistory(callRowOfAnUnregisteredCaller("0225557777")); }},
         {"a call window's オーダー入力", [&] { takeOverCall("09011112222"); }},
+        {"詳細 → 削除 → はい on the order's customer",
+         [&] {
+             tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
+             ASSERT_TRUE(FrmURec::loaded());
+             FrmURec* r = FrmURec::instance();
+             ASSERT_EQ(r->Text24->text(), "3");
+             r->Command1->click(); // 削除; a question would be answered はい
+             saveOrClose(r, false);
+         }},
     };
     for (const auto& [name, route] : routes) {
         SCOPED_TRACE(name);
@@ -1241,6 +1251,7 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 
         EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
         EXPECT_TRUE(f->session().isAwaitingStaff());
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 3").toInt(), 1);
         EXPECT_EQ(f->session().customer().number, 3);
         EXPECT_EQ(f->session().lines().amount(), 430);
         EXPECT_EQ(f->session().points().usedUnits, 20 * numbers::kDecimalScale);
