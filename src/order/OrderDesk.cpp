@@ -195,6 +195,15 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
     return false;
 }
 
+bool OrderDesk::mayEndProgram()
+{
+    if (!mayReplaceOrder())
+        return false;
+    if (m_session.hasUnstoredLines())
+        startNewOrder();
+    return true;
+}
+
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)
 {
     if (serial != m_session.serial())

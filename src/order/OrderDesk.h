@@ -162,9 +162,15 @@ public:
     // committed as 確定 commits it.
     bool orderTypeChosen(int type, quint64 serial);
     // Whether the order on screen may give way (the screen closing, a call
-    // taken over): not once 確定 was pressed; unstored lines only when
-    // staff give them up.
+    // taken over, the program ending): not once 確定 was pressed (staff
+    // told why); unstored lines only when staff give them up.
     bool mayReplaceOrder() { return m_calls.mayReplaceOrder(m_session); }
+    // Whether the program may end over the order on screen: the gate of
+    // every door that ends it (the main menu's 終了 and its close box, the
+    // quit screen's exit), as mayReplaceOrder rules. Lines staff gave up
+    // are given up at once (a new, empty order), so a later door of the
+    // same ending asks no more.
+    bool mayEndProgram();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
     // no longer on screen stores nothing, and staff are told so.
