@@ -665,6 +665,10 @@ void FrmURec::Command1_Click()
         const qint64 id = Trim(Text24->text()).toLongLong(&ok);
         if (!ok || !customers::CustomerExists(file, id))
             throw db::Error("no CUSTOMER row " + Text24->text());
+        // The opener may keep the customer (an order on its way to the
+        // store keeps its customer); it told staff why.
+        if (mMayDelete && !mMayDelete(id))
+            return;
         if (msgbox::show("表示された顧客データを削除してもいいですか？", Style::YesNoQuestion, QString(), this)
             == msgbox::Yes) {
             if (!customers::DeleteCustomer(file, id))

@@ -374,9 +374,11 @@ void FrmMain::closeScreen()
 void FrmMain::closeEvent(QCloseEvent* e)
 {
     // The window manager's close (there is no close box, but a key can ask
-    // for it) is refused: only 終了 and the menu close the screen.
-    if (e->spontaneous())
-        e->ignore();
-    else
+    // for it) is 終了: the screen closes only as 終了 closes it.
+    if (!e->spontaneous()) {
         e->accept();
+        return;
+    }
+    e->ignore();
+    closeScreen();
 }

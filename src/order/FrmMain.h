@@ -215,6 +215,11 @@ public:
     // (the main menu connects its requests); a later hook replaces it.
     static void setCreationHook(std::function<void(FrmMain*)> hook);
 
+    // Whether the program may end over the order on screen: every door
+    // that ends it asks here (OrderDesk::mayEndProgram decides; staff are
+    // told or asked).
+    bool mayEndProgram() { return mDesk.mayEndProgram(); }
+
     // ---- for other screens (order/FrmMain_customer_history.cpp)
     // The day history listed again (the staff dialog, once it stored a
     // delivery person).

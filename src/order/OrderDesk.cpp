@@ -44,8 +44,9 @@ OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
     , m_points(m_session, questions)
     , m_customers(m_session, questions, m_lookup, [this] { startNewOrder(); })
 {
-    // 確定 follows the order: its lines, its state and its staff dialog.
-    for (auto changed : {&OrderSession::linesChanged, &OrderSession::started})
+    // 確定 follows the order: its lines, its state, its staff dialog and
+    // the line it takes back for re-editing.
+    for (auto changed : {&OrderSession::linesChanged, &OrderSession::started, &OrderSession::pendingChanged})
         connect(&m_session, changed, this, &OrderDesk::updateCommitAvailable);
     connect(&m_session, &OrderSession::stateChanged, this, &OrderDesk::updateCommitAvailable);
     // Points the order's change took away or back are told.
@@ -66,7 +67,6 @@ PointRules OrderDesk::RulesOfShop()
 
 void OrderDesk::startNewOrder()
 {
-    m_commitHeld = false;
     // A new order is a new session: no lines, no staff, type 5, a new row
     // until a call is taken over; it is for the customer the order shows,
     // with the balance read for them.
@@ -106,11 +106,6 @@ bool OrderDesk::showCategory(int c, const std::function<QVector<menus::MenuSlot>
 
 // ---------------------------------------------------------------- 確定
 
-bool OrderDesk::commitAvailable() const
-{
-    return m_session.canCommit() && !m_session.isAwaitingStaff() && !m_commitHeld;
-}
-
 void OrderDesk::updateCommitAvailable()
 {
     const bool available = commitAvailable();
@@ -118,12 +113,6 @@ void OrderDesk::updateCommitAvailable()
         return;
     m_commitAvailable = available;
     emit commitAvailableChanged(available);
-}
-
-void OrderDesk::holdCommit(bool held)
-{
-    m_commitHeld = held;
-    updateCommitAvailable();
 }
 
 void OrderDesk::commit()
@@ -134,7 +123,7 @@ void OrderDesk::commit()
         return;
     // A line taken back for re-editing is not in the order until 決定
     // writes it again: the order stays as staff are making it.
-    if (m_commitHeld) {
+    if (m_session.isReediting()) {
         m_questions.tell("明細の修正中の為、注文は保存されていません。\r\n修正中の明細を決定してから、もう一度確定して下さい。",
                          Style::Exclamation, msgbox::kOperationError);
         updateCommitAvailable();
@@ -204,6 +193,15 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
         return false;
     }
     return false;
+}
+
+bool OrderDesk::mayEndProgram()
+{
+    if (!mayReplaceOrder())
+        return false;
+    if (m_session.hasUnstoredLines())
+        startNewOrder();
+    return true;
 }
 
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)
@@ -298,7 +296,9 @@ void OrderDesk::editCustomerDetails(const customerpanel::Customer& typed)
 
 void OrderDesk::customerDeleted(qint64 customerNo)
 {
-    if (isOrderCustomer(customerNo))
+    // An order on its way to the store keeps its customer, as when another
+    // counter deletes them: the store's check tells staff at the commit.
+    if (isOrderCustomer(customerNo) && m_session.isReplaceable())
         dropCustomer();
 }
 
@@ -485,19 +485,7 @@ void OrderDesk::registrationGone()
 OrderSession::AddResult OrderDesk::addPendingLine(bool padOpen)
 {
     m_session.selectRow(0);
-    const OrderSession::AddResult added = m_session.addPending(padOpen);
-    // A line re-edited is written again: 確定 takes presses as the order allows.
-    if (added.outcome == OrderSession::AddOutcome::Added || added.outcome == OrderSession::AddOutcome::Replaced)
-        holdCommit(false);
-    return added;
-}
-
-OrderSession::Reedit OrderDesk::reeditLine(int row)
-{
-    const OrderSession::Reedit reedit = m_session.reeditRow(row);
-    if (reedit == OrderSession::Reedit::NoLine || reedit == OrderSession::Reedit::Reediting)
-        holdCommit(true);
-    return reedit;
+    return m_session.addPending(padOpen);
 }
 
 bool OrderDesk::chooseLineRow(int row)

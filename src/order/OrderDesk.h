@@ -94,9 +94,10 @@ public:
     void startNewOrder();
 
     // ---- 確定
-    // Whether 確定 takes a press: an order composing with lines, not
-    // waiting for the staff dialog, no line taken back for re-editing.
-    bool commitAvailable() const;
+    // Whether 確定 takes a press, as the order itself says
+    // (OrderSession::readyToCommit): composing with lines, not waiting for
+    // the staff dialog, no line taken back for re-editing.
+    bool commitAvailable() const { return m_session.readyToCommit(); }
     // ---- 全てクリア
     // The order's customer dropped and a new order begun for staff to
     // compose (a registration open now commits it). False, and nothing
@@ -124,7 +125,8 @@ public:
     }
     // A noodle-kind (0 to 2) or modifier button pressed.
     void pressModifier(int index) { m_session.pressModifier(index); }
-    // クリア: the names and prices of the pending line go; a re-edit stays.
+    // クリア: the names and prices of the pending line go, and a re-edit
+    // ends (its line stays as it was).
     void clearPending() { m_session.clearPending(); }
 
     // ---- the order's lines
@@ -143,8 +145,9 @@ public:
     // presses as the order allows.
     OrderSession::AddResult addPendingLine(bool padOpen);
     // A double click on the lines: the line at row taken back into the
-    // pending line; 確定 waits until 決定 writes it again.
-    OrderSession::Reedit reeditLine(int row);
+    // pending line; 確定 waits until 決定 writes it again or the re-edit
+    // ends. A row with no menu line (the point discount) starts none.
+    OrderSession::Reedit reeditLine(int row) { return m_session.reeditRow(row); }
     // 確定, and every commit another screen asks for (the registration's
     // save or close, the order-type dialog): the one gate of the commit.
     // The order is committed, asking what the commit asks (the customer,
@@ -159,9 +162,15 @@ public:
     // committed as 確定 commits it.
     bool orderTypeChosen(int type, quint64 serial);
     // Whether the order on screen may give way (the screen closing, a call
-    // taken over): not once 確定 was pressed; unstored lines only when
-    // staff give them up.
+    // taken over, the program ending): not once 確定 was pressed (staff
+    // told why); unstored lines only when staff give them up.
     bool mayReplaceOrder() { return m_calls.mayReplaceOrder(m_session); }
+    // Whether the program may end over the order on screen: the gate of
+    // every door that ends it (the main menu's 終了 and its close box, the
+    // quit screen's exit), as mayReplaceOrder rules. Lines staff gave up
+    // are given up at once (a new, empty order), so a later door of the
+    // same ending asks no more.
+    bool mayEndProgram();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
     // no longer on screen stores nothing, and staff are told so.
@@ -191,6 +200,10 @@ public:
     bool grantBirthdayBonus() { return m_session.grantBirthdayBonus(); }
     // ▼ (step -1) or ▲ (+1): one guest fewer or more, never below 1.
     void stepGuests(int step) { m_session.stepGuests(step); }
+    // Whether the customer customerNo may be deleted on this counter: not
+    // the order's own while 確定 waits for the staff dialog (staff told),
+    // as the order's customer does not change then.
+    bool mayDeleteCustomer(qint64 customerNo) { return !isOrderCustomer(customerNo) || mayChangeCustomer(); }
     // A customer was deleted: when the order is theirs, it is for no one.
     void customerDeleted(qint64 customerNo);
     // The order is for no customer: the customer, their caller, points,
@@ -363,7 +376,6 @@ signals:
 
 private:
     void updateCommitAvailable();
-    void holdCommit(bool held);
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();
     // Stores the order through writer: what a refusal asks is asked; false
@@ -381,7 +393,6 @@ private:
     PointsFlow m_points;
     CustomerFlow m_customers;
     std::optional<RegistrationRequest> m_registration;
-    bool m_commitHeld = false;
     bool m_commitAvailable = false;
 };
 

@@ -392,6 +392,7 @@ void OrderSession::pressModifier(int index)
 void OrderSession::clearPending()
 {
     m_pending.clearChoice();
+    m_editRow = 0;
     emit pendingChanged();
 }
 
@@ -457,7 +458,9 @@ bool OrderSession::reeditLine(int row)
     m_pending.clearChoice();
     m_pending.menuNumber = 0;
     if (!m_lines.isRow(row) || !m_lines.at(row).menuNumber) {
-        // Below the lines, or the point discount: nothing to re-edit.
+        // Below the lines, or the point discount: nothing to re-edit, and
+        // nothing pending for a re-edit begun before.
+        m_editRow = 0;
         emit pendingChanged();
         return false;
     }
@@ -676,9 +679,8 @@ bool OrderSession::pointsOffered() const
 bool OrderSession::removePointDiscountLine()
 {
     bool removed = false;
-    int editRow = 0;
     for (int r = m_lines.pointDiscountRow(); r != 0; r = m_lines.pointDiscountRow()) {
-        m_lines.remove(r, editRow);
+        m_lines.remove(r, m_editRow);
         removed = true;
     }
     return removed;

@@ -196,6 +196,9 @@ public:
     // ---- committing
     // Whether a commit may begin: composing with at least one line.
     bool canCommit() const;
+    // Whether 確定 takes a press: a commit may begin, no staff dialog waits
+    // for the order and no line is taken back for re-editing.
+    bool readyToCommit() const { return canCommit() && !m_awaitingStaff && !isReediting(); }
     // Composing with lines → committing; false (and nothing changes) otherwise.
     bool beginCommit();
     // The commit failed before anything was stored: composing again.
@@ -274,6 +277,10 @@ public:
     const PendingLine& pendingLine() const { return m_pending; }
     // The row the next 決定 writes over (re-edit), 0 for a new line.
     int editRow() const { return m_editRow; }
+    // A line of the order is taken back for re-editing: the order waits
+    // until 決定 writes it again, or the re-edit ends (クリア, a plain
+    // category, the line deleted, a row with nothing to re-edit).
+    bool isReediting() const { return m_lines.isRow(m_editRow); }
     // Whether the noodle-kind and modifier buttons take presses: enabled by
     // a noodle-choice category, disabled by a plain one, kept by a topping one.
     bool modifiersEnabled() const { return m_modifiersEnabled; }
@@ -300,7 +307,8 @@ public:
     // Modifier button index pressed, with the caption read for it: 0 to 2
     // choose the noodle kind, 3 to 9 toggle a modifier.
     void pressModifier(int index);
-    // クリア: names and prices of the pending line go; the re-edit stays.
+    // クリア: names and prices of the pending line go, and a re-edit ends
+    // (its line stays as it was).
     void clearPending();
     enum class AddOutcome {
         Added,          // a new line at row
@@ -323,8 +331,10 @@ public:
     AddResult addPending(bool padOpen);
     // A line taken back into the pending line for re-editing: its
     // composition, prices and menu number; the board stays as shown. False
-    // (the pending line emptied, a re-edit kept) for a row that is no menu
-    // line or an order that is not composing.
+    // for an order that is not composing (nothing changes), and for a row
+    // that is no menu line (below the lines, the point discount): it starts
+    // no re-edit, the pending line is emptied and a re-edit begun before
+    // ends.
     bool reeditLine(int row);
 
     // ---- customer
@@ -445,7 +455,8 @@ private:
     void linesEdited();
     // The whole points the discount line takes off, 0 without one.
     qint64 discountPoints() const;
-    // Takes the point-discount lines out of the lines; true when there was one.
+    // Takes the point-discount lines out of the lines (a line under re-edit
+    // keeps pointing at its line); true when there was one.
     bool removePointDiscountLine();
 
     quint64 m_serial = 0;

@@ -692,7 +692,7 @@ void FrmStart::Command1_Click(int index)
             ShowManual(this);
             break;
         case 8:
-            forms::showOwned(FrmEnd::instance(), this);
+            endProgram();
             break;
         case 9:
             forms::showOwned(FrmTotal::instance(), this);
@@ -732,8 +732,36 @@ void FrmStart::setNotificationAddresses(const std::array<QString, 3>& addresses)
         Text2[i]->setText(addresses[i]);
 }
 
+void FrmStart::endProgram()
+{
+    // Staff are told or asked about the order on screen before the goodbye.
+    if (OrderLetsProgramEnd())
+        forms::showOwned(FrmEnd::instance(), this);
+}
+
+bool FrmStart::OrderLetsProgramEnd()
+{
+    return !FrmMain::loaded() || FrmMain::instance()->mayEndProgram();
+}
+
+void FrmStart::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close box is 終了; the closes the program makes for
+    // itself go through.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    endProgram();
+}
+
 void FrmStart::exitProgram()
 {
+    // The order on screen decides first, whatever door led here: an order
+    // on its way to the store, or lines staff keep, keep the program running.
+    if (!OrderLetsProgramEnd())
+        return;
     // A call still waiting is logged as a call that was not taken. One
     // whose row cannot be written keeps its window and the program runs on,
     // so the call is not lost (staff were told).

@@ -109,9 +109,14 @@ public:
     // desktop's program for it; where no manual is installed, a message says
     // so. Boxes are owned by `owner`.
     static void ShowManual(QWidget* owner);
+    // 終了 (Command1(8)) and the title bar's close box: the quit screen,
+    // which ends the program through the exit door; nothing when the order
+    // screen keeps the program running (OrderLetsProgramEnd).
+    void endProgram();
     // Door Command2: closes the caller-ID port and ends the program (the
-    // closing screen, once it has shown); not while a waiting call could not
-    // be logged (its window stays).
+    // closing screen, once it has shown); not while the order screen keeps
+    // it running (OrderLetsProgramEnd) or a waiting call could not be
+    // logged (its window stays).
     void exitProgram();
     void Command2_Click();
     void Command3_Click();
@@ -144,9 +149,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
+    // Whether the order screen lets the program end: refused while 確定's
+    // staff dialog waits, asked while an order has unstored lines (staff
+    // told or asked there); no order screen loaded, no order.
+    static bool OrderLetsProgramEnd();
     void TotalMailDone(const QVector<MailMdl::Failure>& failures);
     void EndTotalMailNotice();
     MailMdl::Batch* mMailBatch = nullptr;

@@ -213,7 +213,7 @@ TEST_F(OrderEditingWithPoints, ReeditingThePointDiscountLineClearsThePendingLine
     EXPECT_TRUE(ordertest::control<QLabel>(f->menuPad(), "Label3")->text().isEmpty());
     EXPECT_EQ(ordertest::control<QLabel>(f->menuPad(), "Label16")->text(), "0");
     EXPECT_EQ(f->session().selectedRow(), 0);
-    EXPECT_FALSE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled());
+    EXPECT_TRUE(ordertest::control<QPushButton>(f->orderPad(), "Command7")->isEnabled()); // nothing taken back
     EXPECT_EQ(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0)->text(), "醤油ラーメン"); // first category shown
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }

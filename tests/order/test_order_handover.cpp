@@ -1219,14 +1219,24 @@ TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhile
 // ---------------------------------------------------------------- an order that 確定 sent to its staff dialog
 
 // While 確定's staff dialog waits, the order is not given up: 全てクリア, a
-// logged call taken from the history and a call window's オーダー入力 are
-// refused with words, and the staff choice stores the order as committed.
+// logged call taken from the history, a call window's オーダー入力 and the
+// deletion of the order's customer in registration are refused with words,
+// and the staff choice stores the order as committed, for its customer.
 TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 {
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"全てクリア", [&] { clearAll(); }},
         {"a logged call from the history", [&] { doubleClickHistory(callRowOfAnUnregisteredCaller("0225557777")); }},
         {"a call window's オーダー入力", [&] { takeOverCall("09011112222"); }},
+        {"詳細 → 削除 → はい on the order's customer",
+         [&] {
+             tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
+             ASSERT_TRUE(FrmURec::loaded());
+             FrmURec* r = FrmURec::instance();
+             ASSERT_EQ(r->Text24->text(), "3");
+             r->Command1->click(); // 削除; a question would be answered はい
+             saveOrClose(r, false);
+         }},
     };
     for (const auto& [name, route] : routes) {
         SCOPED_TRACE(name);
@@ -1241,6 +1251,7 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 
         EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
         EXPECT_TRUE(f->session().isAwaitingStaff());
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 3").toInt(), 1);
         EXPECT_EQ(f->session().customer().number, 3);
         EXPECT_EQ(f->session().lines().amount(), 430);
         EXPECT_EQ(f->session().points().usedUnits, 20 * numbers::kDecimalScale);
@@ -1313,6 +1324,68 @@ TEST_F(OrderRequestTest, ACommitWaitsWhileALineIsReEdited)
         EXPECT_EQ(rows(), before + 1);
         EXPECT_EQ(use(lastUseId(), "USETAX").toLongLong(), 750);
         EXPECT_FALSE(use(lastUseId(), "USEACC").toString().isEmpty());
+    }
+}
+
+// Only a line really taken back holds 確定: the re-edit ends when its line is
+// deleted or クリア drops it, and the point discount, which cannot be
+// re-edited, starts none. 確定 then takes presses, and the registration's
+// close (注文入力 pressed while it was open) commits the order without a
+// word of a re-edit.
+TEST_F(OrderRequestTest, OnlyALineReallyTakenBackHoldsTheCommit)
+{
+    const std::function<void()> erase = [&] { tap(ordertest::control<QPushButton>(f->orderPad(), "Command5")); };
+    const std::function<void()> clearPending = [&] {
+        ordertest::control<QPushButton>(f->menuPad(), "Command28")->click();
+    };
+    struct Way {
+        const char* name;
+        bool discount; // customer 3's 唐揚げ with 20 points (the discount is line 2), else 餃子 and ライス
+        bool takesBack; // the double click on line 2 or 1 takes its line back
+        std::vector<std::function<void()>> then;
+        qint64 total;
+    };
+    const Way ways[] = {
+        {"line 1 of two, 消去", false, true, {erase}, 150},
+        {"line 1 of two, クリア", false, true, {clearPending}, 500},
+        {"the point discount, 消去 and クリア", true, false, {erase, clearPending}, 450},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        clearAll();
+        tap(control<QPushButton>(f, "Command12")); // 顧客登録
+        FrmURec* r = typeInRegistration("");
+        enterOrder();
+        int row = 1;
+        if (way.discount) {
+            cust(3);
+            addItem(Sides, 4); // 唐揚げ
+            pts(20);
+            ASSERT_EQ(f->session().lines().amount(), 430);
+            row = 2;
+        } else {
+            addItem(Sides, 0); // 餃子
+            addItem(Sides, 1); // ライス
+        }
+        FlexGrid* lines = ordertest::control<FlexGrid>(f->orderPad(), "MList1");
+        lines->clickCell(row, 1);
+        lines->doubleClickCell(row, 1);
+        EXPECT_EQ(commitButton()->isEnabled(), !way.takesBack);
+        for (const auto& step : way.then) {
+            step();
+            EXPECT_EQ(f->session().editRow(), 0);
+            EXPECT_TRUE(commitButton()->isEnabled());
+        }
+        EXPECT_EQ(f->session().lines().amount(), way.total);
+        const qint64 before = rows();
+        msgbox::clearShown();
+        saveOrClose(r, false);
+        EXPECT_FALSE(msgbox::shownTexts().contains(kReediting));
+        ASSERT_TRUE(FrmACCT::loaded() && FrmACCT::awaitingAnswer());
+        chooseStaff();
+        EXPECT_TRUE(f->session().isStored());
+        EXPECT_EQ(rows(), before + 1);
+        EXPECT_EQ(use(lastUseId(), "USETAX").toLongLong(), way.total);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "menus/MenuBook.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -395,6 +396,88 @@ TEST(OrderSessionComposition, ADoubleClickSelectsTheLineItTakesBack)
     EXPECT_EQ(s.reeditRow(5), Reedit::NoLine);
     EXPECT_EQ(s.selectedRow(), 0);
     EXPECT_EQ(s.reeditRow(0), Reedit::NoRow);
+}
+
+} // namespace
+
+namespace {
+
+// Customer 1's 餃子 with 50 of their 100 points used: the discount is line 2.
+void startWithDiscount(OrderSession& s)
+{
+    s.start(1);
+    s.changeCustomer({.number = 1, .balance = 100});
+    s.showBoard(board(Sides));
+    s.chooseItem(0, std::nullopt);
+    s.addPending(false);
+    ASSERT_EQ(s.usePoints(50 * points::kScale), OrderSession::PointsUse::Used);
+    s.addPointDiscount();
+}
+
+// The order holds 確定 exactly while a line is taken back: each way a re-edit
+// ends leaves the order ready to commit, and a row with no menu line (the
+// point discount, below the lines) takes nothing back.
+TEST(OrderSessionComposition, OnlyALineTakenBackHoldsTheCommit)
+{
+    struct Case {
+        const char* name;
+        int row; // double clicked: 1 餃子, 2 the point discount, 3 ライス, 5 below the lines
+        bool takesBack;
+        std::function<void(OrderSession&)> then;
+        qint64 total;
+    };
+    const Case cases[] = {
+        {"the line deleted", 1, true, [](OrderSession& s) { s.removeLine(1); }, 150 - 50},
+        {"クリア", 3, true, [](OrderSession& s) { s.clearPending(); }, 500 - 50},
+        {"a plain category", 3, true, [](OrderSession& s) { s.showBoard(board(Sides)); }, 500 - 50},
+        {"the point discount", 2, false, [](OrderSession&) {}, 500 - 50},
+        {"below the lines", 5, false, [](OrderSession&) {}, 500 - 50},
+        {"written again", 3, true, [](OrderSession& s) { s.addPending(false); }, 500 - 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderSession s;
+        ASSERT_NO_FATAL_FAILURE(startWithDiscount(s));
+        s.chooseItem(1, std::nullopt); // ライス
+        s.addPending(false);
+        ASSERT_TRUE(s.readyToCommit());
+
+        EXPECT_EQ(s.reeditRow(c.row) == OrderSession::Reedit::Reediting, c.takesBack);
+        EXPECT_EQ(s.isReediting(), c.takesBack);
+        EXPECT_EQ(s.readyToCommit(), !c.takesBack);
+        c.then(s);
+        EXPECT_FALSE(s.isReediting());
+        EXPECT_TRUE(s.readyToCommit());
+        EXPECT_EQ(s.lines().amount(), c.total);
+    }
+
+    // A re-edit begun before ends at a double click on the discount.
+    OrderSession s;
+    ASSERT_NO_FATAL_FAILURE(startWithDiscount(s));
+    ASSERT_EQ(s.reeditRow(1), OrderSession::Reedit::Reediting);
+    EXPECT_EQ(s.reeditRow(2), OrderSession::Reedit::NoLine);
+    EXPECT_FALSE(s.isReediting());
+    EXPECT_TRUE(s.readyToCommit());
+}
+
+// The line under re-edit is the one 決定 rewrites, wherever the discount's
+// going moves it: another customer takes the points' line away.
+TEST(OrderSessionComposition, AReeditFollowsItsLineWhenTheDiscountGoes)
+{
+    OrderSession s;
+    ASSERT_NO_FATAL_FAILURE(startWithDiscount(s));
+    s.chooseItem(1, std::nullopt); // ライス, line 3
+    s.addPending(false);
+    ASSERT_EQ(s.reeditRow(3), OrderSession::Reedit::Reediting);
+    s.changeCustomer({.number = 2, .balance = 0});
+    EXPECT_EQ(s.editRow(), 2);
+    s.chooseItem(0, std::nullopt); // ライス becomes 餃子
+    const OrderSession::AddResult rewritten = s.addPending(false);
+    EXPECT_EQ(rewritten.outcome, Outcome::Replaced);
+    EXPECT_EQ(rewritten.row, 2);
+    ASSERT_EQ(s.lines().size(), 2);
+    EXPECT_EQ(s.lines().at(1).name, "餃子");
+    EXPECT_EQ(s.lines().at(2).name, "餃子");
 }
 
 } // namespace
