@@ -7,21 +7,30 @@
 // shares and the birthday bonus; a line taken back for re-editing, another
 // item chosen for it, written again or not; 確定 with the staff dialog
 // answered, closed or left waiting while staff go on (全てクリア, 注文入力,
-// a history row or a call taken over meanwhile); calls logged; the day
-// history's day steps, rows chosen, 配達, 確認, F1 and F8; and the other
-// counter using points, deleting orders and customers and registering.
+// a history row or a call taken over meanwhile); calls logged; the points
+// pad and the sharing screen left open while staff go on; a customer
+// deleted on this counter; the program ended by each of its doors (the
+// main menu's 終了 and ×, the order screen's × and 終了), after which staff
+// start the order screen again; the day history's day steps, rows chosen,
+// 配達, 確認, F1 and F8; and the other counter using points, taking up a
+// logged call's row, deleting orders and customers and registering.
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
-// it showed names it; every order staff began ends stored or told (a staff
-// choice stores the order the dialog was opened for or says why; no order
-// looks stored that was not); a registration commits the order only after
-// an order entry, and only where 確定 could; the caller registered for the
-// call row the order serves gets that order and the row keeps them; the
-// points pad adds to the points used, within the balance. Balances are the
-// test's own sums of the rows. Every sequence comes from a seed and runs
-// again the same; a failure names its seed, the first failure found and the
-// shortest sequence (fewest steps, then smallest choices) that still fails
-// the same way.
+// it showed names it; every order staff began ends stored or told, by
+// whatever door (a staff choice stores the order the dialog was opened for
+// or says why; no order looks stored that was not), and the order after it
+// is a new one; 確定 takes presses exactly when the order allows it, and
+// no door commits while a line is re-edited; a registration commits the
+// order only after an order entry, and only where 確定 could; the caller
+// registered for the call row the order serves gets that order and the row
+// keeps them; a stored order's row is never written over; the points pad
+// adds to the points used, within the balance, and a pad or sharing screen
+// left open answers only the order and customer that opened it. Balances
+// are the test's own sums of the rows. The run counts the orders stored,
+// the calls served and the orders ended by a door, and fails when any is
+// none. Every sequence comes from a seed and runs again the same; a failure
+// names its seed, the first failure found and the shortest sequence (fewest
+// steps, then smallest choices) that still fails the same way.
 //
 // TARVONI_SEQUENCE_SEED and TARVONI_SEQUENCES set the first seed and the
 // number of sequences for a run by hand; CI runs the fixed seed below.
@@ -44,6 +53,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -91,6 +101,13 @@ enum class Op {
     OtherDeletes,     // another counter deletes an order (F1, はい)
     OtherRegisters,   // another counter registers a customer
     OtherDeletesCustomer,
+    PadOpened,        // ポイント利用: the points pad opens and stays open while staff go on
+    PadAnswered,      // points typed on the pad left open, 決定
+    SharingOpened,    // 分配: the sharing screen opens with a split and stays open
+    SharingDecided,   // the sharing screen left open: 決定
+    DeleteCustomer,   // 詳細's 削除 on this counter (often the order's customer), はい
+    EndProgram,       // the main menu's 終了 or ×, the order screen's × or 終了
+    OtherServesCall,  // another counter takes up a logged call's row and stores its order into it
     Count
 };
 
@@ -102,7 +119,9 @@ const char* OpName(Op op)
         "Reedit",       "CallLogged",
         "ChooseRow",    "History",       "DeleteOrder",  "GuestEdit",      "DayStep",      "Delivery",
         "Confirm",      "CallTakeOver",  "RegisterNew",  "RegisterEdit",   "RegisterSave", "RegisterClose",
-        "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer"};
+        "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer",
+        "PadOpened",    "PadAnswered",   "SharingOpened", "SharingDecided", "DeleteCustomer", "EndProgram",
+        "OtherServesCall"};
     static_assert(std::size(names) == size_t(Op::Count));
     return names[int(op)];
 }
@@ -115,11 +134,24 @@ struct Step {
     quint32 answers = 0;
 };
 
+// The doors that end the program, or the order screen with its order.
+enum class Door { MainMenuEnd, MainMenuClose, OrderScreenClose, OrderScreenEnd };
+const char* DoorName(Door door)
+{
+    static const char* const names[] = {"the main menu's 終了", "the main menu's ×", "the order screen's ×",
+                                        "the order screen's 終了"};
+    return names[int(door)];
+}
+
 QString StepsText(const std::vector<Step>& steps)
 {
     QStringList t;
     for (const Step& s : steps)
-        t << QString("%1(%2, answers %3)").arg(OpName(s.op)).arg(s.pick).arg(s.answers, 0, 2);
+        t << QString("%1(%2, answers %3)%4")
+                 .arg(OpName(s.op))
+                 .arg(s.pick)
+                 .arg(s.answers, 0, 2)
+                 .arg(s.op == Op::EndProgram ? QString(": ") + DoorName(Door(s.pick % 4)) : QString());
     return t.join("\n  ");
 }
 
@@ -208,6 +240,9 @@ const NoticeKind kNotices[] = {
     // A customer of the search list deleted on another counter meanwhile:
     // the order stays as it was.
     {"システムエラー（M-06)", 0, 0},
+    // 詳細's 削除 answered はい: the customer deleted, and the order, when
+    // it was theirs, is for no one.
+    {"表示された顧客データを削除してもいいですか？", kStepGoesOn, 0},
 };
 
 // ---------------------------------------------------------------- the counters
@@ -283,11 +318,20 @@ struct Counter {
     ScriptedStaff staff;
     RecordingScreen screen{staff};
     order::OrderDesk desk{staff, screen};
+    // 確定 as the order screen shows it: enabled and disabled as the desk
+    // says it changed.
+    bool commitButton = false;
     Counter()
     {
         screen.orderOnScreen = [this] { return desk.session().serial(); };
+        QObject::connect(&desk, &order::OrderDesk::commitAvailableChanged, [this](bool available) {
+            commitButton = available;
+        });
     }
 };
+
+
+QString SystemFile() { return DataFile("SYSTEM.dat"); }
 
 // What staff press, each as the order screen forwards it to the desk: the
 // one place where the test names the desk's operations.
@@ -322,6 +366,32 @@ void RegistrationClosed(order::OrderDesk& d) { d.registrationClosed(); }
 std::optional<order::OrderDesk::HistoryOpening> OpenHistoryRow(order::OrderDesk& d) { return d.openHistoryRow(); }
 // A call window's オーダー入力: whether the order on screen gave way.
 bool BeginCallTakeOver(order::OrderDesk& d) { return d.beginCallTakeOver(); }
+// 詳細's 削除 of customer: refused by the order on screen (staff told), or
+// asked; はい deletes them. Whether they were deleted.
+bool DeleteCustomer(order::OrderDesk& d, order::Questions& staff, qint64 customer)
+{
+    if (!d.mayDeleteCustomer(customer) || !staff.ask("表示された顧客データを削除してもいいですか？", QString()))
+        return false;
+    if (!customers::DeleteCustomer(SystemFile(), customer))
+        return false;
+    d.customerDeleted(customer);
+    return true;
+}
+// A door pressed: whether the program ended (the main menu's doors: the
+// goodbye screen, then its exit, each asking the order on screen) or the
+// order screen closed with its order.
+bool EndProgram(order::OrderDesk& d, Door door)
+{
+    switch (door) {
+    case Door::MainMenuEnd:
+    case Door::MainMenuClose:
+        return d.mayEndProgram() && d.mayEndProgram();
+    case Door::OrderScreenClose:
+    case Door::OrderScreenEnd:
+        return d.mayReplaceOrder();
+    }
+    return false;
+}
 } // namespace press
 
 // What the order on a desk holds of its customer and money.
@@ -339,6 +409,7 @@ struct OrderLook {
     bool composing = false;
     int lines = 0;
     int editRow = 0; // the line taken back for re-editing, 0 none
+    qint64 earned = 0;
 
     static OrderLook of(const order::OrderSession& s)
     {
@@ -354,7 +425,8 @@ struct OrderLook {
                 s.isStored(),
                 s.isComposing(),
                 int(s.lines().size()),
-                s.editRow()};
+                s.editRow(),
+                s.points().earned};
     }
     bool shared() const { return recipients.size() > 1; }
     // What differs between this look and after.
@@ -377,8 +449,6 @@ struct OrderLook {
         return c;
     }
 };
-
-QString SystemFile() { return DataFile("SYSTEM.dat"); }
 
 QString Digits(const QString& phone)
 {
@@ -412,9 +482,8 @@ public:
         for (const QString& f : QDir(m_pristine).entryList(QDir::Files))
             QFile::copy(m_pristine + "/" + f, dir.path() + "/" + f);
         gDataFolder = dir.path() + "/";
-        Counter a, b;
-        m_a = &a;
-        m_b = &b;
+        std::unique_ptr<Counter> b = std::make_unique<Counter>();
+        m_b = b.get();
         m_registrations = 0;
         m_overdrawAsked = false;
         m_chosenKey.reset();
@@ -424,34 +493,63 @@ public:
         m_followUp = FollowUp::None;
         m_attached.clear();
         m_lastCall = 0;
-        // The menu pad's categories, read once as the order screen loads them.
-        for (Counter* c : {&a, &b}) {
-            c->desk.loadCategories([] { return menus::ReadCategoriesInButtonOrder(SystemFile()); }, 5);
-            c->desk.startNewOrder();
-        }
-        a.desk.prepareCallerLookup();
-        // The order screen lists today as it opens, and lists again what a
-        // commit or a registration changed.
-        a.desk.listHistoryDaysBefore(0);
-        readWhole();
-        a.screen.listed = [this](qint64 row) { listChanged({row}); };
-        QObject::connect(&a.desk, &order::OrderDesk::rowChanged, [this](qint64 row) { listChanged({row}); });
+        m_stored = m_served = m_ended = m_told = 0;
+        openCounter(*m_b);
+        openOrderScreen();
         for (int i = 0; i < int(steps.size()); ++i) {
             if (std::optional<Failure> wrong = step(steps[size_t(i)])) {
                 wrong->step = i;
+                m_a = nullptr;
+                m_aHere.reset();
                 return wrong;
             }
         }
-        ordersStored += int(a.screen.stored.size() + b.screen.stored.size());
-        questions += int(a.staff.told.size());
+        ordersStored += m_stored;
+        callsServed += m_served;
+        ordersEndedByADoor += m_ended;
+        questions += m_told;
+        m_a = nullptr;
+        m_aHere.reset();
         return std::nullopt;
     }
 
     int stepsRun = 0;
-    int ordersStored = 0; // by sequences that passed
-    int questions = 0;    // notices and questions of this counter in them
+    // By the sequences that passed: the orders stored on either counter, the
+    // logged calls whose rows took their order, the orders a door that ends
+    // the program (or the order screen) ended, the notices and questions of
+    // this counter.
+    int ordersStored = 0;
+    int callsServed = 0;
+    int ordersEndedByADoor = 0;
+    int questions = 0;
 
 private:
+    // A counter's order desk as its order screen loads it: the menu pad's
+    // categories, read once, and a new order.
+    static void openCounter(Counter& c)
+    {
+        c.desk.loadCategories([] { return menus::ReadCategoriesInButtonOrder(SystemFile()); }, 5);
+        c.desk.startNewOrder();
+    }
+    // This counter's order screen opened (again, after a door ended the one
+    // before): a new desk, the caller look-up prepared, today listed; it
+    // lists again what a commit or a registration changed.
+    void openOrderScreen()
+    {
+        m_aHere = std::make_unique<Counter>();
+        m_a = m_aHere.get();
+        openCounter(*m_a);
+        m_a->desk.prepareCallerLookup();
+        m_a->desk.listHistoryDaysBefore(0);
+        readWhole();
+        m_a->screen.listed = [this](qint64 row) { listChanged({row}); };
+        QObject::connect(&m_a->desk, &order::OrderDesk::rowChanged, [this](qint64 row) { listChanged({row}); });
+        // Nothing the screen before had open stays open.
+        closeRegistration();
+        m_heldPad.reset();
+        m_heldSharing.reset();
+    }
+
     // Every order-log row as the test reads it: its customer, whether it
     // is deleted, its guests and its delivery person; whether it is a
     // stored order (status 0, no point share) and its amount.
@@ -498,7 +596,8 @@ private:
     std::optional<Failure> step(const Step& s)
     {
         ++stepsRun;
-        order::OrderDesk& d = m_a->desk;
+        Counter* const here = m_a;
+        order::OrderDesk& d = here->desk;
         const OrderLook before = OrderLook::of(d.session());
         const Rows rowsBefore = ReadRows();
         const std::optional<order::RegistrationRequest> registration = d.registration();
@@ -506,55 +605,77 @@ private:
         const std::optional<order::RegistrationRequest> opened = m_opened;
         const bool attachDue = m_attachDue;
         const qint64 otherServed = m_b->desk.session().target().callRowId;
-        const size_t toldBefore = m_a->staff.told.size();
-        const size_t storedByA = m_a->screen.stored.size(), storedByB = m_b->screen.stored.size();
+        const size_t toldBefore = here->staff.told.size();
+        const size_t storedByA = here->screen.stored.size(), storedByB = m_b->screen.stored.size();
         const bool commitAvailable = d.commitAvailable();
+        const int reedited = ReeditedLine(d.session());
         const FollowUp followUp = m_followUp;
-        m_a->staff.answers = s.answers;
-        m_a->staff.asked = 0;
+        here->staff.answers = s.answers;
+        here->staff.asked = 0;
         m_acted.reset();
         m_clicked.reset();
         m_chosenBefore = m_chosenKey;
         m_saved.reset();
         m_dialogOrder.reset();
         m_pad.reset();
+        m_sharingDecided.reset();
+        m_named.reset();
+        m_servedNamed = 0;
+        m_otherServed = 0;
 
         perform(s);
 
-        const std::vector<ScriptedStaff::Told> told(m_a->staff.told.begin() + long(toldBefore), m_a->staff.told.end());
-        for (const auto* counter : {m_a, m_b})
+        // A door that ended the order screen left a new one: `here` is
+        // the counter as it was, kept until its order is checked.
+        const bool screenEnded = m_a != here;
+        const std::vector<ScriptedStaff::Told> told(here->staff.told.begin() + long(toldBefore), here->staff.told.end());
+        for (const auto* counter : {here, m_b})
             for (const ScriptedStaff::Told& t : counter->staff.told)
                 if (t.text.contains("のポイント残高が") && t.yes)
                     m_overdrawAsked = true;
-        const OrderLook after = OrderLook::of(d.session());
-        const bool storedHere = m_a->screen.stored.size() != storedByA;
-        if (std::optional<Failure> wrong = checkOrder(s.op, followUp, before, after, told))
-            return wrong;
-        if (std::optional<Failure> wrong = checkStaffAnswer(s.op, before, after, told, storedHere))
-            return wrong;
-        if (opened && ((s.op == Op::RegisterSave && m_saved) || s.op == Op::RegisterClose))
-            if (std::optional<Failure> wrong = checkRegistrationCommit(s.op, *opened, followUp, commitAvailable, before,
-                                                                       after, told, storedHere))
-                return wrong;
-        if (s.op == Op::RegisterSave && registration)
-            if (std::optional<Failure> wrong =
-                    checkRegistrationSave(*registration, edited, followUp, before, after, told, storedHere))
-                return wrong;
-        if (std::optional<Failure> wrong = checkRequestKept(s.op, opened, attachDue, told))
-            return wrong;
-        if (std::optional<Failure> wrong = checkPointsPad(after, told))
-            return wrong;
-        if (std::optional<Failure> wrong = checkRowActed(s.op, told))
-            return wrong;
-        if (std::optional<Failure> wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed, told))
-            return wrong;
-        if (storedHere)
-            if (std::optional<Failure> wrong = checkStored(*m_a, told.empty()))
-                return wrong;
-        if (m_b->screen.stored.size() != storedByB)
-            if (std::optional<Failure> wrong = checkStored(*m_b, m_b->staff.told.empty()))
-                return wrong;
-        return std::nullopt;
+        m_told += int(told.size());
+        const OrderLook after = OrderLook::of(m_a->desk.session());
+        const bool storedHere = here->screen.stored.size() != storedByA;
+        const bool storedThere = m_b->screen.stored.size() != storedByB;
+        m_stored += int(here->screen.stored.size() - storedByA + m_b->screen.stored.size() - storedByB);
+        if (storedHere && before.callRow != 0 && here->screen.stored.back().useId == before.callRow)
+            ++m_served;
+        if (storedThere && m_otherServed != 0 && m_b->screen.stored.back().useId == m_otherServed)
+            ++m_served;
+        std::optional<Failure> wrong = checkOrder(s.op, followUp, before, after, told, screenEnded, here->screen);
+        // Every door that commits waits while a line is re-edited: the
+        // order is stored, or its staff dialog opened, only as staff see it.
+        if (!wrong && reedited != 0 && (storedHere || (after.awaiting && !before.awaiting)))
+            wrong = Failure{0, "re-edit", QString("%1 %2 order %3 while its line %4 was re-edited")
+                                              .arg(OpName(s.op))
+                                              .arg(storedHere ? "stored" : "opened the staff dialog for")
+                                              .arg(before.serial)
+                                              .arg(reedited)};
+        if (!wrong)
+            wrong = checkStaffAnswer(s.op, before, after, told, storedHere);
+        if (!wrong && opened && ((s.op == Op::RegisterSave && m_saved) || s.op == Op::RegisterClose))
+            wrong = checkRegistrationCommit(s.op, *opened, followUp, commitAvailable, before, after, told, storedHere);
+        if (!wrong && s.op == Op::RegisterSave && registration)
+            wrong = checkRegistrationSave(*registration, edited, followUp, before, after, told, storedHere);
+        if (!wrong)
+            wrong = checkRequestKept(s.op, opened, attachDue, told);
+        if (!wrong)
+            wrong = checkPointsPad(before, after, told);
+        if (!wrong)
+            wrong = checkSharing(before, after, told);
+        if (!wrong)
+            wrong = checkRowActed(s.op, told);
+        if (!wrong)
+            wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed, told);
+        if (!wrong && storedHere)
+            wrong = checkStored(*here, told.empty());
+        if (!wrong && storedThere)
+            wrong = checkStored(*m_b, m_b->staff.told.empty());
+        for (const Counter* counter : {m_a, m_b})
+            if (!wrong)
+                wrong = checkCommitButton(*counter, counter == m_b ? "the other counter's" : "this counter's");
+        m_retired.reset();
+        return wrong;
     }
 
     // ---- the day history as the order screen keeps it
@@ -611,12 +732,19 @@ private:
         const quint64 serialBefore = session.serial();
         switch (s.op) {
         case Op::Customer:
+            m_named = 1 + p % 6;
+            // The pad's search shows the balance it read with the customer.
             if (const auto c = customers::ReadCustomer(SystemFile(), 1 + p % 6)) {
-                if (d.chooseCustomer(*c, 1))
+                if (d.chooseCustomer(*c, 1)) {
+                    const auto balances = BalancesOfRows();
+                    const auto balance = balances.find(1 + p % 6);
+                    d.takeBalance(balance == balances.end() ? 0 : balance->second);
                     d.grantBirthdayBonus();
+                }
             }
             break;
         case Op::Listed:
+            m_named = 1 + p % 6;
             d.chooseListedCustomer(QString::number(1 + p % 6));
             break;
         case Op::Item:
@@ -642,7 +770,10 @@ private:
             usePointsOnPad(d, p);
             break;
         case Op::Share:
-            share(d, 1 + p % 6);
+            // 分配 and its 決定 at once (a screen left open opens anew).
+            m_heldSharing.reset();
+            openSharing(d, 1 + p % 6);
+            decideSharing();
             break;
         case Op::Commit:
             press::Commit(d);
@@ -680,7 +811,10 @@ private:
             break;
         case Op::History:
             // Often the call logged last, to take its order or register its caller.
-            if ((p >> 24) % 2 == 0 ? clickKeyOr(m_lastCall, p) : clickRow(p)) {
+            if (const std::optional<qint64> key = (p >> 24) % 2 == 0 ? clickKeyOr(m_lastCall, p) : clickRow(p)) {
+                // The row's call and customer, for the order it may start.
+                m_servedNamed = *key;
+                m_named = fixture::query(UseFile(), "SELECT IFNULL(USENO, 0) FROM USE WHERE USEID = ?", {*key}).toLongLong();
                 const auto next = press::OpenHistoryRow(d);
                 // A call's order taken up on the order panel is an order
                 // entry; one refused while 確定 waits may have been.
@@ -783,6 +917,42 @@ private:
         case Op::OtherDeletesCustomer:
             customers::DeleteCustomer(SystemFile(), 2 + p % 5);
             break;
+        case Op::PadOpened:
+            if (std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen())
+                m_heldPad = HeldPad{std::move(*pad), session.serial(), session.customer().number};
+            break;
+        case Op::PadAnswered:
+            if (m_heldPad) {
+                const HeldPad held = *std::exchange(m_heldPad, std::nullopt);
+                answerPad(d, held.pad, p, held.serial != session.serial() || held.customer != session.customer().number);
+            }
+            break;
+        case Op::SharingOpened:
+            openSharing(d, 1 + p % 6);
+            break;
+        case Op::SharingDecided:
+            decideSharing();
+            break;
+        case Op::DeleteCustomer: {
+            // The order's own customer one time in two, when it has one.
+            const qint64 customer = (p >> 24) % 2 == 0 && session.customer().number != 0 ? session.customer().number
+                                                                                          : qint64(1 + p % 6);
+            press::DeleteCustomer(d, m_a->staff, customer);
+            break;
+        }
+        case Op::EndProgram:
+            m_door = Door(p % 4);
+            if (press::EndProgram(d, m_door)) {
+                // The program ended, or the order screen closed: staff
+                // start it again.
+                m_retired = std::move(m_aHere);
+                ++m_ended;
+                openOrderScreen();
+            }
+            break;
+        case Op::OtherServesCall:
+            otherServesCall(p);
+            break;
         case Op::Count:
             break;
         }
@@ -876,15 +1046,19 @@ private:
         press::Decide(d, price.has_value());
     }
 
-    // The points pad opened by ポイント利用, p points typed and 決定: up to
-    // a little more than the customer's balance as their rows sum it, or one
-    // time in three what is left to pay, to pay the whole order with points.
-    // The pad refuses more than its limit.
+    // The points pad opened by ポイント利用, p points typed and 決定.
     void usePointsOnPad(order::OrderDesk& d, quint32 p)
     {
-        const std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen();
-        if (!pad)
-            return;
+        if (const std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen())
+            answerPad(d, *pad, p, false);
+    }
+    // p points typed on pad and 決定: one time in three what is left to
+    // pay, to pay the whole order with points; one in three a part of it;
+    // else up to a little more than the customer's balance as their rows
+    // sum it. The pad refuses more than its limit. stale: the pad was opened for another order or
+    // customer than the one on screen now.
+    void answerPad(order::OrderDesk& d, const order::PointsFlow::PointsPad& pad, quint32 p, bool stale)
+    {
         const order::OrderSession& s = d.session();
         const auto balances = BalancesOfRows();
         const auto rows = balances.find(s.customer().number);
@@ -892,17 +1066,23 @@ private:
         PadUse use;
         use.usedBefore = s.points().usedUnits.value_or(0);
         use.balance = s.customer().balance.value_or(0);
-        use.typed = (p >> 24) % 3 == 0 ? qMax<qint64>(0, s.lines().amount()) * kScale
-                                       : qint64(p % quint32(stored + 30)) * kScale;
-        use.limit = pad->limit();
+        const qint64 toPay = qMax<qint64>(0, s.lines().amount());
+        use.typed = ((p >> 24) % 3 == 0   ? toPay
+                     : (p >> 24) % 3 == 1 ? qint64(p % quint32(toPay + 1))
+                                          : qint64(p % quint32(stored + 30)))
+                    * kScale;
+        use.limit = pad.limit();
         use.answered = !use.limit || use.typed <= *use.limit;
         use.composing = s.isComposing();
+        use.stale = stale;
         m_pad = use;
         if (use.answered)
-            pad->answer(use.typed);
+            pad.answer(use.typed);
     }
 
-    static void share(order::OrderDesk& d, qint64 with)
+    // 分配 opened with the order's points split half and half with another
+    // customer; the screen stays open until SharingDecided.
+    void openSharing(order::OrderDesk& d, qint64 with)
     {
         const order::OrderSession& session = d.session();
         if (with == session.customer().number || !d.sharing())
@@ -910,9 +1090,46 @@ private:
         const std::optional<customerpanel::Customer> other = customers::ReadCustomer(SystemFile(), with);
         const qint64 earned = session.points().earned;
         const qint64 half = earned / 2;
-        d.takeShares({{session.customer().number, session.customer().name, (earned - half) * kScale},
-                               {with, other ? other->name : QString(), half * kScale}},
-                              earned);
+        m_heldSharing = HeldSharing{d.takeSharesLater(),
+                                    {{QString::number(session.customer().number), session.customer().name,
+                                      QString::number(earned - half)},
+                                     {QString::number(with), other ? other->name : QString(), QString::number(half)}},
+                                    session.serial(),
+                                    session.customer().number,
+                                    earned};
+    }
+
+    // The sharing screen open: 決定 of the split it opened with.
+    void decideSharing()
+    {
+        if (!m_heldSharing)
+            return;
+        m_sharingDecided = std::exchange(m_heldSharing, std::nullopt);
+        m_sharingDecided->decide(m_sharingDecided->rows);
+    }
+
+    // Another counter double-clicks a logged call's row in its history (the
+    // call logged last one time in two) and, when it starts an order for
+    // that call, stores a side dish into the row.
+    void otherServesCall(quint32 p)
+    {
+        order::OrderDesk& d = m_b->desk;
+        d.listHistoryDaysBefore(0);
+        const int rows = int(d.readHistoryDay().size());
+        if (rows == 0)
+            return;
+        int row = 1 + int(p % quint32(rows));
+        for (int r = 1; (p >> 24) % 2 == 0 && d.history().entry(r); ++r)
+            if (d.history().entry(r)->key == m_lastCall)
+                row = r;
+        d.chooseHistoryRow(row);
+        if (!d.openHistoryRow() || d.session().target().callRowId == 0)
+            return;
+        m_otherServed = d.session().target().callRowId;
+        addItem(d, int((p >> 8) % kOpenPrice), std::nullopt);
+        press::Commit(d);
+        if (m_b->screen.staffTicket)
+            press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
     }
 
     // Another counter's history of today read whole, its row p chosen (0:
@@ -930,6 +1147,7 @@ private:
 
     void takeCallOver(order::OrderDesk& d, qint64 customer)
     {
+        m_named = customer;
         const std::optional<customerpanel::Customer> c = customers::ReadCustomer(SystemFile(), customer);
         if (!c || !press::BeginCallTakeOver(d))
             return;
@@ -939,6 +1157,7 @@ private:
                         qMakePair(QString("USETEL"), QVariant(c->tel1)), qMakePair(QString("USENO"), QVariant(c->id)),
                         qMakePair(QString("USEJUB"), QVariant(3)), qMakePair(QString("USEC2"), QVariant(1)),
                         qMakePair(QString("USETAX"), QVariant(0))});
+        m_servedNamed = row;
         d.takeCallOver(row, c->tel1, *c, customerpanel::CustomerKind::Registered);
         listChanged({row});
     }
@@ -983,9 +1202,13 @@ private:
         case Op::RemoveLine:
         case Op::Reedit:
         case Op::UsePoints:
+        case Op::PadAnswered:
             return kUsed;
         case Op::Share:
+        case Op::SharingDecided:
             return kShares;
+        case Op::DeleteCustomer: // the order's customer deleted: it is for no one
+            return kWithTheCustomer;
         case Op::Commit:
         case Op::StaffChosen:
         case Op::RegisterClose: // the commit a registration was opened for
@@ -1000,8 +1223,10 @@ private:
     }
 
     // What the notices and questions of a step name of the order, or a
-    // failure for a text no entry knows.
-    static std::variant<unsigned, Failure> Named(Op op, const std::vector<ScriptedStaff::Told>& told)
+    // failure for a text no entry knows. explicitly: only what they name
+    // themselves, not what they let the step go on to change.
+    static std::variant<unsigned, Failure> Named(Op op, const std::vector<ScriptedStaff::Told>& told,
+                                                 bool explicitly = false)
     {
         unsigned named = 0;
         for (const ScriptedStaff::Told& t : told) {
@@ -1016,13 +1241,15 @@ private:
                 return Failure{0, "notice", "a notice the sequences do not know: " + t.text};
         }
         if (named & kStepGoesOn)
-            named = (named & ~kStepGoesOn) | ChangesOf(op);
+            named = (named & ~kStepGoesOn) | (explicitly ? 0u : ChangesOf(op));
         return named;
     }
 
     std::optional<Failure> checkOrder(Op op, FollowUp followUp, const OrderLook& before, const OrderLook& after,
-                                      const std::vector<ScriptedStaff::Told>& told)
+                                      const std::vector<ScriptedStaff::Told>& told, bool screenEnded,
+                                      const RecordingScreen& screenBefore)
     {
+        const bool ended = screenEnded || after.serial != before.serial;
         const order::OrderSession& s = m_a->desk.session();
         // The order is whole.
         if (s.isComposing() && s.lines().amount() < 0)
@@ -1040,11 +1267,12 @@ private:
             return Failure{0, "points", "points used on an order for no customer"};
         // 確定's staff dialog holds its order on screen until it answers:
         // nothing replaces it meanwhile.
-        if (before.awaiting && after.serial != before.serial)
-            return Failure{0, "awaiting", QString("%1 replaced order %2, which 確定's staff dialog waited for, by order %3, %4")
-                                              .arg(OpName(op))
+        if (before.awaiting && ended)
+            return Failure{0, "awaiting", QString("%1 %2 order %3, which 確定's staff dialog waited for, %4, %5")
+                                              .arg(OpName(op) + DoorText(op))
+                                              .arg(screenEnded ? "ended" : "replaced")
                                               .arg(before.serial)
-                                              .arg(after.serial)
+                                              .arg(screenEnded ? QString("with its screen") : QString("by order %1").arg(after.serial))
                                               .arg(told.empty() ? QString("saying nothing") : "saying: " + told.back().text)};
         // 全てクリア while it waits is refused, and staff are told why.
         if (before.awaiting && op == Op::ClearAll && told.empty())
@@ -1052,9 +1280,8 @@ private:
         // An order looks stored only when it was.
         if (after.stored && !m_a->screen.storedOrders.count(after.serial))
             return Failure{0, "stored look", QString("order %1 is shown as stored; it was never stored").arg(after.serial)};
-        // A new order may be anyone's.
-        if (before.serial != after.serial)
-            return std::nullopt;
+        if (ended)
+            return checkNewOrder(op, before, after, told, screenEnded, screenBefore);
         const std::variant<unsigned, Failure> named = Named(op, told);
         if (const Failure* unknown = std::get_if<Failure>(&named))
             return *unknown;
@@ -1066,8 +1293,10 @@ private:
         if (op == Op::RegisterClose && followUp != FollowUp::None)
             allowed |= kStored | kCallRow;
         const unsigned changed = before.changesTo(after);
-        // 確定's staff dialog holds the order's customer until it answers.
-        if (before.awaiting && (changed & kCustomer) && !((allowed & kCustomer) && !told.empty()))
+        // 確定's staff dialog holds the order's customer until it answers:
+        // only a notice that names the customer itself lets it change.
+        const std::variant<unsigned, Failure> namedItself = Named(op, told, true);
+        if (before.awaiting && (changed & kCustomer) && !((std::get<unsigned>(namedItself) & kCustomer) && !told.empty()))
             return Failure{0, "awaiting", QString("the customer changed from %1 to %2 while 確定's staff dialog waited")
                                               .arg(before.customer)
                                               .arg(after.customer)};
@@ -1091,6 +1320,126 @@ private:
             && ((before.changesTo(after) & (bonusGranted ? kUsed : kUsed | kShares))
                 || (after.bonus != before.bonus && !bonusGranted)))
             return Failure{0, "own customer", "showing the order's own customer again changed its points"};
+        return std::nullopt;
+    }
+
+    QString DoorText(Op op) const { return op == Op::EndProgram ? QString(" by ") + DoorName(m_door) : QString(); }
+
+    // An order that ended (a new order in its place, or its screen gone by
+    // a door) was stored, held nothing unstored, or staff gave it up: by
+    // 全てクリア, or by はい to whether to give it up. The order after it is
+    // a new one: composing, no points, shares, bonus or call of the one
+    // before; for no customer, the one before's or one the step named, and
+    // serving only the call the step took up.
+    std::optional<Failure> checkNewOrder(Op op, const OrderLook& before, const OrderLook& after,
+                                         const std::vector<ScriptedStaff::Told>& told, bool screenEnded,
+                                         const RecordingScreen& screenBefore)
+    {
+        const QString step = OpName(op) + DoorText(op);
+        const bool givenUp = op == Op::ClearAll || std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+                                 return t.question && t.yes && t.text.contains("入力中の注文を破棄しますか？");
+                             });
+        if (before.composing && before.lines != 0 && !screenBefore.storedOrders.count(before.serial) && !givenUp) {
+            QStringList said;
+            for (const ScriptedStaff::Told& t : told)
+                said << t.text + (t.question ? (t.yes ? " [はい]" : " [いいえ]") : QString());
+            return Failure{0, "order ended", QString("%1 ended order %2 with %3 unstored lines, %4")
+                                                 .arg(step)
+                                                 .arg(before.serial)
+                                                 .arg(before.lines)
+                                                 .arg(said.isEmpty() ? QString("saying nothing") : "saying only: " + said.join(" / "))};
+        }
+        const bool itemAdded = op == Op::Item || op == Op::OpenPrice;
+        const bool bonusGranted = op == Op::Customer && after.bonus;
+        QString wrong;
+        if (!after.composing || after.awaiting)
+            wrong = "is not being composed";
+        else if (after.lines > (itemAdded ? 1 : 0))
+            wrong = QString("has %1 lines").arg(after.lines);
+        else if (after.used.value_or(0) != 0)
+            wrong = QString("uses %1 points").arg(after.used.value_or(0) / kScale);
+        else if (after.shared())
+            wrong = "shares its points";
+        else if (after.bonus && !bonusGranted)
+            wrong = "has a birthday bonus";
+        else if (after.callRow != 0 && after.callRow != m_servedNamed)
+            wrong = QString("serves call row %1; the step took up %2").arg(after.callRow).arg(m_servedNamed);
+        else if (after.customer != 0 && after.customer != before.customer && after.customer != m_named.value_or(0)
+                 && !(m_saved && after.customer == m_saved->id.toLongLong()))
+            wrong = QString("is customer %1's; the order before was %2's").arg(after.customer).arg(before.customer);
+        if (!wrong.isEmpty())
+            return Failure{0, "new order", QString("%1 ended order %2%3; the new order %4")
+                                               .arg(step)
+                                               .arg(before.serial)
+                                               .arg(screenEnded ? QString(" and its screen") : QString())
+                                               .arg(wrong)};
+        return std::nullopt;
+    }
+
+    // The line of s really taken back for re-editing: a menu line (the
+    // point discount is none); 0 none.
+    static int ReeditedLine(const order::OrderSession& s)
+    {
+        const int edit = s.editRow();
+        return s.lines().isRow(edit) && s.lines().at(edit).menuNumber.has_value() ? edit : 0;
+    }
+
+    // 確定 takes presses exactly when the order allows it: composing with
+    // lines, no staff dialog waiting for it, and no line of it really taken
+    // back for re-editing (a menu line; the point discount is none). The
+    // button the screen shows says the same.
+    static std::optional<Failure> checkCommitButton(const Counter& counter, const char* which)
+    {
+        const order::OrderSession& s = counter.desk.session();
+        const int edit = s.editRow();
+        const bool reediting = ReeditedLine(s) != 0;
+        const bool allowed = s.isComposing() && !s.lines().isEmpty() && !s.isAwaitingStaff() && !reediting;
+        if (counter.desk.commitAvailable() == allowed && counter.commitButton == allowed)
+            return std::nullopt;
+        return Failure{0, "確定", QString("%1 確定 %2 (the desk says %3) for an order %4 with %5 lines, %6, %7")
+                                     .arg(which)
+                                     .arg(counter.commitButton ? "is enabled" : "is disabled")
+                                     .arg(counter.desk.commitAvailable() ? "enabled" : "disabled")
+                                     .arg(s.isComposing() ? "composing" : s.isStored() ? "stored" : "committing")
+                                     .arg(s.lines().size())
+                                     .arg(s.isAwaitingStaff() ? "its staff dialog waiting" : "no staff dialog waiting")
+                                     .arg(reediting ? QString("line %1 re-edited").arg(edit)
+                                                    : edit != 0 ? QString("the re-edit pointing at row %1, no menu line").arg(edit)
+                                                                : QString("no line re-edited"))};
+    }
+
+    // The sharing screen left open answers the order and the customer that
+    // opened it, for the points it was opened with: otherwise nothing
+    // changes and staff are told.
+    std::optional<Failure> checkSharing(const OrderLook& before, const OrderLook& after,
+                                        const std::vector<ScriptedStaff::Told>& told) const
+    {
+        if (!m_sharingDecided)
+            return std::nullopt;
+        const HeldSharing& held = *m_sharingDecided;
+        const bool stale = held.serial != before.serial || held.customer != before.customer;
+        if (stale || held.earned != before.earned || !before.composing) {
+            if (after.recipients != before.recipients || told.empty())
+                return Failure{0, "sharing", QString("the sharing of %1 points opened for order %2 and customer %3, decided on "
+                                                     "order %4 of customer %5 earning %6, %7")
+                                                 .arg(held.earned)
+                                                 .arg(held.serial)
+                                                 .arg(held.customer)
+                                                 .arg(before.serial)
+                                                 .arg(before.customer)
+                                                 .arg(before.earned)
+                                                 .arg(after.recipients != before.recipients ? "changed its shares"
+                                                                                            : "said nothing")};
+            return std::nullopt;
+        }
+        if (!told.empty())
+            return std::nullopt;
+        const QVector<order::PointRecipient> decided = order::PointsFlow::Recipients(held.rows);
+        bool same = decided.size() == after.recipients.size();
+        for (int i = 0; same && i < decided.size(); ++i)
+            same = decided[i].customerNo == after.recipients[i].customerNo && decided[i].units == after.recipients[i].units;
+        if (!same)
+            return Failure{0, "sharing", "the sharing decided for the order on screen was not taken, and nothing was said"};
         return std::nullopt;
     }
 
@@ -1271,11 +1620,28 @@ private:
     // The points pad opens for what the balance leaves of the points the
     // order uses, and its 決定 adds what was typed to them (30 then 20 is 50
     // in all); the points used never rise above the balance.
-    std::optional<Failure> checkPointsPad(const OrderLook& after, const std::vector<ScriptedStaff::Told>& told)
+    std::optional<Failure> checkPointsPad(const OrderLook& before, const OrderLook& after,
+                                          const std::vector<ScriptedStaff::Told>& told)
     {
         if (!m_pad)
             return std::nullopt;
         const PadUse& pad = *m_pad;
+        // A pad left open while the order or its customer changed checks
+        // nothing against the order on screen, and its answer changes
+        // nothing of it: staff are told.
+        if (pad.stale) {
+            if (pad.limit)
+                return Failure{0, "points pad", QString("the pad opened for another order or customer takes at most %1 points of order %2")
+                                                    .arg(*pad.limit / kScale)
+                                                    .arg(after.serial)};
+            if (after.used.value_or(0) != before.used.value_or(0) || told.empty())
+                return Failure{0, "points pad", QString("%1 points typed on the pad opened for another order or customer %2")
+                                                    .arg(pad.typed / kScale)
+                                                    .arg(after.used.value_or(0) != before.used.value_or(0)
+                                                             ? QString("made order %1 use %2").arg(after.serial).arg(after.used.value_or(0) / kScale)
+                                                             : QString("were dropped without a word"))};
+            return std::nullopt;
+        }
         const qint64 room = qMax<qint64>(0, pad.balance * kScale - pad.usedBefore);
         if (pad.limit != room)
             return Failure{0, "points pad", QString("the pad opened with %1 points used of a balance of %2 takes at most %3")
@@ -1343,12 +1709,29 @@ private:
             allowed.insert(served);
         if (op == Op::OtherUsesPoints)
             allowed.insert(otherServed);
+        if (op == Op::OtherServesCall)
+            allowed.insert(m_otherServed);
         for (const auto& [id, row] : before) {
             const auto now = after.find(id);
             if (now == after.end())
                 continue;
             if (now->second.customer != row.customer && !allowed.count(id))
                 return Failure{0, "row's customer", QString("row %1 went from customer %2 to %3").arg(id).arg(row.customer).arg(now->second.customer)};
+            // A stored order's row is never filled again, from either counter
+            // (F1 deletes it, and its amount goes); only the registration of
+            // its caller gives it a customer.
+            const bool callerRegistered = op == Op::RegisterSave && registration
+                                          && registration->purpose == order::RegistrationRequest::Purpose::CallerOfRow
+                                          && registration->row == id;
+            if (row.storedOrder && now->second.deleted == row.deleted
+                && (now->second.amount != row.amount || (now->second.customer != row.customer && !callerRegistered)))
+                return Failure{0, "stored row", QString("%1 wrote stored order row %2 over: customer %3 to %4, %5 yen to %6")
+                                                    .arg(OpName(op))
+                                                    .arg(id)
+                                                    .arg(row.customer)
+                                                    .arg(now->second.customer)
+                                                    .arg(row.amount)
+                                                    .arg(now->second.amount)};
             // F1 deletes the order chosen and its share rows; F8 sets the
             // guests of the row chosen to those confirmed.
             if (now->second.deleted != row.deleted && op != Op::OtherDeletes
@@ -1357,13 +1740,14 @@ private:
                          || (row.kind == 2 && row.slip == before.at(*m_acted).slip && row.day == before.at(*m_acted).day))))
                 return Failure{0, "row deleted", QString("%1 deleted row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
             if (now->second.guests != row.guests && !(op == Op::GuestEdit && m_acted == id)
-                && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave))
+                && !(op == Op::Commit || op == Op::StaffChosen || op == Op::RegisterClose || op == Op::RegisterSave)
+                && !(op == Op::OtherServesCall && id == m_otherServed))
                 return Failure{0, "row's guests", QString("%1 changed the guests of row %2; staff chose %3").arg(OpName(op)).arg(id).arg(m_acted.value_or(0))};
         }
-        // A row that took the customer registered for its caller keeps one:
-        // a commit into it never takes them away.
+        // A row that took the customer registered for its caller keeps one
+        // while they are stored: a commit into it never takes them away.
         for (const auto& [id, customer] : m_attached)
-            if (after.count(id) && after.at(id).customer == 0)
+            if (after.count(id) && after.at(id).customer == 0 && customers::CustomerExists(SystemFile(), customer))
                 return Failure{0, "caller's row", QString("%1 left row %2 without customer %3, registered for its caller")
                                                       .arg(OpName(op))
                                                       .arg(id)
@@ -1472,8 +1856,45 @@ private:
         qint64 typed = 0;
         bool answered = false;
         bool composing = false; // a stored order's points stay as stored
+        bool stale = false;     // opened for another order or customer
     };
     std::optional<PadUse> m_pad;
+    // The points pad and the sharing screen staff left open: what answers
+    // them, and the order (serial) and customer they were opened for.
+    struct HeldPad {
+        order::PointsFlow::PointsPad pad;
+        quint64 serial = 0;
+        qint64 customer = 0;
+    };
+    std::optional<HeldPad> m_heldPad;
+    struct HeldSharing {
+        std::function<void(const QVector<order::PointsFlow::ShareRow>&)> decide;
+        QVector<order::PointsFlow::ShareRow> rows;
+        quint64 serial = 0;
+        qint64 customer = 0;
+        qint64 earned = 0; // the points it was opened with
+    };
+    std::optional<HeldSharing> m_heldSharing;
+    // The sharing decided this step, as it was opened.
+    std::optional<HeldSharing> m_sharingDecided;
+    // The customer and the call row the step named (a pad, the search list,
+    // a history row, a call taken over): those a new order it starts may be
+    // for and may serve.
+    std::optional<qint64> m_named;
+    qint64 m_servedNamed = 0;
+    // The call row the other counter served this step.
+    qint64 m_otherServed = 0;
+    Door m_door = Door::MainMenuEnd;
+    // This counter's order screen, and the one a door ended this step (kept
+    // until its order is checked).
+    std::unique_ptr<Counter> m_aHere;
+    std::unique_ptr<Counter> m_retired;
+    // Of this sequence: the orders stored, the calls served, the orders
+    // ended by a door, the notices and questions.
+    int m_stored = 0;
+    int m_served = 0;
+    int m_ended = 0;
+    int m_told = 0;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -1488,6 +1909,8 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         {Op::DayStep, 3},        {Op::Delivery, 2},       {Op::Confirm, 2},        {Op::CallTakeOver, 3},
         {Op::RegisterNew, 4},    {Op::RegisterEdit, 3},   {Op::RegisterSave, 5},   {Op::RegisterClose, 3},
         {Op::OtherUsesPoints, 3}, {Op::OtherDeletes, 2},  {Op::OtherRegisters, 1}, {Op::OtherDeletesCustomer, 1},
+        {Op::PadOpened, 3},      {Op::PadAnswered, 3},    {Op::SharingOpened, 2},  {Op::SharingDecided, 2},
+        {Op::DeleteCustomer, 2}, {Op::EndProgram, 2},     {Op::OtherServesCall, 2},
     };
     std::vector<int> w;
     for (const auto& [op, weight] : weights)
@@ -1496,6 +1919,31 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
     std::vector<Step> steps;
     for (int i = 0; i < length; ++i)
         steps.push_back({weights[size_t(pick(rng))].first, quint32(rng()), quint32(rng())});
+    // One sequence in two, among the others, a story few sequences would
+    // tell by chance: an unregistered caller's call logged, its row
+    // double-clicked (a new order for the call, the registration for its
+    // caller), a side dish, 確定, the registration saved while the staff
+    // dialog waits (the row takes the customer, the order keeps none), the
+    // staff chosen: the commit fills the row the caller's customer holds.
+    if (rng() % 2 == 0) {
+        auto random = [&] { return quint32(rng()); };
+        quint32 call = random();
+        call += call % 3 == 0 ? 1 : 0;                // an unregistered number
+        const quint32 lastCall = random() & ~(1u << 24); // the row of the call logged last
+        std::vector<Step> story = {{Op::CallLogged, call, random()}, {Op::History, lastCall, random()},
+                                   {Op::Item, random(), random()},   {Op::Commit, random(), random()},
+                                   {Op::RegisterSave, random(), random()}, {Op::StaffChosen, random(), random()}};
+        // One time in two the registration is saved before 確定: the order
+        // serving the caller's row takes the customer.
+        if (rng() % 2 == 0)
+            std::swap(story[3], story[4]);
+        // Each step of it follows the one before after at most two others.
+        size_t at = size_t(rng() % quint32(length - 3 * int(story.size())));
+        for (const Step& s : story) {
+            steps[at] = s;
+            at += 1 + rng() % 3;
+        }
+    }
     return steps;
 }
 
@@ -1591,9 +2039,19 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
             return;
         }
     }
-    std::printf("[ sequences ] seed %u: %d sequences of %d steps, %d steps run, %d orders stored, %d notices and "
-                "questions\n",
-                seed, sequences, kLength, run.stepsRun, run.ordersStored, run.questions);
+    std::printf("[ sequences ] seed %u: %d sequences of %d steps, %d steps run, %d orders stored, %d calls served, "
+                "%d orders ended by a door, %d notices and questions\n",
+                seed, sequences, kLength, run.stepsRun, run.ordersStored, run.callsServed, run.ordersEndedByADoor,
+                run.questions);
+    // The sequences did what they are for: a change that stopped every
+    // commit, every call's order or every door would pass them otherwise.
+    // A run of a hundred sequences or more does each many times on every
+    // seed; a run by hand of a few (to see one again) need not.
+    if (sequences >= 100) {
+        EXPECT_GT(run.ordersStored, 0);
+        EXPECT_GT(run.callsServed, 0);
+        EXPECT_GT(run.ordersEndedByADoor, 0);
+    }
 }
 
 } // namespace

@@ -247,18 +247,21 @@ TEST_F(OrderScreenFrame, EndClosesTheScreenAndAFreshOneLoadsAnew)
     EXPECT_FALSE(FrmMain::loaded());
 }
 
-TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsRefusedAndTheScreensOwnCloseIsNot)
+TEST_F(OrderScreenFrame, TheWindowSystemsCloseIsTheScreensOwnCloseAndAsksFirst)
 {
     addItem(Sides, 0);
     ASSERT_TRUE(f->isVisible());
     ASSERT_NE(f->windowHandle(), nullptr);
     // A close asked for by the window system (a key, the window manager)
-    // reaches the window as the platform delivers it, spontaneous: refused,
-    // the order stays on the screen.
+    // reaches the window as the platform delivers it, spontaneous: it is
+    // 終了, which asks before the order on screen goes; いいえ keeps it.
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
     QCloseEvent request;
     QSpontaneKeyEvent::setSpontaneous(&request);
     QCoreApplication::sendEvent(f->windowHandle(), &request);
     EXPECT_FALSE(request.isAccepted());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"入力中の注文を破棄しますか？"});
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(FrmMain::loaded());
     EXPECT_EQ(ordertest::control<FlexGrid>(f->orderPad(), "MList1")->Rows(), 2);
