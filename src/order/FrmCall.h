@@ -6,6 +6,9 @@
 // gCall.windowCount. A call whose row could not be written (another counter
 // holds the order log, say) keeps its window and its place, so staff press
 // 閉じる or オーダー入力 again; however often it is tried, one row is written.
+// The window takes the keyboard only once staff touch it (no window that
+// closes hands it over, so F1 typed for another window never dismisses a
+// call); from then on its keys work: F1, and its buttons' keys.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up and how to find the order screen later; the window
