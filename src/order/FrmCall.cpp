@@ -134,8 +134,10 @@ QPointer<FrmCall>& preparedWindow()
     return window;
 }
 
-// No title bar and no close box; above every other window.
-constexpr Qt::WindowFlags kCallWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// No title bar and no close box; above every other window; the keyboard
+// only once staff touch it (windowstack::markArriving).
+constexpr Qt::WindowFlags kCallWindowFlags
+    = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
 
 // The buttons and the frame of a call window keep what the style draws for
 // them as a picture, keyed by what it shows (size, text, font, colours and

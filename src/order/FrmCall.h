@@ -9,6 +9,9 @@
 // Until then the call is kept on the disk (keptcalls), written before staff
 // are told, so that a copy that ends meanwhile loses no call: the next start
 // writes its row. F1 gives up a kept call with its window.
+// The window takes the keyboard only once staff touch it (no window that
+// closes hands it over, so F1 typed for another window never dismisses a
+// call); from then on its keys work: F1, and its buttons' keys.
 //
 // The order screen's call handling opens one with FrmCall::OpenCall, passing
 // the caller it looked up and how to find the order screen later; the window

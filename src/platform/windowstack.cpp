@@ -5,9 +5,15 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace windowstack {
 
@@ -29,12 +35,100 @@ constexpr char kShownAt[] = "tarvoni.shownAt";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
 
-// The window a modal box (a message box, an input box) was answered over,
-// until the window manager has given the keyboard to a window after it.
+// The X server's connection, when the program runs on one.
+xcb_connection_t* x11()
+{
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The window manager hands the keyboard to a window that takes input (the
+// input hint of its WM_HINTS) or that asks to be offered it (WM_TAKE_FOCUS
+// among its WM_PROTOCOLS). Qt lists WM_TAKE_FOCUS for every window and then
+// turns the offer down, so a window offered the keyboard as another goes
+// leaves the keyboard with no window at all. A window that must never be
+// handed the keyboard has the offer struck from its protocols; its input
+// hint is off (Qt::WindowDoesNotAcceptFocus).
+void refuseKeyboardOffers(QWindow* window)
+{
+    xcb_connection_t* c = x11();
+    if (!c)
+        return;
+    static const xcb_atom_t protocols = atomNamed(c, "WM_PROTOCOLS");
+    static const xcb_atom_t takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
+    const auto id = xcb_window_t(window->winId());
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, id, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (!reply)
+        return;
+    const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < count; ++i)
+        if (listed[i] != takeFocus)
+            kept.push_back(listed[i]);
+    std::free(reply);
+    if (int(kept.size()) == count)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
+                        kept.data());
+    xcb_flush(c);
+}
+
+// Whether the window manager may give the window the keyboard. The widget's
+// own flags are set without building its window again (see setKeptOnTop).
+void setTakesKeyboard(QWidget* w, bool on)
+{
+    const Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowFlags wanted
+        = on ? flags & ~Qt::WindowDoesNotAcceptFocus : flags | Qt::WindowDoesNotAcceptFocus;
+    if (wanted == flags)
+        return;
+    w->overrideWindowFlags(wanted);
+    if (QWindow* handle = w->windowHandle())
+        handle->setFlags(wanted);
+}
+
+// The window staff go on working in once the window that had the keyboard
+// has gone, until the window manager gives the keyboard to a window.
 QPointer<QWidget>& keyboardOwed()
 {
     static QPointer<QWidget> owner;
     return owner;
+}
+
+// The windows staff worked in, the latest first: every window of the
+// program but the arriving ones, as each became active.
+QList<QPointer<QWidget>>& workedIn()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void worked(QWidget* w)
+{
+    QList<QPointer<QWidget>>& windows = workedIn();
+    windows.removeAll(QPointer<QWidget>(w));
+    windows.removeAll(QPointer<QWidget>());
+    windows.prepend(w);
+}
+
+// The window staff worked in last that is still shown, but gone.
+QWidget* lastWorkedIn(const QWidget* gone)
+{
+    for (const QPointer<QWidget>& w : workedIn())
+        if (w && w != gone && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 bool isDialog(const QWidget* w)
@@ -105,7 +199,8 @@ void setType(QWidget* w, Qt::WindowType type)
 // window again.
 void keepAboveItsOwner(QWidget* w)
 {
-    const bool owned = w->parentWidget() && !w->property(kOwnWindowMark).toBool();
+    const bool owned = w->parentWidget() && !w->property(kOwnWindowMark).toBool()
+                       && !w->property(kArrivingMark).toBool();
     if (owned && w->windowType() == Qt::Window) {
         setType(w, Qt::Dialog);
         w->setProperty(kOwnedMark, true);
@@ -168,6 +263,21 @@ void sinkUnderBlockingWindows()
     std::sort(keptAbove.begin(), keptAbove.end(), newestFirst);
     for (QWidget* w : arriving + keptAbove)
         w->windowHandle()->lower();
+    // The window manager lowers an owned window with its owner (the order
+    // screen under the notice of a call not shown), which then lay under
+    // the other windows of their own (the main menu); those go under it
+    // again.
+    QList<const QWidget*> owners;
+    for (const QWidget* w : arriving + keptAbove)
+        if (const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            owner && owner->isVisible() && w->windowType() == Qt::Dialog)
+            owners << owner;
+    if (owners.isEmpty())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && w->windowType() == Qt::Window && !owners.contains(w)
+            && !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+            w->windowHandle()->lower();
 }
 
 void placeAsShown(QWidget* w)
@@ -177,8 +287,12 @@ void placeAsShown(QWidget* w)
     keepAboveItsOwner(w);
     if (w->property(kArrivingMark).toBool()) {
         keepBlockingWindowsAbove();
-        if (QWindow* handle = w->windowHandle())
+        // It comes without the keyboard and no window going hands it over.
+        setTakesKeyboard(w, false);
+        if (QWindow* handle = w->windowHandle()) {
+            refuseKeyboardOffers(handle);
             handle->setProperty(kRaiseWhenExposed, true);
+        }
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
         keyboardOwed() = nullptr;
@@ -211,28 +325,34 @@ void keptWindowHidden(QWidget* gone)
             setKeptOnTop(w, false);
 }
 
-// A modal window was answered, or a form staff typed in closed: staff go on
-// typing in the window it was opened over (its owner). The window manager
-// gives the keyboard to the window next in its own order, which is a call
-// that arrived while the window was open; it is handed back once the window
-// manager has done so (asked at once, the window manager may give it to the
-// call after).
+void giveOwedKeyboard();
+
+// A modal window was answered, or a window staff typed in closed: staff go
+// on typing in the window it was opened over (its owner), or else in the
+// window they worked in before it. The window manager gives the keyboard to
+// the window next in its own order, never to an arriving window (they take
+// none); when it is left with none to give it to, the program gives it to
+// that window (see focusMoved).
 void keyboardBackToOwner(QWidget* w)
 {
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    keyboardOwed() = owner && owner->isVisible() ? owner : nullptr;
+    keyboardOwed() = owner && owner->isVisible() && !owner->property(kArrivingMark).toBool() ? owner
+                                                                                             : lastWorkedIn(w);
+    // Once the window has gone from the screen: a window destroyed as it
+    // closes is never told that the keyboard left it.
+    QTimer::singleShot(0, qApp, [] { giveOwedKeyboard(); });
 }
 
-// Whether the window going away leaves the keyboard to its owner: a modal
-// box, or an owned window that has the keyboard (one that has not leaves
-// it where it is). Qt has no active window any more as the window hides;
-// the window system's focus is still the window's.
+// Whether the window going away leaves the keyboard to another: a modal
+// box, or a window that has the keyboard (one that has not leaves it where
+// it is). Qt has no active window any more as the window hides; the window
+// system's focus is still the window's.
 bool leavesTheKeyboardToItsOwner(const QWidget* w)
 {
     if (w->isModal())
         return true;
     const QWindow* focus = QGuiApplication::focusWindow();
-    return w->parentWidget() && !w->property(kOwnWindowMark).toBool() && focus && focus == w->windowHandle();
+    return focus && focus == w->windowHandle();
 }
 
 // The arriving windows shown go on top again, in the order they came: the
@@ -256,20 +376,54 @@ void raiseArrivingWindows()
         window->raise();
 }
 
-// A window became the active one: an arriving window given the keyboard
-// while it is owed to another hands it back; any other ends the debt.
-void activated(QWidget* w)
+// The keyboard owed goes to its window. Whether the window manager gave it
+// to a window cannot be told from here (Qt keeps a window destroyed with the
+// keyboard as the focus window's parent), so it is asked for in any case.
+void giveOwedKeyboard()
 {
     QPointer<QWidget>& owed = keyboardOwed();
-    // The box itself, reported active late, once it has gone.
-    if (!owed || !w->isVisible())
+    if (!owed || !owed->isVisible() || QApplication::activeModalWidget())
         return;
-    if (w->property(kArrivingMark).toBool() && owed->isVisible()) {
-        owed->activateWindow();
-        raiseArrivingWindows();
+    owed->activateWindow();
+    raiseArrivingWindows();
+}
+
+// The window system's keyboard moved: to a window of the program, which
+// settles where it went, or away from the program's windows, as it does
+// when the window manager has no window left to give it to, once the
+// window that had it went. Staff go on in the window they worked in.
+void focusMoved(QWindow* now)
+{
+    QPointer<QWidget>& owed = keyboardOwed();
+    if (now) {
+        owed = nullptr;
         return;
     }
+    giveOwedKeyboard();
     owed = nullptr;
+}
+
+// A window became the active one: staff work in it, unless it is an
+// arriving window (touched, it has the keyboard only until it goes).
+void activated(QWidget* w)
+{
+    // The box itself, reported active late, once it has gone.
+    if (!w->isVisible())
+        return;
+    if (!w->property(kArrivingMark).toBool())
+        worked(w);
+    keyboardOwed() = nullptr;
+}
+
+// Staff touched an arriving window: from now on it takes the keyboard, as
+// any window does, until it goes; it takes it at once.
+void touched(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (!window->property(kArrivingMark).toBool() || !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        return;
+    setTakesKeyboard(window, true);
+    window->activateWindow();
 }
 
 // An arriving window's native window is on the screen: the window manager
@@ -304,7 +458,14 @@ protected:
                     keptWindowHidden(w);
                 if (w->isWindow() && !event->spontaneous() && leavesTheKeyboardToItsOwner(w))
                     keyboardBackToOwner(w);
+                if (w->isWindow() && w->property(kArrivingMark).toBool())
+                    setTakesKeyboard(w, false);
             }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            if (watched->isWidgetType())
+                touched(static_cast<QWidget*>(watched));
             break;
         case QEvent::WindowActivate:
             if (watched->isWidgetType() && watched == QApplication::activeWindow())
@@ -335,6 +496,7 @@ void install()
         return;
     filter() = new Filter;
     qApp->installEventFilter(filter());
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, filter(), &focusMoved);
 }
 
 void uninstall()
@@ -356,6 +518,7 @@ void markArriving(QWidget* window)
 {
     window->setProperty(kArrivingMark, true);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    setTakesKeyboard(window, false);
 }
 
 } // namespace windowstack

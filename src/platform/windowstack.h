@@ -7,14 +7,18 @@
 //   so it opens over the calls; once the last window kept on top goes,
 //   every window kept above for it is an ordinary window again, at once.
 // - A window marked as arriving (a call, the notice of a call not shown)
-//   shows on top of every window when it comes, and leaves the keyboard
-//   with the window staff type in until they touch it.
+//   shows on top of every window when it comes, and takes the keyboard
+//   only once staff touch it (a press on it), until it goes: the window
+//   manager can give it the keyboard neither when it shows nor when
+//   another window goes (its input hint is off, and it does not ask to be
+//   offered the keyboard).
 // - A form shown with a parent (its owner) stays above its owner while it is
 //   open, however staff touch the owner.
-// - A modal box answered, or a form closed while staff type in it, gives
-//   the keyboard back to the window it was opened over (its owner), not to
-//   a call that arrived meanwhile: a call takes the keyboard only when
-//   staff touch it.
+// - A window that had the keyboard goes (a box answered, a form closed):
+//   the window manager gives the keyboard to a window that takes it; when
+//   it is left with none, the program gives it to the window the one that
+//   went was opened over (its owner), or else to the window staff worked
+//   in last.
 // - A box that holds off every other window until it is answered (a
 //   message box, an input box) stays above the windows that arrive while it
 //   is open, and they stay above the forms kept above for them.
@@ -44,7 +48,7 @@ void markOwnWindow(QWidget* window);
 // Marks a window that comes unasked (a call, kept on top by its own code;
 // the notice of a call not shown, owned by the order screen): each time it
 // is shown it goes on top of every window once the window manager has it
-// on the screen, and it does not take the keyboard.
+// on the screen, and it takes the keyboard only once staff touch it.
 void markArriving(QWidget* window);
 
 } // namespace windowstack

@@ -10,20 +10,30 @@
 #include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
 #include "menus/FrmMENRec.h"
+#include "order/FrmACCT.h"
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
+#include "order/HomePad.h"
+#include "order/OrderScreen.h"
 #include "order/OrderScreenForms.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/windowfit.h"
 #include "platform/windowstack.h"
+#include "shared/DataFiles.h"
+#include "startup/AdminPassword.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -265,6 +275,288 @@ TARVONI_CHILD(OrderScreenOpenedAfterCalls)
     return 0;
 }
 
+// ---------------------------------------------------------------- every kind of window
+
+// The message box open now, once the window manager holds it active.
+QMessageBox* activeBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && isActive(box))
+            return box;
+    return nullptr;
+}
+
+// A point of w on the screen that no call window or notice lies over, as
+// staff touch what they see (its centre when nothing lies over it).
+QPoint uncoveredPoint(const QWidget* w)
+{
+    QList<QRect> over;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (qobject_cast<const FrmCall*>(top) || qobject_cast<const FrmUp*>(top)))
+            over << top->frameGeometry();
+    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const auto free = [&over](QPoint p) {
+        return std::none_of(over.begin(), over.end(), [p](const QRect& r) { return r.contains(p); });
+    };
+    if (free(area.center()))
+        return area.center();
+    for (int y = area.top() + 2; y < area.bottom(); y += 4)
+        for (int x = area.left() + 2; x < area.right(); x += 4)
+            if (free(QPoint(x, y)))
+                return QPoint(x, y);
+    return area.center();
+}
+
+// The window closed the way named: "click" (the button that closes it, a
+// real click), "return", "escape" (real keys to the window) or "closebox"
+// (the window manager's close, Alt+F4).
+void closeBy(const QString& way, QWidget* button)
+{
+    if (way == "click")
+        fixture::clickAt(uncoveredPoint(button));
+    else if (way == "return")
+        fixture::pressKey("Return");
+    else if (way == "escape")
+        fixture::pressKey("Escape");
+    else
+        fixture::pressKey("alt+F4");
+}
+
+// The calls that arrive while a window is open: one, or four (three call
+// windows and the fourth call's notice). Their numbers are 02221116N0.
+QList<QPointer<QWidget>> ringCalls(FrmMain* order, int count)
+{
+    QList<QPointer<QWidget>> arrived;
+    for (int i = 0; i < count; ++i)
+        if (FrmCall* call = ring(order, "02221116" + QString::number(i) + "0"))
+            arrived << call;
+    if (count > FrmCall::kSlots && FrmUp::loaded())
+        arrived << FrmUp::instance();
+    for (QWidget* w : arrived)
+        waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed() && fixture::placeOf(idOf(w)) >= 0; });
+    return arrived;
+}
+
+// The name of the window the window manager holds active: a window of the
+// program by its object name, "none" when it holds none active.
+QString activeWindowName()
+{
+    const quint64 active = activeWindow();
+    if (!active)
+        return "none";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && idOf(w) == active)
+            return w->objectName();
+    return "other";
+}
+
+bool isCallWindow(const QString& name)
+{
+    return name == "FrmCall" || name == "FrmUp";
+}
+
+// The main menu as the start-up leaves it, with the order screen opened
+// from it when orderScreen; calls go to the order screen (loaded, and
+// hidden at the main menu).
+FrmMain* startAtMainMenu(bool orderScreen)
+{
+    startScreens();
+    msgbox::scriptStop();
+    // No default printer: the drawer's pulse is not taken, prints go to files.
+    printer::setInstalledPrinters(QStringList{});
+    FrmStart* menu = FrmStart::instance();
+    Module1::gSettings.askCustomerOnCommit = false;
+    menu->show();
+    menu->activateWindow();
+    waitUntil([menu] { return isActive(menu); });
+    FrmMain* order = FrmStart::OrderScreen();
+    if (orderScreen) {
+        fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(0)"))); // メイン画面
+        waitUntil([order] { return isActive(order); });
+    }
+    return order;
+}
+
+// TARVONI_KIND names the window open when TARVONI_CALLS calls arrive, and
+// TARVONI_WAY how it is closed (see closeBy):
+//   form      registration over the order screen (click: its 閉じる);
+//   box       入力エラー over registration (保存 with no name);
+//   notice    the drawer's notice after 両替 on the order screen, without
+//             an owner;
+//   choice    the staff dialog of 確定 with an item on the order (click: a
+//             staff member);
+//   slip      the checkout's slip entry given an unknown number: its box,
+//             answered, closes the slip entry too;
+//   settings  管理者設定 at the main menu, 保存: 登録完了, answered, closes
+//             the settings too;
+//   exit      the order screen opened from the main menu, left by 終了;
+//   menu      the same, left by メニュー → メイン画面を閉じる;
+//   mainform  メニュー登録 opened from the main menu.
+// Prints "closed <active window>" once the window manager holds a window
+// active that is no call (or 10 s after the window went), "f1 <window F1
+// went to>", "shown <call windows and notices still shown>"; then each one
+// is closed by a click on its 閉じる. A box prints "box <its title>" as it
+// opens.
+TARVONI_CHILD(CloseAWindowWhileCallsArrive)
+{
+    const QString kind = qEnvironmentVariable("TARVONI_KIND");
+    const QString way = qEnvironmentVariable("TARVONI_WAY");
+    const int calls = qEnvironmentVariableIntValue("TARVONI_CALLS");
+    const bool atMenu = kind == "settings" || kind == "mainform";
+    FrmMain* order = startAtMainMenu(!atMenu);
+    FrmStart* menu = FrmStart::instance();
+    QList<QPointer<QWidget>> arrived;
+
+    // A box: opened by opener, answered the way named once the calls came.
+    const auto answerBox = [&](const std::function<void()>& opener) {
+        bool done = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* box = activeBox();
+            if (!box)
+                return;
+            poll.stop();
+            print("box " + box->windowTitle());
+            arrived = ringCalls(order, calls);
+            waitUntil([box] { return isActive(box); });
+            const QPointer<QMessageBox> open = box;
+            closeBy(way, box->button(QMessageBox::Ok));
+            waitUntil([open] { return !open || !open->isVisible(); });
+            done = true;
+        });
+        poll.start();
+        QTimer::singleShot(0, opener);
+        return waitUntil([&done] { return done; }, 90);
+    };
+    // A window: open it, the calls come, it is closed by closing().
+    const auto closeWindow = [&](QWidget* form, const std::function<void()>& closing) {
+        if (!form || !waitUntil([form] { return isActive(form); }))
+            return false;
+        arrived = ringCalls(order, calls);
+        const QPointer<QWidget> open = form;
+        closing();
+        return waitUntil([open] { return !open || !open->isVisible(); });
+    };
+
+    bool closed = false;
+    if (kind == "form") {
+        QWidget* form = ordertest::openingNamed("registration")->open(order);
+        closed = closeWindow(form, [&] { closeBy(way, static_cast<FrmURec*>(form)->Command2); });
+    } else if (kind == "box") {
+        QWidget* form = ordertest::openingNamed("registration")->open(order);
+        waitUntil([form] { return isActive(form); });
+        closed = answerBox([form] { fixture::clickAt(centreOnScreen(static_cast<FrmURec*>(form)->Command3[9])); });
+    } else if (kind == "notice") {
+        closed = answerBox(
+            [order] { fixture::clickAt(centreOnScreen(ordertest::control<QPushButton>(order->pointsBox(), "Command41"))); });
+    } else if (kind == "choice") {
+        ordertest::addItem(order, ordertest::Sides, 0);
+        ordertest::control<QPushButton>(order->orderPad(), "Command7")->click(); // 確定
+        QWidget* dialog = FrmACCT::loaded() ? FrmACCT::instance() : nullptr;
+        QPushButton* staff = nullptr;
+        for (QPushButton* b : dialog ? FrmACCT::instance()->Command1 : std::array<QPushButton*, 15>{})
+            if (!staff && b && b->isVisible())
+                staff = b;
+        if (!staff)
+            return 3;
+        closed = closeWindow(dialog, [&] { closeBy(way, staff); });
+    } else if (kind == "slip") {
+        QWidget* slip = ordertest::openingNamed("slipentry")->open(order);
+        waitUntil([slip] { return isActive(slip); });
+        fixture::clickAt(centreOnScreen(slip->findChild<QPushButton*>("Command1(9)")));
+        closed = answerBox([slip] { fixture::clickAt(centreOnScreen(slip->findChild<QPushButton*>("Command1(10)"))); });
+    } else if (kind == "settings") {
+        Module1::gSettings.adminPassword = adminpassword::Stored("Secret1");
+        fixture::execSql(Module1::DataFile("SYSTEM.dat"),
+                         "UPDATE KSET SET KPAS = '" + Module1::gSettings.adminPassword + "' WHERE KID = 1");
+        fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(16)"))); // 管理者設定
+        waitUntil([] { return FrmSet::loaded() && isActive(FrmSet::instance()); });
+        FrmSet* settings = FrmSet::instance();
+        settings->Text10->setText("Secret1");
+        settings->Text11->setText("Secret1");
+        closed = answerBox([settings] { fixture::clickAt(centreOnScreen(settings->Command1)); });
+    } else if (kind == "exit") {
+        // 終了 lies on the home pad; the order pad's メニュー leads there.
+        auto* exit = ordertest::control<QPushButton>(order->findChild<HomePad*>(), "Command18");
+        if (!exit->isVisible())
+            fixture::clickAt(centreOnScreen(ordertest::control<QPushButton>(order->orderPad(), "Command8")));
+        waitUntil([exit] { return exit->isVisible(); });
+        closed = closeWindow(order, [exit] { fixture::clickAt(uncoveredPoint(exit)); });
+    } else if (kind == "menu") {
+        closed = closeWindow(order, [order] {
+            auto* bar = order->findChild<QMenuBar*>();
+            QMenu* menuOfBar = order->findChild<QMenu*>("menu");
+            fixture::clickAt(bar->mapToGlobal(bar->actionGeometry(menuOfBar->menuAction()).center()));
+            waitUntil([menuOfBar] { return menuOfBar->isVisible(); });
+            QAction* close = order->findChild<QAction*>("m5");
+            const QRect item = menuOfBar->actionGeometry(close);
+            fixture::clickAt(menuOfBar->mapToGlobal(QPoint(item.left() + 8, item.center().y())));
+        });
+    } else if (kind == "mainform") {
+        fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(2)"))); // メニュー登録
+        waitUntil([] { return FrmMENRec::loaded(); });
+        QWidget* form = FrmMENRec::loaded() ? FrmMENRec::instance() : nullptr;
+        closed = closeWindow(form, [&] { closeBy(way, nullptr); });
+    }
+    if (!closed)
+        return 2;
+    print(QString("arrived %1").arg(arrived.size()));
+    // The order screen, while it shows, lies above the main menu it was
+    // opened from.
+    const QList<quint64> stacked = fixture::stacking();
+    const QPointer<FrmMain> screen = FrmMain::loaded() ? FrmMain::instance() : nullptr;
+    print(QString("under %1").arg(screen && screen->isVisible() && stacked.indexOf(idOf(screen)) < stacked.indexOf(idOf(menu)) ? 1 : 0));
+    waitUntil(
+        [] {
+            const QString name = activeWindowName();
+            return !isCallWindow(name) && name != "none" && name != "other";
+        },
+        10);
+    print("closed " + activeWindowName());
+
+    F1Watch f1;
+    fixture::pressKey("F1");
+    waitUntil([&f1] { return f1.released; }, 10);
+    print("f1 " + f1.window);
+    int shown = 0;
+    for (const QPointer<QWidget>& w : arrived)
+        shown += w && w->isVisible() ? 1 : 0;
+    print(QString("shown %1").arg(shown));
+    // The latest first: each lies above those that came before it.
+    std::reverse(arrived.begin(), arrived.end());
+    for (const QPointer<QWidget>& call : arrived) {
+        if (call && call->isVisible())
+            fixture::clickAt(centreOnScreen(call->findChild<QPushButton*>("Command1")));
+        waitUntil([call] { return !call || !call->isVisible(); });
+    }
+    return 0;
+}
+
+// The order screen; a call arrives; staff touch the call window's caller
+// (a press on the name, no button) and type the keys TARVONI_KEYS names
+// (xdotool key names, separated by blanks). Prints "arrived <active
+// window>", "touched <active window>" once the call holds the keyboard (or
+// after 10 s), "focus <its button that has the focus>" and "gone 1" once
+// the call window has gone (0 after 10 s).
+TARVONI_CHILD(TouchACallAndType)
+{
+    FrmMain* order = startAtMainMenu(true);
+    FrmCall* call = ring(order, "0222111700");
+    if (!call || !waitUntil([call] { return onTop(call); }))
+        return 2;
+    print("arrived " + activeWindowName());
+    fixture::clickAt(centreOnScreen(call->Label2));
+    waitUntil([call] { return isActive(call) && QApplication::focusWidget(); }, 10);
+    print("touched " + activeWindowName());
+    print("focus " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));
+    for (const QString& key : qEnvironmentVariable("TARVONI_KEYS").split(' '))
+        fixture::pressKey(key);
+    const QPointer<FrmCall> open = call;
+    print(QString("gone %1").arg(waitUntil([open] { return !open || !open->isVisible(); }, 10) ? 1 : 0));
+    return 0;
+}
+
 // The lines a child printed, by their first word.
 std::map<QString, QString> readWords(const QString& out)
 {
@@ -310,6 +602,107 @@ INSTANTIATE_TEST_SUITE_P(Closings, FormClosedUnderACallTest,
                                            Closing{"tenkey", "closebox"}, Closing{"usagehistory", "closebox"}),
                          [](const ::testing::TestParamInfo<Closing>& info) {
                              return std::string(info.param.form) + "_" + info.param.close;
+                         });
+
+struct Arrival {
+    const char* kind;
+    const char* way;
+    int calls;
+    const char* back; // the window that has the keyboard after
+    // The windows of the calls still shown after: the fourth call's notice
+    // goes with the order screen it belongs to.
+    int shown;
+};
+
+void PrintTo(const Arrival& a, std::ostream* os)
+{
+    *os << a.kind << " " << a.way << " " << a.calls;
+}
+
+class WindowClosedAfterCallsTest : public fixture::WindowManagerTest,
+                                   public ::testing::WithParamInterface<Arrival> { };
+
+// Whatever window is open when the calls come and however it is closed, the
+// keyboard goes to the window staff work in, never to a call: F1 typed next
+// leaves every call, and each one's 閉じる logs it.
+TEST_P(WindowClosedAfterCallsTest, LeavesTheKeyboardToStaffAndEveryCallIsLogged)
+{
+    const Arrival& a = GetParam();
+    const QString out = runOnDisplay("CloseAWindowWhileCallsArrive",
+                                     {QString("TARVONI_KIND=") + a.kind, QString("TARVONI_WAY=") + a.way,
+                                      QString("TARVONI_CALLS=%1").arg(a.calls)});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    EXPECT_EQ(words["arrived"].toInt(), a.calls);
+    EXPECT_EQ(words["closed"].toStdString(), a.back);
+    EXPECT_EQ(words["f1"].toStdString(), a.back);
+    EXPECT_EQ(words["shown"].toInt(), a.shown);
+    EXPECT_EQ(words["under"].toStdString(), "0") << "the order screen lay under the main menu";
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL LIKE '02221116_0'").toInt(), a.calls);
+}
+
+std::vector<Arrival> Arrivals()
+{
+    struct Kind {
+        const char* name;
+        std::vector<const char*> ways;
+        const char* back;
+        bool closesOrderScreen = false;
+    };
+    const std::vector<const char*> boxWays{"click", "return", "escape", "closebox"};
+    const Kind kinds[] = {
+        {"form", {"click", "closebox"}, "FrmMain"},   {"box", boxWays, "FrmURec"},
+        {"notice", boxWays, "FrmMain"},               {"choice", {"click", "closebox"}, "FrmMain"},
+        {"settings", boxWays, "FrmStart"},            {"exit", {"click"}, "FrmStart", true},
+        {"menu", {"click"}, "FrmStart", true},        {"mainform", {"closebox"}, "FrmStart"},
+    };
+    std::vector<Arrival> all;
+    for (const Kind& k : kinds)
+        for (const char* way : k.ways)
+            for (int calls : {1})
+                all.push_back({k.name, way, calls, k.back, k.closesOrderScreen ? std::min(calls, 3) : calls});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowClosedAfterCallsTest, ::testing::ValuesIn(Arrivals()),
+                         [](const ::testing::TestParamInfo<Arrival>& info) {
+                             return std::string(info.param.kind) + "_" + info.param.way + "_"
+                                    + std::to_string(info.param.calls);
+                         });
+
+struct Touch {
+    const char* keys;
+    int rows; // the call's rows in the order log after
+};
+
+void PrintTo(const Touch& t, std::ostream* os)
+{
+    *os << t.keys;
+}
+
+class TouchedCallTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Touch> { };
+
+// A call window takes the keyboard once staff touch it, and its keys work:
+// F1 dismisses it unlogged, the buttons' keys press them.
+TEST_P(TouchedCallTest, TakesTheKeyboardAndItsKeys)
+{
+    const QString out = runOnDisplay("TouchACallAndType", {QString("TARVONI_KEYS=") + GetParam().keys});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    EXPECT_EQ(words["arrived"].toStdString(), "FrmMain");
+    EXPECT_EQ(words["touched"].toStdString(), "FrmCall");
+    EXPECT_EQ(words["gone"].toStdString(), "1");
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = '0222111700'").toInt(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TouchedCallTest,
+                         ::testing::Values(Touch{"F1", 0}, Touch{"space", 1}),
+                         [](const ::testing::TestParamInfo<Touch>& info) {
+                             std::string name = info.param.keys;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
                          });
 
 struct Box {
