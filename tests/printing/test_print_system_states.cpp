@@ -199,7 +199,7 @@ protected:
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
         tool.write(QString("#!/bin/sh\n"
                            "if rm \"%1/cut-lp\" 2>/dev/null; then\n"
-                           "  { head -c 2048; sleep 30; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
+                           "  { head -c 2048; sleep 10; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
                            "  lp=$!; sleep 1; kill -9 $lp; wait $lp; exit $?\n"
                            "fi\n"
                            "if rm \"%1/stall-lp\" 2>/dev/null; then\n"
