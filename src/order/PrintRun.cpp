@@ -9,8 +9,7 @@
 #include "shared/Module1.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QScopeGuard>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -119,21 +118,6 @@ void EndQuietly(qint64 useId, const QDate& day)
         logging::failure(e);
     }
 }
-
-// Gives up a document's hand-over: its lp is stopped and its end calls
-// nothing back (a process that ends in its destruction would report it to
-// a run that is going).
-struct GiveUpHandOver {
-    void operator()(QProcess* p) const
-    {
-        p->disconnect();
-        if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-        delete p;
-    }
-};
 
 } // namespace
 
@@ -357,8 +341,6 @@ struct PrintRun::Current {
     printing::RunProgress progress;
     printing::PrintFailures failures;
     int next = 0; // the next document to print
-    // The document being handed to a print queue.
-    std::unique_ptr<QProcess, GiveUpHandOver> handing;
     // Tells, once a run, a hand-over that has not answered in kWaitNoticeMs.
     bool told = false;
     QTimer notice;
@@ -445,48 +427,48 @@ void PrintRun::step()
     Current& c = *m_current;
     while (c.next < c.documents.size()) {
         const int i = c.next;
-        // A document for a print queue is made here and handed over below,
-        // without waiting: it counts as printed once the queue took it.
-        std::optional<printer::QueueDocument> made;
-        printer::setQueueTaker([&made](printer::QueueDocument d) { made = std::move(d); });
-        const auto untake = qScopeGuard([] { printer::setQueueTaker({}); });
-        printing::RunProgress progress = c.progress;
-        progress.printed = [&](int document) {
-            if (!made && c.progress.printed)
-                c.progress.printed(document);
-        };
-        const printing::OrderRun run =
-            printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
-        c.failures.addAll(run.failures, QString());
-        if (!made || !run.failures.empty()) {
-            c.next = i + 1;
-            continue;
-        }
+        // A document for a print queue is handed over without waiting (one
+        // queue per printer, printer::Job): it counts as printed once the
+        // print system took it, and the run goes on from its end.
+        printing::RunProgress progress;
+        progress.handing = c.progress.handing;
+        progress.reservedFile = c.progress.reservedFile;
         // Named for the order and the document, so that the next start can
         // ask the print system what became of it.
-        made->title = unfinishedprints::JobName(c.record, i);
-        if (!c.told)
-            c.notice.start();
-        c.handing.reset(printer::handOver(*made, [this, i](const QString& refused) {
-            Current& c = *m_current;
-            c.notice.stop();
-            // (The process ends its signal before it goes.)
-            c.handing.release()->deleteLater();
-            const QString name = c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票";
-            if (refused.isEmpty()) {
-                if (c.progress.printed)
-                    c.progress.printed(i);
-            } else {
-                c.failures.add(name, refused);
-                if (c.progress.failed)
-                    c.progress.failed(i);
-            }
-            c.next = i + 1;
-            step();
-        }).release());
-        return;
+        progress.jobTitle = [&c](int document) { return unfinishedprints::JobName(c.record, document); };
+        progress.ended = [this, context = QPointer<QObject>(m_context.get())](int document, const printer::Ending& e) {
+            if (context)
+                documentEnded(document, e);
+        };
+        m_stepping = true;
+        printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
+        m_stepping = false;
+        if (c.next == i) {
+            // Ends later: the print system has not taken it yet.
+            if (!c.told)
+                c.notice.start();
+            return;
+        }
     }
     endRun();
+}
+
+void PrintRun::documentEnded(int document, const printer::Ending& ending)
+{
+    Current& c = *m_current;
+    c.notice.stop();
+    if (ending.taken()) {
+        if (c.progress.printed)
+            c.progress.printed(document);
+    } else {
+        c.failures.add(c.documents[document] == printing::Document::Receipt ? "レシート" : "伝票", ending.refused);
+        if (c.progress.failed)
+            c.progress.failed(document);
+    }
+    c.next = document + 1;
+    // An end told while the document was made goes on in step itself.
+    if (!m_stepping)
+        step();
 }
 
 void PrintRun::endRun()

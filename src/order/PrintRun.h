@@ -52,9 +52,9 @@ public:
     static PrintRun& shared();
 
     PrintRun();
-    // A document being handed over is given up (its lp stopped), and
-    // nothing of the run is called back; the records of the runs not
-    // ended stay, for the next start to name their documents.
+    // Nothing of the run is called back (a document being handed over
+    // still goes to its queue); the records of the runs not ended stay,
+    // for the next start to name their documents.
     ~PrintRun();
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
@@ -146,10 +146,14 @@ private:
     // Goes on with the current run: its next documents, until one is being
     // handed to a print queue or the run has ended.
     void step();
+    // How the hand-over of the current run's document ended.
+    void documentEnded(int document, const printer::Ending& ending);
     // The current run has ended: what did not print is told.
     void endRun();
 
     std::unique_ptr<Current> m_current;
+    // Whether step is making a document (its end may be told meanwhile).
+    bool m_stepping = false;
     QVector<Waiting> m_waiting;
     // What is called back later goes with it.
     std::unique_ptr<QObject> m_context;

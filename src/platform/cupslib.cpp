@@ -50,6 +50,15 @@ const Bound& bound()
         lib.bind(api.deleteIpp, "ippDelete");
         lib.bind(api.getJobs, "cupsGetJobs2");
         lib.bind(api.freeJobs, "cupsFreeJobs");
+        lib.bind(api.user, "cupsUser");
+        lib.bind(api.addBoolean, "ippAddBoolean");
+        lib.bind(api.addInteger, "ippAddInteger");
+        lib.bind(api.firstAttribute, "ippFirstAttribute");
+        lib.bind(api.nextAttribute, "ippNextAttribute");
+        lib.bind(api.name, "ippGetName");
+        lib.bind(api.count, "ippGetCount");
+        lib.bind(api.string, "ippGetString");
+        lib.bind(api.groupTag, "ippGetGroupTag");
         if (!lib.ok())
             b.failure = lib.error();
     });

@@ -42,6 +42,15 @@ struct Cups {
     decltype(&ippDelete) deleteIpp = nullptr;
     decltype(&cupsGetJobs2) getJobs = nullptr;
     decltype(&cupsFreeJobs) freeJobs = nullptr;
+    decltype(&cupsUser) user = nullptr;
+    decltype(&ippAddBoolean) addBoolean = nullptr;
+    decltype(&ippAddInteger) addInteger = nullptr;
+    decltype(&ippFirstAttribute) firstAttribute = nullptr;
+    decltype(&ippNextAttribute) nextAttribute = nullptr;
+    decltype(&ippGetName) name = nullptr;
+    decltype(&ippGetCount) count = nullptr;
+    decltype(&ippGetString) string = nullptr;
+    decltype(&ippGetGroupTag) groupTag = nullptr;
 };
 
 // The entry points, loaded and bound once, by the first call on whichever

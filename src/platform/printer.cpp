@@ -2,6 +2,7 @@
 
 #include "platform/PdfTextMap.h"
 #include "platform/Workbook.h"
+#include "platform/cupslib.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -294,7 +296,25 @@ int jobResolution(const QString& printerName)
 
 namespace {
 
-std::function<void(QueueDocument)> gQueueTaker;
+// A document made for a print queue and not yet handed to it: the queue
+// ("" the default printer, while it is not known), the job's title in the
+// print system, its pages, and who is told how its hand-over ended (none:
+// the service tells staff itself).
+struct QueueDocument {
+    QString queue, title;
+    QByteArray pdf;
+    QSizeF firstPage;
+    QString caption; // what staff call it; "" its title
+    std::function<void(const Ending&)> ended;
+};
+
+std::atomic<int> gRetryMs{0};
+
+int retryMs()
+{
+    const int ms = gRetryMs;
+    return ms > 0 ? ms : 1000;
+}
 
 QString refusedBy(const QString& name)
 {
@@ -316,16 +336,165 @@ void startLp(QProcess& p, const QueueDocument& d)
     p.closeWriteChannel();
 }
 
-// Why lp, ended, did not take the document; nothing when it did.
-std::optional<Error> refusal(QProcess& p, const QueueDocument& d)
+// The job id lp names in its answer ("request id is Queue-12 (1 file(s))");
+// "" when it names none.
+QString jobIdIn(const QString& answer)
 {
-    if (p.error() == QProcess::FailedToStart)
-        return Error("cannot start lp: " + p.errorString(), refusedBy(d.queue));
-    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return Error("printer " + d.queue + " refused " + d.title + ": " + out, refusedBy(d.queue));
-    return std::nullopt;
+    static const QRegularExpression id("request id is (\\S+)");
+    return id.match(answer).captured(1);
 }
+
+// One document's hand-over to its queue through the print system's client
+// lp, with one ending: done is called once, on this thread, with the job id
+// the print system gave, or with why it refused the document. What is no
+// answer of the print system does not end it: lp cut off while it sent
+// (ended by a signal), or an lp that failed while nothing takes connections
+// as the print system (its socket gone or refusing them: it was stopped or
+// is restarting). lp then runs again after a pause, until the print system
+// answers; a job the cut-off lp left behind has no document and never
+// prints. Destroyed before its end, it gives up: its lp is stopped and
+// done is never called.
+class HandOver : public QObject {
+public:
+    HandOver(const QueueDocument& document, std::function<void(const Ending&)> done)
+        : mDocument(document), mDone(std::move(done))
+    {
+        start();
+    }
+    ~HandOver() override { giveUp(); }
+    HandOver(const HandOver&) = delete;
+    HandOver& operator=(const HandOver&) = delete;
+
+    // The program ends: a document whose maker keeps a record of it (an
+    // order's) that lp holds whole goes on to the print system after the
+    // program, lp ending by itself (the next start asks the print system
+    // what became of it); any other is given up with the hand-over.
+    void leaveAtTheEnd()
+    {
+        if (!mLp || !mDocument.ended || mLp->state() != QProcess::Running || mLp->bytesToWrite() > 0)
+            return;
+        mLp->disconnect();
+        // (Left running: not destroyed, as that would stop it.)
+        mLp.release()->setParent(nullptr);
+    }
+
+private:
+    void start()
+    {
+        mLp = std::make_unique<QProcess>();
+        QProcess* p = mLp.get();
+        connect(p, &QProcess::finished, this, [this] { answered(); });
+        connect(p, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                answered();
+        });
+        try {
+            startLp(*p, mDocument);
+        } catch (const Error& e) {
+            giveUp();
+            // Told as an answer, as every other refusal.
+            QTimer::singleShot(0, this, [this, e] { refuse(e); });
+        }
+    }
+
+    // Stops lp without a word from it (a process that ends in its
+    // destruction would report it).
+    void giveUp()
+    {
+        if (!mLp)
+            return;
+        mLp->disconnect();
+        if (mLp->state() != QProcess::NotRunning) {
+            mLp->kill();
+            mLp->waitForFinished(5000);
+        }
+        mLp.reset();
+    }
+
+    void answered()
+    {
+        QProcess& p = *mLp;
+        p.disconnect();
+        const bool failedToStart = p.error() == QProcess::FailedToStart;
+        const QString out = failedToStart ? QString() : QString::fromLocal8Bit(p.readAll()).trimmed();
+        const bool normal = p.exitStatus() == QProcess::NormalExit;
+        const int code = p.exitCode();
+        const QString why = failedToStart ? "cannot start lp: " + p.errorString() : out;
+        // (Ended from its own signal: it goes later.)
+        mLp.release()->deleteLater();
+        if (failedToStart)
+            return refuse(Error(why, refusedBy(mDocument.queue)));
+        if (normal && code == 0)
+            return end({jobIdIn(out), QString()});
+        // A shell between tells an lp ended by a signal as 128 and more.
+        if (!normal || code >= 128) {
+            waitFor(QString("lp was cut off while it handed %1 to %2").arg(mDocument.title, mDocument.queue));
+            return;
+        }
+        // Printers set by a test stand for a print system that is there.
+        if (gInstalled)
+            return refuse(Error("printer " + mDocument.queue + " refused " + mDocument.title + ": " + why,
+                                refusedBy(mDocument.queue)));
+        // Refused, or the print system is not there to answer: asked off
+        // this thread, as reaching a print server may take a few seconds.
+        const QPointer<HandOver> self(this);
+        std::thread([self, why] {
+            const bool unreachable = printqueues::unreachableNow();
+            QMetaObject::invokeMethod(
+                cupslib::screenThreadPost(),
+                [self, unreachable, why] {
+                    if (!self)
+                        return;
+                    if (unreachable)
+                        self->waitFor("the print system cannot be reached to hand over " + self->mDocument.title + ": " + why);
+                    else
+                        self->refusedOnce(why);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+    }
+
+    // lp failed while the print system takes connections: a refusal when
+    // it fails so again (the print system may have come back between lp's
+    // try and the look at it: lp then takes the document).
+    void refusedOnce(const QString& why)
+    {
+        if (std::exchange(mRefusedBefore, true))
+            return refuse(Error("printer " + mDocument.queue + " refused " + mDocument.title + ": " + why,
+                                refusedBy(mDocument.queue)));
+        QTimer::singleShot(retryMs(), this, [this] { start(); });
+    }
+
+    // Not an answer: tried again after a pause (logged once).
+    void waitFor(const QString& what)
+    {
+        mRefusedBefore = false;
+        if (!std::exchange(mLogged, true))
+            qCWarning(lcPrinter).noquote() << what << "- waiting for the print system";
+        QTimer::singleShot(retryMs(), this, [this] { start(); });
+    }
+
+    void refuse(const Error& e)
+    {
+        qCWarning(lcPrinter).noquote() << e.what();
+        end({QString(), e.reason().isEmpty() ? refusedBy(mDocument.queue) : e.reason()});
+    }
+
+    void end(const Ending& ending)
+    {
+        if (mEnded)
+            return;
+        mEnded = true;
+        mDone(ending);
+    }
+
+    QueueDocument mDocument;
+    std::function<void(const Ending&)> mDone;
+    std::unique_ptr<QProcess> mLp;
+    bool mLogged = false;
+    bool mRefusedBefore = false; // lp failed once while the print system took connections
+    bool mEnded = false;
+};
 
 // Writes a whole PDF to its unfinished file, syncs it to the disk and gives
 // it its name; the folder's sync follows on a thread of its own (the PDF is
@@ -367,25 +536,27 @@ void writePdf(QFile& file, const QByteArray& pdf)
     }).detach();
 }
 
-// The documents of forms other than the order run's, handed to their
-// queues one after another without waiting: each queue takes its documents
-// in the order they were made, one lp at a time. A document for the
-// default printer made while the print system has not named it waits for
-// it (whenDefaultKnown), then goes to it, or becomes a PDF file where there
-// is none. A queue that has not answered within kHandOverNoticeMs, or a
-// default not named by then, is told to staff with the documents that wait
-// for it; they are handed over once it answers (lp keeps trying), and a
-// document it refuses is told. A wait notice is taken down once every
-// document it names has been handed over, refused or written. Lives as
-// long as the application.
-class Handing : public QObject {
+
+// The one print service: every document for a print queue, whoever made
+// it, is handed to its queue after the queue's earlier documents, one at a
+// time per queue, without waiting. A document for the default printer made
+// while the print system has not named it waits for it (whenDefaultKnown),
+// then goes to it, or becomes a PDF file where there is none. A queue that
+// has not answered within kHandOverNoticeMs, or a default not named by
+// then, is told to staff with the documents that wait for it; they are
+// handed over once it answers, and a document it refuses is told. A
+// document whose maker is told its ending is told by its maker, never
+// here. A wait notice is taken down once every document it names has been
+// handed over, refused or written. Lives as long as the application; its
+// end gives up the hand-overs under way without a word.
+class PrintService : public QObject {
 public:
-    static Handing& instance()
+    static PrintService& instance()
     {
-        static QPointer<Handing> handing;
-        if (!handing)
-            handing = new Handing;
-        return *handing;
+        static QPointer<PrintService> service;
+        if (!service)
+            service = new PrintService;
+        return *service;
     }
 
     void add(const QueueDocument& document) { add(Pending{document, ++mMade}); }
@@ -396,13 +567,7 @@ public:
         mForDefault.waiting.append(Pending{document, ++mMade});
         if (!mForDefault.since.isValid())
             mForDefault.since.start();
-        if (!mAskingDefault) {
-            mAskingDefault = true;
-            whenDefaultKnown(this, [this] {
-                mAskingDefault = false;
-                defaultKnownNow();
-            });
-        }
+        askForDefault();
         mCheck.start();
     }
 
@@ -434,8 +599,16 @@ public:
         mLost << caption;
     }
 
+    // The program ends: the hand-overs under way end without a word.
+    ~PrintService() override
+    {
+        for (auto& [queue, line] : mLines)
+            if (line.handing)
+                line.handing->leaveAtTheEnd();
+    }
+
 private:
-    Handing() : QObject(QCoreApplication::instance())
+    PrintService() : QObject(QCoreApplication::instance())
     {
         mCheck.setInterval(250);
         mCheck.callOnTimeout(this, [this] { check(); });
@@ -445,14 +618,14 @@ private:
     struct Pending {
         QueueDocument document;
         quint64 number = 0;
+        bool told = false; // named in a wait notice
     };
     // The documents of one queue not yet taken: the first is being handed
-    // over since `since`; told, those staff were told of as waiting.
+    // over since `since`.
     struct Line {
         QList<Pending> waiting;
-        std::unique_ptr<QProcess> handing;
+        std::unique_ptr<HandOver> handing;
         QElapsedTimer since;
-        int told = 0;
     };
     // Who waits until the documents made so far (up to `made`) were handed
     // over, and is given those refused.
@@ -468,6 +641,7 @@ private:
         line.waiting.append(pending);
         if (!line.handing)
             next(pending.document.queue);
+        mCheck.start();
     }
 
     void next(const QString& queue)
@@ -480,19 +654,39 @@ private:
             return;
         }
         line.since.start();
-        line.handing = handOver(line.waiting.first().document, [this, queue](const QString& refused) {
+        line.handing = std::make_unique<HandOver>(line.waiting.first().document, [this, queue](const Ending& ending) {
             Line& line = mLines[queue];
-            // (The process ends its signal before it goes.)
+            // (Its end comes from its own signal: it goes later.)
             line.handing.release()->deleteLater();
             const Pending done = line.waiting.takeFirst();
-            line.told = qMax(0, line.told - 1);
-            if (!refused.isEmpty())
-                notPrinted(done, refused);
-            settled(done.number);
-            next(queue);
+            // (Its maker may hand the queue its next document meanwhile.)
+            ended(done, ending);
+            if (!mLines[queue].handing)
+                next(queue);
             callIdleWaiters();
         });
-        mCheck.start();
+    }
+
+    // How the hand-over of a document ended: told to its maker, or, when
+    // not taken, to staff.
+    void ended(const Pending& p, const Ending& ending)
+    {
+        if (p.document.ended)
+            p.document.ended(ending);
+        else if (!ending.taken())
+            notPrinted(p, ending.refused);
+        settled(p.number);
+    }
+
+    void askForDefault()
+    {
+        if (mAskingDefault)
+            return;
+        mAskingDefault = true;
+        whenDefaultKnown(this, [this] {
+            mAskingDefault = false;
+            defaultKnownNow();
+        });
     }
 
     // The print system has named its default printer, or said it has none:
@@ -502,45 +696,35 @@ private:
     {
         if (!defaultKnown()) {
             // (Another print system is named meanwhile.)
-            addForDefaultAgain();
+            askForDefault();
             return;
         }
         QList<Pending> waiting;
         waiting.swap(mForDefault.waiting);
         mForDefault = Line{};
         const QString name = defaultPrinter();
-        for (const Pending& p : waiting) {
+        for (Pending p : waiting) {
             if (!name.isEmpty()) {
-                Pending forQueue = p;
-                forQueue.document.queue = name;
-                add(forQueue);
+                p.document.queue = name;
+                add(p);
                 continue;
             }
+            Ending ending;
             try {
                 const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
                 writePdf(*file, p.document.pdf);
-                if (!lostDefaultPrinter().isEmpty())
+                ending.job = finishedName(*file);
+                if (!lostDefaultPrinter().isEmpty() && !p.document.ended)
                     tellLost(captionOf(p.document));
             } catch (const Error& e) {
                 qCWarning(lcPrinter).noquote() << e.what();
-                notPrinted(p, e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason());
+                ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
             }
-            settled(p.number);
+            ended(p, ending);
         }
         if (idle())
             mCheck.stop();
         callIdleWaiters();
-    }
-
-    void addForDefaultAgain()
-    {
-        if (!mAskingDefault) {
-            mAskingDefault = true;
-            whenDefaultKnown(this, [this] {
-                mAskingDefault = false;
-                defaultKnownNow();
-            });
-        }
     }
 
     void notPrinted(const Pending& p, const QString& why)
@@ -586,23 +770,28 @@ private:
     void check()
     {
         for (auto& [queue, line] : mLines)
-            tellWaiting(line, QString("プリンタ %1 が応答しない為、").arg(queue));
-        tellWaiting(mForDefault, "プリンタが応答しない為、");
+            tellWaiting(line, QString("プリンタ %1 が応答しない為、").arg(queue), bool(line.handing));
+        tellWaiting(mForDefault, "プリンタが応答しない為、", !mForDefault.waiting.isEmpty());
     }
 
-    void tellWaiting(Line& line, const QString& printer)
+    // One notice for the documents of a line not told yet, naming every
+    // document of the line that staff were not told of by its maker.
+    void tellWaiting(Line& line, const QString& printer, bool waitsForAnswer)
     {
-        const bool waitsForAnswer = line.handing || (&line == &mForDefault && !line.waiting.isEmpty());
-        if (!waitsForAnswer || !line.since.isValid() || line.since.elapsed() < kHandOverNoticeMs
-            || line.told == line.waiting.size())
+        if (!waitsForAnswer || !line.since.isValid() || line.since.elapsed() < kHandOverNoticeMs)
+            return;
+        const auto ours = [](const Pending& p) { return !p.document.ended; };
+        if (std::none_of(line.waiting.begin(), line.waiting.end(), [&](const Pending& p) { return ours(p) && !p.told; }))
             return;
         QStringList titles;
         QList<quint64> numbers;
-        for (const Pending& p : line.waiting) {
+        for (Pending& p : line.waiting) {
+            if (!ours(p))
+                continue;
+            p.told = true;
             titles << captionOf(p.document);
             numbers << p.number;
         }
-        line.told = int(line.waiting.size());
         const QString text = printer
                              + QString("%1は、まだ印刷されていません。\n"
                                        "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
@@ -677,6 +866,7 @@ struct Job::Impl {
     bool finished = false;
     QString printed; // the text the job prints, as noted
     QString caption; // what staff call it
+    QString jobTitle; // its title in the print system; "" its title
     bool forDefault = false;      // a job for the default printer
     bool awaitingDefault = false; // made while it is not known
 };
@@ -695,11 +885,8 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
     // meanwhile waits for it once made (the order's run waits itself,
     // before it prints).
     d->forDefault = gPdfOnly || printerName.isEmpty();
-    if (d->forDefault && !defaultKnown()) {
-        if (gQueueTaker)
-            throw Error("the print system has not yet named its default printer", "プリンタが応答しません。");
+    if (d->forDefault && !defaultKnown())
         d->awaitingDefault = true;
-    }
     const QString name = d->forDefault ? defaultPrinter() : printerName;
     // A job for a printer is made as a PDF too, so that its text gets the
     // same text map as a file's before the queue takes it; its units are the
@@ -765,38 +952,41 @@ void Job::newPage(const QSizeF& pagePoints)
         throw Error("cannot start a new page of " + d->title);
 }
 
-void Job::finish()
+void Job::finish(std::function<void(const Ending&)> ended)
 {
     if (!d->painter.end())
         throw Error("the document " + d->title + " could not be ended");
     d->buffer.close();
     // Its text reads back as the characters typed (see PdfTextMap.h).
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
+    const QString jobTitle = d->jobTitle.isEmpty() ? d->title : d->jobTitle;
     if (d->awaitingDefault) {
-        Handing::instance().addForDefault({QString(), d->title, pdf, d->firstPage, d->caption});
+        PrintService::instance().addForDefault(QueueDocument{QString(), jobTitle, pdf, d->firstPage, d->caption, std::move(ended)});
         d->finished = true;
         return;
     }
     if (!d->queue.isEmpty()) {
-        const QueueDocument document{d->queue, d->title, pdf, d->firstPage, d->caption};
-        if (gQueueTaker) {
-            gQueueTaker(document);
-        } else {
-            // Known at once: without the print system's client nothing can
-            // take it.
-            if (QStandardPaths::findExecutable("lp").isEmpty())
-                throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
-            Handing::instance().add(document);
-        }
+        // Known at once: without the print system's client nothing can
+        // take it.
+        if (QStandardPaths::findExecutable("lp").isEmpty())
+            throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
+        PrintService::instance().add(QueueDocument{d->queue, jobTitle, pdf, d->firstPage, d->caption, std::move(ended)});
         d->finished = true;
         return;
     }
     writePdf(*d->file, pdf);
     d->finished = true;
     // The default printer went away while this copy ran: the staff are told
-    // where its documents are (the order's run tells its own).
-    if (d->forDefault && !gQueueTaker && !lostDefaultPrinter().isEmpty())
-        Handing::instance().tellLost(d->caption.isEmpty() ? d->title : d->caption);
+    // where its documents are (a maker told the ending tells its own).
+    if (d->forDefault && !ended && !lostDefaultPrinter().isEmpty())
+        PrintService::instance().tellLost(d->caption.isEmpty() ? d->title : d->caption);
+    if (ended)
+        ended({finishedName(*d->file), QString()});
+}
+
+void Job::setJobTitle(const QString& title)
+{
+    d->jobTitle = title;
 }
 
 QString Job::file() const
@@ -830,44 +1020,19 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
     return lines.join('\n');
 }
 
-void setQueueTaker(std::function<void(QueueDocument document)> taker)
-{
-    gQueueTaker = std::move(taker);
-}
-
 bool handedOver()
 {
-    return Handing::instance().idle();
+    return PrintService::instance().idle();
 }
 
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then)
 {
-    Handing::instance().whenIdle(context, std::move(then));
+    PrintService::instance().whenIdle(context, std::move(then));
 }
 
-std::unique_ptr<QProcess> handOver(const QueueDocument& document, std::function<void(const QString& refused)> done)
+void setRetryMs(int ms)
 {
-    auto p = std::make_unique<QProcess>();
-    const auto answered = [process = p.get(), document, done](std::optional<Error> failure) {
-        if (failure)
-            qCWarning(lcPrinter).noquote() << failure->what();
-        // Once: a process that fails to start is not also finished.
-        process->disconnect();
-        done(failure ? failure->reason() : QString());
-    };
-    QObject::connect(p.get(), &QProcess::finished, p.get(),
-                     [process = p.get(), document, answered] { answered(refusal(*process, document)); });
-    QObject::connect(p.get(), &QProcess::errorOccurred, p.get(), [process = p.get(), document, answered](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            answered(refusal(*process, document));
-    });
-    try {
-        startLp(*p, document);
-    } catch (const Error& e) {
-        // Told as an answer, as every other refusal.
-        QTimer::singleShot(0, p.get(), [answered, e] { answered(e); });
-    }
-    return p;
+    gRetryMs = ms;
 }
 
 QString reservePdf(const QString& title)
@@ -882,7 +1047,8 @@ void releasePdf(const QString& file)
 }
 
 void printSheet(const xl::Worksheet& sheet, const QString& title,
-                const std::function<void(const QString& file)>& handing, const QString& reservedFile)
+                const std::function<void(const QString& file)>& handing, const QString& reservedFile,
+                const QString& jobTitle, std::function<void(const Ending&)> ended)
 {
     const xl::SheetPages pages(sheet);
     Job job(title, pages.paperSize(), QString(), reservedFile);
@@ -892,10 +1058,10 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
             job.newPage(pages.paperSize());
         pages.paint(job.painter(), i, job.unitsPerPoint());
     }
-    if (handing) {
+    job.setJobTitle(jobTitle);
+    if (handing)
         handing(job.file());
-    }
-    job.finish();
+    job.finish(std::move(ended));
 }
 
 void whenDefaultKnown(QObject* context, std::function<void()> then)

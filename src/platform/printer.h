@@ -24,7 +24,6 @@
 
 class QObject;
 class QPainter;
-class QProcess;
 
 namespace xl {
 class Worksheet;
@@ -98,6 +97,17 @@ int jobResolution(const QString& printerName);
 // when it has none.
 QString printerDescription(const QString& name);
 
+// How a document's hand-over ended: taken by the print system (the job id
+// it gave, or the PDF file it became) or not taken, with why for the
+// staff. A print system that cannot be reached, does not answer, or whose
+// client lp was cut off while it sent is no answer: the hand-over waits
+// for it and tries again, and never ends so.
+struct Ending {
+    QString job;     // the print system's job id ("Queue-12"), or the PDF; "" when not taken
+    QString refused; // why not, for the staff; "" when taken
+    bool taken() const { return refused.isEmpty(); }
+};
+
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
 class Job {
 public:
@@ -108,11 +118,10 @@ public:
     // anyone: it goes to the printer the print system names then, or
     // becomes a PDF file where it names none (staff told, as a queue that
     // does not answer is, when it has not named it within
-    // kHandOverNoticeMs); while a queue taker is set (setQueueTaker) such a
-    // job fails at once (Error): its caller waits itself. A job for the
-    // default that becomes a PDF file because the printer that was the
-    // default is gone (lostDefaultPrinter) is told (posted) with the
-    // printer and the folder, unless a queue taker is set. A job that
+    // kHandOverNoticeMs). A job for the default that becomes a PDF file
+    // because the printer that was the default is gone
+    // (lostDefaultPrinter) is told (posted) with the printer and the
+    // folder, unless its maker is told its ending. A job that
     // becomes a PDF file becomes reservedFile when that name was reserved
     // (reservePdf) and is still free; a new name otherwise.
     Job(const QString& title, const QSizeF& firstPagePoints, const QString& printerName = QString(),
@@ -128,8 +137,14 @@ public:
     // Ends the document and hands it to the printer. Throws Error. A
     // document for a print queue is handed over without waiting (see
     // kHandOverNoticeMs): only what is known at once throws (no print
-    // system's client lp).
-    void finish();
+    // system's client lp). With ended, how its hand-over ended is told
+    // there once, on the screen's thread: a PDF file at once (taken, its
+    // name), a queue's document once the print system took it or refused
+    // it; the maker then tells staff itself, and a throw means not taken.
+    void finish(std::function<void(const Ending&)> ended = {});
+    // The title the job carries in the print system (lp -t): what tells
+    // it apart in a queue list and in the job history; its title until set.
+    void setJobTitle(const QString& title);
     // Text the job prints: where one glyph stands for several characters
     // (the wave dash 〜 and the full-width tilde ～), the PDF's text reads as
     // the one the job's text holds.
@@ -158,9 +173,12 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 // when given, is called once the pages are made, just before the job is
 // handed over, with the PDF the job becomes ("" on a printer); the PDF
 // becomes reservedFile as a Job's does.
+// jobTitle and ended, when given, are the job's (Job::setJobTitle,
+// Job::finish).
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing = {},
-                const QString& reservedFile = QString());
+                const QString& reservedFile = QString(), const QString& jobTitle = QString(),
+                std::function<void(const Ending&)> ended = {});
 
 // The name of a PDF file that a job of title made later becomes, taken now
 // in print/ as a new job's is (an unfinished file holds it): told before
@@ -171,12 +189,14 @@ QString reservePdf(const QString& title);
 // that name stays.
 void releasePdf(const QString& file);
 
-// A job for a print queue (unless taken, setQueueTaker) is handed to it
-// after the queue's earlier documents, without waiting on the print system.
-// When the queue has not answered within this time staff are told (posted)
-// which documents wait for which printer; they are handed over once it
-// answers, and the notice is taken down (msgbox::withdraw) once all it
-// names are. A document the queue refuses is told (posted) with the printer.
+// A job for a print queue is handed to it after the queue's earlier
+// documents (one queue per printer, whoever made them), without waiting on
+// the print system. When the queue has not answered within this time staff
+// are told (posted) which documents wait for which printer, unless the
+// document's maker tells them itself (Job::finish with an ending); they are
+// handed over once it answers, and the notice is taken down
+// (msgbox::withdraw) once all it names are. A document the queue refuses
+// is told (posted) with the printer, again unless its maker tells it.
 inline constexpr int kHandOverNoticeMs = 5000;
 // Whether every such document has been handed over (or refused), and
 // every job for the default printer made while it was not known has gone
@@ -188,23 +208,9 @@ bool handedOver();
 // ("caption：why"). Nothing is called once context is gone.
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then);
 
-// A document made for a print queue and not yet handed to it.
-struct QueueDocument {
-    QString queue, title;
-    QByteArray pdf;
-    QSizeF firstPage;
-    QString caption; // what staff call it; "" its title
-};
-// While taker is set, a job for a print queue is not handed over by its
-// finish (which then never waits on the print system): its document goes
-// to taker, to be handed over by handOver. Unset by an empty function.
-void setQueueTaker(std::function<void(QueueDocument document)> taker);
-// Starts handing document to its queue through the CUPS client, and
-// returns at once: done is called later, on this thread, with "" when the
-// queue took it, else why not for the staff (the failure logged). The
-// hand-over is given up, and done never called, when the process goes.
-std::unique_ptr<QProcess> handOver(const QueueDocument& document,
-                                         std::function<void(const QString& refused)> done);
+// Test seam: how long a hand-over that found the print system unreachable,
+// or whose lp was cut off, waits before it tries again; 0 the default.
+void setRetryMs(int ms);
 
 // Test seams: send every job to PDF files even where a printer is
 // installed; make every job fail as a printer that cannot print does.

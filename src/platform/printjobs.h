@@ -1,6 +1,10 @@
 // What became of documents handed to the print system (CUPS), asked of it
 // by the names their jobs were given (lp -t): among the jobs this user
 // handed it that it still keeps, printed, waiting or printing, cancelled.
+// A job still waiting for its document (job-incoming) was cut off from its
+// sender when this copy ended: it is cancelled, so that no sender left
+// running finishes it, and counts as not printed; one that cannot be
+// cancelled is not told.
 // Asked through the CUPS library on a thread of its own, so that no screen
 // waits on a print system that does not answer.
 #pragma once
@@ -17,7 +21,8 @@ namespace printjobs {
 // What the print system tells of the jobs of one name.
 enum class Fate {
     Taken,   // it holds one: printed, printing, or waiting to print
-    Dropped, // every one was cancelled or aborted: none prints
+    Dropped, // every one was cancelled or aborted, or was still waiting
+             // for its document from a sender cut off: none prints
 };
 
 // The fates of the jobs the print system keeps for this user, by name; a

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
@@ -35,7 +36,7 @@ namespace {
 // How long a read waits for the print system: to connect, and for each
 // answer.
 constexpr int kConnectMs = 5000;
-constexpr double kAnswerSeconds = 10;
+std::atomic<double> gAnswerSeconds{10};
 
 // libcups: the platform's one binding (platform/cupslib).
 using cupslib::Cups;
@@ -187,7 +188,7 @@ public:
         m_http = m_api.connect(m_api.server(), m_api.port(), nullptr, AF_UNSPEC, m_api.encryption(), 1, kConnectMs,
                                nullptr);
         if (m_http)
-            m_api.setTimeout(m_http, kAnswerSeconds, [](http_t*, void*) { return 0; }, nullptr);
+            m_api.setTimeout(m_http, gAnswerSeconds.load(), [](http_t*, void*) { return 0; }, nullptr);
     }
     ~Connection()
     {
@@ -343,6 +344,26 @@ bool noteUnreachable(const QString& server)
     return true;
 }
 
+// The queue the print server names its default ("" none), asked on its
+// own (a listing's mark of the default comes from a request of its own that
+// may go unanswered without a word); nothing when it did not answer, the
+// failure logged under k.
+std::optional<QString> defaultNamed(const Cups& api, http_t* http, const QString& k)
+{
+    cups_dest_t* dest = api.namedDest(http, nullptr, nullptr);
+    // (A request given up for want of an answer is told as "no default
+    // destination" too: only a connection without an error says so.)
+    if (!dest && (api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND || api.connectionError(http) != 0)) {
+        noteFailure(k, QString("the print system %1 does not name its default queue%2")
+                           .arg(QString::fromLocal8Bit(api.server()), why(api)));
+        return std::nullopt;
+    }
+    const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    if (dest)
+        api.freeDests(1, dest);
+    return name;
+}
+
 // The print server as a whole ("" stands for it): when it must be read
 // again, every queue it has is read, each on a thread of its own;
 // otherwise its default queue is checked.
@@ -360,25 +381,22 @@ void readServer(const Cups& api, http_t* http, const QString& server)
         e.relist = false;
     }
     if (!list) {
-        cups_dest_t* dest = api.namedDest(http, nullptr, nullptr);
-        // (A request given up for want of an answer is told as "no default
-        // destination" too: only a connection without an error says so.)
-        if (!dest && (api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND || api.connectionError(http) != 0)) {
-            noteFailure(k, QString("the print system %1 does not name its default queue%2")
-                               .arg(QString::fromLocal8Bit(api.server()), why(api)));
+        const std::optional<QString> name = defaultNamed(api, http, k);
+        if (!name)
             return;
-        }
-        const QString name = dest ? QString::fromUtf8(dest->name) : QString();
-        if (dest)
-            api.freeDests(1, dest);
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        noteDefault(server, name);
+        noteDefault(server, *name);
         return;
     }
     cups_dest_t* dests = nullptr;
     const int n = api.getDests(http, &dests);
-    if (n == 0 && api.lastStatus() > IPP_STATUS_OK_EVENTS_COMPLETE && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND) {
+    // A listing given up for want of an answer, or cut off with its
+    // connection, is no answer: it never says that there is no queue, and
+    // so no default (only a connection without an error says so).
+    if (n == 0
+        && ((api.lastStatus() > IPP_STATUS_OK_EVENTS_COMPLETE && api.lastStatus() != IPP_STATUS_ERROR_NOT_FOUND)
+            || api.connectionError(http) != 0)) {
         noteFailure(k, QString("cannot list the queues of the print system %1%2")
                            .arg(QString::fromLocal8Bit(api.server()), why(api)));
         State& s = state();
@@ -388,9 +406,9 @@ void readServer(const Cups& api, http_t* http, const QString& server)
         e.relist = e.relist || !all;
         return;
     }
+    const std::optional<QString> byDefault = defaultNamed(api, http, k);
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    QString byDefault;
     QStringList names;
     QHash<QString, QString> descriptions;
     for (int i = 0; i < n; ++i) {
@@ -400,8 +418,6 @@ void readServer(const Cups& api, http_t* http, const QString& server)
         names << name;
         if (const char* info = api.option("printer-info", dests[i].num_options, dests[i].options))
             descriptions.insert(name, QString::fromUtf8(info));
-        if (dests[i].is_default)
-            byDefault = name;
         // Every queue again when all are read; else those not known yet.
         Entry& queue = s.entries[key(server, name)];
         if (!all && (queue.known || queue.running))
@@ -414,7 +430,13 @@ void readServer(const Cups& api, http_t* http, const QString& server)
     e.listed = true;
     e.queues = names;
     e.descriptions = descriptions;
-    noteDefault(server, byDefault);
+    if (byDefault) {
+        noteDefault(server, *byDefault);
+    } else {
+        // Listed, its default not told: asked again.
+        e.forced = e.forced || all;
+        e.relist = e.relist || !all;
+    }
 }
 
 // On a thread of its own: checks the queue, and reads it when it is not
@@ -521,6 +543,22 @@ int resolutionOfValue(const QString& value)
     if (!m.hasMatch())
         return 0;
     return dpiOf(m.captured(1).toInt(), m.captured(3) == "dpcm" ? IPP_RES_PER_CM : IPP_RES_PER_INCH);
+}
+
+bool unreachableNow()
+{
+    const Cups* api = cups();
+    if (!api)
+        return false;
+    const QString server = currentServer();
+    // Per thread: this thread's requests go to the server named.
+    api->setServer(server.isEmpty() ? nullptr : server.toLocal8Bit().constData());
+    return unreachable(QString::fromLocal8Bit(api->server()), api->port());
+}
+
+void setAnswerSeconds(double seconds)
+{
+    gAnswerSeconds = seconds > 0 ? seconds : 10;
 }
 
 int resolution(const QString& queue)

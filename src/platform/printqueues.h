@@ -61,6 +61,17 @@ void refresh();
 // "80dpcm"), dots per inch across; 0 when it names none.
 int resolutionOfValue(const QString& value);
 
+// Whether nothing takes connections as the print system the program's
+// jobs go to (CUPS_SERVER, else the system's): its socket is absent or
+// refuses them, or its host refuses the port on every address. A print
+// system that takes the connection, answers or not, is there. May take a
+// few seconds: never asked on the screen's thread.
+bool unreachableNow();
+
+// Test seam: how long a read waits for each answer of the print system,
+// seconds; 0 the default (10 s).
+void setAnswerSeconds(double seconds);
+
 // Test seams: waits until no read or check is running, at most ms
 // milliseconds; false when one still is. The reads of a queue's resolution
 // from the print system so far (a check that finds nothing changed is not

@@ -587,7 +587,7 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
         }
         try {
-            printer::printSheet(ws, title, progress.handing, progress.reservedFile);
+            printer::printSheet(ws, title, progress.handing, progress.reservedFile, progress.jobTitle, progress.ended);
         } catch (const printer::Error& e) {
             logging::failure(e);
             notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
@@ -596,8 +596,13 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             notPrinted = kPrintError;
         }
         // Told before the scratch workbook is written: the paper is out.
-        if (notPrinted.isEmpty() && progress.printed)
+        if (progress.ended) {
+            if (!notPrinted.isEmpty())
+                progress.ended({QString(), notPrinted});
+            notPrinted.clear();
+        } else if (notPrinted.isEmpty() && progress.printed) {
             progress.printed();
+        }
     }
     // The printed document's copy is written while the counter goes on.
     if (output == 1 && keepScratch)
@@ -610,6 +615,9 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
         }
     }
+    // Nothing to hand over: its end is now.
+    if (output != 1 && progress.ended)
+        progress.ended({});
     return notPrinted;
 }
 
@@ -686,6 +694,10 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             const QString name = documents[i] == Document::Receipt ? "レシート" : "伝票";
             logging::failure(name + " of slip " + order.slipNumber
                              + " not printed: the print system has not yet named its default printer");
+            if (progress.ended) {
+                progress.ended(i, {QString(), "プリンタが応答しません。"});
+                continue;
+            }
             run.failures.add(name, "プリンタが応答しません。");
             if (progress.failed)
                 progress.failed(i);
@@ -698,6 +710,10 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             told.printed = [&] { progress.printed(i); };
         if (progress.reservedFile)
             told.reservedFile = progress.reservedFile(i);
+        if (progress.jobTitle)
+            told.jobTitle = progress.jobTitle(i);
+        if (progress.ended)
+            told.ended = [ended = progress.ended, i](const printer::Ending& e) { ended(i, e); };
         QString notPrinted;
         if (documents[i] == Document::Receipt) {
             // The scratch workbook keeps the run's last document, the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Workbook.h"
+#include "platform/printer.h"
 #include "shared/Module1.h"
 
 #include <QDate>
@@ -77,10 +78,16 @@ qint64 sampleTax(const QString& taxRate);
 // Told as a document goes to the printer: just before it is handed over,
 // with the PDF it becomes ("" on a printer), and at once when the printer
 // has taken it, before anything else is done.
+// With ended, how the document's hand-over ended is told there once, and
+// nothing through printed: a failure at once, a queue's ending once the
+// print system took or refused it (printer::Job::finish); its maker tells
+// staff.
 struct DocumentProgress {
     std::function<void(const QString& file)> handing;
     std::function<void()> printed;
     QString reservedFile; // the PDF the document becomes, when reserved (printer::reservePdf)
+    QString jobTitle;     // its title in the print system; "" its own
+    std::function<void(const printer::Ending&)> ended;
 };
 
 // One document run: a new workbook whose first sheet `layout` fills, the
@@ -122,12 +129,17 @@ ReceiptSettings ReceiptSettingsOf(const Module1::Settings& settings);
 
 // Told as a run goes, by the document's place in the run: as runDocument
 // tells it, and when the document was not printed.
+// With ended, each document's end is told there once (DocumentProgress),
+// and nothing through printed, failed or the run's failures.
 struct RunProgress {
     std::function<void(int document, const QString& file)> handing;
     std::function<void(int document)> printed;
     std::function<void(int document)> failed;
     // The PDF name reserved for the document, "" for none.
     std::function<QString(int document)> reservedFile;
+    // The document's title in the print system, "" its own.
+    std::function<QString(int document)> jobTitle;
+    std::function<void(int document, const printer::Ending& ending)> ended;
 };
 
 // The print run of a stored order: of `documents`, those whose places `due`

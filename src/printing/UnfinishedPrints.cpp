@@ -18,8 +18,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -467,10 +469,12 @@ printing::RunProgress Following(Print& print, const std::shared_ptr<bool>& broke
 QString JobName(const Print& print, int document)
 {
     const bool receipt = print.documents.value(document).document == printing::Document::Receipt;
-    return QString("伝票No%1 %2 %3/%4 %5 %6")
-        .arg(QString::number(print.slipNumber), receipt ? QString("レシート") : QString("伝票"),
+    // Read in a queue list from the left: what staff know it by first, the
+    // order's identity short (its first part tells it from another's).
+    return QString("伝票No%1 %2 %3 %4/%5 %6 %7")
+        .arg(QString::number(print.slipNumber), receipt ? QString("レシート") : QString("伝票"), print.printTime,
              QString::number(document + 1), QString::number(print.documents.size()),
-             print.day.toString("yyyy/MM/dd"), print.orderKey);
+             print.day.toString("yyyy/MM/dd"), print.orderKey.left(8));
 }
 
 bool operator==(const Print& a, const Print& b)
@@ -608,7 +612,7 @@ void AwaitDefaultPrinter()
 // one it dropped as not printed; one whose fate it does not tell (it keeps
 // no job of that name, or cannot be asked) stays as it was. The screens go
 // on meanwhile; the print system is given printjobs::kAskSeconds at most.
-void LearnWhatPrinted(QVector<Print>& prints)
+void LearnWhatPrinted(QVector<Print>& prints, QWidget* owner)
 {
     const auto handedToAPrinter = [](const Document& d) { return d.state == State::Handing && d.file.isEmpty(); };
     if (std::none_of(prints.begin(), prints.end(), [&](const Print& p) {
@@ -617,6 +621,10 @@ void LearnWhatPrinted(QVector<Print>& prints)
         return;
     std::optional<printjobs::Fates> fates;
     {
+        // The screen that asks is there while the print system is asked:
+        // one that does not answer holds the questions, not the screen.
+        if (owner)
+            owner->show();
         ui::BusyCursor busy;
         QEventLoop loop;
         bool answered = false;
@@ -641,6 +649,73 @@ void LearnWhatPrinted(QVector<Print>& prints)
         }
 }
 
+// Ends the record of print; a failure is logged.
+void EndOf(const Print& print)
+{
+    try {
+        End(print.useId, print.day);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+}
+
+// The reprint of the start: what its documents that did not print were
+// told, once all its runs have ended.
+struct Reprinting {
+    printing::PrintFailures failures;
+    int runs = 0;       // runs not ended
+    bool made = false;  // every run was started
+    QPointer<QWidget> owner;
+    QDate today;
+    void tellWhenDone()
+    {
+        if (!made || runs > 0 || failures.empty())
+            return;
+        msgbox::post(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
+        failures = {};
+    }
+};
+
+// One record's reprint, its documents ending one by one.
+struct RunOfRecord {
+    Print print;
+    int left = 0; // documents not ended
+    printing::PrintFailures failures;
+    std::shared_ptr<bool> broken = std::make_shared<bool>(false);
+    printing::RunProgress progress;
+    std::shared_ptr<Reprinting> told;
+
+    void ended(int document, const printer::Ending& e)
+    {
+        if (e.taken()) {
+            if (progress.printed)
+                progress.printed(document);
+        } else {
+            failures.add(print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票",
+                         e.refused);
+            if (progress.failed)
+                progress.failed(document);
+        }
+        if (--left > 0)
+            return;
+        if (failures.empty()) {
+            EndOf(print);
+        } else if (!*broken) {
+            // Kept for the next start: written as the run left it, so that
+            // it does not rest on the PDFs it made.
+            try {
+                Write(print);
+            } catch (const std::exception& e) {
+                logging::failure(e);
+            }
+        }
+        // Each document not printed is told under its slip number.
+        told->failures.addAll(failures, "伝票No " + SlipNamed(print, told->today) + " の");
+        --told->runs;
+        told->tellWhenDone();
+    }
+};
+
 // Asks staff whether to print the documents of prints that did not print,
 // and apart, with a warning that they may print twice, those that may have
 // printed; prints those they say. What they decline is not asked for again.
@@ -661,9 +736,12 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
                               && msgbox::show(NoticeOf(prints, today, State::Handing), msgbox::Style::YesNoQuestion,
                                               "印刷されたか分からない注文", owner)
                                      == msgbox::Yes;
-    printing::PrintFailures failures;
     if (printMissing || printUnknown)
         AwaitDefaultPrinter();
+    // What did not print is told once every reprinted document has ended.
+    const auto told = std::make_shared<Reprinting>();
+    told->owner = owner;
+    told->today = today;
     for (Print& p : prints) {
         QVector<printing::Document> documents;
         QVector<int> due;
@@ -677,35 +755,29 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
             else
                 d = {d.document, State::Printed, {}}; // declined
         }
-        bool ended = due.isEmpty();
-        if (!ended) {
-            ui::BusyCursor busy;
-            const auto broken = std::make_shared<bool>(false);
-            const printing::OrderRun run = printing::PrintDocuments(p.order, Module1::gSettings, p.day, p.printTime,
-                                                                    documents, due, Following(p, broken));
-            ended = run.failures.empty();
-            // Kept for the next start: written as the run left it, so that
-            // it does not rest on the PDFs it made.
-            if (!ended && !*broken) {
-                try {
-                    Write(p);
-                } catch (const std::exception& e) {
-                    logging::failure(e);
-                }
-            }
-            // Each document not printed is told under its slip number.
-            failures.addAll(run.failures, "伝票No " + SlipNamed(p, today) + " の");
-        }
-        if (!ended)
+        if (due.isEmpty()) {
+            EndOf(p);
             continue;
-        try {
-            End(p.useId, p.day);
-        } catch (const std::exception& e) {
-            logging::failure(e);
         }
+        // Its record ends only once the print system took every document;
+        // the run follows it meanwhile, as a commit's does.
+        const auto run = std::make_shared<RunOfRecord>();
+        run->print = p;
+        run->left = int(due.size());
+        run->progress = Following(run->print, run->broken);
+        run->told = told;
+        ++told->runs;
+        printing::RunProgress progress;
+        progress.handing = run->progress.handing;
+        progress.reservedFile = run->progress.reservedFile;
+        progress.jobTitle = [run](int document) { return JobName(run->print, document); };
+        progress.ended = [run](int document, const printer::Ending& e) { run->ended(document, e); };
+        ui::BusyCursor busy;
+        printing::PrintDocuments(run->print.order, Module1::gSettings, run->print.day, run->print.printTime, documents,
+                                 due, progress);
     }
-    if (!failures.empty())
-        msgbox::show(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
+    told->made = true;
+    told->tellWhenDone();
 }
 
 } // namespace
@@ -719,7 +791,7 @@ void OfferReprint(const QString& useFile, const QDate& today, QWidget* owner)
         logging::failure(e);
         return;
     }
-    LearnWhatPrinted(found.prints);
+    LearnWhatPrinted(found.prints, owner);
     // Those all of whose documents printed after all are done with.
     for (auto p = found.prints.begin(); p != found.prints.end();) {
         if (HasUnprinted(*p)) {

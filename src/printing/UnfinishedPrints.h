@@ -59,9 +59,11 @@ struct Print {
 bool operator==(const Print& a, const Print& b);
 
 // The name the print job of the document-th document of print's run
-// (counted from 0) is given: its slip number, the document and its place in
-// the run, the order's day and identity, so that the print system tells by
-// it, at the next start, what became of a document being handed over.
+// (counted from 0) is given, by the commit's run and by the start's
+// reprint alike: its slip number, the document, the time it prints, its
+// place in the run, the order's day and the start of its identity, so that
+// the print system tells by it, at the next start, what became of a
+// document being handed over.
 QString JobName(const Print& print, int document);
 
 // Where the records are.

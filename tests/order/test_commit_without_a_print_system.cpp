@@ -7,6 +7,7 @@
 // answer. The screen never waits on the print system meanwhile.
 #include "order/OrderScreen.h"
 
+#include "fixtures/DayReport.h"
 #include "fixtures/Forms.h"
 #include "fixtures/PrintQueue.h"
 #include "order/OrderLineFixture.h"
@@ -107,16 +108,6 @@ protected:
     QByteArray oldServer;
 };
 
-// The day's report of the register, printed from its screen.
-void PrintTheDayReport()
-{
-    FrmNIPP1* f = FrmNIPP1::instance();
-    f->show();
-    for (int box : {0, 1})
-        if (f->Check1[size_t(box)]->isChecked() != (box == 0))
-            QTest::mouseClick(f->Check1[size_t(box)], Qt::LeftButton);
-    QTest::mouseClick(f->Command1, Qt::LeftButton);
-}
 
 // 確定 prints the slip and the receipt as PDFs at once, tells nothing, and
 // leaves nothing for the next start to ask about; the daily report is a
@@ -137,7 +128,7 @@ TEST_P(NoPrintSystemTest, DocumentsBecomePdfFilesAtOnceWithoutANotice)
     EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
 
     held.restart();
-    PrintTheDayReport();
+    fixture::printTheDayReport();
     EXPECT_LT(held.elapsed(), kScreenMs);
     EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "出力完了");
     EXPECT_EQ(printed(), (QStringList{"伝票", "レシート", "ReportNIP"}));

@@ -862,6 +862,34 @@ TEST_F(UnfinishedPrintsTest, ASlipWhoseFateThePrintSystemCannotTellIsAskedForApa
     }
 }
 
+// After a kill while a slip was being handed to a printer, the start asks
+// the print system what became of it with the main menu on the screen: a
+// print system that takes the connection and never answers holds the
+// questions a few seconds, never an empty screen.
+TEST_F(UnfinishedPrintsTest, TheMainMenuIsShownWhileThePrintSystemIsAskedWhatPrinted)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    CutOffWhileAPrinterTookTheSlip(storeWithRecord("一"));
+    const PrintServer printSystem(QString("127.0.0.1:%1").arg(silent.serverPort()));
+    msgbox::scriptAnswer(msgbox::No);
+    msgbox::scriptAnswer(msgbox::No);
+    // Looked at while the start waits, before any question.
+    bool menuBeforeTheQuestions = false;
+    QTimer look;
+    look.setInterval(20);
+    look.callOnTimeout([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmStart" && w->isVisible() && msgbox::shown().isEmpty())
+                menuBeforeTheQuestions = true;
+    });
+    look.start();
+    fixture::startAgain();
+    look.stop();
+    EXPECT_TRUE(menuBeforeTheQuestions);
+    EXPECT_EQ(msgbox::shown().size(), 2) << msgbox::shownTexts().join("\n----\n").toStdString();
+}
+
 // A print system of the test's own, whose queue keeps what it is sent.
 class UnfinishedPrintsOnAQueueTest : public UnfinishedPrintsTest {
 protected:

@@ -1,0 +1,442 @@
+// Every kind of document that takes its own way to the printer (an order's
+// slip and receipt, the start's reprint of an order's documents, a report)
+// through a print system of the test's own that fails in each way it can:
+// stopped before the program starts and resumed after a while, stopped once
+// its default printer is known, gone mid-run (SIGTERM takes its socket
+// away), refusing (SIGKILL leaves the socket refusing), and its client lp
+// cut off while it sends. On a counter that knew a printer, each document
+// reaches the queue exactly once, or is offered at the next start; none
+// becomes a PDF file; none is told printed (its record ended, 出力完了)
+// before the queue holds it. The program killed mid-hand-over, with its lp,
+// offers at its next start what the print system does not hold. A program
+// that ends while a report waits ends cleanly.
+#include "fixtures/Child.h"
+#include "fixtures/Crash.h"
+#include "fixtures/DayReport.h"
+#include "fixtures/Forms.h"
+#include "fixtures/Installation.h"
+#include "fixtures/PrintQueue.h"
+#include "order/FrmMain.h"
+#include "order/OrderScreen.h"
+#include "order/OrderStore.h"
+#include "order/PrintRun.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/printjobs.h"
+#include "platform/printqueues.h"
+#include "printing/UnfinishedPrints.h"
+#include "reports/FrmNIPP1.h"
+#include "shared/Module1.h"
+#include "startup/FrmStart.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+using namespace Module1;
+
+namespace {
+
+const QDate kToday(2026, 12, 11);
+// How long a read of the print system waits for an answer here: the
+// program's 10 s shortened, so that the resumes below fall before the
+// first read gives up, between the first and the second, and after both,
+// as they do at 2, 8, 13 and 20 s with 10 s.
+constexpr double kAnswerSeconds = 2;
+// Generous bounds: every wait here ends on a condition.
+constexpr int kLongMs = 120000;
+
+enum class Kind { Order, Reprint, Report };
+enum class State {
+    ResumedAt2,
+    ResumedAt8,
+    ResumedAt13,
+    ResumedAt20,
+    StoppedOnceKnown,
+    GoneMidRun,     // SIGTERM
+    RefusingMidRun, // SIGKILL
+    LpCutOff,
+};
+
+// Milliseconds after the start at which a print system stopped before it
+// is resumed.
+int ResumeMs(State s)
+{
+    switch (s) {
+    case State::ResumedAt2: return int(kAnswerSeconds * 200);
+    case State::ResumedAt8: return int(kAnswerSeconds * 800);
+    case State::ResumedAt13: return int(kAnswerSeconds * 1300);
+    case State::ResumedAt20: return int(kAnswerSeconds * 2000);
+    default: return -1;
+    }
+}
+
+const char* Name(State s)
+{
+    switch (s) {
+    case State::ResumedAt2: return "StoppedAtTheStartResumedAt2s";
+    case State::ResumedAt8: return "StoppedAtTheStartResumedAt8s";
+    case State::ResumedAt13: return "StoppedAtTheStartResumedAt13s";
+    case State::ResumedAt20: return "StoppedAtTheStartResumedAt20s";
+    case State::StoppedOnceKnown: return "StoppedOnceTheDefaultIsKnown";
+    case State::GoneMidRun: return "GoneMidRun";
+    case State::RefusingMidRun: return "RefusingMidRun";
+    case State::LpCutOff: return "LpCutOffWhileSending";
+    }
+    return "";
+}
+
+const char* Name(Kind k)
+{
+    switch (k) {
+    case Kind::Order: return "Order";
+    case Kind::Reprint: return "Reprint";
+    case Kind::Report: return "Report";
+    }
+    return "";
+}
+
+// Waits, processing events, until done() holds or ms have passed; each
+// round checks `always` first. Whether done() held.
+bool WaitFor(const std::function<bool()>& done, int ms, const std::function<void()>& always = {})
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (always)
+            always();
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(20);
+    }
+}
+
+// An order of one 餃子, stored in the installation in folder as a commit
+// stores it.
+order::StoredOrder StoreGyoza(const QString& folder)
+{
+    order::OrderRecord r;
+    r.name = "一";
+    r.staff = "高橋";
+    order::OrderLine line;
+    line.name = "餃子";
+    line.unitPrice = 350;
+    r.lines.add(line);
+    r.total = 350;
+    return order::StoreOrder(folder + "/SYSTEM.dat", folder + "/USE.dat", r, kToday, QTime(12, 0));
+}
+
+// The sample shop printing slip and receipt at commit on a counter that
+// has printed on the default queue of a print system of the test's own
+// before (printsystem.txt names it); that queue holds what it is sent.
+// lp goes through a wrapper that, armed, cuts its first lp off while it
+// sends, or leaves it stalled in its send.
+class PrintSystemFixture : public fixture::SampleShopTest {
+protected:
+    void SetUp() override
+    {
+        SampleShopTest::SetUp();
+        // Printing at commit, one store copy of the slip; no customer question.
+        exec("SYSTEM.dat", "UPDATE KSET SET KR12T = 1, KR13T = 1, KPO = 0");
+        gSettings.printOnCommit = true;
+        gSettings.slipCopies = 1;
+        gSettings.openHour = 9;
+        if (const QString why = queue.start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(queue.hold(), "");
+        ASSERT_EQ(queue.makeDefault(), "");
+        ASSERT_TRUE(bin.isValid());
+        WriteLp(bin.path());
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+        QFile memo(folder() + "/printsystem.txt");
+        ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
+        memo.write(queue.name().toUtf8() + "\n");
+        memo.close();
+        printqueues::setAnswerSeconds(kAnswerSeconds);
+        printer::setRetryMs(200);
+        printer::setPdfOnly(false);
+        printer::setInstalledPrinters(std::nullopt);
+        msgbox::clearShown();
+    }
+    void TearDown() override
+    {
+        stopped.reset();
+        if (!IsSkipped()) {
+            EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kLongMs));
+            EXPECT_TRUE(printqueues::waitForReads(kLongMs));
+        }
+        printer::setPdfOnly(true);
+        printer::setRetryMs(0);
+        printqueues::setAnswerSeconds(0);
+        if (!oldPath.isEmpty())
+            qputenv("PATH", oldPath);
+        SampleShopTest::TearDown();
+    }
+
+    // The lp wrapper: with cut-lp in its folder, the first lp sends part of
+    // its document and is killed; with stall-lp, the first lp sends part
+    // and stalls (its process id in lp-pid). Every other call is lp's own.
+    static void WriteLp(const QString& dir)
+    {
+        QFile tool(dir + "/lp");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QString("#!/bin/sh\n"
+                           "if rm \"%1/cut-lp\" 2>/dev/null; then\n"
+                           "  { head -c 2048; sleep 10; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
+                           "  lp=$!; sleep 1; kill -9 $lp; wait $lp; exit $?\n"
+                           "fi\n"
+                           "if rm \"%1/stall-lp\" 2>/dev/null; then\n"
+                           "  { head -c 2048; sleep 600; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
+                           "  echo $! > \"%1/lp-pid\"; wait $!; exit $?\n"
+                           "fi\n"
+                           "exec /usr/bin/lp \"$@\"\n")
+                       .arg(dir)
+                       .toUtf8());
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    }
+    void arm(const QString& marker) const
+    {
+        QFile f(bin.filePath(marker));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    order::StoredOrder storeGyoza() { return StoreGyoza(folder()); }
+    // The same with the record of a run whose documents did not print.
+    void storeWithRecord()
+    {
+        const order::StoredOrder s = storeGyoza();
+        unfinishedprints::Print p{s.useId, s.slipNumber, kToday, 350, "12:00:00", {}, {}, s.key};
+        p.order.lines = {{"餃子", "1", "350"}};
+        p.order.total = "350";
+        p.order.slipNumber = QString::number(s.slipNumber);
+        p.order.customerName = "一";
+        unfinishedprints::Write(p);
+    }
+    static bool recorded() { return !QDir(unfinishedprints::Folder()).entryList(QDir::Files).isEmpty(); }
+    int sent() const { return int(queue.sentDocuments().size()); }
+    static QStringList pdfs() { return QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files); }
+
+    // The next start offers what did not print: はい prints it.
+    void startAgainAndPrintWhatIsOffered()
+    {
+        msgbox::scriptAnswer(msgbox::Yes);
+        msgbox::scriptAnswer(msgbox::Yes);
+        fixture::startAgain();
+        EXPECT_TRUE(WaitFor(printer::handedOver, kLongMs));
+    }
+
+    PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
+    QTemporaryDir bin;
+    QByteArray oldPath;
+    std::optional<StoppedPrintSystem> stopped;
+};
+
+class PrintSystemStatesTest : public PrintSystemFixture, public ::testing::WithParamInterface<std::tuple<State, Kind>> {};
+
+
+TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNextStart)
+{
+    const auto [state, kind] = GetParam();
+    const int expected = kind == Kind::Report ? 1 : 2;
+    const int resumeAt = ResumeMs(state);
+
+    // The print system's state, as the program starts and reads it.
+    bool settled = true; // the print system is back, or never went
+    QTimer back;
+    back.setSingleShot(true);
+    if (resumeAt >= 0) {
+        stopped.emplace(queue, std::chrono::seconds(90));
+        ASSERT_TRUE(stopped->stopped());
+        settled = false;
+        back.callOnTimeout([&] {
+            EXPECT_TRUE(stopped->resume());
+            settled = true;
+        });
+        back.start(resumeAt);
+        printer::readQueues();
+    } else {
+        printer::readQueues();
+        ASSERT_TRUE(WaitFor([] { return printer::defaultKnown() && !printer::defaultPrinter().isEmpty(); }, kLongMs));
+        ASSERT_EQ(printer::defaultPrinter(), queue.name());
+        switch (state) {
+        case State::StoppedOnceKnown:
+            stopped.emplace(queue, std::chrono::seconds(90));
+            ASSERT_TRUE(stopped->stopped());
+            settled = false;
+            back.callOnTimeout([&] {
+                EXPECT_TRUE(stopped->resume());
+                settled = true;
+            });
+            back.start(3000);
+            break;
+        case State::GoneMidRun:
+        case State::RefusingMidRun:
+            ASSERT_TRUE(queue.end(state == State::GoneMidRun ? SIGTERM : SIGKILL));
+            settled = false;
+            back.callOnTimeout([&] {
+                EXPECT_EQ(queue.startAgain(), "");
+                settled = true;
+            });
+            back.start(2000);
+            break;
+        case State::LpCutOff:
+            arm("cut-lp");
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The documents.
+    order::PrintRun* run = nullptr;
+    if (kind == Kind::Order) {
+        // 確定 on the order screen opened after the main menu.
+        FrmStart::instance();
+        gSettings.taxRate = numbers::Decimal::fromText("10");
+        gSettings.defaultGuests = 1;
+        gSettings.askCustomerOnCommit = false;
+        gSettings.printOnCommit = true;
+        gSettings.slipCopies = 1;
+        FrmMain* f = FrmMain::instance();
+        f->show();
+        ordertest::commitOneSide(f);
+        ASSERT_TRUE(f->session().isStored());
+        run = &order::PrintRun::shared();
+    } else if (kind == Kind::Reprint) {
+        storeWithRecord();
+        msgbox::scriptAnswer(msgbox::Yes);
+        fixture::startAgain();
+    } else {
+        fixture::printTheDayReport();
+    }
+
+    // Until every document has ended: none is told printed before the
+    // queue holds it.
+    QLabel* said = FrmNIPP1::instance()->Label1;
+    bool toldTooSoon = false;
+    const auto toldBeforeTheQueueHeldIt = [&] {
+        const bool told = kind == Kind::Report ? said->text() == "出力完了" : !recorded();
+        if (told && sent() < expected && !std::exchange(toldTooSoon, true))
+            ADD_FAILURE() << "told printed with " << sent() << " of " << expected << " in the queue";
+    };
+    EXPECT_TRUE(WaitFor([&] { return settled && printer::handedOver() && (!run || !run->waiting()); }, kLongMs,
+                        toldBeforeTheQueueHeldIt));
+    EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+    const QStringList told = msgbox::shownTexts();
+    EXPECT_FALSE(told.join("").contains("受け付けませんでした")) << told.join("\n----\n").toStdString();
+
+    // What the queue does not hold is offered at the next start.
+    startAgainAndPrintWhatIsOffered();
+    EXPECT_EQ(sent(), expected) << msgbox::shownTexts().join("\n----\n").toStdString() << queue.log().toStdString();
+    EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+    EXPECT_FALSE(recorded());
+    if (kind == Kind::Report)
+        EXPECT_EQ(said->text(), "出力完了");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PrintSystemStatesTest,
+    ::testing::Combine(::testing::Values(State::ResumedAt2, State::ResumedAt8, State::ResumedAt13, State::ResumedAt20,
+                                         State::StoppedOnceKnown, State::GoneMidRun, State::RefusingMidRun,
+                                         State::LpCutOff),
+                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
+    [](const ::testing::TestParamInfo<std::tuple<State, Kind>>& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+// The child: once the print system has named its default queue, prints an
+// order whose first document's lp stalls in its send; killed by the parent
+// then.
+TARVONI_CHILD(PrintAnOrderAndStallInItsHandOver)
+{
+    const QString folder = fixture::adoptParentInstallation();
+    printer::setPdfOnly(false);
+    printqueues::setAnswerSeconds(kAnswerSeconds);
+    gSettings.printOnCommit = true;
+    gSettings.slipCopies = 1;
+    printer::readQueues();
+    if (!QTest::qWaitFor([] { return printer::defaultKnown() && !printer::defaultPrinter().isEmpty(); }, 30000))
+        return 4;
+    order::PrintRun run;
+    run.print(StoreGyoza(folder), {});
+    const QString pid = qEnvironmentVariable("TARVONI_LP_PID");
+    if (!QTest::qWaitFor([&] { return QFile::exists(pid); }, 30000))
+        return 5;
+    QTest::qWait(500); // (lp has made its job and sends)
+    fixture::writerStarts();
+    QTest::qWait(60000);
+    return 3; // the parent kills the copy before this
+}
+
+// Killed mid-hand-over with its lp (its process group), the program leaves
+// the slip's job waiting for a document that never comes: the next start
+// cancels it, offers the slip and the receipt, and prints each once.
+TEST_F(PrintSystemFixture, KilledMidHandOverTheNextStartOffersWhatTheQueueDoesNotHold)
+{
+    arm("stall-lp");
+    qputenv("TARVONI_LP_PID", bin.filePath("lp-pid").toUtf8());
+    ASSERT_TRUE(fixture::killChildDuringWriter("PrintAnOrderAndStallInItsHandOver", folder(), 0));
+    QFile pid(bin.filePath("lp-pid"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGKILL);
+    ASSERT_TRUE(recorded());
+    EXPECT_EQ(sent(), 0);
+
+    startAgainAndPrintWhatIsOffered();
+    EXPECT_EQ(sent(), 2) << msgbox::shownTexts().join("\n----\n").toStdString() << queue.log().toStdString();
+    // Known not printed: never asked about as one that may have printed.
+    EXPECT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("\n----\n").toStdString();
+    EXPECT_FALSE(recorded());
+    EXPECT_TRUE(pdfs().isEmpty());
+}
+
+// The child: a report waits for the stopped print system as the program
+// ends (its main returns).
+TARVONI_CHILD(EndWhileAReportWaits)
+{
+    fixture::adoptParentInstallation();
+    printer::setPdfOnly(false);
+    printqueues::setAnswerSeconds(kAnswerSeconds);
+    gSettings.openHour = 9;
+    printer::readQueues();
+    if (!QTest::qWaitFor([] { return printer::defaultKnown() && !printer::defaultPrinter().isEmpty(); }, 30000))
+        return 4;
+    fixture::writerStarts();
+    if (!fixture::parentDone())
+        return 5;
+    fixture::printTheDayReport();
+    QTest::qWait(1000);
+    if (printer::handedOver())
+        return 6;
+    return 0;
+}
+
+// Ending the program while a report waits for the printer ends it cleanly:
+// its lp is stopped without a word, and no box is posted to an
+// application that is gone.
+TEST_F(PrintSystemFixture, EndingWhileAReportWaitsEndsCleanly)
+{
+    EXPECT_EQ(fixture::runChildAroundWriter("EndWhileAReportWaits", folder(),
+                                            [&] { stopped.emplace(queue, std::chrono::seconds(60)); }),
+              0);
+}
+
+} // namespace
