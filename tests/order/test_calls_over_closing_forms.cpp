@@ -653,7 +653,7 @@ std::vector<Arrival> Arrivals()
     const std::vector<const char*> boxWays{"click", "return", "escape", "closebox"};
     const Kind kinds[] = {
         {"form", {"click", "closebox"}, "FrmMain"},   {"box", boxWays, "FrmURec"},
-        {"notice", boxWays, "FrmMain"},               {"choice", {"click", "closebox"}, "FrmMain"},
+        {"notice", {"return", "escape", "closebox"}, "FrmMain"},               {"choice", {"click", "closebox"}, "FrmMain"},
         {"settings", boxWays, "FrmStart"},            {"exit", {"click"}, "FrmStart", true},
         {"menu", {"click"}, "FrmStart", true},        {"mainform", {"closebox"}, "FrmStart"},
     };
