@@ -262,7 +262,8 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
     bool settled = true; // the print system is back, or never went
     QTimer back;
     back.setSingleShot(true);
-    if (resumeAt >= 0) {
+    // Stops the print system now and resumes it after ms.
+    const auto stopFor = [&](int ms) {
         stopped.emplace(queue, std::chrono::seconds(90));
         ASSERT_TRUE(stopped->stopped());
         settled = false;
@@ -270,7 +271,12 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
             EXPECT_TRUE(stopped->resume());
             settled = true;
         });
-        back.start(resumeAt);
+        back.start(ms);
+    };
+    if (resumeAt >= 0) {
+        stopFor(resumeAt);
+        if (HasFatalFailure())
+            return;
         printer::readQueues();
     } else {
         printer::readQueues();
@@ -278,14 +284,9 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
         ASSERT_EQ(printer::defaultPrinter(), queue.name());
         switch (state) {
         case State::StoppedOnceKnown:
-            stopped.emplace(queue, std::chrono::seconds(90));
-            ASSERT_TRUE(stopped->stopped());
-            settled = false;
-            back.callOnTimeout([&] {
-                EXPECT_TRUE(stopped->resume());
-                settled = true;
-            });
-            back.start(3000);
+            stopFor(3000);
+            if (HasFatalFailure())
+                return;
             break;
         case State::GoneMidRun:
         case State::RefusingMidRun:
@@ -348,8 +349,9 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
     EXPECT_EQ(sent(), expected) << msgbox::shownTexts().join("\n----\n").toStdString() << queue.log().toStdString();
     EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
     EXPECT_FALSE(recorded());
-    if (kind == Kind::Report)
+    if (kind == Kind::Report) {
         EXPECT_EQ(said->text(), "出力完了");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
