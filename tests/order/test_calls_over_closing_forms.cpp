@@ -487,8 +487,11 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
         closed = closeWindow(order, [order] {
             auto* bar = order->findChild<QMenuBar*>();
             QMenu* menuOfBar = order->findChild<QMenu*>("menu");
-            fixture::clickAt(bar->mapToGlobal(bar->actionGeometry(menuOfBar->menuAction()).center()));
-            waitUntil([menuOfBar] { return menuOfBar->isVisible(); });
+            // A press the loaded server drops opens no menu: pressed again.
+            for (int tries = 0; tries < 3 && !menuOfBar->isVisible(); ++tries) {
+                fixture::clickAt(bar->mapToGlobal(bar->actionGeometry(menuOfBar->menuAction()).center()));
+                waitUntil([menuOfBar] { return menuOfBar->isVisible(); }, 5);
+            }
             QAction* close = order->findChild<QAction*>("m5");
             const QRect item = menuOfBar->actionGeometry(close);
             fixture::clickAt(menuOfBar->mapToGlobal(QPoint(item.left() + 8, item.center().y())));
