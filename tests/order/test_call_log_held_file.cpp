@@ -5,6 +5,7 @@
 // row. The stacking and the active window are the window manager's own.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
+#include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
 #include "order/FrmCall.h"
 #include "order/FrmMain.h"
@@ -35,15 +36,8 @@ using fixture::waitUntil;
 
 constexpr const char* kNumber = "0222111230";
 
-quint64 idOf(const QWidget* w)
-{
-    return w && w->windowHandle() ? quint64(w->windowHandle()->winId()) : 0;
-}
-
-QPoint centreOf(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
+using fixture::idOf;
+using fixture::centreOnScreen;
 
 void print(const QString& key, const QString& value)
 {
@@ -122,10 +116,10 @@ TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
         printWindows("box", windows);
         windows.erase("box");
         if (QAbstractButton* ok = box->buttons().value(0))
-            fixture::clickAt(centreOf(ok));
+            fixture::clickAt(centreOnScreen(ok));
         answered = true;
     });
-    fixture::clickAt(centreOf(call->Command1));
+    fixture::clickAt(centreOnScreen(call->Command1));
     // The write waits for the file as long as the engine's busy timeout.
     waitUntil([&] { return answered && !QApplication::activeModalWidget(); }, 60);
     waitUntil([call] { return placeOf(idOf(call)) >= 0; }, 5);
@@ -133,7 +127,7 @@ TARVONI_CHILD(CloseACallWhileTheOrderLogIsHeld)
 
     holder.reset();
     if (call && call->isVisible())
-        fixture::clickAt(centreOf(call->Command1));
+        fixture::clickAt(centreOnScreen(call->Command1));
     waitUntil([call] { return !(call && call->isVisible()) && placeOf(idOf(call)) < 0; }, 20);
     printWindows("closed", windows);
     return 0;

@@ -39,15 +39,11 @@
 namespace {
 
 using fixture::activeWindow;
+using fixture::centreOnScreen;
 using fixture::idOf;
 using fixture::isActive;
 using fixture::onTop;
 using fixture::waitUntil;
-
-QPoint centreOnScreen(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
 
 void print(const QString& line)
 {
@@ -291,9 +287,12 @@ QMessageBox* activeBox()
 QPoint uncoveredPoint(const QWidget* w)
 {
     QList<QRect> over;
+    fixture::waitUntilPlaced(w);
     for (const QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && (qobject_cast<const FrmCall*>(top) || qobject_cast<const FrmUp*>(top)))
+        if (top->isVisible() && (qobject_cast<const FrmCall*>(top) || qobject_cast<const FrmUp*>(top))) {
+            fixture::waitUntilPlaced(top);
             over << top->frameGeometry();
+        }
     const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
     const auto free = [&over](QPoint p) {
         return std::none_of(over.begin(), over.end(), [p](const QRect& r) { return r.contains(p); });

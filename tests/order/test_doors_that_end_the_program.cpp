@@ -29,6 +29,7 @@
 
 namespace {
 
+using fixture::centreOnScreen;
 using fixture::idOf;
 using fixture::isActive;
 using fixture::waitUntil;
@@ -40,11 +41,6 @@ void print(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-}
-
-QPoint centreOnScreen(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 // The close box of the window's title bar, at the right end of the frame

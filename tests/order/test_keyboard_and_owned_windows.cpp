@@ -157,6 +157,9 @@ TARVONI_CHILD(TheFourthCallsNoticeWhileStaffType)
 // the null point when there is none.
 QPoint bareTitlePoint(const QWidget* order)
 {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            fixture::waitUntilPlaced(w);
     const QRect frame = order->frameGeometry();
     const int y = frame.top() + (order->geometry().top() - frame.top()) / 2;
     for (int x = frame.left() + 60; x < frame.right() - 120; x += 10) {
