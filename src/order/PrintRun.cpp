@@ -66,17 +66,6 @@ QString DocumentsNamed(const unfinishedprints::Print& record)
     return named.join("と");
 }
 
-// What staff are told when the documents of the slips have waited for the
-// printer a few seconds (recorded: the runs' records name them at the next
-// start).
-QString WaitNotice(const QStringList& slips, const QString& documents, bool recorded)
-{
-    return QString("プリンタが応答しない為、伝票No %1 の%2は、まだ印刷されていません。\n"
-                   "プリンタが応答したら印刷します。%3")
-        .arg(slips.join("、"), documents.isEmpty() ? QString("伝票とレシート") : documents,
-             recorded ? "その前にプログラムを終了した場合は、次の起動時にお知らせします。" : "");
-}
-
 // Takes in print/ the name of the PDF each document of record becomes, so
 // that the record tells from the start, and by itself, what printed; a
 // document whose name cannot be taken stays waiting (its print tells why).
@@ -306,13 +295,18 @@ void PrintRun::tellWaiting()
     noticeLater();
     if (slips.isEmpty())
         return;
-    tellWait(WaitNotice(slips, documents, recorded), runs);
+    tellWait(printing::PrinterWaitNotice(slips, documents, recorded), runs);
 }
 
 void PrintRun::tellWait(const QString& text, const QVector<std::pair<qint64, QDate>>& runs)
 {
-    m_told.append({text, runs});
-    msgbox::post(text, msgbox::Style::Exclamation);
+    // Known by the runs it names, whatever it says.
+    QStringList named;
+    for (const auto& [useId, day] : runs)
+        named << QString::number(useId) + "/" + day.toString(Qt::ISODate);
+    const msgbox::NoticeKey key{"print run: orders " + named.join(",")};
+    m_told.append({key, runs});
+    msgbox::post(key, text, msgbox::Style::Exclamation);
 }
 
 void PrintRun::ended(qint64 useId, const QDate& day)
@@ -325,7 +319,7 @@ void PrintRun::ended(qint64 useId, const QDate& day)
         }
         // What it said no longer holds: the documents printed, or what did
         // not is told by the run.
-        msgbox::withdraw(told->text);
+        msgbox::withdraw(told->key);
         told = m_told.erase(told);
     }
 }
@@ -414,7 +408,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         QStringList left;
         for (int i = c.next; i < c.documents.size(); ++i)
             left << (c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票");
-        tellWait(WaitNotice({QString::number(c.stored.slipNumber)},
+        tellWait(printing::PrinterWaitNotice({QString::number(c.stored.slipNumber)},
                             left.contains("伝票") && left.contains("レシート") ? "伝票とレシート" : left.value(0),
                             c.recorded),
                  {{c.stored.useId, c.stored.day}});

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "order/OrderStore.h"
+#include "platform/msgbox.h"
 #include "printing/OrderDocuments.h"
 #include "printing/UnfinishedPrints.h"
 
@@ -161,7 +162,7 @@ private:
     // The notices posted that runs wait, and the runs (order and day) each
     // names that have not ended.
     struct Told {
-        QString text;
+        msgbox::NoticeKey key;
         QVector<std::pair<qint64, QDate>> runs;
     };
     QVector<Told> m_told;

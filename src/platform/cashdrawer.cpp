@@ -5,10 +5,13 @@
 #include "platform/printer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 namespace cashdrawer {
 
@@ -22,39 +25,57 @@ std::function<void(QByteArray)>& recorder()
 
 int gAnswerMs = 0;
 
-// One pulse on its way: lp takes the job, then the queue is watched until the
-// job has left it. The print system queues a job for a printer it cannot
-// reach and keeps trying; such a job is cancelled when the time is up, so
-// the drawer does not spring open later. Lives until it has answered; the
-// application owns it, so one still running at exit ends with it.
+// One pulse on its way: handed to the printer through the print service,
+// as every document is (after the queue's earlier documents; a print system
+// that cannot be reached is waited for), then watched in the queue until it
+// has left it. A pulse the print system has not taken when the time is up
+// is withdrawn, and one it queued for a printer it cannot reach (it keeps
+// such a job and keeps trying) is cancelled, so that the drawer never
+// springs open later. Lives until it has answered; the application owns
+// it, so one still running at exit ends with it.
 class PulseJob : public QObject {
 public:
-    PulseJob(const QString& printer, std::function<void(const QString&)> done)
-        : QObject(QCoreApplication::instance()), mPrinter(printer), mDone(std::move(done))
+    PulseJob(std::function<void(const QString&)> done)
+        : QObject(QCoreApplication::instance()), mDone(std::move(done))
     {
         const int ms = gAnswerMs > 0 ? gAnswerMs : kAnswerMs;
         QTimer::singleShot(ms, this, [this, ms] { timeUp(ms); });
     }
 
-    void send(const QString& lp, const QByteArray& data)
+    // To the printer named, "" the default.
+    void send(const QString& printerName, const QByteArray& data)
     {
-        QProcess* p = run(lp, {"-d", mPrinter, "-o", "raw"}, [this](QProcess* p, bool ok) {
-            const QString out = QString::fromLocal8Bit(p->readAll()).trimmed();
-            if (!ok)
-                return answer("printer " + mPrinter + " did not take the job: " + out);
-            static const QRegularExpression request("request id is (\\S+)");
-            mJob = request.match(out).captured(1);
-            if (mJob.isEmpty())
-                return answer(QString());
-            watch();
-        });
-        connect(p, &QProcess::started, p, [p, data] {
-            p->write(data);
-            p->closeWriteChannel();
-        });
+        mPrinter = printerName;
+        const QPointer<PulseJob> self(this);
+        try {
+            mDocument = printer::sendRaw(printerName, kTitle, data, [self](const printer::Ending& ending) {
+                if (self)
+                    self->ended(ending);
+            });
+        } catch (const printer::Error& e) {
+            // Told from the event loop, as every answer.
+            QTimer::singleShot(0, this, [this, why = QString::fromStdString(e.what())] { answer(why); });
+        }
     }
 
 private:
+    // The print service's ending of the pulse.
+    void ended(const printer::Ending& ending)
+    {
+        mDocument.reset();
+        if (!ending.taken())
+            return answer(QString("%1 did not take the drawer pulse: %2").arg(printerNamed(), ending.refused));
+        mJob = ending.job;
+        if (mJob.isEmpty())
+            return answer(QString());
+        watch();
+    }
+
+    QString printerNamed() const
+    {
+        return mPrinter.isEmpty() ? QString("the default printer") : "printer " + mPrinter;
+    }
+
     // Starts a program; `finished` gets whether it ran and ended with 0.
     QProcess* run(const QString& program, const QStringList& args, std::function<void(QProcess*, bool)> finished)
     {
@@ -80,7 +101,9 @@ private:
         const QString lpstat = QStandardPaths::findExecutable("lpstat");
         if (lpstat.isEmpty())
             return answer(QString());
-        run(lpstat, {"-W", "not-completed", "-o", mPrinter}, [this](QProcess* p, bool ok) {
+        // The job id is the queue's name, a dash and its number.
+        const QString queue = mJob.section('-', 0, -2);
+        run(lpstat, {"-W", "not-completed", "-o", queue}, [this](QProcess* p, bool ok) {
             const QString out = QString::fromLocal8Bit(p->readAll());
             if (!ok || !out.contains(QRegularExpression("^" + QRegularExpression::escape(mJob) + "\\s",
                                                         QRegularExpression::MultilineOption)))
@@ -97,11 +120,13 @@ private:
             const QString cancel = QStandardPaths::findExecutable("cancel");
             if (!cancel.isEmpty())
                 QProcess::startDetached(cancel, {mJob});
-            return answer(QString("printer %1 did not print the job %2 within %3 ms; it was cancelled")
-                              .arg(mPrinter, mJob)
+            return answer(QString("%1 did not print the job %2 within %3 ms; it was cancelled")
+                              .arg(printerNamed(), mJob)
                               .arg(ms));
         }
-        answer(QString("printer %1 did not answer within %2 ms").arg(mPrinter).arg(ms));
+        if (mDocument)
+            printer::withdraw(*std::exchange(mDocument, std::nullopt));
+        answer(QString("%1 did not answer within %2 ms").arg(printerNamed()).arg(ms));
     }
 
     void answer(const QString& failure)
@@ -117,8 +142,12 @@ private:
         mDone(failure);
     }
 
+    // How the pulse is titled in the print system.
+    inline static const QString kTitle = QStringLiteral("ドロアー");
+
     QString mPrinter;
     std::function<void(const QString&)> mDone;
+    std::optional<quint64> mDocument; // in the print service, not ended
     QString mJob;
     bool mAnswered = false;
 };
@@ -150,11 +179,8 @@ void setAnswerTime(int ms)
 void sendRaw(const QString& printer, const QByteArray& data, std::function<void(const QString& failure)> done)
 {
     if (printer.isEmpty())
-        return later(done, "no default printer");
-    const QString lp = QStandardPaths::findExecutable("lp");
-    if (lp.isEmpty())
-        return later(done, "no print system: the CUPS client lp is not installed");
-    (new PulseJob(printer, std::move(done)))->send(lp, data);
+        return later(done, "no printer named");
+    (new PulseJob(std::move(done)))->send(printer, data);
 }
 
 void open(std::function<void(const QString& reason)> failed)
@@ -163,7 +189,8 @@ void open(std::function<void(const QString& reason)> failed)
         recorder()(pulse());
         return;
     }
-    sendRaw(printer::systemDefaultPrinter(), pulse(), [failed](const QString& failure) {
+    // To the printer the receipts go to.
+    (new PulseJob([failed](const QString& failure) {
         if (failure.isEmpty())
             return;
         logging::failure("the drawer pulse was not sent: " + failure);
@@ -171,7 +198,7 @@ void open(std::function<void(const QString& reason)> failed)
             failed(failure);
         else
             msgbox::post(kNotOpened, msgbox::Style::Exclamation);
-    });
+    }))->send(QString(), pulse());
 }
 
 } // namespace cashdrawer

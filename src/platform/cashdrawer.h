@@ -1,8 +1,10 @@
 // The cash drawer, kicked by the receipt printer it hangs on: the ESC/POS
-// drawer pulse (ESC p 0 25 250) is sent as a raw job to the system default
-// printer. The job goes out without holding the caller; when the printer
-// cannot be reached the drawer stays shut, the failure is logged and the
-// caller is told.
+// drawer pulse (ESC p 0 25 250) is a document of its own, handed to the
+// printer the receipts go to through the print service as every document
+// is (printer::sendRaw): after that printer's earlier documents, without
+// holding the caller, a print system that cannot be reached waited for.
+// When it is not printed in time the drawer stays shut, the failure is
+// logged and the caller is told.
 #pragma once
 
 #include <QByteArray>
@@ -22,16 +24,17 @@ QByteArray pulse();
 inline const QString kNotOpened =
     QStringLiteral("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。");
 
-// Opens the drawer and returns at once. When the pulse is not taken (no
-// default printer, no print system, the printer refuses it or does not
-// answer within kAnswerMs) the failure is logged and `failed` runs later on
+// Opens the drawer and returns at once. When the pulse is not printed (no
+// default printer, no print system, the printer refuses it, or the print
+// system has not taken it, or not printed it, within kAnswerMs: it is
+// then withdrawn or cancelled) the failure is logged and `failed` runs later on
 // the caller's thread, with the reason; without `failed`, kNotOpened is
 // posted to staff.
 void open(std::function<void(const QString& reason)> failed = {});
 
-// Sends data as a raw print job to the named printer (lp -d <printer> -o raw,
-// the data on its standard input) and returns at once; `done` runs later on
-// the caller's thread: with "" when the job was taken, else with the reason.
+// Sends data as a raw print job to the named printer, as open() sends the
+// pulse, and returns at once; `done` runs later on the caller's thread:
+// with "" once the job has printed, else with the reason.
 void sendRaw(const QString& printer, const QByteArray& data, std::function<void(const QString& failure)> done);
 
 // Test seam: while a recorder is set, open() hands it the bytes instead of

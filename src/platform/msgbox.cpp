@@ -30,6 +30,9 @@ struct Notice {
     QString title;
     Style style;
     QPointer<QWidget> parent;
+    // The keys it was posted under that still hold; none for a notice that
+    // is never withdrawn.
+    QList<NoticeKey> keys;
     bool operator==(const Notice& o) const { return text == o.text && title == o.title && style == o.style; }
 };
 
@@ -132,11 +135,30 @@ void showNextNotice()
 void post(const QString& message, Style style, const QString& title, QWidget* parent)
 {
     const QString text = withFileNote(message);
-    Notice notice{message, text, title.isEmpty() ? defaultTitle() : title, style, parent};
+    Notice notice{message, text, title.isEmpty() ? defaultTitle() : title, style, parent, {}};
     Notices& n = notices();
+    // (One that may be withdrawn says it only while it holds.)
     for (const Notice& waiting : n.queue)
-        if (waiting == notice)
+        if (waiting.keys.isEmpty() && waiting == notice)
             return;
+    n.queue.push_back(notice);
+    showNextNotice();
+}
+
+void post(const NoticeKey& key, const QString& message, Style style, const QString& title, QWidget* parent)
+{
+    const QString text = withFileNote(message);
+    Notice notice{message, text, title.isEmpty() ? defaultTitle() : title, style, parent, {key}};
+    Notices& n = notices();
+    for (Notice& there : n.queue) {
+        if (there.keys.contains(key))
+            return;
+        // The same words for another holder: one notice, held by both.
+        if (!there.keys.isEmpty() && there == notice) {
+            there.keys.append(key);
+            return;
+        }
+    }
     n.queue.push_back(notice);
     showNextNotice();
 }
@@ -146,11 +168,14 @@ int pendingNotices()
     return int(notices().queue.size());
 }
 
-void withdraw(const QString& text)
+void withdraw(const NoticeKey& key)
 {
     Notices& n = notices();
-    const auto notice = std::find_if(n.queue.begin(), n.queue.end(), [&](const Notice& o) { return o.message == text; });
+    const auto notice = std::find_if(n.queue.begin(), n.queue.end(), [&](const Notice& o) { return o.keys.contains(key); });
     if (notice == n.queue.end())
+        return;
+    notice->keys.removeAll(key);
+    if (!notice->keys.isEmpty())
         return;
     if (notice != n.queue.begin() || !n.open) {
         n.queue.erase(notice);

@@ -27,12 +27,25 @@ int show(const QString& text, Style style = Style::OkOnly, const QString& title 
 // blocking; a notice identical to one open or waiting is dropped.
 void post(const QString& text, Style style = Style::OkOnly, const QString& title = QString(),
           QWidget* parent = nullptr);
+// What a notice that may be withdrawn is known by: a key its poster chooses
+// (the documents it names, say), never its text.
+struct NoticeKey {
+    QString value;
+    bool operator==(const NoticeKey&) const = default;
+};
+// A notice, as post's, that holds only as long as what it names: it goes
+// when withdrawn by its key. One posted while an identical notice posted
+// under another key is open or waiting is that notice: it goes once every
+// key it was posted under is withdrawn. A key posted again while its notice
+// is there adds nothing.
+void post(const NoticeKey& key, const QString& text, Style style = Style::OkOnly, const QString& title = QString(),
+          QWidget* parent = nullptr);
 // Notices open or waiting.
 int pendingNotices();
-// The notice posted with this text, when it no longer holds: closed when it
-// is open (the next one opens), dropped when it waits; nothing when there is
-// none.
-void withdraw(const QString& text);
+// The notice posted under key no longer holds for it: once no key it was
+// posted under holds, it is closed when it is open (the next one opens) and
+// dropped unshown when it waits; nothing when no notice has the key.
+void withdraw(const NoticeKey& key);
 
 // Modal input box; gives the text typed, or the empty text on cancel.
 QString input(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),

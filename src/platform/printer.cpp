@@ -306,6 +306,7 @@ struct QueueDocument {
     QSizeF firstPage;
     QString caption; // what staff call it; "" its title
     std::function<void(const Ending&)> ended;
+    bool raw = false; // the printer's own commands, sent as they are (pdf holds them)
 };
 
 std::atomic<int> gRetryMs{0};
@@ -315,6 +316,9 @@ int retryMs()
     const int ms = gRetryMs;
     return ms > 0 ? ms : 1000;
 }
+
+// Why a printer's own commands were not printed where no printer is.
+const QString kNoPrinter = QStringLiteral("プリンタがありません。");
 
 QString refusedBy(const QString& name)
 {
@@ -331,7 +335,10 @@ void startLp(QProcess& p, const QueueDocument& d)
     const double mm = 25.4 / 72;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(lp, {"-d", d.queue, "-t", d.title, "-o",
-                 QString("media=Custom.%1x%2mm").arg(d.firstPage.width() * mm, 0, 'f', 1).arg(d.firstPage.height() * mm, 0, 'f', 1)});
+                 d.raw ? QString("raw")
+                       : QString("media=Custom.%1x%2mm")
+                             .arg(d.firstPage.width() * mm, 0, 'f', 1)
+                             .arg(d.firstPage.height() * mm, 0, 'f', 1)});
     p.write(d.pdf);
     p.closeWriteChannel();
 }
@@ -371,7 +378,7 @@ public:
     // what became of it); any other is given up with the hand-over.
     void leaveAtTheEnd()
     {
-        if (!mLp || !mDocument.ended || mLp->state() != QProcess::Running || mLp->bytesToWrite() > 0)
+        if (!mLp || !mDocument.ended || mDocument.raw || mLp->state() != QProcess::Running || mLp->bytesToWrite() > 0)
             return;
         mLp->disconnect();
         // (Left running: not destroyed, as that would stop it.)
@@ -559,16 +566,47 @@ public:
         return *service;
     }
 
-    void add(const QueueDocument& document) { add(Pending{document, ++mMade}); }
+    // Both give the document's number.
+    quint64 add(const QueueDocument& document)
+    {
+        add(Pending{document, ++mMade});
+        return mMade;
+    }
 
     // A document for the default printer, made while it is not known.
-    void addForDefault(const QueueDocument& document)
+    quint64 addForDefault(const QueueDocument& document)
     {
         mForDefault.waiting.append(Pending{document, ++mMade});
         if (!mForDefault.since.isValid())
             mForDefault.since.start();
         askForDefault();
         mCheck.start();
+        return mMade;
+    }
+
+    // The document numbered so, when it has not ended, is taken back
+    // without a word: one being handed over is given up (its lp stopped).
+    void withdraw(quint64 number)
+    {
+        const auto numbered = [number](const Pending& p) { return p.number == number; };
+        mForDefault.waiting.removeIf(numbered);
+        std::optional<QString> given;
+        for (auto& [queue, line] : mLines) {
+            const auto at = std::find_if(line.waiting.begin(), line.waiting.end(), numbered);
+            if (at == line.waiting.end())
+                continue;
+            if (at == line.waiting.begin() && line.handing) {
+                line.handing.reset();
+                given = queue;
+            }
+            line.waiting.erase(at);
+            break;
+        }
+        // Its queue goes on with the next.
+        if (given)
+            next(*given);
+        settled(number);
+        callIdleWaiters();
     }
 
     bool idle() const { return mLines.empty() && mForDefault.waiting.isEmpty(); }
@@ -710,6 +748,13 @@ private:
                 continue;
             }
             Ending ending;
+            if (p.document.raw) {
+                // (A printer's own commands make no PDF.)
+                qCWarning(lcPrinter).noquote() << "no printer takes" << p.document.title;
+                ending.refused = kNoPrinter;
+                ended(p, ending);
+                continue;
+            }
             try {
                 const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
                 writePdf(*file, p.document.pdf);
@@ -796,28 +841,28 @@ private:
                              + QString("%1は、まだ印刷されていません。\n"
                                        "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
                                    .arg(counted(titles));
-        mWaitNotices.push_back({text, numbers});
-        msgbox::post(text, msgbox::Style::Exclamation);
+        // Known by the documents it names, whatever it says.
+        QStringList named;
+        for (const quint64 n : numbers)
+            named << QString::number(n);
+        const msgbox::NoticeKey key{"printer: documents " + named.join(",")};
+        mWaitNotices.push_back({key, numbers});
+        msgbox::post(key, text, msgbox::Style::Exclamation);
     }
 
     // The document numbered so is out of waiting (handed over, refused or
-    // written as a PDF file): a wait notice whose documents all are goes,
-    // unless another that still holds says the same.
+    // written as a PDF file): a wait notice whose documents all are goes.
     void settled(quint64 number)
     {
-        QStringList gone;
         for (auto told = mWaitNotices.begin(); told != mWaitNotices.end();) {
             told->documents.removeAll(number);
             if (!told->documents.isEmpty()) {
                 ++told;
                 continue;
             }
-            gone << told->text;
+            msgbox::withdraw(told->key);
             told = mWaitNotices.erase(told);
         }
-        for (const QString& text : gone)
-            if (std::none_of(mWaitNotices.begin(), mWaitNotices.end(), [&](const WaitNotice& w) { return w.text == text; }))
-                msgbox::withdraw(text);
     }
 
     static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
@@ -844,7 +889,7 @@ private:
     QStringList mLost;
     // A wait notice posted, and the documents it names that still wait.
     struct WaitNotice {
-        QString text;
+        msgbox::NoticeKey key;
         QList<quint64> documents;
     };
     std::vector<WaitNotice> mWaitNotices;
@@ -1033,6 +1078,26 @@ void whenHandedOver(QObject* context, std::function<void(const QStringList& notP
 void setRetryMs(int ms)
 {
     gRetryMs = ms;
+}
+
+quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
+                std::function<void(const Ending&)> ended)
+{
+    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true};
+    PrintService& service = PrintService::instance();
+    // The default not known yet, or none: waits until it is known, and
+    // where there is none ends so (told from the event loop, as every
+    // ending).
+    if (document.queue.isEmpty())
+        return service.addForDefault(document);
+    if (QStandardPaths::findExecutable("lp").isEmpty())
+        throw Error("no print system: the CUPS client lp is not installed", refusedBy(document.queue));
+    return service.add(document);
+}
+
+void withdraw(quint64 document)
+{
+    PrintService::instance().withdraw(document);
 }
 
 QString reservePdf(const QString& title)

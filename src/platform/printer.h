@@ -180,6 +180,21 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const QString& reservedFile = QString(), const QString& jobTitle = QString(),
                 std::function<void(const Ending&)> ended = {});
 
+// Hands data, the printer's own commands sent as they are (lp -o raw: a
+// cash drawer's pulse), to the printer named ("" the default printer) as a
+// document of its own, titled so in the print system, and returns at once:
+// after the queue's earlier documents, waited for as a Job's is, its ending
+// told to ended once, on the screen's thread, never inside this call. A
+// default printer not known yet is waited for; where there is none it is
+// not taken. Gives the document's number, for withdraw. Throws Error as
+// Job::finish does (no print system's client lp).
+quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
+                std::function<void(const Ending&)> ended);
+// Takes back a document sendRaw gave that has not ended: it is not handed
+// over (an lp sending it is stopped, which leaves the print system no whole
+// document to print) and its ending is never told. Nothing once it ended.
+void withdraw(quint64 document);
+
 // The name of a PDF file that a job of title made later becomes, taken now
 // in print/ as a new job's is (an unfinished file holds it): told before
 // the job, the name tells by itself whether the job was printed. Throws

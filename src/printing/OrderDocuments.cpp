@@ -649,6 +649,14 @@ QString PrintFailures::notice() const
     return lines.join('\n');
 }
 
+QString PrinterWaitNotice(const QStringList& slips, const QString& documents, bool recorded)
+{
+    return QString("プリンタが応答しない為、伝票No %1 の%2は、まだ印刷されていません。\n"
+                   "プリンタが応答したら印刷します。%3")
+        .arg(slips.join("、"), documents.isEmpty() ? QString("伝票とレシート") : documents,
+             recorded ? "その前にプログラムを終了した場合は、次の起動時にお知らせします。" : "");
+}
+
 QVector<Document> RunDocuments(const PrintedOrder& order, const Module1::Settings& settings)
 {
     QVector<Document> documents;

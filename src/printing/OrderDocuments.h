@@ -117,6 +117,13 @@ private:
     QVector<std::pair<QString, QString>> mFailures;
 };
 
+// What staff are told when the documents of the slips named (their
+// numbers, "6" or "6（2026/12/10）") have waited a few seconds for the print
+// system: that they will print once it answers; recorded, that a program
+// ended before is told at the next start. documents names them ("伝票",
+// "レシート", "伝票とレシート"; "" both).
+QString PrinterWaitNotice(const QStringList& slips, const QString& documents, bool recorded);
+
 // The documents of an order's print run.
 enum class Document { StoreSlip, DeliverySlip, Receipt };
 // What the commit prints of an order on the settings given, in order: the

@@ -10,9 +10,11 @@
 #include "platform/storage.h"
 #include "platform/ui.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <optional>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -584,28 +586,6 @@ Found Unfinished(const QString& useFile)
 
 namespace {
 
-// Just after the start the print system may not yet have said which
-// printer is its default: waited for a few seconds while events go on
-// (nothing holds the screens); a print system that does not answer by then
-// fails the reprint, told as any failure, and the orders are asked for
-// again at the next start.
-void AwaitDefaultPrinter()
-{
-    constexpr int kMs = 5000;
-    const QDeadlineTimer deadline(kMs);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (printer::defaultKnown() || deadline.hasExpired())
-            loop.quit();
-    });
-    if (printer::defaultKnown())
-        return;
-    poll.start();
-    loop.exec();
-}
-
 // Documents that were being handed to a printer when the copy ended: the
 // print system is asked what became of their jobs, found by their names
 // (JobName). One it holds (printed, or to be printed) counts as printed,
@@ -660,25 +640,63 @@ void EndOf(const Print& print)
 }
 
 // The reprint of the start: what its documents that did not print were
-// told, once all its runs have ended.
+// told, once all its runs have ended. While its documents wait for the
+// print system (to name its default printer, or to take them) longer than
+// kWaitNoticeMs, staff are told so, until every run has ended.
 struct Reprinting {
+    static constexpr int kWaitNoticeMs = 3000;
+
     printing::PrintFailures failures;
     int runs = 0;       // runs not ended
     bool made = false;  // every run was started
     QPointer<QWidget> owner;
     QDate today;
+    // The runs not ended: their slips as told, and their documents due.
+    struct Left {
+        qint64 useId = 0;
+        QString slip;
+        bool slips = false, receipt = false;
+    };
+    QVector<Left> left;
+    QTimer notice;
+    std::optional<msgbox::NoticeKey> told; // the wait notice posted
+
     void tellWhenDone()
     {
-        if (!made || runs > 0 || failures.empty())
+        if (!made || runs > 0)
+            return;
+        notice.stop();
+        // What it said no longer holds: printed, or what did not is told.
+        if (told)
+            msgbox::withdraw(*std::exchange(told, std::nullopt));
+        if (failures.empty())
             return;
         msgbox::post(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
         failures = {};
+    }
+
+    void tellWaiting()
+    {
+        if (left.isEmpty() || told)
+            return;
+        QStringList slips, orders;
+        bool slip = false, receipt = false;
+        for (const Left& l : left) {
+            slips << l.slip;
+            orders << QString::number(l.useId);
+            slip = slip || l.slips;
+            receipt = receipt || l.receipt;
+        }
+        told = msgbox::NoticeKey{"reprint: orders " + orders.join(",")};
+        msgbox::post(*told, printing::PrinterWaitNotice(slips, slip && receipt ? "伝票とレシート" : slip ? "伝票" : "レシート", true),
+                     msgbox::Style::Exclamation, QString(), owner);
     }
 };
 
 // One record's reprint, its documents ending one by one.
 struct RunOfRecord {
     Print print;
+    QVector<int> due; // the documents printed again
     int left = 0; // documents not ended
     printing::PrintFailures failures;
     std::shared_ptr<bool> broken = std::make_shared<bool>(false);
@@ -711,14 +729,34 @@ struct RunOfRecord {
         }
         // Each document not printed is told under its slip number.
         told->failures.addAll(failures, "伝票No " + SlipNamed(print, told->today) + " の");
+        told->left.removeIf([&](const Reprinting::Left& l) { return l.useId == print.useId; });
         --told->runs;
         told->tellWhenDone();
+    }
+
+    // Hands its documents due to the print service; their ends come later.
+    void start(const std::shared_ptr<RunOfRecord>& self)
+    {
+        QVector<printing::Document> documents;
+        for (const Document& d : print.documents)
+            documents.append(d.document);
+        progress = Following(print, broken);
+        printing::RunProgress handing;
+        handing.handing = progress.handing;
+        handing.reservedFile = progress.reservedFile;
+        handing.jobTitle = [self](int document) { return JobName(self->print, document); };
+        handing.ended = [self](int document, const printer::Ending& e) { self->ended(document, e); };
+        ui::BusyCursor busy;
+        printing::PrintDocuments(print.order, Module1::gSettings, print.day, print.printTime, documents, due, handing);
     }
 };
 
 // Asks staff whether to print the documents of prints that did not print,
 // and apart, with a warning that they may print twice, those that may have
 // printed; prints those they say. What they decline is not asked for again.
+// While the print system has not named its default printer, nothing waits
+// for it: the documents are printed once it has, their records kept
+// meanwhile, as a commit's run waits.
 void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
 {
     const auto anyIn = [&](State state) {
@@ -736,18 +774,15 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
                               && msgbox::show(NoticeOf(prints, today, State::Handing), msgbox::Style::YesNoQuestion,
                                               "印刷されたか分からない注文", owner)
                                      == msgbox::Yes;
-    if (printMissing || printUnknown)
-        AwaitDefaultPrinter();
     // What did not print is told once every reprinted document has ended.
     const auto told = std::make_shared<Reprinting>();
     told->owner = owner;
     told->today = today;
+    QVector<std::shared_ptr<RunOfRecord>> runs;
     for (Print& p : prints) {
-        QVector<printing::Document> documents;
         QVector<int> due;
         for (int i = 0; i < p.documents.size(); ++i) {
             Document& d = p.documents[i];
-            documents.append(d.document);
             if (d.state == State::Printed)
                 continue;
             if (d.state == State::Waiting ? printMissing : printUnknown)
@@ -763,21 +798,37 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
         // the run follows it meanwhile, as a commit's does.
         const auto run = std::make_shared<RunOfRecord>();
         run->print = p;
+        run->due = due;
         run->left = int(due.size());
-        run->progress = Following(run->print, run->broken);
         run->told = told;
         ++told->runs;
-        printing::RunProgress progress;
-        progress.handing = run->progress.handing;
-        progress.reservedFile = run->progress.reservedFile;
-        progress.jobTitle = [run](int document) { return JobName(run->print, document); };
-        progress.ended = [run](int document, const printer::Ending& e) { run->ended(document, e); };
-        ui::BusyCursor busy;
-        printing::PrintDocuments(run->print.order, Module1::gSettings, run->print.day, run->print.printTime, documents,
-                                 due, progress);
+        Reprinting::Left left{p.useId, SlipNamed(p, today)};
+        for (const int i : due)
+            (p.documents[i].document == printing::Document::Receipt ? left.receipt : left.slips) = true;
+        told->left.append(left);
+        runs.append(run);
     }
     told->made = true;
-    told->tellWhenDone();
+    if (runs.isEmpty()) {
+        told->tellWhenDone();
+        return;
+    }
+    told->notice.setSingleShot(true);
+    told->notice.callOnTimeout([weak = std::weak_ptr<Reprinting>(told)] {
+        if (const auto t = weak.lock())
+            t->tellWaiting();
+    });
+    told->notice.start(Reprinting::kWaitNoticeMs);
+    const auto start = [runs] {
+        for (const auto& run : runs)
+            run->start(run);
+    };
+    // (Whatever screen is open then: a program that ends first leaves the
+    // records, which name the documents at the next start.)
+    if (Module1::kReportOutput == 1 && !printer::defaultKnown())
+        printer::whenDefaultKnown(QCoreApplication::instance(), start);
+    else
+        start();
 }
 
 } // namespace

@@ -143,7 +143,11 @@ Found Unfinished(const QString& useFile);
 // the print system by its job's name first (never longer than
 // printjobs::kAskSeconds): printed when it holds the job, not printed when
 // it dropped it; one whose fate it does not tell is asked for apart, with
-// the warning that it may print twice. A reprint that fails is told as a commit's is, and what it did
+// the warning that it may print twice. While the print system has not named
+// its default printer the reprint waits for it without holding the screen,
+// its records kept, and goes on once it has; documents that wait for the
+// print system a few seconds are told to staff (posted), until they have
+// ended. A reprint that fails is told as a commit's is, and what it did
 // not print is asked for again at the next start (unless its record could
 // not be written: Follow tells that at once); orders staff decline are
 // not asked for again. Then tells the records that cannot be read, by slip

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +26,9 @@ TEST(CashDrawer, OpenSendsTheEscPosDrawerPulse)
 
 // Stand-ins for the CUPS client on PATH: lp keeps its arguments and the job
 // it was given, and then does what a test tells it (by default: takes the
-// job); the queue (lpstat) holds nothing.
+// job); the queue (lpstat) holds nothing. The printer RECEIPT is installed
+// (the print system is there, whatever lp answers) unless a test says
+// otherwise.
 class FakeLp : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,12 +40,14 @@ protected:
         oldPath = qgetenv("PATH");
         qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
         cashdrawer::setAnswerTime(400);
+        printer::setInstalledPrinters(QStringList{"RECEIPT"});
     }
     void TearDown() override
     {
         qputenv("PATH", oldPath);
         cashdrawer::setAnswerTime(0);
         printer::setInstalledPrinters(std::nullopt);
+        printer::setRetryMs(0);
     }
     void lp(const QString& then)
     {
@@ -81,7 +87,7 @@ protected:
 TEST_F(FakeLp, SendsTheBytesAsARawJobToTheNamedPrinter)
 {
     EXPECT_EQ(send("RECEIPT"), QString());
-    EXPECT_EQ(read("args"), "-d RECEIPT -o raw\n");
+    EXPECT_EQ(read("args"), "-d RECEIPT -t ドロアー -o raw\n");
     EXPECT_EQ(read("job"), cashdrawer::pulse());
 }
 
@@ -91,7 +97,7 @@ TEST_F(FakeLp, APrinterThatCannotBeReachedIsReportedWithoutHoldingTheCaller)
     lp("echo 'lp: The printer or class does not exist.'; exit 1");
     const auto refused = send("RECEIPT");
     ASSERT_TRUE(refused.has_value());
-    EXPECT_TRUE(refused->contains("does not exist")) << refused->toStdString();
+    EXPECT_TRUE(refused->contains("プリンタ RECEIPT が印刷を受け付けませんでした")) << refused->toStdString();
 
     lp("exec sleep 30");
     const auto silent = send("RECEIPT");
@@ -125,6 +131,38 @@ TEST_F(FakeLp, AJobLeftInTheQueueIsCancelledAndReported)
     EXPECT_EQ(send("RECEIPT"), QString());
     EXPECT_TRUE(QFile::exists(dir.filePath("printed")));
     EXPECT_FALSE(QFile::exists(dir.filePath("cancelled")));
+}
+
+// The pulse goes the way every document goes: a print system that takes no
+// connection is no answer; the pulse waits for it and is handed over once
+// it takes connections again, within the drawer's time.
+TEST_F(FakeLp, APrintSystemThatCannotBeReachedIsWaitedForWithinTheDrawersTime)
+{
+    printer::setInstalledPrinters(std::nullopt);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(closed.serverPort());
+    closed.close();
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", server);
+    const auto restore = qScopeGuard([&] {
+        if (oldServer.isEmpty())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", oldServer);
+    });
+    printer::setRetryMs(50);
+    cashdrawer::setAnswerTime(60000);
+    // The first two tries find nothing listening.
+    lp(QString("n=$(cat '%1/tries' 2>/dev/null); echo $((n + 1)) > '%1/tries'\n"
+               "if [ \"$n\" != 2 ] && [ \"$n\" != 3 ]; then echo 'lp: Unable to connect to server'; exit 1; fi")
+           .arg(dir.path()));
+    std::optional<QString> answer;
+    cashdrawer::sendRaw("RECEIPT", cashdrawer::pulse(), [&](const QString& failure) { answer = failure; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    EXPECT_EQ(*answer, QString());
+    EXPECT_EQ(read("tries"), "3\n");
+    EXPECT_EQ(read("job"), cashdrawer::pulse());
 }
 
 TEST_F(FakeLp, ADrawerThatStaysShutIsLoggedAndToldToTheCaller)

@@ -105,23 +105,44 @@ TEST_F(NoticeTest, ANoticeDestroyedUnansweredLetsTheNextOneShow)
     EXPECT_EQ(boxes[0]->text(), "二つ目");
 }
 
-// A notice that no longer holds is withdrawn: shown, its box closes and the
-// next one shows; waiting, it never shows; a text no notice has changes
-// nothing.
-TEST_F(NoticeTest, AWithdrawnNoticeGoesWhetherShownOrWaiting)
+// A notice that no longer holds is withdrawn by its key, never by its
+// words: shown, its box closes and the next one shows; waiting, it never
+// shows; a key no notice has, or a notice posted without one, changes
+// nothing. Two holders that happen to say the same are one box, which
+// stays until both have withdrawn it.
+TEST_F(NoticeTest, AWithdrawnNoticeGoesByItsKeyWhetherShownOrWaiting)
 {
-    msgbox::post("一つ目");
-    msgbox::post("二つ目");
+    const msgbox::NoticeKey first{"documents 1"}, second{"documents 2"}, third{"documents 3"}, fourth{"documents 4"};
+    msgbox::post(first, "一つ目");
+    msgbox::post(second, "二つ目");
+    msgbox::post(third, "三つ目");
     msgbox::post("三つ目");
-    QPointer<QMessageBox> first = shownNotices().value(0);
-    ASSERT_TRUE(first);
-    msgbox::withdraw("二つ目");
-    msgbox::withdraw("ない");
-    EXPECT_EQ(shownNotices(), QList<QMessageBox*>{first.data()});
-    EXPECT_EQ(msgbox::pendingNotices(), 2);
-    msgbox::withdraw("一つ目");
+    QPointer<QMessageBox> shown = shownNotices().value(0);
+    ASSERT_TRUE(shown);
+    msgbox::withdraw(second);
+    msgbox::withdraw(msgbox::NoticeKey{"ない"});
+    EXPECT_EQ(shownNotices(), QList<QMessageBox*>{shown.data()});
+    EXPECT_EQ(msgbox::pendingNotices(), 3);
+
+    // Posted again under its key while it is there: still one notice.
+    msgbox::post(first, "一つ目");
+    // The same words for another wait: the box stays while either holds.
+    msgbox::post(fourth, "一つ目");
+    EXPECT_EQ(msgbox::pendingNotices(), 3);
+    msgbox::withdraw(first);
     QApplication::processEvents();
-    const QList<QMessageBox*> boxes = shownNotices();
+    EXPECT_EQ(shownNotices(), QList<QMessageBox*>{shown.data()});
+    msgbox::withdraw(fourth);
+    QApplication::processEvents();
+    QList<QMessageBox*> boxes = shownNotices();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "三つ目");
+    EXPECT_EQ(msgbox::pendingNotices(), 2);
+
+    // The one posted without a key is another notice: it shows next.
+    msgbox::withdraw(third);
+    QApplication::processEvents();
+    boxes = shownNotices();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0]->text(), "三つ目");
     EXPECT_EQ(msgbox::pendingNotices(), 1);

@@ -1,7 +1,8 @@
 // Every kind of document that takes its own way to the printer (an order's
 // slip and receipt, the start's reprint of an order's documents, a report)
 // through a print system of the test's own that fails in each way it can:
-// stopped before the program starts and resumed after a while, stopped once
+// stopped before the program starts and resumed after a while (or once
+// staff were told that the documents wait for it), stopped once
 // its default printer is known, gone mid-run (SIGTERM takes its socket
 // away), refusing (SIGKILL leaves the socket refusing), and its client lp
 // cut off while it sends. On a counter that knew a printer, each document
@@ -66,6 +67,7 @@ enum class State {
     ResumedAt8,
     ResumedAt13,
     ResumedAt20,
+    ResumedOnceTold, // once staff were told the documents wait for it
     StoppedOnceKnown,
     GoneMidRun,     // SIGTERM
     RefusingMidRun, // SIGKILL
@@ -92,6 +94,7 @@ const char* Name(State s)
     case State::ResumedAt8: return "StoppedAtTheStartResumedAt8s";
     case State::ResumedAt13: return "StoppedAtTheStartResumedAt13s";
     case State::ResumedAt20: return "StoppedAtTheStartResumedAt20s";
+    case State::ResumedOnceTold: return "StoppedAtTheStartResumedOnceToldItWaits";
     case State::StoppedOnceKnown: return "StoppedOnceTheDefaultIsKnown";
     case State::GoneMidRun: return "GoneMidRun";
     case State::RefusingMidRun: return "RefusingMidRun";
@@ -240,7 +243,9 @@ protected:
         msgbox::scriptAnswer(msgbox::Yes);
         msgbox::scriptAnswer(msgbox::Yes);
         fixture::startAgain();
-        EXPECT_TRUE(WaitFor(printer::handedOver, kLongMs));
+        // (The reprint may wait for the print system to name its default
+        // printer: its records tell when it has ended.)
+        EXPECT_TRUE(WaitFor([] { return printer::handedOver() && !recorded(); }, kLongMs));
     }
 
     PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
@@ -261,20 +266,27 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
     // The print system's state, as the program starts and reads it.
     bool settled = true; // the print system is back, or never went
     QTimer back;
-    back.setSingleShot(true);
-    // Stops the print system now and resumes it after ms.
-    const auto stopFor = [&](int ms) {
+    // Stops the print system now and resumes it once due() holds.
+    const auto stopUntil = [&](const std::function<bool()>& due) {
         stopped.emplace(queue, std::chrono::seconds(90));
         ASSERT_TRUE(stopped->stopped());
         settled = false;
-        back.callOnTimeout([&] {
+        back.callOnTimeout([&, due] {
+            if (settled || !due())
+                return;
             EXPECT_TRUE(stopped->resume());
             settled = true;
+            back.stop();
         });
-        back.start(ms);
+        back.start(20);
     };
-    if (resumeAt >= 0) {
-        stopFor(resumeAt);
+    const auto stopFor = [&](int ms) { stopUntil([deadline = QDeadlineTimer(ms)] { return deadline.hasExpired(); }); };
+    const auto toldItWaits = [] { return msgbox::shownTexts().join("").contains("プリンタが応答したら印刷します"); };
+    if (resumeAt >= 0 || state == State::ResumedOnceTold) {
+        if (resumeAt >= 0)
+            stopFor(resumeAt);
+        else
+            stopUntil(toldItWaits);
         if (HasFatalFailure())
             return;
         printer::readQueues();
@@ -338,11 +350,23 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
         if (told && sent() < expected && !std::exchange(toldTooSoon, true))
             ADD_FAILURE() << "told printed with " << sent() << " of " << expected << " in the queue";
     };
-    EXPECT_TRUE(WaitFor([&] { return settled && printer::handedOver() && (!run || !run->waiting()); }, kLongMs,
-                        toldBeforeTheQueueHeldIt));
+    // (A reprint waits for the print system before its documents reach the
+    // print service: its record tells it has ended.)
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return settled && printer::handedOver() && (!run || !run->waiting())
+                   && (kind != Kind::Reprint || !recorded());
+        },
+        kLongMs, toldBeforeTheQueueHeldIt));
     EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+    // Waited for, never told as not printed.
     const QStringList told = msgbox::shownTexts();
     EXPECT_FALSE(told.join("").contains("受け付けませんでした")) << told.join("\n----\n").toStdString();
+    EXPECT_FALSE(told.join("").contains("応答しません")) << told.join("\n----\n").toStdString();
+    if (state == State::ResumedOnceTold)
+        EXPECT_TRUE(toldItWaits()) << told.join("\n----\n").toStdString();
+    // In this run: every way the print system fails here is waited for.
+    EXPECT_EQ(sent(), expected) << told.join("\n----\n").toStdString() << queue.log().toStdString();
 
     // What the queue does not hold is offered at the next start.
     startAgainAndPrintWhatIsOffered();
@@ -357,7 +381,7 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
 INSTANTIATE_TEST_SUITE_P(
     States, PrintSystemStatesTest,
     ::testing::Combine(::testing::Values(State::ResumedAt2, State::ResumedAt8, State::ResumedAt13, State::ResumedAt20,
-                                         State::StoppedOnceKnown, State::GoneMidRun, State::RefusingMidRun,
+                                         State::ResumedOnceTold, State::StoppedOnceKnown, State::GoneMidRun, State::RefusingMidRun,
                                          State::LpCutOff),
                        ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
     [](const ::testing::TestParamInfo<std::tuple<State, Kind>>& info) {

@@ -1012,7 +1012,9 @@ TEST_F(UnfinishedPrintsOnAQueueTest, ASlipThatPrintedAfterTheProgramEndedIsNotAs
     fixture::startAgain();
     const qint64 slip = q("USE.dat", "SELECT DID FROM USE").toLongLong();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{ReceiptNotPrinted(slip)}) << msgbox::shownTexts().join("\n----\n").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([] { return printer::handedOver(); }, 60000));
+    // (The reprint waits for the print system to name its default printer:
+    // its record goes once the receipt is in the queue.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printer::handedOver() && records().isEmpty(); }, 60000));
     EXPECT_EQ(queue.sentDocuments().size(), 2);
     EXPECT_EQ(records(), QStringList());
 }
