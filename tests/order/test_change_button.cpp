@@ -32,6 +32,8 @@ protected:
         oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
         cashdrawer::setAnswerTime(500);
+        // The receipts, and with them the pulse, go to RECEIPT.
+        printer::setPdfOnly(false);
         printer::setInstalledPrinters(QStringList{"RECEIPT"});
         FrmStart::instance();
         f = FrmMain::instance();
