@@ -35,7 +35,7 @@ int gAnswerMs = 0;
 // it, so one still running at exit ends with it.
 class PulseJob : public QObject {
 public:
-    PulseJob(std::function<void(const QString&)> done)
+    explicit PulseJob(std::function<void(const QString&)> done)
         : QObject(QCoreApplication::instance()), mDone(std::move(done))
     {
         const int ms = gAnswerMs > 0 ? gAnswerMs : kAnswerMs;

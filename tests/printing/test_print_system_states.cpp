@@ -428,8 +428,12 @@ TEST_F(PrintSystemFixture, KilledMidHandOverTheNextStartOffersWhatTheQueueDoesNo
 
     startAgainAndPrintWhatIsOffered();
     EXPECT_EQ(sent(), 2) << msgbox::shownTexts().join("\n----\n").toStdString() << queue.log().toStdString();
-    // Known not printed: never asked about as one that may have printed.
-    EXPECT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("\n----\n").toStdString();
+    // Known not printed: never asked about as one that may have printed
+    // (a print system slow to name its default is told besides).
+    ASSERT_FALSE(msgbox::shown().isEmpty());
+    EXPECT_EQ(msgbox::shown()[0].title, "印刷されていない注文");
+    for (const msgbox::Shown& s : msgbox::shown())
+        EXPECT_NE(s.title, "印刷されたか分からない注文") << s.text.toStdString();
     EXPECT_FALSE(recorded());
     EXPECT_TRUE(pdfs().isEmpty());
 }
