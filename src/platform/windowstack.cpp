@@ -314,6 +314,17 @@ void placeAsShown(QWidget* w)
         setKeptOnTop(w, above);
 }
 
+// The window has been handed to the window system. Qt makes a window's
+// native window anew as it maps it when the window was told to stay on top
+// (or no longer) since it was made, as an arriving window is when it comes
+// over the calls (see placeAsShown): the window made anew offers the
+// keyboard again, so the offer is struck from it too.
+void shownOnScreen(QWidget* w)
+{
+    if (w->isWindow() && w->property(kArrivingMark).toBool() && w->windowHandle())
+        refuseKeyboardOffers(w->windowHandle());
+}
+
 // A window kept on top went: with none left, every window kept above for
 // them is ordinary again.
 void keptWindowHidden(QWidget* gone)
@@ -450,6 +461,10 @@ protected:
         case QEvent::Show:
             if (watched->isWidgetType())
                 placeAsShown(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::ShowToParent:
+            if (watched->isWidgetType())
+                shownOnScreen(static_cast<QWidget*>(watched));
             break;
         case QEvent::Hide:
             if (watched->isWidgetType()) {

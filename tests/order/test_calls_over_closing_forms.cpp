@@ -394,7 +394,7 @@ FrmMain* startAtMainMenu(bool orderScreen)
 // Prints "closed <active window>" once the window manager holds a window
 // active that is no call (or 10 s after the window went), "f1 <window F1
 // went to>", "shown <call windows and notices still shown>"; then each one
-// is closed by a click on its 閉じる. A box prints "box <its title>" as it
+// is closed by a click on its 閉じる. A box prints "box <its text>" as it
 // opens.
 TARVONI_CHILD(CloseAWindowWhileCallsArrive)
 {
@@ -416,7 +416,7 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
             if (!box)
                 return;
             poll.stop();
-            print("box " + box->windowTitle());
+            print("box " + box->text());
             arrived = ringCalls(order, calls);
             waitUntil([box] { return isActive(box); });
             const QPointer<QMessageBox> open = box;
@@ -611,6 +611,7 @@ struct Arrival {
     const char* way;
     int calls;
     const char* back; // the window that has the keyboard after
+    const char* box;  // the text of the box answered, "" when none
     // The windows of the calls still shown after: the fourth call's notice
     // goes with the order screen it belongs to.
     int shown;
@@ -637,6 +638,7 @@ TEST_P(WindowClosedAfterCallsTest, LeavesTheKeyboardToStaffAndEveryCallIsLogged)
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
     EXPECT_EQ(words["arrived"].toInt(), a.calls);
+    EXPECT_EQ(words["box"].toStdString(), a.box);
     EXPECT_EQ(words["closed"].toStdString(), a.back);
     EXPECT_EQ(words["f1"].toStdString(), a.back);
     EXPECT_EQ(words["shown"].toInt(), a.shown);
@@ -650,20 +652,26 @@ std::vector<Arrival> Arrivals()
         const char* name;
         std::vector<const char*> ways;
         const char* back;
+        const char* box = "";
         bool closesOrderScreen = false;
     };
     const std::vector<const char*> boxWays{"click", "return", "escape", "closebox"};
     const Kind kinds[] = {
-        {"form", {"click", "closebox"}, "FrmMain"},   {"box", boxWays, "FrmURec"},
-        {"notice", {"return", "escape", "closebox"}, "FrmMain"},               {"choice", {"click", "closebox"}, "FrmMain"},
-        {"settings", boxWays, "FrmStart"},            {"exit", {"click"}, "FrmStart", true},
-        {"menu", {"click"}, "FrmStart", true},        {"mainform", {"closebox"}, "FrmStart"},
+        {"form", {"click", "closebox"}, "FrmMain"},
+        {"box", boxWays, "FrmURec", "名前を入力して下さい。"},
+        {"notice", boxWays, "FrmMain", "レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。"},
+        {"choice", {"click", "closebox"}, "FrmMain"},
+        {"slip", boxWays, "FrmCash", "本日の伝票に、この伝票番号はありません。"},
+        {"settings", boxWays, "FrmStart", "管理者基本情報を保存しました。"},
+        {"exit", {"click"}, "FrmStart", "", true},
+        {"menu", {"click"}, "FrmStart", "", true},
+        {"mainform", {"closebox"}, "FrmStart"},
     };
     std::vector<Arrival> all;
     for (const Kind& k : kinds)
         for (const char* way : k.ways)
-            for (int calls : {1})
-                all.push_back({k.name, way, calls, k.back, k.closesOrderScreen ? std::min(calls, 3) : calls});
+            for (int calls : {1, 4})
+                all.push_back({k.name, way, calls, k.back, k.box, k.closesOrderScreen ? std::min(calls, 3) : calls});
     return all;
 }
 
