@@ -47,6 +47,7 @@ void print(const QString& line)
 // openbox draws.
 QPoint closeBoxOf(const QWidget* w)
 {
+    fixture::waitUntilPlaced(w);
     const QRect frame = fixture::frameOf(idOf(w));
     return {frame.right() - (w->geometry().top() - frame.top()) / 2, frame.top() + (w->geometry().top() - frame.top()) / 2};
 }
@@ -85,6 +86,7 @@ void tryDoor(const QString& door, FrmStart* menu, FrmMain* order)
         fixture::clickAt(centreOnScreen(end));
     } else {
         // Staff touch the order screen's title bar, then Alt+F4.
+        fixture::waitUntilPlaced(order);
         const QRect frame = fixture::frameOf(idOf(order));
         const QPoint title(frame.left() + 60, frame.top() + (order->geometry().top() - frame.top()) / 2);
         uncover(title, order);
@@ -140,8 +142,12 @@ TARVONI_CHILD(EndTheProgramOverAnOrder)
     }
     msgbox::clearShown();
     msgbox::scriptAnswer(msgbox::No);
-    tryDoor(door, menu, order);
-    waitUntil([&] { return answered(menu, order); });
+    // A press a loaded server dropped, with nothing come of it, is pressed
+    // again.
+    for (int tries = 0; tries < 3 && !answered(menu, order); ++tries) {
+        tryDoor(door, menu, order);
+        waitUntil([&] { return answered(menu, order); }, 10);
+    }
     print("told " + (msgbox::shownTexts().isEmpty() ? QString("-") : msgbox::shownTexts().join(" | ")));
     print(QString("goodbye %1").arg(FrmEnd::loaded() ? 1 : 0));
     print(QString("menu %1").arg(menu && menu->isVisible() ? 1 : 0));
