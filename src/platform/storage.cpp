@@ -247,8 +247,12 @@ void syncFolder(const QString& folder)
         throw FileError("cannot sync the folder " + folder, folder, error);
 }
 
-void writeWhole(const QString& path, const QByteArray& bytes)
+void writeWhole(const QString& path, const QByteArray& bytes, const std::function<void()>& beforeSync)
 {
+    const auto syncing = [&beforeSync] {
+        if (beforeSync)
+            beforeSync();
+    };
     const QString part = path + ".part";
     const QByteArray partName = QFile::encodeName(part);
     const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -265,6 +269,8 @@ void writeWhole(const QString& path, const QByteArray& bytes)
         else if (errno != EINTR)
             error = errno;
     }
+    if (!error)
+        syncing();
     if (!error && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && !error)
@@ -275,6 +281,7 @@ void writeWhole(const QString& path, const QByteArray& bytes)
         ::unlink(partName.constData());
         throw FileError("cannot write " + path, path, error);
     }
+    syncing();
     syncFolder(QFileInfo(path).absolutePath());
 }
 

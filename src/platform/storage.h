@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace storage {
@@ -62,8 +63,10 @@ void syncFolder(const QString& folder);
 // path.part beside it, synced, renamed over path, then the folder synced.
 // Every call is checked (a full disk may refuse a write, part of one, or
 // only the sync); on a failure the part goes and path stays as it was.
-// Throws FileError with the failing call's error number.
-void writeWhole(const QString& path, const QByteArray& bytes);
+// Throws FileError with the failing call's error number. beforeSync, when
+// given, runs before each sync: the file's, then its folder's; it must not
+// throw.
+void writeWhole(const QString& path, const QByteArray& bytes, const std::function<void()>& beforeSync = {});
 
 // The trouble behind a failure: a db::Error on a file or a FileError;
 // Trouble::None for any other failure.

@@ -26,12 +26,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
-#include <unistd.h>
 
 namespace unfinishedprints {
 
@@ -191,46 +188,6 @@ void Synced()
 {
     if (gSyncHook)
         gSyncHook();
-}
-
-// Writes text as the whole of the file path: into path.part beside it, to
-// the disk, then renamed over path. The result of every call is checked: a
-// full disk refuses a write (possibly after part of it), or on some file
-// systems only the sync or the close. On a failure the part goes and path
-// stays as it was.
-void WriteWhole(const QString& path, const QByteArray& text)
-{
-    const QString part = path + ".part";
-    const QByteArray partName = QFile::encodeName(part);
-    int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    const auto fail = [&](const char* call, int error) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(partName.constData());
-        const QString why = QString::fromLocal8Bit(std::strerror(error));
-        throw RecordError(QString("cannot write %1 (%2): %3").arg(part, QString(call), why), error);
-    };
-    if (fd < 0)
-        fail("open", errno);
-    for (qsizetype written = 0; written < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("write", errno);
-        if (n == 0)
-            fail("write", ENOSPC); // nothing taken: no room
-        written += n;
-    }
-    Synced();
-    if (::fsync(fd) != 0)
-        fail("fsync", errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        fail("close", errno);
-    if (::rename(partName.constData(), QFile::encodeName(path).constData()) != 0)
-        fail("rename", errno);
 }
 
 void Step(const QString& name)
@@ -495,10 +452,9 @@ void Write(const Print& print)
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
         throw RecordError("cannot make the folder " + folder, errno);
-    WriteWhole(fileOf(print.useId, print.day), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact));
     try {
-        Synced();
-        storage::syncFolder(folder);
+        storage::writeWhole(fileOf(print.useId, print.day), QJsonDocument(toJson(print)).toJson(QJsonDocument::Compact),
+                            Synced);
     } catch (const storage::FileError& e) {
         throw RecordError(QString::fromUtf8(e.what()), e.systemError());
     }

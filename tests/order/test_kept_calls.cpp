@@ -190,8 +190,9 @@ TEST_F(KeptCallsTest, ACallThatCannotBeKeptIsToldWithTheFolderAndWhy)
                                              + "。\n履歴に登録される前にプログラムが終了すると、この着信は失われます。")
             << c.trouble;
         EXPECT_EQ(files(), full ? QStringList{"k1.json"} : QStringList()) << c.trouble;
-        if (full)
+        if (full) {
             EXPECT_EQ(keptcalls::Kept().calls, QVector<Call>{call});
+        }
     }
 }
 
