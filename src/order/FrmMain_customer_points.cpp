@@ -50,10 +50,7 @@ void FrmMain::stepGuests(int step)
 void FrmMain::openCashDrawer()
 {
     // The drawer answers later; the screen goes on meanwhile.
-    cashdrawer::open([](const QString&) {
-        msgbox::post("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。", Style::Exclamation,
-                     "Tarvoni!");
-    });
+    cashdrawer::open([](const QString& told) { msgbox::post(told, Style::Exclamation, "Tarvoni!"); });
 }
 
 void FrmMain::openCheckout()

@@ -335,6 +335,11 @@ struct PrintRun::Current {
     printing::RunProgress progress;
     printing::PrintFailures failures;
     int next = 0; // the next document to print
+    QStringList filed;    // the documents that became PDF files for a printer gone
+    QString instead;      // that printer
+    // Its documents reach the printer together: none made meanwhile by
+    // another goes between them.
+    std::optional<printer::Group> together;
     // Tells, once a run, a hand-over that has not answered in kWaitNoticeMs.
     bool told = false;
     QTimer notice;
@@ -404,6 +409,12 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
     c->notice.setInterval(kWaitNoticeMs);
     c->notice.callOnTimeout([this] {
         Current& c = *m_current;
+        // Documents that only wait behind others the print system is
+        // taking are not told: only a print system that does not answer.
+        if (!printer::stalled(kWaitNoticeMs)) {
+            c.notice.start();
+            return;
+        }
         c.told = true;
         QStringList left;
         for (int i = c.next; i < c.documents.size(); ++i)
@@ -413,6 +424,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
                             c.recorded),
                  {{c.stored.useId, c.stored.day}});
     });
+    c->together.emplace();
     step();
 }
 
@@ -435,7 +447,10 @@ void PrintRun::step()
                 documentEnded(document, e);
         };
         m_stepping = true;
-        printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
+        {
+            const printer::Group::Member member(*c.together);
+            printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
+        }
         m_stepping = false;
         if (c.next == i) {
             // Ends later: the print system has not taken it yet.
@@ -451,11 +466,17 @@ void PrintRun::documentEnded(int document, const printer::Ending& ending)
 {
     Current& c = *m_current;
     c.notice.stop();
+    const QString name = c.documents[document] == printing::Document::Receipt ? "レシート" : "伝票";
     if (ending.taken()) {
         if (c.progress.printed)
             c.progress.printed(document);
+        // A PDF file in place of a printer gone: told with the run's end.
+        if (!ending.instead.isEmpty()) {
+            c.filed << name;
+            c.instead = ending.instead;
+        }
     } else {
-        c.failures.add(c.documents[document] == printing::Document::Receipt ? "レシート" : "伝票", ending.refused);
+        c.failures.add(name, ending.refused);
         if (c.progress.failed)
             c.progress.failed(document);
     }
@@ -468,18 +489,20 @@ void PrintRun::documentEnded(int document, const printer::Ending& ending)
 void PrintRun::endRun()
 {
     const std::unique_ptr<Current> c = std::move(m_current);
+    // Documents made meanwhile by others follow.
+    c->together.reset();
     // The PDF names reserved at the commit that no document became go.
     if (c->due)
         ReleasePdfs(*c->due);
     try {
-        // The default printer went away while this copy ran: the documents
-        // became PDF files, which no one would look for.
-        if (const QString lost = c->toFiles ? printer::lostDefaultPrinter() : QString(); !lost.isEmpty())
-            msgbox::post(QString("プリンタ %1 が見つからない為、伝票No %2 の%3は印刷されず、PDFファイルとしてフォルダ %4 に保存されました。\n"
-                                 "プリンタを確かめて、これらのファイルを印刷して下さい。")
-                             .arg(lost, QString::number(c->stored.slipNumber), DocumentsNamed(c->record),
-                                  QDir::toNativeSeparators(printer::pdfFolder())),
+        // The default printer went away, or is no longer the default: the
+        // documents became PDF files, which no one would look for.
+        if (!c->filed.isEmpty()) {
+            c->filed.removeDuplicates();
+            msgbox::post(printer::lostNotice(c->instead,
+                                             QString("伝票No %1 の%2").arg(c->stored.slipNumber).arg(c->filed.join("と"))),
                          msgbox::Style::Exclamation);
+        }
         // The run has ended: what did not print is told now.
         if (!c->failures.empty())
             msgbox::post(c->failures.notice(), msgbox::Style::Exclamation);

@@ -20,16 +20,24 @@ inline constexpr int kAnswerMs = 10000;
 // The bytes of the drawer pulse: pin 2, 50 ms on, 500 ms off.
 QByteArray pulse();
 
-// What staff are told when the drawer stays shut.
+// What staff are told when the drawer stays shut because the print system
+// did not take the pulse in time (it does not answer, or cannot be
+// reached).
 inline const QString kNotOpened =
     QStringLiteral("レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。");
+// ... because no printer is installed.
+inline const QString kNoPrinter =
+    QStringLiteral("レシートプリンターが無い為、ドロアーを開く事が出来ませんでした。");
 
-// Opens the drawer and returns at once. When the pulse is not printed (no
+// Opens the drawer and returns at once: the pulse goes to the printer ahead
+// of the documents that wait for it. When the pulse is not printed (no
 // default printer, no print system, the printer refuses it, or the print
 // system has not taken it, or not printed it, within kAnswerMs: it is
-// then withdrawn or cancelled) the failure is logged and `failed` runs later on
-// the caller's thread, with the reason; without `failed`, kNotOpened is
-// posted to staff.
+// then withdrawn or cancelled) the failure is logged and `failed` runs
+// later on the caller's thread, with what staff are told, which gives the
+// true reason (kNotOpened when the print system did not take it in time);
+// without `failed`, that is posted to staff. A pulse that printed after
+// all (too late to be cancelled) is no failure.
 void open(std::function<void(const QString& reason)> failed = {});
 
 // Sends data as a raw print job to the named printer, as open() sends the

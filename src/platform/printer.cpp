@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -307,7 +308,11 @@ struct QueueDocument {
     QString caption; // what staff call it; "" its title
     std::function<void(const Ending&)> ended;
     bool raw = false; // the printer's own commands, sent as they are (pdf holds them)
+    quint64 group = 0; // the group it belongs to (Group), 0 none
 };
+
+// The group whose member the documents finished now are (Group::Member).
+quint64 gMemberOf = 0;
 
 std::atomic<int> gRetryMs{0};
 
@@ -334,11 +339,16 @@ void startLp(QProcess& p, const QueueDocument& d)
         throw Error("no print system: the CUPS client lp is not installed", refusedBy(d.queue));
     const double mm = 25.4 / 72;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(lp, {"-d", d.queue, "-t", d.title, "-o",
-                 d.raw ? QString("raw")
-                       : QString("media=Custom.%1x%2mm")
-                             .arg(d.firstPage.width() * mm, 0, 'f', 1)
-                             .arg(d.firstPage.height() * mm, 0, 'f', 1)});
+    QStringList args{"-d", d.queue, "-t", d.title, "-o",
+                     d.raw ? QString("raw")
+                           : QString("media=Custom.%1x%2mm")
+                                 .arg(d.firstPage.width() * mm, 0, 'f', 1)
+                                 .arg(d.firstPage.height() * mm, 0, 'f', 1)};
+    // The printer's own commands (the drawer's pulse) go before the
+    // documents the queue holds.
+    if (d.raw)
+        args << "-q" << "100";
+    p.start(lp, args);
     p.write(d.pdf);
     p.closeWriteChannel();
 }
@@ -432,7 +442,7 @@ private:
         if (failedToStart)
             return refuse(Error(why, refusedBy(mDocument.queue)));
         if (normal && code == 0)
-            return end({jobIdIn(out), QString()});
+            return end({jobIdIn(out), QString(), QString()});
         // A shell between tells an lp ended by a signal as 128 and more.
         if (!normal || code >= 128) {
             waitFor(QString("lp was cut off while it handed %1 to %2").arg(mDocument.title, mDocument.queue));
@@ -484,7 +494,7 @@ private:
     void refuse(const Error& e)
     {
         qCWarning(lcPrinter).noquote() << e.what();
-        end({QString(), e.reason().isEmpty() ? refusedBy(mDocument.queue) : e.reason()});
+        end({QString(), e.reason().isEmpty() ? refusedBy(mDocument.queue) : e.reason(), QString()});
     }
 
     void end(const Ending& ending)
@@ -560,10 +570,32 @@ class PrintService : public QObject {
 public:
     static PrintService& instance()
     {
-        static QPointer<PrintService> service;
-        if (!service)
-            service = new PrintService;
-        return *service;
+        if (!service())
+            service() = new PrintService;
+        return *service();
+    }
+    // The service, unless it is gone with the application (or never was).
+    static PrintService* existing() { return service(); }
+
+    quint64 openGroup()
+    {
+        mGroups.insert(++mGroupsMade);
+        return mGroupsMade;
+    }
+
+    // The group has ended: the documents held back for it go on, in the
+    // order they were made.
+    void closeGroup(quint64 group)
+    {
+        mGroups.erase(group);
+        if (!mGroups.empty())
+            return;
+        QList<Pending> held;
+        held.swap(mHeld.waiting);
+        mHeld = Line{};
+        for (const Pending& p : held)
+            add(p);
+        callIdleWaiters();
     }
 
     // Both give the document's number.
@@ -571,6 +603,17 @@ public:
     {
         add(Pending{document, ++mMade});
         return mMade;
+    }
+
+    // A document for the default printer that became a PDF file because
+    // the printer that was the default is gone: told to staff, and to the
+    // waiters (whenIdle) as not printed.
+    void noteFiled(const QString& caption)
+    {
+        ++mMade;
+        mRefused.append({mMade, caption + "：" + lostNotice(lostDefaultPrinter(), caption).section('\n', 0, 0)});
+        tellLost(caption);
+        QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
     }
 
     // A document for the default printer, made while it is not known.
@@ -590,6 +633,9 @@ public:
     {
         const auto numbered = [number](const Pending& p) { return p.number == number; };
         mForDefault.waiting.removeIf(numbered);
+        mHeld.waiting.removeIf(numbered);
+        // (Its lp, if any, is stopped with it.)
+        mRaw.erase(number);
         std::optional<QString> given;
         for (auto& [queue, line] : mLines) {
             const auto at = std::find_if(line.waiting.begin(), line.waiting.end(), numbered);
@@ -609,7 +655,24 @@ public:
         callIdleWaiters();
     }
 
-    bool idle() const { return mLines.empty() && mForDefault.waiting.isEmpty(); }
+    bool idle() const
+    {
+        return mLines.empty() && mForDefault.waiting.isEmpty() && mRaw.empty() && mHeld.waiting.isEmpty();
+    }
+    // Whether nothing is left to tell a waiter.
+    bool told() const { return mRefused.isEmpty(); }
+
+    // Whether a document for the printer ("" the default) has waited ms
+    // or more for the print system's answer.
+    bool stalled(const QString& printerName, int ms) const
+    {
+        if (printerName.isEmpty() && !mForDefault.waiting.isEmpty() && mForDefault.since.isValid()
+            && mForDefault.since.elapsed() >= ms)
+            return true;
+        const auto line = mLines.find(printerName.isEmpty() ? defaultPrinter() : printerName);
+        return line != mLines.end() && line->second.handing && line->second.since.isValid()
+               && line->second.since.elapsed() >= ms;
+    }
 
     void whenIdle(QObject* context, std::function<void(const QStringList&)> then)
     {
@@ -629,10 +692,7 @@ public:
                 captions.swap(mLost);
                 if (lost.isEmpty())
                     return;
-                msgbox::post(QString("プリンタ %1 が見つからない為、%2は印刷されず、PDFファイルとしてフォルダ %3 に保存されました。\n"
-                                     "プリンタを確かめて、これらのファイルを印刷して下さい。")
-                                 .arg(lost, counted(captions), QDir::toNativeSeparators(pdfFolder())),
-                             msgbox::Style::Exclamation);
+                msgbox::post(lostNotice(lost, counted(captions)), msgbox::Style::Exclamation);
             });
         mLost << caption;
     }
@@ -646,6 +706,12 @@ public:
     }
 
 private:
+    static QPointer<PrintService>& service()
+    {
+        static QPointer<PrintService> one;
+        return one;
+    }
+
     PrintService() : QObject(QCoreApplication::instance())
     {
         mCheck.setInterval(250);
@@ -675,11 +741,43 @@ private:
 
     void add(const Pending& pending)
     {
+        if (pending.document.raw)
+            return handRaw(pending);
+        // Another's document for the printer a group prints on waits for
+        // the group's end.
+        if (!mGroups.empty() && !mGroups.contains(pending.document.group)
+            && pending.document.queue == defaultPrinter()) {
+            mHeld.waiting.append(pending);
+            if (!mHeld.since.isValid())
+                mHeld.since.start();
+            mCheck.start();
+            return;
+        }
         Line& line = mLines[pending.document.queue];
         line.waiting.append(pending);
         if (!line.handing)
             next(pending.document.queue);
         mCheck.start();
+    }
+
+    // The printer's own commands are handed over at once, beside the
+    // queue's line: a drawer's pulse never waits for other documents.
+    void handRaw(const Pending& pending)
+    {
+        const quint64 number = pending.number;
+        Raw& raw = mRaw[number];
+        raw.pending = pending;
+        raw.handing = std::make_unique<HandOver>(pending.document, [this, number](const Ending& ending) {
+            const auto at = mRaw.find(number);
+            if (at == mRaw.end())
+                return;
+            // (Its end comes from its own signal: it goes later.)
+            at->second.handing.release()->deleteLater();
+            const Pending done = at->second.pending;
+            mRaw.erase(at);
+            ended(done, ending);
+            callIdleWaiters();
+        });
     }
 
     void next(const QString& queue)
@@ -759,8 +857,13 @@ private:
                 const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
                 writePdf(*file, p.document.pdf);
                 ending.job = finishedName(*file);
-                if (!lostDefaultPrinter().isEmpty() && !p.document.ended)
+                ending.instead = lostDefaultPrinter();
+                if (!ending.instead.isEmpty() && !p.document.ended) {
+                    // Not printed: told, to staff and to the waiters.
+                    mRefused.append({p.number, captionOf(p.document) + "："
+                                                   + lostNotice(ending.instead, captionOf(p.document)).section('\n', 0, 0)});
                     tellLost(captionOf(p.document));
+                }
             } catch (const Error& e) {
                 qCWarning(lcPrinter).noquote() << e.what();
                 ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
@@ -788,6 +891,10 @@ private:
             for (const Pending& p : line.waiting)
                 oldest = std::min(oldest, p.number);
         for (const Pending& p : mForDefault.waiting)
+            oldest = std::min(oldest, p.number);
+        for (const auto& [number, raw] : mRaw)
+            oldest = std::min(oldest, number);
+        for (const Pending& p : mHeld.waiting)
             oldest = std::min(oldest, p.number);
         std::vector<IdleWaiter> due;
         for (auto w = mIdleWaiters.begin(); w != mIdleWaiters.end();) {
@@ -817,6 +924,9 @@ private:
         for (auto& [queue, line] : mLines)
             tellWaiting(line, QString("プリンタ %1 が応答しない為、").arg(queue), bool(line.handing));
         tellWaiting(mForDefault, "プリンタが応答しない為、", !mForDefault.waiting.isEmpty());
+        // Held back behind a group whose own documents wait for an answer.
+        tellWaiting(mHeld, QString("プリンタ %1 が応答しない為、").arg(defaultPrinter()),
+                    !mHeld.waiting.isEmpty() && stalled(QString(), kHandOverNoticeMs));
     }
 
     // One notice for the documents of a line not told yet, naming every
@@ -881,6 +991,16 @@ private:
     }
 
     std::map<QString, Line> mLines;
+    // The printer's own commands being handed over, beside the lines.
+    struct Raw {
+        Pending pending;
+        std::unique_ptr<HandOver> handing;
+    };
+    std::map<quint64, Raw> mRaw;
+    // The groups that stand, and the documents held back for them.
+    std::set<quint64> mGroups;
+    quint64 mGroupsMade = 0;
+    Line mHeld;
     Line mForDefault; // documents for the default printer while it is not known
     bool mAskingDefault = false;
     quint64 mMade = 0; // documents made so far
@@ -1006,7 +1126,8 @@ void Job::finish(std::function<void(const Ending&)> ended)
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
     const QString jobTitle = d->jobTitle.isEmpty() ? d->title : d->jobTitle;
     if (d->awaitingDefault) {
-        PrintService::instance().addForDefault(QueueDocument{QString(), jobTitle, pdf, d->firstPage, d->caption, std::move(ended)});
+        PrintService::instance().addForDefault(
+            QueueDocument{QString(), jobTitle, pdf, d->firstPage, d->caption, std::move(ended), false, gMemberOf});
         d->finished = true;
         return;
     }
@@ -1015,18 +1136,21 @@ void Job::finish(std::function<void(const Ending&)> ended)
         // take it.
         if (QStandardPaths::findExecutable("lp").isEmpty())
             throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
-        PrintService::instance().add(QueueDocument{d->queue, jobTitle, pdf, d->firstPage, d->caption, std::move(ended)});
+        PrintService::instance().add(
+            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, d->caption, std::move(ended), false, gMemberOf});
         d->finished = true;
         return;
     }
     writePdf(*d->file, pdf);
     d->finished = true;
-    // The default printer went away while this copy ran: the staff are told
-    // where its documents are (a maker told the ending tells its own).
-    if (d->forDefault && !ended && !lostDefaultPrinter().isEmpty())
-        PrintService::instance().tellLost(d->caption.isEmpty() ? d->title : d->caption);
+    // The default printer went away, or is no longer the default: the
+    // staff are told where its documents are (a maker told the ending
+    // tells its own).
+    const QString instead = d->forDefault ? lostDefaultPrinter() : QString();
+    if (!ended && !instead.isEmpty())
+        PrintService::instance().noteFiled(d->caption.isEmpty() ? d->title : d->caption);
     if (ended)
-        ended({finishedName(*d->file), QString()});
+        ended({finishedName(*d->file), QString(), instead});
 }
 
 void Job::setJobTitle(const QString& title)
@@ -1067,7 +1191,25 @@ QString missingNotice(const QString& document, const QList<pdftext::Missing>& mi
 
 bool handedOver()
 {
-    return PrintService::instance().idle();
+    const PrintService& service = PrintService::instance();
+    return service.idle() && service.told();
+}
+
+bool stalled(int ms)
+{
+    return PrintService::instance().stalled(QString(), ms);
+}
+
+QString lostNotice(const QString& lost, const QString& documents)
+{
+    // (A queue still listed has only lost its mark as the default.)
+    const QString why = installedPrinters().contains(lost)
+                            ? QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(lost)
+                            : QString("プリンタ %1 が見つからない為").arg(lost);
+    return why
+           + QString("、%1は印刷されず、PDFファイルとしてフォルダ %2 に保存されました。\n"
+                     "プリンタを確かめて、これらのファイルを印刷して下さい。")
+                 .arg(documents, QDir::toNativeSeparators(pdfFolder()));
 }
 
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then)
@@ -1083,7 +1225,7 @@ void setRetryMs(int ms)
 quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
                 std::function<void(const Ending&)> ended)
 {
-    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true};
+    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0};
     PrintService& service = PrintService::instance();
     // The default not known yet, or none: waits until it is known, and
     // where there is none ends so (told from the event loop, as every
@@ -1127,6 +1269,21 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
     if (handing)
         handing(job.file());
     job.finish(std::move(ended));
+}
+
+Group::Group() : mId(PrintService::instance().openGroup()) {}
+
+Group::~Group()
+{
+    if (PrintService* service = PrintService::existing())
+        service->closeGroup(mId);
+}
+
+Group::Member::Member(const Group& group) : mBefore(std::exchange(gMemberOf, group.mId)) {}
+
+Group::Member::~Member()
+{
+    gMemberOf = mBefore;
 }
 
 void whenDefaultKnown(QObject* context, std::function<void()> then)

@@ -73,10 +73,16 @@ QString systemDefaultPrinter();
 // printer or to PDF files. Never waits: it starts a check in the
 // background.
 bool defaultKnown();
-// The printer that was the system's default in this run when the print
-// system now names none (removed meanwhile: jobs for the default go to PDF
+// The printer that was the system's default, in this run or on this
+// counter before (platform/printqueues), when the print system now names
+// none (removed, or no longer the default: jobs for the default go to PDF
 // files); "" otherwise.
 QString lostDefaultPrinter();
+// What staff are told when documents (named so: "レジ日報", "伝票No 7 の
+// 伝票とレシート") became PDF files because the printer lost (as
+// lostDefaultPrinter names it) is gone or no longer the default: the
+// printer, why, and the folder of the files.
+QString lostNotice(const QString& lost, const QString& documents);
 // The resolution of an installed printer as the print system last gave it,
 // dots per inch (platform/printqueues: read in the background, never waited
 // for); 0 when it does not say or has not been read yet.
@@ -105,6 +111,11 @@ QString printerDescription(const QString& name);
 struct Ending {
     QString job;     // the print system's job id ("Queue-12"), or the PDF; "" when not taken
     QString refused; // why not, for the staff; "" when taken
+    // The printer a document for the default printer was meant for when it
+    // became a PDF file (job) because that printer is gone or no longer the
+    // default (lostDefaultPrinter): it did not print, and its maker tells
+    // staff where it is (lostNotice); "" otherwise.
+    QString instead;
     bool taken() const { return refused.isEmpty(); }
 };
 
@@ -183,7 +194,9 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
 // Hands data, the printer's own commands sent as they are (lp -o raw: a
 // cash drawer's pulse), to the printer named ("" the default printer) as a
 // document of its own, titled so in the print system, and returns at once:
-// after the queue's earlier documents, waited for as a Job's is, its ending
+// at once, ahead of the documents that wait for the queue here and, by the
+// highest job priority, of those the print system holds for it; a print
+// system that does not answer is waited for as for a Job; its ending is
 // told to ended once, on the screen's thread, never inside this call. A
 // default printer not known yet is waited for; where there is none it is
 // not taken. Gives the document's number, for withdraw. Throws Error as
@@ -215,13 +228,50 @@ void releasePdf(const QString& file);
 inline constexpr int kHandOverNoticeMs = 5000;
 // Whether every such document has been handed over (or refused), and
 // every job for the default printer made while it was not known has gone
-// to it.
+// to it, and none that did not print is left to tell a waiter
+// (whenHandedOver): a document for the default printer that became a PDF
+// file because that printer is gone counts as not printed.
 bool handedOver();
+// Whether a document has waited at least ms for an answer of the print
+// system: for its queue to take it, or for the default printer to be
+// named. Documents that only wait behind others the print system is taking
+// do not count.
+bool stalled(int ms);
 // Calls then on the screen's thread (from its event loop) once every such
 // document made so far has been handed over, refused or written: soon when
 // all have; with what staff were told of those that did not print
 // ("caption：why"). Nothing is called once context is gone.
 void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then);
+
+// Documents that reach their printer together, one after another (an
+// order's slips and receipt): while a group stands, a document for the
+// default printer that is not one of its own waits, and goes to the
+// printer after the group's documents once the group ends. The printer's
+// own commands (sendRaw) never wait for a group. Groups live on the
+// screen's thread.
+class Group {
+public:
+    Group();
+    ~Group(); // the documents held back go on
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+    // While a Member stands, the documents finished (Job::finish) are the
+    // group's own.
+    class Member {
+    public:
+        explicit Member(const Group& group);
+        ~Member();
+        Member(const Member&) = delete;
+        Member& operator=(const Member&) = delete;
+
+    private:
+        quint64 mBefore;
+    };
+
+private:
+    quint64 mId;
+};
 
 // Test seam: how long a hand-over that found the print system unreachable,
 // or whose lp was cut off, waits before it tries again; 0 the default.

@@ -100,13 +100,26 @@ QString defaultReadFile(const QString& programFolder)
     return programFolder + "/printsystem.txt";
 }
 
-// Notes, once, that this counter has read a default queue from a print
-// system: a file written whole under a temporary name and renamed. A
-// failure is logged.
+// The default queue the file of the program folder names: the last one
+// this counter read from a print system; "" when it never read one.
+QString rememberedDefault(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return QString();
+    QFile memo(defaultReadFile(programFolder));
+    if (!memo.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(memo.readLine(4096)).trimmed();
+}
+
+// Notes that this counter has read a default queue from a print system,
+// and which: a file written whole under a temporary name and renamed, each
+// time the default read is another than the one it names. A failure is
+// logged.
 void rememberDefaultRead(const QString& programFolder, const QString& queue)
 {
     const QString file = defaultReadFile(programFolder);
-    if (programFolder.isEmpty() || QFileInfo::exists(file))
+    if (programFolder.isEmpty() || (QFileInfo::exists(file) && rememberedDefault(programFolder) == queue))
         return;
     QSaveFile memo(file);
     if (memo.open(QIODevice::WriteOnly) && memo.write(queue.toUtf8() + '\n') > 0 && memo.commit())
@@ -384,10 +397,15 @@ void readServer(const Cups& api, http_t* http, const QString& server)
         const std::optional<QString> name = defaultNamed(api, http, k);
         if (!name)
             return;
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        noteDefault(server, *name);
-        return;
+        // Naming none, its queues are listed with it: whether the queue
+        // that was the default is gone or only lost its mark is told by
+        // the list.
+        if (!name->isEmpty()) {
+            State& s = state();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            noteDefault(server, *name);
+            return;
+        }
     }
     cups_dest_t* dests = nullptr;
     const int n = api.getDests(http, &dests);
@@ -587,10 +605,21 @@ std::optional<QString> defaultQueue()
 
 QString lostDefaultQueue()
 {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    const Entry e = s.entries.value(key(currentServer(), QString()));
-    return e.known && e.defaultQueue.isEmpty() ? e.lastDefault : QString();
+    QString folder;
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        takeProgramFolder();
+        const Entry e = s.entries.value(key(currentServer(), QString()));
+        if (!e.known || !e.defaultQueue.isEmpty())
+            return QString();
+        if (!e.lastDefault.isEmpty())
+            return e.lastDefault;
+        folder = s.programFolder;
+    }
+    // Named none since this copy started: the one this counter printed on
+    // before, as the program folder keeps it.
+    return rememberedDefault(folder);
 }
 
 QStringList queues()

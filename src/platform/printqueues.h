@@ -40,8 +40,10 @@ int resolution(const QString& queue);
 // it starts a check of the default in the background.
 std::optional<QString> defaultQueue();
 
-// The queue the print system last named its default in this run, when it
-// now names none (the queue was removed meanwhile); "" otherwise.
+// The queue the print system last named its default, when it now names
+// none (the queue was removed, or is no longer the default): the one named
+// in this run, else the one this counter printed on in a run before (the
+// program folder keeps it); "" otherwise, or when it never named one.
 QString lostDefaultQueue();
 
 // The print system's queues, in the order it lists them, as last read

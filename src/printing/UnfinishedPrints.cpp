@@ -616,6 +616,10 @@ struct Reprinting {
     QVector<Left> left;
     QTimer notice;
     std::optional<msgbox::NoticeKey> told; // the wait notice posted
+    // Documents that became PDF files because the printer they were meant
+    // for is gone ("伝票No 7 の伝票"), and that printer.
+    QStringList filed;
+    QString instead;
 
     void tellWhenDone()
     {
@@ -625,6 +629,10 @@ struct Reprinting {
         // What it said no longer holds: printed, or what did not is told.
         if (told)
             msgbox::withdraw(*std::exchange(told, std::nullopt));
+        if (!filed.isEmpty()) {
+            msgbox::post(printer::lostNotice(instead, filed.join("、")), msgbox::Style::Exclamation, QString(), owner);
+            filed.clear();
+        }
         if (failures.empty())
             return;
         msgbox::post(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
@@ -635,6 +643,12 @@ struct Reprinting {
     {
         if (left.isEmpty() || told)
             return;
+        // Documents that only wait behind others the print system is
+        // taking are not told: only a print system that does not answer.
+        if (printer::defaultKnown() && !printer::stalled(kWaitNoticeMs)) {
+            notice.start(kWaitNoticeMs);
+            return;
+        }
         QStringList slips, orders;
         bool slip = false, receipt = false;
         for (const Left& l : left) {
@@ -658,12 +672,17 @@ struct RunOfRecord {
     std::shared_ptr<bool> broken = std::make_shared<bool>(false);
     printing::RunProgress progress;
     std::shared_ptr<Reprinting> told;
+    QStringList filed; // the documents that became PDF files for a printer gone
 
     void ended(int document, const printer::Ending& e)
     {
         if (e.taken()) {
             if (progress.printed)
                 progress.printed(document);
+            if (!e.instead.isEmpty()) {
+                filed << (print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票");
+                told->instead = e.instead;
+            }
         } else {
             failures.add(print.documents.value(document).document == printing::Document::Receipt ? "レシート" : "伝票",
                          e.refused);
@@ -685,6 +704,10 @@ struct RunOfRecord {
         }
         // Each document not printed is told under its slip number.
         told->failures.addAll(failures, "伝票No " + SlipNamed(print, told->today) + " の");
+        if (!filed.isEmpty()) {
+            filed.removeDuplicates();
+            told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + filed.join("と");
+        }
         told->left.removeIf([&](const Reprinting::Left& l) { return l.useId == print.useId; });
         --told->runs;
         told->tellWhenDone();

@@ -94,13 +94,17 @@ TEST_F(ChangeButtonTest, ThePulseGoesToTheDefaultPrinterAndNothingIsShown)
 
 TEST_F(ChangeButtonTest, APrinterThatCannotBeReachedIsToldWithoutHoldingTheScreen)
 {
+    // Each told with its true reason.
     const struct {
         const char* lp;
         QStringList printers;
+        QString told;
     } cases[] = {
-        {"echo 'lp: Unable to connect to server'; exit 1", {"RECEIPT"}}, // refused
-        {"exec sleep 30", {"RECEIPT"}},                                      // never answers
-        {"exit 0", {}},                                                   // no printer installed
+        {"echo 'lp: Unable to connect to server'; exit 1", {"RECEIPT"}, // refused
+         "レシートプリンターが受け付けなかった為、ドロアーを開く事が出来ませんでした。\n"
+         "プリンタ RECEIPT が印刷を受け付けませんでした。"},
+        {"exec sleep 30", {"RECEIPT"}, kNotReached}, // never answers
+        {"exit 0", {}, cashdrawer::kNoPrinter},        // no printer installed
     };
     for (const auto& c : cases) {
         lp(c.lp);
@@ -109,7 +113,7 @@ TEST_F(ChangeButtonTest, APrinterThatCannotBeReachedIsToldWithoutHoldingTheScree
         press();
         EXPECT_TRUE(msgbox::shown().isEmpty()) << c.lp;
         EXPECT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000)) << c.lp;
-        EXPECT_EQ(msgbox::shownTexts(), QStringList{kNotReached}) << c.lp;
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{c.told}) << c.lp;
         EXPECT_EQ(msgbox::shown().value(0).style, msgbox::Style::Exclamation);
         EXPECT_TRUE(f->isVisible());
     }

@@ -87,7 +87,7 @@ protected:
 TEST_F(FakeLp, SendsTheBytesAsARawJobToTheNamedPrinter)
 {
     EXPECT_EQ(send("RECEIPT"), QString());
-    EXPECT_EQ(read("args"), "-d RECEIPT -t ドロアー -o raw\n");
+    EXPECT_EQ(read("args"), "-d RECEIPT -t ドロアー -o raw -q 100\n");
     EXPECT_EQ(read("job"), cashdrawer::pulse());
 }
 
