@@ -29,6 +29,8 @@
 #include "printing/UnfinishedPrints.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
+#include "platform/cashdrawer.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 
 #include <QAbstractButton>
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +208,7 @@ protected:
                            "  { head -c 2048; sleep 10; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
                            "  lp=$!; sleep 1; kill -9 $lp; wait $lp; exit $?\n"
                            "fi\n"
+                           "if [ -e \"%1/slow-lp\" ]; then sleep 0.7; fi\n"
                            "if rm \"%1/stall-lp\" 2>/dev/null; then\n"
                            "  { head -c 2048; sleep 600; } 2>/dev/null | /usr/bin/lp \"$@\" &\n"
                            "  echo $! > \"%1/lp-pid\"; wait $!; exit $?\n"
@@ -387,6 +391,203 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<State, Kind>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
+
+// How the print system comes back to a counter that printed on its
+// default queue: without any queue (a reset, a reinstall), with that queue
+// no longer the default, with another queue the default; or it never goes,
+// but takes each document slowly (lp takes 0.7 s) while several orders'
+// documents wait for it.
+enum class Back { NoQueue, KnownNotDefault, OtherDefault, SlowQueue };
+
+const char* Name(Back b)
+{
+    switch (b) {
+    case Back::NoQueue: return "BackWithNoQueue";
+    case Back::KnownNotDefault: return "BackWithTheKnownQueueNotTheDefault";
+    case Back::OtherDefault: return "BackWithAnotherQueueTheDefault";
+    case Back::SlowQueue: return "SlowWorkingQueue";
+    }
+    return "";
+}
+
+class PrintSystemBackTest : public PrintSystemFixture, public ::testing::WithParamInterface<std::tuple<Back, Kind>> {
+protected:
+    // An order of one side dish committed on the order screen.
+    static void commitAnOrder()
+    {
+        FrmMain* f = FrmMain::instance();
+        ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア: a new order
+        ordertest::commitOneSide(f);
+        ASSERT_TRUE(f->session().isStored());
+    }
+};
+
+// Every document reaches a queue once, or staff are told that it did not
+// print and where its file is; no success is shown for a document that
+// only became a file (出力完了, a record ended untold); an order's
+// documents reach the queue one after another; a wait is told only while
+// the print system does not answer.
+TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItIs)
+{
+    const auto [back, kind] = GetParam();
+    const QString other = "TarvoniOther";
+    const bool slow = back == Back::SlowQueue;
+    const int orders = slow ? 3 : 1;
+    if (back == Back::OtherDefault)
+        ASSERT_EQ(queue.addQueue(other), "");
+    if (slow) {
+        arm("slow-lp");
+        printer::readQueues();
+        ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+    } else {
+        // Gone as the program starts: waited for, as on a counter that
+        // printed on it before.
+        ASSERT_TRUE(queue.end(SIGTERM));
+        printer::readQueues();
+    }
+
+    const auto orderScreen = [] {
+        FrmStart::instance();
+        gSettings.taxRate = numbers::Decimal::fromText("10");
+        gSettings.defaultGuests = 1;
+        gSettings.askCustomerOnCommit = false;
+        gSettings.printOnCommit = true;
+        gSettings.slipCopies = 1;
+        FrmMain::instance()->show();
+    };
+    int expected = 0;
+    if (kind == Kind::Order) {
+        orderScreen();
+        for (int i = 0; i < orders; ++i) {
+            ASSERT_NO_FATAL_FAILURE(commitAnOrder());
+            expected += 2;
+        }
+    } else if (kind == Kind::Reprint) {
+        for (int i = 0; i < orders; ++i) {
+            storeWithRecord();
+            expected += 2;
+        }
+        msgbox::scriptAnswer(msgbox::Yes);
+        fixture::startAgain();
+    } else {
+        if (slow) {
+            // The report comes behind an order's documents.
+            orderScreen();
+            ASSERT_NO_FATAL_FAILURE(commitAnOrder());
+            expected += 2;
+        }
+        fixture::printTheDayReport();
+        expected += 1;
+    }
+    order::PrintRun& run = order::PrintRun::shared();
+    QLabel* said = FrmNIPP1::instance()->Label1;
+    const QString waits = "プリンタの応答を待っています。応答したら出力します。";
+
+    const auto toldItWaits = [] { return msgbox::shownTexts().join("").contains("プリンタが応答したら印刷します"); };
+    if (!slow) {
+        ASSERT_TRUE(WaitFor(toldItWaits, kLongMs)) << msgbox::shownTexts().join("\n----\n").toStdString();
+        const auto how = back == Back::NoQueue           ? PrintQueue::Back::NoQueues
+                         : back == Back::KnownNotDefault ? PrintQueue::Back::NotDefault
+                                                         : PrintQueue::Back::OtherDefault;
+        ASSERT_EQ(queue.startAgain(how, other), "");
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return printer::handedOver() && !run.waiting() && (kind != Kind::Reprint || !recorded())
+                   && (kind != Kind::Report || said->text() != waits);
+        },
+        kLongMs));
+    // (A notice posted is there at once.)
+    QTest::qWait(300);
+    const QString told = msgbox::shownTexts().join("\n----\n");
+    const QList<PrintQueue::Job> jobs = queue.jobs();
+    QStringList titles;
+    for (const PrintQueue::Job& j : jobs)
+        titles << j.title + " → " + j.queue;
+    if (back == Back::NoQueue || back == Back::KnownNotDefault) {
+        // Files, each told with the printer, why, and the folder.
+        EXPECT_TRUE(jobs.isEmpty()) << titles.join("\n").toStdString();
+        EXPECT_EQ(pdfs().size(), expected) << pdfs().join(" ").toStdString();
+        const QString why = back == Back::NoQueue
+                                ? QString("プリンタ %1 が見つからない為").arg(queue.name())
+                                : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
+        EXPECT_TRUE(told.contains(why)) << told.toStdString();
+        EXPECT_TRUE(told.contains("PDFファイルとしてフォルダ " + QDir::toNativeSeparators(printer::pdfFolder())))
+            << told.toStdString();
+        if (kind == Kind::Report) {
+            EXPECT_NE(said->text(), "出力完了");
+            EXPECT_TRUE(said->text().startsWith("出力できませんでした")) << said->text().toStdString();
+        }
+    } else {
+        // Each document once, on the queue that is the default now.
+        const QString to = back == Back::OtherDefault ? other : queue.name();
+        EXPECT_EQ(jobs.size(), expected) << titles.join("\n").toStdString() << told.toStdString();
+        for (const PrintQueue::Job& j : jobs)
+            EXPECT_EQ(j.queue, to) << j.title.toStdString();
+        EXPECT_TRUE(pdfs().isEmpty()) << pdfs().join(" ").toStdString();
+        EXPECT_FALSE(told.contains("印刷されず")) << told.toStdString();
+        if (kind == Kind::Report)
+            EXPECT_EQ(said->text(), "出力完了");
+        // The print system answered all along: no wait is told.
+        if (slow)
+            EXPECT_FALSE(told.contains("まだ印刷されていません")) << told.toStdString();
+        // An order's documents are consecutive in the queue: its slip
+        // number (the start of each title) changes once per order.
+        QStringList slips;
+        for (const PrintQueue::Job& j : jobs)
+            if (j.title.startsWith("伝票No"))
+                slips << j.title.section(' ', 0, 0);
+        QStringList runs;
+        for (int i = 0; i < slips.size(); ++i)
+            if (i == 0 || slips[i] != slips[i - 1])
+                runs << slips[i];
+        EXPECT_EQ(runs.size(), kind == Kind::Report ? (slow ? 1 : 0) : orders) << titles.join("\n").toStdString();
+    }
+    EXPECT_FALSE(recorded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Back, PrintSystemBackTest,
+    ::testing::Combine(::testing::Values(Back::NoQueue, Back::KnownNotDefault, Back::OtherDefault, Back::SlowQueue),
+                       ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
+    [](const ::testing::TestParamInfo<std::tuple<Back, Kind>>& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+// An order's paper documents reach the queue one after another, in order,
+// when a report and the test print are made (and the drawer opened) while
+// the order's run hands them over: those come after its receipt; the
+// drawer's pulse, which prints no paper, may come between.
+TEST_F(PrintSystemFixture, AnOrdersDocumentsAreConsecutiveInTheQueue)
+{
+    printer::readQueues();
+    ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+    arm("slow-lp");
+    FrmStart::instance();
+    gSettings.taxRate = numbers::Decimal::fromText("10");
+    gSettings.defaultGuests = 1;
+    gSettings.askCustomerOnCommit = false;
+    gSettings.printOnCommit = true;
+    gSettings.slipCopies = 2; // two store copies and the receipt
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    ordertest::commitOneSide(f);
+    ASSERT_TRUE(f->session().isStored());
+    // While the run hands over its first document.
+    cashdrawer::open([](const QString&) {});
+    fixture::printTheDayReport();
+    FrmSet::instance()->Command3_Click();
+    ASSERT_TRUE(WaitFor([] { return printer::handedOver() && !order::PrintRun::shared().waiting(); }, kLongMs));
+    QStringList titles;
+    for (const PrintQueue::Job& j : queue.jobs())
+        if (!j.title.contains("ドロアー"))
+            titles << j.title;
+    ASSERT_GE(titles.size(), 6) << titles.join("\n").toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(titles[i].startsWith("伝票No")) << titles.join("\n").toStdString();
+    for (int i = 3; i < titles.size(); ++i)
+        EXPECT_FALSE(titles[i].startsWith("伝票No")) << titles.join("\n").toStdString();
+}
 
 // The child: once the print system has named its default queue, prints an
 // order whose first document's lp stalls in its send; killed by the parent
