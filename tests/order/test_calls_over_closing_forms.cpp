@@ -659,7 +659,7 @@ std::vector<Arrival> Arrivals()
     const Kind kinds[] = {
         {"form", {"click", "closebox"}, "FrmMain"},
         {"box", boxWays, "FrmURec", "名前を入力して下さい。"},
-        {"notice", boxWays, "FrmMain", "レシートプリンターに接続出来ない為、ドロアーを開く事が出来ませんでした。"},
+        {"notice", boxWays, "FrmMain", "レシートプリンターが無い為、ドロアーを開く事が出来ませんでした。"},
         {"choice", {"click", "closebox"}, "FrmMain"},
         {"slip", boxWays, "FrmCash", "本日の伝票に、この伝票番号はありません。"},
         {"settings", boxWays, "FrmStart", "管理者基本情報を保存しました。"},

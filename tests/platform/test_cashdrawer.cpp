@@ -133,6 +133,23 @@ TEST_F(FakeLp, AJobLeftInTheQueueIsCancelledAndReported)
     EXPECT_FALSE(QFile::exists(dir.filePath("cancelled")));
 }
 
+// A pulse the queue printed just as its time was up (too late to be
+// cancelled) opened the drawer: it is never told as not opened.
+TEST_F(FakeLp, APulsePrintedAsItsTimeIsUpIsNotToldAsShut)
+{
+    lp("echo 'request id is RECEIPT-8 (1 file(s))'");
+    // Still waiting when asked, finished once the cancel comes.
+    tool("lpstat", "echo 'RECEIPT-8               root              1024   Sun Dec 13 09:32:00 2026'");
+    tool("cancel", "echo 'cancel: cancel-job failed: Job #8 is already completed - can'\\''t cancel.'; exit 1");
+    EXPECT_EQ(send("RECEIPT"), QString());
+    // Not finished either: not printed, and told so.
+    tool("lpstat", "case \"$*\" in *not-completed*) echo 'RECEIPT-8               root              1024   Sun Dec 13 09:32:00 2026';; esac");
+    tool("cancel", "echo 'cancel: cancel-job failed: Job #8 is already canceled - can'\\''t cancel.'; exit 1");
+    const auto shut = send("RECEIPT");
+    ASSERT_TRUE(shut.has_value());
+    EXPECT_TRUE(shut->contains("RECEIPT-8")) << shut->toStdString();
+}
+
 // The pulse goes the way every document goes: a print system that takes no
 // connection is no answer; the pulse waits for it and is handed over once
 // it takes connections again, within the drawer's time.
