@@ -365,12 +365,12 @@ TEST_F(RefusingPrintSystemTest, DocumentsGoInTurnAndARefusalAfterTheWaitIsTold)
                             "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。";
     ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
     EXPECT_EQ(msgbox::shownTexts(), QStringList{waiting});
-    EXPECT_EQ(titles(), QStringList{"ReportNIP"});
+    EXPECT_EQ(titles(), QStringList{"レジ日報 2026/12/11"});
     EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "プリンタの応答を待っています。応答したら出力します。");
 
     answer();
     ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
-    EXPECT_EQ(titles(), (QStringList{"ReportNIP", "ReportDeli"}));
+    EXPECT_EQ(titles(), (QStringList{"レジ日報 2026/12/11", "配達者伝票金額照会 2026/12/11"}));
     const QString refused = "次の書類は印刷されていません。\n・%1：プリンタ Counter が印刷を受け付けませんでした。";
     EXPECT_EQ(msgbox::shownTexts(), (QStringList{waiting, refused.arg("レジ日報"), refused.arg("配達者伝票金額照会")}));
     // The report screen says what did not print, once the queue answered.
