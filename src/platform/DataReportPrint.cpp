@@ -4,11 +4,14 @@
 
 namespace datareport {
 
-void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt, const QString& caption)
+void print(const Design& design, const QVector<Row>& rows, const QDateTime& printedAt, const QString& caption,
+           const QString& jobTitle)
 {
     printer::Job job(design.name, paperPoints(design, int(rows.size())));
     if (!caption.isEmpty())
         job.setCaption(caption);
+    if (!jobTitle.isEmpty())
+        job.setJobTitle(jobTitle);
     for (const Section* section :
          {&design.reportHeader, &design.pageHeader, &design.detail, &design.pageFooter, &design.reportFooter})
         for (const Control& c : section->controls)

@@ -1125,9 +1125,12 @@ void Job::finish(std::function<void(const Ending&)> ended)
     // Its text reads back as the characters typed (see PdfTextMap.h).
     const QByteArray pdf = pdftext::withTypedText(d->made, d->printed);
     const QString jobTitle = d->jobTitle.isEmpty() ? d->title : d->jobTitle;
+    // Staff are told of it by its caption or its own title, never by its
+    // title in the print system.
+    const QString caption = d->caption.isEmpty() ? d->title : d->caption;
     if (d->awaitingDefault) {
         PrintService::instance().addForDefault(
-            QueueDocument{QString(), jobTitle, pdf, d->firstPage, d->caption, std::move(ended), false, gMemberOf});
+            QueueDocument{QString(), jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf});
         d->finished = true;
         return;
     }
@@ -1137,7 +1140,7 @@ void Job::finish(std::function<void(const Ending&)> ended)
         if (QStandardPaths::findExecutable("lp").isEmpty())
             throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
         PrintService::instance().add(
-            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, d->caption, std::move(ended), false, gMemberOf});
+            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf});
         d->finished = true;
         return;
     }

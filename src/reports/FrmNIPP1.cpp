@@ -349,11 +349,15 @@ QString FrmNIPP1::OpenDailyReports()
     if (kReportOutput != 1)
         return QString();
     const ReportKind k = mReportKind;
+    // Each job is titled with its report and the subject of this run (the
+    // day, or the period), so that two days' reports differ in a queue list.
+    const auto titled = [subject = Label2->text()](const QString& report) { return report + " " + subject; };
     try {
         if (k == ReportKind::Day || k == ReportKind::DayAndPersons || k == ReportKind::Period)
-            datareport::print(ReportNIP(), ReadPrintRows(), clock_::now(), "レジ日報");
+            datareport::print(ReportNIP(), ReadPrintRows(), clock_::now(), "レジ日報", titled("レジ日報"));
         if (k == ReportKind::DayAndPersons || k == ReportKind::Persons)
-            datareport::print(ReportDeli(), ReadDeliRows(), clock_::now(), "配達者伝票金額照会");
+            datareport::print(ReportDeli(), ReadDeliRows(), clock_::now(), "配達者伝票金額照会",
+                              titled("配達者伝票金額照会"));
         return QString();
     } catch (const printer::Error& e) {
         // Why it did not print, when the printer layer knows: the folder of

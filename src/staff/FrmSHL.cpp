@@ -515,14 +515,21 @@ spreadsheet::Handed FrmSHL::ExportGridToExcel()
             row << List3->TextMatrix(r, c);
         cells << row;
     }
-    // Each text is read as a spreadsheet program reads what is typed:
-    // codes, day numbers and hours become numbers, hours and minutes times.
+    // The names and the captions stay text as they are (a name "0120"
+    // keeps its zero); every other text is read as a spreadsheet program
+    // reads what is typed: codes, day numbers and hours become numbers,
+    // hours and minutes times.
     xl::Workbook book;
     xl::Worksheet& sheet = book.addWorksheet("タイムカード");
     for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < cells[r].size(); ++c)
-            if (!cells[r][c].isEmpty())
+        for (int c = 0; c < cells[r].size(); ++c) {
+            if (cells[r][c].isEmpty())
+                continue;
+            if (r == kNameRow || r == kCaptionRow)
+                sheet.cells(r + 1, c + 1).setText(cells[r][c]);
+            else
                 sheet.cells(r + 1, c + 1).setTyped(cells[r][c]);
+        }
     const int lastColumn = lastEmployeeCol();
     sheet.range(1, 1, kLastDayRow + 1, lastColumn).setHAlign(xl::HAlign::Center);
     sheet.columns(1, 2).setColumnWidth(5);

@@ -123,9 +123,10 @@ public:
     void Option2_Click(int index);
     void Command2_Click();
     void Command3_Click();
-    // The test print's sample receipt and sample store copy of the slip.
+    // The test print's sample receipt, and its sample store copy of the
+    // slip, the copy-th (from 1) of copies.
     void PrintSampleReceipt();
-    void PrintSampleStoreCopy();
+    void PrintSampleStoreCopy(qint64 copy, qint64 copies);
     void Command4_Click();
 
     void Text1_KeyDown(int index, int keyCode, Qt::KeyboardModifiers shift);

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "printing/OrderDocuments.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
@@ -19,7 +20,7 @@ void FrmSet::Command3_Click()
     PrintSampleReceipt();
     const qint64 copies = numbers::RoundHalfEven(printing::settingNumber(Combo3->currentText()));
     for (qint64 i = 1; i <= copies; ++i)
-        PrintSampleStoreCopy();
+        PrintSampleStoreCopy(i, copies);
 }
 
 void FrmSet::PrintSampleReceipt()
@@ -28,15 +29,22 @@ void FrmSet::PrintSampleReceipt()
     for (int i = 0; i <= 9; ++i)
         boxes << Text1[size_t(i)]->text();
     const QDate today = clock_::today();
+    printing::DocumentProgress job;
+    job.jobTitle = QString("テスト印刷 %1 %2").arg(mTestPrintTime, dates::DateText(today));
     printing::runDocument("テスト印刷", 1, 1, false, [&](xl::Worksheet& ws) {
         printing::layoutSampleReceipt(ws, boxes, gSettings.taxRate.text(), today, mTestPrintTime);
-    });
+    }, job);
 }
 
-void FrmSet::PrintSampleStoreCopy()
+void FrmSet::PrintSampleStoreCopy(qint64 copy, qint64 copies)
 {
     const QDate today = clock_::today();
+    // Its place among the copies tells it from the others, as an order's
+    // documents are told apart by their place in the run.
+    printing::DocumentProgress job;
+    job.jobTitle = QString("伝票控え %1 %2/%3 %4")
+                       .arg(mTestPrintTime, QString::number(copy), QString::number(copies), dates::DateText(today));
     printing::runDocument("伝票控え", 1, 1, false, [&](xl::Worksheet& ws) {
         printing::layoutSampleStoreCopy(ws, gSettings.taxRate.text(), today, mTestPrintTime);
-    });
+    }, job);
 }

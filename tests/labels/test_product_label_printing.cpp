@@ -561,7 +561,7 @@ TEST_F(ProductLabelTest, TheBarsAreWholeDotsOfTheQueuesResolution)
     t.jan = "4530000000015";
     labelstore::Settings s;
     s.janCodes = {"4530000000015"};
-    productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), queue.name());
+    productlabel::Print(productlabel::Lines(t, s, QDate(2026, 12, 11)), t.name, QDate(2026, 12, 11), queue.name());
     ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, 60000));
     QTemporaryDir pictures;
     const QString pdf = queue.printedSince(printed, pictures.filePath("label.pdf"));

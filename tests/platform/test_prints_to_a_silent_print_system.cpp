@@ -5,6 +5,7 @@
 // the queue once. The cash drawer's pulse does not hold the screen either,
 // and a drawer that stays shut is told.
 #include "fixtures/CounterQueue.h"
+#include "fixtures/DefaultPrintQueue.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PrintQueue.h"
@@ -57,41 +58,14 @@ void Click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The sample shop with a print system of its own whose held queue, its
-// default, keeps what it is sent; read once, as at the start, unless
-// readAtFirst is off.
-class SilentPrintSystemTest : public fixture::SampleShopTest {
+// The sample shop's held default queue, which the test may stop.
+class SilentPrintSystemTest : public fixture::DefaultPrintQueueTest {
 protected:
-    explicit SilentPrintSystemTest(bool readAtFirst = true) : readAtFirst(readAtFirst) {}
-    void SetUp() override
-    {
-        SampleShopTest::SetUp();
-        if (const QString why = queue.start(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_EQ(queue.hold(), "");
-        ASSERT_EQ(queue.makeDefault(), "");
-        printer::setPdfOnly(false);
-        printer::setInstalledPrinters(std::nullopt);
-        productlabel::SetCurrentPrinter(QString());
-        gSettings.openHour = 9;
-        msgbox::clearShown();
-        if (!readAtFirst)
-            return;
-        printer::readQueues();
-        ASSERT_TRUE(printqueues::waitForReads(kReadsMs));
-        ASSERT_EQ(printer::systemDefaultPrinter(), queue.name());
-        ASSERT_EQ(printer::installedPrinters(), QStringList{queue.name()});
-        msgbox::clearShown();
-    }
+    explicit SilentPrintSystemTest(bool readAtFirst = true) : DefaultPrintQueueTest(readAtFirst) {}
     void TearDown() override
     {
         stopped.reset();
-        if (!IsSkipped()) {
-            EXPECT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
-            EXPECT_TRUE(printqueues::waitForReads(kReadsMs));
-        }
-        productlabel::SetCurrentPrinter(QString());
-        SampleShopTest::TearDown();
+        DefaultPrintQueueTest::TearDown();
     }
     // Stops the print system, for 40 s at most.
     void stopForAWhile()
@@ -122,8 +96,6 @@ protected:
         EXPECT_EQ(msgbox::pendingNotices(), 0);
     }
 
-    const bool readAtFirst;
-    PrintQueue queue{203, PrintQueue::kA4, "TarvoniCounter"};
     std::optional<StoppedPrintSystem> stopped;
 };
 
@@ -393,12 +365,12 @@ TEST_F(RefusingPrintSystemTest, DocumentsGoInTurnAndARefusalAfterTheWaitIsTold)
                             "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。";
     ASSERT_TRUE(QTest::qWaitFor([] { return !msgbox::shown().isEmpty(); }, 30000));
     EXPECT_EQ(msgbox::shownTexts(), QStringList{waiting});
-    EXPECT_EQ(titles(), QStringList{"ReportNIP"});
+    EXPECT_EQ(titles(), QStringList{"レジ日報 2026/12/11"});
     EXPECT_EQ(FrmNIPP1::instance()->Label1->text(), "プリンタの応答を待っています。応答したら出力します。");
 
     answer();
     ASSERT_TRUE(QTest::qWaitFor(printer::handedOver, kReadsMs));
-    EXPECT_EQ(titles(), (QStringList{"ReportNIP", "ReportDeli"}));
+    EXPECT_EQ(titles(), (QStringList{"レジ日報 2026/12/11", "配達者伝票金額照会 2026/12/11"}));
     const QString refused = "次の書類は印刷されていません。\n・%1：プリンタ Counter が印刷を受け付けませんでした。";
     EXPECT_EQ(msgbox::shownTexts(), (QStringList{waiting, refused.arg("レジ日報"), refused.arg("配達者伝票金額照会")}));
     // The report screen says what did not print, once the queue answered.

@@ -59,7 +59,7 @@ void printDocument(Kind kind, const QStringList& kTexts = ::kTexts)
         QVector<productlabel::Line> lines;
         for (int i = 0; i < kTexts.size(); ++i)
             lines.push_back({300, 300 + i * 300, 10, kTexts[i]});
-        productlabel::Print(lines, QString());
+        productlabel::Print(lines, "餃子", QDate(2026, 12, 11), QString());
         break;
     }
     }

@@ -370,12 +370,14 @@ TEST_F(TimeCardAdminTest, AMalformedCardStopsTheLoadWithItsMessage)
     EXPECT_EQ(cell(3, kTakahashi + 4), "9"); // cards before it stay shown
 }
 
-TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
+TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsNumbersOrFormulas)
 {
     // Names as staff typed them: one that a spreadsheet would take for a
-    // formula, one behind an ideographic space.
+    // formula, one behind an ideographic space, one that looks like a
+    // number with a leading zero.
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '=HYPERLI' WHERE ACCNAM = '佐々木　翔'");
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '　=1+2' WHERE ACCNAM = '高橋　健一'");
+    exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '0120' WHERE ACCNAM = '千葉　大輔'");
     openAt(QDate(2026, 12, 11));
     QStringList opened;
     desktop::setOpenHook([&](const QString& path) {
@@ -396,6 +398,7 @@ TEST_F(TimeCardAdminTest, ExportWritesTypedNamesAsTextNeverAsFormulas)
     }
     EXPECT_TRUE(names.contains("=HYPERLI")) << names.join('|').toStdString();
     EXPECT_TRUE(names.contains("　=1+2")) << names.join('|').toStdString();
+    EXPECT_TRUE(names.contains("0120")) << names.join('|').toStdString();
 }
 
 // A staff name stored with control characters (typed before they were

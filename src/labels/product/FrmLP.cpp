@@ -196,10 +196,11 @@ void FrmLP::PrintProductLabel()
         if (!settings.invalidCodes.isEmpty())
             logging::failure("JAN codes of the label settings without a valid check digit: "
                                  + settings.invalidCodes.join(", "));
-        const QVector<productlabel::Line> lines = productlabel::Lines(t, settings, clock_::today());
+        const QDate today = clock_::today();
+        const QVector<productlabel::Line> lines = productlabel::Lines(t, settings, today);
         if (const QStringList cut = productlabel::Cut(lines, t); !cut.isEmpty())
             msgbox::show(printer::cutNotice("ラベル", cut), Style::Exclamation, msgbox::kAppTitle, this);
-        productlabel::Print(lines, productlabel::CurrentPrinter());
+        productlabel::Print(lines, t.name, today, productlabel::CurrentPrinter());
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為、ラベルの印刷を行う事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle,

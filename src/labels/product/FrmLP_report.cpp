@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/printsetup.h"
+#include "shared/Dates.h"
 #include "shared/Module1.h"
 
 #include <QDir>
@@ -32,8 +33,13 @@ void FrmLP::PrintLabelReport()
         for (const auto& r : rows)
             reportRows << r;
         const int copies = labelreport::Copies(Text1->text());
+        // Each copy's job names the product, the copy's place among the
+        // copies and the day it is printed.
+        const QString product = rows.isEmpty() ? QString() : rows.first().value("name");
+        const QString day = dates::DateText(clock_::today());
         for (int i = 0; i < copies; ++i)
-            datareport::print(design, reportRows, clock_::now(), "ラベル");
+            datareport::print(design, reportRows, clock_::now(), "ラベル",
+                              QString("ラベル %1 %2/%3 %4").arg(product, QString::number(i + 1), QString::number(copies), day));
     } catch (const std::exception& e) {
         logging::failure(e);
     }

@@ -1,6 +1,8 @@
 #include "labels/product/LabelPrinter.h"
 
 #include "platform/printer.h"
+#include "shared/Dates.h"
+#include "shared/Trim.h"
 
 namespace productlabel {
 
@@ -31,9 +33,10 @@ QString InstalledLabelPrinter()
     return QString();
 }
 
-void Print(const QVector<Line>& lines, const QString& printerName)
+void Print(const QVector<Line>& lines, const QString& product, const QDate& day, const QString& printerName)
 {
     printer::Job job("商品ラベル", PaperPoints(), printerName);
+    job.setJobTitle(QString("商品ラベル %1 %2").arg(Module1::Trim(product), dates::DateText(day)));
     for (const Line& line : lines)
         job.noteText(line.text);
     Paint(job.painter(), job.unitsPerPoint(), lines);

@@ -3,6 +3,7 @@
 
 #include "labels/product/ProductLabel.h"
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 
@@ -19,9 +20,10 @@ bool IsLabelPrinter(const QString& queueName, const QString& description);
 // "" when none is installed.
 QString InstalledLabelPrinter();
 
-// Prints one label on a printer (its name), one print job. Throws
-// printer::Error.
-void Print(const QVector<Line>& lines, const QString& printerName);
+// Prints one label of a product (its name) on a printer (its name), one
+// print job, titled in the print system with the product and the day it is
+// printed. Throws printer::Error.
+void Print(const QVector<Line>& lines, const QString& product, const QDate& day, const QString& printerName);
 
 // The printer labels go to: the one last used, at first the system's
 // default; "" gives back the system's default.
