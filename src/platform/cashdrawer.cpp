@@ -73,10 +73,11 @@ public:
     }
 
 private:
-    // What staff are told when the print system would not take the pulse.
+    // What staff are told when the print system would not take the pulse:
+    // where it names no default printer, that there is none.
     static QString refusedNotice(const QString& reason)
     {
-        if (reason == QStringLiteral("プリンタがありません。"))
+        if (printer::defaultKnown() && printer::defaultPrinter().isEmpty())
             return kNoPrinter;
         return "レシートプリンターが受け付けなかった為、ドロアーを開く事が出来ませんでした。"
                + (reason.isEmpty() ? QString() : "\n" + reason);
@@ -118,6 +119,13 @@ private:
         return p;
     }
 
+    // Whether lpstat's listing names the job.
+    bool lists(const QString& out) const
+    {
+        return out.contains(
+            QRegularExpression("^" + QRegularExpression::escape(mJob) + "\\s", QRegularExpression::MultilineOption));
+    }
+
     // Asks the queue whether the job is still waiting or printing.
     void watch()
     {
@@ -130,8 +138,9 @@ private:
         const QString queue = mJob.section('-', 0, -2);
         run(lpstat, {"-W", "not-completed", "-o", queue}, [this](QProcess* p, bool ok) {
             const QString out = QString::fromLocal8Bit(p->readAll());
-            if (!ok || !out.contains(QRegularExpression("^" + QRegularExpression::escape(mJob) + "\\s",
-                                                        QRegularExpression::MultilineOption)))
+            // Printed once the queue no longer lists it; a listing that
+            // failed tells nothing, and is asked again.
+            if (ok && !lists(out))
                 return answer(QString());
             QTimer::singleShot(250, this, [this] { watch(); });
         });
@@ -182,8 +191,7 @@ private:
             return answer(notPrinted, told);
         run(lpstat, {"-W", "completed", "-o", mJob.section('-', 0, -2)}, [this, notPrinted, told](QProcess* p, bool ok) {
             const QString out = QString::fromLocal8Bit(p->readAll());
-            if (ok && out.contains(QRegularExpression("^" + QRegularExpression::escape(mJob) + "\\s",
-                                                      QRegularExpression::MultilineOption)))
+            if (ok && lists(out))
                 return answer(QString());
             answer(notPrinted, told);
         });

@@ -610,9 +610,7 @@ public:
     // waiters (whenIdle) as not printed.
     void noteFiled(const QString& caption)
     {
-        ++mMade;
-        mRefused.append({mMade, caption + "：" + lostNotice(lostDefaultPrinter(), caption).section('\n', 0, 0)});
-        tellLost(caption);
+        filed(++mMade, caption, lostDefaultPrinter());
         QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
     }
 
@@ -858,12 +856,8 @@ private:
                 writePdf(*file, p.document.pdf);
                 ending.job = finishedName(*file);
                 ending.instead = lostDefaultPrinter();
-                if (!ending.instead.isEmpty() && !p.document.ended) {
-                    // Not printed: told, to staff and to the waiters.
-                    mRefused.append({p.number, captionOf(p.document) + "："
-                                                   + lostNotice(ending.instead, captionOf(p.document)).section('\n', 0, 0)});
-                    tellLost(captionOf(p.document));
-                }
+                if (!ending.instead.isEmpty() && !p.document.ended)
+                    filed(p.number, captionOf(p.document), ending.instead);
             } catch (const Error& e) {
                 qCWarning(lcPrinter).noquote() << e.what();
                 ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
@@ -873,6 +867,14 @@ private:
         if (idle())
             mCheck.stop();
         callIdleWaiters();
+    }
+
+    // The document numbered so became a PDF file in place of the printer
+    // lost: not printed, told to staff and to the waiters.
+    void filed(quint64 number, const QString& caption, const QString& lost)
+    {
+        mRefused.append({number, caption + "：" + lostNotice(lost, caption).section('\n', 0, 0)});
+        tellLost(caption);
     }
 
     void notPrinted(const Pending& p, const QString& why)

@@ -232,9 +232,9 @@ inline constexpr int kHandOverNoticeMs = 5000;
 // (whenHandedOver): a document for the default printer that became a PDF
 // file because that printer is gone counts as not printed.
 bool handedOver();
-// Whether a document has waited at least ms for an answer of the print
-// system: for its queue to take it, or for the default printer to be
-// named. Documents that only wait behind others the print system is taking
+// Whether a document for the default printer has waited at least ms for
+// an answer of the print system: for its queue to take it, or for the
+// default printer to be named. Documents that only wait behind others the print system is taking
 // do not count.
 bool stalled(int ms);
 // Calls then on the screen's thread (from its event loop) once every such

@@ -122,6 +122,15 @@ TEST_F(FakeLp, AJobLeftInTheQueueIsCancelledAndReported)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !read("cancelled").isEmpty(); }, 2000));
     EXPECT_EQ(read("cancelled"), "RECEIPT-7\n");
 
+    // A queue that cannot be listed tells nothing: never printed for it.
+    tool("lpstat", "exit 1");
+    QFile::remove(dir.filePath("cancelled"));
+    const auto unlisted = send("RECEIPT");
+    ASSERT_TRUE(unlisted.has_value());
+    EXPECT_TRUE(unlisted->contains("RECEIPT-7")) << unlisted->toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !read("cancelled").isEmpty(); }, 2000));
+    tool("lpstat", "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'");
+
     // A job that leaves the queue was printed.
     tool("lpstat", QString("test -e '%1/printed' && exit 0; touch '%1/printed'; "
                            "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'")

@@ -226,6 +226,20 @@ protected:
     }
 
     order::StoredOrder storeGyoza() { return StoreGyoza(folder()); }
+    // The order screen opened after the main menu, printing at commit this
+    // many store copies of the slip and the receipt, asking for no customer.
+    static FrmMain* openOrderScreen(int slipCopies = 1)
+    {
+        FrmStart::instance();
+        gSettings.taxRate = numbers::Decimal::fromText("10");
+        gSettings.defaultGuests = 1;
+        gSettings.askCustomerOnCommit = false;
+        gSettings.printOnCommit = true;
+        gSettings.slipCopies = slipCopies;
+        FrmMain* f = FrmMain::instance();
+        f->show();
+        return f;
+    }
     // The same with the record of a run whose documents did not print.
     void storeWithRecord()
     {
@@ -326,14 +340,7 @@ TEST_P(PrintSystemStatesTest, EveryDocumentReachesTheQueueOnceOrIsOfferedAtTheNe
     order::PrintRun* run = nullptr;
     if (kind == Kind::Order) {
         // 確定 on the order screen opened after the main menu.
-        FrmStart::instance();
-        gSettings.taxRate = numbers::Decimal::fromText("10");
-        gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = false;
-        gSettings.printOnCommit = true;
-        gSettings.slipCopies = 1;
-        FrmMain* f = FrmMain::instance();
-        f->show();
+        FrmMain* f = openOrderScreen();
         ordertest::commitOneSide(f);
         ASSERT_TRUE(f->session().isStored());
         run = &order::PrintRun::shared();
@@ -446,18 +453,9 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
         printer::readQueues();
     }
 
-    const auto orderScreen = [] {
-        FrmStart::instance();
-        gSettings.taxRate = numbers::Decimal::fromText("10");
-        gSettings.defaultGuests = 1;
-        gSettings.askCustomerOnCommit = false;
-        gSettings.printOnCommit = true;
-        gSettings.slipCopies = 1;
-        FrmMain::instance()->show();
-    };
     int expected = 0;
     if (kind == Kind::Order) {
-        orderScreen();
+        openOrderScreen();
         for (int i = 0; i < orders; ++i) {
             ASSERT_NO_FATAL_FAILURE(commitAnOrder());
             expected += 2;
@@ -472,7 +470,7 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     } else {
         if (slow) {
             // The report comes behind an order's documents.
-            orderScreen();
+            openOrderScreen();
             ASSERT_NO_FATAL_FAILURE(commitAnOrder());
             expected += 2;
         }
@@ -563,14 +561,7 @@ TEST_F(PrintSystemFixture, AnOrdersDocumentsAreConsecutiveInTheQueue)
     printer::readQueues();
     ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
     arm("slow-lp");
-    FrmStart::instance();
-    gSettings.taxRate = numbers::Decimal::fromText("10");
-    gSettings.defaultGuests = 1;
-    gSettings.askCustomerOnCommit = false;
-    gSettings.printOnCommit = true;
-    gSettings.slipCopies = 2; // two store copies and the receipt
-    FrmMain* f = FrmMain::instance();
-    f->show();
+    FrmMain* f = openOrderScreen(2); // two store copies and the receipt
     ordertest::commitOneSide(f);
     ASSERT_TRUE(f->session().isStored());
     // While the run hands over its first document.
