@@ -84,6 +84,12 @@ tarvoni_forms_sources(platform
   msgbox.h
   printer.cpp
   printer.h
+  printer_p.h
+  printerlist.cpp
+  printfiles.cpp
+  printhandover.cpp
+  printnotices.cpp
+  printservice.cpp
   printsetup.cpp
   printsetup.h
   serial.cpp

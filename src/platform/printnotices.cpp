@@ -1,0 +1,44 @@
+#include "platform/printer_p.h"
+
+#include <QDir>
+
+namespace printer {
+
+QString refusedBy(const QString& name)
+{
+    return QString("プリンタ %1 が印刷を受け付けませんでした。").arg(name);
+}
+
+QString cutNotice(const QString& document, const QStringList& texts)
+{
+    QStringList lines{QString("%1に収まらない文字があり、欠けて印刷されます。").arg(document)};
+    for (const QString& t : texts)
+        lines << "・" + QString(t).replace('\n', ' ');
+    return lines.join('\n');
+}
+
+QString missingNotice(const QString& document, const QList<pdftext::Missing>& missing)
+{
+    QStringList lines{QString("%1に印刷できない文字があり、その文字は正しく印刷されません。").arg(document)};
+    for (const pdftext::Missing& m : missing)
+        lines << QString("・「%1」の%2文字目「%3」（U+%4）")
+                     .arg(QString(m.text).replace('\n', ' '))
+                     .arg(m.place)
+                     .arg(QString::fromUcs4(&m.character, 1))
+                     .arg(QString::number(m.character, 16).toUpper().rightJustified(4, '0'));
+    lines << "文字を別の文字に直してから印刷し直して下さい。";
+    return lines.join('\n');
+}
+
+QString lostNotice(const QString& lost, const QString& documents)
+{
+    // (A queue still listed has only lost its mark as the default.)
+    const QString why = installedPrinters().contains(lost)
+                            ? QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(lost)
+                            : QString("プリンタ %1 が見つからない為").arg(lost);
+    return why
+           + QString("、%1は印刷されず、PDFファイルとしてフォルダ %2 に保存されました。\n"
+                     "プリンタを確かめて、これらのファイルを印刷して下さい。")
+                 .arg(documents, QDir::toNativeSeparators(pdfFolder()));
+}
+} // namespace printer

@@ -1,0 +1,552 @@
+#include "platform/printer_p.h"
+
+#include "platform/msgbox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace printer {
+
+quint64 gMemberOf = 0;
+
+namespace {
+
+// The one print service: every document for a print queue, whoever made
+// it, is handed to its queue after the queue's earlier documents, one at a
+// time per queue, without waiting. A document for the default printer made
+// while the print system has not named it waits for it (whenDefaultKnown),
+// then goes to it, or becomes a PDF file where there is none. A queue that
+// has not answered within kHandOverNoticeMs, or a default not named by
+// then, is told to staff with the documents that wait for it; they are
+// handed over once it answers, and a document it refuses is told. A
+// document whose maker is told its ending is told by its maker, never
+// here. A wait notice is taken down once every document it names has been
+// handed over, refused or written. Lives as long as the application; its
+// end gives up the hand-overs under way without a word.
+class PrintService : public QObject {
+public:
+    static PrintService& instance()
+    {
+        if (!service())
+            service() = new PrintService;
+        return *service();
+    }
+    // The service, unless it is gone with the application (or never was).
+    static PrintService* existing() { return service(); }
+
+    quint64 openGroup()
+    {
+        mGroups.insert(++mGroupsMade);
+        return mGroupsMade;
+    }
+
+    // The group has ended: the documents held back for it go on, in the
+    // order they were made.
+    void closeGroup(quint64 group)
+    {
+        mGroups.erase(group);
+        if (!mGroups.empty())
+            return;
+        QList<Pending> held;
+        held.swap(mHeld.waiting);
+        mHeld = Line{};
+        for (const Pending& p : held)
+            add(p);
+        callIdleWaiters();
+    }
+
+    // Both give the document's number.
+    quint64 add(const QueueDocument& document)
+    {
+        add(Pending{document, ++mMade});
+        return mMade;
+    }
+
+    // A document for the default printer that became a PDF file because
+    // the printer that was the default is gone: told to staff, and to the
+    // waiters (whenIdle) as not printed.
+    void noteFiled(const QString& caption)
+    {
+        filed(++mMade, caption, lostDefaultPrinter());
+        QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
+    }
+
+    // A document for the default printer, made while it is not known.
+    quint64 addForDefault(const QueueDocument& document)
+    {
+        mForDefault.waiting.append(Pending{document, ++mMade});
+        if (!mForDefault.since.isValid())
+            mForDefault.since.start();
+        askForDefault();
+        mCheck.start();
+        return mMade;
+    }
+
+    // The document numbered so, when it has not ended, is taken back
+    // without a word: one being handed over is given up (its lp stopped).
+    void withdraw(quint64 number)
+    {
+        const auto numbered = [number](const Pending& p) { return p.number == number; };
+        mForDefault.waiting.removeIf(numbered);
+        mHeld.waiting.removeIf(numbered);
+        // (Its lp, if any, is stopped with it.)
+        mRaw.erase(number);
+        std::optional<QString> given;
+        for (auto& [queue, line] : mLines) {
+            const auto at = std::find_if(line.waiting.begin(), line.waiting.end(), numbered);
+            if (at == line.waiting.end())
+                continue;
+            if (at == line.waiting.begin() && line.handing) {
+                line.handing.reset();
+                given = queue;
+            }
+            line.waiting.erase(at);
+            break;
+        }
+        // Its queue goes on with the next.
+        if (given)
+            next(*given);
+        settled(number);
+        callIdleWaiters();
+    }
+
+    bool idle() const
+    {
+        return mLines.empty() && mForDefault.waiting.isEmpty() && mRaw.empty() && mHeld.waiting.isEmpty();
+    }
+    // Whether nothing is left to tell a waiter.
+    bool told() const { return mRefused.isEmpty(); }
+
+    // Whether a document for the printer ("" the default) has waited ms
+    // or more for the print system's answer.
+    bool stalled(const QString& printerName, int ms) const
+    {
+        if (printerName.isEmpty() && !mForDefault.waiting.isEmpty() && mForDefault.since.isValid()
+            && mForDefault.since.elapsed() >= ms)
+            return true;
+        const auto line = mLines.find(printerName.isEmpty() ? defaultPrinter() : printerName);
+        return line != mLines.end() && line->second.handing && line->second.since.isValid()
+               && line->second.since.elapsed() >= ms;
+    }
+
+    void whenIdle(QObject* context, std::function<void(const QStringList&)> then)
+    {
+        mIdleWaiters.push_back({context, mMade, std::move(then)});
+        QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
+    }
+
+    // A document for the default printer became a PDF file because the
+    // printer named the default before is gone: told once the documents
+    // made meanwhile are known too.
+    void tellLost(const QString& caption)
+    {
+        if (mLost.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                const QString lost = lostDefaultPrinter();
+                QStringList captions;
+                captions.swap(mLost);
+                if (lost.isEmpty())
+                    return;
+                msgbox::post(lostNotice(lost, counted(captions)), msgbox::Style::Exclamation);
+            });
+        mLost << caption;
+    }
+
+    // The program ends: the hand-overs under way end without a word.
+    ~PrintService() override
+    {
+        for (auto& [queue, line] : mLines)
+            if (line.handing)
+                line.handing->leaveAtTheEnd();
+    }
+
+private:
+    static QPointer<PrintService>& service()
+    {
+        static QPointer<PrintService> one;
+        return one;
+    }
+
+    PrintService() : QObject(QCoreApplication::instance())
+    {
+        mCheck.setInterval(250);
+        mCheck.callOnTimeout(this, [this] { check(); });
+    }
+
+    // A document not yet taken, numbered in the order documents were made.
+    struct Pending {
+        QueueDocument document;
+        quint64 number = 0;
+        bool told = false; // named in a wait notice
+    };
+    // The documents of one queue not yet taken: the first is being handed
+    // over since `since`.
+    struct Line {
+        QList<Pending> waiting;
+        std::unique_ptr<HandOver> handing;
+        QElapsedTimer since;
+    };
+    // Who waits until the documents made so far (up to `made`) were handed
+    // over, and is given those refused.
+    struct IdleWaiter {
+        QPointer<QObject> context;
+        quint64 made;
+        std::function<void(const QStringList&)> then;
+    };
+
+    void add(const Pending& pending)
+    {
+        if (pending.document.raw)
+            return handRaw(pending);
+        // Another's document for the printer a group prints on waits for
+        // the group's end.
+        if (!mGroups.empty() && !mGroups.contains(pending.document.group)
+            && pending.document.queue == defaultPrinter()) {
+            mHeld.waiting.append(pending);
+            if (!mHeld.since.isValid())
+                mHeld.since.start();
+            mCheck.start();
+            return;
+        }
+        Line& line = mLines[pending.document.queue];
+        line.waiting.append(pending);
+        if (!line.handing)
+            next(pending.document.queue);
+        mCheck.start();
+    }
+
+    // The printer's own commands are handed over at once, beside the
+    // queue's line: a drawer's pulse never waits for other documents.
+    void handRaw(const Pending& pending)
+    {
+        const quint64 number = pending.number;
+        Raw& raw = mRaw[number];
+        raw.pending = pending;
+        raw.handing = std::make_unique<HandOver>(pending.document, [this, number](const Ending& ending) {
+            const auto at = mRaw.find(number);
+            if (at == mRaw.end())
+                return;
+            // (Its end comes from its own signal: it goes later.)
+            at->second.handing.release()->deleteLater();
+            const Pending done = at->second.pending;
+            mRaw.erase(at);
+            ended(done, ending);
+            callIdleWaiters();
+        });
+    }
+
+    void next(const QString& queue)
+    {
+        Line& line = mLines[queue];
+        if (line.waiting.isEmpty()) {
+            mLines.erase(queue);
+            if (idle())
+                mCheck.stop();
+            return;
+        }
+        line.since.start();
+        line.handing = std::make_unique<HandOver>(line.waiting.first().document, [this, queue](const Ending& ending) {
+            Line& line = mLines[queue];
+            // (Its end comes from its own signal: it goes later.)
+            line.handing.release()->deleteLater();
+            const Pending done = line.waiting.takeFirst();
+            // (Its maker may hand the queue its next document meanwhile.)
+            ended(done, ending);
+            if (!mLines[queue].handing)
+                next(queue);
+            callIdleWaiters();
+        });
+    }
+
+    // How the hand-over of a document ended: told to its maker, or, when
+    // not taken, to staff.
+    void ended(const Pending& p, const Ending& ending)
+    {
+        if (p.document.ended)
+            p.document.ended(ending);
+        else if (!ending.taken())
+            notPrinted(p, ending.refused);
+        settled(p.number);
+    }
+
+    void askForDefault()
+    {
+        if (mAskingDefault)
+            return;
+        mAskingDefault = true;
+        whenDefaultKnown(this, [this] {
+            mAskingDefault = false;
+            defaultKnownNow();
+        });
+    }
+
+    // The print system has named its default printer, or said it has none:
+    // the documents that waited for it go there, in the order they were
+    // made, or become PDF files.
+    void defaultKnownNow()
+    {
+        if (!defaultKnown()) {
+            // (Another print system is named meanwhile.)
+            askForDefault();
+            return;
+        }
+        QList<Pending> waiting;
+        waiting.swap(mForDefault.waiting);
+        mForDefault = Line{};
+        const QString name = defaultPrinter();
+        for (Pending p : waiting) {
+            if (!name.isEmpty()) {
+                p.document.queue = name;
+                add(p);
+                continue;
+            }
+            Ending ending;
+            if (p.document.raw) {
+                // (A printer's own commands make no PDF.)
+                qCWarning(lcPrinter).noquote() << "no printer takes" << p.document.title;
+                ending.refused = kNoPrinter;
+                ended(p, ending);
+                continue;
+            }
+            try {
+                const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
+                writePdf(*file, p.document.pdf);
+                ending.job = finishedName(*file);
+                ending.instead = lostDefaultPrinter();
+                if (!ending.instead.isEmpty() && !p.document.ended)
+                    filed(p.number, captionOf(p.document), ending.instead);
+            } catch (const Error& e) {
+                qCWarning(lcPrinter).noquote() << e.what();
+                ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
+            }
+            ended(p, ending);
+        }
+        if (idle())
+            mCheck.stop();
+        callIdleWaiters();
+    }
+
+    // The document numbered so became a PDF file in place of the printer
+    // lost: not printed, told to staff and to the waiters.
+    void filed(quint64 number, const QString& caption, const QString& lost)
+    {
+        mRefused.append({number, caption + "：" + lostNotice(lost, caption).section('\n', 0, 0)});
+        tellLost(caption);
+    }
+
+    void notPrinted(const Pending& p, const QString& why)
+    {
+        const QString told = captionOf(p.document) + "：" + why;
+        msgbox::post("次の書類は印刷されていません。\n・" + told, msgbox::Style::Exclamation);
+        mRefused.append({p.number, told});
+    }
+
+    // The waiters whose documents have all been handed over are called
+    // (with those refused among them), on this thread's event loop.
+    void callIdleWaiters()
+    {
+        quint64 oldest = mMade + 1; // of the documents not yet taken
+        for (const auto& [queue, line] : mLines)
+            for (const Pending& p : line.waiting)
+                oldest = std::min(oldest, p.number);
+        for (const Pending& p : mForDefault.waiting)
+            oldest = std::min(oldest, p.number);
+        for (const auto& [number, raw] : mRaw)
+            oldest = std::min(oldest, number);
+        for (const Pending& p : mHeld.waiting)
+            oldest = std::min(oldest, p.number);
+        std::vector<IdleWaiter> due;
+        for (auto w = mIdleWaiters.begin(); w != mIdleWaiters.end();) {
+            if (w->made < oldest) {
+                due.push_back(std::move(*w));
+                w = mIdleWaiters.erase(w);
+            } else {
+                ++w;
+            }
+        }
+        for (const IdleWaiter& w : due) {
+            QStringList refused;
+            for (const auto& [number, told] : mRefused)
+                if (number <= w.made)
+                    refused << told;
+            if (w.context)
+                w.then(refused);
+        }
+        if (mIdleWaiters.empty() && idle())
+            mRefused.clear();
+    }
+
+    // Tells staff of the documents that wait for a queue that has not
+    // answered, or for the default printer to be named, once each.
+    void check()
+    {
+        for (auto& [queue, line] : mLines)
+            tellWaiting(line, QString("プリンタ %1 が応答しない為、").arg(queue), bool(line.handing));
+        tellWaiting(mForDefault, "プリンタが応答しない為、", !mForDefault.waiting.isEmpty());
+        // Held back behind a group whose own documents wait for an answer.
+        tellWaiting(mHeld, QString("プリンタ %1 が応答しない為、").arg(defaultPrinter()),
+                    !mHeld.waiting.isEmpty() && stalled(QString(), kHandOverNoticeMs));
+    }
+
+    // One notice for the documents of a line not told yet, naming every
+    // document of the line that staff were not told of by its maker.
+    void tellWaiting(Line& line, const QString& printer, bool waitsForAnswer)
+    {
+        if (!waitsForAnswer || !line.since.isValid() || line.since.elapsed() < kHandOverNoticeMs)
+            return;
+        const auto ours = [](const Pending& p) { return !p.document.ended; };
+        if (std::none_of(line.waiting.begin(), line.waiting.end(), [&](const Pending& p) { return ours(p) && !p.told; }))
+            return;
+        QStringList titles;
+        QList<quint64> numbers;
+        for (Pending& p : line.waiting) {
+            if (!ours(p))
+                continue;
+            p.told = true;
+            titles << captionOf(p.document);
+            numbers << p.number;
+        }
+        const QString text = printer
+                             + QString("%1は、まだ印刷されていません。\n"
+                                       "プリンタが応答したら印刷します。その前にプログラムを終了した場合は、印刷されません。")
+                                   .arg(counted(titles));
+        // Known by the documents it names, whatever it says.
+        QStringList named;
+        for (const quint64 n : numbers)
+            named << QString::number(n);
+        const msgbox::NoticeKey key{"printer: documents " + named.join(",")};
+        mWaitNotices.push_back({key, numbers});
+        msgbox::post(key, text, msgbox::Style::Exclamation);
+    }
+
+    // The document numbered so is out of waiting (handed over, refused or
+    // written as a PDF file): a wait notice whose documents all are goes.
+    void settled(quint64 number)
+    {
+        for (auto told = mWaitNotices.begin(); told != mWaitNotices.end();) {
+            told->documents.removeAll(number);
+            if (!told->documents.isEmpty()) {
+                ++told;
+                continue;
+            }
+            msgbox::withdraw(told->key);
+            told = mWaitNotices.erase(told);
+        }
+    }
+
+    static QString captionOf(const QueueDocument& d) { return d.caption.isEmpty() ? d.title : d.caption; }
+
+    // Titles as staff are told them: each once, with how many (日報（2枚）).
+    static QString counted(const QStringList& titles)
+    {
+        QStringList named;
+        for (int i = 0; i < titles.size(); ++i) {
+            if (titles.indexOf(titles[i]) < i)
+                continue;
+            const auto n = titles.count(titles[i]);
+            named << titles[i] + (n > 1 ? QString("（%1枚）").arg(n) : QString());
+        }
+        return named.join("、");
+    }
+
+    std::map<QString, Line> mLines;
+    // The printer's own commands being handed over, beside the lines.
+    struct Raw {
+        Pending pending;
+        std::unique_ptr<HandOver> handing;
+    };
+    std::map<quint64, Raw> mRaw;
+    // The groups that stand, and the documents held back for them.
+    std::set<quint64> mGroups;
+    quint64 mGroupsMade = 0;
+    Line mHeld;
+    Line mForDefault; // documents for the default printer while it is not known
+    bool mAskingDefault = false;
+    quint64 mMade = 0; // documents made so far
+    std::vector<IdleWaiter> mIdleWaiters;
+    QList<std::pair<quint64, QString>> mRefused; // what was told, by document
+    QStringList mLost;
+    // A wait notice posted, and the documents it names that still wait.
+    struct WaitNotice {
+        msgbox::NoticeKey key;
+        QList<quint64> documents;
+    };
+    std::vector<WaitNotice> mWaitNotices;
+    QTimer mCheck;
+};
+
+} // namespace
+
+quint64 addToQueue(const QueueDocument& document)
+{
+    return PrintService::instance().add(document);
+}
+
+quint64 addForDefault(const QueueDocument& document)
+{
+    return PrintService::instance().addForDefault(document);
+}
+
+void noteFiled(const QString& caption)
+{
+    PrintService::instance().noteFiled(caption);
+}
+
+bool handedOver()
+{
+    const PrintService& service = PrintService::instance();
+    return service.idle() && service.told();
+}
+
+bool stalled(int ms)
+{
+    return PrintService::instance().stalled(QString(), ms);
+}
+
+void whenHandedOver(QObject* context, std::function<void(const QStringList& notPrinted)> then)
+{
+    PrintService::instance().whenIdle(context, std::move(then));
+}
+
+quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
+                std::function<void(const Ending&)> ended)
+{
+    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0};
+    PrintService& service = PrintService::instance();
+    // The default not known yet, or none: waits until it is known, and
+    // where there is none ends so (told from the event loop, as every
+    // ending).
+    if (document.queue.isEmpty())
+        return service.addForDefault(document);
+    if (QStandardPaths::findExecutable("lp").isEmpty())
+        throw Error("no print system: the CUPS client lp is not installed", refusedBy(document.queue));
+    return service.add(document);
+}
+
+void withdraw(quint64 document)
+{
+    PrintService::instance().withdraw(document);
+}
+
+Group::Group() : mId(PrintService::instance().openGroup()) {}
+
+Group::~Group()
+{
+    if (PrintService* service = PrintService::existing())
+        service->closeGroup(mId);
+}
+
+Group::Member::Member(const Group& group) : mBefore(std::exchange(gMemberOf, group.mId)) {}
+
+Group::Member::~Member()
+{
+    gMemberOf = mBefore;
+}
+} // namespace printer
