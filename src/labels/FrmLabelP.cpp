@@ -1,6 +1,7 @@
 #include "labels/FrmLabelP.h"
 #include "labels/AddressList.h"
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
@@ -8,6 +9,7 @@
 #include "platform/scratchbook.h"
 #include "platform/ui.h"
 #include "shared/DataFiles.h"
+#include "shared/Dates.h"
 #include <QStringList>
 
 #include <QCloseEvent>
@@ -290,10 +292,10 @@ void FrmLabelP::markPrinted(int row)
     List->setTextMatrix(row, colFlag, "1");
 }
 
-bool FrmLabelP::printSheet(const xl::Worksheet& ws, const QString& title)
+bool FrmLabelP::printSheet(const xl::Worksheet& ws, const QString& title, const QString& jobTitle)
 {
     try {
-        printer::printSheet(ws, title);
+        printer::printSheet(ws, title, {}, QString(), jobTitle);
         return true;
     } catch (const std::exception& e) {
         logging::failure(e);
@@ -354,7 +356,12 @@ bool FrmLabelP::printLabelJob(const LabelGeometry& geometry, const Margins& marg
         if (!fill.cut.isEmpty())
             msgbox::show(kLabelsCut + "\r\n" + fill.cut.join("\r\n"), msgbox::Style::Exclamation, msgbox::kAppTitle,
                          this);
-        printed = printSheet(ws, title);
+        // Told apart in a queue list by its paper and the addressees on it.
+        QString addressees = addressRow(fill.rows.first()).name;
+        if (fill.rows.size() > 1)
+            addressees += "～" + addressRow(fill.rows.last()).name;
+        const QString paper = title == "宛名ラベル" ? QString() : " " + title;
+        printed = printSheet(ws, title, QString("宛名ラベル%1 %2 %3").arg(paper, addressees, dates::DateText(clock_::today())));
     }
     if (printed)
         for (int row : fill.rows)
@@ -411,8 +418,11 @@ void FrmLabelP::printEachRow(const QString& title, const std::function<void(xl::
         book = std::make_unique<xl::Workbook>();
         xl::Worksheet& ws = book->addWorksheet();
         setup(ws);
-        write(ws, addressRow(i), dpi);
-        if (!printSheet(ws, title))
+        const AddressRow row = addressRow(i);
+        write(ws, row, dpi);
+        // Told apart in a queue list by its addressee.
+        const QString addressee = row.name.isEmpty() ? row.contact : row.name;
+        if (!printSheet(ws, title, QString("%1 %2 %3").arg(title, addressee, dates::DateText(clock_::today()))))
             break;
         markPrinted(i);
     }

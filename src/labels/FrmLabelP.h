@@ -100,8 +100,9 @@ private:
         QStringList cut; // the names on labels with a line cut off
     };
     SheetFill fillLabelSheet(xl::Worksheet& ws, int kind);
-    // Prints a sheet; on failure logs it, tells the operator and gives false.
-    bool printSheet(const xl::Worksheet& ws, const QString& title);
+    // Prints a sheet, its job titled jobTitle in the print system; on
+    // failure logs it, tells the operator and gives false.
+    bool printSheet(const xl::Worksheet& ws, const QString& title, const QString& jobTitle);
     void keepScratch(const xl::Workbook& book);
     bool printLabelJob(const labels::LabelGeometry& geometry, const labels::Margins& margins, int kind,
                        const QString& title);

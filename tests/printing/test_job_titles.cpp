@@ -1,9 +1,10 @@
 // The titles the print system receives for the documents printed outside an
 // order's run (the daily reports, the label report, the settings screen's
-// test print, a product label): the document in Japanese, its day (or
-// period), and what tells it from the jobs beside it, so that a queue list
-// tells them apart. Read from a print system of the test's own.
+// test print, a product label, address labels and postcards): the document
+// in Japanese, its day (or period), and what tells it from the jobs beside
+// it, so that a queue list tells them apart. Read from a print system of the test's own.
 #include "fixtures/DefaultPrintQueue.h"
+#include "labels/FrmLabelP.h"
 #include "labels/product/FrmLP.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
@@ -54,6 +55,17 @@ FrmLP* LabelScreen()
     return f;
 }
 
+// The address printing screen with the sample shop's customers listed,
+// printed on paper.
+void PrintAddresses(const QString& paper)
+{
+    FrmLabelP* f = FrmLabelP::instance();
+    f->show();
+    QTest::mouseClick(f->Command4, Qt::LeftButton);
+    f->Combo1->setCurrentText(paper);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+}
+
 using JobTitlesTest = fixture::DefaultPrintQueueTest;
 
 TEST_F(JobTitlesTest, EachDocumentsJobIsTitledWithItsDocumentItsDayAndItsPlace)
@@ -88,6 +100,12 @@ TEST_F(JobTitlesTest, EachDocumentsJobIsTitledWithItsDocumentItsDayAndItsPlace)
              emit f->List1->itemDoubleClicked(items[0]);
          },
          {"商品ラベル 生ラーメン（味噌） 2026/12/11"}},
+        // The sample shop's six customers, listed by their reading.
+        {"address labels, one sheet", [] { PrintAddresses("A-one12面28916"); },
+         {"宛名ラベル A-one12面28916 渡辺　美香～伊藤　誠 2026/12/11"}},
+        {"postcards, one a customer", [] { PrintAddresses("官製はがき"); },
+         {"官製はがき 渡辺　美香 2026/12/11", "官製はがき 株式会社山本商事 2026/12/11", "官製はがき 高田　由美 2026/12/11",
+          "官製はがき 鈴木　一郎 2026/12/11", "官製はがき 佐藤　花子 2026/12/11", "官製はがき 伊藤　誠 2026/12/11"}},
         {"test print, two store copies",
          [] {
              FrmSet* f = FrmSet::instance();
