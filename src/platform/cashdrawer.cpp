@@ -3,12 +3,10 @@
 #include "platform/log.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
+#include "platform/printjobs.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 #include <optional>
 #include <utility>
@@ -25,23 +23,16 @@ std::function<void(QByteArray)>& recorder()
 
 int gAnswerMs = 0;
 
-// The program's of the print system run in its own words, whatever the
-// counter's language: what they print is read here.
-QProcessEnvironment plainWords()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C");
-    return env;
-}
-
 // One pulse on its way: handed to the printer through the print service,
 // as every document is (at once, ahead of the queue's documents; a print
-// system that cannot be reached is waited for), then watched in the queue
-// until it has left it. A pulse the print system has not taken when the
-// time is up is withdrawn, and one it queued but has not printed (a printer
-// it cannot reach, or one busy with a long document) is cancelled, so that
-// the drawer never springs open later; one that printed meanwhile (the
-// cancel comes too late) counts as printed. Lives until it has answered;
+// system that cannot be reached is waited for), then watched through what
+// the print system tells of its job (platform/printjobs) until it has
+// printed. A pulse the print system has not taken when the time is up is
+// withdrawn, and one it queued but has not printed (a printer it cannot
+// reach, or one busy with a long document) is cancelled, so that the drawer
+// never springs open later; one that printed meanwhile (the cancel comes
+// too late) counts as printed, and one the print system dropped (cancelled
+// or aborted) as not taken. Lives until it has answered;
 // the application owns it, so one still running at exit ends with it.
 // done gets, when the pulse was not printed, what is logged and what staff
 // are told; both "" when it printed.
@@ -101,47 +92,21 @@ private:
         return mPrinter.isEmpty() ? QString("the default printer") : "printer " + mPrinter;
     }
 
-    // Starts a program; `finished` gets whether it ran and ended with 0.
-    QProcess* run(const QString& program, const QStringList& args, std::function<void(QProcess*, bool)> finished)
-    {
-        auto* p = new QProcess(this);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->setProcessEnvironment(plainWords());
-        connect(p, &QProcess::errorOccurred, this, [p, finished](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                finished(p, false);
-        });
-        connect(p, &QProcess::finished, this, [p, finished](int code, QProcess::ExitStatus status) {
-            finished(p, status == QProcess::NormalExit && code == 0);
-            p->deleteLater();
-        });
-        p->start(program, args);
-        return p;
-    }
-
-    // Whether lpstat's listing names the job.
-    bool lists(const QString& out) const
-    {
-        return out.contains(
-            QRegularExpression("^" + QRegularExpression::escape(mJob) + "\\s", QRegularExpression::MultilineOption));
-    }
-
-    // Asks the queue whether the job is still waiting or printing.
+    // Asks the queue whether the job has printed, until it has or the time
+    // is up; a question the print system does not answer tells nothing, and
+    // is asked again.
     void watch()
     {
         if (mAnswered || mCancelling)
             return;
-        const QString lpstat = QStandardPaths::findExecutable("lpstat");
-        if (lpstat.isEmpty())
-            return answer(QString());
-        // The job id is the queue's name, a dash and its number.
-        const QString queue = mJob.section('-', 0, -2);
-        run(lpstat, {"-W", "not-completed", "-o", queue}, [this](QProcess* p, bool ok) {
-            const QString out = QString::fromLocal8Bit(p->readAll());
-            // Printed once the queue no longer lists it; a listing that
-            // failed tells nothing, and is asked again.
-            if (ok && !lists(out))
+        printjobs::askJob(this, mJob, [this](std::optional<printjobs::JobState> state) {
+            if (mAnswered || mCancelling)
+                return;
+            if (state == printjobs::JobState::Printed)
                 return answer(QString());
+            if (state == printjobs::JobState::Dropped)
+                return answer(QString("the print system dropped the drawer pulse %1 on %2").arg(mJob, printerNamed()),
+                              refusedNotice(QString()));
             QTimer::singleShot(250, this, [this] { watch(); });
         });
     }
@@ -158,8 +123,8 @@ private:
     }
 
     // The queue has not printed the pulse in time: it is cancelled. One the
-    // print system will not cancel may have printed meanwhile: the
-    // finished jobs tell.
+    // print system will not cancel may have printed meanwhile: its state
+    // after tells.
     void cancelJob()
     {
         mCancelling = true;
@@ -169,29 +134,11 @@ private:
         const QString told = QString("レシートプリンターが%1秒以内にドロアーを開く信号を印刷しなかった為、"
                                      "ドロアーを開く事が出来ませんでした。")
                                  .arg((mMs + 999) / 1000);
-        const QString cancel = QStandardPaths::findExecutable("cancel");
-        if (cancel.isEmpty())
-            return answer(notPrinted + " (no cancel: it may print later)", unsureNotice());
-        QProcess* c = run(cancel, {mJob}, [this, notPrinted, told](QProcess*, bool ok) {
-            if (ok)
-                return answer(notPrinted, told);
-            printedAfterAll(notPrinted, told);
-        });
-        QTimer::singleShot(kCancelMs, c, [this] {
-            answer(QString("%1 did not answer the cancel of the job %2").arg(printerNamed(), mJob), unsureNotice());
-        });
-    }
-
-    // The cancel was refused: printed when the queue lists the job among
-    // those it finished, else not printed.
-    void printedAfterAll(const QString& notPrinted, const QString& told)
-    {
-        const QString lpstat = QStandardPaths::findExecutable("lpstat");
-        if (lpstat.isEmpty())
-            return answer(notPrinted, told);
-        run(lpstat, {"-W", "completed", "-o", mJob.section('-', 0, -2)}, [this, notPrinted, told](QProcess* p, bool ok) {
-            const QString out = QString::fromLocal8Bit(p->readAll());
-            if (ok && lists(out))
+        printjobs::cancelJob(this, mJob, [this, notPrinted, told](std::optional<printjobs::JobState> state) {
+            if (!state)
+                return answer(QString("%1 did not answer the cancel of the job %2").arg(printerNamed(), mJob),
+                              unsureNotice());
+            if (state == printjobs::JobState::Printed)
                 return answer(QString());
             answer(notPrinted, told);
         });
@@ -209,16 +156,9 @@ private:
         if (mAnswered)
             return;
         mAnswered = true;
-        for (QProcess* p : findChildren<QProcess*>()) {
-            p->disconnect(this);
-            p->kill();
-        }
         deleteLater();
         mDone(failure, failure.isEmpty() ? QString() : told.isEmpty() ? kNotOpened : told);
     }
-
-    // How long the print system may take to answer the cancel.
-    static constexpr int kCancelMs = 5000;
 
     // How the pulse is titled in the print system.
     inline static const QString kTitle = QStringLiteral("ドロアー");

@@ -1,8 +1,10 @@
 // The cash drawer, kicked by the receipt printer it hangs on: the ESC/POS
 // drawer pulse (ESC p 0 25 250) is a document of its own, handed to the
 // printer the receipts go to through the print service as every document
-// is (printer::sendRaw): after that printer's earlier documents, without
-// holding the caller, a print system that cannot be reached waited for.
+// is (printer::sendRaw): ahead of that printer's earlier documents, without
+// holding the caller, a print system that cannot be reached waited for; its
+// job then watched through the print system's own answers
+// (platform/printjobs).
 // When it is not printed in time the drawer stays shut, the failure is
 // logged and the caller is told.
 #pragma once

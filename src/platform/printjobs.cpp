@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcJobs, "tarvoni.printjobs")
 
@@ -89,26 +90,75 @@ bool cancel(const Cups& api, http_t* http, int id)
     return done;
 }
 
-// On the asking thread: the fates of this user's jobs kept by the print
-// system server ("" the system's); nothing when it cannot be asked, and
+// On the asking thread: a connection to the print system server ("" the
+// system's), its requests given up after kAskSeconds; none when it cannot
+// be reached, and why in failure.
+http_t* connectTo(const Cups& api, const QByteArray& server, QString& failure)
+{
+    // Per thread: this thread's requests go to the server named.
+    api.setServer(server.isEmpty() ? nullptr : server.constData());
+    http_t* http = api.connect(api.server(), api.port(), nullptr, AF_UNSPEC, api.encryption(), 1, kConnectMs, nullptr);
+    if (!http) {
+        failure = QString("cannot reach the print system %1 to ask what became of its jobs: %2")
+                      .arg(QString::fromLocal8Bit(api.server()), QString::fromUtf8(api.lastError()));
+        return nullptr;
+    }
+    api.setTimeout(http, kAskSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    return http;
+}
+
+// The state of one job by its number; nothing when the print system does
+// not tell it.
+std::optional<JobState> stateOf(const Cups& api, http_t* http, int id)
+{
+    ipp_t* request = api.newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    api.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    api.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    api.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, api.user());
+    static const char* const wanted[] = {"job-state"};
+    api.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
+    ipp_t* answer = api.doRequest(http, request, "/");
+    if (!answer)
+        return std::nullopt;
+    std::optional<JobState> state;
+    ipp_attribute_t* a = api.lastStatus() <= IPP_STATUS_OK_EVENTS_COMPLETE
+                             ? api.findAttribute(answer, "job-state", IPP_TAG_ENUM)
+                             : nullptr;
+    if (a) {
+        switch (ipp_jstate_t(api.integer(a, 0))) {
+        case IPP_JSTATE_COMPLETED: state = JobState::Printed; break;
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED: state = JobState::Dropped; break;
+        default: state = JobState::Waiting; break;
+        }
+    }
+    api.deleteIpp(answer);
+    return state;
+}
+
+// On the asking thread: what work gives with a connection to the print
+// system server ("" the system's); nothing when it cannot be reached, and
 // why in failure.
-std::optional<Fates> read(const QByteArray& server, QString& failure)
+template <typename Answer, typename Work>
+std::optional<Answer> withConnection(const QByteArray& server, QString& failure, const Work& work)
 {
     const Cups* api = cupslib::cups();
     if (!api) {
         failure = "the print system's library cannot be used: " + cupslib::error();
         return std::nullopt;
     }
-    // Per thread: this thread's requests go to the server named.
-    api->setServer(server.isEmpty() ? nullptr : server.constData());
-    http_t* http = api->connect(api->server(), api->port(), nullptr, AF_UNSPEC, api->encryption(), 1, kConnectMs,
-                                nullptr);
-    if (!http) {
-        failure = QString("cannot reach the print system %1 to ask what became of its jobs: %2")
-                      .arg(QString::fromLocal8Bit(api->server()), QString::fromUtf8(api->lastError()));
+    http_t* http = connectTo(*api, server, failure);
+    if (!http)
         return std::nullopt;
-    }
-    api->setTimeout(http, kAskSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    const std::optional<Answer> answer = work(*api, http);
+    api->close(http);
+    return answer;
+}
+
+// On the asking thread: the fates of this user's jobs kept by the print
+// system; nothing when it does not tell them, and why in failure.
+std::optional<Fates> fatesOf(const Cups* api, http_t* http, QString& failure)
+{
     cups_job_t* listed = nullptr;
     const int n = api->getJobs(http, &listed, nullptr, 1, CUPS_WHICHJOBS_ALL);
     // Which of them still wait for their document, by job id.
@@ -149,43 +199,112 @@ std::optional<Fates> read(const QByteArray& server, QString& failure)
     }
     if (listed)
         api->freeJobs(n, listed);
-    api->close(http);
     return fates;
 }
 
-} // namespace
-
-void ask(QObject* context, std::function<void(const std::optional<Fates>& fates)> then)
+// Runs work on a thread of its own, then calls then on the screen's thread
+// with what it gave (nothing when the print system cannot be reached, or
+// does not answer within kAskSeconds: then overdue is logged); a failure
+// work names is logged. Nothing is called once context is gone.
+template <typename Answer>
+void onItsThread(QObject* context, const QString& overdue, std::function<std::optional<Answer>(QString& failure)> work,
+                 std::function<void(const std::optional<Answer>&)> then)
 {
     QObject* post = cupslib::screenThreadPost();
     // Called once, on the screen's thread: by the answer, or with nothing
     // once it is overdue; a failure is logged once, by the first.
     struct Asking {
         QPointer<QObject> context;
-        std::function<void(const std::optional<Fates>&)> then;
+        std::function<void(const std::optional<Answer>&)> then;
         bool answered = false;
-        void answer(const std::optional<Fates>& fates, const QString& failure)
+        void answer(const std::optional<Answer>& answer, const QString& failure)
         {
-            if (answered)
+            if (std::exchange(answered, true))
                 return;
-            answered = true;
             if (!failure.isEmpty())
                 qCWarning(lcJobs).noquote() << failure;
             if (context)
-                then(fates);
+                then(answer);
         }
     };
     const auto asking = std::make_shared<Asking>(Asking{context, std::move(then)});
-    QTimer::singleShot(kAskSeconds * 1000, context, [asking] {
-        asking->answer(std::nullopt,
-                       QString("the print system does not tell within %1 s what became of its jobs").arg(kAskSeconds));
-    });
-    std::thread([asking, post, server = qgetenv("CUPS_SERVER")] {
+    QTimer::singleShot(kAskSeconds * 1000, context, [asking, overdue] { asking->answer(std::nullopt, overdue); });
+    std::thread([asking, post, work = std::move(work)] {
         QString failure;
-        const std::optional<Fates> fates = read(server, failure);
-        QMetaObject::invokeMethod(post, [asking, fates, failure] { asking->answer(fates, failure); },
+        const std::optional<Answer> answer = work(failure);
+        QMetaObject::invokeMethod(post, [asking, answer, failure] { asking->answer(answer, failure); },
                                   Qt::QueuedConnection);
     }).detach();
+}
+
+std::optional<FakeJobs> gFake; // set by tests only
+
+// The number of a job id ("Queue-12": 12); 0 when it has none.
+int numberOf(const QString& job)
+{
+    return job.section('-', -1).toInt();
+}
+
+// One job's state as work gives it, asked on a thread of its own.
+void askOfJob(QObject* context, const std::function<std::optional<JobState>(const Cups&, http_t*)>& work,
+              std::function<void(std::optional<JobState>)> then)
+{
+    onItsThread<JobState>(
+        context, QString("the print system does not answer within %1 s").arg(kAskSeconds),
+        [work, server = qgetenv("CUPS_SERVER")](QString& failure) {
+            return withConnection<JobState>(server, failure, work);
+        },
+        [then = std::move(then)](const std::optional<JobState>& state) { then(state); });
+}
+
+// A fake's answer, told from the event loop as the print system's is.
+void fakeAnswer(QObject* context, std::optional<JobState> state, std::function<void(std::optional<JobState>)> then)
+{
+    QTimer::singleShot(0, context, [state, then = std::move(then)] { then(state); });
+}
+
+} // namespace
+
+void ask(QObject* context, std::function<void(const std::optional<Fates>& fates)> then)
+{
+    onItsThread<Fates>(
+        context, QString("the print system does not tell within %1 s what became of its jobs").arg(kAskSeconds),
+        [server = qgetenv("CUPS_SERVER")](QString& failure) {
+            return withConnection<Fates>(server, failure, [&failure](const Cups& api, http_t* http) {
+                return fatesOf(&api, http, failure);
+            });
+        },
+        std::move(then));
+}
+
+void askJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then)
+{
+    if (gFake)
+        return fakeAnswer(context, gFake->state(job), std::move(then));
+    const int id = numberOf(job);
+    askOfJob(
+        context, [id](const Cups& api, http_t* http) { return stateOf(api, http, id); }, std::move(then));
+}
+
+void cancelJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then)
+{
+    if (gFake)
+        return fakeAnswer(context, gFake->cancel(job), std::move(then));
+    const int id = numberOf(job);
+    askOfJob(
+        context,
+        [id](const Cups& api, http_t* http) -> std::optional<JobState> {
+            if (cancel(api, http, id))
+                return JobState::Dropped;
+            // Not cancelled: it may have printed, or been cancelled, meanwhile.
+            return stateOf(api, http, id);
+        },
+        std::move(then));
+}
+
+void setFakeJobs(std::optional<FakeJobs> fake)
+{
+    gFake = std::move(fake);
 }
 
 } // namespace printjobs

@@ -38,4 +38,31 @@ using Fates = QHash<QString, Fate>;
 inline constexpr int kAskSeconds = 4;
 void ask(QObject* context, std::function<void(const std::optional<Fates>& fates)> then);
 
+// What became of one job, known by the id the print system gave it
+// ("Queue-12").
+enum class JobState {
+    Waiting, // held, pending, printing or stopped: not printed yet
+    Printed, // completed
+    Dropped, // cancelled or aborted: it never prints
+};
+
+// Asks the print system (as ask does, on a thread of its own) what became
+// of the job; then is called on the screen's thread with its state, or with
+// nothing when it could not be asked or does not know the job.
+void askJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then);
+// Cancels the job (as ask does, on a thread of its own); then is called on
+// the screen's thread with its state after: Dropped once cancelled (or
+// cancelled before), Printed when it printed before it could be, Waiting
+// when the print system would not cancel it; nothing when it could not be
+// asked.
+void cancelJob(QObject* context, const QString& job, std::function<void(std::optional<JobState> state)> then);
+
+// Test seam: while set, askJob and cancelJob are answered by these (on the
+// screen's thread, from its event loop) instead of the print system.
+struct FakeJobs {
+    std::function<std::optional<JobState>(const QString& job)> state;
+    std::function<std::optional<JobState>(const QString& job)> cancel;
+};
+void setFakeJobs(std::optional<FakeJobs> fake);
+
 } // namespace printjobs

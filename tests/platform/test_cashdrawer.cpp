@@ -1,6 +1,7 @@
 #include "platform/cashdrawer.h"
 #include "platform/log.h"
 #include "platform/printer.h"
+#include "platform/printjobs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,19 +25,19 @@ TEST(CashDrawer, OpenSendsTheEscPosDrawerPulse)
     EXPECT_EQ(sent[0], QByteArray::fromHex("1b700019fa"));
 }
 
-// Stand-ins for the CUPS client on PATH: lp keeps its arguments and the job
-// it was given, and then does what a test tells it (by default: takes the
-// job); the queue (lpstat) holds nothing. The printer RECEIPT is installed
-// (the print system is there, whatever lp answers) unless a test says
-// otherwise.
+// Stand-ins for the print system: lp on PATH keeps its arguments and the
+// job it was given, and then does what a test tells it (by default: takes
+// the job); the print system's answers of what became of a job, and to its
+// cancel, are the test's (by default: printed; cancelled). The printer
+// RECEIPT is installed (the print system is there, whatever lp answers)
+// unless a test says otherwise.
 class FakeLp : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         lp("");
-        tool("lpstat", "exit 0");
-        tool("cancel", "exit 0");
+        jobs(printjobs::JobState::Printed, printjobs::JobState::Dropped);
         oldPath = qgetenv("PATH");
         qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
         cashdrawer::setAnswerTime(400);
@@ -48,6 +49,21 @@ protected:
         cashdrawer::setAnswerTime(0);
         printer::setInstalledPrinters(std::nullopt);
         printer::setRetryMs(0);
+        printjobs::setFakeJobs(std::nullopt);
+    }
+    // What the print system answers when asked of a job, and to its cancel
+    // (noted in cancelled).
+    void jobs(std::optional<printjobs::JobState> state, std::optional<printjobs::JobState> cancel)
+    {
+        jobs([state](const QString&) { return state; }, cancel);
+    }
+    void jobs(std::function<std::optional<printjobs::JobState>(const QString&)> state,
+              std::optional<printjobs::JobState> cancel)
+    {
+        printjobs::setFakeJobs(printjobs::FakeJobs{std::move(state), [this, cancel](const QString& job) {
+                                                       cancelled << job;
+                                                       return cancel;
+                                                   }});
     }
     void lp(const QString& then)
     {
@@ -80,8 +96,20 @@ protected:
         return answer;
     }
 
+    // Opens the drawer on the default printer and waits for what staff are
+    // told: "" when nothing is told well past the drawer's time (it opened).
+    QString open()
+    {
+        std::optional<QString> told;
+        cashdrawer::open([&](const QString& reason) { told = reason; });
+        if (!QTest::qWaitFor([&] { return told.has_value(); }, 3000))
+            return QString();
+        return *told;
+    }
+
     QTemporaryDir dir;
     QByteArray oldPath;
+    QStringList cancelled; // the jobs a cancel was asked for
 };
 
 TEST_F(FakeLp, SendsTheBytesAsARawJobToTheNamedPrinter)
@@ -114,49 +142,61 @@ TEST_F(FakeLp, APrinterThatCannotBeReachedIsReportedWithoutHoldingTheCaller)
 TEST_F(FakeLp, AJobLeftInTheQueueIsCancelledAndReported)
 {
     lp("echo 'request id is RECEIPT-7 (1 file(s))'");
-    tool("lpstat", "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'");
-    tool("cancel", QString("echo \"$@\" > '%1/cancelled'").arg(dir.path()));
+    jobs(printjobs::JobState::Waiting, printjobs::JobState::Dropped);
     const auto queued = send("RECEIPT");
     ASSERT_TRUE(queued.has_value());
     EXPECT_TRUE(queued->contains("RECEIPT-7")) << queued->toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !read("cancelled").isEmpty(); }, 2000));
-    EXPECT_EQ(read("cancelled"), "RECEIPT-7\n");
+    EXPECT_EQ(cancelled, QStringList{"RECEIPT-7"});
 
-    // A queue that cannot be listed tells nothing: never printed for it.
-    tool("lpstat", "exit 1");
-    QFile::remove(dir.filePath("cancelled"));
-    const auto unlisted = send("RECEIPT");
-    ASSERT_TRUE(unlisted.has_value());
-    EXPECT_TRUE(unlisted->contains("RECEIPT-7")) << unlisted->toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !read("cancelled").isEmpty(); }, 2000));
-    tool("lpstat", "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'");
+    // A queue that cannot be asked tells nothing: never printed for it.
+    jobs(std::nullopt, printjobs::JobState::Dropped);
+    cancelled.clear();
+    const auto unasked = send("RECEIPT");
+    ASSERT_TRUE(unasked.has_value());
+    EXPECT_TRUE(unasked->contains("RECEIPT-7")) << unasked->toStdString();
+    EXPECT_EQ(cancelled, QStringList{"RECEIPT-7"});
 
-    // A job that leaves the queue was printed.
-    tool("lpstat", QString("test -e '%1/printed' && exit 0; touch '%1/printed'; "
-                           "echo 'RECEIPT-7               root              1024   Sun Dec 13 09:32:00 2026'")
-                       .arg(dir.path()));
-    QFile::remove(dir.filePath("cancelled"));
+    // A job that has printed by the next question was printed.
+    int asked = 0;
+    jobs([&](const QString&) { return ++asked < 2 ? printjobs::JobState::Waiting : printjobs::JobState::Printed; },
+         printjobs::JobState::Dropped);
+    cancelled.clear();
     cashdrawer::setAnswerTime(4000);
     EXPECT_EQ(send("RECEIPT"), QString());
-    EXPECT_TRUE(QFile::exists(dir.filePath("printed")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("cancelled")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(cancelled, QStringList());
 }
 
-// A pulse the queue printed just as its time was up (too late to be
-// cancelled) opened the drawer: it is never told as not opened.
-TEST_F(FakeLp, APulsePrintedAsItsTimeIsUpIsNotToldAsShut)
+// What staff are told of a pulse the queue took, by what became of it when
+// asked and when its time was up.
+TEST_F(FakeLp, APulseTheQueueTookIsToldByWhatBecameOfIt)
 {
+    using printjobs::JobState;
     lp("echo 'request id is RECEIPT-8 (1 file(s))'");
-    // Still waiting when asked, finished once the cancel comes.
-    tool("lpstat", "echo 'RECEIPT-8               root              1024   Sun Dec 13 09:32:00 2026'");
-    tool("cancel", "echo 'cancel: cancel-job failed: Job #8 is already completed - can'\\''t cancel.'; exit 1");
-    EXPECT_EQ(send("RECEIPT"), QString());
-    // Not finished either: not printed, and told so.
-    tool("lpstat", "case \"$*\" in *not-completed*) echo 'RECEIPT-8               root              1024   Sun Dec 13 09:32:00 2026';; esac");
-    tool("cancel", "echo 'cancel: cancel-job failed: Job #8 is already canceled - can'\\''t cancel.'; exit 1");
-    const auto shut = send("RECEIPT");
-    ASSERT_TRUE(shut.has_value());
-    EXPECT_TRUE(shut->contains("RECEIPT-8")) << shut->toStdString();
+    const QString notInTime =
+        "レシートプリンターが1秒以内にドロアーを開く信号を印刷しなかった為、ドロアーを開く事が出来ませんでした。";
+    struct Case {
+        const char* name;
+        std::optional<JobState> state, cancel;
+        QString told;
+    };
+    const Case cases[] = {
+        {"printed", JobState::Printed, JobState::Dropped, ""},
+        // Printed just as its time was up, too late to be cancelled.
+        {"printed as the cancel came", JobState::Waiting, JobState::Printed, ""},
+        {"cancelled at its time", JobState::Waiting, JobState::Dropped, notInTime},
+        {"not cancelled, not printed", JobState::Waiting, JobState::Waiting, notInTime},
+        {"no answer to the cancel", JobState::Waiting, std::nullopt,
+         "レシートプリンターが応答しない為、ドロアーを開く事が出来ませんでした。"
+         "プリンタが応答した時に、ドロアーが開く事があります。"},
+        {"dropped by the print system", JobState::Dropped, JobState::Dropped,
+         "レシートプリンターが受け付けなかった為、ドロアーを開く事が出来ませんでした。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobs(c.state, c.cancel);
+        EXPECT_EQ(open(), c.told);
+    }
 }
 
 // The pulse goes the way every document goes: a print system that takes no
