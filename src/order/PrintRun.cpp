@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -43,12 +42,6 @@ unfinishedprints::Print RecordOf(const StoredOrder& stored, const QString& print
 bool PrintsToFiles()
 {
     return Module1::kReportOutput == 1 && printer::defaultKnown() && printer::defaultPrinter().isEmpty();
-}
-
-// Whether a run waits for the print system before it prints.
-bool MustWait()
-{
-    return Module1::kReportOutput == 1 && !printer::defaultKnown();
 }
 
 // The documents of record, as staff are told them: 伝票 and レシート
@@ -211,13 +204,18 @@ PrintRun& PrintRun::shared()
     return *run;
 }
 
-PrintRun::PrintRun() : m_context(std::make_unique<QObject>()), m_waitNotice(std::make_unique<QTimer>())
+namespace {
+
+// What staff are told while the documents of the run of stored wait for
+// the print system (documents as DocumentsNamed names them, "" all), known
+// by its order.
+printer::WaitNotice WaitNoticeOf(const StoredOrder& stored, const QString& documents, bool recorded)
 {
-    m_waitNotice->setSingleShot(true);
-    m_waitNotice->callOnTimeout([this] { tellWaiting(); });
+    return {"print run: order " + QString::number(stored.useId) + "/" + stored.day.toString(Qt::ISODate),
+            printing::PrinterWaitNotice({QString::number(stored.slipNumber)}, documents, recorded)};
 }
 
-PrintRun::~PrintRun() = default;
+} // namespace
 
 void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
 {
@@ -225,125 +223,37 @@ void PrintRun::print(const StoredOrder& stored, const PrintDetails& details)
     // What was recorded at the commit of this order.
     std::optional<unfinishedprints::Print> due = std::exchange(m_due, std::nullopt);
     const bool dueWritten = std::exchange(m_dueWritten, false);
-    if (gSettings.printOnCommit && (MustWait() || waiting())) {
-        // Nothing here waits for the print system: the run waits, after the
-        // runs waiting before it.
-        Waiting w{stored, details, due, dueWritten, {}, false};
-        w.since.start();
-        m_waiting.append(w);
-        if (!m_current)
-            waitForPrinter();
-        return;
-    }
-    run(stored, details, due, dueWritten);
+    if (!gSettings.printOnCommit)
+        return run(stored, details, due, dueWritten);
+    // Nothing here waits for the print system: the print service makes the
+    // run once it is known where its documents go, after the runs made
+    // before it, and tells staff while they wait.
+    ++m_deferred;
+    printer::afterDefaultKnown(m_context.get(), WaitNoticeOf(stored, due ? DocumentsNamed(*due) : QString(), dueWritten),
+                               [this, stored, details, due, dueWritten] {
+                                   --m_deferred;
+                                   run(stored, details, due, dueWritten);
+                               });
 }
 
-void PrintRun::waitForPrinter()
-{
-    if (!m_askingDefault) {
-        m_askingDefault = true;
-        printer::whenDefaultKnown(m_context.get(), [this] {
-            m_askingDefault = false;
-            goOn();
-        });
-    }
-    noticeLater();
-}
-
-void PrintRun::goOn()
-{
-    // A run may post and end the waits of others: each is taken first. A
-    // run handing a document over holds the ones after it.
-    while (!m_waiting.isEmpty() && !m_current && !MustWait()) {
-        const Waiting w = m_waiting.takeFirst();
-        run(w.stored, w.details, w.due, w.dueWritten);
-    }
-    if (m_waiting.isEmpty())
-        m_waitNotice->stop();
-    else if (!m_current)
-        waitForPrinter();
-}
-
-void PrintRun::noticeLater()
-{
-    for (const Waiting& w : m_waiting)
-        if (!w.told) {
-            m_waitNotice->start(int(std::max<qint64>(0, kWaitNoticeMs - w.since.elapsed())));
-            return;
-        }
-}
-
-void PrintRun::tellWaiting()
-{
-    // Runs behind one handing a document over are told by its notice.
-    if (m_current)
-        return;
-    QStringList slips;
-    QVector<std::pair<qint64, QDate>> runs;
-    QString documents;
-    bool recorded = true;
-    for (Waiting& w : m_waiting) {
-        if (w.told || w.since.elapsed() < kWaitNoticeMs)
-            continue;
-        w.told = true;
-        slips << QString::number(w.stored.slipNumber);
-        runs.append({w.stored.useId, w.stored.day});
-        if (w.due)
-            documents = DocumentsNamed(*w.due);
-        recorded = recorded && w.dueWritten;
-    }
-    noticeLater();
-    if (slips.isEmpty())
-        return;
-    tellWait(printing::PrinterWaitNotice(slips, documents, recorded), runs);
-}
-
-void PrintRun::tellWait(const QString& text, const QVector<std::pair<qint64, QDate>>& runs)
-{
-    // Known by the runs it names, whatever it says.
-    QStringList named;
-    for (const auto& [useId, day] : runs)
-        named << QString::number(useId) + "/" + day.toString(Qt::ISODate);
-    const msgbox::NoticeKey key{"print run: orders " + named.join(",")};
-    m_told.append({key, runs});
-    msgbox::post(key, text, msgbox::Style::Exclamation);
-}
-
-void PrintRun::ended(qint64 useId, const QDate& day)
-{
-    for (auto told = m_told.begin(); told != m_told.end();) {
-        told->runs.removeAll(std::pair(useId, day));
-        if (!told->runs.isEmpty()) {
-            ++told;
-            continue;
-        }
-        // What it said no longer holds: the documents printed, or what did
-        // not is told by the run.
-        msgbox::withdraw(told->key);
-        told = m_told.erase(told);
-    }
-}
-
-struct PrintRun::Current {
+struct PrintRun::Run {
     StoredOrder stored;
     std::optional<unfinishedprints::Print> due; // as the commit wrote it
     printing::PrintedOrder printed;
     unfinishedprints::Print record;
     bool recorded = false;
-    bool toFiles = false;
     QVector<printing::Document> documents;
     printing::RunProgress progress;
     printing::PrintFailures failures;
-    int next = 0; // the next document to print
+    int left = 0;         // documents whose hand-over has not ended
+    bool making = false;  // its documents are being made
     QStringList filed;    // the documents that became PDF files for a printer gone
     QString instead;      // that printer
-    // Its documents reach the printer together: none made meanwhile by
-    // another goes between them.
-    std::optional<printer::Group> together;
-    // Tells, once a run, a hand-over that has not answered in kWaitNoticeMs.
-    bool told = false;
-    QTimer notice;
 };
+
+PrintRun::PrintRun() : m_context(std::make_unique<QObject>()) {}
+
+PrintRun::~PrintRun() = default;
 
 void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
                    bool dueWritten)
@@ -359,10 +269,8 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
             ReleasePdfs(*due);
         return;
     }
-    // The run goes on from here: a run that comes meanwhile (a box below
-    // holds the screen) waits behind it.
-    m_current = std::make_unique<Current>();
-    Current* c = m_current.get();
+    m_runs.push_back(std::make_unique<Run>());
+    Run* c = m_runs.back().get();
     c->stored = stored;
     c->due = due;
     try {
@@ -373,8 +281,7 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         c->record = RecordOf(stored, due ? due->printTime : clock_::time().toString("H:mm:ss"), c->printed, due);
         // Names reserved for PDFs stand for nothing when the documents go to
         // a printer now.
-        c->toFiles = PrintsToFiles();
-        if (!c->toFiles)
+        if (!PrintsToFiles())
             DropReservations(c->record);
         m_time = c->record.printTime;
         c->recorded = due && dueWritten && *due == c->record;
@@ -400,72 +307,44 @@ void PrintRun::run(const StoredOrder& stored, const PrintDetails& details, std::
         logging::failure(e);
         if (due)
             ReleasePdfs(*due);
-        m_current.reset();
-        ended(stored.useId, stored.day);
-        QTimer::singleShot(0, m_context.get(), [this] { goOn(); });
+        m_runs.pop_back();
         return;
     }
-    c->notice.setSingleShot(true);
-    c->notice.setInterval(kWaitNoticeMs);
-    c->notice.callOnTimeout([this] {
-        Current& c = *m_current;
-        // Documents that only wait behind others the print system is
-        // taking are not told: only a print system that does not answer.
-        if (!printer::stalled(kWaitNoticeMs)) {
-            c.notice.start();
-            return;
-        }
-        c.told = true;
-        QStringList left;
-        for (int i = c.next; i < c.documents.size(); ++i)
-            left << (c.documents[i] == printing::Document::Receipt ? "レシート" : "伝票");
-        tellWait(printing::PrinterWaitNotice({QString::number(c.stored.slipNumber)},
-                            left.contains("伝票") && left.contains("レシート") ? "伝票とレシート" : left.value(0),
-                            c.recorded),
-                 {{c.stored.useId, c.stored.day}});
-    });
-    c->together.emplace();
-    step();
-}
-
-void PrintRun::step()
-{
-    Current& c = *m_current;
-    while (c.next < c.documents.size()) {
-        const int i = c.next;
-        // A document for a print queue is handed over without waiting (one
-        // queue per printer, printer::Job): it counts as printed once the
-        // print system took it, and the run goes on from its end.
-        printing::RunProgress progress;
-        progress.handing = c.progress.handing;
-        progress.reservedFile = c.progress.reservedFile;
-        // Named for the order and the document, so that the next start can
-        // ask the print system what became of it.
-        progress.jobTitle = [&c](int document) { return unfinishedprints::JobName(c.record, document); };
-        progress.ended = [this, context = QPointer<QObject>(m_context.get())](int document, const printer::Ending& e) {
-            if (context)
-                documentEnded(document, e);
-        };
-        m_stepping = true;
-        {
-            const printer::Group::Member member(*c.together);
-            printing::PrintDocuments(c.printed, gSettings, clock_::today(), m_time, c.documents, {i}, progress);
-        }
-        m_stepping = false;
-        if (c.next == i) {
-            // Ends later: the print system has not taken it yet.
-            if (!c.told)
-                c.notice.start();
-            return;
-        }
+    // Every document of the run is handed over at once, in the run's order
+    // (one queue per printer keeps them one after another), each as a job
+    // named for the order and the document (unfinishedprints::JobName), so
+    // that the next start can ask the print system what became of it; it
+    // counts as printed once the print system took it.
+    printing::RunProgress progress;
+    progress.handing = c->progress.handing;
+    progress.reservedFile = c->progress.reservedFile;
+    progress.jobTitle = [c](int document) { return unfinishedprints::JobName(c->record, document); };
+    progress.ended = [this, c, context = QPointer<QObject>(m_context.get())](int document, const printer::Ending& e) {
+        if (context)
+            documentEnded(*c, document, e);
+    };
+    progress.waitNotice = WaitNoticeOf(stored, DocumentsNamed(c->record), c->recorded);
+    // Nothing more is handed over once this run's owner is gone: the
+    // record names what was not.
+    progress.context = m_context.get();
+    QVector<int> all;
+    for (int i = 0; i < c->documents.size(); ++i)
+        all.append(i);
+    c->left = int(all.size());
+    c->making = true;
+    {
+        // None made meanwhile by another goes between them.
+        const printer::Group together;
+        const printer::Group::Member member(together);
+        printing::PrintDocuments(c->printed, gSettings, clock_::today(), m_time, c->documents, all, progress);
     }
-    endRun();
+    c->making = false;
+    if (c->left == 0)
+        endRun(*c);
 }
 
-void PrintRun::documentEnded(int document, const printer::Ending& ending)
+void PrintRun::documentEnded(Run& c, int document, const printer::Ending& ending)
 {
-    Current& c = *m_current;
-    c.notice.stop();
     const QString name = c.documents[document] == printing::Document::Receipt ? "レシート" : "伝票";
     if (ending.taken()) {
         if (c.progress.printed)
@@ -480,17 +359,16 @@ void PrintRun::documentEnded(int document, const printer::Ending& ending)
         if (c.progress.failed)
             c.progress.failed(document);
     }
-    c.next = document + 1;
-    // An end told while the document was made goes on in step itself.
-    if (!m_stepping)
-        step();
+    // An end told while the documents are made is seen once they are.
+    if (--c.left == 0 && !c.making)
+        endRun(c);
 }
 
-void PrintRun::endRun()
+void PrintRun::endRun(Run& ended)
 {
-    const std::unique_ptr<Current> c = std::move(m_current);
-    // Documents made meanwhile by others follow.
-    c->together.reset();
+    const auto at = std::find_if(m_runs.begin(), m_runs.end(), [&](const auto& r) { return r.get() == &ended; });
+    const std::unique_ptr<Run> c = std::move(*at);
+    m_runs.erase(at);
     // The PDF names reserved at the commit that no document became go.
     if (c->due)
         ReleasePdfs(*c->due);
@@ -511,10 +389,6 @@ void PrintRun::endRun()
     } catch (const std::exception& e) {
         logging::failure(e);
     }
-    ended(c->stored.useId, c->stored.day);
-    // Runs that came meanwhile follow.
-    if (!m_waiting.isEmpty())
-        QTimer::singleShot(0, m_context.get(), [this] { goOn(); });
 }
 
 } // namespace order

@@ -13,15 +13,13 @@
 #include "printing/UnfinishedPrints.h"
 
 #include <QDate>
-#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QVector>
 #include <memory>
 #include <optional>
 #include <utility>
-
-class QObject;
-class QTimer;
+#include <vector>
 
 namespace order {
 
@@ -60,10 +58,6 @@ public:
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
 
-    // How long a run waits for the print system to name its default
-    // printer before staff are told that its documents wait for it.
-    static constexpr int kWaitNoticeMs = 3000;
-
     // The record that the order's print run is due (when the settings print
     // on commit), so that a run cut short by the end of this copy is told at
     // the next start; none of them throws: the order is stored even when the
@@ -83,24 +77,20 @@ public:
     // commit, from the record written at its commit (written now when there
     // is none). Never throws: the order is stored whatever paper does; a
     // record that cannot be written and what did not print are posted.
-    // While the print system has not answered which printer is its default
-    // (printer::defaultKnown), nothing waits for it: the run waits, and
-    // prints once it answers, the runs of later orders after it; when it
-    // has not answered within kWaitNoticeMs staff are told (posted) that the
-    // documents wait for the printer. A run still waiting when this copy
-    // ends is named at the next start by its record. Documents that go to
-    // PDF files because the default printer was removed meanwhile are told
-    // (posted) with the printer and the folder.
+    // Nothing here waits for the print system: the print service makes the
+    // run's documents once it is known where they go
+    // (printer::afterDefaultKnown: at once, unless the print system has not
+    // yet answered which printer is its default), after the runs of earlier
+    // orders, and hands them over together, each as a job named for the
+    // order and the document (unfinishedprints::JobName); while they wait
+    // for the print system, it tells staff (one notice for the run, taken
+    // down once every document has ended). A run still waiting when this
+    // copy ends is named at the next start by its record. Documents that go
+    // to PDF files because the default printer was removed meanwhile are
+    // told (posted) with the printer and the folder.
     void print(const StoredOrder& stored, const PrintDetails& details);
-    // A document for a print queue is handed over without waiting for the
-    // print system, as a job named for the order and the document
-    // (unfinishedprints::JobName): the run goes on to its next document once
-    // the queue took it (or refused it), and staff are told (posted) when it
-    // has not answered within kWaitNoticeMs that the documents wait for the
-    // printer. A notice that documents wait goes (closed, or dropped unshown)
-    // once every run it names has ended.
     // Whether runs wait for the print system.
-    bool waiting() const { return !m_waiting.isEmpty() || m_current; }
+    bool waiting() const { return m_deferred > 0 || !m_runs.empty(); }
 
     // The time the last run printed on its documents ("H:mm:ss"): when its
     // order was recorded as due.
@@ -111,63 +101,22 @@ public:
 private:
     // Writes record as the due one, in place of the one written before.
     void writeDue(const unfinishedprints::Print& record);
-    // A run that waits for the print system.
-    struct Waiting {
-        StoredOrder stored;
-        PrintDetails details;
-        std::optional<unfinishedprints::Print> due;
-        bool dueWritten = false;
-        QElapsedTimer since;
-        bool told = false;
-    };
+    // One order's run, its documents handed over and ending one by one.
+    struct Run;
     // The run of stored, with the record its commit wrote (due, when it was
-    // written: dueWritten).
+    // written: dueWritten): its documents made and handed over.
     void run(const StoredOrder& stored, const PrintDetails& details, std::optional<unfinishedprints::Print> due,
              bool dueWritten);
-    // The waiting runs go on once the print system has named its default
-    // printer, and are told if they wait kWaitNoticeMs.
-    void waitForPrinter();
-    // Prints the waiting runs, one after another, while the print system
-    // has answered and no run is handing a document over.
-    void goOn();
-    // Tells the runs that have waited kWaitNoticeMs for the print system
-    // and were not told yet; the notice is set for the next one.
-    void tellWaiting();
-    // Posts a notice that the documents of runs wait for the printer; it
-    // goes once every one of those runs has ended.
-    void tellWait(const QString& text, const QVector<std::pair<qint64, QDate>>& runs);
-    // The run of order useId of day has ended (printed, or its failures
-    // told): the notices that told it waited go once no run they named
-    // waits.
-    void ended(qint64 useId, const QDate& day);
-    void noticeLater();
+    // How the hand-over of a run's document ended.
+    void documentEnded(Run& run, int document, const printer::Ending& ending);
+    // The run has ended: what did not print is told, and its record goes.
+    void endRun(Run& run);
 
-    // The run going on, handing its documents over one after another.
-    struct Current;
-    // Goes on with the current run: its next documents, until one is being
-    // handed to a print queue or the run has ended.
-    void step();
-    // How the hand-over of the current run's document ended.
-    void documentEnded(int document, const printer::Ending& ending);
-    // The current run has ended: what did not print is told.
-    void endRun();
-
-    std::unique_ptr<Current> m_current;
-    // Whether step is making a document (its end may be told meanwhile).
-    bool m_stepping = false;
-    QVector<Waiting> m_waiting;
+    // The runs not ended, and the runs waiting to be made.
+    std::vector<std::unique_ptr<Run>> m_runs;
+    int m_deferred = 0;
     // What is called back later goes with it.
     std::unique_ptr<QObject> m_context;
-    std::unique_ptr<QTimer> m_waitNotice;
-    // The notices posted that runs wait, and the runs (order and day) each
-    // names that have not ended.
-    struct Told {
-        msgbox::NoticeKey key;
-        QVector<std::pair<qint64, QDate>> runs;
-    };
-    QVector<Told> m_told;
-    // Whether the print system was asked to tell when it names its default.
-    bool m_askingDefault = false;
 
     QString m_time;
     bool m_deliveryCopy = false;

@@ -36,6 +36,9 @@ struct Job::Impl {
     QString printed; // the text the job prints, as noted
     QString caption; // what staff call it
     QString jobTitle; // its title in the print system; "" its title
+    WaitNotice waitNotice; // what staff are told while it waits
+    std::function<void(const QString& file)> handing; // told as its hand-over begins
+    QObject* context = nullptr; // its maker's while this lives; none: always
     bool forDefault = false;      // a job for the default printer
     bool awaitingDefault = false; // made while it is not known
 };
@@ -134,7 +137,8 @@ void Job::finish(std::function<void(const Ending&)> ended)
     const QString caption = d->caption.isEmpty() ? d->title : d->caption;
     if (d->awaitingDefault) {
         addForDefault(
-            QueueDocument{QString(), jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf});
+            QueueDocument{QString(), jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
+                          d->waitNotice, d->handing, d->context, d->context != nullptr});
         d->finished = true;
         return;
     }
@@ -144,10 +148,13 @@ void Job::finish(std::function<void(const Ending&)> ended)
         if (QStandardPaths::findExecutable("lp").isEmpty())
             throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
         addToQueue(
-            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf});
+            QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
+                          d->waitNotice, d->handing, d->context, d->context != nullptr});
         d->finished = true;
         return;
     }
+    if (d->handing)
+        d->handing(finishedName(*d->file));
     writePdf(*d->file, pdf);
     d->finished = true;
     // The default printer went away, or is no longer the default: the
@@ -175,9 +182,25 @@ void Job::setCaption(const QString& caption)
     d->caption = caption;
 }
 
+void Job::setWaitNotice(const WaitNotice& notice)
+{
+    d->waitNotice = notice;
+}
+
+void Job::setHanding(std::function<void(const QString& file)> handing)
+{
+    d->handing = std::move(handing);
+}
+
+void Job::setContext(QObject* context)
+{
+    d->context = context;
+}
+
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing, const QString& reservedFile,
-                const QString& jobTitle, std::function<void(const Ending&)> ended)
+                const QString& jobTitle, std::function<void(const Ending&)> ended, const WaitNotice& waitNotice,
+                QObject* context)
 {
     const xl::SheetPages pages(sheet);
     Job job(title, pages.paperSize(), QString(), reservedFile);
@@ -188,8 +211,9 @@ void printSheet(const xl::Worksheet& sheet, const QString& title,
         pages.paint(job.painter(), i, job.unitsPerPoint());
     }
     job.setJobTitle(jobTitle);
-    if (handing)
-        handing(job.file());
+    job.setWaitNotice(waitNotice);
+    job.setHanding(handing);
+    job.setContext(context);
     job.finish(std::move(ended));
 }
 } // namespace printer

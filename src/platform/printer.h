@@ -119,6 +119,16 @@ struct Ending {
     bool taken() const { return refused.isEmpty(); }
 };
 
+// What staff are told while documents wait for an answer of the print
+// system (for their queue to take them, or for the default printer to be
+// named), known by its key: the documents (Job::setWaitNotice) and the
+// makings (afterDefaultKnown) that carry one key share one notice. The
+// print service alone posts it and takes it down (kHandOverNoticeMs).
+struct WaitNotice {
+    QString key;  // "" none
+    QString text;
+};
+
 // One print job. Pages are painted in device units; unitsPerPoint() converts.
 class Job {
 public:
@@ -166,6 +176,18 @@ public:
     // What staff call the document when they are told of it; its title
     // until set.
     void setCaption(const QString& caption);
+    // What staff are told while the document waits for the print system,
+    // in place of a notice that names it by its caption; none until set.
+    void setWaitNotice(const WaitNotice& notice);
+    // Called once, on the screen's thread, just before the document is
+    // handed over: to its queue once the queue's earlier documents were
+    // (with ""), or as the PDF file it becomes (with its name). A record
+    // noted there names only documents whose hand-over began.
+    void setHanding(std::function<void(const QString& file)> handing);
+    // The document is its maker's while context lives: once context is
+    // gone, one whose hand-over has not begun is taken back without a word
+    // (never handed over, its ending never told). None until set.
+    void setContext(QObject* context);
 
 private:
     struct Impl;
@@ -181,15 +203,15 @@ QString cutNotice(const QString& document, const QStringList& texts);
 QString missingNotice(const QString& document, const QList<pdftext::Missing>& missing);
 
 // Prints a worksheet, page by page. Throws Error (and xl::Error). handing,
-// when given, is called once the pages are made, just before the job is
-// handed over, with the PDF the job becomes ("" on a printer); the PDF
-// becomes reservedFile as a Job's does.
-// jobTitle and ended, when given, are the job's (Job::setJobTitle,
-// Job::finish).
+// when given, is the job's (Job::setHanding); the PDF becomes reservedFile
+// as a Job's does.
+// jobTitle, ended, waitNotice and context, when given, are the job's
+// (Job::setJobTitle, Job::finish, Job::setWaitNotice, Job::setContext).
 void printSheet(const xl::Worksheet& sheet, const QString& title,
                 const std::function<void(const QString& file)>& handing = {},
                 const QString& reservedFile = QString(), const QString& jobTitle = QString(),
-                std::function<void(const Ending&)> ended = {});
+                std::function<void(const Ending&)> ended = {}, const WaitNotice& waitNotice = {},
+                QObject* context = nullptr);
 
 // Hands data, the printer's own commands sent as they are (lp -o raw: a
 // cash drawer's pulse), to the printer named ("" the default printer) as a
@@ -220,11 +242,14 @@ void releasePdf(const QString& file);
 // A job for a print queue is handed to it after the queue's earlier
 // documents (one queue per printer, whoever made them), without waiting on
 // the print system. When the queue has not answered within this time staff
-// are told (posted) which documents wait for which printer, unless the
-// document's maker tells them itself (Job::finish with an ending); they are
-// handed over once it answers, and the notice is taken down
-// (msgbox::withdraw) once all it names are. A document the queue refuses
-// is told (posted) with the printer, again unless its maker tells it.
+// are told (posted) which documents wait for which printer: by the wait
+// notice the document carries (Job::setWaitNotice), else by its caption
+// unless its maker is told its ending (Job::finish with an ending); they
+// are handed over once it answers, and the notice is taken down
+// (msgbox::withdraw) once all that carry it have ended. A document the
+// queue refuses is told (posted) with the printer, unless its maker is
+// told its ending. Documents that only wait behind others the print system
+// is taking are never told as waiting.
 inline constexpr int kHandOverNoticeMs = 5000;
 // Whether every such document has been handed over (or refused), and
 // every job for the default printer made while it was not known has gone
@@ -293,6 +318,16 @@ void setSyncHook(std::function<void(const QString& path)> hook);
 void setInstalledPrinters(const std::optional<QStringList>& names);
 // Test seam: with setInstalledPrinters, the printers' descriptions by name.
 void setPrinterDescriptions(const QHash<QString, QString>& descriptions);
+
+// Documents for the default printer that are made only once it is known
+// where they go (painted at its printer's resolution): make runs on the
+// screen's thread at once when that is known now and no making waits;
+// otherwise once the print system has named its default printer, or said
+// it has none, after the makings that waited before it. While it waits
+// longer than kHandOverNoticeMs, staff are told notice (as a document's,
+// and shared with the documents make then makes with its key). Nothing is
+// run once context is gone.
+void afterDefaultKnown(QObject* context, const WaitNotice& notice, std::function<void()> make);
 
 // Calls then on the screen's thread (from its event loop) once it is known
 // where a job for the default printer goes (defaultKnown): soon when it is

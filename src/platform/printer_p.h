@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSizeF>
 #include <QString>
@@ -76,6 +77,14 @@ struct QueueDocument {
     std::function<void(const Ending&)> ended;
     bool raw = false; // the printer's own commands, sent as they are (pdf holds them)
     quint64 group = 0; // the group it belongs to (Group), 0 none
+    WaitNotice waitNotice; // what staff are told while it waits; none: by its caption
+    // Told just before its hand-over begins (Job::setHanding).
+    std::function<void(const QString& file)> handing;
+    // Its maker's while this lives (Job::setContext), when owned.
+    QPointer<QObject> context;
+    bool owned = false;
+    // Whether its maker is gone: it is not handed over.
+    bool orphaned() const { return owned && !context; }
 };
 
 // How long a hand-over that found the print system unreachable, or whose

@@ -65,8 +65,10 @@ public:
     // Both give the document's number.
     quint64 add(const QueueDocument& document)
     {
-        add(Pending{document, ++mMade});
-        return mMade;
+        const quint64 number = ++mMade;
+        joinNotice(number, document.waitNotice);
+        add(Pending{document, number});
+        return number;
     }
 
     // A document for the default printer that became a PDF file because
@@ -82,11 +84,29 @@ public:
     quint64 addForDefault(const QueueDocument& document)
     {
         mForDefault.waiting.append(Pending{document, ++mMade});
+        joinNotice(mMade, document.waitNotice);
         if (!mForDefault.since.isValid())
             mForDefault.since.start();
         askForDefault();
         mCheck.start();
         return mMade;
+    }
+
+    // Documents made only once it is known where a job for the default
+    // printer goes: made now when that is known and no making waits, else
+    // once it is, after those that waited before (afterDefaultKnown).
+    void defer(QObject* context, const WaitNotice& notice, std::function<void()> make)
+    {
+        if (mDeferred.isEmpty() && defaultKnown()) {
+            make();
+            return;
+        }
+        mDeferred.append(Deferred{++mMade, context, notice, std::move(make)});
+        joinNotice(mMade, notice);
+        if (!mDeferredSince.isValid())
+            mDeferredSince.start();
+        askForDefault();
+        mCheck.start();
     }
 
     // The document numbered so, when it has not ended, is taken back
@@ -119,7 +139,8 @@ public:
 
     bool idle() const
     {
-        return mLines.empty() && mForDefault.waiting.isEmpty() && mRaw.empty() && mHeld.waiting.isEmpty();
+        return mLines.empty() && mForDefault.waiting.isEmpty() && mRaw.empty() && mHeld.waiting.isEmpty()
+               && mDeferred.isEmpty();
     }
     // Whether nothing is left to tell a waiter.
     bool told() const { return mRefused.isEmpty(); }
@@ -130,6 +151,9 @@ public:
     {
         if (printerName.isEmpty() && !mForDefault.waiting.isEmpty() && mForDefault.since.isValid()
             && mForDefault.since.elapsed() >= ms)
+            return true;
+        if (printerName.isEmpty() && !mDeferred.isEmpty() && mDeferredSince.isValid()
+            && mDeferredSince.elapsed() >= ms)
             return true;
         const auto line = mLines.find(printerName.isEmpty() ? defaultPrinter() : printerName);
         return line != mLines.end() && line->second.handing && line->second.since.isValid()
@@ -192,6 +216,7 @@ private:
         QList<Pending> waiting;
         std::unique_ptr<HandOver> handing;
         QElapsedTimer since;
+        bool starting = false; // the first's maker is told its hand-over begins
     };
     // Who waits until the documents made so far (up to `made`) were handed
     // over, and is given those refused.
@@ -217,7 +242,7 @@ private:
         }
         Line& line = mLines[pending.document.queue];
         line.waiting.append(pending);
-        if (!line.handing)
+        if (!line.handing && !line.starting)
             next(pending.document.queue);
         mCheck.start();
     }
@@ -251,7 +276,25 @@ private:
                 mCheck.stop();
             return;
         }
+        // One whose maker is gone goes without a word.
+        if (line.waiting.first().document.orphaned()) {
+            const quint64 gone = line.waiting.takeFirst().number;
+            settled(gone);
+            QTimer::singleShot(0, this, [this] { callIdleWaiters(); });
+            return next(queue);
+        }
         line.since.start();
+        // Its maker notes first that its hand-over begins (a record that
+        // names it as handed over).
+        if (const auto handing = line.waiting.first().document.handing) {
+            const quint64 first = line.waiting.first().number;
+            line.starting = true;
+            handing(QString());
+            line.starting = false;
+            // (Taken back meanwhile: the next one.)
+            if (line.waiting.isEmpty() || line.waiting.first().number != first)
+                return next(queue);
+        }
         line.handing = std::make_unique<HandOver>(line.waiting.first().document, [this, queue](const Ending& ending) {
             Line& line = mLines[queue];
             // (Its end comes from its own signal: it goes later.)
@@ -259,7 +302,7 @@ private:
             const Pending done = line.waiting.takeFirst();
             // (Its maker may hand the queue its next document meanwhile.)
             ended(done, ending);
-            if (!mLines[queue].handing)
+            if (!mLines[queue].handing && !mLines[queue].starting)
                 next(queue);
             callIdleWaiters();
         });
@@ -302,6 +345,11 @@ private:
         mForDefault = Line{};
         const QString name = defaultPrinter();
         for (Pending p : waiting) {
+            // (One whose maker is gone goes without a word.)
+            if (p.document.orphaned()) {
+                settled(p.number);
+                continue;
+            }
             if (!name.isEmpty()) {
                 p.document.queue = name;
                 add(p);
@@ -317,6 +365,8 @@ private:
             }
             try {
                 const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
+                if (p.document.handing)
+                    p.document.handing(finishedName(*file));
                 writePdf(*file, p.document.pdf);
                 ending.job = finishedName(*file);
                 ending.instead = lostDefaultPrinter();
@@ -328,6 +378,15 @@ private:
             }
             ended(p, ending);
         }
+        // Then the makings that waited, in the order they came (one that
+        // comes meanwhile follows them).
+        while (!mDeferred.isEmpty()) {
+            const Deferred d = mDeferred.takeFirst();
+            if (d.context)
+                d.make();
+            settled(d.number);
+        }
+        mDeferredSince.invalidate();
         if (idle())
             mCheck.stop();
         callIdleWaiters();
@@ -362,6 +421,8 @@ private:
             oldest = std::min(oldest, number);
         for (const Pending& p : mHeld.waiting)
             oldest = std::min(oldest, p.number);
+        for (const Deferred& d : mDeferred)
+            oldest = std::min(oldest, d.number);
         std::vector<IdleWaiter> due;
         for (auto w = mIdleWaiters.begin(); w != mIdleWaiters.end();) {
             if (w->made < oldest) {
@@ -393,6 +454,52 @@ private:
         // Held back behind a group whose own documents wait for an answer.
         tellWaiting(mHeld, QString("プリンタ %1 が応答しない為、").arg(defaultPrinter()),
                     !mHeld.waiting.isEmpty() && stalled(QString(), kHandOverNoticeMs));
+        // The documents that carry their maker's notice, by it.
+        const auto waited = [](const QElapsedTimer& since) {
+            return since.isValid() && since.elapsed() >= kHandOverNoticeMs;
+        };
+        for (auto& [queue, line] : mLines)
+            if (line.handing && waited(line.since))
+                tellMakers(line.waiting);
+        if (waited(mForDefault.since))
+            tellMakers(mForDefault.waiting);
+        if (stalled(QString(), kHandOverNoticeMs))
+            tellMakers(mHeld.waiting);
+        if (waited(mDeferredSince))
+            for (const Deferred& d : mDeferred)
+                tellMaker(d.number, d.notice);
+    }
+
+    void tellMakers(const QList<Pending>& waiting)
+    {
+        for (const Pending& p : waiting)
+            tellMaker(p.number, p.document.waitNotice);
+    }
+
+    // The document numbered so waits for an answer: its maker's notice is
+    // posted, once for every document that carries it.
+    void tellMaker(quint64 number, const WaitNotice& notice)
+    {
+        if (notice.key.isEmpty())
+            return;
+        const msgbox::NoticeKey key{notice.key};
+        const auto told = std::find_if(mWaitNotices.begin(), mWaitNotices.end(),
+                                       [&](const PostedNotice& n) { return n.key == key; });
+        if (told == mWaitNotices.end()) {
+            mWaitNotices.push_back({key, {number}});
+            msgbox::post(key, notice.text, msgbox::Style::Exclamation);
+        } else if (!told->documents.contains(number)) {
+            told->documents.append(number);
+        }
+    }
+
+    // A document numbered so, made with a notice posted already, keeps it
+    // up until it has ended too.
+    void joinNotice(quint64 number, const WaitNotice& notice)
+    {
+        for (PostedNotice& told : mWaitNotices)
+            if (!notice.key.isEmpty() && told.key == msgbox::NoticeKey{notice.key})
+                told.documents.append(number);
     }
 
     // One notice for the documents of a line not told yet, naming every
@@ -401,7 +508,9 @@ private:
     {
         if (!waitsForAnswer || !line.since.isValid() || line.since.elapsed() < kHandOverNoticeMs)
             return;
-        const auto ours = [](const Pending& p) { return !p.document.ended; };
+        // (Not those whose maker is told their ending, or that carry its
+        // notice.)
+        const auto ours = [](const Pending& p) { return !p.document.ended && p.document.waitNotice.key.isEmpty(); };
         if (std::none_of(line.waiting.begin(), line.waiting.end(), [&](const Pending& p) { return ours(p) && !p.told; }))
             return;
         QStringList titles;
@@ -474,11 +583,21 @@ private:
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
     QStringList mLost;
     // A wait notice posted, and the documents it names that still wait.
-    struct WaitNotice {
+    struct PostedNotice {
         msgbox::NoticeKey key;
         QList<quint64> documents;
     };
-    std::vector<WaitNotice> mWaitNotices;
+    std::vector<PostedNotice> mWaitNotices;
+    // The makings that wait for the default printer to be known, and since
+    // when the first has.
+    struct Deferred {
+        quint64 number = 0;
+        QPointer<QObject> context;
+        WaitNotice notice;
+        std::function<void()> make;
+    };
+    QList<Deferred> mDeferred;
+    QElapsedTimer mDeferredSince;
     QTimer mCheck;
 };
 
@@ -497,6 +616,11 @@ quint64 addForDefault(const QueueDocument& document)
 void noteFiled(const QString& caption)
 {
     PrintService::instance().noteFiled(caption);
+}
+
+void afterDefaultKnown(QObject* context, const WaitNotice& notice, std::function<void()> make)
+{
+    PrintService::instance().defer(context, notice, std::move(make));
 }
 
 bool handedOver()
@@ -518,7 +642,7 @@ void whenHandedOver(QObject* context, std::function<void(const QStringList& notP
 quint64 sendRaw(const QString& printerName, const QString& title, const QByteArray& data,
                 std::function<void(const Ending&)> ended)
 {
-    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0};
+    QueueDocument document{printerName.isEmpty() ? defaultPrinter() : printerName, title, data, {}, {}, std::move(ended), true, 0, {}, {}, {}, false};
     PrintService& service = PrintService::instance();
     // The default not known yet, or none: waits until it is known, and
     // where there is none ends so (told from the event loop, as every

@@ -587,7 +587,8 @@ QString runDocument(const QString& title, double bottomMarginCm, int output, boo
             logging::failure(e);
         }
         try {
-            printer::printSheet(ws, title, progress.handing, progress.reservedFile, progress.jobTitle, progress.ended);
+            printer::printSheet(ws, title, progress.handing, progress.reservedFile, progress.jobTitle, progress.ended,
+                                progress.waitNotice, progress.context);
         } catch (const printer::Error& e) {
             logging::failure(e);
             notPrinted = e.reason().isEmpty() ? kPrintError : e.reason();
@@ -713,7 +714,8 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
         }
         DocumentProgress told;
         if (progress.handing)
-            told.handing = [&](const QString& file) { progress.handing(i, file); };
+            // (Told later, once the document's hand-over begins.)
+            told.handing = [handing = progress.handing, i](const QString& file) { handing(i, file); };
         if (progress.printed)
             told.printed = [&] { progress.printed(i); };
         if (progress.reservedFile)
@@ -722,6 +724,8 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             told.jobTitle = progress.jobTitle(i);
         if (progress.ended)
             told.ended = [ended = progress.ended, i](const printer::Ending& e) { ended(i, e); };
+        told.waitNotice = progress.waitNotice;
+        told.context = progress.context;
         QString notPrinted;
         if (documents[i] == Document::Receipt) {
             // The scratch workbook keeps the run's last document, the

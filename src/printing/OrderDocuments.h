@@ -75,9 +75,11 @@ void layoutSampleStoreCopy(xl::Worksheet& ws, const QString& taxRate, const QDat
 // is no number).
 qint64 sampleTax(const QString& taxRate);
 
-// Told as a document goes to the printer: just before it is handed over,
-// with the PDF it becomes ("" on a printer), and at once when the printer
-// has taken it, before anything else is done.
+// Told as a document goes to the printer: just before its hand-over begins
+// (printer::Job::setHanding: to a queue once the queue's earlier documents
+// were, so later than it is made), with the PDF it becomes ("" on a
+// printer), and at once when the printer has taken it, before anything
+// else is done.
 // With ended, how the document's hand-over ended is told there once, and
 // nothing through printed: a failure at once, a queue's ending once the
 // print system took or refused it (printer::Job::finish); its maker tells
@@ -88,6 +90,8 @@ struct DocumentProgress {
     QString reservedFile; // the PDF the document becomes, when reserved (printer::reservePdf)
     QString jobTitle;     // its title in the print system; "" its own
     std::function<void(const printer::Ending&)> ended;
+    printer::WaitNotice waitNotice; // what staff are told while it waits for the print system
+    QObject* context = nullptr;     // its maker's while this lives (printer::Job::setContext)
 };
 
 // One document run: a new workbook whose first sheet `layout` fills, the
@@ -147,6 +151,11 @@ struct RunProgress {
     // The document's title in the print system, "" its own.
     std::function<QString(int document)> jobTitle;
     std::function<void(int document, const printer::Ending& ending)> ended;
+    // What staff are told while the run's documents wait for the print
+    // system: one notice for them all.
+    printer::WaitNotice waitNotice;
+    // The run is its maker's while this lives (printer::Job::setContext).
+    QObject* context = nullptr;
 };
 
 // The print run of a stored order: of `documents`, those whose places `due`

@@ -22,7 +22,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -597,25 +596,15 @@ void EndOf(const Print& print)
 
 // The reprint of the start: what its documents that did not print were
 // told, once all its runs have ended. While its documents wait for the
-// print system (to name its default printer, or to take them) longer than
-// kWaitNoticeMs, staff are told so, until every run has ended.
+// print system (to name its default printer, or to take them), the print
+// service tells staff so by notice, until every one has ended.
 struct Reprinting {
-    static constexpr int kWaitNoticeMs = 3000;
-
     printing::PrintFailures failures;
     int runs = 0;       // runs not ended
     bool made = false;  // every run was started
     QPointer<QWidget> owner;
     QDate today;
-    // The runs not ended: their slips as told, and their documents due.
-    struct Left {
-        qint64 useId = 0;
-        QString slip;
-        bool slips = false, receipt = false;
-    };
-    QVector<Left> left;
-    QTimer notice;
-    std::optional<msgbox::NoticeKey> told; // the wait notice posted
+    printer::WaitNotice notice;
     // Documents that became PDF files because the printer they were meant
     // for is gone ("伝票No 7 の伝票"), and that printer.
     QStringList filed;
@@ -625,10 +614,6 @@ struct Reprinting {
     {
         if (!made || runs > 0)
             return;
-        notice.stop();
-        // What it said no longer holds: printed, or what did not is told.
-        if (told)
-            msgbox::withdraw(*std::exchange(told, std::nullopt));
         if (!filed.isEmpty()) {
             msgbox::post(printer::lostNotice(instead, filed.join("、")), msgbox::Style::Exclamation, QString(), owner);
             filed.clear();
@@ -637,29 +622,6 @@ struct Reprinting {
             return;
         msgbox::post(failures.notice(), msgbox::Style::Exclamation, QString(), owner);
         failures = {};
-    }
-
-    void tellWaiting()
-    {
-        if (left.isEmpty() || told)
-            return;
-        // Documents that only wait behind others the print system is
-        // taking are not told: only a print system that does not answer.
-        if (printer::defaultKnown() && !printer::stalled(kWaitNoticeMs)) {
-            notice.start(kWaitNoticeMs);
-            return;
-        }
-        QStringList slips, orders;
-        bool slip = false, receipt = false;
-        for (const Left& l : left) {
-            slips << l.slip;
-            orders << QString::number(l.useId);
-            slip = slip || l.slips;
-            receipt = receipt || l.receipt;
-        }
-        told = msgbox::NoticeKey{"reprint: orders " + orders.join(",")};
-        msgbox::post(*told, printing::PrinterWaitNotice(slips, slip && receipt ? "伝票とレシート" : slip ? "伝票" : "レシート", true),
-                     msgbox::Style::Exclamation, QString(), owner);
     }
 };
 
@@ -708,7 +670,6 @@ struct RunOfRecord {
             filed.removeDuplicates();
             told->filed << "伝票No " + SlipNamed(print, told->today) + " の" + filed.join("と");
         }
-        told->left.removeIf([&](const Reprinting::Left& l) { return l.useId == print.useId; });
         --told->runs;
         told->tellWhenDone();
     }
@@ -725,6 +686,7 @@ struct RunOfRecord {
         handing.reservedFile = progress.reservedFile;
         handing.jobTitle = [self](int document) { return JobName(self->print, document); };
         handing.ended = [self](int document, const printer::Ending& e) { self->ended(document, e); };
+        handing.waitNotice = told->notice;
         ui::BusyCursor busy;
         printing::PrintDocuments(print.order, Module1::gSettings, print.day, print.printTime, documents, due, handing);
     }
@@ -734,8 +696,8 @@ struct RunOfRecord {
 // and apart, with a warning that they may print twice, those that may have
 // printed; prints those they say. What they decline is not asked for again.
 // While the print system has not named its default printer, nothing waits
-// for it: the documents are printed once it has, their records kept
-// meanwhile, as a commit's run waits.
+// for it: the print service makes the documents once it has, their records
+// kept meanwhile, as a commit's run's.
 void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
 {
     const auto anyIn = [&](State state) {
@@ -758,6 +720,9 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
     told->owner = owner;
     told->today = today;
     QVector<std::shared_ptr<RunOfRecord>> runs;
+    // The slips and orders reprinted, and which of their documents.
+    QStringList slips, orders;
+    bool slip = false, receipt = false;
     for (Print& p : prints) {
         QVector<int> due;
         for (int i = 0; i < p.documents.size(); ++i) {
@@ -781,10 +746,10 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
         run->left = int(due.size());
         run->told = told;
         ++told->runs;
-        Reprinting::Left left{p.useId, SlipNamed(p, today)};
+        slips << SlipNamed(p, today);
+        orders << QString::number(p.useId);
         for (const int i : due)
-            (p.documents[i].document == printing::Document::Receipt ? left.receipt : left.slips) = true;
-        told->left.append(left);
+            (p.documents[i].document == printing::Document::Receipt ? receipt : slip) = true;
         runs.append(run);
     }
     told->made = true;
@@ -792,22 +757,15 @@ void Reprint(QVector<Print>& prints, const QDate& today, QWidget* owner)
         told->tellWhenDone();
         return;
     }
-    told->notice.setSingleShot(true);
-    told->notice.callOnTimeout([weak = std::weak_ptr<Reprinting>(told)] {
-        if (const auto t = weak.lock())
-            t->tellWaiting();
-    });
-    told->notice.start(Reprinting::kWaitNoticeMs);
-    const auto start = [runs] {
+    told->notice = {"reprint: orders " + orders.join(","),
+                     printing::PrinterWaitNotice(slips, slip && receipt ? "伝票とレシート" : slip ? "伝票" : "レシート", true)};
+    // Made once it is known where they go (whatever screen is open then: a
+    // program that ends first leaves the records, which name the documents
+    // at the next start).
+    printer::afterDefaultKnown(QCoreApplication::instance(), told->notice, [runs] {
         for (const auto& run : runs)
             run->start(run);
-    };
-    // (Whatever screen is open then: a program that ends first leaves the
-    // records, which name the documents at the next start.)
-    if (Module1::kReportOutput == 1 && !printer::defaultKnown())
-        printer::whenDefaultKnown(QCoreApplication::instance(), start);
-    else
-        start();
+    });
 }
 
 } // namespace
