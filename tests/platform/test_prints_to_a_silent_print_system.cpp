@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QFile>
@@ -257,6 +258,45 @@ TEST_F(UnnamedDefaultTest, PrintsWaitForTheDefaultPrinterToBeNamed)
     EXPECT_EQ(queue.sentDocuments().size(), sent) << queue.log().toStdString();
     EXPECT_TRUE(QDir(printer::pdfFolder()).entryList({"*.pdf"}, QDir::Files).isEmpty());
     EXPECT_EQ(msgbox::shown().size(), 1) << msgbox::shownTexts().join("|").toStdString();
+}
+
+// Makings that wait for the print system to name its default printer
+// (printer::afterDefaultKnown) hold nothing and are made once it has, in
+// the order they came; while they wait, each maker's notice is shown once,
+// and it goes once the documents it made are in the queue.
+TEST_F(UnnamedDefaultTest, MakingsWaitForTheDefaultInTheirOrderEachToldByItsOwnNotice)
+{
+    msgbox::scriptStop();
+    const auto script = qScopeGuard([] { msgbox::scriptStart(); });
+    QObject maker;
+    QStringList made;
+    const auto make = [&](const QString& name) {
+        const printer::WaitNotice notice{"test: " + name, name + "の書類は、まだ印刷されていません。"};
+        printer::afterDefaultKnown(&maker, notice, [&made, name, notice] {
+            made << name;
+            for (int page = 1; page <= 2; ++page) {
+                printer::Job job(QString("%1-%2").arg(name).arg(page), QSizeF(226, 300));
+                job.setWaitNotice(notice);
+                job.painter().drawText(QPointF(10, 40), name);
+                job.finish([](const printer::Ending&) {});
+            }
+        });
+    };
+    EXPECT_LT(Held([&] {
+                  make("一");
+                  make("二");
+              }),
+              kScreenMs);
+    EXPECT_EQ(made, QStringList());
+    ASSERT_TRUE(QTest::qWaitFor([] { return fixture::showsRealNotice("一の書類は、まだ印刷されていません。"); }, 30000));
+    // (The second waits behind the first's box.)
+    EXPECT_EQ(msgbox::pendingNotices(), 2);
+    EXPECT_EQ(made, QStringList());
+
+    ASSERT_TRUE(resume());
+    EXPECT_TRUE(QTest::qWaitFor([] { return printer::handedOver() && msgbox::pendingNotices() == 0; }, kReadsMs));
+    EXPECT_EQ(made, (QStringList{"一", "二"}));
+    EXPECT_EQ(queue.sentTitles(), (QStringList{"一-1", "一-2", "二-1", "二-2"})) << queue.log().toStdString();
 }
 
 // The checkout's 会計 sends the drawer pulse without waiting; a drawer the
