@@ -54,8 +54,8 @@ Job::Job(const QString& title, const QSizeF& firstPage, const QString& printerNa
         throw Error("the printer does not answer", "プリンタが応答しません。");
     // Which printer is the default is never asked here: a print system
     // that does not answer would hold the job's caller. A job for it made
-    // meanwhile waits for it once made (the order's run waits itself,
-    // before it prints).
+    // meanwhile waits for it once made (an order's run is made only once
+    // it is known: afterDefaultKnown).
     d->forDefault = gPdfOnly || printerName.isEmpty();
     if (d->forDefault && !defaultKnown())
         d->awaitingDefault = true;

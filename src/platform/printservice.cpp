@@ -22,13 +22,16 @@ namespace {
 // it, is handed to its queue after the queue's earlier documents, one at a
 // time per queue, without waiting. A document for the default printer made
 // while the print system has not named it waits for it (whenDefaultKnown),
-// then goes to it, or becomes a PDF file where there is none. A queue that
-// has not answered within kHandOverNoticeMs, or a default not named by
-// then, is told to staff with the documents that wait for it; they are
-// handed over once it answers, and a document it refuses is told. A
-// document whose maker is told its ending is told by its maker, never
-// here. A wait notice is taken down once every document it names has been
-// handed over, refused or written. Lives as long as the application; its
+// then goes to it, or becomes a PDF file where there is none; so do the
+// makings that wait to be made until it is named (afterDefaultKnown). It
+// alone tells staff of waiting: a queue that has not answered within
+// kHandOverNoticeMs, or a default not named by then, is told with the
+// documents that wait for it, each by its maker's notice where it carries
+// one (one notice for all that carry it), else by its caption unless its
+// maker is told its ending; they are handed over once it answers. A
+// document it refuses is told here only when its maker is not told its
+// ending. A wait notice is taken down once every document (and making) it
+// names has been handed over, refused or written. Lives as long as the application; its
 // end gives up the hand-overs under way without a word.
 class PrintService : public QObject {
 public:

@@ -698,7 +698,8 @@ OrderRun PrintDocuments(const PrintedOrder& order, const Module1::Settings& sett
             continue;
         // An order's documents are recorded until they print: none is left
         // waiting in memory for the print system to name its default
-        // printer (the order's run waits for that before it prints).
+        // printer (the print service makes an order's run only once it
+        // has: printer::afterDefaultKnown).
         if (Module1::kReportOutput == 1 && !printer::defaultKnown()) {
             const QString name = documents[i] == Document::Receipt ? "レシート" : "伝票";
             logging::failure(name + " of slip " + order.slipNumber
