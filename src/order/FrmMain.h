@@ -219,6 +219,9 @@ public:
     // that ends it asks here (OrderDesk::mayEndProgram decides; staff are
     // told or asked).
     bool mayEndProgram() { return mDesk.mayEndProgram(); }
+    // Whether the counter may switch its data folder under the order on
+    // screen (OrderDesk::mayChangeDataFolder decides; staff are told).
+    bool mayChangeDataFolder() { return mDesk.mayChangeDataFolder(); }
 
     // ---- for other screens (order/FrmMain_customer_history.cpp)
     // The day history listed again (the staff dialog, once it stored a

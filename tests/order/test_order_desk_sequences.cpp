@@ -196,6 +196,9 @@ const NoticeKind kNotices[] = {
     // Another order: the one on screen given up.
     {"入力中の注文を破棄しますか？", kAll, 0},
     {"確定中の注文があります。", 0, 0},
+    // A registration saved while 確定's staff dialog waits: the customer is
+    // stored, the order waits as it was.
+    {"を登録しました。\r\n確定中の注文は担当者の選択を待っています。", 0, 0},
     // 確定 while the staff dialog waits for an earlier commit's answer.
     {"担当者の選択画面は確定の担当者を選ぶ為に開いています。", 0, 0},
     // A staff choice for an order no longer on screen; a commit while a line
@@ -209,6 +212,8 @@ const NoticeKind kNotices[] = {
     {"ポイントを入力した後に顧客のポイントが減った為", 0, 0},
     {"円になる為、注文を保存出来ませんでした。", 0, 0},
     {"顧客なしの注文として保存しますか？", kWithTheCustomer | kStored | kCallRow, 0},
+    // The call's row holds another order: はい stores this one as its own.
+    {"この着信の注文は既に保存されています", kStored | kCallRow, 0},
     {"ポイント割引を取り消しました。合計金額を確かめてから", kWithTheCustomer, 0},
     {"に付けて保存しますか？", kShares | kStored | kCallRow, 0},
     // Lines changed under the points: beside what the step changed.
