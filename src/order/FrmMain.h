@@ -222,6 +222,9 @@ public:
     // Whether the counter may switch its data folder under the order on
     // screen (OrderDesk::mayChangeDataFolder decides; staff are told).
     bool mayChangeDataFolder() { return mDesk.mayChangeDataFolder(); }
+    // The counter switched its data folder: the menu pad, the day history
+    // and the caller look-up show the new folder's.
+    void dataFolderChanged();
 
     // ---- for other screens (order/FrmMain_customer_history.cpp)
     // The day history listed again (the staff dialog, once it stored a

@@ -230,6 +230,12 @@ bool OrderDesk::mayChangeDataFolder()
     return true;
 }
 
+void OrderDesk::dataFolderChanged()
+{
+    prepareCallerLookup();
+    m_history.listDaysBefore(0);
+}
+
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)
 {
     if (serial != m_session.serial())

@@ -185,6 +185,9 @@ public:
     // registration opened for it, or 確定's staff dialog waiting. With none
     // the folder switches at once.
     bool mayChangeDataFolder();
+    // The counter switched its data folder (no order held): the caller
+    // look-up and the day history (today) are read from the new one.
+    void dataFolderChanged();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
     // no longer on screen stores nothing, and staff are told so.

@@ -119,6 +119,9 @@ void frmPath::CmdOk_Click()
         return;
     Text1->setText(folder);
     gDataFolder = Module6::WithFinalSeparator(Text1->text());
+    // The order screen lists and offers what the new folder holds.
+    if (FrmMain::loaded())
+        FrmMain::instance()->dataFolderChanged();
 }
 
 void frmPath::CmdCan_Click()

@@ -1399,7 +1399,7 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 // the data folder stays: 参照 is refused with the reason, from the main menu
 // and from the order screen's menu, and 確定 stores the order in its own
 // shop, for its own customer, with its points. A counter with no order
-// switches at once.
+// switches at once, and its day history is the new folder's.
 TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
 {
     const qint64 call = callRowOfAnUnregisteredCaller("0225557777");
@@ -1449,10 +1449,12 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
     EXPECT_EQ(gDataFolder, folder);
 
     clearAll();
+    ASSERT_GT(historyRow(call), 0);
     msgbox::clearShown();
     browseDataFolder(false, shopB());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{});
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
 }
 
 // Two counters take up customer 4's logged call. This counter, storing
