@@ -683,6 +683,7 @@ private:
         m_pad.reset();
         m_sharingDecided.reset();
         m_named.reset();
+        m_namedListed = 0;
         m_servedNamed = 0;
         m_otherServed = 0;
         m_otherAtSwitch.reset();
@@ -900,6 +901,10 @@ private:
                 // The row's call and customer, for the order it may start.
                 m_servedNamed = *key;
                 m_named = fixture::query(UseFile(), "SELECT IFNULL(USENO, 0) FROM USE WHERE USEID = ?", {*key}).toLongLong();
+                // The list may still show the row as it was before the other
+                // counter stored into it: staff take what it shows.
+                if (const customerpanel::HistoryEntry* listed = d.history().entry(d.history().chosenRow()))
+                    m_namedListed = qint64(listed->customer);
                 const auto next = press::OpenHistoryRow(d);
                 // A call's order taken up on the order panel is an order
                 // entry; one refused while 確定 waits may have been.
@@ -1582,7 +1587,7 @@ private:
         else if (after.callRow != 0 && after.callRow != m_servedNamed)
             wrong = QString("serves call row %1; the step took up %2").arg(after.callRow).arg(m_servedNamed);
         else if (after.customer != 0 && after.customer != before.customer && after.customer != m_named.value_or(0)
-                 && !(m_saved && after.customer == m_saved->id.toLongLong()))
+                 && after.customer != m_namedListed && !(m_saved && after.customer == m_saved->id.toLongLong()))
             wrong = QString("is customer %1's; the order before was %2's").arg(after.customer).arg(before.customer);
         if (!wrong.isEmpty())
             return Failure{0, "new order", QString("%1 ended order %2%3; the new order %4")
@@ -2102,6 +2107,8 @@ private:
     // for and may serve.
     std::optional<qint64> m_named;
     qint64 m_servedNamed = 0;
+    // The customer the history's list showed on the row the step named.
+    qint64 m_namedListed = 0;
     // The call row the other counter served this step.
     qint64 m_otherServed = 0;
     // The other counter's order as it was when it tried to switch folders
