@@ -216,13 +216,23 @@ bool OrderDesk::mayEndProgram()
 
 bool OrderDesk::mayChangeDataFolder()
 {
+    return mayChangeWhatTheOrderRefersTo("データフォルダ");
+}
+
+bool OrderDesk::mayChangeShopRules()
+{
+    return mayChangeWhatTheOrderRefersTo("消費税とポイントの設定");
+}
+
+bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
+{
     // The order on its way to the store is refused as every door refuses it.
     if (!mayChangeCustomer())
         return false;
     const bool servesCall = m_session.target().servesCall() && !m_session.isStored();
     if (m_session.hasUnstoredLines() || m_session.customer().number != 0 || m_session.points().usedUnits.value_or(0) > 0
         || servesCall || m_registration) {
-        m_questions.tell("注文画面に注文（明細、顧客、ポイント、着信）がある為、データフォルダは変更出来ません。\r\n"
+        m_questions.tell("注文画面に注文（明細、顧客、ポイント、着信）がある為、" + what + "は変更出来ません。\r\n"
                          "注文を確定するか、全てクリアしてから、もう一度操作して下さい。",
                          Style::Exclamation, msgbox::kOperationError);
         return false;

@@ -185,6 +185,11 @@ public:
     // registration opened for it, or 確定's staff dialog waiting. With none
     // the folder switches at once.
     bool mayChangeDataFolder();
+    // Whether the shop's tax and point settings may change now (管理者設定's
+    // 保存): the order on screen took its tax and point rules when it began,
+    // so, as for the data folder, not while the order screen holds an order
+    // (staff told why).
+    bool mayChangeShopRules();
     // The counter switched its data folder (no order held): the caller
     // look-up and the day history (today) are read from the new one.
     void dataFolderChanged();
@@ -398,6 +403,9 @@ signals:
     void rowChanged(qint64 row);
 
 private:
+    // Whether what the order on screen refers to may change (what: the
+    // words for it in the refusal): not while an order is held.
+    bool mayChangeWhatTheOrderRefersTo(const QString& what);
     void updateCommitAvailable();
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();

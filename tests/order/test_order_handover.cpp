@@ -18,7 +18,9 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
+#include "startup/AdminPassword.h"
 #include "startup/FrmEnd.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 #include "startup/frmPath.h"
 
@@ -1455,6 +1457,39 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
     EXPECT_EQ(msgbox::shownTexts(), QStringList{});
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
     EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
+}
+
+// 管理者設定's 保存 of another tax rate is refused while the order screen
+// holds an order (the order took its tax and point rules when it began),
+// and the form keeps what was typed; with no order it is saved.
+TEST_F(OrderRequestTest, TheTaxAndPointRatesStayWhileTheOrderScreenHoldsAnOrder)
+{
+    gSettings.adminPassword = adminpassword::Stored("1234");
+    exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword + "', KR11T = 10 WHERE KID = 1");
+    const auto saveTax = [](const QString& tax) {
+        FrmSet* set = FrmSet::instance();
+        set->Text1[10]->setText(tax);
+        set->Text10->setText("1234");
+        set->Text11->setText("1234");
+        set->Command1->click();
+        forms::flushUnloaded();
+    };
+    karaageFor3With20Points();
+    msgbox::clearShown();
+    saveTax("8");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"注文画面に注文（明細、顧客、ポイント、着信）がある為、消費税とポイントの設定は変更出来ません。\r\n"
+                          "注文を確定するか、全てクリアしてから、もう一度操作して下さい。"});
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
+    ASSERT_TRUE(FrmSet::loaded());
+    EXPECT_EQ(FrmSet::instance()->Text1[10]->text(), "8");
+
+    commit();
+    clearAll();
+    msgbox::clearShown();
+    saveTax("8");
+    EXPECT_TRUE(msgbox::shownTexts().contains("管理者基本情報を保存しました。"));
+    EXPECT_EQ(gSettings.taxRate.text(), "8");
 }
 
 // Two counters take up customer 4's logged call. This counter, storing
