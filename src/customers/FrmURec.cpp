@@ -667,9 +667,11 @@ void FrmURec::Command1_Click()
             throw db::Error("no CUSTOMER row " + Text24->text());
         // The opener may keep the customer (an order on its way to the
         // store keeps its customer); it told staff why.
-        if (mMayDelete && !mMayDelete(id))
+        const std::optional<QString> loses = mDeletion ? mDeletion(id) : std::optional<QString>(QString());
+        if (!loses)
             return;
-        if (msgbox::show("表示された顧客データを削除してもいいですか？", Style::YesNoQuestion, QString(), this)
+        if (msgbox::show("表示された顧客データを削除してもいいですか？" + (loses->isEmpty() ? QString() : "\r\n" + *loses),
+                         Style::YesNoQuestion, QString(), this)
             == msgbox::Yes) {
             if (!customers::DeleteCustomer(file, id))
                 throw db::Error("CUSTOMER row gone before delete " + Text24->text());

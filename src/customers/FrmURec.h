@@ -58,9 +58,14 @@ public:
     // The caller's number the opener knows goes into phone 1 of the form.
     void offerPhone(const QString& number) { Text15->setText(number); }
     // The opener's rule for 削除: whether the customer with this number may
-    // be deleted now (false: the opener told staff why, and nothing is
-    // deleted). Without one every stored customer may be.
-    void guardDeletion(std::function<bool(qint64 customerNo)> mayDelete) { mMayDelete = std::move(mayDelete); }
+    // be deleted now (none: the opener told staff why, and nothing is
+    // deleted), and what the deletion takes from the opener's order, said
+    // in the question (empty: nothing). Without one every stored customer
+    // may be.
+    void guardDeletion(std::function<std::optional<QString>(qint64 customerNo)> deletion)
+    {
+        mDeletion = std::move(deletion);
+    }
 
     // ---- field boxes
     QLineEdit *Text24, *Text17, *Text16, *Text7, *Text18, *Text21, *Text15, *Text34, *Text11, *Text33, *Text1,
@@ -203,7 +208,7 @@ private:
     void openAddressPicker();
     FrmBill* openBuildingPicker();
     Mode mMode = Mode::New;
-    std::function<bool(qint64)> mMayDelete;
+    std::function<std::optional<QString>(qint64)> mDeletion;
     customerpanel::CustomerKind mKind = customerpanel::CustomerKind::NewCaller;
     void setCaptionLook(int index, const QColor& fore, const QColor& back);
     QWidget* startBox(int index) const;

@@ -107,6 +107,17 @@ CommitFlow::Result CommitFlow::store(const CommitTarget& target,
         m_session.commitFailed();
         logging::failure(e);
         return storeForDeletedRecipients(e.shares, target, note);
+    } catch (const CallAlreadyServed& e) {
+        // Another order filled the call's row meanwhile: the kitchen has
+        // that order already, so a second one goes only when staff say so.
+        m_session.commitFailed();
+        logging::failure(e);
+        if (!m_questions.ask("この着信の注文は既に保存されています（伝票No." + QString::number(e.slipNumber)
+                                 + "）。\r\n注文は保存されていません。この注文を別の注文として保存しますか？\r\n"
+                                   "「いいえ」で注文は画面に残ります。",
+                             msgbox::kOperationError))
+            return {};
+        return store(newRow().target, note);
     } catch (const PointsNotAvailable& e) {
         // The balance fell below the points used since they were entered
         // (spent on another counter, or an order that earned them deleted):
@@ -195,7 +206,7 @@ CommitFlow::Result CommitFlow::storeForDeletedCustomer(qint64 customerNo, const 
     // The shares go with the customer: the operator hears whose they were.
     const QVector<PointShare> shares = m_session.record().shares;
     if (!m_questions.ask(CustomerNamed(customerNo, m_session.customer().name)
-                          + "は他の端末で削除されています。\r\n注文は保存されていません。顧客なしの注文として保存しますか？"
+                          + "は" + whereDeleted({customerNo}) + "削除されています。\r\n注文は保存されていません。顧客なしの注文として保存しますか？"
                           + (shares.isEmpty() ? QString()
                                               : "\r\nポイントの分配先の" + SharesNamed(shares) + "にもポイントは付きません。"),
                       msgbox::kOperationError))
@@ -217,7 +228,10 @@ CommitFlow::Result CommitFlow::storeForDeletedCustomer(qint64 customerNo, const 
 CommitFlow::Result CommitFlow::storeForDeletedRecipients(const QVector<PointShare>& shares, const CommitTarget& target,
                                                          const CommitNote& note)
 {
-    if (!m_questions.ask("ポイントの分配先の" + SharesNamed(shares) + "は他の端末で削除されています。\r\n"
+    QVector<qint64> gone;
+    for (const PointShare& s : shares)
+        gone.append(s.customerNo);
+    if (!m_questions.ask("ポイントの分配先の" + SharesNamed(shares) + "は" + whereDeleted(gone) + "削除されています。\r\n"
                           "注文は保存されていません。この分のポイントを"
                           + CustomerNamed(m_session.customer().number, m_session.customer().name)
                           + "に付けて保存しますか？\r\n「いいえ」で分配の画面に戻ります。",
@@ -226,13 +240,24 @@ CommitFlow::Result CommitFlow::storeForDeletedRecipients(const QVector<PointShar
         // them, to be made again.
         return {Outcome::ShareAgain, {}, {}};
     }
-    QVector<qint64> gone;
-    for (const PointShare& s : shares)
-        gone.append(s.customerNo);
     // A share the session no longer holds is never asked about again.
     if (!m_session.giveSharesToCustomer(gone))
         return {};
     return store(target, note);
+}
+
+void CommitFlow::customerDeletedHere(qint64 customerNo)
+{
+    m_deletedHere.insert(customerNo);
+}
+
+QString CommitFlow::whereDeleted(const QVector<qint64>& customers) const
+{
+    const auto here = std::count_if(customers.begin(), customers.end(),
+                                    [this](qint64 c) { return m_deletedHere.count(c) != 0; });
+    if (here == 0)
+        return "他の端末で";
+    return here == customers.size() ? "この端末で" : QString();
 }
 
 bool CommitFlow::attachCustomerToCall()

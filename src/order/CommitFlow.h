@@ -3,9 +3,11 @@
 // member is still to be asked, and the store through the order writer with
 // what each refusal of the store tells or asks staff: the customer or a
 // share recipient deleted on another counter, a birthday bonus given there
-// first, points no longer in the customer's balance, a total below 0. The
-// order screen answers through Questions and does what the flow gives back
-// (the staff dialog, the sharing screen, the print run). The flow also
+// first, points no longer in the customer's balance, a total below 0, the
+// call's row filled by another order first (stored as an order of its own
+// only when staff say so). The order screen answers through Questions and
+// does what the flow gives back (the staff dialog, the sharing screen, the
+// print run). The flow also
 // keeps what a store leaves behind: the row writer it used, the last order
 // stored and the day's slip counter, the busy notice's slip number. It also
 // gives a served call's row its customer.
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace order {
 
@@ -105,7 +108,14 @@ public:
     bool attachRegisteredCaller(qint64 row, const customerpanel::Customer& c, qint64 kind,
                                 const numbers::Decimal& pointRate);
 
+    // Customer customerNo was deleted on this counter: a refusal naming
+    // them says so, not that another counter deleted them.
+    void customerDeletedHere(qint64 customerNo);
+
 private:
+    // Where customers were deleted, as a refusal says it: "他の端末で",
+    // "この端末で", or nothing when some were deleted here and some there.
+    QString whereDeleted(const QVector<qint64>& customers) const;
     Result storeForDeletedCustomer(qint64 customerNo, const CommitTarget& target,
                                    const CommitNote& note);
     Result storeForDeletedRecipients(const QVector<PointShare>& shares, const CommitTarget& target,
@@ -117,6 +127,7 @@ private:
     std::function<void()> m_rereadBalance;
     StoredOrder m_lastStored;
     bool m_noticeWaits = false;
+    std::set<qint64> m_deletedHere;
 };
 
 } // namespace order

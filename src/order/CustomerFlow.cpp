@@ -156,6 +156,19 @@ QString OrderOwner(const OrderCustomer& customer, const QString& callerPhone)
 
 } // namespace
 
+QStringList CustomerFlow::lostWithTheCustomer() const
+{
+    const OrderPoints& points = m_session.points();
+    QStringList lost;
+    if (points.usedUnits.value_or(0) > 0)
+        lost << QStringLiteral("使用ポイント（%1ポイント）").arg(numbers::DecimalText(*points.usedUnits));
+    if (points.recipients.size() > 1)
+        lost << QStringLiteral("ポイントの分配");
+    if (points.birthdayGiven)
+        lost << QStringLiteral("誕生日ポイント（%1ポイント）").arg(m_session.rules().birthdayPoints);
+    return lost;
+}
+
 bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c, bool servesCallersRow)
 {
     bool ok = false;
@@ -178,15 +191,7 @@ bool CustomerFlow::mayGiveRegistered(const customerpanel::Customer& c, bool serv
         if (!caller.isEmpty() && (caller == PhoneDigits(c.tel1) || caller == PhoneDigits(c.tel2)))
             return true;
     }
-    // What the order would lose with its customer.
-    const OrderPoints& points = m_session.points();
-    QStringList lost;
-    if (points.usedUnits.value_or(0) > 0)
-        lost << QStringLiteral("使用ポイント（%1ポイント）").arg(numbers::DecimalText(*points.usedUnits));
-    if (points.recipients.size() > 1)
-        lost << QStringLiteral("ポイントの分配");
-    if (points.birthdayGiven)
-        lost << QStringLiteral("誕生日ポイント（%1ポイント）").arg(m_session.rules().birthdayPoints);
+    const QStringList lost = lostWithTheCustomer();
     const QString newOwner = Module1::Trim(c.name).isEmpty() ? QStringLiteral("登録したお客様")
                                                              : Module1::Trim(c.name) + "様";
     QString text = "表示中の注文は" + OrderOwner(customer, callerPhone) + "の注文です。\r\n";

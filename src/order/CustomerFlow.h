@@ -88,6 +88,9 @@ public:
     // whose order it is and what it would lose (the points used, the
     // shares, the bonus); false when they keep it as it is.
     bool mayGiveRegistered(const customerpanel::Customer& c, bool servesCallersRow = false);
+    // What the order loses with its customer, each named as staff are told
+    // it: the points used, the sharing, the birthday bonus.
+    QStringList lostWithTheCustomer() const;
     // The registered customer becomes the order's (mayGiveRegistered said
     // so).
     void takeRegistered(const customerpanel::Customer& customer, qint64 kind) { take(customer, kind); }

@@ -362,9 +362,9 @@ void FrmMain::orderTypeChosen(int type, quint64 orderSerial)
 void FrmMain::closeScreen()
 {
     // Closing drops the order on screen as a call taken over would: not
-    // once 確定 was pressed, unstored lines only when the operator gives
-    // them up.
-    if (!mDesk.mayReplaceOrder())
+    // once 確定 was pressed, unstored lines (or an item not yet entered)
+    // only when the operator gives them up.
+    if (!mDesk.mayCloseScreen())
         return;
     ui::beep();
     Timer1->stop();

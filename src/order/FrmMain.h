@@ -219,6 +219,15 @@ public:
     // that ends it asks here (OrderDesk::mayEndProgram decides; staff are
     // told or asked).
     bool mayEndProgram() { return mDesk.mayEndProgram(); }
+    // Whether the counter may switch its data folder under the order on
+    // screen (OrderDesk::mayChangeDataFolder decides; staff are told).
+    bool mayChangeDataFolder() { return mDesk.mayChangeDataFolder(); }
+    // Whether the shop's tax and point settings may change under the order
+    // on screen (OrderDesk::mayChangeShopRules decides; staff are told).
+    bool mayChangeShopRules() { return mDesk.mayChangeShopRules(); }
+    // The counter switched its data folder: the menu pad, the day history
+    // and the caller look-up show the new folder's.
+    void dataFolderChanged();
 
     // ---- for other screens (order/FrmMain_customer_history.cpp)
     // The day history listed again (the staff dialog, once it stored a

@@ -292,7 +292,11 @@ void FrmMain::incrementLine()
         // The session refuses a stored order's lines and the point discount
         // (a second discount of the same points would be money no points
         // paid for).
-        mDesk.incrementLine(row);
+        // The point discount is the last line when no line is chosen (a
+        // double click on it chooses none): staff hear why nothing grew.
+        if (!mDesk.incrementLine(row) && mDesk.session().isComposing())
+            msgbox::show("ポイント割引の行は＋１出来ません。\n数を増やす明細を選んでから、もう一度＋１を押して下さい。",
+                         Style::Exclamation, msgbox::kOperationError, this);
     } catch (const std::exception& e) {
         logging::failure(e);
         msgbox::show("システムエラーの為数を増やす事が出来ませんでした。", Style::Exclamation, msgbox::kAppTitle, this);

@@ -121,7 +121,11 @@ bool FrmMain::OpenRegistration(const order::RegistrationRequest& request)
     });
     connect(reg, &FrmURec::closed, this, [this] { mDesk.registrationClosed(); });
     connect(reg, &FrmURec::customerDeleted, this, &FrmMain::customerDeleted);
-    reg->guardDeletion([this](qint64 customerNo) { return mDesk.mayDeleteCustomer(customerNo); });
+    reg->guardDeletion([this](qint64 customerNo) -> std::optional<QString> {
+        if (!mDesk.mayDeleteCustomer(customerNo))
+            return std::nullopt;
+        return mDesk.whatDeletingLoses(customerNo);
+    });
     // A form that went away unclosed ends its request, unless a later
     // opening answers another one meanwhile.
     const quint64 opening = ++mRegistrationOpenings;

@@ -89,6 +89,19 @@ void FrmMain::showToday()
     ShowDayHistory();
 }
 
+void FrmMain::dataFolderChanged()
+{
+    try {
+        mDesk.dataFolderChanged();
+        ReloadMenuPad();
+        ShowDayHistory();
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        msgbox::show("システム稼動の為の情報を収集出来ませんでした。管理者までお問い合わせ下さい。", Style::Critical,
+                     msgbox::kSystemError, this);
+    }
+}
+
 void FrmMain::showDayAfter()
 {
     ui::beep();

@@ -5,6 +5,7 @@
 #include "platform/msgstyle.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
+#include "shared/Trim.h"
 
 using msgbox::Style;
 
@@ -195,13 +196,54 @@ bool OrderDesk::storeThrough(const CommitFlow::RowWriter& writer)
     return false;
 }
 
-bool OrderDesk::mayEndProgram()
+bool OrderDesk::mayCloseScreen()
 {
     if (!mayReplaceOrder())
         return false;
-    if (m_session.hasUnstoredLines())
+    // Asked once: unstored lines were asked about already.
+    const bool unentered = m_session.isComposing() && !m_session.pendingLine().name().isEmpty();
+    return m_session.hasUnstoredLines() || !unentered || m_calls.confirmDiscardOrder();
+}
+
+bool OrderDesk::mayEndProgram()
+{
+    if (!mayCloseScreen())
+        return false;
+    if (m_session.hasUnstoredLines() || !m_session.pendingLine().name().isEmpty())
         startNewOrder();
     return true;
+}
+
+bool OrderDesk::mayChangeDataFolder()
+{
+    return mayChangeWhatTheOrderRefersTo("データフォルダ");
+}
+
+bool OrderDesk::mayChangeShopRules()
+{
+    return mayChangeWhatTheOrderRefersTo("消費税とポイントの設定");
+}
+
+bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
+{
+    // The order on its way to the store is refused as every door refuses it.
+    if (!mayChangeCustomer())
+        return false;
+    const bool servesCall = m_session.target().servesCall() && !m_session.isStored();
+    if (m_session.hasUnstoredLines() || m_session.customer().number != 0 || m_session.points().usedUnits.value_or(0) > 0
+        || servesCall || m_registration) {
+        m_questions.tell("注文画面に注文（明細、顧客、ポイント、着信）がある為、" + what + "は変更出来ません。\r\n"
+                         "注文を確定するか、全てクリアしてから、もう一度操作して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
+    return true;
+}
+
+void OrderDesk::dataFolderChanged()
+{
+    prepareCallerLookup();
+    m_history.listDaysBefore(0);
 }
 
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)
@@ -294,8 +336,17 @@ void OrderDesk::editCustomerDetails(const customerpanel::Customer& typed)
     m_session.editCustomerDetails(OrderCustomer::fromCustomer(typed, m_session.customer().kind));
 }
 
+QString OrderDesk::whatDeletingLoses(qint64 customerNo) const
+{
+    if (!isOrderCustomer(customerNo))
+        return {};
+    const QStringList lost = m_customers.lostWithTheCustomer();
+    return lost.isEmpty() ? QString() : "削除すると、表示中の注文の" + lost.join("、") + "は取り消されます。";
+}
+
 void OrderDesk::customerDeleted(qint64 customerNo)
 {
+    m_commits.customerDeletedHere(customerNo);
     // An order on its way to the store keeps its customer, as when another
     // counter deletes them: the store's check tells staff at the commit.
     if (isOrderCustomer(customerNo) && m_session.isReplaceable())
@@ -427,8 +478,16 @@ OrderDesk::Registered OrderDesk::customerRegistered(const customerpanel::Custome
     // allows: another customer's order, or another caller's, is staff's to
     // give; kept, it stays as it was and nothing is committed. The order
     // that serves the very row whose caller was registered is theirs.
-    if (!isOrderCustomer(NumberOf(c.id)) && !mayChangeCustomer())
+    if (!isOrderCustomer(NumberOf(c.id)) && !m_session.isReplaceable()) {
+        // The customer is stored whatever the order does: staff hear that
+        // nothing is left to do again, and what the order waits for.
+        const QString name = Module1::Trim(c.name);
+        m_questions.tell("顧客（No." + c.id.trimmed() + (name.isEmpty() ? QString() : "　" + name)
+                             + "）を登録しました。\r\n確定中の注文は担当者の選択を待っています。"
+                               "担当者を選ぶと、注文は表示中の顧客の注文として保存されます。",
+                         Style::Information, msgbox::kAppTitle);
         return done;
+    }
     const bool servesTheRow = next.attachToRow && *next.attachToRow != 0
                               && m_session.target().callRowId == *next.attachToRow;
     if (!m_customers.mayGiveRegistered(c, servesTheRow))

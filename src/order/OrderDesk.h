@@ -169,8 +169,30 @@ public:
     // every door that ends it (the main menu's 終了 and its close box, the
     // quit screen's exit), as mayReplaceOrder rules. Lines staff gave up
     // are given up at once (a new, empty order), so a later door of the
-    // same ending asks no more.
+    // same ending asks no more. An item chosen but not yet entered counts
+    // as a line (mayCloseScreen).
     bool mayEndProgram();
+    // Whether the order screen may close over the order on screen, as
+    // mayEndProgram rules; an item chosen but not yet entered with 決定
+    // (an open price typed on its pad) is part of the order, given up only
+    // when staff give it up.
+    bool mayCloseScreen();
+    // Whether this counter may switch to another data folder now (ネット
+    // ワーク設定's 参照). The order on screen refers to the folder's rows by
+    // number (its customer, the call row it serves, its points), so the
+    // switch is refused, staff told why, while the order screen holds an
+    // order: unstored lines, a customer, points, a call row it serves, a
+    // registration opened for it, or 確定's staff dialog waiting. With none
+    // the folder switches at once.
+    bool mayChangeDataFolder();
+    // Whether the shop's tax and point settings may change now (管理者設定's
+    // 保存): the order on screen took its tax and point rules when it began,
+    // so, as for the data folder, not while the order screen holds an order
+    // (staff told why).
+    bool mayChangeShopRules();
+    // The counter switched its data folder (no order held): the caller
+    // look-up and the day history (today) are read from the new one.
+    void dataFolderChanged();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
     // no longer on screen stores nothing, and staff are told so.
@@ -204,6 +226,10 @@ public:
     // the order's own while 確定 waits for the staff dialog (staff told),
     // as the order's customer does not change then.
     bool mayDeleteCustomer(qint64 customerNo) { return !isOrderCustomer(customerNo) || mayChangeCustomer(); }
+    // What deleting customer customerNo takes from the order on screen, as
+    // a line of the deletion's question: the points used, the sharing and
+    // the birthday bonus of an order that is theirs; empty when nothing.
+    QString whatDeletingLoses(qint64 customerNo) const;
     // A customer was deleted: when the order is theirs, it is for no one.
     void customerDeleted(qint64 customerNo);
     // The order is for no customer: the customer, their caller, points,
@@ -255,7 +281,9 @@ public:
     // or has no customer and no caller or a caller on one of c's phones,
     // else only when staff give it (asked, told whose order it is and what
     // it loses); then the commit its request asks for, only for an order
-    // that took them.
+    // that took them. While 確定's staff dialog waits for another
+    // customer's order, staff are told that c was saved and that the order
+    // still waits for its staff member.
     Registered customerRegistered(const customerpanel::Customer& c, customerpanel::CustomerKind kind);
     // The registration stored edits of customer c: the order shows them
     // again while it is still theirs (true); else it is left alone. The
@@ -375,6 +403,9 @@ signals:
     void rowChanged(qint64 row);
 
 private:
+    // Whether what the order on screen refers to may change (what: the
+    // words for it in the refusal): not while an order is held.
+    bool mayChangeWhatTheOrderRefersTo(const QString& what);
     void updateCommitAvailable();
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();

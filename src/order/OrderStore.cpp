@@ -292,6 +292,15 @@ StoredOrder WriteOrder(db::Database& d, const OrderRecord& order, const QDate& t
     stored.bonusWithdrawn = settleBirthdayBonus(d, o);
     stored.slipNumber = AllocateSlipNumber(d, today);
     const qint64 callRow = o.target.callRowId;
+    if (callRow != 0) {
+        // Another order filled the call row since this one took it up.
+        const QVariant servedBy =
+            d.scalar("SELECT IFNULL(DID, 0) FROM USE WHERE USEID = ? AND USEJUB IS NOT NULL AND USEJUB <> 3"
+                     " AND IFNULL(USEC2, 0) <> 2",
+                     {callRow});
+        if (servedBy.isValid() && !servedBy.isNull())
+            throw CallAlreadyServed(callRow, servedBy.toLongLong());
+    }
     // A call logged before midnight and served after it is still that
     // call's row; it becomes an order of today, as its slip number is.
     if (orderlog::IsOpenCallRow(d, callRow, QDate())) {
@@ -348,6 +357,12 @@ ShareRecipientsDeleted::ShareRecipientsDeleted(const QVector<PointShare>& shares
           return "the share recipients " + numbers.join(", ") + " no longer exist";
       }()),
       shares(shares)
+{
+}
+
+CallAlreadyServed::CallAlreadyServed(qint64 callRow, qint64 slipNumber)
+    : db::Error(QString("the call row %1 already holds the order of slip %2").arg(callRow).arg(slipNumber)),
+      callRow(callRow), slipNumber(slipNumber)
 {
 }
 

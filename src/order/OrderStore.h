@@ -15,9 +15,10 @@
 // The commit target is explicit: a new row, or the call row being served.
 // The call row is filled only while it is still a call row, of whatever day
 // (status 3 or empty, not a point-share row): a call of today keeps its day
-// and time, one of an earlier day takes the order's. Otherwise the order
-// becomes a new row of today and the call row stays as it was logged. A
-// stored order is never rewritten.
+// and time, one of an earlier day takes the order's. A call row another
+// order filled meanwhile refuses the store (CallAlreadyServed), so that no
+// call gets a second order untold; any other row that is no call row (gone)
+// makes the order a new row of today. A stored order is never rewritten.
 #pragma once
 
 #include "order/OrderLines.h"
@@ -160,6 +161,17 @@ public:
     qint64 customerNo = 0;
 };
 
+// The call row the order was to fill already holds another order (stored
+// by another counter while this one composed): nothing was stored. The
+// order may be stored again as an order of its own (a new row) when the
+// operator agrees.
+class CallAlreadyServed : public db::Error {
+public:
+    CallAlreadyServed(qint64 callRow, qint64 slipNumber);
+    qint64 callRow = 0;
+    qint64 slipNumber = 0; // the slip of the order the row holds
+};
+
 // Customers who were to get a share of the order's points were deleted (on
 // this counter or another) while the order was composed: nothing was
 // stored. Each share is given as the order held it, so that the operator
@@ -214,7 +226,8 @@ public:
     // beyond the balance read in it, or used with no customer:
     // PointsNotAvailable. An order for a customer who no longer exists:
     // CustomerDeleted; shares to customers who no longer exist:
-    // ShareRecipientsDeleted. The birthday bonus is stored only
+    // ShareRecipientsDeleted; a call row that another order filled since
+    // the call was taken up: CallAlreadyServed. The birthday bonus is stored only
     // while the customer's flag is due, and the flag is put down with the
     // order; otherwise the order is stored without it (bonusWithdrawn), or,
     // when its points are shared, refused with BonusNoLongerDue.

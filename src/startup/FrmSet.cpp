@@ -1,4 +1,5 @@
 #include "startup/FrmSet.h"
+#include "order/FrmMain.h"
 #include "platform/log.h"
 
 #include "platform/controls.h"
@@ -302,6 +303,15 @@ void FrmSet::LoadSettings()
         msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー", this);
     if (failed || logoFailed)
         msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
+    mRulesLoaded = RulesText();
+}
+
+QString FrmSet::RulesText() const
+{
+    QStringList rules{Text1[10]->text(), Point_Text->text(), Text2->text()};
+    for (const QAbstractButton* b : {Option1[0], Option1[1], Option2[0], Option2[1]})
+        rules << (b->isChecked() ? "1" : "0");
+    return rules.join('|');
 }
 
 void FrmSet::ShowSettings(const Settings& s, bool openTimeStored)
@@ -406,6 +416,11 @@ bool FrmSet::TypedBoxesAccepted()
 
 void FrmSet::SaveSettings()
 {
+    // The order on screen took its tax and point rules when it began: they
+    // change only while the order screen holds no order (staff told why);
+    // the form stays open with what was typed.
+    if (RulesText() != mRulesLoaded && FrmMain::loaded() && !FrmMain::instance()->mayChangeShopRules())
+        return;
     // What the boxes say; the settings variables are read back from the
     // stored row, as the start-up reads them, so a failed save changes nothing.
     settingsrow::SettingsEdit edit;

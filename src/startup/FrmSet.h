@@ -155,6 +155,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The boxes of the tax and point rules as one text, and as loaded.
+    QString RulesText() const;
+    QString mRulesLoaded;
     void buildControls();
     void connectHandlers();
     // Gives the focus to a box (caret at its start, whole text selected) or

@@ -1,4 +1,5 @@
 #include "startup/frmPath.h"
+#include "order/FrmMain.h"
 #include "platform/filedialog.h"
 #include "platform/log.h"
 
@@ -109,11 +110,18 @@ void frmPath::LoadPath()
 
 void frmPath::CmdOk_Click()
 {
+    // The order on screen refers to the rows of the folder it was taken in:
+    // while it holds one, the folder stays (staff told why).
+    if (FrmMain::loaded() && !FrmMain::instance()->mayChangeDataFolder())
+        return;
     const QString folder = Module6::BrowseFolder(this);
     if (folder.isEmpty())
         return;
     Text1->setText(folder);
     gDataFolder = Module6::WithFinalSeparator(Text1->text());
+    // The order screen lists and offers what the new folder holds.
+    if (FrmMain::loaded())
+        FrmMain::instance()->dataFolderChanged();
 }
 
 void frmPath::CmdCan_Click()

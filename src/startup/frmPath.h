@@ -1,6 +1,6 @@
 // Chooses the data folder and stores it in PATH of the program folder's
 // SETPORT.dat. A folder chosen with 参照 is used at once for the rest of
-// the run.
+// the run; while the order screen holds an order, 参照 is refused.
 #pragma once
 
 #include "platform/Form.h"

@@ -190,7 +190,9 @@ TEST_F(OrderPointsTest, TheQuantityButtonNeverRaisesThePointDiscount)
     ordertest::control<QPushButton>(m->orderPad(), "Command31")->click();
     EXPECT_EQ(lineNames(), (QStringList{"ラーメン 2000", "ポイント割引 -30"}));
     EXPECT_EQ(ordertest::control<QLineEdit>(m->orderPad(), "Text19")->text(), "1,970");
-    EXPECT_TRUE(msgbox::shown().isEmpty());
+    // Each ＋１ on the discount said why nothing grew.
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList(2, "ポイント割引の行は＋１出来ません。\n数を増やす明細を選んでから、もう一度＋１を押して下さい。"));
 }
 
 TEST_F(OrderPointsTest, DiscountNeverTakesTheOrderBelowZero)

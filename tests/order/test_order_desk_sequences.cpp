@@ -12,8 +12,11 @@
 // deleted on this counter; the program ended by each of its doors (the
 // main menu's 終了 and ×, the order screen's × and 終了), after which staff
 // start the order screen again; the day history's day steps, rows chosen,
-// 配達, 確認, F1 and F8; and the other counter using points, taking up a
-// logged call's row, deleting orders and customers and registering.
+// 配達, 確認, F1 and F8; the data folder switched to a second shop (whose
+// customer numbers name other people) on either counter; and the other
+// counter using points, taking up a logged call's row (often the one this
+// counter's order serves) and storing its order into it, deleting orders
+// and customers and registering.
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
 // it showed names it; every order staff began ends stored or told, by
@@ -25,7 +28,10 @@
 // registered for the call row the order serves gets that order and the row
 // keeps them; a stored order's row is never written over; the points pad
 // adds to the points used, within the balance, and a pad or sharing screen
-// left open answers only the order and customer that opened it. Balances
+// left open answers only the order and customer that opened it; a
+// counter's data folder changes only while it holds no order, no order is
+// stored in another shop than the one its customer was taken in, and no
+// call gets a second order unless staff agreed to it. Balances
 // are the test's own sums of the rows. The run counts the orders stored,
 // the calls served and the orders ended by a door, and fails when any is
 // none. Every sequence comes from a seed and runs again the same; a failure
@@ -51,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,7 +114,10 @@ enum class Op {
     SharingDecided,   // the sharing screen left open: 決定
     DeleteCustomer,   // 詳細's 削除 on this counter (often the order's customer), はい
     EndProgram,       // the main menu's 終了 or ×, the order screen's × or 終了
-    OtherServesCall,  // another counter takes up a logged call's row and stores its order into it
+    OtherServesCall,  // another counter takes up a logged call's row (or commits the one it took up) and stores its order into it
+    SwitchFolder,     // ネットワーク設定 → 参照 of the other shop's data folder
+    OtherSwitchesFolder, // another counter (after 全てクリア or not) switches to the other shop's folder
+    OtherTakesUpCall, // another counter takes up a call's row (the one this counter's order serves, when it serves one) and enters a dish
     Count
 };
 
@@ -121,7 +131,7 @@ const char* OpName(Op op)
         "Confirm",      "CallTakeOver",  "RegisterNew",  "RegisterEdit",   "RegisterSave", "RegisterClose",
         "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer",
         "PadOpened",    "PadAnswered",   "SharingOpened", "SharingDecided", "DeleteCustomer", "EndProgram",
-        "OtherServesCall"};
+        "OtherServesCall", "SwitchFolder", "OtherSwitchesFolder", "OtherTakesUpCall"};
     static_assert(std::size(names) == size_t(Op::Count));
     return names[int(op)];
 }
@@ -196,6 +206,11 @@ const NoticeKind kNotices[] = {
     // Another order: the one on screen given up.
     {"入力中の注文を破棄しますか？", kAll, 0},
     {"確定中の注文があります。", 0, 0},
+    // ネットワーク設定's 参照 refused while the order screen holds an order.
+    {"データフォルダは変更出来ません。", 0, 0},
+    // A registration saved while 確定's staff dialog waits: the customer is
+    // stored, the order waits as it was.
+    {"を登録しました。\r\n確定中の注文は担当者の選択を待っています。", 0, 0},
     // 確定 while the staff dialog waits for an earlier commit's answer.
     {"担当者の選択画面は確定の担当者を選ぶ為に開いています。", 0, 0},
     // A staff choice for an order no longer on screen; a commit while a line
@@ -209,6 +224,8 @@ const NoticeKind kNotices[] = {
     {"ポイントを入力した後に顧客のポイントが減った為", 0, 0},
     {"円になる為、注文を保存出来ませんでした。", 0, 0},
     {"顧客なしの注文として保存しますか？", kWithTheCustomer | kStored | kCallRow, 0},
+    // The call's row holds another order: はい stores this one as its own.
+    {"この着信の注文は既に保存されています", kStored | kCallRow, 0},
     {"ポイント割引を取り消しました。合計金額を確かめてから", kWithTheCustomer, 0},
     {"に付けて保存しますか？", kShares | kStored | kCallRow, 0},
     // Lines changed under the points: beside what the step changed.
@@ -315,6 +332,10 @@ private:
 };
 
 struct Counter {
+    // The data folder this counter works in, and the one its order's
+    // customer was taken in.
+    QString folder;
+    QString customerFolder;
     ScriptedStaff staff;
     RecordingScreen screen{staff};
     order::OrderDesk desk{staff, screen};
@@ -332,6 +353,19 @@ struct Counter {
 
 
 QString SystemFile() { return DataFile("SYSTEM.dat"); }
+
+// While it lives, the files are those of folder: the data folder of the
+// counter that acts (both counters run in this one process).
+class InFolder {
+public:
+    explicit InFolder(const QString& folder) : m_was(gDataFolder) { gDataFolder = folder; }
+    ~InFolder() { gDataFolder = m_was; }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString m_was;
+};
 
 // What staff press, each as the order screen forwards it to the desk: the
 // one place where the test names the desk's operations.
@@ -370,11 +404,23 @@ bool BeginCallTakeOver(order::OrderDesk& d) { return d.beginCallTakeOver(); }
 // asked; はい deletes them. Whether they were deleted.
 bool DeleteCustomer(order::OrderDesk& d, order::Questions& staff, qint64 customer)
 {
-    if (!d.mayDeleteCustomer(customer) || !staff.ask("表示された顧客データを削除してもいいですか？", QString()))
+    if (!d.mayDeleteCustomer(customer))
+        return false;
+    const QString loses = d.whatDeletingLoses(customer);
+    if (!staff.ask("表示された顧客データを削除してもいいですか？" + (loses.isEmpty() ? QString() : "\r\n" + loses), QString()))
         return false;
     if (!customers::DeleteCustomer(SystemFile(), customer))
         return false;
     d.customerDeleted(customer);
+    return true;
+}
+// ネットワーク設定 → 参照 of folder: whether the counter switched to it.
+bool SwitchFolder(order::OrderDesk& d, const QString& folder)
+{
+    if (!d.mayChangeDataFolder())
+        return false;
+    gDataFolder = folder;
+    d.dataFolderChanged();
     return true;
 }
 // A door pressed: whether the program ended (the main menu's doors: the
@@ -388,7 +434,7 @@ bool EndProgram(order::OrderDesk& d, Door door)
         return d.mayEndProgram() && d.mayEndProgram();
     case Door::OrderScreenClose:
     case Door::OrderScreenEnd:
-        return d.mayReplaceOrder();
+        return d.mayCloseScreen();
     }
     return false;
 }
@@ -478,12 +524,17 @@ public:
     // Runs steps on a fresh copy of the sample shop; the first failure.
     std::optional<Failure> run(const std::vector<Step>& steps)
     {
-        QTemporaryDir dir;
-        for (const QString& f : QDir(m_pristine).entryList(QDir::Files))
-            QFile::copy(m_pristine + "/" + f, dir.path() + "/" + f);
-        gDataFolder = dir.path() + "/";
+        // Two shops: the second's customer numbers name other people.
+        QTemporaryDir dir, other;
+        for (const QTemporaryDir* shop : {&dir, &other})
+            for (const QString& f : QDir(m_pristine).entryList(QDir::Files))
+                QFile::copy(m_pristine + "/" + f, shop->path() + "/" + f);
+        m_shops = {dir.path() + "/", other.path() + "/"};
+        fixture::execSql(m_shops[1] + "SYSTEM.dat", "UPDATE CUSTOMER SET CUSNAM = '別店　' || CUSNAM");
+        gDataFolder = m_shops[0];
         std::unique_ptr<Counter> b = std::make_unique<Counter>();
         m_b = b.get();
+        m_b->folder = m_shops[0];
         m_registrations = 0;
         m_overdrawAsked = false;
         m_chosenKey.reset();
@@ -493,7 +544,7 @@ public:
         m_followUp = FollowUp::None;
         m_attached.clear();
         m_lastCall = 0;
-        m_stored = m_served = m_ended = m_told = 0;
+        m_stored = m_served = m_ended = m_told = m_switches = m_secondOrders = 0;
         openCounter(*m_b);
         openOrderScreen();
         for (int i = 0; i < int(steps.size()); ++i) {
@@ -508,6 +559,8 @@ public:
         callsServed += m_served;
         ordersEndedByADoor += m_ended;
         questions += m_told;
+        folderSwitches += m_switches;
+        secondOrdersAsked += m_secondOrders;
         m_a = nullptr;
         m_aHere.reset();
         return std::nullopt;
@@ -522,6 +575,10 @@ public:
     int callsServed = 0;
     int ordersEndedByADoor = 0;
     int questions = 0;
+    // The data folder switches of either counter, and the questions before
+    // a second order for one call.
+    int folderSwitches = 0;
+    int secondOrdersAsked = 0;
 
 private:
     // A counter's order desk as its order screen loads it: the menu pad's
@@ -536,8 +593,10 @@ private:
     // lists again what a commit or a registration changed.
     void openOrderScreen()
     {
+        // The folder chosen last is the one the program starts with again.
         m_aHere = std::make_unique<Counter>();
         m_a = m_aHere.get();
+        m_a->folder = gDataFolder;
         openCounter(*m_a);
         m_a->desk.prepareCallerLookup();
         m_a->desk.listHistoryDaysBefore(0);
@@ -596,6 +655,7 @@ private:
     std::optional<Failure> step(const Step& s)
     {
         ++stepsRun;
+        gDataFolder = m_a->folder;
         Counter* const here = m_a;
         order::OrderDesk& d = here->desk;
         const OrderLook before = OrderLook::of(d.session());
@@ -606,6 +666,9 @@ private:
         const bool attachDue = m_attachDue;
         const qint64 otherServed = m_b->desk.session().target().callRowId;
         const size_t toldBefore = here->staff.told.size();
+        const OrderLook otherBefore = OrderLook::of(m_b->desk.session());
+        const QString folderBefore = m_a->folder, otherFolderBefore = m_b->folder;
+        const size_t otherToldBefore = m_b->staff.told.size();
         const size_t storedByA = here->screen.stored.size(), storedByB = m_b->screen.stored.size();
         const bool commitAvailable = d.commitAvailable();
         const int reedited = ReeditedLine(d.session());
@@ -620,8 +683,10 @@ private:
         m_pad.reset();
         m_sharingDecided.reset();
         m_named.reset();
+        m_namedListed = 0;
         m_servedNamed = 0;
         m_otherServed = 0;
+        m_otherAtSwitch.reset();
 
         perform(s);
 
@@ -642,7 +707,24 @@ private:
             ++m_served;
         if (storedThere && m_otherServed != 0 && m_b->screen.stored.back().useId == m_otherServed)
             ++m_served;
-        std::optional<Failure> wrong = checkOrder(s.op, followUp, before, after, told, screenEnded, here->screen);
+        const std::vector<ScriptedStaff::Told> otherTold(m_b->staff.told.begin() + long(otherToldBefore),
+                                                         m_b->staff.told.end());
+        std::optional<Failure> wrong = checkFolders(before, registration.has_value(), folderBefore,
+                                                    m_otherAtSwitch.value_or(otherBefore), otherFolderBefore);
+        if (!wrong && storedHere)
+            wrong = checkShopAndCall(*here, before, told);
+        if (!wrong && storedThere)
+            wrong = checkShopAndCall(*m_b, otherBefore, otherTold, m_otherServed);
+        if (m_a->folder != folderBefore || m_b->folder != otherFolderBefore)
+            ++m_switches;
+        for (const auto* t : {&told, &otherTold})
+            m_secondOrders += int(std::count_if(t->begin(), t->end(), [](const ScriptedStaff::Told& t) {
+                return t.text.contains("この着信の注文は既に保存されています");
+            }));
+        followCustomers(*m_a, before, OrderLook::of(m_a->desk.session()));
+        followCustomers(*m_b, otherBefore, OrderLook::of(m_b->desk.session()));
+        if (!wrong)
+            wrong = checkOrder(s.op, followUp, before, after, told, screenEnded, here->screen);
         // Every door that commits waits while a line is re-edited: the
         // order is stored, or its staff dialog opened, only as staff see it.
         if (!wrong && reedited != 0 && (storedHere || (after.awaiting && !before.awaiting)))
@@ -665,12 +747,16 @@ private:
             wrong = checkSharing(before, after, told);
         if (!wrong)
             wrong = checkRowActed(s.op, told);
-        if (!wrong)
+        // The rows before a switch of this counter's folder are the other
+        // shop's: a switch writes nothing.
+        if (!wrong && m_a->folder == folderBefore)
             wrong = checkRows(s.op, rowsBefore, registration, before.callRow, otherServed, told);
         if (!wrong && storedHere)
             wrong = checkStored(*here, told.empty());
-        if (!wrong && storedThere)
+        if (!wrong && storedThere) {
+            const InFolder theirs(m_b->folder);
             wrong = checkStored(*m_b, m_b->staff.told.empty());
+        }
         for (const Counter* counter : {m_a, m_b})
             if (!wrong)
                 wrong = checkCommitButton(*counter, counter == m_b ? "the other counter's" : "this counter's");
@@ -815,6 +901,10 @@ private:
                 // The row's call and customer, for the order it may start.
                 m_servedNamed = *key;
                 m_named = fixture::query(UseFile(), "SELECT IFNULL(USENO, 0) FROM USE WHERE USEID = ?", {*key}).toLongLong();
+                // The list may still show the row as it was before the other
+                // counter stored into it: staff take what it shows.
+                if (const customerpanel::HistoryEntry* listed = d.history().entry(d.history().chosenRow()))
+                    m_namedListed = qint64(listed->customer);
                 const auto next = press::OpenHistoryRow(d);
                 // A call's order taken up on the order panel is an order
                 // entry; one refused while 確定 waits may have been.
@@ -904,19 +994,27 @@ private:
                 press::RegistrationClosed(d);
             closeRegistration();
             break;
-        case Op::OtherUsesPoints:
+        case Op::OtherUsesPoints: {
+            const InFolder theirs(m_b->folder);
             otherUsesPoints(1 + p % 6);
             break;
-        case Op::OtherDeletes:
+        }
+        case Op::OtherDeletes: {
+            const InFolder theirs(m_b->folder);
             if (const int row = chooseTodaysRow(m_b->desk, p))
                 m_b->desk.deleteHistoryOrder(row);
             break;
-        case Op::OtherRegisters:
+        }
+        case Op::OtherRegisters: {
+            const InFolder theirs(m_b->folder);
             (void)newCustomer(QString());
             break;
-        case Op::OtherDeletesCustomer:
+        }
+        case Op::OtherDeletesCustomer: {
+            const InFolder theirs(m_b->folder);
             customers::DeleteCustomer(SystemFile(), 2 + p % 5);
             break;
+        }
         case Op::PadOpened:
             if (std::optional<order::PointsFlow::PointsPad> pad = d.pointsPadToOpen())
                 m_heldPad = HeldPad{std::move(*pad), session.serial(), session.customer().number};
@@ -950,9 +1048,39 @@ private:
                 openOrderScreen();
             }
             break;
-        case Op::OtherServesCall:
+        case Op::OtherServesCall: {
+            const InFolder theirs(m_b->folder);
+            // The other counter's staff answer as the step says.
+            m_b->staff.answers = s.answers;
+            m_b->staff.asked = 0;
             otherServesCall(p);
+            m_b->staff.answers = ~0u;
             break;
+        }
+        case Op::SwitchFolder:
+            if (press::SwitchFolder(d, otherShop(m_a->folder))) {
+                // The list shown is the new folder's; what the test knew of
+                // the old folder's rows stays with it.
+                m_a->folder = gDataFolder;
+                readWhole();
+                m_lastCall = 0;
+                m_attached.clear();
+            }
+            break;
+        case Op::OtherSwitchesFolder: {
+            const InFolder theirs(m_b->folder);
+            if ((p & 1u) == 0)
+                press::ClearAll(m_b->desk);
+            m_otherAtSwitch = OrderLook::of(m_b->desk.session());
+            if (press::SwitchFolder(m_b->desk, otherShop(m_b->folder)))
+                m_b->folder = gDataFolder;
+            break;
+        }
+        case Op::OtherTakesUpCall: {
+            const InFolder theirs(m_b->folder);
+            (void)otherTakesUpCall(p);
+            break;
+        }
         case Op::Count:
             break;
         }
@@ -1108,25 +1236,44 @@ private:
         m_sharingDecided->decide(m_sharingDecided->rows);
     }
 
-    // Another counter double-clicks a logged call's row in its history (the
-    // call logged last one time in two) and, when it starts an order for
-    // that call, stores a side dish into the row.
-    void otherServesCall(quint32 p)
+    // Another counter double-clicks a call's row in its history: one time
+    // in two the row this counter's order serves (while it serves one,
+    // unstored, in the same folder), else the call logged last one time in
+    // two, or row p; when that starts an order for the call, a side dish is
+    // entered and the order stays on its screen. Whether it took one up.
+    bool otherTakesUpCall(quint32 p)
     {
         order::OrderDesk& d = m_b->desk;
         d.listHistoryDaysBefore(0);
         const int rows = int(d.readHistoryDay().size());
         if (rows == 0)
-            return;
+            return false;
+        const order::OrderSession& ours = m_a->desk.session();
+        const bool oursServes = m_b->folder == m_a->folder && ours.target().servesCall() && !ours.isStored();
+        const qint64 wanted = oursServes && (p >> 25) % 2 == 0 ? ours.target().callRowId
+                              : (p >> 24) % 2 == 0             ? m_lastCall
+                                                               : 0;
         int row = 1 + int(p % quint32(rows));
-        for (int r = 1; (p >> 24) % 2 == 0 && d.history().entry(r); ++r)
-            if (d.history().entry(r)->key == m_lastCall)
+        for (int r = 1; wanted != 0 && d.history().entry(r); ++r)
+            if (d.history().entry(r)->key == wanted)
                 row = r;
         d.chooseHistoryRow(row);
         if (!d.openHistoryRow() || d.session().target().callRowId == 0)
-            return;
-        m_otherServed = d.session().target().callRowId;
+            return false;
         addItem(d, int((p >> 8) % kOpenPrice), std::nullopt);
+        return true;
+    }
+
+    // Another counter stores an order into a call's row: the one it took up
+    // before, else one it takes up now (otherTakesUpCall).
+    void otherServesCall(quint32 p)
+    {
+        order::OrderDesk& d = m_b->desk;
+        const order::OrderSession& theirs = d.session();
+        const bool taken = theirs.isComposing() && theirs.target().servesCall() && !theirs.lines().isEmpty();
+        if (!taken && !otherTakesUpCall(p))
+            return;
+        m_otherServed = theirs.target().callRowId;
         press::Commit(d);
         if (m_b->screen.staffTicket)
             press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
@@ -1190,6 +1337,81 @@ private:
     }
 
     // ---- the checks
+
+    const QString& otherShop(const QString& folder) const { return m_shops[folder == m_shops[0] ? 1 : 0]; }
+
+    // Whether an order on a desk refers to its data folder's rows: its
+    // customer, points, the call row it serves, unstored lines, or 確定's
+    // staff dialog waiting.
+    static bool Holds(const OrderLook& o)
+    {
+        return o.awaiting || o.customer != 0 || o.used.value_or(0) != 0 || (!o.stored && (o.callRow != 0 || o.lines != 0));
+    }
+    static QString Held(const OrderLook& o)
+    {
+        return QString("order %1: customer %2, %3 points used, call row %4, %5 lines%6%7")
+            .arg(o.serial)
+            .arg(o.customer)
+            .arg(o.used.value_or(0) / kScale)
+            .arg(o.callRow)
+            .arg(o.lines)
+            .arg(o.stored ? ", stored" : "")
+            .arg(o.awaiting ? ", its staff dialog waiting" : "");
+    }
+
+    // A counter's data folder changes only while it holds no order (nor a
+    // registration opened from it).
+    std::optional<Failure> checkFolders(const OrderLook& before, bool registration, const QString& folderBefore,
+                                        const OrderLook& otherBefore, const QString& otherFolderBefore) const
+    {
+        if (m_a->folder != folderBefore && (Holds(before) || registration))
+            return Failure{0, "data folder", "this counter switched to the other shop's folder under " + Held(before)
+                                                 + (registration ? ", a registration open" : "")};
+        if (m_b->folder != otherFolderBefore && Holds(otherBefore))
+            return Failure{0, "data folder", "the other counter switched to the other shop's folder under " + Held(otherBefore)};
+        return std::nullopt;
+    }
+
+    // The order a counter just stored is in the shop its customer was
+    // taken in, and a call whose row holds another order got it only when
+    // staff said so. served: the call row the counter's order served (this
+    // counter's: as the order was before the step).
+    std::optional<Failure> checkShopAndCall(const Counter& c, const OrderLook& before,
+                                            const std::vector<ScriptedStaff::Told>& told, qint64 served = -1) const
+    {
+        const order::StoredOrder& s = c.screen.stored.back();
+        if (s.record.customerNo != 0 && s.record.customerNo == before.customer && c.customerFolder != c.folder)
+            return Failure{0, "other shop", QString("order %1 for customer %2, taken in %3, was stored in %4")
+                                                .arg(s.useId)
+                                                .arg(s.record.customerNo)
+                                                .arg(c.customerFolder == m_shops[0] ? "the first shop" : "the other shop")
+                                                .arg(c.folder == m_shops[0] ? "the first shop" : "the other shop")};
+        const qint64 row = served >= 0 ? served : (before.stored ? 0 : before.callRow);
+        if (row == 0 || s.useId == row)
+            return std::nullopt;
+        const InFolder its(c.folder);
+        const bool another =
+            fixture::query(UseFile(), "SELECT COUNT(*) FROM USE WHERE USEID = ? AND USEJUB IS NOT NULL AND USEJUB <> 3"
+                                      " AND IFNULL(USEC2, 0) <> 2 AND IFNULL(USEKEY, '') <> ?",
+                           {row, s.key})
+                .toLongLong()
+            != 0;
+        const bool agreed = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.question && t.yes && t.text.contains("この着信の注文は既に保存されています");
+        });
+        if (another && !agreed)
+            return Failure{0, "second order", QString("order %1 for the call of row %2, which holds another order, was stored untold")
+                                                  .arg(s.useId)
+                                                  .arg(row)};
+        return std::nullopt;
+    }
+
+    // The folder a counter's order took its customer in.
+    static void followCustomers(Counter& c, const OrderLook& before, const OrderLook& after)
+    {
+        if (after.customer != before.customer)
+            c.customerFolder = after.customer != 0 ? c.folder : QString();
+    }
 
     // What a step may change of the order when it shows no notice.
     static unsigned ChangesOf(Op op)
@@ -1365,7 +1587,7 @@ private:
         else if (after.callRow != 0 && after.callRow != m_servedNamed)
             wrong = QString("serves call row %1; the step took up %2").arg(after.callRow).arg(m_servedNamed);
         else if (after.customer != 0 && after.customer != before.customer && after.customer != m_named.value_or(0)
-                 && !(m_saved && after.customer == m_saved->id.toLongLong()))
+                 && after.customer != m_namedListed && !(m_saved && after.customer == m_saved->id.toLongLong()))
             wrong = QString("is customer %1's; the order before was %2's").arg(after.customer).arg(before.customer);
         if (!wrong.isEmpty())
             return Failure{0, "new order", QString("%1 ended order %2%3; the new order %4")
@@ -1819,6 +2041,9 @@ private:
     }
 
     QString m_pristine;
+    // The two shops' data folders: the first, and the other whose customer
+    // numbers name other people.
+    std::array<QString, 2> m_shops;
     Counter* m_a = nullptr;
     Counter* m_b = nullptr;
     int m_registrations = 0;
@@ -1882,8 +2107,13 @@ private:
     // for and may serve.
     std::optional<qint64> m_named;
     qint64 m_servedNamed = 0;
+    // The customer the history's list showed on the row the step named.
+    qint64 m_namedListed = 0;
     // The call row the other counter served this step.
     qint64 m_otherServed = 0;
+    // The other counter's order as it was when it tried to switch folders
+    // this step.
+    std::optional<OrderLook> m_otherAtSwitch;
     Door m_door = Door::MainMenuEnd;
     // This counter's order screen, and the one a door ended this step (kept
     // until its order is checked).
@@ -1895,6 +2125,8 @@ private:
     int m_served = 0;
     int m_ended = 0;
     int m_told = 0;
+    int m_switches = 0;
+    int m_secondOrders = 0;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -1910,7 +2142,8 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         {Op::RegisterNew, 4},    {Op::RegisterEdit, 3},   {Op::RegisterSave, 5},   {Op::RegisterClose, 3},
         {Op::OtherUsesPoints, 3}, {Op::OtherDeletes, 2},  {Op::OtherRegisters, 1}, {Op::OtherDeletesCustomer, 1},
         {Op::PadOpened, 3},      {Op::PadAnswered, 3},    {Op::SharingOpened, 2},  {Op::SharingDecided, 2},
-        {Op::DeleteCustomer, 2}, {Op::EndProgram, 2},     {Op::OtherServesCall, 2},
+        {Op::DeleteCustomer, 2}, {Op::EndProgram, 2},     {Op::OtherServesCall, 3},
+        {Op::SwitchFolder, 2},   {Op::OtherSwitchesFolder, 1}, {Op::OtherTakesUpCall, 2},
     };
     std::vector<int> w;
     for (const auto& [op, weight] : weights)
@@ -1919,6 +2152,16 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
     std::vector<Step> steps;
     for (int i = 0; i < length; ++i)
         steps.push_back({weights[size_t(pick(rng))].first, quint32(rng()), quint32(rng())});
+    auto random = [&] { return quint32(rng()); };
+    // A story told among the other steps: each of its steps follows the one
+    // before after at most two others.
+    auto tell = [&](const std::vector<Step>& story) {
+        size_t at = size_t(rng() % quint32(length - 3 * int(story.size())));
+        for (const Step& s : story) {
+            steps[at] = s;
+            at += 1 + rng() % 3;
+        }
+    };
     // One sequence in two, among the others, a story few sequences would
     // tell by chance: an unregistered caller's call logged, its row
     // double-clicked (a new order for the call, the registration for its
@@ -1926,7 +2169,6 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
     // dialog waits (the row takes the customer, the order keeps none), the
     // staff chosen: the commit fills the row the caller's customer holds.
     if (rng() % 2 == 0) {
-        auto random = [&] { return quint32(rng()); };
         quint32 call = random();
         call += call % 3 == 0 ? 1 : 0;                // an unregistered number
         const quint32 lastCall = random() & ~(1u << 24); // the row of the call logged last
@@ -1937,12 +2179,23 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         // serving the caller's row takes the customer.
         if (rng() % 2 == 0)
             std::swap(story[3], story[4]);
-        // Each step of it follows the one before after at most two others.
-        size_t at = size_t(rng() % quint32(length - 3 * int(story.size())));
-        for (const Step& s : story) {
-            steps[at] = s;
-            at += 1 + rng() % 3;
-        }
+        tell(story);
+    }
+    // One sequence in two, a call both counters serve: a call logged and
+    // taken up here for an order, taken up on the other counter too (its
+    // double click on the row this order serves), then each stores, in
+    // either order, this one through 確定 and its staff dialog.
+    if (rng() % 2 == 0) {
+        const quint32 lastCall = random() & ~(1u << 24);
+        const quint32 ourRow = random() & ~(1u << 25);
+        std::vector<Step> story = {{Op::CallLogged, random(), random()},   {Op::History, lastCall, random()},
+                                   {Op::Item, random(), random()},         {Op::OtherTakesUpCall, ourRow, random()},
+                                   {Op::Commit, random(), random()},       {Op::OtherServesCall, random(), random()},
+                                   {Op::StaffChosen, random(), random()}};
+        // One time in two this counter stores first.
+        if (rng() % 2 == 0)
+            std::swap(story[5], story[6]);
+        tell(story);
     }
     return steps;
 }
@@ -2040,9 +2293,10 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
         }
     }
     std::printf("[ sequences ] seed %u: %d sequences of %d steps, %d steps run, %d orders stored, %d calls served, "
-                "%d orders ended by a door, %d notices and questions\n",
+                "%d orders ended by a door, %d notices and questions, %d data folder switches, %d second orders for "
+                "one call asked about\n",
                 seed, sequences, kLength, run.stepsRun, run.ordersStored, run.callsServed, run.ordersEndedByADoor,
-                run.questions);
+                run.questions, run.folderSwitches, run.secondOrdersAsked);
     // The sequences did what they are for: a change that stopped every
     // commit, every call's order or every door would pass them otherwise.
     // A run of a hundred sequences or more does each many times on every

@@ -12,16 +12,23 @@
 #include "order/FrmCall.h"
 #include "order/FrmTen.h"
 #include "order/OrderScreen.h"
+#include "order/OrderStore.h"
 #include "customer_panel/Points.h"
 #include "shared/Amounts.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "shared/Module1.h"
+#include "startup/AdminPassword.h"
+#include "startup/FrmEnd.h"
+#include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
+#include "startup/frmPath.h"
 
 #include "platform/printer.h"
 
+#include <QAction>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -792,6 +799,35 @@ TEST_F(SharedPointsTest, AShareRecipientDeletedOnAnotherCounterIsNamedAndStaffDe
     EXPECT_EQ(printed.pointsBalance, "140");
 }
 
+// A share recipient deleted on this counter (found in the registration 詳細
+// opened from the order screen) is named at 確定 as deleted here.
+TEST_F(SharedPointsTest, AShareRecipientDeletedOnThisCounterIsToldAsDeletedHere)
+{
+    sharedOrderWith(3);
+    tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
+    ASSERT_TRUE(FrmURec::loaded());
+    FrmURec* r = FrmURec::instance();
+    for (QLineEdit* key : {r->Text17, r->Text16, r->Text33, r->Text18})
+        key->clear();
+    r->Text15->setText("09023456789");
+    r->Command4->click(); // 検索
+    ASSERT_EQ(r->mResults.size(), 1);
+    r->List->clickCell(1, 0);
+    ASSERT_EQ(r->Text24->text(), "3");
+    r->Command1->click(); // 削除, はい
+    r->Command2->click();
+    forms::flushUnloaded();
+    ASSERT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 3").toInt(), 0);
+
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    commit();
+    EXPECT_EQ(msgbox::shownTexts().value(0),
+              "ポイントの分配先の顧客No.3　高田　由美様（15ポイント）はこの端末で削除されています。\r\n"
+              "注文は保存されていません。この分のポイントを顧客No.1　佐藤　花子様に付けて保存しますか？\r\n"
+              "「いいえ」で分配の画面に戻ります。");
+}
+
 // The order's customer is deleted on another counter: the question names
 // the shares that go with the customer before staff store the order for no
 // customer.
@@ -867,6 +903,13 @@ protected:
         ordertest::control<QPushButton>(f->orderPad(), "Command4")->click(); // a new order under these rules
         msgbox::clearShown();
     }
+    void karaageFor3With20Points()
+    {
+        cust(3);
+        addItem(Sides, 4); // 唐揚げ
+        pts(20);
+        ASSERT_EQ(f->session().lines().amount(), 430);
+    }
     void karaageWith50Points()
     {
         cust(1);
@@ -928,6 +971,82 @@ protected:
         return lastUseId();
     }
     qint64 lastCustomer() const { return q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong(); }
+
+    // Another shop's data folder, where customer 3 is another person.
+    QString shopB()
+    {
+        if (!m_shopB) {
+            m_shopB = std::make_unique<QTemporaryDir>();
+            fixture::createInstallation(m_shopB->path(), true);
+            fixture::execSql(m_shopB->path() + "/SYSTEM.dat",
+                             "UPDATE CUSTOMER SET CUSNAM = '別の店の客' WHERE CUSID = 3");
+        }
+        return m_shopB->path();
+    }
+    QStringList shopBRows() { return fixture::rowTexts(shopB() + "/USE.dat", {"SELECT * FROM USE", "SELECT * FROM ORD"}); }
+    // ネットワーク設定 (from the main menu, or the order screen's menu),
+    // 参照 picking folder, then 終了.
+    void browseDataFolder(bool fromOrderScreen, const QString& folder)
+    {
+        Module6::setBrowseFolderScript([folder] { return folder; });
+        if (fromOrderScreen) {
+            FrmStart::ConnectOrderScreen(f);
+            f->findChild<QAction*>("ka2")->trigger();
+        } else {
+            FrmStart::instance()->Command1[4]->click();
+        }
+        const bool opened = frmPath::loaded();
+        if (opened) {
+            frmPath::instance()->CmdOk->click();
+            frmPath::instance()->CmdCan->click();
+            forms::flushUnloaded();
+        }
+        Module6::setBrowseFolderScript({});
+        EXPECT_TRUE(opened) << "ネットワーク設定 did not open";
+    }
+    // A logged call of customer 4, as the history lists it: its row.
+    qint64 loggedCallOf4()
+    {
+        exec("USE.dat", "INSERT INTO USE (USEDAY, USETI, USENAM, USETEL, USENO, USEJUB, USEC3, USETAX) VALUES ('"
+                            + testNow().date().toString("yyyy/MM/dd") + "', '13:50:00', '伊藤　誠', '0222337788', 4, 3, 0, 0)");
+        ordertest::listToday(f);
+        return lastUseId();
+    }
+    // Another counter stores its order (餃子) for the call of row key.
+    void otherCounterServes(qint64 key)
+    {
+        order::OrderRecord r;
+        r.customerNo = 4;
+        r.name = "伊藤　誠";
+        r.staff = "佐々木　翔";
+        r.orderType = 5;
+        r.guests = 1;
+        order::OrderLine side;
+        side.name = "餃子";
+        side.unitPrice = 350;
+        r.lines.add(side);
+        r.total = 350;
+        r.target = {key, "0222337788"};
+        order::StoreOrder(file("SYSTEM.dat"), file("USE.dat"), r, clock_::today(), clock_::now().time());
+    }
+    static QString secondOrderQuestion(qint64 slip)
+    {
+        return "この着信の注文は既に保存されています（伝票No." + QString::number(slip)
+               + "）。\r\n注文は保存されていません。この注文を別の注文として保存しますか？\r\n"
+                 "「いいえ」で注文は画面に残ります。";
+    }
+    static QString registeredWhileTheStaffDialogWaits(qint64 customer, const QString& name)
+    {
+        return "顧客（No." + QString::number(customer) + "　" + name
+               + "）を登録しました。\r\n確定中の注文は担当者の選択を待っています。"
+                 "担当者を選ぶと、注文は表示中の顧客の注文として保存されます。";
+    }
+    static constexpr const char* kOrderHeld =
+        "注文画面に注文（明細、顧客、ポイント、着信）がある為、データフォルダは変更出来ません。\r\n"
+        "注文を確定するか、全てクリアしてから、もう一度操作して下さい。";
+
+private:
+    std::unique_ptr<QTemporaryDir> m_shopB;
 };
 
 // The registration of a customer-less order's caller keeps its row when
@@ -1020,7 +1139,8 @@ TEST_F(OrderRequestTest, RegistrationOpenedForAnotherRowAsksBeforeDroppingWhatWa
 
 // While 確定's staff dialog waits, a customer chosen on the touch pad, in
 // 検索メニュー or saved in registration does not replace the order's: staff
-// are told, and the order is stored as committed.
+// are told (of the registration, that its customer is saved), and the order
+// is stored as committed.
 TEST_F(OrderRequestTest, ACustomerChosenWhileTheStaffDialogWaitsIsRefusedWithWords)
 {
     karaageWith50Points();
@@ -1043,11 +1163,14 @@ TEST_F(OrderRequestTest, ACustomerChosenWhileTheStaffDialogWaitsIsRefusedWithWor
     forms::flushUnloaded();
     EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
 
+    // The registration's save stores the customer whatever the order does:
+    // staff hear it was done, and that the order waits for its staff.
     msgbox::clearShown();
     tap(control<QPushButton>(f, "Command12")); // 新規顧客
     save(typeInRegistration("登録だけのお客様"));
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
     EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSNAM = '登録だけのお客様'").toLongLong(), 1);
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{registeredWhileTheStaffDialogWaits(lastCustomer(), "登録だけのお客様")});
+    EXPECT_FALSE(FrmURec::loaded());
 
     EXPECT_EQ(f->session().customer().number, 1);
     chooseStaff();
@@ -1219,9 +1342,11 @@ TEST_F(OrderRequestTest, ANewCustomersRegistrationCommitsTheOrderStaffBeganWhile
 // ---------------------------------------------------------------- an order that 確定 sent to its staff dialog
 
 // While 確定's staff dialog waits, the order is not given up: 全てクリア, a
-// logged call taken from the history, a call window's オーダー入力 and the
-// deletion of the order's customer in registration are refused with words,
-// and the staff choice stores the order as committed, for its customer.
+// logged call taken from the history, a call window's オーダー入力, the
+// deletion of the order's customer in registration and a change of the data
+// folder (from the main menu or the order screen's menu) are refused with
+// words, and the staff choice stores the order as committed, for its
+// customer, in its own shop.
 TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 {
     const std::pair<const char*, std::function<void()>> routes[] = {
@@ -1237,7 +1362,10 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
              r->Command1->click(); // 削除; a question would be answered はい
              saveOrClose(r, false);
          }},
+        {"the main menu's ネットワーク設定 → 参照 of another shop", [&] { browseDataFolder(false, shopB()); }},
+        {"the order screen's ネットワークの設定 → 参照 of another shop", [&] { browseDataFolder(true, shopB()); }},
     };
+    const QString folder = gDataFolder;
     for (const auto& [name, route] : routes) {
         SCOPED_TRACE(name);
         clearAll();
@@ -1251,6 +1379,7 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
 
         EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
         EXPECT_TRUE(f->session().isAwaitingStaff());
+        EXPECT_EQ(gDataFolder, folder);
         EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = 3").toInt(), 1);
         EXPECT_EQ(f->session().customer().number, 3);
         EXPECT_EQ(f->session().lines().amount(), 430);
@@ -1264,6 +1393,254 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
         EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 20);
         closeCallWindows();
     }
+}
+
+// While the order screen holds an order (lines, a customer, points used, a
+// logged call it serves, a registration opened from it, or a stored order
+// whose customer is still shown),
+// the data folder stays: 参照 is refused with the reason, from the main menu
+// and from the order screen's menu, and 確定 stores the order in its own
+// shop, for its own customer, with its points. A counter with no order
+// switches at once, and its day history is the new folder's.
+TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
+{
+    const qint64 call = callRowOfAnUnregisteredCaller("0225557777");
+    const std::pair<const char*, std::function<void()>> holds[] = {
+        {"唐揚げ", [&] { addItem(Sides, 4); }},
+        {"customer 3", [&] { cust(3); }},
+        {"customer 3, 唐揚げ, 20 points", [&] { karaageFor3With20Points(); }},
+        {"a logged call taken from the history",
+         [&] {
+             doubleClickHistory(call);
+             saveOrClose(FrmURec::instance(), false); // the registration of its caller closed
+         }},
+        {"the registration opened with 新規顧客", [&] { tap(control<QPushButton>(f, "Command12")); }},
+    };
+    const QString folder = gDataFolder;
+    const QStringList inB = shopBRows();
+    for (bool fromOrderScreen : {false, true})
+        for (const auto& [name, hold] : holds) {
+            SCOPED_TRACE(std::string(name) + (fromOrderScreen ? ", the order screen's menu" : ", the main menu"));
+            if (FrmURec::loaded())
+                saveOrClose(FrmURec::instance(), false);
+            clearAll();
+            hold();
+            msgbox::clearShown();
+            browseDataFolder(fromOrderScreen, shopB());
+            EXPECT_EQ(msgbox::shownTexts(), QStringList{kOrderHeld});
+            EXPECT_EQ(gDataFolder, folder);
+        }
+    saveOrClose(FrmURec::instance(), false);
+
+    clearAll();
+    karaageFor3With20Points();
+    browseDataFolder(false, shopB());
+    commit();
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 id = f->desk().lastStored().useId;
+    EXPECT_EQ(use(id, "USENO").toLongLong(), 3);
+    EXPECT_EQ(use(id, "USENAM").toString(), "高田　由美");
+    EXPECT_EQ(use(id, "USETAX").toLongLong(), 430);
+    EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 20);
+    EXPECT_EQ(shopBRows(), inB);
+
+    // The stored order's customer is still the one the next order is for.
+    msgbox::clearShown();
+    browseDataFolder(true, shopB());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kOrderHeld});
+    EXPECT_EQ(gDataFolder, folder);
+
+    clearAll();
+    ASSERT_GT(historyRow(call), 0);
+    msgbox::clearShown();
+    browseDataFolder(false, shopB());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
+}
+
+// 管理者設定's 保存 of another tax rate is refused while the order screen
+// holds an order (the order took its tax and point rules when it began),
+// and the form keeps what was typed; with no order it is saved.
+TEST_F(OrderRequestTest, TheTaxAndPointRatesStayWhileTheOrderScreenHoldsAnOrder)
+{
+    gSettings.adminPassword = adminpassword::Stored("1234");
+    exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword + "', KR11T = 10 WHERE KID = 1");
+    const auto saveTax = [](const QString& tax) {
+        FrmSet* set = FrmSet::instance();
+        set->Text1[10]->setText(tax);
+        set->Text10->setText("1234");
+        set->Text11->setText("1234");
+        set->Command1->click();
+        forms::flushUnloaded();
+    };
+    karaageFor3With20Points();
+    msgbox::clearShown();
+    saveTax("8");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"注文画面に注文（明細、顧客、ポイント、着信）がある為、消費税とポイントの設定は変更出来ません。\r\n"
+                          "注文を確定するか、全てクリアしてから、もう一度操作して下さい。"});
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
+    ASSERT_TRUE(FrmSet::loaded());
+    EXPECT_EQ(FrmSet::instance()->Text1[10]->text(), "8");
+
+    commit();
+    clearAll();
+    msgbox::clearShown();
+    saveTax("8");
+    EXPECT_TRUE(msgbox::shownTexts().contains("管理者基本情報を保存しました。"));
+    EXPECT_EQ(gSettings.taxRate.text(), "8");
+}
+
+// Two counters take up customer 4's logged call. This counter, storing
+// second (the other stored while 確定's staff dialog waited, or before
+// 確定), asks before a second order goes to the one call: はい stores it as
+// an order of its own, いいえ leaves it on screen to be committed; the
+// other's order keeps the call's row. Storing first, this counter fills the
+// row, and the other counter's store is refused until its staff say so.
+TEST_F(OrderRequestTest, ASecondOrderForOneCallIsStoredOnlyWhenStaffSaySo)
+{
+    struct Case {
+        const char* name;
+        bool whileTheDialogWaits;
+        bool yes;
+    } cases[] = {
+        {"stored by the other while the staff dialog waits, はい", true, true},
+        {"stored by the other while the staff dialog waits, いいえ", true, false},
+        {"stored by the other before 確定, はい", false, true},
+        {"stored by the other before 確定, いいえ", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAll();
+        const qint64 key = loggedCallOf4();
+        doubleClickHistory(key);
+        ASSERT_EQ(f->session().target().callRowId, key);
+        addItem(Sides, 4); // 唐揚げ
+        if (!c.whileTheDialogWaits)
+            otherCounterServes(key);
+        tap(commitButton());
+        ASSERT_TRUE(f->session().isAwaitingStaff());
+        if (c.whileTheDialogWaits)
+            otherCounterServes(key);
+        const QString theirs = fixture::rowTexts(file("USE.dat"), {"SELECT * FROM USE WHERE USEID = " + QString::number(key)})[0];
+        const qint64 before = rows();
+        msgbox::clearShown();
+        msgbox::scriptAnswer(c.yes ? msgbox::Yes : msgbox::No);
+        chooseStaff();
+
+        EXPECT_EQ(msgbox::shownTexts(), QStringList{secondOrderQuestion(use(key, "DID").toLongLong())});
+        EXPECT_EQ(fixture::rowTexts(file("USE.dat"), {"SELECT * FROM USE WHERE USEID = " + QString::number(key)})[0],
+                  theirs);
+        if (c.yes) {
+            ASSERT_TRUE(f->session().isStored());
+            const qint64 id = f->desk().lastStored().useId;
+            EXPECT_EQ(rows(), before + 1);
+            EXPECT_EQ(id, lastUseId());
+            EXPECT_EQ(use(id, "USENO").toLongLong(), 4);
+            EXPECT_EQ(use(id, "USETAX").toLongLong(), 450);
+        } else {
+            EXPECT_EQ(rows(), before);
+            EXPECT_TRUE(f->session().isComposing());
+            EXPECT_EQ(f->session().lines().amount(), 450);
+            EXPECT_TRUE(commitButton()->isEnabled());
+        }
+    }
+
+    clearAll();
+    const qint64 key = loggedCallOf4();
+    doubleClickHistory(key);
+    addItem(Sides, 4);
+    commit();
+    ASSERT_EQ(f->desk().lastStored().useId, key);
+    EXPECT_THROW(otherCounterServes(key), order::CallAlreadyServed);
+    EXPECT_EQ(use(key, "USETAX").toLongLong(), 450);
+}
+
+// 詳細 → 削除 of the order's own customer says in its question what the
+// order loses with them (the points used), as a registration's save says
+// it; without points used it asks plainly. はい: the order is for no one,
+// its discount gone.
+TEST_F(OrderRequestTest, DeletingTheOrdersCustomerNamesThePointsTheOrderLoses)
+{
+    const QString kDelete = "表示された顧客データを削除してもいいですか？";
+    const struct {
+        const char* name;
+        std::function<void()> order;
+        qint64 customer;
+        QString question;
+    } cases[] = {
+        {"customer 3, 唐揚げ, 20 points", [&] { karaageFor3With20Points(); }, 3,
+         kDelete + "\r\n削除すると、表示中の注文の使用ポイント（20ポイント）は取り消されます。"},
+        {"customer 2, 唐揚げ", [&] { cust(2); addItem(Sides, 4); }, 2, kDelete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAll();
+        c.order();
+        tap(ordertest::control<QPushButton>(f->customerPanel(), "Command23")); // 詳細
+        ASSERT_TRUE(FrmURec::loaded());
+        FrmURec* r = FrmURec::instance();
+        ASSERT_EQ(r->Text24->text(), QString::number(c.customer));
+        msgbox::clearShown();
+        r->Command1->click(); // 削除, はい
+        saveOrClose(r, false);
+
+        EXPECT_EQ(msgbox::shownTexts().value(0), c.question);
+        EXPECT_EQ(q("SYSTEM.dat", "SELECT COUNT(*) FROM CUSTOMER WHERE CUSID = ?", {c.customer}).toInt(), 0);
+        EXPECT_EQ(f->session().customer().number, 0);
+        EXPECT_EQ(f->session().lines().amount(), 450);
+        EXPECT_EQ(f->session().points().usedUnits.value_or(0), 0);
+    }
+}
+
+// An open price typed on its pad but not yet entered with 決定 is part of
+// the order: the main menu's 終了 asks before it goes; いいえ keeps it (the
+// pad still waits for it), はい goes on to the goodbye.
+TEST_F(OrderRequestTest, AnOpenPriceNotYetEnteredIsAskedAboutBeforeTheProgramEnds)
+{
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)); // その他
+    ASSERT_TRUE(FrmTen::loaded());
+    for (int key : {5, 0, 0}) // 3 0 0
+        FrmTen::instance()->Command1[size_t(key)]->click();
+    ASSERT_EQ(FrmTen::instance()->Text1->text(), "300");
+    ASSERT_EQ(f->session().lines().size(), 0);
+
+    const QStringList asked{"入力中の注文を破棄しますか？"};
+    msgbox::clearShown();
+    msgbox::scriptAnswer(msgbox::No);
+    FrmStart::instance()->Command1[8]->click(); // 終了
+    EXPECT_EQ(msgbox::shownTexts(), asked);
+    EXPECT_FALSE(FrmEnd::loaded());
+    EXPECT_TRUE(FrmTen::instance()->awaited());
+
+    msgbox::clearShown();
+    FrmStart::instance()->Command1[8]->click(); // はい
+    EXPECT_EQ(msgbox::shownTexts(), asked);
+    ASSERT_TRUE(FrmEnd::loaded());
+    FrmEnd::instance()->Timer1->stop();
+}
+
+// ＋１ after a double click on ポイント割引 (which chooses no line) says why
+// nothing grew; with a line chosen it grows that line.
+TEST_F(OrderRequestTest, PlusOneOnThePointDiscountSaysWhyNothingGrew)
+{
+    karaageFor3With20Points();
+    FlexGrid* lines = ordertest::control<FlexGrid>(f->orderPad(), "MList1");
+    lines->clickCell(2, 1);
+    lines->doubleClickCell(2, 1);
+    msgbox::clearShown();
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command31")); // ＋１
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"ポイント割引の行は＋１出来ません。\n数を増やす明細を選んでから、もう一度＋１を押して下さい。"});
+    EXPECT_EQ(f->session().lines().amount(), 430);
+
+    msgbox::clearShown();
+    lines->clickCell(1, 1);
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command31"));
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(f->session().lines().amount(), 880);
 }
 
 // ---------------------------------------------------------------- the registration's commit
@@ -1425,7 +1802,7 @@ TEST_F(OrderRequestTest, RegisteringTheCallerOfTheServedRowGivesThemTheOrderAndI
     msgbox::clearShown();
     save(r);
     const qint64 second = lastCustomer();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kCommitting});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{registeredWhileTheStaffDialogWaits(second, "新井　誠")});
     EXPECT_EQ(use(secondRow, "USENO").toLongLong(), second);
     chooseStaff();
     EXPECT_EQ(f->desk().lastStored().useId, secondRow);

@@ -111,7 +111,6 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsACallRow)
         {"call row of today", 2, true},
         {"call row without status", 5, true},
         {"call row of another day", 3, true},
-        {"stored order", 1, false},
         {"point-share row", 4, false},
         {"gone", 99, false},
     };
@@ -145,7 +144,23 @@ TEST_F(OrderStoreTest, TheTargetDecidesTheRowOnlyWhileItIsACallRow)
         EXPECT_EQ(s.summary, "醤油ラーメン>太麺*味玉×1/餃子×2");
     }
     // One slip number per stored order, counted from the day's first.
-    EXPECT_EQ(q("SYSTEM.dat", "SELECT DID FROM DID WHERE ID = 1").toInt(), 7);
+    EXPECT_EQ(q("SYSTEM.dat", "SELECT DID FROM DID WHERE ID = 1").toInt(), 6);
+}
+
+// A call row that another order filled since the call was taken up gets
+// no second order untold: the store is refused, naming that order's slip,
+// and nothing is written (no new row, no slip number, no points).
+TEST_F(OrderStoreTest, ACallRowAnotherOrderFilledRefusesTheStore)
+{
+    const QStringList before = tableRows("USE.dat", {"USE", "ORD"}) + tableRows("SYSTEM.dat", {"DID"});
+    try {
+        store(record(1));
+        FAIL() << "stored into the row of another order";
+    } catch (const order::CallAlreadyServed& e) {
+        EXPECT_EQ(e.callRow, 1);
+        EXPECT_EQ(e.slipNumber, 2);
+    }
+    EXPECT_EQ(tableRows("USE.dat", {"USE", "ORD"}) + tableRows("SYSTEM.dat", {"DID"}), before);
 }
 
 TEST_F(OrderStoreTest, NoCustomerEarnsNoPointsAndABlankPhoneIsNotWritten)
