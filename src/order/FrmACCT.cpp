@@ -82,8 +82,10 @@ void FrmACCT::buildControls()
     setObjectName("FrmACCT");
     setWindowTitle("担当者の選択");
     resize(ui::tw(9735), ui::tw(4200));
-    // Staff answer it before anything else: it opens above the call windows.
+    // Staff answer it before anything else: it opens above the call windows,
+    // and calls that come while it waits go under it.
     windowstack::markDialog(this);
+    windowstack::markAboveCalls(this);
 
     Label1 = new QLabel(" 担当者を下記から選択して下さい。", this);
     Label1->setObjectName("Label1");

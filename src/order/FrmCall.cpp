@@ -439,17 +439,22 @@ void FrmCall::ApplyTextColours(const QColor& back, const QColor& frameText)
         setForeColor(b, contrast::readableOn(paintedFace(b), QColor(0, 0, 0)), QPalette::ButtonText);
 }
 
-FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen)
+FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime& rang, CallTakerFinder orderScreen)
 {
     // A window of its own, not a child of the order screen: closing the
     // order screen leaves the calls on screen until they are answered.
-    Q_UNUSED(owner);
     FrmCall* w = preparedWindow();
     preparedWindow() = nullptr;
     if (w)
         w->Form_Load();
     else
         w = new FrmCall;
+    // A call held while the start-up ran shows and logs when it rang.
+    if (rang.isValid()) {
+        w->mLoadTime = rang.time();
+        w->mLogDay = rang.date();
+        w->Label4->setText(w->mLoadTime.toString("H:mm:ss"));
+    }
     w->mOrderScreen = std::move(orderScreen);
     w->show();
     w->raise();

@@ -41,6 +41,11 @@ void uninstall();
 // notice): it opens above the windows kept on top as dialogs do.
 void markDialog(QWidget* form);
 
+// Marks a form staff press to finish the order (the staff dialog, the
+// screen keyboard): while it shows, no call window lies over it; calls that
+// arrive, or are touched, go under it.
+void markAboveCalls(QWidget* form);
+
 // Marks a window of its own that may be shown owned by another (the order
 // screen, opened from the main menu): it is never kept above the others.
 void markOwnWindow(QWidget* window);
