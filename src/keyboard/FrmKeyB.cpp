@@ -89,7 +89,7 @@ FrmKeyB::FrmKeyB()
 {
     setObjectName("FrmKeyB");
     // Staff type the order's texts on it: no call lies over it.
-    windowstack::markAboveCalls(this);
+    windowstack::declare(this, windowstack::Role::Finishing);
     setWindowTitle(QStringLiteral(u"スクリーンキーボード"));
     buildControls();
     Form_Load();

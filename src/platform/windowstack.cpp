@@ -605,26 +605,38 @@ void uninstall()
     delete filter().data();
 }
 
-void markDialog(QWidget* form)
+void declare(QWidget* window, Role role)
 {
-    form->setProperty(kDialogMark, true);
+    switch (role) {
+    case Role::Call:
+    case Role::CallNotice:
+        window->setProperty(kArrivingMark, true);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        setTakesKeyboard(window, false);
+        break;
+    case Role::Notice:
+        window->setProperty(kDialogMark, true);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        setTakesKeyboard(window, false);
+        break;
+    case Role::Dialog:
+        window->setProperty(kDialogMark, true);
+        break;
+    case Role::Finishing:
+        window->setProperty(kDialogMark, true);
+        window->setProperty(kAboveCallsMark, true);
+        break;
+    case Role::OwnWindow:
+        window->setProperty(kOwnWindowMark, true);
+        break;
+    }
 }
 
-void markOwnWindow(QWidget* window)
+void bringForward(QWidget* window)
 {
-    window->setProperty(kOwnWindowMark, true);
-}
-
-void markAboveCalls(QWidget* form)
-{
-    form->setProperty(kAboveCallsMark, true);
-}
-
-void markArriving(QWidget* window)
-{
-    window->setProperty(kArrivingMark, true);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    setTakesKeyboard(window, false);
+    window->raise();
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && takesKeyboardNow(window))
+        window->activateWindow();
 }
 
 } // namespace windowstack

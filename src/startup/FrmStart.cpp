@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "platform/ui.h"
 #include "platform/windowfit.h"
+#include "platform/windowstack.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -331,8 +332,7 @@ void FrmStart::KillPreviousInstance()
     connect(m_instanceGuard.get(), &singleinstance::Guard::raiseRequested, this, [this] {
         if (isMinimized())
             showNormal();
-        raise();
-        activateWindow();
+        windowstack::bringForward(this);
     });
     // A running copy that keeps silent is waited for, then ended: seconds
     // in which staff see this notice rather than nothing.
@@ -458,8 +458,7 @@ void FrmStart::OpenDataFolderScreen()
     QPointer<frmPath> screen = frmPath::instance();
     screen->setWindowModality(Qt::ApplicationModal);
     screen->show();
-    screen->raise();
-    screen->activateWindow();
+    windowstack::bringForward(screen);
     QEventLoop wait;
     QTimer closed;
     connect(&closed, &QTimer::timeout, &wait, [&] {

@@ -418,7 +418,7 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
     const QString kind = qEnvironmentVariable("TARVONI_KIND");
     const QString way = qEnvironmentVariable("TARVONI_WAY");
     const int calls = qEnvironmentVariableIntValue("TARVONI_CALLS");
-    const bool atMenu = kind == "settings" || kind == "mainform" || kind.startsWith("menu");
+    const bool atMenu = kind == "settings" || kind == "mainform" || kind == "menurefused" || kind == "menuquestion";
     FrmMain* order = startAtMainMenu(!atMenu);
     FrmStart* menu = FrmStart::instance();
     QList<QPointer<QWidget>> arrived;
