@@ -21,6 +21,7 @@
 
 #include "BenchSupport.h"
 #include "fixtures/PtyPair.h"
+#include "platform/msgbox.h"
 #include "platform/serial.h"
 #include "MenuLook.h"
 
@@ -298,14 +299,21 @@ const bool registered = [] {
         Program program(folder, false);
         if (!program.menu->MSComm1->isOpen())
             throw std::runtime_error("the caller-ID line did not open");
-        WindowPaints painted([](const QWidget* w) { return qobject_cast<const FrmCall*>(w) != nullptr; });
+        // The call's window on the screen; not the one prepared off it.
+        WindowPaints painted([](const QWidget* w) { return qobject_cast<const FrmCall*>(w) && w->isVisible(); });
         const qint64 t0 = nowNs();
         pty.write(("NMB 1211 " + v.value(0) + ";0001\r\n").toLatin1());
-        settleUntil([&] { return painted.count > 0; });
+        // The line comes through the port's reader: waited for, however the
+        // run is displayed (a bound only for a run that fails).
+        while (painted.count == 0 && msSince(t0) < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const double ms = msSince(t0);
         const FrmCall* w = FrmCall::inSlot(0);
         if (!w || w->Label2->text() != v.value(1) || !w->isVisible())
-            throw std::runtime_error("the call window does not show the customer " + v.value(0).toStdString());
+            throw std::runtime_error("the call window does not show the customer " + v.value(0).toStdString() + " ("
+                                     + (w ? w->Label2->text().toStdString() : std::string("no window")) + ", "
+                                     + std::to_string(program.menu->heldCalls()) + " held, "
+                                     + msgbox::shownTexts().join(" / ").toStdString() + ")");
         reportMs(ms);
         closeProgram();
     });
