@@ -4,10 +4,12 @@
 // the first question, and the call is shown once the main menu is up. Each
 // question of the start is one row: the calls the last run could not log,
 // still not loggable (the order log held), answered by Return; the data
-// folder not reached, answered by はい once it can be.
+// folder not reached, answered by はい once it can be. A start staff stop
+// there keeps the call, and the next start logs it.
 #include "fixtures/Child.h"
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
+#include "fixtures/Forms.h"
 #include "fixtures/PtyPair.h"
 #include "fixtures/WindowManager.h"
 #include "order/FrmCall.h"
@@ -22,6 +24,7 @@
 #include "startup/FrmStart.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
@@ -57,6 +60,7 @@ TARVONI_CHILD(ACallWhileTheStartAsks)
     msgbox::scriptStop();
     serial::setDeviceOverride(1, qEnvironmentVariable("TARVONI_PORT"));
     const QString question = qEnvironmentVariable("TARVONI_QUESTION");
+    const bool stop = qEnvironmentVariableIsSet("TARVONI_STOP");
     std::optional<db::Database> holder;
     if (question == "kept") {
         holder.emplace(Module1::DataFile("USE.dat"), db::Mode::Shared);
@@ -69,7 +73,16 @@ TARVONI_CHILD(ACallWhileTheStartAsks)
         if (line.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             line.write(QByteArray("NMB 1211 ") + kNumber + ";0001\r\n");
         line.close();
-        if (question == "kept") {
+        if (stop) {
+            // Once the line has given the call, the start is stopped.
+            waitUntil([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* start = qobject_cast<FrmStart*>(w); start && start->heldCalls() > 0)
+                        return true;
+                return false;
+            });
+            fixture::clickAt(centreOnScreen(box->button(QMessageBox::Cancel)));
+        } else if (question == "kept") {
             holder.reset();
             fixture::pressKey("Return");
         } else {
@@ -78,6 +91,12 @@ TARVONI_CHILD(ACallWhileTheStartAsks)
         }
     });
     FrmStart* menu = FrmStart::instance();
+    if (stop) {
+        print(QString("stopped %1").arg(menu->mustExit() ? 1 : 0));
+        for (const keptcalls::Call& call : keptcalls::Kept().calls)
+            print("kept " + call.number());
+        return 0;
+    }
     if (menu->mustExit())
         return 2;
     menu->show();
@@ -122,5 +141,32 @@ TEST_P(CallWhileTheStartAsksTest, IsShownOnceTheMainMenuIsUp)
 
 INSTANTIATE_TEST_SUITE_P(Questions, CallWhileTheStartAsksTest, ::testing::Values("kept", "datafolder"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+using StartStoppedWithACallHeldTest = fixture::WindowManagerTest;
+
+// Staff stop the start at the data folder's question after a call rang: no
+// screen shows the call, so it is kept on the disk, and the next start
+// writes its row.
+TEST_F(StartStoppedWithACallHeldTest, KeepsTheCallAndTheNextStartLogsIt)
+{
+    fixture::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << "socat is needed for the serial-port tests";
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 1");
+    settingsrow::WriteDataPath(file("SETPORT.dat"), folder() + "/data-link");
+    const QString out = runOnDisplay("ACallWhileTheStartAsks",
+                                     {"TARVONI_PORT=" + pty.programEnd(), "TARVONI_LINE=" + pty.testEnd(),
+                                      "TARVONI_QUESTION=datafolder", "TARVONI_STOP=1"});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = fixture::printedWords(out);
+    EXPECT_EQ(words["stopped"].toStdString(), "1");
+    EXPECT_EQ(words["kept"].toStdString(), kNumber);
+
+    settingsrow::WriteDataPath(file("SETPORT.dat"), QString());
+    exec("SETPORT.dat", "UPDATE PORTC SET CH = 0 WHERE ID = 1");
+    fixture::startAgain();
+    EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL = ?", {QString(kNumber)}).toInt(), 1);
+    EXPECT_TRUE(keptcalls::Kept().calls.isEmpty());
+}
 
 } // namespace
