@@ -7,8 +7,10 @@
 //   shown and painted; the program keeps its look-up's connection and
 //   statement from call to call, and so does the bare side;
 // - the first call after the program started, in a new process that starts
-//   the program, beside a new process that shows a window like the main
-//   menu before its bare call;
+//   the program to its main menu on a caller-ID line (a pseudo-terminal),
+//   from the line written to the port until the call window shows the
+//   caller painted, as staff feel it; beside a new process that shows a
+//   window like the main menu before its bare call;
 // - the start-up to the painted main menu with birthday points on: the
 //   program's executable started in a new process, from the process's start
 //   (its libraries loaded) to the menu's first paint, beside a plain Qt
@@ -18,9 +20,13 @@
 #include "startup/FrmStart.h"
 
 #include "BenchSupport.h"
+#include "fixtures/PtyPair.h"
+#include "platform/msgbox.h"
+#include "platform/serial.h"
 #include "MenuLook.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTextStream>
 #include <QGroupBox>
@@ -271,13 +277,44 @@ double bareMenu(const QString& folder)
     return msSince(t0);
 }
 
+// The port the first call rings on: set in the installation's port table
+// for the program's side of the first call, and cleared again after.
+constexpr int kFirstCallPort = 1;
+
+void setFirstCallPort(const Scratch& s, bool on)
+{
+    Bare d(s.file("SETPORT.dat"), true);
+    d.exec(on ? "UPDATE PORTC SET CH = 1, MODEL = 'V30Slim' WHERE ID = 1" : "UPDATE PORTC SET CH = 0 WHERE ID = 1");
+}
+
 // The children: the program started, or the bare window, each then ready;
 // and the first call of each after its start.
 const bool registered = [] {
     registerChild("first-call", [](const QString& folder, const QStringList& v) {
-        Program program(folder, true);
-        program.menu->mPortModel = "V30Slim";
-        reportMs(programCall(program.menu, {v.value(0), v.value(1)}));
+        // A fresh start: the main menu only, its line open on the port.
+        fixture::PtyPair pty;
+        if (!pty.ok())
+            throw std::runtime_error("socat is needed for the first call");
+        serial::setDeviceOverride(kFirstCallPort, pty.programEnd());
+        Program program(folder, false);
+        if (!program.menu->MSComm1->isOpen())
+            throw std::runtime_error("the caller-ID line did not open");
+        // The call's window on the screen; not the one prepared off it.
+        WindowPaints painted([](const QWidget* w) { return qobject_cast<const FrmCall*>(w) && w->isVisible(); });
+        const qint64 t0 = nowNs();
+        pty.write(("NMB 1211 " + v.value(0) + ";0001\r\n").toLatin1());
+        // The line comes through the port's reader: waited for, however the
+        // run is displayed (a bound only for a run that fails).
+        while (painted.count == 0 && msSince(t0) < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const double ms = msSince(t0);
+        const FrmCall* w = FrmCall::inSlot(0);
+        if (!w || w->Label2->text() != v.value(1) || !w->isVisible())
+            throw std::runtime_error("the call window does not show the customer " + v.value(0).toStdString() + " ("
+                                     + (w ? w->Label2->text().toStdString() : std::string("no window")) + ", "
+                                     + std::to_string(program.menu->heldCalls()) + " held, "
+                                     + msgbox::shownTexts().join(" / ").toStdString() + ")");
+        reportMs(ms);
         closeProgram();
     });
     registerChild("first-call-bare", [](const QString& folder, const QStringList& v) {
@@ -308,6 +345,10 @@ void BM_FirstCallAfterStart(benchmark::State& state)
             warm.menu->mPortModel = "V30Slim";
             programCall(warm.menu, callers[0], &size);
         }
+        // The program's side starts on a caller-ID line; the other rows keep
+        // the installation as it was.
+        setFirstCallPort(s, true);
+        const auto portBack = qScopeGuard([&s] { setFirstCallPort(s, false); });
         size_t next = 1;
         const Pairs p = runPairs(
             std::max(5, options().pairs / 2),
@@ -322,7 +363,8 @@ void BM_FirstCallAfterStart(benchmark::State& state)
                     .ownMs;
             });
         Row r = rowOf(path, p);
-        r.note = "each in a new process, after the main menu and order screen (bare: a window like the menu)";
+        r.note = "each in a new process: from the line written to the port at a fresh start (the main menu only) to"
+                 " the call window painted (bare: a window like the menu, then the look-up and window)";
         r.goal = Goal::RatioAndCeiling;
         r.goalRatio = 2;
         r.goalCeiling = 16;

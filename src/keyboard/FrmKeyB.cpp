@@ -4,6 +4,7 @@
 
 #include "keyboard/Parts.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -87,6 +88,8 @@ private:
 FrmKeyB::FrmKeyB()
 {
     setObjectName("FrmKeyB");
+    // Staff type the order's texts on it: no call lies over it.
+    windowstack::declare(this, windowstack::Role::Finishing);
     setWindowTitle(QStringLiteral(u"スクリーンキーボード"));
     buildControls();
     Form_Load();

@@ -16,6 +16,13 @@ using msgbox::Style;
 
 namespace order {
 
+namespace {
+
+// The heading of a call's row that could not be written.
+constexpr const char* kCallRowError = "着信の登録エラー";
+
+} // namespace
+
 CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
 {
     Routing r;
@@ -28,10 +35,11 @@ CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
     return r;
 }
 
-void CallFlow::callCameIn(const QString& number, const QString& shown)
+void CallFlow::callCameIn(const QString& number, const QString& shown, const QDateTime& rang)
 {
     m_number = number;
     m_shown = shown;
+    m_rang = rang.isValid() ? rang : clock_::now();
     m_caller = {};
 }
 
@@ -43,19 +51,25 @@ void CallFlow::forgetCaller()
     Module1::gCall.callerRegistered = 0;
 }
 
-void CallFlow::logCall()
+orderlog::Fields CallFlow::CallRow(const QString& number, const customerpanel::Customer& c, const QDateTime& rang)
 {
-    const QString word = customerpanel::codeWord(m_number);
-    const customerpanel::Customer c = m_caller.customer.value_or(customerpanel::Customer{});
+    const QString word = customerpanel::codeWord(number);
     orderlog::Fields row{
         qMakePair(QString("USENAM"), QVariant(c.name)),
-        qMakePair(QString("USEDAY"), QVariant(clock_::today())),
-        qMakePair(QString("USETI"), QVariant(clock_::time())),
-        qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? m_number : word)),
+        qMakePair(QString("USEDAY"), QVariant(rang.date())),
+        qMakePair(QString("USETI"), QVariant(rang.time())),
+        qMakePair(QString("USETEL"), QVariant(word.isEmpty() ? number : word)),
         qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room)),
     };
     if (!c.id.isEmpty())
         row << qMakePair(QString("USENO"), QVariant(c.id));
+    return row;
+}
+
+void CallFlow::logCall()
+{
+    const orderlog::Fields row = CallRow(m_number, m_caller.customer.value_or(customerpanel::Customer{}),
+                                         m_rang.isValid() ? m_rang : clock_::now());
     // Kept until it is written; the calls kept before it go first.
     Module1::gCall.unlogged << Module1::UnloggedCall{row, QUuid::createUuid().toString(QUuid::WithoutBraces)};
     LogUnloggedCalls(m_staff);
@@ -75,8 +89,7 @@ bool CallFlow::LogUnloggedCalls(Questions& staff)
                 if (cannotKeep.isEmpty())
                     cannotKeep = note;
             }
-            staff.tell(cannotKeep.isEmpty() ? QString("データ読み込みエラー（Tel_Reg2）")
-                                            : "データ読み込みエラー（Tel_Reg2）\n\n" + cannotKeep,
+            staff.tell(cannotKeep.isEmpty() ? QString(kCallRowError) : kCallRowError + QString("\n\n") + cannotKeep,
                        Style::Critical, msgbox::kSystemError);
             return false;
         }

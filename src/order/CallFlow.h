@@ -8,6 +8,9 @@
 
 #include "customer_panel/CallerLookup.h"
 
+#include "order/OrderStore.h"
+
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -33,7 +36,11 @@ public:
     // ---- the call that came in last: number as the line gave it (or the
     // one-letter code of a withheld, refused or public-phone call), shown as
     // the number box shows it. Its caller is not looked up yet.
-    void callCameIn(const QString& number, const QString& shown);
+    // rang: when the line gave it (now when not given; a call held while
+    // the start-up ran rang earlier).
+    void callCameIn(const QString& number, const QString& shown, const QDateTime& rang = {});
+    // When the call that came in last rang.
+    const QDateTime& rang() const { return m_rang; }
     // The line's number, until the call is routed.
     const QString& callNumber() const { return m_number; }
     // The number as shown, until the next call.
@@ -54,6 +61,11 @@ public:
     // a crash: keptcalls) and written later by LogUnloggedCalls, before the
     // next call's own row.
     void logCall();
+    // The order-log row of a call logged without a window: the day and time
+    // it rang, its number (the word of a withheld, refused or public-phone
+    // call) and what the caller's customer record gives.
+    static orderlog::Fields CallRow(const QString& number, const customerpanel::Customer& caller,
+                                    const QDateTime& rang);
     // Writes the kept rows of calls logged without a window, oldest first,
     // each once however often it is tried; whether none is left. A failure
     // keeps the rest, on the disk too, and then tells staff (and that the
@@ -78,6 +90,7 @@ private:
     Questions& m_staff;
     QString m_number;
     QString m_shown;
+    QDateTime m_rang;
     customerpanel::Caller m_caller;
 };
 

@@ -60,9 +60,7 @@ bool FrmACCT::refuseWhileAwaiting(QWidget* owner)
                          "先にその画面で担当者を選ぶか、画面を閉じて下さい。")
                      .arg(forDelivery ? "配達" : "確定"),
                  Style::Exclamation, msgbox::kOperationError, owner);
-    FrmACCT* dialog = instance();
-    dialog->raise();
-    dialog->activateWindow();
+    windowstack::bringForward(instance());
     return true;
 }
 
@@ -82,8 +80,9 @@ void FrmACCT::buildControls()
     setObjectName("FrmACCT");
     setWindowTitle("担当者の選択");
     resize(ui::tw(9735), ui::tw(4200));
-    // Staff answer it before anything else: it opens above the call windows.
-    windowstack::markDialog(this);
+    // Staff answer it before anything else: it opens above the call windows,
+    // and calls that come while it waits go under it.
+    windowstack::declare(this, windowstack::Role::Finishing);
 
     Label1 = new QLabel(" 担当者を下記から選択して下さい。", this);
     Label1->setObjectName("Label1");

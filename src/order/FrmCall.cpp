@@ -134,10 +134,9 @@ QPointer<FrmCall>& preparedWindow()
     return window;
 }
 
-// No title bar and no close box; above every other window; the keyboard
-// only once staff touch it (windowstack::markArriving).
-constexpr Qt::WindowFlags kCallWindowFlags
-    = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+// No title bar and no close box; above every other window. Whether it takes
+// the keyboard is the window policy's (windowstack: only once staff touch it).
+constexpr Qt::WindowFlags kCallWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 // The buttons and the frame of a call window keep what the style draws for
 // them as a picture, keyed by what it shows (size, text, font, colours and
@@ -311,7 +310,6 @@ void FrmCall::PrepareNext()
     if (preparedWindow())
         return;
     auto* w = new FrmCall(Prepared{});
-    w->setWindowFlags(kCallWindowFlags);
     // Its window on the screen is made now and shown only with the call.
     w->winId();
     // Painting it off screen loads what its first showing would: the fonts
@@ -355,7 +353,8 @@ void FrmCall::buildControls()
     resize(ui::tw(8400), ui::tw(1620));
     // A call shows on top of every window at once, and the window staff
     // type in keeps the keyboard until they touch the call.
-    windowstack::markArriving(this);
+    setWindowFlags(kCallWindowFlags);
+    windowstack::declare(this, windowstack::Role::Call);
 
     Frame1 = new LookFrame("着信状況", this);
     Frame1->setObjectName("Frame1");
@@ -402,8 +401,6 @@ void FrmCall::buildControls()
 void FrmCall::Form_Load()
 {
     try {
-        if (windowFlags() != kCallWindowFlags)
-            setWindowFlags(kCallWindowFlags);
         mClosing = false;
         mLoadTime = clock_::time();
         mCallKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -439,17 +436,22 @@ void FrmCall::ApplyTextColours(const QColor& back, const QColor& frameText)
         setForeColor(b, contrast::readableOn(paintedFace(b), QColor(0, 0, 0)), QPalette::ButtonText);
 }
 
-FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen)
+FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime& rang, CallTakerFinder orderScreen)
 {
     // A window of its own, not a child of the order screen: closing the
     // order screen leaves the calls on screen until they are answered.
-    Q_UNUSED(owner);
     FrmCall* w = preparedWindow();
     preparedWindow() = nullptr;
     if (w)
         w->Form_Load();
     else
         w = new FrmCall;
+    // A call held while the start-up ran shows and logs when it rang.
+    if (rang.isValid()) {
+        w->mLoadTime = rang.time();
+        w->mLogDay = rang.date();
+        w->Label4->setText(w->mLoadTime.toString("H:mm:ss"));
+    }
     w->mOrderScreen = std::move(orderScreen);
     w->show();
     w->raise();

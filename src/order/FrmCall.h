@@ -86,7 +86,9 @@ public:
     // first free slot with that slot's colours and raises gCall.windowCount.
     // For the handler to call while gCall.windowCount is below 3. The
     // window's answer goes to the order screen orderScreen finds then.
-    static FrmCall* OpenCall(const customerpanel::Caller& caller, QWidget* owner, CallTakerFinder orderScreen);
+    // rang: when the call rang, the time the window shows and logs.
+    static FrmCall* OpenCall(const customerpanel::Caller& caller, const QDateTime& rang,
+                             CallTakerFinder orderScreen);
     // Builds the window the next call takes and paints it once off screen;
     // nothing when one is ready.
     static void PrepareNext();

@@ -11,6 +11,7 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
+#include <QHideEvent>
 #include <limits>
 
 using namespace Module1;
@@ -173,6 +174,13 @@ void FrmCash::Command1_Click(int index)
     } else if (index == 19) {
         unload();
     }
+}
+
+void FrmCash::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && FrmDE::loaded() && FrmDE::instance()->parentWidget() == this)
+        FrmDE::unload();
 }
 
 void FrmCash::Command3_Click(int index)

@@ -37,6 +37,11 @@ public:
     void Command3_Click(int index);
     void OpenCashDrawer();
 
+protected:
+    // However the checkout goes (its close box too), its slip entry goes
+    // with it: a slip confirmed there would have no checkout to go to.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void showReceived();
     void clearAmounts();

@@ -35,7 +35,7 @@ FrmMain::FrmMain()
     setWindowTitle("「Tarvoni!」 Topメニュー");
     // Opened from the main menu it is owned by the menu, yet it is a window
     // of its own: the calls stay above it.
-    windowstack::markOwnWindow(this);
+    windowstack::declare(this, windowstack::Role::OwnWindow);
     buildControls();
     ConnectComposition();
     ConnectCustomerPanel();

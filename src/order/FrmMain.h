@@ -184,7 +184,9 @@ public:
     // what the number box shows of it. The caller is looked up and gets a
     // call window (at most three); with three open the notice shows once
     // and the call is logged at once.
-    void incomingCall(const QString& number, const QString& shown);
+    // rang: when the line gave it, for a call held while the start-up ran
+    // (now when not given).
+    void incomingCall(const QString& number, const QString& shown, const QDateTime& rang = {});
 
     // The call window's オーダー入力, in three steps around the window's
     // logging of its call and its going away. beginCallTakeOver: a new,
@@ -305,6 +307,7 @@ private:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 signals:
     // The menu bar and the help button ask for the main menu's screens.

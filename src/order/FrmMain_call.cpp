@@ -28,19 +28,19 @@ void FrmMain::ConnectIncomingCall()
     mDesk.prepareCallerLookup();
 }
 
-void FrmMain::incomingCall(const QString& number, const QString& shown)
+void FrmMain::incomingCall(const QString& number, const QString& shown, const QDateTime& rang)
 {
     Text1[0]->setText(shown);
     try {
         const customerpanel::Caller caller = [&] {
             ui::BusyCursor busy;
-            return mDesk.callCameIn(number, shown);
+            return mDesk.callCameIn(number, shown, rang);
         }();
         const QDateTime now = clock_::now();
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
         const order::CallFlow::Routing routing = order::CallFlow::Route(gCall.windowCount, gCall.noticeShown != 0);
         if (routing.window)
-            FrmCall::OpenCall(caller, this, &FrmMain::callTaker);
+            FrmCall::OpenCall(caller, mDesk.calls().rang(), &FrmMain::callTaker);
         if (routing.notice) {
             // The rows its 閉じる writes late show in the day's history.
             connect(FrmUp::instance(), &FrmUp::hiddenCallsLogged, this, &FrmMain::showHiddenCallsLogged,

@@ -13,6 +13,8 @@
 #include "shared/Dialog1.h"
 #include "shared/Module1.h"
 
+#include <QShowEvent>
+
 using namespace Module1;
 using msgbox::Style;
 
@@ -31,10 +33,18 @@ void FrmMain::ConnectCommit()
             RecomputeTotals();
     });
     ConnectDesk();
+}
+
+void FrmMain::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
     // The staff dialog and the busy notice of the first commit are ready
-    // before 確定 is pressed.
-    FrmACCT::prepareLater(this);
-    Dialog1::prepareLater(this);
+    // before 確定 is pressed: built once the screen shows, and not while a
+    // call that loaded the screen hidden (at the main menu) waits to show.
+    if (!e->spontaneous()) {
+        FrmACCT::prepareLater(this);
+        Dialog1::prepareLater(this);
+    }
 }
 
 void FrmMain::ConnectDesk()

@@ -12,7 +12,7 @@ FrmUp::FrmUp()
     setWindowTitle("着信データ　非表示");
     // It comes with a call, while staff may be typing: on top, but the
     // keyboard stays where they type.
-    windowstack::markArriving(this);
+    windowstack::declare(this, windowstack::Role::CallNotice);
     resize(ui::tw(6120), ui::tw(1950));
 
     Label1 = new QLabel(this);

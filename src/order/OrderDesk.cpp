@@ -582,9 +582,10 @@ void OrderDesk::prepareCallerLookup()
     m_lookup.prepare(Module1::DataFile("SYSTEM.dat"));
 }
 
-const customerpanel::Caller& OrderDesk::callCameIn(const QString& number, const QString& shown)
+const customerpanel::Caller& OrderDesk::callCameIn(const QString& number, const QString& shown,
+                                                   const QDateTime& rang)
 {
-    m_calls.callCameIn(number, shown);
+    m_calls.callCameIn(number, shown, rang);
     return lookUpCaller();
 }
 

@@ -342,7 +342,7 @@ public:
     void prepareCallerLookup();
     // A call came in: number as the line gave it, shown as the number box
     // shows it. Its caller is looked up and kept until the call is routed.
-    const customerpanel::Caller& callCameIn(const QString& number, const QString& shown);
+    const customerpanel::Caller& callCameIn(const QString& number, const QString& shown, const QDateTime& rang = {});
     // The caller of the call that came in last looked up again.
     const customerpanel::Caller& lookUpCaller();
     // The call got no window: it is logged at once (staff told of a failure).

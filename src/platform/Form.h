@@ -2,6 +2,8 @@
 // and the next use makes a fresh one (which loads again).
 #pragma once
 
+#include "platform/windowstack.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
@@ -103,9 +105,9 @@ inline void paintAhead(QWidget* form, QWidget* owner)
     form->render(&image);
 }
 
-// Shows a form modeless, owned by another (it stays above its owner). A
-// form that shows without activating (Qt::WA_ShowWithoutActivating) leaves
-// the keyboard where it is.
+// Shows a form modeless, owned by another (it stays above its owner), in
+// front; it takes the keyboard as its role lets it (windowstack): a notice
+// leaves the keyboard where it is.
 inline void showOwned(QWidget* form, QWidget* owner)
 {
     if (owner && form->parentWidget() != owner) {
@@ -113,9 +115,7 @@ inline void showOwned(QWidget* form, QWidget* owner)
         form->setParent(owner, f | Qt::Window);
     }
     form->show();
-    form->raise();
-    if (!form->testAttribute(Qt::WA_ShowWithoutActivating))
-        form->activateWindow();
+    windowstack::bringForward(form);
 }
 
 // Close event of a form without a close box: the window system's close is

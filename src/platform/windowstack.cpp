@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +35,9 @@ constexpr char kArrivedAt[] = "tarvoni.arrivedAt";
 constexpr char kShownAt[] = "tarvoni.shownAt";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
+// Set on a form staff press to finish the order (the staff dialog, the
+// screen keyboard): no call lies over it.
+constexpr char kAboveCallsMark[] = "tarvoni.aboveCalls";
 
 // The X server's connection, when the program runs on one.
 xcb_connection_t* x11()
@@ -98,12 +102,33 @@ void setTakesKeyboard(QWidget* w, bool on)
         handle->setFlags(wanted);
 }
 
-// The window staff go on working in once the window that had the keyboard
-// has gone, until the window manager gives the keyboard to a window.
-QPointer<QWidget>& keyboardOwed()
+// Where staff go on working once the window that had the keyboard has gone
+// (a box answered, a form closed): the first of the windows named that is
+// still shown and takes the keyboard, else the window they worked in last.
+// Owed until the keyboard has gone there, or a window opened after takes it.
+struct Owed {
+    QList<QPointer<QWidget>> to;
+    const QWidget* gone = nullptr; // compared only: it may be destroyed
+    bool owed = false;
+};
+
+Owed& keyboardOwed()
 {
-    static QPointer<QWidget> owner;
-    return owner;
+    static Owed owed;
+    return owed;
+}
+
+void clearOwed()
+{
+    keyboardOwed() = Owed{};
+}
+
+// The windows each box or form was opened over: the window active as it
+// showed. Keyed by the window opened; only compared.
+QHash<const QWidget*, QPointer<QWidget>>& openedOver()
+{
+    static QHash<const QWidget*, QPointer<QWidget>> over;
+    return over;
 }
 
 // The windows staff worked in, the latest first: every window of the
@@ -129,6 +154,26 @@ QWidget* lastWorkedIn(const QWidget* gone)
         if (w && w != gone && w->isVisible())
             return w;
     return nullptr;
+}
+
+// Whether the window takes the keyboard now: an arriving window only once
+// staff touched it.
+bool takesKeyboardNow(const QWidget* w)
+{
+    return !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+QWidget* lastWorkedIn(const QWidget* gone);
+
+QWidget* owedWindow()
+{
+    const Owed& owed = keyboardOwed();
+    if (!owed.owed)
+        return nullptr;
+    for (const QPointer<QWidget>& w : owed.to)
+        if (w && w != owed.gone && w->isVisible() && takesKeyboardNow(w))
+            return w;
+    return lastWorkedIn(owed.gone);
 }
 
 bool isDialog(const QWidget* w)
@@ -217,10 +262,17 @@ bool blocks(const QWidget* w)
     return w->isVisible() && w->windowModality() == Qt::ApplicationModal;
 }
 
+// A window that stays above the arriving windows: one that blocks the
+// program, or a form staff press to finish the order while it shows.
+bool staysAboveArrivals(const QWidget* w)
+{
+    return blocks(w) || (w->isVisible() && w->property(kAboveCallsMark).toBool());
+}
+
 bool anyBlockingWindowShown()
 {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), blocks);
+    return std::any_of(windows.begin(), windows.end(), staysAboveArrivals);
 }
 
 // A window arrives while a window that blocks the program is open: the
@@ -231,7 +283,7 @@ bool anyBlockingWindowShown()
 void keepBlockingWindowsAbove()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (blocks(w) && !keptByItsOwnCode(w) && !w->property(kRaisedMark).toBool())
+        if (staysAboveArrivals(w) && !keptByItsOwnCode(w) && !w->property(kRaisedMark).toBool())
             setKeptOnTop(w, true);
 }
 
@@ -243,7 +295,8 @@ quint64 shownAt(const QWidget* w)
     return handle ? handle->property(mark).toULongLong() : 0;
 }
 
-// Puts every window kept on top under the blocking windows: the window
+// Puts every window kept on top under the blocking windows (and the calls
+// under the forms staff finish the order in): the window
 // manager raises a modal window's owner, in the owner's layer, when it is
 // asked to raise the modal window, so the windows above it are lowered
 // instead, each to the bottom of the layer of the windows kept on top. The
@@ -251,24 +304,29 @@ quint64 shownAt(const QWidget* w)
 // hides a call; each kind keeps the order it was shown in.
 void sinkUnderBlockingWindows()
 {
+    QList<QWidget*> finishing;
     QList<QWidget*> arriving;
     QList<QWidget*> keptAbove;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || !w->windowHandle() || blocks(w) || !(w->windowFlags() & Qt::WindowStaysOnTopHint))
             continue;
-        (w->property(kArrivingMark).toBool() ? arriving : keptAbove) << w;
+        (staysAboveArrivals(w) ? finishing : w->property(kArrivingMark).toBool() ? arriving : keptAbove) << w;
     }
     const auto newestFirst = [](const QWidget* a, const QWidget* b) { return shownAt(a) > shownAt(b); };
+    std::sort(finishing.begin(), finishing.end(), newestFirst);
     std::sort(arriving.begin(), arriving.end(), newestFirst);
     std::sort(keptAbove.begin(), keptAbove.end(), newestFirst);
-    for (QWidget* w : arriving + keptAbove)
+    // The forms staff finish the order in stay above the calls, under the
+    // boxes that block the program.
+    const QList<QWidget*> lowered = finishing + arriving + keptAbove;
+    for (QWidget* w : lowered)
         w->windowHandle()->lower();
     // The window manager lowers an owned window with its owner (the order
     // screen under the notice of a call not shown), which then lay under
     // the other windows of their own (the main menu); those go under it
     // again.
     QList<const QWidget*> owners;
-    for (const QWidget* w : arriving + keptAbove)
+    for (const QWidget* w : lowered)
         if (const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
             owner && owner->isVisible() && w->windowType() == Qt::Dialog)
             owners << owner;
@@ -295,7 +353,15 @@ void placeAsShown(QWidget* w)
         }
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
-        keyboardOwed() = nullptr;
+        clearOwed();
+        // The window staff were in as it opened, which they go back to.
+        if (QWidget* active = QApplication::activeWindow(); active && active != w)
+            openedOver().insert(w, active);
+        else
+            openedOver().insert(w, lastWorkedIn(w));
+        // A form staff finish the order in comes over the calls shown.
+        if (w->property(kAboveCallsMark).toBool())
+            keepBlockingWindowsAbove();
         static quint64 shown = 0;
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kShownAt, ++shown);
@@ -347,8 +413,16 @@ void giveOwedKeyboard();
 void keyboardBackToOwner(QWidget* w)
 {
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    keyboardOwed() = owner && owner->isVisible() && !owner->property(kArrivingMark).toBool() ? owner
-                                                                                             : lastWorkedIn(w);
+    Owed owed;
+    owed.owed = true;
+    owed.gone = w;
+    // The window it was opened over first: a box the order screen owns,
+    // raised over a form of its, gives the keyboard back to the form.
+    if (QPointer<QWidget> over = openedOver().value(w))
+        owed.to << over;
+    if (owner && !owner->property(kArrivingMark).toBool())
+        owed.to << owner;
+    keyboardOwed() = owed;
     // Once the window has gone from the screen: a window destroyed as it
     // closes is never told that the keyboard left it.
     QTimer::singleShot(0, qApp, [] { giveOwedKeyboard(); });
@@ -392,8 +466,8 @@ void raiseArrivingWindows()
 // keyboard as the focus window's parent), so it is asked for in any case.
 void giveOwedKeyboard()
 {
-    QPointer<QWidget>& owed = keyboardOwed();
-    if (!owed || !owed->isVisible() || QApplication::activeModalWidget())
+    QWidget* owed = owedWindow();
+    if (!owed || QApplication::activeModalWidget())
         return;
     owed->activateWindow();
     raiseArrivingWindows();
@@ -405,13 +479,17 @@ void giveOwedKeyboard()
 // window that had it went. Staff go on in the window they worked in.
 void focusMoved(QWindow* now)
 {
-    QPointer<QWidget>& owed = keyboardOwed();
-    if (now) {
-        owed = nullptr;
-        return;
+    QWidget* owed = owedWindow();
+    // The window manager gave it to another window (the box's owner, say):
+    // it goes where staff were.
+    if (now && owed && now != owed->windowHandle() && now->type() != Qt::Popup && now->type() != Qt::ToolTip
+        && !QApplication::activeModalWidget()) {
+        owed->activateWindow();
+        raiseArrivingWindows();
+    } else if (!now) {
+        giveOwedKeyboard();
     }
-    giveOwedKeyboard();
-    owed = nullptr;
+    clearOwed();
 }
 
 // A window became the active one: staff work in it, unless it is an
@@ -423,7 +501,13 @@ void activated(QWidget* w)
         return;
     if (!w->property(kArrivingMark).toBool())
         worked(w);
-    keyboardOwed() = nullptr;
+    // A touched call goes under the forms staff finish the order in.
+    else
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->property(kAboveCallsMark).toBool() && top->windowHandle())
+                top->windowHandle()->raise();
+    if (owedWindow() == w)
+        clearOwed();
 }
 
 // Staff touched an arriving window: from now on it takes the keyboard, as
@@ -473,6 +557,8 @@ protected:
                     keptWindowHidden(w);
                 if (w->isWindow() && !event->spontaneous() && leavesTheKeyboardToItsOwner(w))
                     keyboardBackToOwner(w);
+                if (w->isWindow())
+                    openedOver().remove(w);
                 if (w->isWindow() && w->property(kArrivingMark).toBool())
                     setTakesKeyboard(w, false);
             }
@@ -519,21 +605,38 @@ void uninstall()
     delete filter().data();
 }
 
-void markDialog(QWidget* form)
+void declare(QWidget* window, Role role)
 {
-    form->setProperty(kDialogMark, true);
+    switch (role) {
+    case Role::Call:
+    case Role::CallNotice:
+        window->setProperty(kArrivingMark, true);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        setTakesKeyboard(window, false);
+        break;
+    case Role::Notice:
+        window->setProperty(kDialogMark, true);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        setTakesKeyboard(window, false);
+        break;
+    case Role::Dialog:
+        window->setProperty(kDialogMark, true);
+        break;
+    case Role::Finishing:
+        window->setProperty(kDialogMark, true);
+        window->setProperty(kAboveCallsMark, true);
+        break;
+    case Role::OwnWindow:
+        window->setProperty(kOwnWindowMark, true);
+        break;
+    }
 }
 
-void markOwnWindow(QWidget* window)
+void bringForward(QWidget* window)
 {
-    window->setProperty(kOwnWindowMark, true);
-}
-
-void markArriving(QWidget* window)
-{
-    window->setProperty(kArrivingMark, true);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    setTakesKeyboard(window, false);
+    window->raise();
+    if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && takesKeyboardNow(window))
+        window->activateWindow();
 }
 
 } // namespace windowstack

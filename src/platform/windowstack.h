@@ -30,25 +30,43 @@ namespace windowstack {
 
 // From now on windows are stacked by the rule above (the start-up installs
 // it). Dialogs are QDialog windows (message, input, file, colour dialogs),
-// modal windows and the windows marked as dialogs below; owned forms are
+// modal windows and the windows declared dialogs below; owned forms are
 // the windows shown with a parent (forms::showOwned: registration, the touch
 // pad, the keyboard, sharing, the checkout and its slip entry, ...). A
 // window of its own, with no parent or marked so, stays under them.
 void install();
 void uninstall();
 
-// Marks a form that staff answer like a dialog (the staff dialog, the busy
-// notice): it opens above the windows kept on top as dialogs do.
-void markDialog(QWidget* form);
+// What a window is to the stacking and the keyboard. Each window declares its
+// role once, as it is built; from then on only this policy sets its focus
+// flags and activates it.
+enum class Role {
+    // A call window: comes unasked, kept on top by its own code
+    // (Qt::WindowStaysOnTopHint). Each time it is shown it goes on top of
+    // every window once the window manager has it on the screen, and it
+    // takes the keyboard only once staff touch it.
+    Call,
+    // The notice of calls not shown, owned by the order screen: comes and
+    // takes the keyboard as a call does.
+    CallNotice,
+    // A notice staff never type in (the busy notice): it opens above the
+    // calls as a dialog does and never takes the keyboard, so the window
+    // staff work in stays the active one.
+    Notice,
+    // A form staff answer like a dialog: it opens above the calls shown.
+    Dialog,
+    // A form staff press to finish the order (the staff dialog, the screen
+    // keyboard): a dialog that no call lies over while it shows; calls that
+    // arrive, or are touched, go under it.
+    Finishing,
+    // A window of its own that may be shown owned by another (the order
+    // screen, opened from the main menu): never kept above the others.
+    OwnWindow,
+};
+void declare(QWidget* window, Role role);
 
-// Marks a window of its own that may be shown owned by another (the order
-// screen, opened from the main menu): it is never kept above the others.
-void markOwnWindow(QWidget* window);
-
-// Marks a window that comes unasked (a call, kept on top by its own code;
-// the notice of a call not shown, owned by the order screen): each time it
-// is shown it goes on top of every window once the window manager has it
-// on the screen, and it takes the keyboard only once staff touch it.
-void markArriving(QWidget* window);
+// Brings a shown window to the front, as staff asked for it again: raised,
+// and given the keyboard when its role lets it take the keyboard.
+void bringForward(QWidget* window);
 
 } // namespace windowstack

@@ -90,12 +90,11 @@ Dialog1::Dialog1()
     setObjectName("Dialog1");
     setWindowTitle(kOwnTitle);
     resize(ui::tw(5400), ui::tw(1800));
-    // Opens above the call windows, as a dialog does.
-    windowstack::markDialog(this);
-    // A notice takes no keys: the window staff work in stays the active one,
-    // so nothing there is painted again for losing and regaining the focus
-    // each time a notice comes and goes.
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // Opens above the call windows, as a dialog does, and takes no keys: the
+    // window staff work in stays the active one, so nothing there is painted
+    // again for losing and regaining the focus each time a notice comes and
+    // goes.
+    windowstack::declare(this, windowstack::Role::Notice);
     Label1 = new QLabel(kOwnWords, this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);

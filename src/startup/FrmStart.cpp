@@ -17,6 +17,7 @@
 #include "platform/printer.h"
 #include "platform/ui.h"
 #include "platform/windowfit.h"
+#include "platform/windowstack.h"
 #include "reports/FrmNIPP1.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -24,6 +25,7 @@
 #include "startup/Birthdays.h"
 #include "startup/CallerIdLine.h"
 #include "order/FrmCall.h"
+#include "order/CallFlow.h"
 #include "order/KeptCalls.h"
 #include "printing/UnfinishedPrints.h"
 #include "startup/FrmEnd.h"
@@ -48,6 +50,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QUuid>
+#include <utility>
 
 using namespace Module1;
 using msgbox::Style;
@@ -153,6 +157,9 @@ FrmStart::FrmStart()
 
 FrmStart::~FrmStart()
 {
+    // A copy that ends before the calls held at its start were shown keeps
+    // them for the next start.
+    KeepHeldCalls();
     if (mMailCursor)
         QApplication::restoreOverrideCursor();
 }
@@ -229,6 +236,8 @@ void FrmStart::buildControls()
 void FrmStart::Form_Load()
 {
     const auto closeFiles = qScopeGuard([this] { mStartupFiles.clear(); });
+    // However the start ends, the calls held meanwhile are shown or kept.
+    const auto heldCalls = qScopeGuard([this] { StopHoldingCalls(); });
     try {
         m_instanceGuard = std::make_unique<singleinstance::Guard>(
             QDir(paths::programFolder()).filePath("Tarvoni.lock"));
@@ -280,8 +289,6 @@ void FrmStart::Form_Load()
         LoadDailyCounter();
         Command2->hide();
         LoadCallerIdPorts();
-        mPortNo.clear();
-        mPortModel.clear();
     } catch (const std::exception& e) {
         logging::failure(e);
         ShowLoadReport();
@@ -298,32 +305,13 @@ void FrmStart::Form_Load()
     // finish printing are told, and printed again when staff say so.
     unfinishedprints::OfferReprint(DataFile("USE.dat"), clock_::today(), this);
 
-    // From the first port on, a failing step does not stop the next one.
-    for (int i = 1; i <= gStartup.portModelCount; ++i) {
-        const QString entry = gStartup.portModels.value(i);
-        const int slash = entry.indexOf('/');
-        mPortNo = slash >= 0 ? entry.left(slash) : entry;
-        mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
-        try {
-            MSComm1->setInputLen(0);
-            bool ok = false;
-            const int n = mPortNo.toInt(&ok);
-            if (!ok)
-                throw serial::Error("bad port number");
-            MSComm1->setCommPort(n);
-            MSComm1->setSettings("9600,N,8,1");
-            MSComm1->open();
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            ShowLoadReport();
-            msgbox::show(PortFailureText(mPortNo, e), Style::Critical, "設定エラー", this);
-            forms::showOwned(FrmSetting::instance(), this);
-            return;
-        }
-        MSComm1->clearInput();
-        // Every piece is reported: the line assembler decides when a line
-        // is complete, so a short last piece never waits for the next call.
-        MSComm1->setRThreshold(1);
+    // The line was opened before the first question; a port it could not
+    // open is told now, and the port screen opens instead of the rest.
+    if (!mPortFailure.isEmpty()) {
+        ShowLoadReport();
+        msgbox::show(mPortFailure, Style::Critical, "設定エラー", this);
+        forms::showOwned(FrmSetting::instance(), this);
+        return;
     }
     try {
         if (gSettings.birthdayPointsOn == true)
@@ -344,8 +332,7 @@ void FrmStart::KillPreviousInstance()
     connect(m_instanceGuard.get(), &singleinstance::Guard::raiseRequested, this, [this] {
         if (isMinimized())
             showNormal();
-        raise();
-        activateWindow();
+        windowstack::bringForward(this);
     });
     // A running copy that keeps silent is waited for, then ended: seconds
     // in which staff see this notice rather than nothing.
@@ -359,6 +346,9 @@ void FrmStart::KillPreviousInstance()
     disconnect(m_instanceGuard.get(), &singleinstance::Guard::waitingForSilentCopy, this, nullptr);
     if (waited)
         Dialog1::closeNotice();
+    // This copy runs: its caller-ID line opens before it asks staff anything.
+    if (outcome == singleinstance::Outcome::Alone || outcome == singleinstance::Outcome::EndedEarlier)
+        OpenCallerIdLine();
     // The running copy as its lock names it.
     const qint64 pid = m_instanceGuard->holder();
     const QString holder = pid > 0 ? "（プロセス番号 " + QString::number(pid) + "）" : QString();
@@ -468,8 +458,7 @@ void FrmStart::OpenDataFolderScreen()
     QPointer<frmPath> screen = frmPath::instance();
     screen->setWindowModality(Qt::ApplicationModal);
     screen->show();
-    screen->raise();
-    screen->activateWindow();
+    windowstack::bringForward(screen);
     QEventLoop wait;
     QTimer closed;
     connect(&closed, &QTimer::timeout, &wait, [&] {
@@ -587,18 +576,89 @@ void FrmStart::LoadDailyCounter()
 
 void FrmStart::LoadCallerIdPorts()
 {
-    ui::BusyCursor busy;
+    if (!mPortReadFailure)
+        return;
     try {
-        const QVector<settingsrow::Port> ports = settingsrow::ReadPorts(mStartupFiles.open(CounterSettingsFile()));
+        std::rethrow_exception(std::exchange(mPortReadFailure, nullptr));
+    } catch (const std::exception& e) {
+        if (!ExplainedByLoadReport(e, "着信用のポートは開きません。"))
+            msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
+                         "システムエラー", this);
+    }
+}
+
+void FrmStart::OpenCallerIdLine()
+{
+    ui::BusyCursor busy;
+    mPortNo.clear();
+    mPortModel.clear();
+    mPortFailure.clear();
+    mPortReadFailure = nullptr;
+    try {
+        // The port table is this counter's own, in the program folder: it
+        // is read before the data folder is settled.
+        const QVector<settingsrow::Port> ports = settingsrow::ReadPorts(CounterSettingsFile());
         gStartup.portModels = QStringList{QString()};
         for (const settingsrow::Port& port : ports)
             gStartup.portModels << QString::number(port.number) + "/" + port.model;
         gStartup.portModelCount = int(ports.size());
     } catch (const std::exception& e) {
         logging::failure(e);
-        if (!ExplainedByLoadReport(e, "着信用のポートは開きません。"))
-            msgbox::show("ポート情報の読込が行えませんでした。管理者までお問合せ下さい。", Style::Critical,
-                         "システムエラー", this);
+        mPortReadFailure = std::current_exception();
+        return;
+    }
+    for (int i = 1; i <= gStartup.portModelCount; ++i) {
+        const QString entry = gStartup.portModels.value(i);
+        const int slash = entry.indexOf('/');
+        mPortNo = slash >= 0 ? entry.left(slash) : entry;
+        mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
+        try {
+            MSComm1->setInputLen(0);
+            bool ok = false;
+            const int n = mPortNo.toInt(&ok);
+            if (!ok)
+                throw serial::Error("bad port number");
+            MSComm1->setCommPort(n);
+            MSComm1->setSettings("9600,N,8,1");
+            MSComm1->open();
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            mPortFailure = PortFailureText(mPortNo, e);
+            return;
+        }
+        MSComm1->clearInput();
+        // Every piece is reported: the line assembler decides when a line
+        // is complete, so a short last piece never waits for the next call.
+        MSComm1->setRThreshold(1);
+    }
+}
+
+void FrmStart::StopHoldingCalls()
+{
+    if (m_mustExit) {
+        KeepHeldCalls();
+        return;
+    }
+    // Once the main menu is up: the start-up shows it as Form_Load returns.
+    QTimer::singleShot(0, this, [this] {
+        mHoldingCalls = false;
+        const QVector<HeldCall> held = std::exchange(mHeldCalls, {});
+        for (const HeldCall& call : held)
+            OrderScreen()->incomingCall(call.number, call.shown, call.rang);
+        if (!held.isEmpty())
+            emit heldCallsShown();
+    });
+}
+
+void FrmStart::KeepHeldCalls()
+{
+    // No screen will show them: each is kept as a call logged without a
+    // window, and the next start writes its row.
+    for (const HeldCall& call : std::exchange(mHeldCalls, {})) {
+        const keptcalls::Call kept{order::CallFlow::CallRow(call.number, {}, call.rang),
+                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        if (const QString note = keptcalls::KeepOrTell(kept); !note.isEmpty())
+            logging::failure("a call held at the start is lost: " + kept.named());
     }
 }
 
@@ -814,7 +874,12 @@ void FrmStart::HandOverCallerLine(const QString& line)
         failure = mCallerIdFailures.messagesFor(r, line);
         if (r.ok()) {
             Tx5[1] = r.number;
-            OrderScreen()->incomingCall(r.number, r.displayText);
+            // While the start-up runs (a question of it waits) the call is
+            // held, and shown once the main menu is up.
+            if (mHoldingCalls)
+                mHeldCalls << HeldCall{r.number, r.displayText, clock_::now()};
+            else
+                OrderScreen()->incomingCall(r.number, r.displayText);
             return;
         }
     } catch (const std::exception& e) {

@@ -21,7 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QDateTime>
 #include <array>
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -95,7 +97,15 @@ public:
     void LoadStaffCache();
     void LoadMenuCache();
     void LoadDailyCounter();
+    // Tells, where the start-up read its ports before, what OpenCallerIdLine
+    // could not read of them.
     void LoadCallerIdPorts();
+    // Reads this counter's caller-ID ports and opens them, before the start
+    // asks staff anything: a call that rings while a question of the start
+    // waits is held (HandOverCallerLine) and shown once the start is done.
+    // A port that cannot be read or opened is told where the start told it
+    // before (the port screen then opens).
+    void OpenCallerIdLine();
     void FlagTodaysBirthdays();
 
     void Command1_Click(int index);
@@ -141,10 +151,16 @@ public:
     // Reads the caller number from one line of the adapter and hands it to
     // the order screen's incoming-call door.
     void HandOverCallerLine(const QString& line);
+    // The calls the line gave while the start-up was not done, oldest first.
+    int heldCalls() const { return int(mHeldCalls.size()); }
     void Text1_Click();
     void Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
     CallerIdLineAssembler* mLineAssembler = nullptr;
     callerid::FailureRun mCallerIdFailures;
+
+signals:
+    // The calls held while the start-up ran have been handed on.
+    void heldCallsShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +178,22 @@ private:
     MailMdl::Batch* mMailBatch = nullptr;
     salesmail::HourlySchedule mMailSchedule;
     bool mMailCursor = false;
+    // The start is over: the calls held meanwhile go to the order screen,
+    // once the main menu is up; a start that stops keeps them on the disk
+    // for the next start to log.
+    void StopHoldingCalls();
+    void KeepHeldCalls();
+    struct HeldCall {
+        QString number;
+        QString shown;
+        QDateTime rang;
+    };
+    // While the start-up runs, calls wait here.
+    bool mHoldingCalls = true;
+    QVector<HeldCall> mHeldCalls;
+    // What OpenCallerIdLine could not do, told once the start reaches it.
+    std::exception_ptr mPortReadFailure;
+    QString mPortFailure;
     std::unique_ptr<singleinstance::Guard> m_instanceGuard;
     bool m_mustExit = false;
     // Whether the window of the first call was asked for (at the first paint).

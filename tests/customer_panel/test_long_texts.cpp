@@ -147,7 +147,7 @@ TEST_F(LongTextsTest, TheCallWindowAndTheSharingWindowShowTheWholeOnTheTooltip)
     c.address = longAddress;
     c.building = longBuilding;
     caller.customer = c;
-    FrmCall* call = FrmCall::OpenCall(caller, FrmMain::instance(), &FrmMain::callTaker);
+    FrmCall* call = FrmCall::OpenCall(caller, {}, &FrmMain::callTaker);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(call));
     EXPECT_EQ(tipOf(call->Label2), longName);
     EXPECT_EQ(tipOf(call->Label3), longAddress + longBuilding);

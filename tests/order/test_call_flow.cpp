@@ -78,7 +78,7 @@ TEST_F(CallFlowTest, ACallWhoseRowFailsIsKeptAndWrittenBeforeTheNext)
         flow.logCall();
     }
     db::setWriteHook({});
-    EXPECT_EQ(staff.shown, QStringList(2, "データ読み込みエラー（Tel_Reg2）"));
+    EXPECT_EQ(staff.shown, QStringList(2, "着信の登録エラー"));
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(), 0);
 
     flow.callCameIn("0821110003", "0821110003");

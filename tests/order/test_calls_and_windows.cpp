@@ -72,7 +72,7 @@ FrmCall* ring(int n)
 {
     customerpanel::Caller caller;
     caller.number = QString("022211123%1").arg(n);
-    FrmCall* call = FrmCall::OpenCall(caller, nullptr, &FrmMain::callTaker);
+    FrmCall* call = FrmCall::OpenCall(caller, {}, &FrmMain::callTaker);
     settle(call);
     return call;
 }

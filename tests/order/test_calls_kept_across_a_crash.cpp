@@ -214,7 +214,7 @@ TEST_F(CallKeptAcrossACrashTest, ACallThatCannotBeKeptIsToldAndItsWindowStays)
     call->Command1->click();
     f->incomingCall("0222000004", "0222000004");
     failCallRows(false);
-    EXPECT_EQ(msgbox::shownTexts(), (QStringList{"登録エラー" + cannotKeep, "データ読み込みエラー（Tel_Reg2）" + cannotKeep}));
+    EXPECT_EQ(msgbox::shownTexts(), (QStringList{"登録エラー" + cannotKeep, "着信の登録エラー" + cannotKeep}));
     EXPECT_TRUE(call->isVisible());
     EXPECT_EQ(FrmCall::inSlot(0), call);
 

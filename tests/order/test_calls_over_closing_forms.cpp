@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -282,14 +283,14 @@ QMessageBox* activeBox()
     return nullptr;
 }
 
-// A point of w on the screen that no call window or notice lies over, as
-// staff touch what they see (its centre when nothing lies over it).
-QPoint uncoveredPoint(const QWidget* w)
+// A point of w on the screen that no window `lies` picks lies over (its
+// centre when none does), as staff press what they see.
+QPoint pointClearOf(const QWidget* w, const std::function<bool(const QWidget*)>& lies)
 {
     QList<QRect> over;
     fixture::waitUntilPlaced(w);
     for (const QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && (qobject_cast<const FrmCall*>(top) || qobject_cast<const FrmUp*>(top))) {
+        if (top->isVisible() && top != w->window() && lies(top)) {
             fixture::waitUntilPlaced(top);
             over << top->frameGeometry();
         }
@@ -304,6 +305,20 @@ QPoint uncoveredPoint(const QWidget* w)
             if (free(QPoint(x, y)))
                 return QPoint(x, y);
     return area.center();
+}
+
+// A point of w that no call window or notice lies over.
+QPoint uncoveredPoint(const QWidget* w)
+{
+    return pointClearOf(w, [](const QWidget* top) {
+        return qobject_cast<const FrmCall*>(top) || qobject_cast<const FrmUp*>(top);
+    });
+}
+
+// A point of w that no other window of the program lies over.
+QPoint pointClearOfOthers(const QWidget* w)
+{
+    return pointClearOf(w, [](const QWidget* top) { return top->windowType() != Qt::Popup; });
 }
 
 // The window closed the way named: "click" (the button that closes it, a
@@ -349,11 +364,6 @@ QString activeWindowName()
     return "other";
 }
 
-bool isCallWindow(const QString& name)
-{
-    return name == "FrmCall" || name == "FrmUp";
-}
-
 // The main menu as the start-up leaves it, with the order screen opened
 // from it when orderScreen; calls go to the order screen (loaded, and
 // hidden at the main menu).
@@ -390,9 +400,16 @@ FrmMain* startAtMainMenu(bool orderScreen)
 //             the settings too;
 //   exit      the order screen opened from the main menu, left by 終了;
 //   menu      the same, left by メニュー → メイン画面を閉じる;
-//   mainform  メニュー登録 opened from the main menu.
-// Prints "closed <active window>" once the window manager holds a window
-// active that is no call (or 10 s after the window went), "f1 <window F1
+//   mainform  メニュー登録 opened from the main menu;
+//   refused   a registered customer's order with an item, 精算 (the staff
+//             dialog waits), 詳細, then the registration's 削除: the desk
+//             refuses (its box owned by the order screen);
+//   menurefused  the same order on the order screen loaded and hidden,
+//             then the main menu's 終了: refused;
+//   menuquestion an item on the hidden order screen, then the main menu's
+//             終了: 入力中の注文を破棄しますか？ answered いいえ.
+// Prints "closed <active window>" once the window manager holds the window
+// TARVONI_BACK active (or 10 s after the window went), "f1 <window F1
 // went to>", "shown <call windows and notices still shown>"; then each one
 // is closed by a click on its 閉じる. A box prints "box <its text>" as it
 // opens.
@@ -401,7 +418,7 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
     const QString kind = qEnvironmentVariable("TARVONI_KIND");
     const QString way = qEnvironmentVariable("TARVONI_WAY");
     const int calls = qEnvironmentVariableIntValue("TARVONI_CALLS");
-    const bool atMenu = kind == "settings" || kind == "mainform";
+    const bool atMenu = kind == "settings" || kind == "mainform" || kind == "menurefused" || kind == "menuquestion";
     FrmMain* order = startAtMainMenu(!atMenu);
     FrmStart* menu = FrmStart::instance();
     QList<QPointer<QWidget>> arrived;
@@ -420,7 +437,7 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
             arrived = ringCalls(order, calls);
             waitUntil([box] { return isActive(box); });
             const QPointer<QMessageBox> open = box;
-            closeBy(way, box->button(QMessageBox::Ok));
+            closeBy(way, box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok));
             waitUntil([open] { return !open || !open->isVisible(); });
             done = true;
         });
@@ -495,6 +512,26 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
             const QRect item = menuOfBar->actionGeometry(close);
             fixture::clickAt(menuOfBar->mapToGlobal(QPoint(item.left() + 8, item.center().y())));
         });
+    } else if (kind == "refused") {
+        ordertest::showCustomerOnPad(order, 2);
+        ordertest::addItem(order, ordertest::Sides, 0);
+        ordertest::control<QPushButton>(order->orderPad(), "Command7")->click(); // 精算: the staff dialog waits
+        ordertest::control<QPushButton>(order->customerPanel(), "Command23")->click(); // 詳細
+        QWidget* form = FrmURec::loaded() ? FrmURec::instance() : nullptr;
+        if (!form || !waitUntil([form] { return isActive(form); }))
+            return 3;
+        closed = answerBox([form] { fixture::clickAt(pointClearOfOthers(static_cast<FrmURec*>(form)->Command1)); });
+    } else if (kind == "menurefused" || kind == "menuquestion") {
+        ordertest::addItem(order, ordertest::Sides, 0);
+        if (kind == "menurefused") {
+            ordertest::control<QPushButton>(order->orderPad(), "Command7")->click(); // 精算: the staff dialog waits
+            if (!FrmACCT::loaded() || !waitUntil([] { return FrmACCT::instance()->isVisible(); }))
+                return 3;
+        }
+        menu->activateWindow();
+        waitUntil([menu] { return isActive(menu); });
+        closed = answerBox(
+            [menu] { fixture::clickAt(pointClearOfOthers(menu->findChild<QPushButton*>("Command1(8)"))); }); // 終了
     } else if (kind == "mainform") {
         fixture::clickAt(centreOnScreen(menu->findChild<QPushButton*>("Command1(2)"))); // メニュー登録
         waitUntil([] { return FrmMENRec::loaded(); });
@@ -509,12 +546,8 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
     const QList<quint64> stacked = fixture::stacking();
     const QPointer<FrmMain> screen = FrmMain::loaded() ? FrmMain::instance() : nullptr;
     print(QString("under %1").arg(screen && screen->isVisible() && stacked.indexOf(idOf(screen)) < stacked.indexOf(idOf(menu)) ? 1 : 0));
-    waitUntil(
-        [] {
-            const QString name = activeWindowName();
-            return !isCallWindow(name) && name != "none" && name != "other";
-        },
-        10);
+    const QString back = qEnvironmentVariable("TARVONI_BACK");
+    waitUntil([&back] { return activeWindowName() == back; }, 10);
     print("closed " + activeWindowName());
 
     F1Watch f1;
@@ -525,6 +558,16 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
     for (const QPointer<QWidget>& w : arrived)
         shown += w && w->isVisible() ? 1 : 0;
     print(QString("shown %1").arg(shown));
+    // The staff dialog still waiting lies above the calls: staff choose
+    // first.
+    if (FrmACCT::loaded() && FrmACCT::instance()->isVisible()) {
+        for (QPushButton* b : FrmACCT::instance()->Command1)
+            if (b && b->isVisible()) {
+                fixture::clickAt(centreOnScreen(b));
+                break;
+            }
+        waitUntil([] { return !FrmACCT::loaded() || !FrmACCT::instance()->isVisible(); });
+    }
     // The latest first: each lies above those that came before it.
     std::reverse(arrived.begin(), arrived.end());
     for (const QPointer<QWidget>& call : arrived) {
@@ -556,6 +599,53 @@ TARVONI_CHILD(TouchACallAndType)
         fixture::pressKey(key);
     const QPointer<FrmCall> open = call;
     print(QString("gone %1").arg(waitUntil([open] { return !open || !open->isVisible(); }, 10) ? 1 : 0));
+    return 0;
+}
+
+// TARVONI_FORM names a form staff press to finish the order: "staff" (精算's
+// staff dialog, an item on the order) or "keyboard" (the screen keyboard).
+// Three calls arrive while it is open. Prints "covered <n>": the call
+// windows the window manager stacks above the form that lie over any part
+// of it, once none does (or after 10 s). For the staff dialog, the staff
+// button the third call's slot lies across is clicked at its centre:
+// "chosen 1" once the dialog has gone with the order stored.
+TARVONI_CHILD(ThreeCallsOverAFormThatFinishesTheOrder)
+{
+    const bool staff = qEnvironmentVariable("TARVONI_FORM") == "staff";
+    FrmMain* order = startAtMainMenu(true);
+    QWidget* form = nullptr;
+    if (staff) {
+        ordertest::addItem(order, ordertest::Sides, 0);
+        ordertest::control<QPushButton>(order->orderPad(), "Command7")->click(); // 精算
+        form = FrmACCT::loaded() ? FrmACCT::instance() : nullptr;
+    } else {
+        form = ordertest::openingNamed("keyboard")->open(order);
+    }
+    if (!form || !waitUntil([form] { return form->isVisible() && fixture::placeOf(idOf(form)) >= 0; }))
+        return 2;
+    const QList<QPointer<QWidget>> calls = ringCalls(order, 3);
+    if (calls.size() != 3)
+        return 3;
+    const auto covering = [&] {
+        const QList<quint64> stacked = fixture::stacking();
+        int n = 0;
+        for (const QPointer<QWidget>& call : calls)
+            if (call && stacked.indexOf(idOf(call)) > stacked.indexOf(idOf(form))
+                && call->frameGeometry().intersects(form->frameGeometry()))
+                ++n;
+        return n;
+    };
+    waitUntil([&] { return covering() == 0; }, 10);
+    print(QString("covered %1").arg(covering()));
+    if (!staff)
+        return 0;
+    QPushButton* aimed = nullptr;
+    for (QPushButton* b : FrmACCT::instance()->Command1)
+        if (b && b->isVisible() && (!aimed || QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(calls[2]->frameGeometry())))
+            aimed = b;
+    fixture::clickAt(centreOnScreen(aimed));
+    const QPointer<QWidget> dialog = form;
+    print(QString("chosen %1").arg(waitUntil([dialog] { return !dialog || !dialog->isVisible(); }, 10) ? 1 : 0));
     return 0;
 }
 
@@ -633,7 +723,7 @@ TEST_P(WindowClosedAfterCallsTest, LeavesTheKeyboardToStaffAndEveryCallIsLogged)
     const Arrival& a = GetParam();
     const QString out = runOnDisplay("CloseAWindowWhileCallsArrive",
                                      {QString("TARVONI_KIND=") + a.kind, QString("TARVONI_WAY=") + a.way,
-                                      QString("TARVONI_CALLS=%1").arg(a.calls)});
+                                      QString("TARVONI_CALLS=%1").arg(a.calls), QString("TARVONI_BACK=") + a.back});
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
@@ -656,6 +746,7 @@ std::vector<Arrival> Arrivals()
         bool closesOrderScreen = false;
     };
     const std::vector<const char*> boxWays{"click", "return", "escape", "closebox"};
+    const char* const committing = "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
     const Kind kinds[] = {
         {"form", {"click", "closebox"}, "FrmMain"},
         {"box", boxWays, "FrmURec", "名前を入力して下さい。"},
@@ -666,6 +757,11 @@ std::vector<Arrival> Arrivals()
         {"exit", {"click"}, "FrmStart", "", true},
         {"menu", {"click"}, "FrmStart", "", true},
         {"mainform", {"closebox"}, "FrmStart"},
+        // Boxes the desk raises, owned by the order screen, over another
+        // window: the keyboard goes back to that window.
+        {"refused", boxWays, "FrmURec", committing},
+        {"menurefused", boxWays, "FrmStart", committing},
+        {"menuquestion", {"click", "escape"}, "FrmStart", "入力中の注文を破棄しますか？"},
     };
     std::vector<Arrival> all;
     for (const Kind& k : kinds)
@@ -758,6 +854,29 @@ TEST_F(OrderScreenAfterCallsTest, HasItsTitleBarOnTheScreen)
     ASSERT_EQ(frame.size(), 2);
     EXPECT_GE(frame[0].toInt(), 0);
     EXPECT_GE(frame[1].toInt(), 0);
+}
+
+using FormUnderThreeCallsTest = fixture::WindowManagerTest;
+
+// The staff dialog stays above the calls that come while it waits: a tap
+// aimed at a staff member chooses that member, and the order is stored.
+TEST_F(FormUnderThreeCallsTest, TheStaffDialogStaysAboveTheCallsAndATapChoosesTheStaff)
+{
+    const QString out = runOnDisplay("ThreeCallsOverAFormThatFinishesTheOrder", {"TARVONI_FORM=staff"});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    EXPECT_EQ(words["covered"].toStdString(), "0");
+    EXPECT_EQ(words["chosen"].toStdString(), "1");
+}
+
+// So does the screen keyboard staff type the order's texts on.
+TEST_F(FormUnderThreeCallsTest, TheScreenKeyboardStaysAboveTheCalls)
+{
+    const QString out = runOnDisplay("ThreeCallsOverAFormThatFinishesTheOrder", {"TARVONI_FORM=keyboard"});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    EXPECT_EQ(readWords(out)["covered"].toStdString(), "0");
 }
 
 } // namespace

@@ -317,6 +317,17 @@ TEST_F(CheckoutTest, SlipNumberKeypadEditsTheNumber)
     EXPECT_EQ(de->Text1->text(), "");
 }
 
+// Closed by its close box, the checkout takes its slip entry with it: left
+// behind, a slip confirmed there would go nowhere.
+TEST_F(CheckoutTest, TheCloseBoxClosesTheSlipEntryWithTheCheckout)
+{
+    FrmCash* f = openCheckout();
+    ASSERT_TRUE(FrmDE::instance()->isVisible());
+    f->close();
+    forms::flushUnloaded();
+    EXPECT_FALSE(FrmDE::loaded());
+}
+
 TEST_F(CheckoutTest, CloseKeyUnloadsTheCheckout)
 {
     openCheckout();

@@ -80,7 +80,7 @@ FrmMain* openOrderAndCalls(std::map<QString, QWidget*>& windows)
     customerpanel::Caller caller;
     for (int i = 0; i < 3; ++i) {
         caller.number = QString("022211123%1").arg(i);
-        FrmCall* call = FrmCall::OpenCall(caller, order, &FrmMain::callTaker);
+        FrmCall* call = FrmCall::OpenCall(caller, {}, &FrmMain::callTaker);
         windows[QString("call%1").arg(i)] = call;
         settle(call);
     }

@@ -343,7 +343,7 @@ TEST_F(CounterScreens, Pictures)
     customerpanel::Caller withheld;
     withheld.number = "非通知";
     for (const customerpanel::Caller& caller : {known, unknown, withheld})
-        FrmCall::OpenCall(caller, order, &FrmMain::callTaker);
+        FrmCall::OpenCall(caller, {}, &FrmMain::callTaker);
     screenShot(FrmCall::inSlot(2), "counter_FrmCall");
     // The staff dialog a commit opens while the calls wait: above them.
     screenShot(FrmACCT::openFor(order), "counter_FrmACCT_over_calls");

@@ -71,7 +71,7 @@ protected:
         watch(ordertest::control<QPushButton>(main->menuPad(), "Command28"), "Command28");
     }
 
-    FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, main, &FrmMain::callTaker); }
+    FrmCall* open(const customerpanel::Caller& c) { return FrmCall::OpenCall(c, {}, &FrmMain::callTaker); }
 
     int useRows() const { return q("USE.dat", "SELECT COUNT(*) FROM USE").toInt(); }
     QVariant use(const QString& field, int id = 1) const
@@ -514,7 +514,7 @@ TEST_F(CallWindowTest, TheProgramDoesNotEndWhileAWaitingCallCannotBeLogged)
     forms::flushUnloaded();
     EXPECT_TRUE(FrmStart::loaded());
     EXPECT_EQ(msgbox::shownTexts(),
-              (QStringList{"登録エラー", "登録エラー", "登録エラー", "データ読み込みエラー（Tel_Reg2）"}));
+              (QStringList{"登録エラー", "登録エラー", "登録エラー", "着信の登録エラー"}));
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(gCall.windowCount, 3);

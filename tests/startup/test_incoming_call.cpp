@@ -696,7 +696,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     type("0312345678");
     EXPECT_EQ(useRows(), 0);
     ASSERT_FALSE(msgbox::shown().isEmpty());
-    EXPECT_EQ(msgbox::shown().last().text, "データ読み込みエラー（Tel_Reg2）");
+    EXPECT_EQ(msgbox::shown().last().text, "着信の登録エラー");
     EXPECT_EQ(msgbox::shown().last().title, "システムエラー");
     ASSERT_TRUE(FrmUp::loaded());
     FrmUp* notice = FrmUp::instance();
@@ -704,7 +704,7 @@ TEST_F(IncomingCallTest, ADirectRowThatCannotBeStoredIsKeptUntilTheNoticeWritesI
     notice->Command1->click();
     db::setWriteHook({});
     forms::flushUnloaded();
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{"データ読み込みエラー（Tel_Reg2）"});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"着信の登録エラー"});
     ASSERT_TRUE(FrmUp::loaded());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(gCall.noticeShown, 1);

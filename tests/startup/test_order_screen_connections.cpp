@@ -32,7 +32,7 @@ TEST_F(OrderScreenConnectionsTest, AnOrderScreenMadeByACallTakenOverAnswersTheMe
     ASSERT_TRUE(FrmMain::loaded());
     customerpanel::Caller caller;
     caller.number = "0312345678";
-    FrmCall* call = FrmCall::OpenCall(caller, FrmMain::instance(), &FrmMain::callTaker);
+    FrmCall* call = FrmCall::OpenCall(caller, {}, &FrmMain::callTaker);
 
     // The order screen is closed (終了) while the call window stays.
     ordertest::control<QPushButton>(FrmMain::instance(), "Command18")->click();
