@@ -66,6 +66,33 @@ orderlog::Fields CallFlow::CallRow(const QString& number, const customerpanel::C
     return row;
 }
 
+orderlog::Fields CallFlow::WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time,
+                                         const QString& chosenArea)
+{
+    const bool registered = caller.customer.has_value();
+    const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
+    orderlog::Fields row;
+    if (registered)
+        row << qMakePair(QString("USENAM"), QVariant(c.name.section(QLatin1Char(' '), 0, 0)));
+    row << qMakePair(QString("USEDAY"), QVariant(day));
+    row << qMakePair(QString("USETI"), QVariant(time));
+    row << qMakePair(QString("USETEL"), QVariant(Module1::Trim(caller.number)));
+    row << qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room));
+    row << qMakePair(QString("USETIC"), QVariant(QString("無し")));
+    row << qMakePair(QString("USEJUB"), QVariant(3));
+    for (const char* f : {"USETAX", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
+        row << qMakePair(QString(f), QVariant(0));
+    if (registered) {
+        row << qMakePair(QString("USENO"), QVariant(c.id));
+        row << qMakePair(QString("USEC2"), QVariant(1));
+        const QString area = !chosenArea.isEmpty() && chosenArea != c.area ? chosenArea : c.area;
+        row << qMakePair(QString("USEC1"), QVariant(area));
+    } else {
+        row << qMakePair(QString("USEC2"), QVariant(0));
+    }
+    return row;
+}
+
 void CallFlow::logCall()
 {
     const orderlog::Fields row = CallRow(m_number, m_caller.customer.value_or(customerpanel::Customer{}),

@@ -2,8 +2,9 @@
 // it opens, without the screen: an incoming call, its number and its caller
 // kept until it is routed, gets a call window or, with three open, is logged
 // at once; the order on screen gives way to a call taken over only when
-// staff let it; an answer is taken only by the order it was asked for. The
-// screen shows what this decides and answers its questions (Questions).
+// staff let it; an answer is taken only by the order it was asked for. Every
+// row a call gets in the order log is built here (CallRow, WindowCallRow).
+// The screen shows what this decides and answers its questions (Questions).
 #pragma once
 
 #include "customer_panel/CallerLookup.h"
@@ -66,6 +67,13 @@ public:
     // call) and what the caller's customer record gives.
     static orderlog::Fields CallRow(const QString& number, const customerpanel::Customer& caller,
                                     const QDateTime& rang);
+    // The order-log row a call window logs (閉じる, オーダー入力): the day
+    // of its first try and the time its window was loaded, the caller's
+    // number, a call with no order yet (no slip, type 3, no money); a
+    // registered caller's name, number and area (chosenArea when the
+    // address picker chose another while the window was open).
+    static orderlog::Fields WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time,
+                                          const QString& chosenArea);
     // Writes the kept rows of calls logged without a window, oldest first,
     // each once however often it is tried; whether none is left. A failure
     // keeps the rest, on the disk too, and then tells staff (and that the

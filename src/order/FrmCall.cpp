@@ -524,32 +524,11 @@ void FrmCall::ApplySlotColours(int slot)
 qint64 FrmCall::LogCall()
 {
     try {
-        // The caller the window was filled with; the labels only show it.
-        const bool registered = mCaller.customer.has_value();
-        const customerpanel::Customer c = mCaller.customer.value_or(customerpanel::Customer{});
-        orderlog::Fields row;
-        if (registered)
-            row << qMakePair(QString("USENAM"), QVariant(c.name.section(QLatin1Char(' '), 0, 0)));
         if (!mLogDay.isValid())
             mLogDay = clock_::today();
-        row << qMakePair(QString("USEDAY"), QVariant(mLogDay));
-        row << qMakePair(QString("USETI"), QVariant(mLoadTime));
-        row << qMakePair(QString("USETEL"), QVariant(Trim(mCaller.number)));
-        row << qMakePair(QString("USEADD"), QVariant(c.address + c.building + c.room));
-        row << qMakePair(QString("USETIC"), QVariant(QString("無し")));
-        row << qMakePair(QString("USEJUB"), QVariant(3));
-        for (const char* f : {"USETAX", "USEC3", "USEDIM", "USEPOI", "USEPOI2", "USEPEP"})
-            row << qMakePair(QString(f), QVariant(0));
-        if (registered) {
-            row << qMakePair(QString("USENO"), QVariant(c.id));
-            row << qMakePair(QString("USEC2"), QVariant(1));
-            // The caller's own area, unless the address picker chose another
-            // while the window was open.
-            const QString area = !gCall.callerArea.isEmpty() && gCall.callerArea != c.area ? gCall.callerArea : c.area;
-            row << qMakePair(QString("USEC1"), QVariant(area));
-        } else {
-            row << qMakePair(QString("USEC2"), QVariant(0));
-        }
+        // The caller the window was filled with (the labels only show it),
+        // with the area the address picker chose while the window was open.
+        const orderlog::Fields row = order::CallFlow::WindowCallRow(mCaller, mLogDay, mLoadTime, gCall.callerArea);
         // Not written, the call is kept against a crash before staff are told.
         const keptcalls::Logged logged = keptcalls::Log(DataFile("USE.dat"), {row, mCallKey});
         if (logged.row == 0)
