@@ -5,6 +5,8 @@
 #include "platform/msgstyle.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
+#include "shared/SettingsRow.h"
+#include "staff/StaffRoster.h"
 #include "shared/Trim.h"
 
 using msgbox::Style;
@@ -242,8 +244,25 @@ bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
 
 void OrderDesk::dataFolderChanged()
 {
+    rereadShop(Module1::DataFile("SYSTEM.dat"));
     prepareCallerLookup();
     m_history.listDaysBefore(0);
+    // The order on screen holds nothing (the switch is refused otherwise):
+    // it starts again under the new shop's rules.
+    startNewOrder();
+}
+
+void OrderDesk::rereadShop(const QString& systemFile)
+{
+    // Both are read before either is kept: a read that fails leaves the
+    // settings and the staff as they were, not half of each shop.
+    Module1::Settings settings = Module1::gSettings;
+    db::Database system(systemFile, db::Mode::ReadOnly);
+    const bool found = settingsrow::ReadSettings(system, settings);
+    QVector<staff::RosterEntry> roster = staff::ReadRoster(system);
+    if (found)
+        Module1::gSettings = settings;
+    staff::SetRoster(roster);
 }
 
 bool OrderDesk::orderTypeChosen(int type, quint64 serial)

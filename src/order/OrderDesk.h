@@ -190,8 +190,12 @@ public:
     // so, as for the data folder, not while the order screen holds an order
     // (staff told why).
     bool mayChangeShopRules();
-    // The counter switched its data folder (no order held): the caller
-    // look-up and the day history (today) are read from the new one.
+    // The counter switched its data folder (no order held): the shop's
+    // settings (tax and point rates, rounding, hours) and staff, the caller
+    // look-up and the day history (today) are read from the new one, and
+    // the order on screen starts again under the new shop's rules. The
+    // counter's caller-ID ports stay. Throws db::Error when the new
+    // folder's settings or staff cannot be read; then both stay as they were.
     void dataFolderChanged();
     // The staff dialog chose staff for ticket, or closed without a choice.
     // A choice goes on through the gate of the commit; one whose order is
@@ -340,6 +344,9 @@ public:
     // ---- an incoming call
     // The caller look-up's file is opened ahead of the first call.
     void prepareCallerLookup();
+    // Reads the settings row and the staff of the shop's SYSTEM.dat into the
+    // running settings and the staff list (see dataFolderChanged).
+    void rereadShop(const QString& systemFile);
     // A call came in: number as the line gave it, shown as the number box
     // shows it. Its caller is looked up and kept until the call is routed.
     const customerpanel::Caller& callCameIn(const QString& number, const QString& shown, const QDateTime& rang = {});

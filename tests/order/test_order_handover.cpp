@@ -1459,6 +1459,42 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
     EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
 }
 
+// A counter with no order that switches to another shop's data folder
+// works by that shop's settings and staff from then on: the next order is
+// taxed and earns points at its rates, and 確定's staff dialog lists its
+// staff.
+TEST_F(OrderRequestTest, TheNextOrderAfterADataFolderSwitchFollowsTheNewShop)
+{
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE KSET SET KPOINT = 0.2, KR11T = 8 WHERE KID = 1");
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = '別の店の担当' || ACCID WHERE ACCID <= 2");
+    fixture::execSql(shopB() + "/SYSTEM.dat", "UPDATE ACC SET ACCNAM = NULL WHERE ACCID > 2");
+    clearAll();
+    msgbox::clearShown();
+    browseDataFolder(false, shopB());
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{});
+
+    cust(3);
+    addItem(Sides, 4); // 唐揚げ, 450 yen
+    EXPECT_EQ(f->session().rules().taxRate.text(), "8");
+    EXPECT_EQ(f->session().rules().rate.text(), "0.2");
+    tap(ordertest::control<QPushButton>(f->orderPad(), "Command7"));
+    ASSERT_TRUE(FrmACCT::loaded());
+    QStringList offered;
+    for (auto* b : FrmACCT::instance()->Command1)
+        if (b && !b->isHidden())
+            offered << b->text();
+    EXPECT_EQ(offered, (QStringList{"別の店の担当1", "別の店の担当2"}));
+    chooseStaff();
+    ASSERT_TRUE(f->session().isStored());
+    const qint64 id = f->desk().lastStored().useId;
+    const auto stored = [&](const QString& field) {
+        return fixture::query(shopB() + "/USE.dat", "SELECT " + field + " FROM USE WHERE USEID = ?", {id});
+    };
+    EXPECT_EQ(stored("USENAM").toString(), "別の店の客");
+    EXPECT_EQ(stored("USEACC").toString(), "別の店の担当1");
+    EXPECT_EQ(stored("USEPOI").toLongLong(), 90); // 450 yen at 0.2
+}
+
 // 管理者設定's 保存 of another tax rate is refused while the order screen
 // holds an order (the order took its tax and point rules when it began),
 // and the form keeps what was typed; with no order it is saved.
