@@ -6,6 +6,7 @@
 #include "platform/printjobs.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -23,6 +24,12 @@ std::function<void(QByteArray)>& recorder()
 
 int gAnswerMs = 0;
 
+Q_LOGGING_CATEGORY(lcDrawer, "tarvoni.cashdrawer")
+
+// How long a cancel the print system did not answer waits before it is
+// asked again.
+constexpr int kCancelAgainMs = 1000;
+
 // One pulse on its way: handed to the printer through the print service,
 // as every document is (at once, ahead of the queue's documents; a print
 // system that cannot be reached is waited for), then watched through what
@@ -32,8 +39,12 @@ int gAnswerMs = 0;
 // reach, or one busy with a long document) is cancelled, so that the drawer
 // never springs open later; one that printed meanwhile (the cancel comes
 // too late) counts as printed, and one the print system dropped (cancelled
-// or aborted) as not taken. Lives until it has answered;
-// the application owns it, so one still running at exit ends with it.
+// or aborted) as not taken. A cancel the print system does not answer is
+// told at once (the pulse may yet print) and asked again until it is
+// answered, so that the pulse is withdrawn as soon as the print system can
+// be reached: only one that printed before that may still open the drawer.
+// Lives until it has answered and, when a cancel had no answer, until one
+// has; the application owns it, so one still running at exit ends with it.
 // done gets, when the pulse was not printed, what is logged and what staff
 // are told; both "" when it printed.
 class PulseJob : public QObject {
@@ -135,9 +146,24 @@ private:
                                      "ドロアーを開く事が出来ませんでした。")
                                  .arg((mMs + 999) / 1000);
         printjobs::cancelJob(this, mJob, [this, notPrinted, told](std::optional<printjobs::JobState> state) {
-            if (!state)
-                return answer(QString("%1 did not answer the cancel of the job %2").arg(printerNamed(), mJob),
-                              unsureNotice());
+            if (!state) {
+                mCancelUnanswered = true;
+                answer(QString("%1 did not answer the cancel of the job %2").arg(printerNamed(), mJob),
+                       unsureNotice());
+                QTimer::singleShot(kCancelAgainMs, this, [this] { cancelJob(); });
+                return;
+            }
+            if (std::exchange(mCancelUnanswered, false)) {
+                // (Staff were told already.)
+                qCInfo(lcDrawer).noquote()
+                    << QString("the cancel of the drawer pulse %1 on %2 was answered: %3")
+                           .arg(mJob, printerNamed(),
+                                state == printjobs::JobState::Printed ? QString("it had printed")
+                                : state == printjobs::JobState::Dropped ? QString("withdrawn")
+                                                                        : QString("not cancelled"));
+                deleteLater();
+                return;
+            }
             if (state == printjobs::JobState::Printed)
                 return answer(QString());
             answer(notPrinted, told);
@@ -156,7 +182,9 @@ private:
         if (mAnswered)
             return;
         mAnswered = true;
-        deleteLater();
+        // (One whose cancel is asked again lives until it is answered.)
+        if (!mCancelUnanswered)
+            deleteLater();
         mDone(failure, failure.isEmpty() ? QString() : told.isEmpty() ? kNotOpened : told);
     }
 
@@ -169,6 +197,7 @@ private:
     std::optional<quint64> mDocument; // in the print service, not ended
     QString mJob;
     bool mCancelling = false;
+    bool mCancelUnanswered = false; // asked again until the print system answers
     bool mAnswered = false;
 };
 

@@ -87,6 +87,12 @@ struct QueueDocument {
     bool orphaned() const { return owned && !context; }
 };
 
+// A document whose printer (lost) is gone becomes a PDF file in print/
+// (its maker told it is handed over as that file first): taken as that
+// file, instead of lost; the printer's own commands make no file and are
+// not taken (kNoPrinter), nor is a document whose file cannot be written.
+Ending fileInstead(const QueueDocument& document, const QString& lost);
+
 // How long a hand-over that found the print system unreachable, or whose
 // lp was cut off, waits before it tries again (setRetryMs).
 int retryMs();
@@ -124,6 +130,9 @@ private:
     // it fails so again (the print system may have come back between lp's
     // try and the look at it: lp then takes the document).
     void refusedOnce(const QString& why);
+    // The print system has no such queue (removed): filed as a PDF file
+    // in its place, as a document for a default printer lost is.
+    void gone(const QString& why);
     // Not an answer: tried again after a pause (logged once).
     void waitFor(const QString& what);
     void refuse(const Error& e);

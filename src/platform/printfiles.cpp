@@ -171,6 +171,29 @@ void writePdf(QFile& file, const QByteArray& pdf)
     }).detach();
 }
 
+Ending fileInstead(const QueueDocument& document, const QString& lost)
+{
+    Ending ending;
+    if (document.raw) {
+        // (A printer's own commands make no PDF.)
+        qCWarning(lcPrinter).noquote() << "no printer takes" << document.title;
+        ending.refused = kNoPrinter;
+        return ending;
+    }
+    try {
+        const std::unique_ptr<QFile> file = newPdfFile(document.title);
+        if (document.handing)
+            document.handing(finishedName(*file));
+        writePdf(*file, document.pdf);
+        ending.job = finishedName(*file);
+        ending.instead = lost;
+    } catch (const Error& e) {
+        qCWarning(lcPrinter).noquote() << e.what();
+        ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
+    }
+    return ending;
+}
+
 QString reservePdf(const QString& title)
 {
     return finishedName(*newPdfFile(title));

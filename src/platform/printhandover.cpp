@@ -140,15 +140,22 @@ void HandOver::answered()
     // Refused, or the print system is not there to answer: asked off
     // this thread, as reaching a print server may take a few seconds.
     const QPointer<HandOver> self(this);
-    std::thread([self, why] {
+    // A queue the print system no longer has is gone, not refusing: lp's
+    // words say so, or the print system's answer when it gives one.
+    static const QRegularExpression noSuchQueue("does not exist");
+    const bool lpSaysGone = noSuchQueue.match(why).hasMatch();
+    std::thread([self, why, queue = mDocument.queue, lpSaysGone] {
         const bool unreachable = printqueues::unreachableNow();
+        const bool gone = !unreachable && printqueues::goneNow(queue).value_or(lpSaysGone);
         QMetaObject::invokeMethod(
             cupslib::screenThreadPost(),
-            [self, unreachable, why] {
+            [self, unreachable, gone, why] {
                 if (!self)
                     return;
                 if (unreachable)
                     self->waitFor("the print system cannot be reached to hand over " + self->mDocument.title + ": " + why);
+                else if (gone)
+                    self->gone(why);
                 else
                     self->refusedOnce(why);
             },
@@ -162,6 +169,13 @@ void HandOver::refusedOnce(const QString& why)
         return refuse(Error("printer " + mDocument.queue + " refused " + mDocument.title + ": " + why,
                             refusedBy(mDocument.queue)));
     QTimer::singleShot(retryMs(), this, [this] { start(); });
+}
+
+void HandOver::gone(const QString& why)
+{
+    qCWarning(lcPrinter).noquote() << "printer" << mDocument.queue << "is gone; it did not take" << mDocument.title
+                                   << ":" << why;
+    end(fileInstead(mDocument, mDocument.queue));
 }
 
 void HandOver::waitFor(const QString& what)

@@ -574,6 +574,32 @@ bool unreachableNow()
     return unreachable(QString::fromLocal8Bit(api->server()), api->port());
 }
 
+std::optional<bool> goneNow(const QString& queue)
+{
+    const Cups* api = cups();
+    if (!api)
+        return std::nullopt;
+    const QString server = currentServer();
+    const Connection connection(*api, server);
+    if (!connection.http())
+        return std::nullopt;
+    cups_dest_t* dest = api->namedDest(connection.http(), queue.toUtf8().constData(), nullptr);
+    if (dest) {
+        api->freeDests(1, dest);
+        return false;
+    }
+    // (Only an answer naming none says it is gone.)
+    if (api->lastStatus() != IPP_STATUS_ERROR_NOT_FOUND || api->connectionError(connection.http()) != 0)
+        return std::nullopt;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Entry& e = s.entries[key(server, QString())];
+    e.queues.removeAll(queue);
+    e.relist = true;
+    start(server, QString());
+    return true;
+}
+
 void setAnswerSeconds(double seconds)
 {
     gAnswerSeconds = seconds > 0 ? seconds : 10;

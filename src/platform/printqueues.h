@@ -69,6 +69,12 @@ int resolutionOfValue(const QString& value);
 // system that takes the connection, answers or not, is there. May take a
 // few seconds: never asked on the screen's thread.
 bool unreachableNow();
+// Whether the print system the program's jobs go to answers now that it
+// has no queue of this name (removed since it was listed: the queue is
+// then struck from the list as last read, and the list read again);
+// false when it has it, nothing when it does not answer. May take a few
+// seconds: never asked on the screen's thread.
+std::optional<bool> goneNow(const QString& queue);
 
 // Test seam: how long a read waits for each answer of the print system,
 // seconds; 0 the default (10 s).

@@ -172,18 +172,18 @@ public:
     // A document for the default printer became a PDF file because the
     // printer named the default before is gone: told once the documents
     // made meanwhile are known too.
-    void tellLost(const QString& caption)
+    void tellLost(const QString& caption, const QString& lost)
     {
         if (mLost.isEmpty())
             QTimer::singleShot(0, this, [this] {
-                const QString lost = lostDefaultPrinter();
                 QStringList captions;
                 captions.swap(mLost);
-                if (lost.isEmpty())
+                if (mLostPrinter.isEmpty())
                     return;
-                msgbox::post(lostNotice(lost, counted(captions)), msgbox::Style::Exclamation);
+                msgbox::post(lostNotice(mLostPrinter, counted(captions)), msgbox::Style::Exclamation);
             });
         mLost << caption;
+        mLostPrinter = lost;
     }
 
     // The program ends: the hand-overs under way end without a word.
@@ -319,6 +319,8 @@ private:
             p.document.ended(ending);
         else if (!ending.taken())
             notPrinted(p, ending.refused);
+        else if (!ending.instead.isEmpty())
+            filed(p.number, captionOf(p.document), ending.instead);
         settled(p.number);
     }
 
@@ -358,27 +360,7 @@ private:
                 add(p);
                 continue;
             }
-            Ending ending;
-            if (p.document.raw) {
-                // (A printer's own commands make no PDF.)
-                qCWarning(lcPrinter).noquote() << "no printer takes" << p.document.title;
-                ending.refused = kNoPrinter;
-                ended(p, ending);
-                continue;
-            }
-            try {
-                const std::unique_ptr<QFile> file = newPdfFile(p.document.title);
-                if (p.document.handing)
-                    p.document.handing(finishedName(*file));
-                writePdf(*file, p.document.pdf);
-                ending.job = finishedName(*file);
-                ending.instead = lostDefaultPrinter();
-                if (!ending.instead.isEmpty() && !p.document.ended)
-                    filed(p.number, captionOf(p.document), ending.instead);
-            } catch (const Error& e) {
-                qCWarning(lcPrinter).noquote() << e.what();
-                ending.refused = e.reason().isEmpty() ? QString("PDFファイルを書けませんでした。") : e.reason();
-            }
+            const Ending ending = fileInstead(p.document, lostDefaultPrinter());
             ended(p, ending);
         }
         // Then the makings that waited, in the order they came (one that
@@ -400,7 +382,7 @@ private:
     void filed(quint64 number, const QString& caption, const QString& lost)
     {
         mRefused.append({number, caption + "：" + lostNotice(lost, caption).section('\n', 0, 0)});
-        tellLost(caption);
+        tellLost(caption, lost);
     }
 
     void notPrinted(const Pending& p, const QString& why)
@@ -585,6 +567,7 @@ private:
     std::vector<IdleWaiter> mIdleWaiters;
     QList<std::pair<quint64, QString>> mRefused; // what was told, by document
     QStringList mLost;
+    QString mLostPrinter; // the printer they were meant for
     // A wait notice posted, and the documents it names that still wait.
     struct PostedNotice {
         msgbox::NoticeKey key;

@@ -199,6 +199,28 @@ TEST_F(FakeLp, APulseTheQueueTookIsToldByWhatBecameOfIt)
     }
 }
 
+// A cancel the print system does not answer is told at once, and asked
+// again until it is answered, so that the pulse does not print long after
+// staff were told the drawer did not open; once answered, it is not asked
+// again.
+TEST_F(FakeLp, ACancelWithoutAnAnswerIsAskedAgainUntilItIsAnswered)
+{
+    using printjobs::JobState;
+    lp("echo 'request id is RECEIPT-9 (1 file(s))'");
+    int asked = 0;
+    printjobs::setFakeJobs(printjobs::FakeJobs{[](const QString&) { return JobState::Waiting; },
+                                               [&](const QString& job) -> std::optional<JobState> {
+                                                   cancelled << job;
+                                                   return ++asked < 3 ? std::nullopt
+                                                                      : std::optional(JobState::Dropped);
+                                               }});
+    EXPECT_EQ(open(), "レシートプリンターが応答しない為、ドロアーを開く事が出来ませんでした。"
+                      "プリンタが応答した時に、ドロアーが開く事があります。");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked >= 3; }, 20000)) << asked;
+    QTest::qWait(2500);
+    EXPECT_EQ(cancelled, QStringList(3, "RECEIPT-9"));
+}
+
 // The pulse goes the way every document goes: a print system that takes no
 // connection is no answer; the pulse waits for it and is handed over once
 // it takes connections again, within the drawer's time.

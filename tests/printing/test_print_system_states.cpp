@@ -403,8 +403,9 @@ INSTANTIATE_TEST_SUITE_P(
 // default queue: without any queue (a reset, a reinstall), with that queue
 // no longer the default, with another queue the default; or it never goes,
 // but takes each document slowly (lp takes 0.7 s) while several orders'
-// documents wait for it.
-enum class Back { NoQueue, KnownNotDefault, OtherDefault, SlowQueue };
+// documents wait for it. Or, known with its default, it stops answering
+// as the documents are made, and comes back reset, without any queue.
+enum class Back { NoQueue, KnownNotDefault, OtherDefault, SlowQueue, FrozenThenNoQueue };
 
 const char* Name(Back b)
 {
@@ -413,6 +414,7 @@ const char* Name(Back b)
     case Back::KnownNotDefault: return "BackWithTheKnownQueueNotTheDefault";
     case Back::OtherDefault: return "BackWithAnotherQueueTheDefault";
     case Back::SlowQueue: return "SlowWorkingQueue";
+    case Back::FrozenThenNoQueue: return "FrozenThenBackWithNoQueue";
     }
     return "";
 }
@@ -439,6 +441,8 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     const auto [back, kind] = GetParam();
     const QString other = "TarvoniOther";
     const bool slow = back == Back::SlowQueue;
+    const bool frozen = back == Back::FrozenThenNoQueue;
+    const bool noQueue = back == Back::NoQueue || frozen;
     const int orders = slow ? 3 : 1;
     if (back == Back::OtherDefault)
         ASSERT_EQ(queue.addQueue(other), "");
@@ -446,6 +450,11 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
         arm("slow-lp");
         printer::readQueues();
         ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+    } else if (frozen) {
+        // Known, then silent: the documents are handed to its queue.
+        printer::readQueues();
+        ASSERT_TRUE(WaitFor([&] { return printer::defaultPrinter() == queue.name(); }, kLongMs));
+        ASSERT_TRUE(queue.stop());
     } else {
         // Gone as the program starts: waited for, as on a counter that
         // printed on it before.
@@ -484,7 +493,9 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     const auto toldItWaits = [] { return msgbox::shownTexts().join("").contains("プリンタが応答したら印刷します"); };
     if (!slow) {
         ASSERT_TRUE(WaitFor(toldItWaits, kLongMs)) << msgbox::shownTexts().join("\n----\n").toStdString();
-        const auto how = back == Back::NoQueue           ? PrintQueue::Back::NoQueues
+        if (frozen)
+            ASSERT_TRUE(queue.end(SIGTERM));
+        const auto how = noQueue                         ? PrintQueue::Back::NoQueues
                          : back == Back::KnownNotDefault ? PrintQueue::Back::NotDefault
                                                          : PrintQueue::Back::OtherDefault;
         ASSERT_EQ(queue.startAgain(how, other), "");
@@ -502,16 +513,18 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
     QStringList titles;
     for (const PrintQueue::Job& j : jobs)
         titles << j.title + " → " + j.queue;
-    if (back == Back::NoQueue || back == Back::KnownNotDefault) {
+    if (noQueue || back == Back::KnownNotDefault) {
         // Files, each told with the printer, why, and the folder.
         EXPECT_TRUE(jobs.isEmpty()) << titles.join("\n").toStdString();
         EXPECT_EQ(pdfs().size(), expected) << pdfs().join(" ").toStdString();
-        const QString why = back == Back::NoQueue
+        const QString why = noQueue
                                 ? QString("プリンタ %1 が見つからない為").arg(queue.name())
                                 : QString("プリンタ %1 が通常使うプリンタに設定されていない為").arg(queue.name());
         EXPECT_TRUE(told.contains(why)) << told.toStdString();
         EXPECT_TRUE(told.contains("PDFファイルとしてフォルダ " + QDir::toNativeSeparators(printer::pdfFolder())))
             << told.toStdString();
+        // Gone, not refusing.
+        EXPECT_FALSE(told.contains("受け付けませんでした")) << told.toStdString();
         if (kind == Kind::Report) {
             EXPECT_NE(said->text(), "出力完了");
             EXPECT_TRUE(said->text().startsWith("出力できませんでした")) << said->text().toStdString();
@@ -546,7 +559,8 @@ TEST_P(PrintSystemBackTest, EveryDocumentReachesAQueueOnceOrStaffAreToldWhereItI
 
 INSTANTIATE_TEST_SUITE_P(
     Back, PrintSystemBackTest,
-    ::testing::Combine(::testing::Values(Back::NoQueue, Back::KnownNotDefault, Back::OtherDefault, Back::SlowQueue),
+    ::testing::Combine(::testing::Values(Back::NoQueue, Back::KnownNotDefault, Back::OtherDefault, Back::SlowQueue,
+                                         Back::FrozenThenNoQueue),
                        ::testing::Values(Kind::Order, Kind::Reprint, Kind::Report)),
     [](const ::testing::TestParamInfo<std::tuple<Back, Kind>>& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
