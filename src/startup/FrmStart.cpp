@@ -285,7 +285,7 @@ void FrmStart::Form_Load()
         Text2[1]->hide();
         Text2[2]->hide();
         Text3->hide();
-        gCall.windowCount = 0;
+        order::CallFlow::NoWindows();
         if (!SettleDataFolder()) {
             m_mustExit = true;
             return;
