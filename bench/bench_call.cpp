@@ -92,7 +92,7 @@ double programCall(FrmStart* menu, const Caller& c, QSize* windowSize = nullptr,
     const QString line = "NMB 1211 " + c.phone + ";0001";
     WindowPaints painted([](const QWidget* w) { return qobject_cast<const FrmCall*>(w) != nullptr; });
     const qint64 t0 = nowNs();
-    menu->HandOverCallerLine(line);
+    menu->callerLine().readLine(line);
     settleUntil([&] { return painted.count > 0; });
     const double ms = msSince(t0);
     FrmCall* w = FrmCall::inSlot(0);
@@ -190,7 +190,7 @@ void BM_CallLineToWindow(benchmark::State& state)
         Scratch& s = scratch(Place::Data);
         const std::vector<Caller> callers = someCallers(s, 1000);
         Program program(s, true);
-        program.menu->mPortModel = "V30Slim";
+        program.menu->callerLine().setModel("V30Slim");
         const Bare keptConnection(s.file("SYSTEM.dat"), false);
         Stmt keptLookup(keptConnection, kBareLookup);
         // A few calls first: the steady state of a running program. The
@@ -312,7 +312,7 @@ const bool registered = [] {
         if (!w || w->Label2->text() != v.value(1) || !w->isVisible())
             throw std::runtime_error("the call window does not show the customer " + v.value(0).toStdString() + " ("
                                      + (w ? w->Label2->text().toStdString() : std::string("no window")) + ", "
-                                     + std::to_string(program.menu->heldCalls()) + " held, "
+                                     + std::to_string(program.menu->callerLine().heldCalls()) + " held, "
                                      + msgbox::shownTexts().join(" / ").toStdString() + ")");
         reportMs(ms);
         closeProgram();
@@ -342,7 +342,7 @@ void BM_FirstCallAfterStart(benchmark::State& state)
         {
             Program warm(s, true);
             writeMenuLook(s.folder(), warm.menu);
-            warm.menu->mPortModel = "V30Slim";
+            warm.menu->callerLine().setModel("V30Slim");
             programCall(warm.menu, callers[0], &size);
         }
         // The program's side starts on a caller-ID line; the other rows keep

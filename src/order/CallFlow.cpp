@@ -35,6 +35,39 @@ CallFlow::Routing CallFlow::Route(int windowsOpen, bool noticeShown)
     return r;
 }
 
+namespace {
+constexpr int kWindowsAtMost = 3;
+}
+
+bool CallFlow::WindowShown()
+{
+    if (Module1::gCall.windowCount >= kWindowsAtMost)
+        return false;
+    ++Module1::gCall.windowCount;
+    return true;
+}
+
+void CallFlow::WindowGone()
+{
+    if (Module1::gCall.windowCount >= 1 && Module1::gCall.windowCount <= kWindowsAtMost)
+        --Module1::gCall.windowCount;
+}
+
+void CallFlow::NoWindows()
+{
+    Module1::gCall.windowCount = 0;
+}
+
+void CallFlow::NoticeUp(bool up)
+{
+    Module1::gCall.noticeShown = up ? 1 : 0;
+}
+
+CallFlow::Routing CallFlow::RouteNext()
+{
+    return Route(Module1::gCall.windowCount, Module1::gCall.noticeShown != 0);
+}
+
 void CallFlow::callCameIn(const QString& number, const QString& shown, const QDateTime& rang)
 {
     m_number = number;

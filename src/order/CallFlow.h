@@ -34,6 +34,20 @@ public:
     };
     static Routing Route(int windowsOpen, bool noticeShown);
 
+    // ---- the call windows on screen and the notice of the calls waiting,
+    // for the whole run (gCall): only these change them.
+    // Counts a call window that came on screen; false (not counted) when
+    // three are counted already.
+    static bool WindowShown();
+    // A counted call window went.
+    static void WindowGone();
+    // The start of a run: no call window is on screen.
+    static void NoWindows();
+    // The notice of the calls waiting came up, or went.
+    static void NoticeUp(bool up);
+    // Where the next call goes, from the windows counted and the notice.
+    static Routing RouteNext();
+
     // ---- the call that came in last: number as the line gave it (or the
     // one-letter code of a withheld, refused or public-phone call), shown as
     // the number box shows it. Its caller is not looked up yet.

@@ -460,10 +460,7 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime&
     if (slot < 0)
         slot = qBound(0, gCall.windowCount, kSlots - 1);
     w->PlaceInSlot(slot);
-    if (gCall.windowCount < kSlots) {
-        ++gCall.windowCount;
-        w->mCounted = true;
-    }
+    w->mCounted = order::CallFlow::WindowShown();
     return w;
 }
 
@@ -547,8 +544,8 @@ qint64 FrmCall::LogCall()
 
 void FrmCall::LowerWindowCount()
 {
-    if (mCounted && gCall.windowCount >= 1 && gCall.windowCount <= 3)
-        --gCall.windowCount;
+    if (mCounted)
+        order::CallFlow::WindowGone();
     mCounted = false;
 }
 

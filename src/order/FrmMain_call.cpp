@@ -38,7 +38,7 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
         }();
         const QDateTime now = clock_::now();
         Label1->setText(now.date().toString("yyyy/MM/dd") + "   " + now.time().toString("H:mm:ss"));
-        const order::CallFlow::Routing routing = order::CallFlow::Route(gCall.windowCount, gCall.noticeShown != 0);
+        const order::CallFlow::Routing routing = order::CallFlow::RouteNext();
         if (routing.window)
             FrmCall::OpenCall(caller, mDesk.calls().rang(), &FrmMain::callTaker);
         if (routing.notice) {
@@ -46,7 +46,7 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
             connect(FrmUp::instance(), &FrmUp::hiddenCallsLogged, this, &FrmMain::showHiddenCallsLogged,
                     Qt::UniqueConnection);
             forms::showOwned(FrmUp::instance(), this);
-            gCall.noticeShown = 1;
+            order::CallFlow::NoticeUp(true);
         }
         if (routing.logged) {
             mDesk.logCall();

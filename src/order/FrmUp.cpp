@@ -32,7 +32,7 @@ FrmUp::FrmUp()
 
 FrmUp::~FrmUp()
 {
-    Module1::gCall.noticeShown = 0;
+    order::CallFlow::NoticeUp(false);
 }
 
 void FrmUp::Form_Load()
@@ -45,7 +45,7 @@ void FrmUp::Command1_Click()
 {
     if (!LogHiddenCalls())
         return;
-    Module1::gCall.noticeShown = 0;
+    order::CallFlow::NoticeUp(false);
     unload();
 }
 
@@ -72,7 +72,7 @@ void FrmUp::closeEvent(QCloseEvent* e)
     }
     e->accept();
     if (loaded() && instance() == this) {
-        Module1::gCall.noticeShown = 0;
+        order::CallFlow::NoticeUp(false);
         unload();
     }
 }

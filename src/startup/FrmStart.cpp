@@ -139,7 +139,36 @@ QString PortFailureText(const QString& portNo, const std::exception& e)
     return port + "を開く事が出来ませんでした。別のポートを設定して下さい。";
 }
 
+QString PortFailureText(const QString& portNo, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return PortFailureText(portNo, e);
+    }
+}
+
 } // namespace
+
+class FrmStart::LinePort : public startup::CallerLine::Port {
+public:
+    explicit LinePort(serial::SerialPort& port) : m_port(port) {}
+    void open(int com) override
+    {
+        m_port.setInputLen(0);
+        m_port.setCommPort(com);
+        m_port.setSettings("9600,N,8,1");
+        m_port.open();
+        m_port.clearInput();
+        // Every piece is reported: the line assembler decides when a line
+        // is complete, so a short last piece never waits for the next call.
+        m_port.setRThreshold(1);
+    }
+    void close() override { m_port.close(); }
+
+private:
+    serial::SerialPort& m_port;
+};
 
 FrmStart::FrmStart()
 {
@@ -159,7 +188,7 @@ FrmStart::~FrmStart()
 {
     // A copy that ends before the calls held at its start were shown keeps
     // them for the next start.
-    KeepHeldCalls();
+    mCallerLine->startStopped();
     if (mMailCursor)
         QApplication::restoreOverrideCursor();
 }
@@ -217,14 +246,16 @@ void FrmStart::buildControls()
     MSComm1 = new serial::SerialPort(this);
     MSComm1->setObjectName("MSComm1");
     connect(MSComm1, &serial::SerialPort::OnComm, this, &FrmStart::MSComm1_OnComm);
-    mLineAssembler = new CallerIdLineAssembler(this);
-    // Noise before a call is told from the call by where the port's model
-    // begins a line and what it reads in it.
-    mLineAssembler->setLineCheck([this](const QString& line) { return callerid::readingScore(mPortModel, line); });
-    mLineAssembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(mPortModel, text); });
-    // A pause in the middle of a call does not cut it.
-    mLineAssembler->setLineWhole([this](const QString& line) { return callerid::readsWhole(mPortModel, line); });
-    connect(mLineAssembler, &CallerIdLineAssembler::lineReady, this, &FrmStart::HandOverCallerLine);
+    mLinePort = std::make_unique<LinePort>(*MSComm1);
+    mCallerLine = new startup::CallerLine(*mLinePort, this);
+    connect(mCallerLine, &startup::CallerLine::callCameIn, this,
+            [](const QString& number, const QString& shown, const QDateTime& rang) {
+                OrderScreen()->incomingCall(number, shown, rang);
+            });
+    // Posted, not shown modally: the port's reader goes on at once, so a
+    // call that follows a garbled line is not held up.
+    connect(mCallerLine, &startup::CallerLine::lineFailed, this,
+            [this](const callerid::Message& m) { msgbox::post(m.text, m.style, m.title, this); });
     Text1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -254,7 +285,7 @@ void FrmStart::Form_Load()
         Text2[1]->hide();
         Text2[2]->hide();
         Text3->hide();
-        gCall.windowCount = 0;
+        order::CallFlow::NoWindows();
         if (!SettleDataFolder()) {
             m_mustExit = true;
             return;
@@ -590,14 +621,13 @@ void FrmStart::LoadCallerIdPorts()
 void FrmStart::OpenCallerIdLine()
 {
     ui::BusyCursor busy;
-    mPortNo.clear();
-    mPortModel.clear();
     mPortFailure.clear();
     mPortReadFailure = nullptr;
+    QVector<settingsrow::Port> ports;
     try {
         // The port table is this counter's own, in the program folder: it
         // is read before the data folder is settled.
-        const QVector<settingsrow::Port> ports = settingsrow::ReadPorts(CounterSettingsFile());
+        ports = settingsrow::ReadPorts(CounterSettingsFile());
         gStartup.portModels = QStringList{QString()};
         for (const settingsrow::Port& port : ports)
             gStartup.portModels << QString::number(port.number) + "/" + port.model;
@@ -607,59 +637,18 @@ void FrmStart::OpenCallerIdLine()
         mPortReadFailure = std::current_exception();
         return;
     }
-    for (int i = 1; i <= gStartup.portModelCount; ++i) {
-        const QString entry = gStartup.portModels.value(i);
-        const int slash = entry.indexOf('/');
-        mPortNo = slash >= 0 ? entry.left(slash) : entry;
-        mPortModel = slash >= 0 ? entry.mid(slash + 1) : QString();
-        try {
-            MSComm1->setInputLen(0);
-            bool ok = false;
-            const int n = mPortNo.toInt(&ok);
-            if (!ok)
-                throw serial::Error("bad port number");
-            MSComm1->setCommPort(n);
-            MSComm1->setSettings("9600,N,8,1");
-            MSComm1->open();
-        } catch (const std::exception& e) {
-            logging::failure(e);
-            mPortFailure = PortFailureText(mPortNo, e);
-            return;
-        }
-        MSComm1->clearInput();
-        // Every piece is reported: the line assembler decides when a line
-        // is complete, so a short last piece never waits for the next call.
-        MSComm1->setRThreshold(1);
-    }
+    if (const startup::CallerLine::Opened opened = mCallerLine->open(ports); !opened.ok())
+        mPortFailure = PortFailureText(opened.failedPort, opened.portFailure);
 }
 
 void FrmStart::StopHoldingCalls()
 {
     if (m_mustExit) {
-        KeepHeldCalls();
+        mCallerLine->startStopped();
         return;
     }
     // Once the main menu is up: the start-up shows it as Form_Load returns.
-    QTimer::singleShot(0, this, [this] {
-        mHoldingCalls = false;
-        const QVector<HeldCall> held = std::exchange(mHeldCalls, {});
-        for (const HeldCall& call : held)
-            OrderScreen()->incomingCall(call.number, call.shown, call.rang);
-        if (!held.isEmpty())
-            emit heldCallsShown();
-    });
-}
-
-void FrmStart::KeepHeldCalls()
-{
-    // No screen will show them: each is kept as a call logged without a
-    // window, and the next start writes its row.
-    for (const HeldCall& call : std::exchange(mHeldCalls, {})) {
-        const keptcalls::Call kept{order::CallFlow::CallRow(call.number, {}, call.rang),
-                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
-        if (const QString note = keptcalls::KeepOrTell(kept); !note.isEmpty())
-            logging::failure("a call held at the start is lost: " + kept.named());
-    }
+    QTimer::singleShot(0, mCallerLine, &startup::CallerLine::mainMenuUp);
 }
 
 void FrmStart::FlagTodaysBirthdays()
@@ -827,7 +816,7 @@ void FrmStart::exitProgram()
     // so the call is not lost (staff were told).
     if (!FrmCall::EndWaitingCalls())
         return;
-    MSComm1->close();
+    mCallerLine->close();
     unload();
     // Every window gets its close, and the program ends even where one
     // keeps itself open (the version window closes only through its button).
@@ -857,39 +846,7 @@ void FrmStart::Command5_Click(int index)
 
 void FrmStart::MSComm1_OnComm()
 {
-    mLineAssembler->addPiece(MSComm1->Input());
-}
-
-void FrmStart::HandOverCallerLine(const QString& line)
-{
-    Tx5[0].clear();
-    Tx5[1].clear();
-
-    QVector<callerid::Message> failure;
-    try {
-        const callerid::LineResult r = callerid::readReceived(mPortModel, line);
-        if (r.writesLine)
-            Tx5[0] = r.line;
-        // A run of bad lines is told once.
-        failure = mCallerIdFailures.messagesFor(r, line);
-        if (r.ok()) {
-            Tx5[1] = r.number;
-            // While the start-up runs (a question of it waits) the call is
-            // held, and shown once the main menu is up.
-            if (mHoldingCalls)
-                mHeldCalls << HeldCall{r.number, r.displayText, clock_::now()};
-            else
-                OrderScreen()->incomingCall(r.number, r.displayText);
-            return;
-        }
-    } catch (const std::exception& e) {
-        logging::failure(e);
-        failure = callerid::failureMessages(mPortModel);
-    }
-    // Posted, not shown modally: the port's reader goes on at once, so a
-    // call that follows a garbled line is not held up.
-    for (const callerid::Message& m : failure)
-        msgbox::post(m.text, m.style, m.title, this);
+    mCallerLine->received(MSComm1->Input());
 }
 
 void FrmStart::Text1_Click()

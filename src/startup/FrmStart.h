@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "platform/singleinstance.h"
 #include "startup/CallerIdLine.h"
+#include "startup/CallerLine.h"
 #include "startup/MainMenuCaches.h"
 #include "startup/SalesMail.h"
 #include "startup/StartupFiles.h"
@@ -47,14 +48,8 @@ public:
     QLineEdit* Text1;
     std::array<QLineEdit*, 3> Text2{};
     QPlainTextEdit* Text3;
-    // The last caller-ID line and its number: what the menu's two hidden
-    // boxes held, kept as plain texts.
-    std::array<QString, 2> Tx5;
     serial::SerialPort* MSComm1;
     QTimer* Timer1;
-
-    QString mPortNo;
-    QString mPortModel;
 
     // True when the start-up decided that this copy must not run.
     bool mustExit() const { return m_mustExit; }
@@ -148,20 +143,11 @@ public:
     // The port's receive event: collects the received characters; every
     // line they complete goes to HandOverCallerLine.
     void MSComm1_OnComm();
-    // Reads the caller number from one line of the adapter and hands it to
-    // the order screen's incoming-call door.
-    void HandOverCallerLine(const QString& line);
-    // The calls the line gave while the start-up was not done, oldest first.
-    int heldCalls() const { return int(mHeldCalls.size()); }
+    // The caller-ID line, open from before the start's first question to
+    // the program's end; its calls go to the order screen's incoming-call door.
+    startup::CallerLine& callerLine() { return *mCallerLine; }
     void Text1_Click();
     void Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
-    CallerIdLineAssembler* mLineAssembler = nullptr;
-    callerid::FailureRun mCallerIdFailures;
-
-signals:
-    // The calls held while the start-up ran have been handed on.
-    void heldCallsShown();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -178,19 +164,13 @@ private:
     MailMdl::Batch* mMailBatch = nullptr;
     salesmail::HourlySchedule mMailSchedule;
     bool mMailCursor = false;
-    // The start is over: the calls held meanwhile go to the order screen,
-    // once the main menu is up; a start that stops keeps them on the disk
-    // for the next start to log.
+    // The start is over: the line hands on the calls held meanwhile once
+    // the main menu is up; a start that stops has them kept on the disk.
     void StopHoldingCalls();
-    void KeepHeldCalls();
-    struct HeldCall {
-        QString number;
-        QString shown;
-        QDateTime rang;
-    };
-    // While the start-up runs, calls wait here.
-    bool mHoldingCalls = true;
-    QVector<HeldCall> mHeldCalls;
+    // MSComm1 as the line's device.
+    class LinePort;
+    std::unique_ptr<LinePort> mLinePort;
+    startup::CallerLine* mCallerLine = nullptr;
     // What OpenCallerIdLine could not do, told once the start reaches it.
     std::exception_ptr mPortReadFailure;
     QString mPortFailure;

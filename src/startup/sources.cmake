@@ -5,6 +5,8 @@ tarvoni_logic_sources(startup
   Birthdays.h
   CallerIdLine.cpp
   CallerIdLine.h
+  CallerLine.cpp
+  CallerLine.h
   MainMenuCaches.cpp
   MainMenuCaches.h
   SalesMail.cpp

@@ -77,7 +77,7 @@ TARVONI_CHILD(ACallWhileTheStartAsks)
             // Once the line has given the call, the start is stopped.
             waitUntil([] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* start = qobject_cast<FrmStart*>(w); start && start->heldCalls() > 0)
+                    if (auto* start = qobject_cast<FrmStart*>(w); start && start->callerLine().heldCalls() > 0)
                         return true;
                 return false;
             });

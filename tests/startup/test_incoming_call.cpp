@@ -125,8 +125,8 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     EXPECT_EQ(w->kind(), customerpanel::CustomerKind::Registered);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gCall.windowCount, 1);
-    EXPECT_EQ(f->Tx5[0], "NMB 1211 0312345678;0001");
-    EXPECT_EQ(f->Tx5[1], "0312345678");
+    EXPECT_EQ(f->callerLine().lastLine(), "NMB 1211 0312345678;0001");
+    EXPECT_EQ(f->callerLine().lastNumber(), "0312345678");
     EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "0312345678");
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(FrmMain::instance()->desk().calls().callNumber().isEmpty());
@@ -333,7 +333,7 @@ TEST_F(IncomingCallTest, AMalformedLineShowsTheMessagesAndOpensNoWindow)
         }
         EXPECT_EQ(FrmCall::inSlot(0), nullptr);
         EXPECT_EQ(gCall.windowCount, 0);
-        EXPECT_TRUE(f->Tx5[1].isEmpty());
+        EXPECT_TRUE(f->callerLine().lastNumber().isEmpty());
         fixture::closeAllForms();
     }
 }

@@ -1,0 +1,103 @@
+#include "startup/CallerLine.h"
+
+#include "order/CallFlow.h"
+#include "order/KeptCalls.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+#include <QUuid>
+#include <climits>
+#include <stdexcept>
+#include <utility>
+
+namespace startup {
+
+CallerLine::CallerLine(Port& port, QObject* parent)
+    : QObject(parent), m_port(port), m_assembler(new CallerIdLineAssembler(this))
+{
+    // Noise before a call is told from the call by where the port's model
+    // begins a line and what it reads in it.
+    m_assembler->setLineCheck([this](const QString& line) { return callerid::readingScore(m_model, line); });
+    m_assembler->setLineStarts([this](const QString& text) { return callerid::lineStarts(m_model, text); });
+    // A pause in the middle of a call does not cut it.
+    m_assembler->setLineWhole([this](const QString& line) { return callerid::readsWhole(m_model, line); });
+    connect(m_assembler, &CallerIdLineAssembler::lineReady, this, &CallerLine::readLine);
+}
+
+CallerLine::Opened CallerLine::open(const QVector<settingsrow::Port>& ports)
+{
+    m_model.clear();
+    for (const settingsrow::Port& port : ports) {
+        m_model = port.model;
+        try {
+            if (port.number < INT_MIN || port.number > INT_MAX)
+                throw std::invalid_argument("bad port number");
+            m_port.open(int(port.number));
+        } catch (const std::exception& e) {
+            logging::failure(e);
+            return {QString::number(port.number), std::current_exception()};
+        }
+    }
+    return {};
+}
+
+void CallerLine::close()
+{
+    m_port.close();
+}
+
+void CallerLine::received(const QString& piece)
+{
+    m_assembler->addPiece(piece);
+}
+
+void CallerLine::readLine(const QString& line)
+{
+    m_lastLine.clear();
+    m_lastNumber.clear();
+    QVector<callerid::Message> failure;
+    try {
+        const callerid::LineResult r = callerid::readReceived(m_model, line);
+        if (r.writesLine)
+            m_lastLine = r.line;
+        // A run of bad lines is told once.
+        failure = m_failures.messagesFor(r, line);
+        if (r.ok()) {
+            m_lastNumber = r.number;
+            if (m_holding)
+                m_held << HeldCall{r.number, r.displayText, clock_::now()};
+            else
+                emit callCameIn(r.number, r.displayText, clock_::now());
+            return;
+        }
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        failure = callerid::failureMessages(m_model);
+    }
+    for (const callerid::Message& m : failure)
+        emit lineFailed(m);
+}
+
+void CallerLine::mainMenuUp()
+{
+    m_holding = false;
+    const QVector<HeldCall> held = std::exchange(m_held, {});
+    for (const HeldCall& call : held)
+        emit callCameIn(call.number, call.shown, call.rang);
+    if (!held.isEmpty())
+        emit heldCallsShown();
+}
+
+void CallerLine::startStopped()
+{
+    // No screen will show them: each is kept as a call logged without a
+    // window, and the next start writes its row.
+    for (const HeldCall& call : std::exchange(m_held, {})) {
+        const keptcalls::Call kept{order::CallFlow::CallRow(call.number, {}, call.rang),
+                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        if (const QString note = keptcalls::KeepOrTell(kept); !note.isEmpty())
+            logging::failure("a call held at the start is lost: " + kept.named());
+    }
+}
+
+} // namespace startup

@@ -1,0 +1,98 @@
+// The caller-ID line of this counter, from the start of the program to its
+// end: it opens the ports of the counter's port table, reads each line the
+// adapter gives and hands its call on (callCameIn). While the start-up is
+// not done the calls wait, oldest first, and go on once the main menu is up
+// (mainMenuUp); a start that stops keeps them on the disk as calls logged
+// without a window, for the next start to log (startStopped).
+#pragma once
+
+#include "startup/CallerIdLine.h"
+
+#include "shared/SettingsRow.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <exception>
+
+namespace startup {
+
+class CallerLine : public QObject {
+    Q_OBJECT
+public:
+    // The device the line is read from. What it receives comes in through
+    // received().
+    class Port {
+    public:
+        virtual ~Port() = default;
+        // Opens COM com at 9600 8N1, every piece reported as it comes;
+        // throws when it cannot.
+        virtual void open(int com) = 0;
+        virtual void close() = 0;
+    };
+
+    explicit CallerLine(Port& port, QObject* parent = nullptr);
+
+    // What open could not do.
+    struct Opened {
+        QString failedPort;              // the port as set, empty when all opened
+        std::exception_ptr portFailure;  // why failedPort could not be opened
+        bool ok() const { return failedPort.isEmpty(); }
+    };
+    // Opens every port of the table in turn, the last one read being the
+    // line's model; stops at the first that cannot be opened.
+    Opened open(const QVector<settingsrow::Port>& ports);
+    // Closes the line for the program's end.
+    void close();
+    // The adapter model of the open port; set by hand where a line is fed
+    // without a port table.
+    const QString& model() const { return m_model; }
+    void setModel(const QString& model) { m_model = model; }
+
+    // Characters the port received.
+    void received(const QString& piece);
+    // One whole line of the adapter: its call is handed on (held while the
+    // start-up is not done) or staff are told it could not be read.
+    void readLine(const QString& line);
+
+    // The start is over and the main menu is up: the calls held meanwhile
+    // go on, oldest first, and every call after them at once.
+    void mainMenuUp();
+    // The start stopped: no screen will show the held calls; each is kept
+    // for the next start to log.
+    void startStopped();
+    // The calls held while the start-up is not done.
+    int heldCalls() const { return int(m_held.size()); }
+
+    // The last line read and its number (empty when it gave no call).
+    const QString& lastLine() const { return m_lastLine; }
+    const QString& lastNumber() const { return m_lastNumber; }
+
+signals:
+    // A call to show: its number (or the one-letter code), as the number box
+    // shows it, and when it rang.
+    void callCameIn(const QString& number, const QString& shown, const QDateTime& rang);
+    // The calls held while the start-up ran have been handed on.
+    void heldCallsShown();
+    // A line that could not be read: what staff are told, posted so that the
+    // line is read on at once.
+    void lineFailed(const callerid::Message& message);
+
+private:
+    struct HeldCall {
+        QString number;
+        QString shown;
+        QDateTime rang;
+    };
+    Port& m_port;
+    CallerIdLineAssembler* m_assembler;
+    callerid::FailureRun m_failures;
+    QString m_model;
+    bool m_holding = true;
+    QVector<HeldCall> m_held;
+    QString m_lastLine;
+    QString m_lastNumber;
+};
+
+} // namespace startup
