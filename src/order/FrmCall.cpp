@@ -456,6 +456,7 @@ FrmCall* FrmCall::OpenCall(const customerpanel::Caller& caller, const QDateTime&
     w->show();
     w->raise();
     w->Fill(caller);
+    w->KeepWhileShown();
     int slot = firstFreeSlot();
     if (slot < 0)
         slot = qBound(0, gCall.windowCount, kSlots - 1);
@@ -537,6 +538,18 @@ qint64 FrmCall::LogCall()
         logging::failure(e);
         msgbox::show("登録エラー", Style::Critical, "登録エラー", this);
         return 0;
+    }
+}
+
+void FrmCall::KeepWhileShown()
+{
+    try {
+        const QDate day = mLogDay.isValid() ? mLogDay : clock_::today();
+        keptcalls::Keep({order::CallFlow::WindowCallRow(mCaller, day, mLoadTime, gCall.callerArea), mCallKey});
+    } catch (const storage::FileError& e) {
+        // The window still logs the call as it closes; only a crash
+        // before that would lose it.
+        logging::failure(QString::fromUtf8(e.what()));
     }
 }
 

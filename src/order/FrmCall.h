@@ -143,6 +143,10 @@ public:
     // that it cannot be). Tried again, it writes no second row for a call a
     // try stored already, and the row keeps the day of the first try.
     qint64 LogCall();
+    // Keeps the call on the disk while its window shows, so that a copy
+    // that dies before the window logs it leaves the call to the next
+    // start (keptcalls); the window's row ends the record.
+    void KeepWhileShown();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,5 +1,6 @@
-// A call whose row cannot be written survives a copy that is killed while
-// it waits: a call window's and a fourth call's alike, killed at every step
+// A call survives a copy that is killed while its window shows, and one
+// whose row cannot be written survives a copy killed while it waits: a call
+// window's and a fourth call's alike, killed at every step
 // of the call's record, the next start (the next day too) writes the call's
 // one row on its own day, or names the call while the order log is still
 // held and writes it at the start after. A record that cannot be written is
@@ -64,8 +65,11 @@ TARVONI_CHILD(LogACallThatFailsOnceAndDieAtAStep)
     const QString folder = fixture::adoptParentInstallation();
     const int killAt = readFile(folder + "/kill-at").toInt();
     int steps = 0;
+    // Steps of kNumber's call only (the three windows before a fourth call
+    // are kept as they show, too).
+    bool counting = false;
     keptcalls::SetStepHook([&](const QString& name) {
-        if (++steps != killAt)
+        if (!counting || ++steps != killAt)
             return;
         writeFile(folder + "/killed-at", name);
         fixture::writerStarts();
@@ -75,6 +79,7 @@ TARVONI_CHILD(LogACallThatFailsOnceAndDieAtAStep)
     FrmMain* f = FrmMain::instance();
     f->show();
     if (readFile(folder + "/way") == "window") {
+        counting = true;
         f->incomingCall(kNumber, kNumber);
         FrmCall* call = FrmCall::inSlot(0);
         failCallRows(true);
@@ -84,12 +89,29 @@ TARVONI_CHILD(LogACallThatFailsOnceAndDieAtAStep)
     } else {
         for (const char* other : {"0222000001", "0222000002", "0222000003"})
             f->incomingCall(other, other);
+        counting = true;
         failCallRows(true);
         f->incomingCall(kNumber, kNumber);
         failCallRows(false);
         f->incomingCall("0222000005", "0222000005");
     }
     return 0;
+}
+
+// The child: a call comes and its window shows; the copy dies before staff
+// answer it.
+TARVONI_CHILD(ShowACallAndWait)
+{
+    fixture::adoptParentInstallation();
+    FrmStart::instance();
+    FrmMain* f = FrmMain::instance();
+    f->show();
+    f->incomingCall(kNumber, kNumber);
+    if (!FrmCall::inSlot(0) || !FrmCall::inSlot(0)->isVisible())
+        return 2;
+    fixture::writerStarts();
+    QThread::sleep(60);
+    return 3;
 }
 
 // The child: closes a call's window while the parent holds the order log,
@@ -157,10 +179,26 @@ TEST_F(CallKeptAcrossACrashTest, KilledAtAnyStepOfItsRecordACallGetsItsOneRowAtT
         // The record is written whole before staff are told, and ends once
         // the row is written: the loop met every step.
         const QStringList written{"before end", "after end"};
-        EXPECT_EQ(steps, QStringList({"before keep", "after keep"}) + written
-                             + (QString(way) == "fourth" ? written : QStringList()))
-            << way;
+        // A call window's call is kept as its window shows, and again as its
+        // row fails.
+        const QStringList kept{"before keep", "after keep"};
+        EXPECT_EQ(steps, QString(way) == "fourth" ? kept + written + written : kept + kept + written) << way;
     }
+}
+
+// Killed while a call's window shows, before staff closed it: the next
+// start writes the call's one row, on the day and at the time it came.
+TEST_F(CallKeptAcrossACrashTest, ACallWhoseWindowShowsWhenTheCopyDiesGetsItsRowAtTheNextStart)
+{
+    ASSERT_TRUE(fixture::killChildDuringWriter("ShowACallAndWait", folder(), 0));
+    ASSERT_EQ(records().size(), 1);
+    ASSERT_EQ(callRows(), QStringList());
+
+    msgbox::clearShown();
+    fixture::startAgain();
+    EXPECT_EQ(msgbox::shownTexts(), QStringList());
+    EXPECT_EQ(callRows(), QStringList{"2026/12/11 12:00:00"});
+    EXPECT_EQ(records(), QStringList());
 }
 
 // Killed while another counter holds the order log and the call's window
