@@ -223,10 +223,12 @@ public:
     bool mayEndProgram() { return mDesk.mayEndProgram(); }
     // Whether the counter may switch its data folder under the order on
     // screen (OrderDesk::mayChangeDataFolder decides; staff are told).
-    bool mayChangeDataFolder() { return mDesk.mayChangeDataFolder(); }
-    // Whether the shop's tax and point settings may change under the order
-    // on screen (OrderDesk::mayChangeShopRules decides; staff are told).
-    bool mayChangeShopRules() { return mDesk.mayChangeShopRules(); }
+    bool mayChangeDataFolder();
+    // Whether the shop's tax and point settings may become proposed under
+    // the order on screen (OrderDesk::mayChangeShopRules decides; staff are
+    // told), and the order screen's side of their change once saved.
+    bool mayChangeShopRules(const order::PointRules& proposed) { return mDesk.mayChangeShopRules(proposed); }
+    void shopRulesChanged() { mDesk.shopRulesChanged(); }
     // The counter switched its data folder: the menu pad, the day history
     // and the caller look-up show the new folder's.
     void dataFolderChanged();

@@ -89,6 +89,14 @@ void FrmMain::showToday()
     ShowDayHistory();
 }
 
+bool FrmMain::mayChangeDataFolder()
+{
+    int shown = 0;
+    for (int slot = 0; slot < FrmCall::kSlots; ++slot)
+        shown += FrmCall::inSlot(slot) ? 1 : 0;
+    return mDesk.mayChangeDataFolder(shown);
+}
+
 void FrmMain::dataFolderChanged()
 {
     try {

@@ -203,8 +203,7 @@ bool OrderDesk::mayCloseScreen()
     if (!mayReplaceOrder())
         return false;
     // Asked once: unstored lines were asked about already.
-    const bool unentered = m_session.isComposing() && !m_session.pendingLine().name().isEmpty();
-    return m_session.hasUnstoredLines() || !unentered || m_calls.confirmDiscardOrder();
+    return m_session.hasUnstoredLines() || !hasUnenteredItem() || m_calls.confirmDiscardOrder();
 }
 
 bool OrderDesk::mayEndProgram()
@@ -216,14 +215,61 @@ bool OrderDesk::mayEndProgram()
     return true;
 }
 
-bool OrderDesk::mayChangeDataFolder()
+bool OrderDesk::hasUnenteredItem() const
 {
-    return mayChangeWhatTheOrderRefersTo("データフォルダ");
+    return m_session.isComposing() && !m_session.pendingLine().name().isEmpty();
 }
 
-bool OrderDesk::mayChangeShopRules()
+bool OrderDesk::holdsOrder() const
 {
+    // A registration refers to a row of the folder it was opened in, even
+    // for an order already stored.
+    if (m_registration)
+        return true;
+    // A stored order holds nothing: the customer it shows is only where the
+    // next order begins.
+    if (m_session.isStored())
+        return false;
+    return m_session.hasUnstoredLines() || hasUnenteredItem() || m_session.customer().number != 0
+           || m_session.points().usedUnits.value_or(0) > 0 || m_session.target().servesCall();
+}
+
+bool OrderDesk::mayChangeDataFolder(int callWindowsShown)
+{
+    if (!mayChangeWhatTheOrderRefersTo("データフォルダ"))
+        return false;
+    // A call window's caller was looked up in this folder: its オーダー入力
+    // would hand them to the other shop's customer of that number.
+    if (callWindowsShown > 0) {
+        m_questions.tell("着信画面（" + QString::number(callWindowsShown)
+                             + "件）が開いている為、データフォルダは変更出来ません。\r\n"
+                               "着信画面を閉じてから、もう一度操作して下さい。",
+                         Style::Exclamation, msgbox::kOperationError);
+        return false;
+    }
+    return true;
+}
+
+bool OrderDesk::mayChangeShopRules(const PointRules& proposed)
+{
+    // Rules the order on screen already runs on change nothing for it (the
+    // bonus points count only while the bonus is on).
+    const PointRules& running = m_session.rules();
+    const bool same = proposed.rate == running.rate && proposed.taxRate == running.taxRate
+                      && proposed.birthdayOn == running.birthdayOn
+                      && (!running.birthdayOn || proposed.birthdayPoints == running.birthdayPoints);
+    if (m_session.isComposing() && same)
+        return true;
     return mayChangeWhatTheOrderRefersTo("消費税とポイントの設定");
+}
+
+void OrderDesk::shopRulesChanged()
+{
+    // An order begun but holding nothing starts again under the new rules;
+    // a held one keeps its own (the change is refused unless they are the
+    // same), and a stored one's successor starts under the shop's rules.
+    if (m_session.isComposing() && !holdsOrder() && !(m_session.rules() == RulesOfShop()))
+        startNewOrder();
 }
 
 bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
@@ -231,9 +277,7 @@ bool OrderDesk::mayChangeWhatTheOrderRefersTo(const QString& what)
     // The order on its way to the store is refused as every door refuses it.
     if (!mayChangeCustomer())
         return false;
-    const bool servesCall = m_session.target().servesCall() && !m_session.isStored();
-    if (m_session.hasUnstoredLines() || m_session.customer().number != 0 || m_session.points().usedUnits.value_or(0) > 0
-        || servesCall || m_registration) {
+    if (holdsOrder()) {
         m_questions.tell("注文画面に注文（明細、顧客、ポイント、着信）がある為、" + what + "は変更出来ません。\r\n"
                          "注文を確定するか、全てクリアしてから、もう一度操作して下さい。",
                          Style::Exclamation, msgbox::kOperationError);
@@ -247,8 +291,11 @@ void OrderDesk::dataFolderChanged()
     rereadShop(Module1::DataFile("SYSTEM.dat"));
     prepareCallerLookup();
     m_history.listDaysBefore(0);
-    // The order on screen holds nothing (the switch is refused otherwise):
-    // it starts again under the new shop's rules.
+    // The order on screen holds nothing (the switch is refused otherwise);
+    // a stored order's customer is this shop's, not the new one's: the
+    // next order starts for no one, under the new shop's rules.
+    if (m_session.customer().number != 0)
+        dropCustomer();
     startNewOrder();
 }
 

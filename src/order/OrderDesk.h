@@ -181,15 +181,19 @@ public:
     // ワーク設定's 参照). The order on screen refers to the folder's rows by
     // number (its customer, the call row it serves, its points), so the
     // switch is refused, staff told why, while the order screen holds an
-    // order: unstored lines, a customer, points, a call row it serves, a
-    // registration opened for it, or 確定's staff dialog waiting. With none
-    // the folder switches at once.
-    bool mayChangeDataFolder();
-    // Whether the shop's tax and point settings may change now (管理者設定's
-    // 保存): the order on screen took its tax and point rules when it began,
-    // so, as for the data folder, not while the order screen holds an order
-    // (staff told why).
-    bool mayChangeShopRules();
+    // order (holdsOrder) or 確定's staff dialog waits; and while call
+    // windows are shown (callWindowsShown), whose callers were looked up
+    // in this folder. With none the folder switches at once.
+    bool mayChangeDataFolder(int callWindowsShown);
+    // Whether the shop's tax and point settings may become proposed now
+    // (管理者設定's 保存): the order on screen took its tax and point rules
+    // when it began, so, as for the data folder, rules other than those it
+    // runs on are refused while the order screen holds an order (staff
+    // told why).
+    bool mayChangeShopRules(const PointRules& proposed);
+    // The shop's settings were saved: an order begun that holds nothing
+    // starts again under the shop's rules now read.
+    void shopRulesChanged();
     // The counter switched its data folder (no order held): the shop's
     // settings (tax and point rates, rounding, hours) and staff, the caller
     // look-up and the day history (today) are read from the new one, and
@@ -413,6 +417,14 @@ private:
     // Whether what the order on screen refers to may change (what: the
     // words for it in the refusal): not while an order is held.
     bool mayChangeWhatTheOrderRefersTo(const QString& what);
+    // An item chosen (or an open price typed) but not yet entered with 決定:
+    // part of the order on screen, as the doors that end the program ask.
+    bool hasUnenteredItem() const;
+    // Whether the order screen holds an order that refers to its folder and
+    // rules: unstored lines, an item not yet entered, a customer, points
+    // used, a call row it serves, or a registration opened for it. A stored
+    // order holds nothing.
+    bool holdsOrder() const;
     void updateCommitAvailable();
     // The commit past its gate: the questions, the staff dialog, the store.
     void proceedWithCommit();

@@ -164,6 +164,7 @@ struct PointRules {
     numbers::Decimal taxRate;    // percent, for the total a discount may take off
     bool birthdayOn = false;
     qint64 birthdayPoints = 0;   // whole points of the bonus
+    bool operator==(const PointRules&) const = default;
 };
 
 class OrderSession : public QObject {

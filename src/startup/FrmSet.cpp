@@ -303,15 +303,26 @@ void FrmSet::LoadSettings()
         msgbox::show("画像の所得に失敗しました。画像の保存先を確認して下さい。", Style::Exclamation, "読込エラー", this);
     if (failed || logoFailed)
         msgbox::show("管理者情報の所得が行われませんでした。", Style::Critical, msgbox::kSystemError, this);
-    mRulesLoaded = RulesText();
 }
 
-QString FrmSet::RulesText() const
+order::PointRules FrmSet::ProposedRules() const
 {
-    QStringList rules{Text1[10]->text(), Point_Text->text(), Text2->text()};
-    for (const QAbstractButton* b : {Option1[0], Option1[1], Option2[0], Option2[1]})
-        rules << (b->isChecked() ? "1" : "0");
-    return rules.join('|');
+    // As the row stores and the start-up reads them back.
+    const auto rate = [](const QLineEdit* box) {
+        return numbers::Decimal::fromText(QString::number(numbers::Val(box->text()), 'f', 9));
+    };
+    order::PointRules r;
+    r.rate = rate(Point_Text);
+    r.taxRate = rate(Text1[10]);
+    // Neither chosen leaves the stored switch and its points as they are.
+    if (Option2[0]->isChecked() || Option2[1]->isChecked()) {
+        r.birthdayOn = Option2[1]->isChecked() && !Option2[0]->isChecked();
+        r.birthdayPoints = qRound64(numbers::Val(Text2->text()));
+    } else {
+        r.birthdayOn = gSettings.birthdayPointsOn == true;
+        r.birthdayPoints = gSettings.birthdayPoints;
+    }
+    return r;
 }
 
 void FrmSet::ShowSettings(const Settings& s, bool openTimeStored)
@@ -419,7 +430,9 @@ void FrmSet::SaveSettings()
     // The order on screen took its tax and point rules when it began: they
     // change only while the order screen holds no order (staff told why);
     // the form stays open with what was typed.
-    if (RulesText() != mRulesLoaded && FrmMain::loaded() && !FrmMain::instance()->mayChangeShopRules())
+    // Compared with the rules the order runs on, not with what this form
+    // read: another counter may have stored others meanwhile.
+    if (FrmMain::loaded() && !FrmMain::instance()->mayChangeShopRules(ProposedRules()))
         return;
     // What the boxes say; the settings variables are read back from the
     // stored row, as the start-up reads them, so a failed save changes nothing.
@@ -477,6 +490,8 @@ void FrmSet::SaveSettings()
     }
     if (!reread)
         msgbox::show("管理者情報を所得する事が出来ませんでした。", Style::Critical, msgbox::kSystemError, this);
+    else if (FrmMain::loaded())
+        FrmMain::instance()->shopRulesChanged();
 
     if (FrmStart::loaded())
         FrmStart::instance()->setNotificationAddresses({Text7->text(), Text8->text(), Text9->text()});

@@ -4,6 +4,7 @@
 // the main menu's notification addresses, and closes.
 #pragma once
 
+#include "order/OrderSession.h"
 #include "platform/Form.h"
 #include "shared/Module1.h"
 
@@ -155,9 +156,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The boxes of the tax and point rules as one text, and as loaded.
-    QString RulesText() const;
-    QString mRulesLoaded;
+    // The tax and point rules the boxes would store.
+    order::PointRules ProposedRules() const;
     void buildControls();
     void connectHandlers();
     // Gives the focus to a box (caret at its start, whole text selected) or

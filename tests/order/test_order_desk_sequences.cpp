@@ -417,7 +417,7 @@ bool DeleteCustomer(order::OrderDesk& d, order::Questions& staff, qint64 custome
 // ネットワーク設定 → 参照 of folder: whether the counter switched to it.
 bool SwitchFolder(order::OrderDesk& d, const QString& folder)
 {
-    if (!d.mayChangeDataFolder())
+    if (!d.mayChangeDataFolder(0)) // no call window shown
         return false;
     gDataFolder = folder;
     d.dataFolderChanged();
@@ -1342,10 +1342,11 @@ private:
 
     // Whether an order on a desk refers to its data folder's rows: its
     // customer, points, the call row it serves, unstored lines, or 確定's
-    // staff dialog waiting.
+    // staff dialog waiting. A stored order holds nothing.
     static bool Holds(const OrderLook& o)
     {
-        return o.awaiting || o.customer != 0 || o.used.value_or(0) != 0 || (!o.stored && (o.callRow != 0 || o.lines != 0));
+        return o.awaiting
+               || (!o.stored && (o.customer != 0 || o.used.value_or(0) != 0 || o.callRow != 0 || o.lines != 0));
     }
     static QString Held(const OrderLook& o)
     {
@@ -1367,6 +1368,10 @@ private:
         if (m_a->folder != folderBefore && (Holds(before) || registration))
             return Failure{0, "data folder", "this counter switched to the other shop's folder under " + Held(before)
                                                  + (registration ? ", a registration open" : "")};
+        // The order after a switch is for no one of the old shop.
+        if (m_a->folder != folderBefore && m_a->desk.session().customer().number != 0)
+            return Failure{0, "data folder", "the order after the switch kept customer "
+                                                 + QString::number(m_a->desk.session().customer().number)};
         if (m_b->folder != otherFolderBefore && Holds(otherBefore))
             return Failure{0, "data folder", "the other counter switched to the other shop's folder under " + Held(otherBefore)};
         return std::nullopt;

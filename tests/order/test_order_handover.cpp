@@ -971,6 +971,16 @@ protected:
         return lastUseId();
     }
     qint64 lastCustomer() const { return q("SYSTEM.dat", "SELECT MAX(CUSID) FROM CUSTOMER").toLongLong(); }
+    // その他 of the side dishes with 300 typed on its pad, 決定 not pressed.
+    void typeOpenPrice300()
+    {
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
+        tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)); // その他
+        ASSERT_TRUE(FrmTen::loaded());
+        for (int key : {5, 0, 0}) // 3 0 0
+            FrmTen::instance()->Command1[size_t(key)]->click();
+        ASSERT_EQ(FrmTen::instance()->Text1->text(), "300");
+    }
 
     // Another shop's data folder, where customer 3 is another person.
     QString shopB()
@@ -1040,6 +1050,28 @@ protected:
         return "顧客（No." + QString::number(customer) + "　" + name
                + "）を登録しました。\r\n確定中の注文は担当者の選択を待っています。"
                  "担当者を選ぶと、注文は表示中の顧客の注文として保存されます。";
+    }
+    static constexpr const char* kRulesHeld =
+        "注文画面に注文（明細、顧客、ポイント、着信）がある為、消費税とポイントの設定は変更出来ません。\r\n"
+        "注文を確定するか、全てクリアしてから、もう一度操作して下さい。";
+    void adminPassword1234()
+    {
+        gSettings.adminPassword = adminpassword::Stored("1234");
+        // The row holds the rates this counter runs on (SetUp).
+        exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword
+                               + "', KR11T = 10, KPOINT = 0.05, KBIR = 0 WHERE KID = 1");
+    }
+    // 管理者設定's 保存 with the tax typed (none: as the form read it) and
+    // the password given.
+    static void saveSettings(const std::optional<QString>& tax)
+    {
+        FrmSet* set = FrmSet::instance();
+        if (tax)
+            set->Text1[10]->setText(*tax);
+        set->Text10->setText("1234");
+        set->Text11->setText("1234");
+        set->Command1->click();
+        forms::flushUnloaded();
     }
     static constexpr const char* kOrderHeld =
         "注文画面に注文（明細、顧客、ポイント、着信）がある為、データフォルダは変更出来ません。\r\n"
@@ -1395,13 +1427,14 @@ TEST_F(OrderRequestTest, AnOrderWaitingForItsStaffIsNeitherClearedNorReplaced)
     }
 }
 
-// While the order screen holds an order (lines, a customer, points used, a
-// logged call it serves, a registration opened from it, or a stored order
-// whose customer is still shown),
-// the data folder stays: 参照 is refused with the reason, from the main menu
-// and from the order screen's menu, and 確定 stores the order in its own
-// shop, for its own customer, with its points. A counter with no order
-// switches at once, and its day history is the new folder's.
+// While the order screen holds an order (lines, an item chosen or an open
+// price typed but not yet entered, a customer, points used, a logged call
+// it serves, or a registration opened from it), the data folder stays:
+// 参照 is refused with the reason, from the main menu and from the order
+// screen's menu, and 確定 stores the order in its own shop, for its own
+// customer, with its points. A stored order holds nothing: the counter
+// switches, its day history is the new folder's, and the next order is for
+// no one of the old shop.
 TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
 {
     const qint64 call = callRowOfAnUnregisteredCaller("0225557777");
@@ -1415,6 +1448,12 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
              saveOrClose(FrmURec::instance(), false); // the registration of its caller closed
          }},
         {"the registration opened with 新規顧客", [&] { tap(control<QPushButton>(f, "Command12")); }},
+        {"醤油ラーメン chosen, 決定 not pressed",
+         [&] {
+             tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Ramen));
+             tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 0));
+         }},
+        {"an open price typed, not entered", [&] { typeOpenPrice300(); }},
     };
     const QString folder = gDataFolder;
     const QStringList inB = shopBRows();
@@ -1444,19 +1483,43 @@ TEST_F(OrderRequestTest, TheDataFolderStaysWhileTheOrderScreenHoldsAnOrder)
     EXPECT_EQ(use(id, "USEPOI2").toLongLong(), 20);
     EXPECT_EQ(shopBRows(), inB);
 
-    // The stored order's customer is still the one the next order is for.
+    // The stored order's customer is shown for the next order, which holds
+    // nothing yet.
+    ASSERT_EQ(f->session().customer().number, 3);
+    ASSERT_GT(historyRow(call), 0);
     msgbox::clearShown();
     browseDataFolder(true, shopB());
-    EXPECT_EQ(msgbox::shownTexts(), QStringList{kOrderHeld});
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{});
+    EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
+    EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
+    EXPECT_FALSE(f->session().isStored());
+    EXPECT_EQ(f->session().customer().number, 0);
+}
+
+// A call window shows a caller looked up in this folder: while one shows,
+// 参照 is refused, naming the calls, so オーダー入力 never gives the call
+// to the other shop's customer of the same number. Once it is closed the
+// folder switches.
+TEST_F(OrderRequestTest, TheDataFolderStaysWhileACallWindowShows)
+{
+    const QString folder = gDataFolder;
+    FrmCall* c = call("0222337788"); // customer 4
+    ASSERT_NE(c, nullptr);
+    msgbox::clearShown();
+    browseDataFolder(false, shopB());
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{"着信画面（1件）が開いている為、データフォルダは変更出来ません。\r\n"
+                                                "着信画面を閉じてから、もう一度操作して下さい。"});
     EXPECT_EQ(gDataFolder, folder);
 
+    tap(c->Command2); // オーダー入力: the caller is this shop's customer 4
+    forms::flushUnloaded();
+    EXPECT_EQ(f->session().customer().number, 4);
+    EXPECT_EQ(f->session().customer().name, "伊藤　誠");
     clearAll();
-    ASSERT_GT(historyRow(call), 0);
     msgbox::clearShown();
     browseDataFolder(false, shopB());
     EXPECT_EQ(msgbox::shownTexts(), QStringList{});
     EXPECT_EQ(gDataFolder, Module6::WithFinalSeparator(shopB()));
-    EXPECT_EQ(historyRow(call), 0); // the day history is the other shop's
 }
 
 // A counter with no order that switches to another shop's data folder
@@ -1497,35 +1560,61 @@ TEST_F(OrderRequestTest, TheNextOrderAfterADataFolderSwitchFollowsTheNewShop)
 
 // 管理者設定's 保存 of another tax rate is refused while the order screen
 // holds an order (the order took its tax and point rules when it began),
-// and the form keeps what was typed; with no order it is saved.
+// and the form keeps what was typed. A stored order holds nothing: the
+// rates are saved and the next order runs on them, as does an order begun
+// that holds nothing yet.
 TEST_F(OrderRequestTest, TheTaxAndPointRatesStayWhileTheOrderScreenHoldsAnOrder)
 {
-    gSettings.adminPassword = adminpassword::Stored("1234");
-    exec("SYSTEM.dat", "UPDATE KSET SET KPAS = '" + gSettings.adminPassword + "', KR11T = 10 WHERE KID = 1");
-    const auto saveTax = [](const QString& tax) {
-        FrmSet* set = FrmSet::instance();
-        set->Text1[10]->setText(tax);
-        set->Text10->setText("1234");
-        set->Text11->setText("1234");
-        set->Command1->click();
-        forms::flushUnloaded();
-    };
+    adminPassword1234();
     karaageFor3With20Points();
     msgbox::clearShown();
-    saveTax("8");
-    EXPECT_EQ(msgbox::shownTexts(),
-              QStringList{"注文画面に注文（明細、顧客、ポイント、着信）がある為、消費税とポイントの設定は変更出来ません。\r\n"
-                          "注文を確定するか、全てクリアしてから、もう一度操作して下さい。"});
+    saveSettings("8");
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kRulesHeld});
     EXPECT_EQ(gSettings.taxRate.text(), "10");
     ASSERT_TRUE(FrmSet::loaded());
     EXPECT_EQ(FrmSet::instance()->Text1[10]->text(), "8");
+    FrmSet::instance()->unload();
+    forms::flushUnloaded();
 
     commit();
-    clearAll();
+    ASSERT_TRUE(f->session().isStored());
     msgbox::clearShown();
-    saveTax("8");
+    saveSettings("8");
     EXPECT_TRUE(msgbox::shownTexts().contains("管理者基本情報を保存しました。"));
     EXPECT_EQ(gSettings.taxRate.text(), "8");
+    addItem(Sides, 4); // the next order
+    EXPECT_EQ(f->session().rules().taxRate.text(), "8");
+
+    clearAll();
+    msgbox::clearShown();
+    saveSettings("9");
+    EXPECT_TRUE(msgbox::shownTexts().contains("管理者基本情報を保存しました。"));
+    addItem(Sides, 4);
+    EXPECT_EQ(f->session().rules().taxRate.text(), "9");
+}
+
+// While an order is held, 管理者設定's 保存 is judged against the rates the
+// order runs on, not against the row the form read (another counter may
+// have stored other rates meanwhile): 保存 of that row untouched is
+// refused, and 保存 of the running rates goes ahead.
+TEST_F(OrderRequestTest, ASaveWhileAnOrderIsHeldKeepsTheRatesTheOrderRunsOn)
+{
+    adminPassword1234();
+    karaageFor3With20Points();
+    exec("SYSTEM.dat", "UPDATE KSET SET KR11T = 8 WHERE KID = 1"); // the other counter
+    msgbox::clearShown();
+    saveSettings(std::nullopt); // the boxes as read: 8
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kRulesHeld});
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
+    EXPECT_EQ(f->session().rules().taxRate.text(), "10");
+    ASSERT_TRUE(FrmSet::loaded());
+
+    msgbox::clearShown();
+    saveSettings("10");
+    EXPECT_TRUE(msgbox::shownTexts().contains("管理者基本情報を保存しました。"));
+    EXPECT_EQ(gSettings.taxRate.text(), "10");
+    EXPECT_EQ(f->session().rules().taxRate.text(), "10");
+    EXPECT_EQ(f->session().lines().amount(), 430);
 }
 
 // Two counters take up customer 4's logged call. This counter, storing
@@ -1635,12 +1724,7 @@ TEST_F(OrderRequestTest, DeletingTheOrdersCustomerNamesThePointsTheOrderLoses)
 // pad still waits for it), はい goes on to the goodbye.
 TEST_F(OrderRequestTest, AnOpenPriceNotYetEnteredIsAskedAboutBeforeTheProgramEnds)
 {
-    tap(ordertest::control<QPushButton>(f->menuPad(), "Command1", Sides));
-    tap(ordertest::control<QPushButton>(f->menuPad(), "Command2", 7)); // その他
-    ASSERT_TRUE(FrmTen::loaded());
-    for (int key : {5, 0, 0}) // 3 0 0
-        FrmTen::instance()->Command1[size_t(key)]->click();
-    ASSERT_EQ(FrmTen::instance()->Text1->text(), "300");
+    typeOpenPrice300();
     ASSERT_EQ(f->session().lines().size(), 0);
 
     const QStringList asked{"入力中の注文を破棄しますか？"};
