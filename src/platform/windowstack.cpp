@@ -354,8 +354,14 @@ void placeAsShown(QWidget* w)
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
         clearOwed();
-        // The window staff were in as it opened, which they go back to.
-        if (QWidget* active = QApplication::activeWindow(); active && active != w)
+        // The window staff were in as it opened, which they go back to. Its
+        // owner, shown after the window the system still names active, is
+        // where they are: the window manager has not told its activation yet.
+        QWidget* active = QApplication::activeWindow();
+        if (QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            owner && active && owner != active && owner->isVisible() && shownAt(owner) > shownAt(active))
+            active = owner;
+        if (active && active != w)
             openedOver().insert(w, active);
         else
             openedOver().insert(w, lastWorkedIn(w));
