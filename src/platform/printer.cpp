@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStandardPaths>
 
 namespace printer {
 
@@ -145,8 +144,7 @@ void Job::finish(std::function<void(const Ending&)> ended)
     if (!d->queue.isEmpty()) {
         // Known at once: without the print system's client nothing can
         // take it.
-        if (QStandardPaths::findExecutable("lp").isEmpty())
-            throw Error("no print system: the CUPS client lp is not installed", refusedBy(d->queue));
+        lpProgram(d->queue);
         addToQueue(
             QueueDocument{d->queue, jobTitle, pdf, d->firstPage, caption, std::move(ended), false, gMemberOf,
                           d->waitNotice, d->handing, d->context, d->context != nullptr});

@@ -96,6 +96,9 @@ Ending fileInstead(const QueueDocument& document, const QString& lost);
 // How long a hand-over that found the print system unreachable, or whose
 // lp was cut off, waits before it tries again (setRetryMs).
 int retryMs();
+// The print system's client lp; throws Error (refused by queue) where it is
+// not installed, as nothing can then take a document.
+QString lpProgram(const QString& queue);
 
 // One document's hand-over to its queue through the print system's client
 // lp, with one ending: done is called once, on this thread, with the job id

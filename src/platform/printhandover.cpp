@@ -28,15 +28,21 @@ void setRetryMs(int ms)
     gRetryMs = ms;
 }
 
+QString lpProgram(const QString& queue)
+{
+    const QString lp = QStandardPaths::findExecutable("lp");
+    if (lp.isEmpty())
+        throw Error("no print system: the CUPS client lp is not installed", refusedBy(queue));
+    return lp;
+}
+
 namespace {
 
 // Starts lp for a document; its pages are written to it as it starts.
 // Throws Error when there is no lp.
 void startLp(QProcess& p, const QueueDocument& d)
 {
-    const QString lp = QStandardPaths::findExecutable("lp");
-    if (lp.isEmpty())
-        throw Error("no print system: the CUPS client lp is not installed", refusedBy(d.queue));
+    const QString lp = lpProgram(d.queue);
     const double mm = 25.4 / 72;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{"-d", d.queue, "-t", d.title, "-o",

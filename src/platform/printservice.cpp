@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -635,8 +634,7 @@ quint64 sendRaw(const QString& printerName, const QString& title, const QByteArr
     // ending).
     if (document.queue.isEmpty())
         return service.addForDefault(document);
-    if (QStandardPaths::findExecutable("lp").isEmpty())
-        throw Error("no print system: the CUPS client lp is not installed", refusedBy(document.queue));
+    lpProgram(document.queue);
     return service.add(document);
 }
 
