@@ -766,6 +766,10 @@ TEST_F(FrmCallBackTest, EachSearchFillsItsListOnceAndPaintsItOnce)
 {
     FrmCallBack* d = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    // The order screen builds the first commit's forms a moment after it
+    // shows; that is done before any search is counted.
+    QTest::qWait(150);
+    fixture::untilIdle();
     const auto phone = [d](const char* digits) {
         return [d, digits] {
             while (!d->Text1->text().isEmpty())
