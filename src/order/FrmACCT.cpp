@@ -103,6 +103,8 @@ void FrmACCT::buildControls()
         Command1[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
+    // A staff list saved while the dialog is up is the one it offers.
+    connect(&staff::RosterChanges(), &staff::RosterNotice::changed, this, &FrmACCT::LoadStaffButtons);
 }
 
 void FrmACCT::Form_Load()
@@ -139,6 +141,10 @@ void FrmACCT::LoadStaffButtons()
 void FrmACCT::Command1_Click(int index)
 {
     const QString caption = Command1[index]->text();
+    // Nothing is stored under a name taken off the list meanwhile: the
+    // dialog shows the list as it is now and waits for another choice.
+    if (!StillListed(caption))
+        return;
     if (mDeliveryRowId == 0) {
         // The dialog goes (later) and the name goes to the opener.
         unloadForm();
@@ -150,6 +156,25 @@ void FrmACCT::Command1_Click(int index)
         emit deliveryStored();
         unloadForm();
     }
+}
+
+bool FrmACCT::StillListed(const QString& name)
+{
+    try {
+        ui::BusyCursor busy;
+        if (staff::ConfirmListed(DataFile("SYSTEM.dat"), name))
+            return true;
+        msgbox::show(QString("選択された担当者（%1）は担当者一覧にありません。担当者を選び直して下さい。").arg(name),
+                     Style::Exclamation, msgbox::kOperationError, this);
+    } catch (const std::exception& e) {
+        // The list cannot be read now (the data folder gone, the file
+        // held): the name is on the list read last, and the store that
+        // follows names the file or folder at fault itself (so no note of
+        // this failure is left for its message).
+        logging::failure(QString::fromUtf8(e.what()));
+        return true;
+    }
+    return false;
 }
 
 void FrmACCT::SaveDeliveryPerson()

@@ -60,6 +60,9 @@ private:
     struct Prepared {};
     explicit FrmACCT(Prepared);
     void buildControls();
+    // Whether name is on the staff list read again now (staff are told when
+    // it is not); on the list read last when it cannot be read now.
+    bool StillListed(const QString& name);
     void unloadForm();
     // Tells the operator that the dialog waits for another request and
     // brings it to the front; gives true when it does.

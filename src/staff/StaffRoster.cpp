@@ -3,6 +3,8 @@
 #include "platform/db.h"
 #include "shared/FieldText.h"
 
+#include <algorithm>
+
 namespace staff {
 
 namespace {
@@ -13,6 +15,12 @@ QVector<RosterEntry>& roster()
 }
 } // namespace
 
+RosterNotice& RosterChanges()
+{
+    static RosterNotice notice;
+    return notice;
+}
+
 const QVector<RosterEntry>& Roster()
 {
     return roster();
@@ -20,7 +28,10 @@ const QVector<RosterEntry>& Roster()
 
 void SetRoster(const QVector<RosterEntry>& staff)
 {
+    if (roster() == staff)
+        return;
     roster() = staff;
+    emit RosterChanges().changed();
 }
 
 QVector<RosterEntry> ReadRoster(db::Database& system)
@@ -30,6 +41,17 @@ QVector<RosterEntry> ReadRoster(db::Database& system)
     for (; !rs.EOF_(); rs.MoveNext())
         staff.append({Module1::FieldText(rs, "ACCNAM"), Module1::FieldText(rs, "ACCADD")});
     return staff;
+}
+
+bool ConfirmListed(const QString& systemFile, const QString& name)
+{
+    QVector<RosterEntry> staff;
+    {
+        db::Database system(systemFile, db::Mode::ReadOnly);
+        staff = ReadRoster(system);
+    }
+    SetRoster(staff);
+    return std::any_of(staff.cbegin(), staff.cend(), [&name](const RosterEntry& e) { return e.name == name; });
 }
 
 } // namespace staff

@@ -2,9 +2,12 @@
 // the screens that offer a staff member to choose (the staff dialog of the
 // commit and of the delivery person). A save of the staff registration
 // reads it again (SaveStaffRows), so staff registered during the run are
-// offered at once.
+// offered at once; a change of the list is told through RosterChanges(), so
+// a dialog that waits follows it. A save on another counter sharing the data
+// folder is seen when a choice is confirmed (ConfirmListed).
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVector>
 
@@ -21,11 +24,27 @@ struct RosterEntry {
     bool operator==(const RosterEntry&) const = default;
 };
 
+// Tells that the kept staff list changed (changed()), after it changed.
+class RosterNotice : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+RosterNotice& RosterChanges();
+
 // The staff by rank as last read; empty before the start-up has read them.
 const QVector<RosterEntry>& Roster();
+// Keeps staff as the list; RosterChanges() tells when it differs from the
+// list kept before.
 void SetRoster(const QVector<RosterEntry>& staff);
 
 // The staff of SYSTEM.dat by rank (equal ranks by key). Throws db::Error.
 QVector<RosterEntry> ReadRoster(db::Database& system);
+
+// A staff member chosen from the list: the list is read again from
+// systemFile and kept (SetRoster), and the answer is whether name is on it
+// now (a save on another counter may have taken it off). Throws db::Error;
+// the list kept stays as it was then.
+bool ConfirmListed(const QString& systemFile, const QString& name);
 
 } // namespace staff

@@ -147,6 +147,74 @@ TEST_F(StaffDialogTest, StaffSavedInTheRegistrationAreOfferedAtOnce)
     }
 }
 
+TEST_F(StaffDialogTest, AStaffSaveWhileTheDialogWaitsRebuildsItsButtons)
+{
+    FrmACCT* f = openDialog();
+    // The registration saved on this counter while the dialog waits: slot
+    // 2 renamed, slot 3 named.
+    FrmACCREC* reg = FrmACCREC::instance();
+    for (int i = 0; i < FrmACCREC::kRows; ++i) {
+        if (reg->Label3[i]->text() == "2")
+            reg->Text1[i]->setText("佐藤　花子");
+        if (reg->Label3[i]->text() == "3")
+            reg->Text1[i]->setText("新人");
+    }
+    reg->Command3->click();
+    ASSERT_EQ(msgbox::shownTexts(), QStringList{"従業員データの上書き保存が完了しました。"});
+
+    ASSERT_TRUE(FrmACCT::awaitingAnswer());
+    const QStringList expected = {"高橋　健一", "佐藤　花子", "新人", "", "千葉　大輔 "};
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f->Command1[i]->isVisible(), !expected.value(i).isEmpty());
+        EXPECT_EQ(f->Command1[i]->text(), expected.value(i));
+    }
+    f->Command1[1]->click();
+    EXPECT_EQ(commitPresses, QStringList{"佐藤　花子"});
+}
+
+// Another counter sharing the data folder takes 佐々木 off the list while
+// the dialog waits: the choice of the button still showing them is refused,
+// for the commit and for a delivery person alike, and the dialog waits with
+// the list as it is now.
+TEST_F(StaffDialogTest, AChoiceTakenOffTheListOnAnotherCounterIsRefusedAndTheDialogWaits)
+{
+    for (const qint64 deliveryRow : {qint64(0), qint64(7)}) {
+        SCOPED_TRACE(deliveryRow);
+        FrmACCT* f = openDialog(deliveryRow);
+        msgbox::clearShown();
+        const QStringList pressesBefore = commitPresses;
+        const QString staffBefore = FrmMain::instance()->session().staff();
+        exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '' WHERE ACCID = 2;"
+                           "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
+        ASSERT_EQ(f->Command1[1]->text(), "佐々木　翔");
+        f->Command1[1]->click();
+
+        ASSERT_EQ(msgbox::shownTexts(),
+                  QStringList{"選択された担当者（佐々木　翔）は担当者一覧にありません。担当者を選び直して下さい。"});
+        EXPECT_TRUE(FrmACCT::awaitingAnswer());
+        EXPECT_EQ(f->deliveryRow(), deliveryRow);
+        EXPECT_EQ(commitPresses, pressesBefore);
+        EXPECT_EQ(FrmMain::instance()->session().staff(), staffBefore);
+        EXPECT_TRUE(deliveryPerson(7).isNull());
+        EXPECT_EQ(f->Command1[1]->isVisible(), false);
+        EXPECT_EQ(f->Command1[2]->text(), "新人");
+
+        // A name still listed is taken.
+        f->Command1[2]->click();
+        EXPECT_FALSE(FrmACCT::awaitingAnswer());
+        if (deliveryRow == 0) {
+            EXPECT_EQ(commitPresses, pressesBefore + QStringList{"新人"});
+        } else {
+            EXPECT_EQ(deliveryPerson(7).toString(), "新人");
+        }
+        forms::flushUnloaded();
+        exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '佐々木　翔' WHERE ACCID = 2;"
+                           "UPDATE ACC SET ACCNAM = '' WHERE ACCID = 3");
+        ordertest::readStaffList();
+    }
+}
+
 TEST_F(StaffDialogTest, CommitModeSetsTheStaffMemberClosesAndPressesCommit)
 {
     FrmACCT* f = openDialog(0);
