@@ -23,6 +23,12 @@ QVector<Category> readCategories(const QString& systemFile, const QString& sql)
 
 } // namespace
 
+MenuNotice& MenuChanges()
+{
+    static MenuNotice notice;
+    return notice;
+}
+
 QVector<Category> ReadCategories(const QString& systemFile)
 {
     return readCategories(systemFile, "SELECT * FROM MENUGROUP WHERE MEGID >= 1 ORDER BY MEGID");
@@ -68,6 +74,7 @@ void SaveMenuSlots(const QString& systemFile, const QVector<SlotEntry>& entries)
         ExecOne(d, "UPDATE MENU SET MENNAM = ?, MENGRO = ?, MENMON = ?, MENORD = ?, MENCOL = ? WHERE MENID = ?",
                 {e.name, e.categoryName, e.price, e.order, e.colour, e.id}, "menu " + QString::number(e.id));
     t.commit();
+    emit MenuChanges().slotsSaved(systemFile);
 }
 
 bool SplitsOrderDetail(const QString& name)

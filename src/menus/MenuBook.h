@@ -10,10 +10,21 @@
 // fails has written nothing.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVector>
 
 namespace menus {
+
+// Tells the saves of the item slots this program made, once stored
+// (slotsSaved with the file saved to), so that a board on screen follows
+// them. A save on another counter sharing the data folder is not told.
+class MenuNotice : public QObject {
+    Q_OBJECT
+signals:
+    void slotsSaved(const QString& systemFile);
+};
+MenuNotice& MenuChanges();
 
 struct Category {
     QString id;   // MEGID
@@ -61,7 +72,7 @@ struct SlotEntry {
     qint64 colour = 0;    // MENCOL
 };
 // Rewrites the item slots given, all in one transaction: either every one
-// is stored or none is.
+// is stored or none is. Once stored, MenuChanges() tells it.
 void SaveMenuSlots(const QString& systemFile, const QVector<SlotEntry>& entries);
 
 // Whether a name holds "/" or "*", the characters that separate the lines of

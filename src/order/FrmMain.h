@@ -280,6 +280,8 @@ private:
     // Label3 and Label16 from the session's pending line (the price left
     // blank once a line was added).
     void ShowPending(bool blankPrice = false);
+    // The board and the pending line as the desk read them again.
+    void ShowRefreshedBoard(bool choiceDropped);
     // Each part of the program that adds to the order screen connects its
     // own controls here; called by the constructor before the load.
     void ConnectComposition();
@@ -310,6 +312,7 @@ private:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 signals:
     // The menu bar and the help button ask for the main menu's screens.

@@ -17,6 +17,7 @@
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
 
+#include <QEvent>
 #include <optional>
 
 using namespace Module1;
@@ -38,6 +39,7 @@ void FrmMain::ConnectComposition()
     connect(mOrderPad, &OrderPad::deletePressed, this, &FrmMain::deleteChosenLine);
     connect(mOrderPad, &OrderPad::clearAllPressed, this, &FrmMain::clearAll);
     connect(mOrderPad, &OrderPad::menuPressed, this, &FrmMain::backFromOrderPad);
+    connect(&mDesk, &order::OrderDesk::menuBoardRefreshed, this, &FrmMain::ShowRefreshedBoard);
 }
 
 // ---------------------------------------------------------------- reset
@@ -154,6 +156,29 @@ void FrmMain::chooseCategory(int c)
     } catch (const std::exception& e) {
         logging::failure(e);
     }
+}
+
+void FrmMain::ShowRefreshedBoard(bool choiceDropped)
+{
+    try {
+        mMenuPad->showBoard(mDesk.session().board());
+    } catch (const std::exception& e) {
+        logging::failure(e);
+    }
+    if (!choiceDropped)
+        return;
+    // The price pad of a choice that went would price nothing.
+    FrmTen::withdraw(this, FrmTen::Purpose::ItemPrice);
+    ShowPending();
+}
+
+void FrmMain::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Back at the screen, the board follows a menu saved on another counter
+    // meanwhile; after the event, as it may tell staff of a choice dropped.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(&mDesk, &order::OrderDesk::refreshMenu, Qt::QueuedConnection);
 }
 
 void FrmMain::chooseItem(int k)

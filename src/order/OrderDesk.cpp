@@ -55,6 +55,11 @@ OrderDesk::OrderDesk(Questions& questions, DeskScreen& screen, QObject* parent)
     // Points the order's change took away or back are told.
     connect(&m_session, &OrderSession::pointsAdjusted, this,
             [this](const PointsAdjusted& adjusted) { m_points.tellAdjusted(adjusted); });
+    // The menu registration's saves on this counter reach the board at once.
+    connect(&menus::MenuChanges(), &menus::MenuNotice::slotsSaved, this, [this](const QString& systemFile) {
+        if (systemFile == Module1::DataFile("SYSTEM.dat"))
+            refreshMenu();
+    });
 }
 
 PointRules OrderDesk::RulesOfShop()
@@ -105,6 +110,31 @@ bool OrderDesk::showCategory(int c, const std::function<QVector<menus::MenuSlot>
     if (m_session.isStored())
         clearAll();
     return m_session.showCategory(c, readSlots);
+}
+
+void OrderDesk::refreshMenu()
+{
+    QVector<MenuItemChange> changes;
+    try {
+        changes = m_session.refreshMenu(
+            [](int c) { return menus::ReadMenuSlots(Module1::DataFile("SYSTEM.dat"), c); });
+    } catch (const std::exception& e) {
+        // Nothing is lost: the board stays, and the next press of a
+        // category reads it (and reports what keeps it from being read).
+        // No note is left for a box: the screen that regains the keyboard
+        // when a box closes would read again and fail again.
+        logging::failure(QString::fromUtf8(e.what()));
+        return;
+    }
+    emit menuBoardRefreshed(!changes.isEmpty());
+    if (changes.isEmpty())
+        return;
+    QString text = "メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n";
+    for (const MenuItemChange& c : changes)
+        text += c.priceNow ? QString("・%1：価格が%2円から%3円に変わりました。\r\n").arg(c.name).arg(c.priceChosen).arg(*c.priceNow)
+                           : QString("・%1：メニューから削除されました。\r\n").arg(c.name);
+    text += "メニューを選び直して下さい。";
+    m_questions.tell(text, Style::Exclamation, msgbox::kOperationError);
 }
 
 // ---------------------------------------------------------------- 確定

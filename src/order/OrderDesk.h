@@ -117,6 +117,13 @@ public:
     // one, as 全てクリア starts it; then the board shows the slots readSlots
     // gives. False: c shows no board.
     bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
+    // The menu's items saved (here, or on another counter, read when the
+    // screen is used again): the board follows them (OrderSession::
+    // refreshMenu) and the screen shows it again (menuBoardRefreshed); a
+    // choice not yet added that the menu no longer offers as chosen is
+    // dropped, and staff are told which and why. A read that fails is
+    // logged and leaves the board as it was.
+    void refreshMenu();
     // An item button pressed, or priced on the pad opened for it
     // (OrderSession::chooseItem). Throws when the slot's price is no number.
     OrderSession::ItemChoice chooseItem(int slot, std::optional<int> padPrice)
@@ -412,6 +419,10 @@ signals:
     void visitsRead(const QString& visits);
     // A registration attached its customer to the order-log row.
     void rowChanged(qint64 row);
+    // The board's items were read again (refreshMenu); choiceDropped: the
+    // pending line's choice went with the menu it came from, and a price
+    // pad open for it prices nothing now.
+    void menuBoardRefreshed(bool choiceDropped);
 
 private:
     // Whether what the order on screen refers to may change (what: the

@@ -7,6 +7,8 @@
 #include "shared/Numbers.h"
 #include "shared/Trim.h"
 
+#include <QHash>
+
 namespace order {
 
 void PendingLine::clearChoice()
@@ -33,6 +35,7 @@ void OrderSession::start(qint64 guests)
     ++m_serial;
     // The board stays as the pad shows it.
     m_pending = {};
+    forgetChosenItems();
     m_editRow = 0;
     m_selectedRow = 0;
     m_chosenLine = 0;
@@ -333,6 +336,73 @@ void OrderSession::emptyBoard()
     emit pendingChanged();
 }
 
+void OrderSession::forgetChosenItems()
+{
+    m_chosenItem.reset();
+    m_chosenDish.reset();
+    m_chosenToppings.clear();
+}
+
+QVector<ChosenItem> OrderSession::chosenItemsHeld() const
+{
+    QVector<ChosenItem> held;
+    if (m_chosenItem && m_chosenItem->name == m_pending.itemName)
+        held << *m_chosenItem;
+    if (m_chosenDish && m_chosenDish->name == m_pending.dishName)
+        held << *m_chosenDish;
+    const QStringList toppings = m_pending.toppings.split('*');
+    for (const ChosenItem& c : m_chosenToppings)
+        if (toppings.contains(c.name))
+            held << c;
+    return held;
+}
+
+QVector<MenuItemChange> OrderSession::refreshMenu(const std::function<QVector<menus::MenuSlot>(int c)>& readSlots)
+{
+    // Everything is read before anything changes.
+    QHash<int, QVector<menus::MenuSlot>> read;
+    const auto slotsOf = [&](int c) -> const QVector<menus::MenuSlot>& {
+        if (!read.contains(c))
+            read.insert(c, readSlots(c));
+        return read[c];
+    };
+    const bool boardShown = !m_board.items.isEmpty();
+    if (boardShown)
+        slotsOf(m_board.category);
+    QVector<MenuItemChange> changes;
+    for (const ChosenItem& c : chosenItemsHeld()) {
+        const QVector<menus::MenuSlot>& now = slotsOf(c.menuNumber / MenuBoard::kSlots);
+        const int slot = c.menuNumber % MenuBoard::kSlots;
+        MenuItemChange change{c.name, c.price, std::nullopt};
+        if (slot < now.size() && Module1::Trim(now[slot].name) == c.name) {
+            // A price that is no number can be pressed no more: it is
+            // told as gone.
+            std::optional<int> price;
+            try {
+                price = numbers::StrictInt(now[slot].price);
+            } catch (const std::exception& e) {
+                logging::failure(e);
+            }
+            if (price == c.price)
+                continue;
+            change.priceNow = price;
+        }
+        changes << change;
+    }
+
+    if (boardShown) {
+        m_board.items.clear();
+        for (const menus::MenuSlot& slot : read[m_board.category])
+            m_board.items.append({slot.name, slot.price, slot.colour});
+    }
+    if (!changes.isEmpty()) {
+        m_pending.clearChoice();
+        m_editRow = 0;
+    }
+    emit pendingChanged();
+    return changes;
+}
+
 OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> padPrice)
 {
     m_lastSlot = slot;
@@ -341,6 +411,10 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
     const int kind = m_board.kind;
     PendingLine p = m_pending;
     bool asksPrice = false;
+    // The items taken are kept as the board offers them, once nothing has
+    // thrown.
+    QVector<ChosenItem> chosen = m_chosenToppings;
+    std::optional<ChosenItem>* chosenMain = nullptr;
     if (padPrice && *padPrice != 0) {
         // The pad hands back the price typed for this item.
         if (kind == 1)
@@ -350,17 +424,23 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
     } else if (kind == 2) {
         if (!name.isEmpty()) {
             qint64 toppingPrice = p.toppingPrice;
-            p.toppings = toggleTopping(p.toppings, name, numbers::StrictInt(item.price), toppingPrice);
+            const int price = numbers::StrictInt(item.price);
+            p.toppings = toggleTopping(p.toppings, name, price, toppingPrice);
             p.toppingPrice = int(toppingPrice);
+            chosen.removeIf([&name](const ChosenItem& c) { return c.name == name; });
+            if (p.toppings.split('*').contains(name))
+                chosen.append({m_board.menuNumber(slot), name, price});
         }
     } else if (!name.isEmpty()) {
         const int price = numbers::StrictInt(item.price);
         if (kind == 1) {
             p.dishName = name;
             p.dishPrice = price;
+            chosenMain = &m_chosenDish;
         } else {
             p.itemName = name;
             p.unitPrice = price;
+            chosenMain = &m_chosenItem;
         }
         if (price == 0) {
             // Open price: the pending price is the one typed on the pad,
@@ -375,6 +455,9 @@ OrderSession::ItemChoice OrderSession::chooseItem(int slot, std::optional<int> p
         p.unitPrice = p.dishPrice + p.toppingPrice;
     p.menuNumber = m_board.menuNumber(slot);
     m_pending = p;
+    m_chosenToppings = chosen;
+    if (chosenMain)
+        *chosenMain = ChosenItem{p.menuNumber, name, numbers::StrictInt(item.price)};
     emit pendingChanged();
     return asksPrice ? ItemChoice::AsksPrice : ItemChoice::Chosen;
 }
@@ -456,6 +539,8 @@ bool OrderSession::reeditLine(int row)
     if (!isComposing())
         return false;
     m_pending.clearChoice();
+    // The line's own names and prices were added as staff confirmed them.
+    forgetChosenItems();
     m_pending.menuNumber = 0;
     if (!m_lines.isRow(row) || !m_lines.at(row).menuNumber) {
         // Below the lines, or the point discount: nothing to re-edit, and

@@ -85,6 +85,24 @@ struct PendingLine {
     QString name() const;
 };
 
+// An item of the menu board chosen into the pending line, as the board
+// offered it when it was pressed.
+struct ChosenItem {
+    int menuNumber = 0;
+    QString name; // trimmed, as the pending line took it
+    int price = 0;
+};
+
+// An item chosen into the pending line that the menu, saved since, no
+// longer offers as it was chosen.
+struct MenuItemChange {
+    QString name;
+    int priceChosen = 0;
+    std::optional<int> priceNow; // empty: its slot no longer holds it
+
+    bool operator==(const MenuItemChange&) const = default;
+};
+
 // What a change of the lines did to the order's points, for the operator to
 // see: the point discount shrunk to the items left (or gone with them), or a
 // sharing made for the earlier points undone.
@@ -298,6 +316,16 @@ public:
     bool showCategory(int c, const std::function<QVector<menus::MenuSlot>()>& readSlots);
     // The item buttons emptied (the panel reset); category and kind stay.
     void emptyBoard();
+    // The menu was saved: a board that shows a category shows the items
+    // readSlots gives for it now; its category and kind, the pending line
+    // and the slot an open price is typed for stay. An item chosen into
+    // the pending line (not yet added) that its slot no longer holds at
+    // the price chosen drops the pending line's choice as クリア does, so
+    // that it is never added as it was; those items are given. Lines
+    // already added keep their names and prices. Throws what readSlots
+    // throws (it reads category c's slots in slot order); nothing changes
+    // then.
+    QVector<MenuItemChange> refreshMenu(const std::function<QVector<menus::MenuSlot>(int c)>& readSlots);
     enum class ItemChoice { Chosen, AsksPrice };
     // Item slot pressed (padPrice empty), or priced on the pad opened for it
     // (a typed 0 counts as a press): a plain item, a dish, or a topping
@@ -464,6 +492,13 @@ private:
     State m_state = State::Composing;
     bool m_fromCallWindow = false;
     PendingLine m_pending;
+    // The board items the pending line took, each as long as it holds it.
+    std::optional<ChosenItem> m_chosenItem;
+    std::optional<ChosenItem> m_chosenDish;
+    QVector<ChosenItem> m_chosenToppings;
+    // The chosen items the pending line still holds.
+    QVector<ChosenItem> chosenItemsHeld() const;
+    void forgetChosenItems();
     QVector<MenuCategory> m_categories;
     QStringList m_modifiers;
     MenuBoard m_board;
