@@ -1,0 +1,129 @@
+// The order screen's menu board while the menu registration saves: the
+// board shows the items as saved at once, a choice not yet added whose item
+// was deleted or repriced goes with staff told (and its price pad with it),
+// other choices and the price pad stay; a save on another counter reaches
+// the board when the screen regains the keyboard.
+#include "menus/FrmMENRec.h"
+#include "order/FrmTen.h"
+#include "order/OrderScreen.h"
+#include "platform/msgbox.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ordertest;
+
+namespace {
+
+const QString kItemsSaved = "上書き保存が完了しました。";
+
+class OrderScreenMenuSavesTest : public OrderScreenTest {
+protected:
+    void SetUp() override
+    {
+        OrderScreenTest::SetUp();
+        msgbox::clearShown();
+    }
+    // Slot k of category c saved in the menu registration with name and price.
+    static void saveSlot(int c, int k, const QString& name, const QString& price)
+    {
+        FrmMENRec* reg = FrmMENRec::instance();
+        reg->Command1[c]->click();
+        reg->Text3[k]->setText(name);
+        reg->Text1[k]->setText(price);
+        reg->Command5->click();
+    }
+    QString price(int k) const { return control<QLineEdit>(f->menuPad(), "Text25", k)->text(); }
+    QString caption(int k) const { return control<QPushButton>(f->menuPad(), "Command2", k)->text(); }
+    QString pending() const { return control<QLabel>(f->menuPad(), "Label3")->text(); }
+};
+
+TEST_F(OrderScreenMenuSavesTest, AChosenItemRepricedOrDeletedGoesWithStaffToldAndTheBoardShowsTheSave)
+{
+    const struct {
+        const char* what;
+        QString name, price;
+        QString told;
+    } cases[] = {
+        {"repriced", "餃子", "400", "・餃子：価格が350円から400円に変わりました。"},
+        {"deleted", "", "", "・餃子：メニューから削除されました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addItem(Sides, 1); // ライス, added before the save
+        category(Sides);
+        item(0); // 餃子 350, chosen and not added
+        msgbox::clearShown();
+        saveSlot(Sides, 0, c.name, c.price);
+
+        EXPECT_EQ(msgbox::shownTexts(),
+                  (QStringList{"メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n" + c.told +
+                                   "\r\nメニューを選び直して下さい。",
+                               kItemsSaved}));
+        EXPECT_EQ(caption(0), c.name);
+        EXPECT_EQ(price(0), c.price.isEmpty() ? "0" : c.price);
+        EXPECT_EQ(pending(), "");
+        add(); // nothing is pending: nothing is added
+        ASSERT_EQ(names(), QStringList{"ライス"});
+        EXPECT_EQ(cell(1, 2), "150");
+        saveSlot(Sides, 0, "餃子", "350");
+        control<QPushButton>(f->orderPad(), "Command4")->click(); // 全てクリア
+    }
+}
+
+TEST_F(OrderScreenMenuSavesTest, AnotherSlotSavedKeepsTheChoiceAndItsPricePad)
+{
+    category(Sides);
+    item(7); // その他, an open price: the pad asks for it
+    ASSERT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    saveSlot(Sides, 1, "大ライス", "200");
+
+    EXPECT_EQ(msgbox::shownTexts(), QStringList{kItemsSaved});
+    EXPECT_EQ(caption(1), "大ライス");
+    EXPECT_EQ(price(1), "200");
+    EXPECT_EQ(pending(), "その他");
+    ASSERT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    FrmTen* pad = FrmTen::instance();
+    pad->Command1[7]->click(); // 5
+    pad->Command2->click();
+    add();
+    ASSERT_EQ(names(), QStringList{"その他"});
+    EXPECT_EQ(cell(1, 2), "5");
+}
+
+TEST_F(OrderScreenMenuSavesTest, TheOpenPricePadOfADeletedItemIsWithdrawn)
+{
+    category(Sides);
+    item(7);
+    ASSERT_TRUE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    saveSlot(Sides, 7, "", "");
+    EXPECT_FALSE(FrmTen::awaits(f, FrmTen::Purpose::ItemPrice));
+    EXPECT_EQ(pending(), "");
+}
+
+// Another counter saves the menu while this one shows the board: the board
+// shows the save once the order screen has the keyboard again (told as the
+// window system tells it; no window manager here moves the keyboard).
+TEST_F(OrderScreenMenuSavesTest, ASaveOnAnotherCounterIsShownWhenTheScreenRegainsTheKeyboard)
+{
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return f->isActiveWindow(); }));
+    category(Sides);
+    item(0); // 餃子 350
+    exec("SYSTEM.dat", "UPDATE MENU SET MENNAM = '大ライス', MENMON = 200 WHERE MENID = 76;"
+                       "UPDATE MENU SET MENMON = 380 WHERE MENID = 75");
+
+    QEvent regained(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(f, &regained);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return caption(1) == "大ライス"; }));
+    EXPECT_EQ(price(1), "200");
+    EXPECT_EQ(price(0), "380");
+    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(msgbox::shownTexts(),
+              QStringList{"メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。\r\n"
+                          "・餃子：価格が350円から380円に変わりました。\r\nメニューを選び直して下さい。"});
+}
+
+} // namespace
