@@ -4,7 +4,10 @@
 // the chosen name as the delivery person of that order row and says so
 // (deliveryStored). It answers one request at a time: opened for one
 // purpose, it keeps that purpose until it is answered or closed, and a
-// request for the other purpose meanwhile is refused with a word.
+// request for the other purpose meanwhile is refused with a word. Its
+// buttons follow the staff list kept (staff::RosterChanges) while it is
+// up, and a choice is taken only while the name is on the list read again
+// at that moment (a save on another counter may have taken it off).
 #pragma once
 
 #include "platform/Form.h"
