@@ -112,8 +112,9 @@ TEST_F(StaffDialogTest, ShowsOneButtonPerCachedStaffMemberAndHidesEmptySlots)
 
 TEST_F(StaffDialogTest, ButtonsFollowTheCacheNotTheTable)
 {
-    // A name written past the staff registration (by another counter)
-    // reaches the dialog at the next start.
+    // A name written past the staff registration (by another counter) is
+    // not offered when the dialog opens: the list is read again when a
+    // choice is made, or at the next start.
     exec("SYSTEM.dat", "UPDATE ACC SET ACCNAM = '新人' WHERE ACCID = 3");
     auto staff = FrmStart::instance()->staffCache();
     staff[0].name.clear();
