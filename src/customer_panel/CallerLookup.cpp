@@ -26,6 +26,25 @@ struct ResetOnExit {
 
 } // namespace
 
+Caller LookUpCaller(CallerLookup& lookup, const QString& path, const QString& number, const QString& lineNumber)
+{
+    Caller caller;
+    caller.number = number;
+    caller.kind = CallerKind(lineNumber);
+    if (caller.kind != Caller::Kind::Number)
+        return caller;
+    try {
+        caller.customer = lookup.find(path, lineNumber.trimmed());
+    } catch (const std::exception& e) {
+        // The file and its fault are told with the failure's note; the
+        // caller is shown as not read, never as not registered.
+        logging::failure(e);
+        caller.customer.reset();
+        caller.unread = true;
+    }
+    return caller;
+}
+
 Caller::Kind CallerKind(const QString& number)
 {
     const QString n = number.trimmed();

@@ -44,6 +44,15 @@ Caller::Kind CallerKind(const QString& number);
 // the highest reading last (the last row read names the caller).
 QByteArray CallerLookupSql();
 
+class CallerLookup;
+
+// The caller of a call: number as the number box shows it, lineNumber as the
+// line gave it. A withheld, refused or public-telephone call, or none, names
+// no customer; a number is looked up with lookup in the file at path (a
+// failed look-up finds no one and marks the caller unread, its failure
+// logged with the file's note).
+Caller LookUpCaller(CallerLookup& lookup, const QString& path, const QString& number, const QString& lineNumber);
+
 class CallerLookup {
 public:
     CallerLookup();

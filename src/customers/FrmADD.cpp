@@ -113,7 +113,7 @@ void FrmADD::ClearAddressParts()
 {
     mChosen = {};
     Text1->clear();
-    gCall.callerArea.clear();
+    mArea.clear();
 }
 
 void FrmADD::resetLists(int fromLevel)
@@ -177,13 +177,13 @@ void FrmADD::Command1_Click(int index)
         break;
     case 2:
         mChosen.town = v;
-        gCall.callerArea = v;
+        mArea = v;
         Text1->setText(addressbook::ComposeAddress(2, mChosen, v));
         ListChomeValues();
         break;
     case 3:
         mChosen.chome = v;
-        gCall.callerArea = mChosen.town + v;
+        mArea = mChosen.town + v;
         Text1->setText(addressbook::ComposeAddress(3, mChosen, v));
         ListBanchiValues();
         break;
@@ -269,7 +269,7 @@ void FrmADD::Command2_Click(int index)
         StepBackLevel();
         break;
     case 1:
-        emit addressChosen(Text1->text(), gCall.callerArea);
+        emit addressChosen(Text1->text(), mArea);
         unload();
         break;
     case 2:

@@ -51,6 +51,9 @@ public:
     bool keypadShown() const { return mKeypadShown == 1; }
     // The values listed at level 1..5 (the hidden value lists).
     const QStringList& levelValues(int level) const { return mLists[level - 1]; }
+    // The delivery area of the address chosen so far: the town, or the town
+    // and its first number part; what 決定 hands out with the address.
+    const QString& chosenArea() const { return mArea; }
 
     static constexpr int kCollapsedHeight = 5400; // twips
     static constexpr int kExpandedHeight = 8415;
@@ -72,5 +75,6 @@ private:
     int mPageStart = 0;
     int mKeypadShown = 0;
     addressbook::ChosenParts mChosen;
+    QString mArea;
     std::array<QStringList, 5> mLists;
 };

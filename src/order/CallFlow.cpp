@@ -80,8 +80,6 @@ void CallFlow::forgetCaller()
 {
     m_number.clear();
     m_caller = {};
-    Module1::gCall.callerArea.clear();
-    Module1::gCall.callerRegistered = 0;
 }
 
 orderlog::Fields CallFlow::CallRow(const QString& number, const customerpanel::Customer& c, const QDateTime& rang)
@@ -99,8 +97,7 @@ orderlog::Fields CallFlow::CallRow(const QString& number, const customerpanel::C
     return row;
 }
 
-orderlog::Fields CallFlow::WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time,
-                                         const QString& chosenArea)
+orderlog::Fields CallFlow::WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time)
 {
     const bool registered = caller.customer.has_value();
     const customerpanel::Customer c = caller.customer.value_or(customerpanel::Customer{});
@@ -118,8 +115,7 @@ orderlog::Fields CallFlow::WindowCallRow(const customerpanel::Caller& caller, co
     if (registered) {
         row << qMakePair(QString("USENO"), QVariant(c.id));
         row << qMakePair(QString("USEC2"), QVariant(1));
-        const QString area = !chosenArea.isEmpty() && chosenArea != c.area ? chosenArea : c.area;
-        row << qMakePair(QString("USEC1"), QVariant(area));
+        row << qMakePair(QString("USEC1"), QVariant(c.area));
     } else {
         row << qMakePair(QString("USEC2"), QVariant(0));
     }
@@ -156,6 +152,11 @@ bool CallFlow::LogUnloggedCalls(Questions& staff)
         unlogged.removeFirst();
     }
     return true;
+}
+
+qsizetype CallFlow::UnloggedCalls()
+{
+    return Module1::gCall.unlogged.size();
 }
 
 bool CallFlow::mayReplaceOrder(const OrderSession& session)

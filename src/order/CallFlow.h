@@ -65,8 +65,8 @@ public:
     void callerFound(const customerpanel::Caller& caller) { m_caller = caller; }
     // The order is for no customer: no caller.
     void dropCaller() { m_caller = {}; }
-    // Once the call is routed its line's number, its caller, the caller's
-    // area and whether the caller is registered (gCall) are forgotten.
+    // Once the call is routed its line's number and its caller are forgotten
+    // (its window keeps its own copy).
     void forgetCaller();
 
     // Logs the call when it gets no window: the order-log row of today, now,
@@ -84,15 +84,16 @@ public:
     // The order-log row a call window logs (閉じる, オーダー入力): the day
     // of its first try and the time its window was loaded, the caller's
     // number, a call with no order yet (no slip, type 3, no money); a
-    // registered caller's name, number and area (chosenArea when the
-    // address picker chose another while the window was open).
-    static orderlog::Fields WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time,
-                                          const QString& chosenArea);
+    // registered caller's name, number and area: the area of the caller's
+    // own look-up, whatever was looked up or chosen for another since.
+    static orderlog::Fields WindowCallRow(const customerpanel::Caller& caller, const QDate& day, const QTime& time);
     // Writes the kept rows of calls logged without a window, oldest first,
     // each once however often it is tried; whether none is left. A failure
     // keeps the rest, on the disk too, and then tells staff (and that the
     // calls are lost in a crash when they cannot be kept there).
     static bool LogUnloggedCalls(Questions& staff);
+    // How many calls logged without a window wait for their row.
+    static qsizetype UnloggedCalls();
 
     // Whether the order of session may give way to another (a call taken
     // over): not once 確定 was pressed (staff told); with unstored lines only

@@ -215,28 +215,7 @@ bool CustomerFlow::registrationClosed()
 customerpanel::Caller CustomerFlow::lookUpCaller(const QString& path, const QString& number,
                                                  const QString& lineNumber)
 {
-    using Module1::gCall;
-    customerpanel::Caller caller;
-    caller.number = number;
-    caller.kind = customerpanel::CallerKind(lineNumber);
-    gCall.callerArea.clear();
-    gCall.callerRegistered = 0;
-    if (caller.kind != customerpanel::Caller::Kind::Number)
-        return caller;
-    try {
-        caller.customer = m_lookup.find(path, lineNumber.trimmed());
-    } catch (const std::exception& e) {
-        // The file and its fault are told with the failure's note; the
-        // caller is shown as not read, never as not registered.
-        logging::failure(e);
-        caller.customer.reset();
-        caller.unread = true;
-    }
-    if (caller.customer) {
-        gCall.callerArea = caller.customer->area;
-        gCall.callerRegistered = 1;
-    }
-    return caller;
+    return customerpanel::LookUpCaller(m_lookup, path, number, lineNumber);
 }
 
 } // namespace order

@@ -103,8 +103,8 @@ public:
     // lineNumber as the line gave it. A withheld, refused or public-telephone
     // call, or none, names no customer; a number is looked up in the file at
     // path (a failed look-up finds no one and marks the caller unread, its
-    // failure logged with the file's note). The call's area and whether the
-    // caller is registered (gCall) follow what was found.
+    // failure logged with the file's note). What was found travels with the
+    // caller: its window logs that caller's area, whatever is looked up after.
     customerpanel::Caller lookUpCaller(const QString& path, const QString& number, const QString& lineNumber);
 
 private:

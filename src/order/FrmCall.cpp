@@ -525,8 +525,8 @@ qint64 FrmCall::LogCall()
         if (!mLogDay.isValid())
             mLogDay = clock_::today();
         // The caller the window was filled with (the labels only show it),
-        // with the area the address picker chose while the window was open.
-        const orderlog::Fields row = order::CallFlow::WindowCallRow(mCaller, mLogDay, mLoadTime, gCall.callerArea);
+        // with the area of its own look-up.
+        const orderlog::Fields row = order::CallFlow::WindowCallRow(mCaller, mLogDay, mLoadTime);
         // Not written, the call is kept against a crash before staff are told.
         const keptcalls::Logged logged = keptcalls::Log(DataFile("USE.dat"), {row, mCallKey});
         if (logged.row == 0)
@@ -545,7 +545,7 @@ void FrmCall::KeepWhileShown()
 {
     try {
         const QDate day = mLogDay.isValid() ? mLogDay : clock_::today();
-        keptcalls::Keep({order::CallFlow::WindowCallRow(mCaller, day, mLoadTime, gCall.callerArea), mCallKey});
+        keptcalls::Keep({order::CallFlow::WindowCallRow(mCaller, day, mLoadTime), mCallKey});
     } catch (const storage::FileError& e) {
         // The window still logs the call as it closes; only a crash
         // before that would lose it.

@@ -7,6 +7,7 @@
 #include "platform/cashdrawer.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
 #include "shared/Numbers.h"
@@ -71,6 +72,8 @@ FrmCash::FrmCash()
 {
     setObjectName("FrmCash");
     setWindowTitle("会計");
+    // Staff press its keys to finish the checkout: no call lies over it.
+    windowstack::declare(this, windowstack::Role::Finishing);
     resize(ui::tw(4845), ui::tw(6795));
 
     for (int i = 0; i < 2; ++i) {

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/ui.h"
+#include "platform/windowstack.h"
 #include "shared/DataFiles.h"
 #include <optional>
 #include "shared/Numbers.h"
@@ -38,6 +39,8 @@ FrmDE::FrmDE()
 {
     setObjectName("FrmDE");
     setWindowTitle("伝票番号入力");
+    // Staff type the slip number to finish the checkout: no call lies over it.
+    windowstack::declare(this, windowstack::Role::Finishing);
     resize(ui::tw(2820), ui::tw(5040));
 
     Label1 = new QLabel("伝票番号を入力", this);

@@ -4,7 +4,6 @@
 #include "order/CallFlow.h"
 #include "platform/ui.h"
 #include "platform/windowstack.h"
-#include "shared/Module1.h"
 
 FrmUp::FrmUp()
 {
@@ -51,12 +50,12 @@ void FrmUp::Command1_Click()
 
 bool FrmUp::LogHiddenCalls()
 {
-    if (Module1::gCall.unlogged.isEmpty())
+    const qsizetype kept = order::CallFlow::UnloggedCalls();
+    if (kept == 0)
         return true;
     BoxQuestions staff(this);
-    const qsizetype kept = Module1::gCall.unlogged.size();
     const bool all = order::CallFlow::LogUnloggedCalls(staff);
-    if (Module1::gCall.unlogged.size() < kept)
+    if (order::CallFlow::UnloggedCalls() < kept)
         emit hiddenCallsLogged();
     return all;
 }

@@ -1,8 +1,17 @@
 #include "platform/clock.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace clock_ {
 
 namespace {
+// The time tests set; read by the serial port's thread too.
+QMutex& guard()
+{
+    static QMutex m;
+    return m;
+}
 QDateTime& fixed()
 {
     static QDateTime t;
@@ -12,6 +21,7 @@ QDateTime& fixed()
 
 QDateTime now()
 {
+    QMutexLocker lock(&guard());
     return fixed().isValid() ? fixed() : QDateTime::currentDateTime();
 }
 QDate today()
@@ -24,10 +34,12 @@ QTime time()
 }
 void set(const QDateTime& t)
 {
+    QMutexLocker lock(&guard());
     fixed() = t;
 }
 void advance(qint64 msecs)
 {
+    QMutexLocker lock(&guard());
     if (fixed().isValid())
         fixed() = fixed().addMSecs(msecs);
 }

@@ -1,6 +1,7 @@
 #include "platform/msgbox.h"
 
 #include "platform/dbfile.h"
+#include "platform/windowstack.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -103,6 +104,9 @@ void showNextNotice()
     // the notice waits for its answer, and would take a child box with it.
     QWidget* over = front.parent ? front.parent->window() : QApplication::activeWindow();
     auto* box = new QMessageBox;
+    // It comes while staff may be typing: on top, and the keyboard stays
+    // where they type until they touch it.
+    windowstack::declare(box, windowstack::Role::PostedNotice);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(front.title);
@@ -127,7 +131,6 @@ void showNextNotice()
         box->move(r.topLeft());
     }
     box->show();
-    box->raise();
 }
 
 } // namespace

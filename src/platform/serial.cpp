@@ -1,9 +1,16 @@
 #include "platform/serial.h"
 
+#include "platform/clock.h"
+
 #include <QFile>
 #include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSerialPort>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 namespace serial {
 
@@ -33,14 +40,115 @@ void setDeviceOverride(int n, const QString& path)
         overrides().insert(n, path);
 }
 
-SerialPort::SerialPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
+// The device on the reading thread: what it reads waits here, piece by
+// piece with the time it came, until the screens' thread takes it.
+class SerialPort::Reader : public QObject {
+public:
+    struct Piece {
+        QByteArray bytes;
+        QDateTime arrived;
+    };
+
+    explicit Reader(SerialPort* owner) : m_owner(owner) {}
+
+    // Made on the reading thread, which owns it from then on.
+    QSerialPort& port()
+    {
+        if (!m_port) {
+            m_port = new QSerialPort(this);
+            connect(m_port, &QSerialPort::readyRead, this, &Reader::read);
+        }
+        return *m_port;
+    }
+
+    // Runs f on the reading thread and waits for it; what it throws is
+    // thrown here.
+    void run(const std::function<void()>& f)
+    {
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                try {
+                    f();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    int waiting() const
+    {
+        QMutexLocker lock(&m_mutex);
+        int n = 0;
+        for (const Piece& p : m_pieces)
+            n += int(p.bytes.size());
+        return n;
+    }
+
+    // At most len bytes (all when len is 0 or less), and when the first came.
+    Piece take(int len)
+    {
+        QMutexLocker lock(&m_mutex);
+        Piece out;
+        while (!m_pieces.isEmpty() && (len <= 0 || out.bytes.size() < len)) {
+            Piece& first = m_pieces.first();
+            if (!out.arrived.isValid())
+                out.arrived = first.arrived;
+            const qsizetype room = len <= 0 ? first.bytes.size() : len - out.bytes.size();
+            if (first.bytes.size() <= room) {
+                out.bytes += first.bytes;
+                m_pieces.removeFirst();
+            } else {
+                out.bytes += first.bytes.left(room);
+                first.bytes.remove(0, room);
+            }
+        }
+        return out;
+    }
+
+    void drop()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pieces.clear();
+    }
+
+private:
+    void read()
+    {
+        const QByteArray bytes = m_port->readAll();
+        if (bytes.isEmpty())
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_pieces.append({bytes, clock_::now()});
+        }
+        QMetaObject::invokeMethod(m_owner, &SerialPort::onArrived, Qt::QueuedConnection);
+    }
+
+    SerialPort* m_owner;
+    QSerialPort* m_port = nullptr;
+    mutable QMutex m_mutex;
+    QList<Piece> m_pieces;
+};
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent), m_reader(new Reader(this))
 {
-    connect(m_port, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+    m_thread.setObjectName("serial");
+    m_reader->moveToThread(&m_thread);
+    // The reader and its device go on the thread that used them.
+    connect(&m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
+    m_thread.start();
 }
 
 SerialPort::~SerialPort()
 {
     close();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 void SerialPort::setSettings(const QString& s)
@@ -58,68 +166,66 @@ void SerialPort::open()
     if (m_com < 1 || m_com > 16)
         throw Error("Invalid port number");
     const QString device = devicePath(m_com);
-    m_port->setPortName(device);
-    if (!m_port->open(QIODevice::ReadWrite)) {
-        const Error::Cause cause = m_port->error() == QSerialPort::DeviceNotFoundError ? Error::Cause::NoDevice
-                                   : m_port->error() == QSerialPort::PermissionError   ? Error::Cause::Refused
-                                                                                       : Error::Cause::Other;
-        throw Error(device + ": " + m_port->errorString(), device, cause);
-    }
-    const bool ok = m_port->setBaudRate(m_baud) && m_port->setDataBits(QSerialPort::Data8)
-                    && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
-                    && m_port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!ok) {
-        const QString err = device + ": " + m_port->errorString();
-        m_port->close();
-        throw Error(err, device);
-    }
+    const qint32 baud = m_baud;
+    m_reader->run([this, device, baud] {
+        QSerialPort& port = m_reader->port();
+        port.setPortName(device);
+        if (!port.open(QIODevice::ReadWrite)) {
+            const Error::Cause cause = port.error() == QSerialPort::DeviceNotFoundError ? Error::Cause::NoDevice
+                                       : port.error() == QSerialPort::PermissionError   ? Error::Cause::Refused
+                                                                                        : Error::Cause::Other;
+            throw Error(device + ": " + port.errorString(), device, cause);
+        }
+        const bool ok = port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8)
+                        && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
+                        && port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            const QString err = device + ": " + port.errorString();
+            port.close();
+            throw Error(err, device);
+        }
+    });
+    m_open = true;
 }
 
 void SerialPort::close()
 {
-    if (m_port->isOpen())
-        m_port->close();
-    m_buffer.clear();
+    if (m_open)
+        m_reader->run([this] { m_reader->port().close(); });
+    m_open = false;
+    m_reader->drop();
 }
 
 bool SerialPort::isOpen() const
 {
-    return m_port->isOpen();
+    return m_open;
 }
 
 int SerialPort::InBufferCount() const
 {
-    return int(m_buffer.size() + (m_port->isOpen() ? m_port->bytesAvailable() : 0));
+    return m_reader->waiting();
 }
 
 void SerialPort::clearInput()
 {
-    if (m_port->isOpen()) {
-        m_port->clear(QSerialPort::Input);
-        m_port->readAll();
-    }
-    m_buffer.clear();
+    if (m_open)
+        m_reader->run([this] {
+            m_reader->port().clear(QSerialPort::Input);
+            m_reader->port().readAll();
+        });
+    m_reader->drop();
 }
 
 QString SerialPort::Input()
 {
-    if (m_port->isOpen())
-        m_buffer += m_port->readAll();
-    QByteArray out;
-    if (m_inputLen <= 0 || m_inputLen >= m_buffer.size()) {
-        out = m_buffer;
-        m_buffer.clear();
-    } else {
-        out = m_buffer.left(m_inputLen);
-        m_buffer.remove(0, m_inputLen);
-    }
-    return QString::fromLatin1(out);
+    const Reader::Piece taken = m_reader->take(m_inputLen);
+    m_inputArrived = taken.arrived;
+    return QString::fromLatin1(taken.bytes);
 }
 
-void SerialPort::onReadyRead()
+void SerialPort::onArrived()
 {
-    m_buffer += m_port->readAll();
-    if (m_threshold > 0 && m_buffer.size() >= m_threshold)
+    if (m_threshold > 0 && m_reader->waiting() >= m_threshold)
         emit OnComm();
 }
 

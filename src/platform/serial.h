@@ -1,12 +1,16 @@
 // The caller-ID serial port: opened 9600 8N1, delivers what it receives.
 // "COM" n is /dev/ttyUSB(n-1) when that device exists, else /dev/ttyS(n-1).
+// The device is read on a thread of its own, each piece stamped (clock_)
+// as it arrives: a call that rings while the screens' thread waits (on a
+// data file another counter holds, say) is handed over when that thread is
+// free, with the time it came.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <stdexcept>
-
-class QSerialPort;
 
 namespace serial {
 
@@ -53,23 +57,30 @@ public:
     void open();  // throws serial::Error, naming the device it tried
     void close();
     bool isOpen() const;
+    // The characters received and not taken yet; from any thread.
     int InBufferCount() const;
     void clearInput();
     // Everything waiting (InputLen 0), or at most InputLen characters.
     QString Input();
+    // When the first character the last Input gave arrived (invalid when
+    // it gave none).
+    const QDateTime& InputArrived() const { return m_inputArrived; }
 
 signals:
     // Raised when at least RThreshold characters are waiting.
     void OnComm();
 
 private:
-    void onReadyRead();
-    QSerialPort* m_port;
+    class Reader;
+    void onArrived();
+    QThread m_thread;
+    Reader* m_reader;
+    bool m_open = false;
     int m_com = 1;
     int m_inputLen = 0;
     int m_threshold = 0;
     qint32 m_baud = 9600;
-    QByteArray m_buffer;
+    QDateTime m_inputArrived;
 };
 
 } // namespace serial

@@ -36,7 +36,7 @@ constexpr char kShownAt[] = "tarvoni.shownAt";
 // Set on an owned window that was made a dialog here, for its owner.
 constexpr char kOwnedMark[] = "tarvoni.ownedByItsParent";
 // Set on a form staff press to finish the order (the staff dialog, the
-// screen keyboard): no call lies over it.
+// screen keyboard, the checkout and its slip entry): no call lies over it.
 constexpr char kAboveCallsMark[] = "tarvoni.aboveCalls";
 
 // The X server's connection, when the program runs on one.
@@ -262,11 +262,32 @@ bool blocks(const QWidget* w)
     return w->isVisible() && w->windowModality() == Qt::ApplicationModal;
 }
 
+quint64 shownAt(const QWidget* w);
+
+// A form staff press to finish the order (the staff dialog, the screen
+// keyboard, the checkout and its slip entry), or a window staff opened after one while it
+// shows (a registration opened while the staff dialog waits): staff see it
+// over the form, so it stays above the form and what the form stays above.
+bool finishes(const QWidget* w)
+{
+    if (!w->isVisible() || w->property(kArrivingMark).toBool())
+        return false;
+    if (w->property(kAboveCallsMark).toBool())
+        return true;
+    if (!opensAboveKept(w))
+        return false;
+    const quint64 shown = shownAt(w);
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [w, shown](const QWidget* o) {
+        return o != w && o->isVisible() && o->property(kAboveCallsMark).toBool() && shownAt(o) < shown;
+    });
+}
+
 // A window that stays above the arriving windows: one that blocks the
 // program, or a form staff press to finish the order while it shows.
 bool staysAboveArrivals(const QWidget* w)
 {
-    return blocks(w) || (w->isVisible() && w->property(kAboveCallsMark).toBool());
+    return blocks(w) || finishes(w);
 }
 
 bool anyBlockingWindowShown()
@@ -322,14 +343,18 @@ void sinkUnderBlockingWindows()
     for (QWidget* w : lowered)
         w->windowHandle()->lower();
     // The window manager lowers an owned window with its owner (the order
-    // screen under the notice of a call not shown), which then lay under
-    // the other windows of their own (the main menu); those go under it
-    // again.
+    // screen under the notice of a call not shown, and under the slip entry
+    // the checkout owns, with the checkout), which then lay under the other
+    // windows of their own (the main menu); those go under it again.
     QList<const QWidget*> owners;
     for (const QWidget* w : lowered)
-        if (const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-            owner && owner->isVisible() && w->windowType() == Qt::Dialog)
+        for (const QWidget* owned = w; owned->windowType() == Qt::Dialog;) {
+            const QWidget* owner = owned->parentWidget() ? owned->parentWidget()->window() : nullptr;
+            if (!owner || !owner->isVisible())
+                break;
             owners << owner;
+            owned = owner;
+        }
     if (owners.isEmpty())
         return;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -344,13 +369,22 @@ void placeAsShown(QWidget* w)
         return;
     keepAboveItsOwner(w);
     if (w->property(kArrivingMark).toBool()) {
-        keepBlockingWindowsAbove();
+        // Over the calls it goes in their layer, under the windows that stay
+        // above them; with no call shown no window is lifted for it.
+        if (keptByItsOwnCode(w) || anyKeptWindowShown(w))
+            keepBlockingWindowsAbove();
         // It comes without the keyboard and no window going hands it over.
         setTakesKeyboard(w, false);
         if (QWindow* handle = w->windowHandle()) {
             refuseKeyboardOffers(handle);
             handle->setProperty(kRaiseWhenExposed, true);
         }
+        // Touched and answered, it gives the keyboard back to the window
+        // staff were in as it came.
+        QWidget* active = QApplication::activeWindow();
+        openedOver().insert(w, active && active != w && !active->property(kArrivingMark).toBool()
+                                   ? active
+                                   : lastWorkedIn(w));
     } else if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) {
         // A window opened after the box takes the keyboard as it comes.
         clearOwed();
@@ -365,12 +399,13 @@ void placeAsShown(QWidget* w)
             openedOver().insert(w, active);
         else
             openedOver().insert(w, lastWorkedIn(w));
-        // A form staff finish the order in comes over the calls shown.
-        if (w->property(kAboveCallsMark).toBool())
-            keepBlockingWindowsAbove();
         static quint64 shown = 0;
         if (QWindow* handle = w->windowHandle())
             handle->setProperty(kShownAt, ++shown);
+        // A form staff finish the order in (or one opened over it) comes
+        // over the calls shown.
+        if (finishes(w) && anyKeptWindowShown(w))
+            keepBlockingWindowsAbove();
     }
     if (!opensAboveKept(w)) {
         // A window that was kept above while it was owned, then shown as a
@@ -507,11 +542,18 @@ void activated(QWidget* w)
         return;
     if (!w->property(kArrivingMark).toBool())
         worked(w);
-    // A touched call goes under the forms staff finish the order in.
-    else
+    // A touched call goes under the forms staff finish the order in, each
+    // raised again in the order they were shown.
+    else {
+        QList<QWidget*> finishing;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->property(kAboveCallsMark).toBool() && top->windowHandle())
-                top->windowHandle()->raise();
+            if (finishes(top) && top->windowHandle())
+                finishing << top;
+        std::sort(finishing.begin(), finishing.end(),
+                  [](const QWidget* a, const QWidget* b) { return shownAt(a) < shownAt(b); });
+        for (QWidget* top : finishing)
+            top->windowHandle()->raise();
+    }
     if (owedWindow() == w)
         clearOwed();
 }
@@ -616,6 +658,7 @@ void declare(QWidget* window, Role role)
     switch (role) {
     case Role::Call:
     case Role::CallNotice:
+    case Role::PostedNotice:
         window->setProperty(kArrivingMark, true);
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         setTakesKeyboard(window, false);
@@ -640,6 +683,12 @@ void declare(QWidget* window, Role role)
 
 void bringForward(QWidget* window)
 {
+    // An arriving window (the notice of calls) goes on top only as the rule
+    // lets it: under the windows that stay above the arrivals.
+    if (window->property(kArrivingMark).toBool() && anyBlockingWindowShown()) {
+        sinkUnderBlockingWindows();
+        return;
+    }
     window->raise();
     if (!window->testAttribute(Qt::WA_ShowWithoutActivating) && takesKeyboardNow(window))
         window->activateWindow();

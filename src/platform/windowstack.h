@@ -6,12 +6,13 @@
 //   window) that opens while a window kept on top shows is kept above too,
 //   so it opens over the calls; once the last window kept on top goes,
 //   every window kept above for it is an ordinary window again, at once.
-// - A window marked as arriving (a call, the notice of a call not shown)
-//   shows on top of every window when it comes, and takes the keyboard
-//   only once staff touch it (a press on it), until it goes: the window
-//   manager can give it the keyboard neither when it shows nor when
-//   another window goes (its input hint is off, and it does not ask to be
-//   offered the keyboard).
+// - A window marked as arriving (a call, the notice of a call not shown, a
+//   notice posted without waiting) shows on top of every window when it
+//   comes, and takes the keyboard only once staff touch it (a press on it),
+//   until it goes: the window manager can give it the keyboard neither
+//   when it shows nor when another window goes (its input hint is off, and
+//   it does not ask to be offered the keyboard). Touched and then gone, it
+//   gives the keyboard back to the window staff were in as it came.
 // - A form shown with a parent (its owner) stays above its owner while it is
 //   open, however staff touch the owner.
 // - A window that had the keyboard goes (a box answered, a form closed):
@@ -22,6 +23,11 @@
 // - A box that holds off every other window until it is answered (a
 //   message box, an input box) stays above the windows that arrive while it
 //   is open, and they stay above the forms kept above for them.
+// - A form staff press to finish the order stays above the arriving windows
+//   while it shows, and so does every window staff open after it while it
+//   shows (a registration opened while the staff dialog waits): each lies
+//   above those shown before it, so the window staff go back to is the one
+//   on top.
 #pragma once
 
 class QWidget;
@@ -49,6 +55,11 @@ enum class Role {
     // The notice of calls not shown, owned by the order screen: comes and
     // takes the keyboard as a call does.
     CallNotice,
+    // A message box shown without waiting (msgbox::post: the print system's
+    // notices, a failure reported from a reader): comes and takes the
+    // keyboard as a call does; answered, the keyboard goes back to the
+    // window staff were in as it came.
+    PostedNotice,
     // A notice staff never type in (the busy notice): it opens above the
     // calls as a dialog does and never takes the keyboard, so the window
     // staff work in stays the active one.
@@ -56,8 +67,9 @@ enum class Role {
     // A form staff answer like a dialog: it opens above the calls shown.
     Dialog,
     // A form staff press to finish the order (the staff dialog, the screen
-    // keyboard): a dialog that no call lies over while it shows; calls that
-    // arrive, or are touched, go under it.
+    // keyboard, the checkout and its slip entry): a dialog that no call, notice of
+    // calls or posted notice lies over while it shows; those that arrive, or
+    // are touched, go under it.
     Finishing,
     // A window of its own that may be shown owned by another (the order
     // screen, opened from the main menu): never kept above the others.

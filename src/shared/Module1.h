@@ -82,8 +82,6 @@ struct UnloggedCall {
 struct CallInProgress {
     int windowCount = 0;       // call windows on screen
     int noticeShown = 0;       // 1 while the "more calls" notice is up
-    QString callerArea;
-    int callerRegistered = 0;  // 1 when the caller is a known customer
     QList<UnloggedCall> unlogged; // oldest first
 
     bool operator==(const CallInProgress&) const = default;

@@ -46,15 +46,27 @@ void CallerLine::close()
     m_port.close();
 }
 
-void CallerLine::received(const QString& piece)
+void CallerLine::received(const QString& piece, const QDateTime& arrived)
 {
+    if (m_assembler->pending().isEmpty())
+        m_lineArrived = arrived;
+    m_pieceArrived = arrived;
     m_assembler->addPiece(piece);
+    m_pieceArrived = {};
+}
+
+QDateTime CallerLine::takeRingTime()
+{
+    const QDateTime rang = m_lineArrived.isValid() ? m_lineArrived : clock_::now();
+    m_lineArrived = m_pieceArrived;
+    return rang;
 }
 
 void CallerLine::readLine(const QString& line)
 {
     m_lastLine.clear();
     m_lastNumber.clear();
+    const QDateTime rang = takeRingTime();
     QVector<callerid::Message> failure;
     try {
         const callerid::LineResult r = callerid::readReceived(m_model, line);
@@ -65,9 +77,9 @@ void CallerLine::readLine(const QString& line)
         if (r.ok()) {
             m_lastNumber = r.number;
             if (m_holding)
-                m_held << HeldCall{r.number, r.displayText, clock_::now()};
+                m_held << HeldCall{r.number, r.displayText, rang};
             else
-                emit callCameIn(r.number, r.displayText, clock_::now());
+                emit callCameIn(r.number, r.displayText, rang);
             return;
         }
     } catch (const std::exception& e) {
@@ -88,13 +100,19 @@ void CallerLine::mainMenuUp()
         emit heldCallsShown();
 }
 
-void CallerLine::startStopped()
+void CallerLine::startStopped(const QString& customerFile)
 {
     // No screen will show them: each is kept as a call logged without a
-    // window, and the next start writes its row.
+    // window, with the caller its row would have named, and the next start
+    // writes its row.
+    customerpanel::CallerLookup lookup;
     for (const HeldCall& call : std::exchange(m_held, {})) {
-        const keptcalls::Call kept{order::CallFlow::CallRow(call.number, {}, call.rang),
-                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        const customerpanel::Caller caller = customerFile.isEmpty()
+                                                 ? customerpanel::Caller{}
+                                                 : customerpanel::LookUpCaller(lookup, customerFile, call.shown, call.number);
+        const keptcalls::Call kept{
+            order::CallFlow::CallRow(call.number, caller.customer.value_or(customerpanel::Customer{}), call.rang),
+            QUuid::createUuid().toString(QUuid::WithoutBraces)};
         if (const QString note = keptcalls::KeepOrTell(kept); !note.isEmpty())
             logging::failure("a call held at the start is lost: " + kept.named());
     }

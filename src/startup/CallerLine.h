@@ -3,7 +3,8 @@
 // adapter gives and hands its call on (callCameIn). While the start-up is
 // not done the calls wait, oldest first, and go on once the main menu is up
 // (mainMenuUp); a start that stops keeps them on the disk as calls logged
-// without a window, for the next start to log (startStopped).
+// without a window, with their callers where they can be looked up, for the
+// next start to log (startStopped).
 #pragma once
 
 #include "startup/CallerIdLine.h"
@@ -50,8 +51,9 @@ public:
     const QString& model() const { return m_model; }
     void setModel(const QString& model) { m_model = model; }
 
-    // Characters the port received.
-    void received(const QString& piece);
+    // Characters the port received, and when they came (invalid: now). A
+    // call rang when the first piece of its line came.
+    void received(const QString& piece, const QDateTime& arrived = {});
     // One whole line of the adapter: its call is handed on (held while the
     // start-up is not done) or staff are told it could not be read.
     void readLine(const QString& line);
@@ -60,8 +62,11 @@ public:
     // go on, oldest first, and every call after them at once.
     void mainMenuUp();
     // The start stopped: no screen will show the held calls; each is kept
-    // for the next start to log.
-    void startStopped();
+    // for the next start to log, as the row of a call logged without a
+    // window: its number, and its caller looked up in customerFile (the
+    // data folder's customers) where that can be read; none is looked up
+    // when customerFile is empty (the data folder is not known).
+    void startStopped(const QString& customerFile = {});
     // The calls held while the start-up is not done.
     int heldCalls() const { return int(m_held.size()); }
 
@@ -89,6 +94,12 @@ private:
     CallerIdLineAssembler* m_assembler;
     callerid::FailureRun m_failures;
     QString m_model;
+    // When the line being assembled began to come, and when the piece being
+    // read came (what follows a line in it begins the next).
+    QDateTime m_lineArrived;
+    QDateTime m_pieceArrived;
+    // When the line read now rang; the rest of the piece begins the next.
+    QDateTime takeRingTime();
     bool m_holding = true;
     QVector<HeldCall> m_held;
     QString m_lastLine;

@@ -188,7 +188,7 @@ FrmStart::~FrmStart()
 {
     // A copy that ends before the calls held at its start were shown keeps
     // them for the next start.
-    mCallerLine->startStopped();
+    mCallerLine->startStopped(HeldCallersFile());
     if (mMailCursor)
         QApplication::restoreOverrideCursor();
 }
@@ -641,10 +641,16 @@ void FrmStart::OpenCallerIdLine()
         mPortFailure = PortFailureText(opened.failedPort, opened.portFailure);
 }
 
+QString FrmStart::HeldCallersFile()
+{
+    // No folder is taken for a data folder that is not known.
+    return gDataFolder.isEmpty() ? QString() : DataFile("SYSTEM.dat");
+}
+
 void FrmStart::StopHoldingCalls()
 {
     if (m_mustExit) {
-        mCallerLine->startStopped();
+        mCallerLine->startStopped(HeldCallersFile());
         return;
     }
     // Once the main menu is up: the start-up shows it as Form_Load returns.
@@ -846,7 +852,8 @@ void FrmStart::Command5_Click(int index)
 
 void FrmStart::MSComm1_OnComm()
 {
-    mCallerLine->received(MSComm1->Input());
+    const QString piece = MSComm1->Input();
+    mCallerLine->received(piece, MSComm1->InputArrived());
 }
 
 void FrmStart::Text1_Click()

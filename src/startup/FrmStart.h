@@ -167,6 +167,9 @@ private:
     // The start is over: the line hands on the calls held meanwhile once
     // the main menu is up; a start that stops has them kept on the disk.
     void StopHoldingCalls();
+    // The customers the held calls' callers are looked up in when the start
+    // stops: the data folder's, none while that is not known.
+    static QString HeldCallersFile();
     // MSComm1 as the line's device.
     class LinePort;
     std::unique_ptr<LinePort> mLinePort;

@@ -64,12 +64,12 @@ TEST_F(FrmADDTest, DrillingDownComposesTheAddressAndItsArea)
     EXPECT_FALSE(a->Command2[3]->isEnabled());
     choose("仙台市青葉区");
     EXPECT_EQ(a->Text1->text(), "仙台市青葉区");
-    EXPECT_EQ(gCall.callerArea, "");
+    EXPECT_EQ(a->chosenArea(), "");
     choose("一番町");
-    EXPECT_EQ(gCall.callerArea, "一番町");
+    EXPECT_EQ(a->chosenArea(), "一番町");
     EXPECT_EQ(shown(), QStringList({"1", "2", "3", "4"}));
     choose("2");
-    EXPECT_EQ(gCall.callerArea, "一番町2");
+    EXPECT_EQ(a->chosenArea(), "一番町2");
     choose("7");
     EXPECT_EQ(a->Text1->text(), "仙台市青葉区一番町2-7");
     choose("3");
@@ -77,7 +77,7 @@ TEST_F(FrmADDTest, DrillingDownComposesTheAddressAndItsArea)
     choose("5"); // another go replaces the first
     EXPECT_EQ(a->Text1->text(), "仙台市青葉区一番町2-7-5");
     EXPECT_EQ(a->currentLevel(), 5);
-    EXPECT_EQ(gCall.callerArea, "一番町2");
+    EXPECT_EQ(a->chosenArea(), "一番町2");
 
     a->Command2[1]->click(); // 決定
     forms::flushUnloaded();
@@ -130,7 +130,7 @@ TEST_F(FrmADDTest, BackStepsOneLevelAndKeepsTheAddressAboveIt)
     EXPECT_EQ(shown().size(), 3);
     a->Command2[0]->click(); // nothing above the wards
     EXPECT_EQ(a->currentLevel(), 1);
-    EXPECT_EQ(gCall.callerArea, "本町1"); // 戻る leaves the area
+    EXPECT_EQ(a->chosenArea(), "本町1"); // 戻る leaves the area
 }
 
 TEST_F(FrmADDTest, KeypadAppendsAndCloseWritesNothing)

@@ -100,8 +100,6 @@ TEST_F(CallFlowTest, ACallKeepsItsNumberAndCallerUntilItIsRouted)
     known.customer->id = "8";
     flow.callCameIn("0821110000", " 082-111-0000");
     flow.callerFound(known);
-    Module1::gCall.callerArea = "中区";
-    Module1::gCall.callerRegistered = 1;
     EXPECT_EQ(flow.callNumber(), "0821110000");
     EXPECT_EQ(flow.shownNumber(), " 082-111-0000");
     ASSERT_TRUE(flow.caller().customer);
@@ -109,8 +107,6 @@ TEST_F(CallFlowTest, ACallKeepsItsNumberAndCallerUntilItIsRouted)
     flow.forgetCaller();
     EXPECT_TRUE(flow.callNumber().isEmpty());
     EXPECT_FALSE(flow.caller().customer);
-    EXPECT_TRUE(Module1::gCall.callerArea.isEmpty());
-    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
     EXPECT_EQ(flow.shownNumber(), " 082-111-0000");
 
     flow.callerFound(known);

@@ -9,9 +9,12 @@
 #include "fixtures/Crash.h"
 #include "fixtures/DisplayedWindows.h"
 #include "fixtures/WindowManager.h"
+#include "keyboard/FrmKeyB.h"
 #include "menus/FrmMENRec.h"
 #include "order/FrmACCT.h"
+#include "order/FrmCash.h"
 #include "order/FrmCall.h"
+#include "order/FrmDE.h"
 #include "order/FrmUp.h"
 #include "order/HomePad.h"
 #include "order/OrderScreen.h"
@@ -25,8 +28,10 @@
 #include "startup/FrmSet.h"
 #include "startup/FrmStart.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -283,6 +288,17 @@ QMessageBox* activeBox()
     return nullptr;
 }
 
+// The notice posted without waiting that shows now, once the window
+// manager has it on the screen.
+QMessageBox* postedNotice()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->isVisible() && !box->isModal() && fixture::placeOf(idOf(box)) >= 0)
+            return box;
+    return nullptr;
+}
+
 // A point of w on the screen that no window `lies` picks lies over (its
 // centre when none does), as staff press what they see.
 QPoint pointClearOf(const QWidget* w, const std::function<bool(const QWidget*)>& lies)
@@ -431,11 +447,19 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QMessageBox* box = activeBox();
             if (!box)
+                box = postedNotice();
+            if (!box)
                 return;
             poll.stop();
             print("box " + box->text());
             arrived = ringCalls(order, calls);
-            waitUntil([box] { return isActive(box); });
+            // A notice posted without waiting takes the keyboard once staff
+            // touch it (a press on its text); a click on its OK is a touch.
+            if (box->isModal() || way != "click") {
+                if (!box->isModal())
+                    fixture::clickAt(uncoveredPoint(box->findChild<QLabel*>("qt_msgbox_label")));
+                waitUntil([box] { return isActive(box); });
+            }
             const QPointer<QMessageBox> open = box;
             closeBy(way, box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok));
             waitUntil([open] { return !open || !open->isVisible(); });
@@ -549,6 +573,24 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
     const QString back = qEnvironmentVariable("TARVONI_BACK");
     waitUntil([&back] { return activeWindowName() == back; }, 10);
     print("closed " + activeWindowName());
+    // The window the keyboard went back to lies above the window staff see
+    // it opened over.
+    if (const QString peer = qEnvironmentVariable("TARVONI_ABOVE"); !peer.isEmpty()) {
+        const auto named = [](const QString& name) -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == name)
+                    return w;
+            return nullptr;
+        };
+        const auto above = [&] {
+            const QList<quint64> stacked = fixture::stacking();
+            QWidget* over = named(back);
+            QWidget* under = named(peer);
+            return over && under && stacked.indexOf(idOf(over)) > stacked.indexOf(idOf(under));
+        };
+        waitUntil(above, 10);
+        print(QString("over %1").arg(above() ? 1 : 0));
+    }
 
     F1Watch f1;
     fixture::pressKey("F1");
@@ -559,14 +601,23 @@ TARVONI_CHILD(CloseAWindowWhileCallsArrive)
         shown += w && w->isVisible() ? 1 : 0;
     print(QString("shown %1").arg(shown));
     // The staff dialog still waiting lies above the calls: staff choose
-    // first.
+    // first, once the registration opened over it is closed (閉じる).
     if (FrmACCT::loaded() && FrmACCT::instance()->isVisible()) {
+        if (FrmURec::loaded() && FrmURec::instance()->isVisible()) {
+            fixture::clickAt(pointClearOfOthers(FrmURec::instance()->Command2));
+            waitUntil([] { return !FrmURec::loaded() || !FrmURec::instance()->isVisible(); });
+        }
         for (QPushButton* b : FrmACCT::instance()->Command1)
             if (b && b->isVisible()) {
                 fixture::clickAt(centreOnScreen(b));
                 break;
             }
         waitUntil([] { return !FrmACCT::loaded() || !FrmACCT::instance()->isVisible(); });
+    }
+    // So does the checkout: staff close it (閉じる) first.
+    if (FrmCash::loaded() && FrmCash::instance()->isVisible()) {
+        fixture::clickAt(centreOnScreen(FrmCash::instance()->findChild<QPushButton*>("Command1(19)")));
+        waitUntil([] { return !FrmCash::loaded() || !FrmCash::instance()->isVisible(); });
     }
     // The latest first: each lies above those that came before it.
     std::reverse(arrived.begin(), arrived.end());
@@ -602,50 +653,174 @@ TARVONI_CHILD(TouchACallAndType)
     return 0;
 }
 
+// Records the window each press of a key went to.
+class KeyWatch : public QObject {
+public:
+    explicit KeyWatch(Qt::Key key) : mKey(key) { qApp->installEventFilter(this); }
+    QString window; // the object name of the window the key went to
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && static_cast<QKeyEvent*>(event)->key() == mKey)
+            window = static_cast<QWidget*>(watched)->window()->objectName();
+        return false;
+    }
+
+private:
+    Qt::Key mKey;
+};
+
 // TARVONI_FORM names a form staff press to finish the order: "staff" (精算's
-// staff dialog, an item on the order) or "keyboard" (the screen keyboard).
-// Three calls arrive while it is open. Prints "covered <n>": the call
-// windows the window manager stacks above the form that lie over any part
-// of it, once none does (or after 10 s). For the staff dialog, the staff
-// button the third call's slot lies across is clicked at its centre:
-// "chosen 1" once the dialog has gone with the order stored.
-TARVONI_CHILD(ThreeCallsOverAFormThatFinishesTheOrder)
+// staff dialog, an item on the order), "keyboard" (the screen keyboard),
+// "slipentry" (the checkout's slip entry) or "checkout" (the checkout under
+// its slip entry). TARVONI_CALLS calls arrive while it is open: three call
+// windows, and with four the notice of the call not shown. Prints "covered
+// <n>": the call windows and notice the window manager stacks above the
+// form that lie over any part of it, once none does (or after 10 s). Then
+// what staff press to finish is pressed where the windows that arrived lie
+// across it: the staff button (the last one a call or the notice lies
+// across) or the keyboard's 決定, clicked at its centre ("chosen 1" once the
+// form has gone); on the slip entry a number is typed and Return pressed
+// ("typed <the number box>", "return <window Return went to>").
+TARVONI_CHILD(CallsOverAFormThatFinishesTheOrder)
 {
-    const bool staff = qEnvironmentVariable("TARVONI_FORM") == "staff";
+    const QString formName = qEnvironmentVariable("TARVONI_FORM");
+    const int count = qEnvironmentVariableIntValue("TARVONI_CALLS");
+    const bool callsFirst = qEnvironmentVariable("TARVONI_ORDER") == "after";
     FrmMain* order = startAtMainMenu(true);
+    QList<QPointer<QWidget>> arrived;
+    if (callsFirst)
+        arrived = ringCalls(order, count);
     QWidget* form = nullptr;
-    if (staff) {
+    if (formName == "staff") {
         ordertest::addItem(order, ordertest::Sides, 0);
         ordertest::control<QPushButton>(order->orderPad(), "Command7")->click(); // 精算
         form = FrmACCT::loaded() ? FrmACCT::instance() : nullptr;
+    } else if (formName == "checkout") {
+        form = ordertest::openingNamed("slipentry")->open(order) ? FrmCash::instance() : nullptr;
     } else {
-        form = ordertest::openingNamed("keyboard")->open(order);
+        form = ordertest::openingNamed(formName)->open(order);
     }
     if (!form || !waitUntil([form] { return form->isVisible() && fixture::placeOf(idOf(form)) >= 0; }))
         return 2;
-    const QList<QPointer<QWidget>> calls = ringCalls(order, 3);
-    if (calls.size() != 3)
+    if (!callsFirst)
+        arrived = ringCalls(order, count);
+    if (arrived.size() != std::min(count, FrmCall::kSlots + 1))
         return 3;
+    // The notice lies across the form, as a window manager that centres
+    // the windows it places puts it (this one puts it in a free corner).
+    if (FrmUp::loaded() && FrmUp::instance()->isVisible()) {
+        QRect r = FrmUp::instance()->frameGeometry();
+        r.moveCenter(form->frameGeometry().center());
+        FrmUp::instance()->move(r.topLeft());
+        waitUntil([form] { return fixture::frameOf(idOf(FrmUp::instance())).contains(fixture::frameOf(idOf(form)).center()); },
+                  10);
+    }
     const auto covering = [&] {
         const QList<quint64> stacked = fixture::stacking();
         int n = 0;
-        for (const QPointer<QWidget>& call : calls)
-            if (call && stacked.indexOf(idOf(call)) > stacked.indexOf(idOf(form))
-                && call->frameGeometry().intersects(form->frameGeometry()))
+        for (const QPointer<QWidget>& w : arrived)
+            if (w && stacked.indexOf(idOf(w)) > stacked.indexOf(idOf(form))
+                && w->frameGeometry().intersects(form->frameGeometry()))
                 ++n;
+        return n;
+    };
+    // The form's buttons and boxes a window that arrived lies across.
+    const auto buttonsCovered = [&] {
+        const QList<quint64> stacked = fixture::stacking();
+        int n = 0;
+        for (const QWidget* b : form->findChildren<QWidget*>())
+            if ((qobject_cast<const QAbstractButton*>(b) || qobject_cast<const QLineEdit*>(b)) && b->isVisible())
+                for (const QPointer<QWidget>& w : arrived)
+                    if (w && stacked.indexOf(idOf(w)) > stacked.indexOf(idOf(form))
+                        && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(w->frameGeometry())) {
+                        ++n;
+                        break;
+                    }
         return n;
     };
     waitUntil([&] { return covering() == 0; }, 10);
     print(QString("covered %1").arg(covering()));
-    if (!staff)
-        return 0;
-    QPushButton* aimed = nullptr;
-    for (QPushButton* b : FrmACCT::instance()->Command1)
-        if (b && b->isVisible() && (!aimed || QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(calls[2]->frameGeometry())))
-            aimed = b;
-    fixture::clickAt(centreOnScreen(aimed));
-    const QPointer<QWidget> dialog = form;
-    print(QString("chosen %1").arg(waitUntil([dialog] { return !dialog || !dialog->isVisible(); }, 10) ? 1 : 0));
+    print(QString("buttons %1").arg(buttonsCovered()));
+    // The button of the form the windows that arrived lie across, the
+    // latest of them first; the first of the buttons when none does.
+    const auto aimedAt = [&arrived](const QList<QWidget*>& buttons) {
+        for (auto w = arrived.rbegin(); w != arrived.rend(); ++w)
+            for (QWidget* b : buttons)
+                if (*w && b->isVisible() && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects((*w)->frameGeometry()))
+                    return b;
+        return buttons.value(0);
+    };
+    const QPointer<QWidget> open = form;
+    if (formName == "staff" || formName == "keyboard") {
+        QList<QWidget*> buttons;
+        if (formName == "staff") {
+            for (QPushButton* b : FrmACCT::instance()->Command1)
+                if (b && b->isVisible())
+                    buttons << b;
+        } else {
+            buttons << FrmKeyB::instance()->Picture1[keyboard::KeySend];
+        }
+        fixture::clickAt(centreOnScreen(aimedAt(buttons)));
+        print(QString("chosen %1").arg(waitUntil([open] { return !open || !open->isVisible(); }, 10) ? 1 : 0));
+    } else if (formName == "slipentry") {
+        KeyWatch enter(Qt::Key_Return);
+        fixture::typeKeys("12");
+        fixture::pressKey("Return");
+        waitUntil([&enter] { return !enter.window.isEmpty(); }, 10);
+        print("typed " + FrmDE::instance()->Text1->text());
+        print("return " + enter.window);
+    }
+    return 0;
+}
+
+// Staff type in the registration opened from the order screen when a
+// notice is posted without waiting (as the print system's answer posts
+// one). Prints "top 1" once the notice lies on top of every window (0 after
+// 10 s), "typed <the name box>" and "active <active window>" once more keys
+// were typed; then the notice is answered the way TARVONI_WAY names:
+// "click" (its OK clicked), or "return" / "escape" (a key, once a touch on
+// its text gave it the keyboard: "touched 1"). Prints "back <active window>"
+// once the notice has gone and the registration is active again (or after
+// 10 s) and "then <the name box>" after one more key.
+TARVONI_CHILD(ANoticePostedWhileStaffType)
+{
+    const QString way = qEnvironmentVariable("TARVONI_WAY");
+    FrmMain* order = startAtMainMenu(true);
+    auto* registration = static_cast<FrmURec*>(ordertest::openingNamed("registration")->open(order));
+    if (!registration || !waitUntil([registration] { return isActive(registration); }))
+        return 2;
+    registration->Text17->setFocus();
+    fixture::typeKeys("ab");
+    if (!waitUntil([registration] { return registration->Text17->text() == "ab"; }))
+        return 3;
+    msgbox::post("プリンターの応答を待っています。", msgbox::Style::Exclamation);
+    QMessageBox* notice = nullptr;
+    if (!waitUntil([&notice] { return (notice = postedNotice()) != nullptr; }, 10))
+        return 4;
+    print(QString("top %1").arg(waitUntil([notice] { return onTop(notice); }, 10) ? 1 : 0));
+    fixture::typeKeys("cd");
+    waitUntil([registration] { return registration->Text17->text() == "abcd"; }, 10);
+    print("typed " + registration->Text17->text());
+    print("active " + activeWindowName());
+
+    const QPointer<QMessageBox> open = notice;
+    if (way == "click") {
+        fixture::clickAt(centreOnScreen(notice->button(QMessageBox::Ok)));
+    } else {
+        fixture::clickAt(centreOnScreen(notice->findChild<QLabel*>("qt_msgbox_label")));
+        print(QString("touched %1").arg(waitUntil([notice] { return isActive(notice); }, 10) ? 1 : 0));
+        fixture::pressKey(way == "return" ? "Return" : "Escape");
+    }
+    if (!waitUntil([open] { return !open || !open->isVisible(); }, 10))
+        return 5;
+    waitUntil([registration] { return isActive(registration); }, 10);
+    print("back " + activeWindowName());
+    fixture::typeKeys("e");
+    waitUntil([registration] { return registration->Text17->text() == "abcde"; }, 10);
+    print("then " + registration->Text17->text());
     return 0;
 }
 
@@ -702,6 +877,8 @@ struct Arrival {
     int calls;
     const char* back; // the window that has the keyboard after
     const char* box;  // the text of the box answered, "" when none
+    // A window back lies above after, "" when none is named.
+    const char* above;
     // The windows of the calls still shown after: the fourth call's notice
     // goes with the order screen it belongs to.
     int shown;
@@ -723,7 +900,8 @@ TEST_P(WindowClosedAfterCallsTest, LeavesTheKeyboardToStaffAndEveryCallIsLogged)
     const Arrival& a = GetParam();
     const QString out = runOnDisplay("CloseAWindowWhileCallsArrive",
                                      {QString("TARVONI_KIND=") + a.kind, QString("TARVONI_WAY=") + a.way,
-                                      QString("TARVONI_CALLS=%1").arg(a.calls), QString("TARVONI_BACK=") + a.back});
+                                      QString("TARVONI_CALLS=%1").arg(a.calls), QString("TARVONI_BACK=") + a.back,
+                                      QString("TARVONI_ABOVE=") + a.above});
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
@@ -733,6 +911,8 @@ TEST_P(WindowClosedAfterCallsTest, LeavesTheKeyboardToStaffAndEveryCallIsLogged)
     EXPECT_EQ(words["f1"].toStdString(), a.back);
     EXPECT_EQ(words["shown"].toInt(), a.shown);
     EXPECT_EQ(words["under"].toStdString(), "0") << "the order screen lay under the main menu";
+    if (*a.above)
+        EXPECT_EQ(words["over"].toStdString(), "1") << "the window staff type in lay under " << a.above;
     EXPECT_EQ(q("USE.dat", "SELECT COUNT(*) FROM USE WHERE USETEL LIKE '02221116_0'").toInt(), a.calls);
 }
 
@@ -744,6 +924,10 @@ std::vector<Arrival> Arrivals()
         const char* back;
         const char* box = "";
         bool closesOrderScreen = false;
+        const char* above = "";
+        // A row with no call too (its first way): no window is left kept
+        // above when no call comes.
+        bool withoutCalls = false;
     };
     const std::vector<const char*> boxWays{"click", "return", "escape", "closebox"};
     const char* const committing = "確定中の注文があります。担当者を選んで注文を保存してから、もう一度操作して下さい。";
@@ -758,16 +942,19 @@ std::vector<Arrival> Arrivals()
         {"menu", {"click"}, "FrmStart", "", true},
         {"mainform", {"closebox"}, "FrmStart"},
         // Boxes the desk raises, owned by the order screen, over another
-        // window: the keyboard goes back to that window.
-        {"refused", boxWays, "FrmURec", committing},
+        // window: the keyboard goes back to that window, and the
+        // registration opened over the staff dialog lies above it.
+        {"refused", boxWays, "FrmURec", committing, false, "FrmACCT", true},
         {"menurefused", boxWays, "FrmStart", committing},
         {"menuquestion", {"click", "escape"}, "FrmStart", "入力中の注文を破棄しますか？"},
     };
     std::vector<Arrival> all;
     for (const Kind& k : kinds)
         for (const char* way : k.ways)
-            for (int calls : {1, 4})
-                all.push_back({k.name, way, calls, k.back, k.box, k.closesOrderScreen ? std::min(calls, 3) : calls});
+            for (int calls : {0, 1, 4})
+                if (calls > 0 || (k.withoutCalls && way == k.ways.front()))
+                    all.push_back({k.name, way, calls, k.back, k.box, k.above,
+                                   k.closesOrderScreen ? std::min(calls, 3) : calls});
     return all;
 }
 
@@ -856,27 +1043,77 @@ TEST_F(OrderScreenAfterCallsTest, HasItsTitleBarOnTheScreen)
     EXPECT_GE(frame[1].toInt(), 0);
 }
 
-using FormUnderThreeCallsTest = fixture::WindowManagerTest;
+class NoticePostedWhileStaffTypeTest : public fixture::WindowManagerTest,
+                                       public ::testing::WithParamInterface<const char*> { };
 
-// The staff dialog stays above the calls that come while it waits: a tap
-// aimed at a staff member chooses that member, and the order is stored.
-TEST_F(FormUnderThreeCallsTest, TheStaffDialogStaysAboveTheCallsAndATapChoosesTheStaff)
+// A notice posted without waiting comes on top as a call does, and the keys
+// staff type go on landing where they type; touched, it takes the keyboard
+// for its answer, and answered, it gives the keyboard back to the window it
+// was shown over.
+TEST_P(NoticePostedWhileStaffTypeTest, ComesOnTopAndLeavesTheKeyboardUntilTouched)
 {
-    const QString out = runOnDisplay("ThreeCallsOverAFormThatFinishesTheOrder", {"TARVONI_FORM=staff"});
+    const QString out = runOnDisplay("ANoticePostedWhileStaffType", {QString("TARVONI_WAY=") + GetParam()});
+    ASSERT_FALSE(out.isEmpty());
+    SCOPED_TRACE(out.toStdString());
+    std::map<QString, QString> words = readWords(out);
+    EXPECT_EQ(words["top"].toStdString(), "1");
+    EXPECT_EQ(words["typed"].toStdString(), "abcd");
+    EXPECT_EQ(words["active"].toStdString(), "FrmURec");
+    if (std::string(GetParam()) != "click")
+        EXPECT_EQ(words["touched"].toStdString(), "1");
+    EXPECT_EQ(words["back"].toStdString(), "FrmURec");
+    EXPECT_EQ(words["then"].toStdString(), "abcde");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoticePostedWhileStaffTypeTest, ::testing::Values("click", "return", "escape"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+struct Finishing {
+    const char* form;
+    int calls;
+    bool callsFirst = false; // the calls shown before the form opens
+};
+
+void PrintTo(const Finishing& f, std::ostream* os)
+{
+    *os << f.form << " " << f.calls << (f.callsFirst ? " after the calls" : "");
+}
+
+class FormUnderCallsTest : public fixture::WindowManagerTest, public ::testing::WithParamInterface<Finishing> { };
+
+// What staff press to finish the order stays above the calls and the notice
+// of the calls not shown that come while it waits, whole: a tap aimed at
+// a staff member where a call lies across chooses that member (the order is
+// stored), the keyboard's 決定 sends its text, the slip number typed lands
+// in the slip entry.
+TEST_P(FormUnderCallsTest, StaysAboveTheCallsAndWhatStaffPressWorks)
+{
+    const Finishing& f = GetParam();
+    const QString out = runOnDisplay("CallsOverAFormThatFinishesTheOrder",
+                                     {QString("TARVONI_FORM=") + f.form, QString("TARVONI_CALLS=%1").arg(f.calls),
+                                      QString("TARVONI_ORDER=") + (f.callsFirst ? "after" : "before")});
     ASSERT_FALSE(out.isEmpty());
     SCOPED_TRACE(out.toStdString());
     std::map<QString, QString> words = readWords(out);
     EXPECT_EQ(words["covered"].toStdString(), "0");
-    EXPECT_EQ(words["chosen"].toStdString(), "1");
+    EXPECT_EQ(words["buttons"].toStdString(), "0");
+    const std::string form = f.form;
+    if (form == "staff" || form == "keyboard")
+        EXPECT_EQ(words["chosen"].toStdString(), "1");
+    if (form == "slipentry") {
+        EXPECT_EQ(words["typed"].toStdString(), "12");
+        EXPECT_EQ(words["return"].toStdString(), "FrmDE");
+    }
 }
 
-// So does the screen keyboard staff type the order's texts on.
-TEST_F(FormUnderThreeCallsTest, TheScreenKeyboardStaysAboveTheCalls)
-{
-    const QString out = runOnDisplay("ThreeCallsOverAFormThatFinishesTheOrder", {"TARVONI_FORM=keyboard"});
-    ASSERT_FALSE(out.isEmpty());
-    SCOPED_TRACE(out.toStdString());
-    EXPECT_EQ(readWords(out)["covered"].toStdString(), "0");
-}
+INSTANTIATE_TEST_SUITE_P(Forms, FormUnderCallsTest,
+                         ::testing::Values(Finishing{"staff", 3}, Finishing{"staff", 4}, Finishing{"staff", 4, true},
+                                           Finishing{"keyboard", 3}, Finishing{"keyboard", 4},
+                                           Finishing{"keyboard", 4, true}, Finishing{"slipentry", 3},
+                                           Finishing{"slipentry", 4}, Finishing{"checkout", 3}),
+                         [](const ::testing::TestParamInfo<Finishing>& info) {
+                             return std::string(info.param.form) + "_" + std::to_string(info.param.calls)
+                                    + (info.param.callsFirst ? "_after" : "");
+                         });
 
 } // namespace

@@ -93,21 +93,15 @@ TEST_F(CustomerFlowTest, AResultThatNamesNoStoredCustomerIsASystemErrorAndChange
 
 TEST_F(CustomerFlowTest, OnlyANumberTheLineGaveIsLookedUp)
 {
-    Module1::gCall.callerArea = "old";
-    Module1::gCall.callerRegistered = 1;
     const customerpanel::Caller withheld = flow.lookUpCaller(system(), "非通知", "P");
     EXPECT_EQ(withheld.kind, customerpanel::Caller::Kind::Refused);
     EXPECT_FALSE(withheld.customer);
     EXPECT_EQ(withheld.number, "非通知");
-    EXPECT_TRUE(Module1::gCall.callerArea.isEmpty());
-    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
 
     const customerpanel::Caller found = flow.lookUpCaller(system(), "03-1234-5678", "0312345678");
     ASSERT_TRUE(found.customer);
     EXPECT_EQ(found.customer->id, "12");
-    EXPECT_EQ(Module1::gCall.callerRegistered, 1);
     EXPECT_FALSE(flow.lookUpCaller(system(), "0399999999", "0399999999").customer);
-    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
 }
 
 // The customers' page of the number damaged: the look-up fails naming the
@@ -125,7 +119,6 @@ TEST_F(CustomerFlowTest, ACallerWhoseCustomersCannotBeReadIsUnreadNotUnregistere
     const customerpanel::Caller caller = flow.lookUpCaller(system(), "03-1234-5678", "0312345678");
     EXPECT_TRUE(caller.unread);
     EXPECT_FALSE(caller.customer);
-    EXPECT_EQ(Module1::gCall.callerRegistered, 0);
 }
 
 // ---------------------------------------------------------------- registration's follow-up

@@ -4,6 +4,9 @@
 // start that stops keeps its held calls for the next start.
 #include "fixtures/Installation.h"
 #include "order/KeptCalls.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "shared/DataFiles.h"
 #include "startup/CallerLine.h"
 
 #include <QSignalSpy>
@@ -87,6 +90,53 @@ TEST_F(CallerLineTest, AStoppedStartKeepsItsHeldCallsForTheNextStart)
     const keptcalls::Found kept = keptcalls::Kept();
     ASSERT_EQ(kept.calls.size(), 1);
     EXPECT_EQ(kept.calls[0].number(), "0312345678");
+}
+
+// The held calls of a stopped start are kept with the callers their rows
+// would have named where the customers can be read, and the next start
+// writes those rows; where they cannot be read, or the data folder is not
+// known, a call keeps its number and the time it rang.
+TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
+{
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1, CUSADD, CUSBIL, CUSROO, CUSC1) VALUES"
+                       " (12, '山田 太郎', '0312345678', '中央1-2-3', 'メゾン', '203', '北区')");
+    const QString customers = Module1::DataFile("SYSTEM.dat");
+    struct Case {
+        const char* what;
+        QString file;
+        QString number;
+        QString name, id, address;
+    };
+    const Case cases[] = {
+        {"registered", customers, "0312345678", "山田 太郎", "12", "中央1-2-3メゾン203"},
+        {"not registered", customers, "0399999999", "", "", ""},
+        {"customers unreadable", paths::programFolder() + "/nowhere/SYSTEM.dat", "0312345678", "", "", ""},
+        {"data folder not known", "", "0312345678", "", "", ""},
+    };
+    FakePort port;
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startup::CallerLine callerLine(port);
+        callerLine.setModel("V30Slim");
+        const QDateTime rang = clock_::now();
+        callerLine.readLine(line(c.number));
+        clock_::advance(60'000);
+        callerLine.startStopped(c.file);
+
+        // The next start.
+        ASSERT_TRUE(keptcalls::LogKept(Module1::DataFile("USE.dat")).calls.isEmpty());
+        ++row;
+        auto use = [&](const char* field) {
+            return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(field), {row});
+        };
+        EXPECT_EQ(use("USETEL").toString(), c.number);
+        EXPECT_EQ(use("USENAM").toString(), c.name);
+        EXPECT_EQ(use("USENO").toString(), c.id);
+        EXPECT_EQ(use("USEADD").toString(), c.address);
+        EXPECT_EQ(use("USEDAY").toString(), rang.date().toString("yyyy/MM/dd"));
+        EXPECT_EQ(use("USETI").toString(), rang.time().toString("HH:mm:ss"));
+    }
 }
 
 } // namespace

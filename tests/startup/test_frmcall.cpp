@@ -1,3 +1,4 @@
+#include "customers/FrmADD.h"
 #include "fixtures/Forms.h"
 #include "fixtures/Installation.h"
 #include "fixtures/PaintCount.h"
@@ -361,7 +362,6 @@ TEST_F(CallWindowTest, ANewWindowTakesTheFirstFreeSlotAndCoversNoOpenWindow)
 TEST_F(CallWindowTest, CloseLogsTheCallRowThenShowsItInTheDayHistory)
 {
     FrmCall* w = open(registeredCaller());
-    gCall.callerArea.clear(); // the call handling empties it when it ends
     clock_::set(testNow().addSecs(95));
     QPointer<FrmCall> alive(w);
     bool unloadedBeforeListed = false;
@@ -418,22 +418,34 @@ TEST_F(CallWindowTest, AWholeNameWithoutBlanksIsStored)
     EXPECT_EQ(use("USENAM").toString(), "田中");
 }
 
-TEST_F(CallWindowTest, TheCallRowCarriesTheCallersAreaUnlessThePickerChoseAnother)
+// Two calls on screen from callers of two areas: each window's row carries
+// its own caller's area, whatever was looked up after it or chosen on the
+// address picker (for a registration) while it was open.
+TEST_F(CallWindowTest, EachCallWindowLogsItsOwnCallersArea)
 {
-    struct Case {
-        QString areaAtLogging;
-        QString stored;
+    exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1, CUSC1) VALUES"
+                       " (21, '北 一郎', '0221110001', '北区'), (22, '南 次郎', '0222220002', '南区')");
+    exec("MAIL.dat", "INSERT INTO MAILNO (YUUSIKU, YUUTYO, YUUORD1, YUUORD2, YUUORD3)"
+                     " VALUES ('仙台市青葉区', '一番町', 1, 1, 1)");
+    main->incomingCall("0221110001", "0221110001");
+    main->incomingCall("0222220002", "0222220002");
+    FrmCall* north = FrmCall::inSlot(0);
+    FrmCall* south = FrmCall::inSlot(1);
+    ASSERT_TRUE(north && south);
+    // A town chosen on the picker, for whichever customer is registered.
+    FrmADD* picker = FrmADD::instance();
+    picker->Command1[0]->click(); // 仙台市青葉区
+    picker->Command1[0]->click(); // 一番町
+    ASSERT_EQ(picker->chosenArea(), "一番町");
+    picker->Command2[4]->click(); // 閉じる
+
+    south->Command1->click();
+    north->Command1->click();
+    auto areaOf = [this](const char* tel) {
+        return q("USE.dat", "SELECT USEC1 FROM USE WHERE USETEL = ?", {QString(tel)}).toString();
     };
-    const Case cases[] = {{"", "北区"}, {"北区", "北区"}, {"南区", "南区"}};
-    int id = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.areaAtLogging.toStdString());
-        gCall.callerArea = "北区"; // the lookup's area while the window opens
-        FrmCall* w = open(registeredCaller());
-        gCall.callerArea = c.areaAtLogging;
-        w->Command1->click();
-        EXPECT_EQ(use("USEC1", ++id).toString(), c.stored);
-    }
+    EXPECT_EQ(areaOf("0221110001"), "北区");
+    EXPECT_EQ(areaOf("0222220002"), "南区");
 }
 
 TEST_F(CallWindowTest, F1DismissesTheWindowWithoutARow)
@@ -532,7 +544,6 @@ TEST_F(CallWindowTest, OrderEntryCopiesARegisteredCallerIntoANewOrder)
 {
     exec("USE.dat", "INSERT INTO USE (USEID, USEJUB) VALUES (7, 0)");
     FrmCall* w = open(registeredCaller());
-    gCall.callerArea.clear();
     ordertest::control<QLineEdit>(main->customerPanel(), "Text11")->setText("old@example.jp");
     ordertest::control<QLineEdit>(main->customerPanel(), "Text28", 0)->setText("1980");
     ordertest::control<QLineEdit>(main->customerPanel(), "Text29")->setText("5");
@@ -703,7 +714,6 @@ TEST_F(CallWindowTest, ACustomerWithABlankNameIsLoggedAndHandedOverAsTheCustomer
                        " (12, '　', '0312345678', '中央1-2-3', '203', '北区')");
     exec("USE.dat", "INSERT INTO USE (USEID, USEDAY, USENO, USEPOI, USEPOI2, USEC3, USEJUB, USEC2)"
                     " VALUES (1, '2026/12/01', 12, 40, 0, 1, 0, 1)");
-    gCall.callerArea.clear();
 
     // 閉じる: the call row is the customer's.
     main->incomingCall("0312345678", "0312345678");

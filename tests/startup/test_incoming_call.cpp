@@ -5,6 +5,7 @@
 #include "fixtures/Installation.h"
 #include "fixtures/PtyPair.h"
 #include "order/FrmMain.h"
+#include "order/KeptCalls.h"
 #include "order/OrderScreen.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Module1;
 
@@ -131,7 +133,6 @@ TEST_F(IncomingCallTest, AV30SlimLineShowsTheRegisteredCallerInACallWindow)
     // The handling is over: the caller fields are empty again.
     EXPECT_TRUE(FrmMain::instance()->desk().calls().callNumber().isEmpty());
     EXPECT_FALSE(FrmMain::instance()->desk().calls().caller().customer);
-    EXPECT_TRUE(gCall.callerArea.isEmpty());
     EXPECT_TRUE(msgbox::shown().isEmpty());
 }
 
@@ -575,6 +576,52 @@ TEST_F(IncomingCallTest, ClosingAWindowLogsTheCallWithTheCallersArea)
     EXPECT_EQ(use("USEC1", 1).toString(), "北区");
     EXPECT_EQ(use("USEJUB", 1).toInt(), 3);
     EXPECT_EQ(gCall.windowCount, 0);
+}
+
+// Another counter holds the order log while staff close a call's window:
+// the screens' thread waits for the file, and a call that rings meanwhile is
+// shown and logged, once the thread is free, with the time it rang.
+TEST_F(IncomingCallTest, ACallThatRingsWhileTheOrderLogIsHeldKeepsTheTimeItRang)
+{
+    ASSERT_TRUE(pty.ok());
+    FrmStart* f = startOn("V30Slim");
+    pty.write("NMB 1211 0312345678;0001\r\n");
+    FrmCall* first = waitForWindow(0);
+    ASSERT_NE(first, nullptr);
+
+    std::optional<db::Database> holder;
+    holder.emplace(DataFile("USE.dat"), db::Mode::Shared);
+    holder->exec("BEGIN EXCLUSIVE");
+    // While the screens' thread is in the handling of the refused row, the
+    // next call rings; the file is freed a minute and a half later.
+    QDateTime rang;
+    keptcalls::SetStepHook([&](const QString& step) {
+        if (step != "before keep" || rang.isValid())
+            return;
+        rang = clock_::now();
+        pty.write("NMB 1211 0398765432;0001\r\n");
+        // The port has it (the bound only ends a failing test).
+        QElapsedTimer waited;
+        waited.start();
+        while (f->MSComm1->InBufferCount() < 24 && waited.elapsed() < 20000)
+            QThread::msleep(10);
+        clock_::advance(90'000);
+    });
+    first->Command1->click();
+    keptcalls::SetStepHook({});
+    ASSERT_TRUE(rang.isValid());
+    EXPECT_TRUE(first->isVisible()); // its row waits for the file
+    holder.reset();
+
+    FrmCall* second = waitForWindow(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Label1->text(), "0398765432");
+    EXPECT_EQ(second->Label4->text(), rang.time().toString("H:mm:ss"));
+    second->Command1->click();
+    EXPECT_EQ(q("USE.dat", "SELECT USETI FROM USE WHERE USETEL = '0398765432'").toString(),
+              rang.time().toString("HH:mm:ss"));
+    first->Command1->click();
+    EXPECT_EQ(useRows(), 2);
 }
 
 TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
