@@ -386,9 +386,8 @@ TEST_F(DayHistoryTest, ConfirmationAndDeliveryPersonOpenForTheCurrentRow)
     EXPECT_EQ(FrmACCT::instance()->deliveryRow(), 1);
 
     // The chosen delivery person is stored and the list shows it at once.
-    FrmACCT* staff = FrmACCT::instance();
-    staff->Command1[0]->setText("配達　太郎");
-    staff->Command1[0]->click();
+    ordertest::registerStaff(1, "配達　太郎");
+    ordertest::chooseStaffInDialog("配達　太郎");
     EXPECT_EQ(use(1, "USEACC2").toString(), "配達　太郎");
     EXPECT_EQ(ordertest::control<FlexGrid>(m->historyView(), "List2")->TextMatrix(rowOf(1), 11), "配達　太郎");
 }
@@ -405,9 +404,8 @@ TEST_F(DayHistoryTest, AListReadWholeLeavesNoRowForDeliveryOrConfirmation)
     auto storeDelivery = [this] {
         ordertest::control<QPushButton>(m->historyView(), "Command39")->click();
         ASSERT_TRUE(FrmACCT::loaded());
-        FrmACCT::instance()->Command1[0]->setText("配達　花子");
-        FrmACCT::instance()->Command1[0]->click();
-        forms::flushUnloaded();
+        ordertest::registerStaff(1, "配達　花子");
+        ordertest::chooseStaffInDialog("配達　花子");
     };
     const struct {
         const char* what;
