@@ -20,6 +20,7 @@
 #include "shared/Dates.h"
 #include "shared/Module1.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QImageReader>
 
@@ -43,6 +44,7 @@ FrmMain::FrmMain()
     ConnectPointsBox();
     ConnectIncomingCall();
     Form_Load();
+    Text1[0]->setText(std::exchange(shownBeforeLoad(), QString()));
     if (const auto& hook = creationHook())
         hook(this);
 }

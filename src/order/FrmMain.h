@@ -187,6 +187,11 @@ public:
     // rang: when the line gave it, for a call held while the start-up ran
     // (now when not given).
     void incomingCall(const QString& number, const QString& shown, const QDateTime& rang = {});
+    // A call at the main menu, as incomingCall takes it. While the order
+    // screen is not built and the call gets a window, the window shows
+    // first: its caller is looked up on a look-up of the calls' own, and
+    // the screen is built after, with the call's number in its box.
+    static void callAtMenu(const QString& number, const QString& shown, const QDateTime& rang = {});
 
     // The call window's オーダー入力, in three steps around the window's
     // logging of its call and its going away. beginCallTakeOver: a new,
@@ -209,6 +214,9 @@ public:
     void showLoggedCall(qint64 callRowId) override;
     // The order screen a call window's answer goes to (CallTakerFinder).
     static CallTaker* callTaker(bool open);
+    // The number box's text of the last call taken while the screen was not
+    // built; the screen shows it as it loads.
+    static QString& shownBeforeLoad();
 
     // The order of the session as a plain record.
     order::OrderRecord OrderOnScreen() const;

@@ -2,6 +2,7 @@
 // incomingCall with the number; the screen looks the caller up, opens a call
 // window (at most three), or with three open shows the notice and logs the
 // call at once. The call window's オーダー入力 hands the call over here.
+#include "customer_panel/CallerLookup.h"
 #include "customer_panel/FrmCallBack.h"
 #include "customers/FrmURec.h"
 #include "order/FrmMain.h"
@@ -14,8 +15,29 @@
 #include "order/FrmCall.h"
 #include "order/FrmUp.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 using namespace Module1;
 using msgbox::Style;
+
+namespace {
+
+// A call the screen could not handle.
+void TellCallNotShown(QWidget* parent)
+{
+    msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, parent);
+}
+
+// The look-up of the calls that come before the order screen is built; its
+// connection is let go once the screen has its own.
+customerpanel::CallerLookup& LookupBeforeLoad()
+{
+    static customerpanel::CallerLookup lookup;
+    return lookup;
+}
+
+} // namespace
 
 void FrmMain::ConnectIncomingCall()
 {
@@ -55,8 +77,37 @@ void FrmMain::incomingCall(const QString& number, const QString& shown, const QD
         mDesk.forgetCaller();
     } catch (const std::exception& e) {
         logging::failure(e);
-        msgbox::show("システムエラーの為、電話番号表示を中止します。 T_Line", Style::Critical, msgbox::kSystemError, this);
+        TellCallNotShown(this);
     }
+}
+
+QString& FrmMain::shownBeforeLoad()
+{
+    static QString shown;
+    return shown;
+}
+
+void FrmMain::callAtMenu(const QString& number, const QString& shown, const QDateTime& rang)
+{
+    if (loaded() || !order::CallFlow::RouteNext().window)
+        return instance()->incomingCall(number, shown, rang);
+    try {
+        const customerpanel::Caller caller = [&] {
+            ui::BusyCursor busy;
+            return customerpanel::LookUpCaller(LookupBeforeLoad(), DataFile("SYSTEM.dat"), shown, number);
+        }();
+        shownBeforeLoad() = shown;
+        FrmCall::OpenCall(caller, rang.isValid() ? rang : clock_::now(), &FrmMain::callTaker);
+    } catch (const std::exception& e) {
+        logging::failure(e);
+        TellCallNotShown(nullptr);
+    }
+    // Once the window is on the screen.
+    QTimer::singleShot(FrmCall::kPrepareDelayMs, qApp, [] {
+        if (!QCoreApplication::closingDown())
+            (void)instance();
+        LookupBeforeLoad().release();
+    });
 }
 
 void FrmMain::openSearchMenu()

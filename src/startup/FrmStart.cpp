@@ -250,7 +250,7 @@ void FrmStart::buildControls()
     mCallerLine = new startup::CallerLine(*mLinePort, this);
     connect(mCallerLine, &startup::CallerLine::callCameIn, this,
             [](const QString& number, const QString& shown, const QDateTime& rang) {
-                OrderScreen()->incomingCall(number, shown, rang);
+                FrmMain::callAtMenu(number, shown, rang);
             });
     // Posted, not shown modally: the port's reader goes on at once, so a
     // call that follows a garbled line is not held up.
@@ -869,9 +869,9 @@ void FrmStart::Text1_KeyDown(int key, Qt::KeyboardModifiers)
     // withheld one.
     const QString typed = Trim(Text1->text());
     if (!typed.isEmpty())
-        OrderScreen()->incomingCall(typed, Text1->text());
+        FrmMain::callAtMenu(typed, Text1->text());
     else
-        OrderScreen()->incomingCall("O", customerpanel::codeWord("O"));
+        FrmMain::callAtMenu("O", customerpanel::codeWord("O"));
 }
 
 void FrmStart::paintEvent(QPaintEvent* event)

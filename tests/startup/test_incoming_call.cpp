@@ -624,6 +624,28 @@ TEST_F(IncomingCallTest, ACallThatRingsWhileTheOrderLogIsHeldKeepsTheTimeItRang)
     EXPECT_EQ(useRows(), 2);
 }
 
+// The first call at the main menu shows its window before the order screen
+// is built; the screen, built after it, shows the call's number in its box
+// and takes the call over.
+TEST_F(IncomingCallTest, TheFirstCallAtTheMenuShowsItsWindowBeforeTheOrderScreenIsBuilt)
+{
+    FrmStart::instance();
+    ASSERT_FALSE(FrmMain::loaded());
+    type("0312345678");
+    FrmCall* w = FrmCall::inSlot(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Label2->text(), "山田 太郎");
+    EXPECT_FALSE(FrmMain::loaded());
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return FrmMain::loaded(); }, 60000));
+    EXPECT_EQ(ordertest::control<QLineEdit>(FrmMain::instance(), "Text1(0)")->text(), "0312345678");
+    w->Command2->click();
+    EXPECT_EQ(FrmMain::instance()->session().customer().number, 12);
+    EXPECT_EQ(useRows(), 1);
+    EXPECT_TRUE(msgbox::shown().isEmpty()) << msgbox::shownTexts().join("|").toStdString();
+}
+
 TEST_F(IncomingCallTest, F1DismissesAWindowWithoutARow)
 {
     type("0312345678");
