@@ -25,6 +25,8 @@ FrmUp::FrmUp()
     Command1 = new QPushButton("閉じる", this);
     Command1->setObjectName("Command1");
     Command1->setGeometry(ui::twRect(4440, 1290, 1560, 540));
+    // Touched, the notice answers Return as well as Space on its button.
+    Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, &FrmUp::Command1_Click);
     Form_Load();
 }

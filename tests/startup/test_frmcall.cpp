@@ -762,6 +762,16 @@ TEST_F(CallWindowTest, TheNoticeExplainsAndItsButtonClearsTheFlag)
     EXPECT_EQ(gCall.noticeShown, 0);
     EXPECT_FALSE(FrmUp::loaded());
 
+    // Touched, its button answers the keys a focused button answers.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        gCall.noticeShown = 1;
+        FrmUp::instance()->show();
+        FrmUp::instance()->Command1->setFocus();
+        QTest::keyClick(FrmUp::instance()->Command1, key);
+        EXPECT_EQ(gCall.noticeShown, 0) << key;
+        EXPECT_FALSE(FrmUp::loaded()) << key;
+    }
+
     // Closed with the window's close box, the next fourth call shows it again.
     gCall.noticeShown = 1;
     FrmUp::instance()->show();
