@@ -1,4 +1,5 @@
 #include "order/KeptCalls.h"
+#include "customer_panel/CallerLookup.h"
 
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -236,8 +237,38 @@ Found Kept()
     return found;
 }
 
-Found LogKept(const QString& useFile)
+namespace {
+
+// call's row naming the customer its number has in customerFile, when it is
+// a row logged without a window (no status) that names no customer yet.
+orderlog::Fields NamingItsCaller(const Call& call, customerpanel::CallerLookup& lookup, const QString& customerFile)
 {
+    const auto has = [&call](const char* field) {
+        return std::any_of(call.fields.begin(), call.fields.end(), [field](const auto& f) { return f.first == field; });
+    };
+    if (customerFile.isEmpty() || has("USEJUB") || has("USENO") || !FieldOf(call, "USENAM").toString().isEmpty())
+        return call.fields;
+    const customerpanel::Caller caller = customerpanel::LookUpCaller(lookup, customerFile, call.number(), call.number());
+    if (!caller.customer)
+        return call.fields;
+    const customerpanel::Customer& c = *caller.customer;
+    orderlog::Fields named = call.fields;
+    for (auto& f : named) {
+        if (f.first == "USENAM")
+            f.second = c.name;
+        else if (f.first == "USEADD")
+            f.second = c.address + c.building + c.room;
+    }
+    if (!c.id.isEmpty())
+        named << qMakePair(QString("USENO"), QVariant(c.id));
+    return named;
+}
+
+} // namespace
+
+Found LogKept(const QString& useFile, const QString& customerFile)
+{
+    customerpanel::CallerLookup lookup;
     Found found = Kept();
     Found left;
     left.unreadable = found.unreadable;
@@ -249,7 +280,7 @@ Found LogKept(const QString& useFile)
             continue;
         }
         try {
-            orderlog::AppendCallRow(useFile, call.fields, call.key);
+            orderlog::AppendCallRow(useFile, NamingItsCaller(call, lookup, customerFile), call.key);
         } catch (const std::exception& e) {
             logging::failure(e);
             left.calls << call;

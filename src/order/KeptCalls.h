@@ -84,7 +84,10 @@ Found Kept();
 // oldest first, each ending its record, until one fails (logged). Gives
 // the calls whose row was not written, that one and those after it, and
 // the records that cannot be read: their records stay for the next start.
-Found LogKept(const QString& useFile);
+// A call logged without a window that was kept naming no customer (the
+// customers could not be read when it was kept) names the caller its number
+// has among the customers of customerFile, where they can be read now.
+Found LogKept(const QString& useFile, const QString& customerFile = {});
 // What staff are told of what LogKept left: each call by its day, time and
 // number, and each unreadable record by its file; empty when nothing is left.
 QString LeftNotice(const Found& left);

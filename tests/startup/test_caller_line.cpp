@@ -95,7 +95,8 @@ TEST_F(CallerLineTest, AStoppedStartKeepsItsHeldCallsForTheNextStart)
 // The held calls of a stopped start are kept with the callers their rows
 // would have named where the customers can be read, and the next start
 // writes those rows; where they cannot be read, or the data folder is not
-// known, a call keeps its number and the time it rang.
+// known, a call keeps its number and the time it rang, and the next start,
+// which can read them, names its caller.
 TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
 {
     exec("SYSTEM.dat", "INSERT INTO CUSTOMER (CUSID, CUSNAM, CUSTEL1, CUSADD, CUSBIL, CUSROO, CUSC1) VALUES"
@@ -110,8 +111,8 @@ TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
     const Case cases[] = {
         {"registered", customers, "0312345678", "山田 太郎", "12", "中央1-2-3メゾン203"},
         {"not registered", customers, "0399999999", "", "", ""},
-        {"customers unreadable", paths::programFolder() + "/nowhere/SYSTEM.dat", "0312345678", "", "", ""},
-        {"data folder not known", "", "0312345678", "", "", ""},
+        {"customers unreadable", paths::programFolder() + "/nowhere/SYSTEM.dat", "0312345678", "山田 太郎", "12", "中央1-2-3メゾン203"},
+        {"data folder not known", "", "0312345678", "山田 太郎", "12", "中央1-2-3メゾン203"},
     };
     FakePort port;
     int row = 0;
@@ -125,7 +126,7 @@ TEST_F(CallerLineTest, AStoppedStartKeepsTheCallersItCanLookUp)
         callerLine.startStopped(c.file);
 
         // The next start.
-        ASSERT_TRUE(keptcalls::LogKept(Module1::DataFile("USE.dat")).calls.isEmpty());
+        ASSERT_TRUE(keptcalls::LogKept(Module1::DataFile("USE.dat"), customers).calls.isEmpty());
         ++row;
         auto use = [&](const char* field) {
             return q("USE.dat", QString("SELECT %1 FROM USE WHERE USEID = ?").arg(field), {row});
