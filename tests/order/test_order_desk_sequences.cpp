@@ -717,6 +717,7 @@ private:
         const bool commitAvailable = d.commitAvailable();
         const int reedited = ReeditedLine(d.session());
         const FollowUp followUp = m_followUp;
+        const QString pendingBefore = d.session().pendingLine().name();
         here->staff.answers = s.answers;
         here->staff.asked = 0;
         m_acted.reset();
@@ -811,6 +812,8 @@ private:
                 wrong = checkCommitButton(*counter, counter == m_b ? "the other counter's" : "this counter's");
         if (!wrong)
             wrong = m_priceWrong;
+        if (!wrong && (s.op == Op::MenuSaved || s.op == Op::RefreshMenu))
+            wrong = checkMenuDropTold(pendingBefore, told);
         if (!wrong)
             wrong = checkLinePrices(*here, storedHere);
         if (!wrong)
@@ -1390,8 +1393,10 @@ private:
         const quint32 then = (p >> 8) % 4;
         if (then >= 1 && d.session().board().category == kSides) {
             const int slot = int((p >> 12) % kOpenPrice);
+            // An empty slot (its dish deleted) chooses nothing.
             const order::BoardItem item = d.session().board().item(slot);
-            m_seen = Seen{Trim(item.name), item.price.toLongLong(), d.session().board().menuNumber(slot)};
+            if (!Trim(item.name).isEmpty())
+                m_seen = Seen{Trim(item.name), item.price.toLongLong(), d.session().board().menuNumber(slot)};
             d.chooseItem(slot, std::nullopt);
         }
         if (then == 3)
@@ -2302,6 +2307,20 @@ private:
             return Failure{0, "line price", QString("order %1 was stored with lines priced %2; staff saw %3")
                                                 .arg(here.screen.stored.back().useId)
                                                 .arg(pricesText(MenuLinePrices(here.screen.stored.back().record.lines)), pricesText(m_linePrices))};
+        return std::nullopt;
+    }
+    // A menu read again drops the item waiting for 決定 exactly when
+    // staff are told it did.
+    std::optional<Failure> checkMenuDropTold(const QString& pendingBefore, const std::vector<ScriptedStaff::Told>& told) const
+    {
+        const bool saidDropped = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.text.contains("メニュー登録でメニューが変更された為");
+        });
+        const QString pendingNow = m_a->desk.session().pendingLine().name();
+        if (!pendingBefore.isEmpty() && pendingNow.isEmpty() && !saidDropped)
+            return Failure{0, "menu change", QString("a menu save dropped %1, chosen for 決定, saying nothing").arg(pendingBefore)};
+        if (saidDropped && !pendingNow.isEmpty())
+            return Failure{0, "menu change", QString("staff were told a menu save dropped their choice; %1 still waits for 決定").arg(pendingNow)};
         return std::nullopt;
     }
     // The side dishes' board on this counter shows the menu as it last
