@@ -16,7 +16,12 @@
 // customer numbers name other people) on either counter; and the other
 // counter using points, taking up a logged call's row (often the one this
 // counter's order serves) and storing its order into it, deleting orders
-// and customers and registering.
+// and customers and registering; a side dish chosen and left for 決定
+// while the menu registration reprices, deletes or moves its slot (on this
+// counter, or on the other and read here when the order screen gets the
+// keyboard back); a staff member taken off the list on either counter
+// while 確定's staff dialog waits (the dialog checks the name pressed
+// against the list now, as the staff dialog does).
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
 // it showed names it; every order staff began ends stored or told, by
@@ -31,10 +36,16 @@
 // left open answers only the order and customer that opened it; a
 // counter's data folder changes only while it holds no order, no order is
 // stored in another shop than the one its customer was taken in, and no
-// call gets a second order unless staff agreed to it. Balances
+// call gets a second order unless staff agreed to it. Every line is priced
+// as staff saw it when it was added (the test's own record), an item
+// chosen before a menu save is added only as the menu read since still
+// offers it, a save drops a choice exactly when staff are told, and the
+// board shows the menu as the counter last read it; no order is stored
+// under a staff member the folder's list did not hold when chosen. Balances
 // are the test's own sums of the rows. The run counts the orders stored,
-// the calls served and the orders ended by a door, and fails when any is
-// none. Every sequence comes from a seed and runs again the same; a failure
+// the calls served, the orders ended by a door, the choices a menu save
+// dropped and the staff choices refused as no longer listed, and fails
+// when any is none. Every sequence comes from a seed and runs again the same; a failure
 // names its seed, the first failure found and the shortest sequence (fewest
 // steps, then smallest choices) that still fails the same way.
 //
