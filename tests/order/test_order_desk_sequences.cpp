@@ -374,6 +374,9 @@ struct Counter {
     // list of the folder held them at that moment.
     QString chosenStaff;
     bool chosenListed = false;
+    // Which order screen of the run this is (this counter's opens anew
+    // after a door ends it); 0 for the other counter.
+    int screenNo = 0;
     Counter()
     {
         screen.orderOnScreen = [this] { return desk.session().serial(); };
@@ -580,7 +583,8 @@ public:
         m_sideDishes = m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
         m_seen.reset();
         m_linePrices.clear();
-        m_linesOf = nullptr;
+        m_linesOf = 0;
+        m_screens = 0;
         m_staffNames.clear();
         for (const QString& line : fixture::rowTexts(SystemFile(), {"SELECT ACCID, ACCNAM FROM ACC WHERE ACCNAM <> '' ORDER BY ACCID"}))
             m_staffNames.emplace_back(line.section('|', 0, 0).toLongLong(), line.section('|', 1));
@@ -647,6 +651,7 @@ private:
         m_aHere = std::make_unique<Counter>();
         m_a = m_aHere.get();
         m_a->folder = gDataFolder;
+        m_a->screenNo = ++m_screens;
         // The main menu read the staff list at the start.
         {
             db::Database system(SystemFile(), db::Mode::ReadOnly);
@@ -1234,9 +1239,9 @@ private:
     void followLinesOf()
     {
         const order::OrderSession& s = m_a->desk.session();
-        if (m_linesOf == m_a && m_linesOrder == s.serial())
+        if (m_linesOf == m_a->screenNo && m_linesOrder == s.serial())
             return;
-        m_linesOf = m_a;
+        m_linesOf = m_a->screenNo;
         m_linesOrder = s.serial();
         m_linePrices = MenuLinePrices(s.lines());
     }
@@ -2310,10 +2315,10 @@ private:
             return t.join(", ");
         };
         const order::OrderSession& s = m_a->desk.session();
-        if (m_linesOf == m_a && m_linesOrder == s.serial() && MenuLinePrices(s.lines()) != m_linePrices)
+        if (m_linesOf == m_a->screenNo && m_linesOrder == s.serial() && MenuLinePrices(s.lines()) != m_linePrices)
             return Failure{0, "line price", QString("order %1's lines are priced %2; staff saw %3")
                                                 .arg(s.serial()).arg(pricesText(MenuLinePrices(s.lines())), pricesText(m_linePrices))};
-        if (stored && m_linesOf == &here && here.screen.lastStoredOrder == m_linesOrder
+        if (stored && m_linesOf == here.screenNo && here.screen.lastStoredOrder == m_linesOrder
             && MenuLinePrices(here.screen.stored.back().record.lines) != m_linePrices)
             return Failure{0, "line price", QString("order %1 was stored with lines priced %2; staff saw %3")
                                                 .arg(here.screen.stored.back().useId)
@@ -2417,7 +2422,8 @@ private:
     // The unit prices staff saw as each menu line of this counter's order
     // was added, in order, and the order (screen and serial) they are of.
     QVector<qint64> m_linePrices;
-    const Counter* m_linesOf = nullptr;
+    int m_linesOf = 0;
+    int m_screens = 0;
     quint64 m_linesOrder = 0;
     // A line added this step not as staff saw it, or not as the menu offers it.
     std::optional<Failure> m_priceWrong;
