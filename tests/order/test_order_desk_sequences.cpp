@@ -17,11 +17,11 @@
 // counter using points, taking up a logged call's row (often the one this
 // counter's order serves) and storing its order into it, deleting orders
 // and customers and registering; a side dish chosen and left for 決定
-// while the menu registration reprices, deletes or moves its slot (on this
-// counter, or on the other and read here when the order screen gets the
-// keyboard back); a staff member taken off the list on either counter
-// while 確定's staff dialog waits (the dialog checks the name pressed
-// against the list now, as the staff dialog does).
+// while the menu registration reprices, deletes, moves or renames its
+// slot (on this counter, or on the other and read here when the order
+// screen gets the keyboard back); a staff member taken off the list on
+// either counter while 確定's staff dialog waits (the dialog checks the
+// name pressed against the list now, as the staff dialog does).
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
 // it showed names it; every order staff began ends stored or told, by
@@ -134,7 +134,7 @@ enum class Op {
     OtherTakesUpCall, // another counter takes up a call's row (the one this counter's order serves, when it serves one) and enters a dish
     Choose,           // a side dish chosen on the board; 決定 waits
     Decide,           // 決定 of what the pending line holds
-    MenuSaved,        // the menu registration saves a side dish repriced, deleted or moved (or put back)
+    MenuSaved,        // the menu registration saves a side dish repriced, deleted, moved or renamed (or put back)
     OtherSavesMenu,   // another counter saves the menu so; this one reads it at a refresh or a category press
     RefreshMenu,      // the order screen gets the keyboard back: the menu read again
     StaffOff,         // the staff registration takes a staff member off the list (or puts them back)
@@ -1287,8 +1287,9 @@ private:
                                                          .arg(now.name.isEmpty() ? QString("nothing") : now.name)
                                                          .arg(now.price)};
     }
-    // A save of side dish slot p % 7: repriced, deleted, or moved to the
-    // next slot (the two swap); an empty slot gets its dish back.
+    // A save of side dish slot p % 7: repriced, deleted, moved to the next
+    // slot (the two swap) or renamed at its price (a large portion, or
+    // back); an empty slot gets its dish back.
     void saveMenu(quint32 p)
     {
         const QVector<menus::MenuSlot> now = menus::ReadMenuSlots(SystemFile(), kSides);
@@ -1301,11 +1302,15 @@ private:
         QVector<menus::SlotEntry> entries;
         if (Trim(s.name).isEmpty()) {
             entries = {entry(slot, m_sideDishes[slot].name, m_sideDishes[slot].price.toLongLong(), m_sideDishes[slot].colour)};
-        } else if ((p >> 8) % 3 == 0) {
+        } else if ((p >> 8) % 4 == 0) {
             const qint64 price = 100 + 50 * ((p >> 10) % 16);
             entries = {entry(slot, s.name, price == s.price.toLongLong() ? price + 10 : price, s.colour)};
-        } else if ((p >> 8) % 3 == 1) {
+        } else if ((p >> 8) % 4 == 1) {
             entries = {entry(slot, QString(), 0, QString())};
+        } else if ((p >> 8) % 4 == 3) {
+            const QString large = "（大）";
+            const QString name = Trim(s.name);
+            entries = {entry(slot, name.endsWith(large) ? name.chopped(large.size()) : name + large, s.price.toLongLong(), s.colour)};
         } else {
             const int to = (slot + 1) % 7;
             entries = {entry(to, s.name, s.price.toLongLong(), s.colour),
