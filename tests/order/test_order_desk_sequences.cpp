@@ -16,7 +16,12 @@
 // customer numbers name other people) on either counter; and the other
 // counter using points, taking up a logged call's row (often the one this
 // counter's order serves) and storing its order into it, deleting orders
-// and customers and registering.
+// and customers and registering; a side dish chosen and left for 決定
+// while the menu registration reprices, deletes, moves or renames its
+// slot (on this counter, or on the other and read here when the order
+// screen gets the keyboard back); a staff member taken off the list on
+// either counter while 確定's staff dialog waits (the dialog checks the
+// name pressed against the list now, as the staff dialog does).
 // After every step the order on the desk, the stored rows and the balances
 // are checked: the order changes only as the step names it or as a notice
 // it showed names it; every order staff began ends stored or told, by
@@ -31,10 +36,16 @@
 // left open answers only the order and customer that opened it; a
 // counter's data folder changes only while it holds no order, no order is
 // stored in another shop than the one its customer was taken in, and no
-// call gets a second order unless staff agreed to it. Balances
+// call gets a second order unless staff agreed to it. Every line is priced
+// as staff saw it when it was added (the test's own record), an item
+// chosen before a menu save is added only as the menu read since still
+// offers it, a save drops a choice exactly when staff are told, and the
+// board shows the menu as the counter last read it; no order is stored
+// under a staff member the folder's list did not hold when chosen. Balances
 // are the test's own sums of the rows. The run counts the orders stored,
-// the calls served and the orders ended by a door, and fails when any is
-// none. Every sequence comes from a seed and runs again the same; a failure
+// the calls served, the orders ended by a door, the choices a menu save
+// dropped and the staff choices refused as no longer listed, and fails
+// when any is none. Every sequence comes from a seed and runs again the same; a failure
 // names its seed, the first failure found and the shortest sequence (fewest
 // steps, then smallest choices) that still fails the same way.
 //
@@ -50,6 +61,9 @@
 #include "platform/db.h"
 #include "shared/DataFiles.h"
 #include "shared/Module1.h"
+#include "shared/Trim.h"
+#include "staff/StaffList.h"
+#include "staff/StaffRoster.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +132,13 @@ enum class Op {
     SwitchFolder,     // ネットワーク設定 → 参照 of the other shop's data folder
     OtherSwitchesFolder, // another counter (after 全てクリア or not) switches to the other shop's folder
     OtherTakesUpCall, // another counter takes up a call's row (the one this counter's order serves, when it serves one) and enters a dish
+    Choose,           // a side dish chosen on the board; 決定 waits
+    Decide,           // 決定 of what the pending line holds
+    MenuSaved,        // the menu registration saves a side dish repriced, deleted, moved or renamed (or put back)
+    OtherSavesMenu,   // another counter saves the menu so; this one reads it at a refresh or a category press
+    RefreshMenu,      // the order screen gets the keyboard back: the menu read again
+    StaffOff,         // the staff registration takes a staff member off the list (or puts them back)
+    OtherStaffOff,    // another counter does so
     Count
 };
 
@@ -131,7 +152,8 @@ const char* OpName(Op op)
         "Confirm",      "CallTakeOver",  "RegisterNew",  "RegisterEdit",   "RegisterSave", "RegisterClose",
         "OtherUsesPoints", "OtherDeletes", "OtherRegisters", "OtherDeletesCustomer",
         "PadOpened",    "PadAnswered",   "SharingOpened", "SharingDecided", "DeleteCustomer", "EndProgram",
-        "OtherServesCall", "SwitchFolder", "OtherSwitchesFolder", "OtherTakesUpCall"};
+        "OtherServesCall", "SwitchFolder", "OtherSwitchesFolder", "OtherTakesUpCall",
+        "Choose",       "Decide",        "MenuSaved",    "OtherSavesMenu", "RefreshMenu",  "StaffOff",     "OtherStaffOff"};
     static_assert(std::size(names) == size_t(Op::Count));
     return names[int(op)];
 }
@@ -260,6 +282,10 @@ const NoticeKind kNotices[] = {
     // 詳細's 削除 answered はい: the customer deleted, and the order, when
     // it was theirs, is for no one.
     {"表示された顧客データを削除してもいいですか？", kStepGoesOn, 0},
+    // A menu save dropped the item chosen and not yet added; the lines stay.
+    {"メニュー登録でメニューが変更された為、選択中の明細（決定前）を取り消しました。", 0, 0},
+    // The staff dialog refused a name taken off the list meanwhile.
+    {"は担当者一覧にありません。担当者を選び直して下さい。", 0, 0},
 };
 
 // ---------------------------------------------------------------- the counters
@@ -313,6 +339,7 @@ public:
     {
         stored.push_back(s);
         storedOrders.insert(orderOnScreen());
+        lastStoredOrder = orderOnScreen();
         if (listed)
             listed(s.useId);
     }
@@ -324,6 +351,7 @@ public:
     quint64 dialogOrder = 0;
     std::vector<order::StoredOrder> stored;
     std::set<quint64> storedOrders; // the serials of the orders stored
+    quint64 lastStoredOrder = 0;
     std::function<void(qint64 row)> listed;
     std::function<quint64()> orderOnScreen = [] { return quint64(0); };
 
@@ -342,6 +370,13 @@ struct Counter {
     // 確定 as the order screen shows it: enabled and disabled as the desk
     // says it changed.
     bool commitButton = false;
+    // The staff member the dialog chose last, and whether the test's own
+    // list of the folder held them at that moment.
+    QString chosenStaff;
+    bool chosenListed = false;
+    // Which order screen of the run this is (this counter's opens anew
+    // after a door ends it); 0 for the other counter.
+    int screenNo = 0;
     Counter()
     {
         screen.orderOnScreen = [this] { return desk.session().serial(); };
@@ -544,7 +579,20 @@ public:
         m_followUp = FollowUp::None;
         m_attached.clear();
         m_lastCall = 0;
-        m_stored = m_served = m_ended = m_told = m_switches = m_secondOrders = 0;
+        m_stored = m_served = m_ended = m_told = m_switches = m_secondOrders = m_menuDrops = m_staffRefusals = 0;
+        m_sideDishes = m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
+        m_seen.reset();
+        m_linePrices.clear();
+        m_linesOf = 0;
+        m_screens = 0;
+        m_staffNames.clear();
+        for (const QString& line : fixture::rowTexts(SystemFile(), {"SELECT ACCID, ACCNAM FROM ACC WHERE ACCNAM <> '' ORDER BY ACCID"}))
+            m_staffNames.emplace_back(line.section('|', 0, 0).toLongLong(), line.section('|', 1));
+        m_listed.clear();
+        for (const QString& shop : m_shops)
+            for (const auto& [code, name] : m_staffNames)
+                m_listed[shop].insert(name);
+        m_takenOff.clear();
         openCounter(*m_b);
         openOrderScreen();
         for (int i = 0; i < int(steps.size()); ++i) {
@@ -561,6 +609,8 @@ public:
         questions += m_told;
         folderSwitches += m_switches;
         secondOrdersAsked += m_secondOrders;
+        menuChoicesDropped += m_menuDrops;
+        staffChoicesRefused += m_staffRefusals;
         m_a = nullptr;
         m_aHere.reset();
         return std::nullopt;
@@ -579,6 +629,10 @@ public:
     // a second order for one call.
     int folderSwitches = 0;
     int secondOrdersAsked = 0;
+    // The choices not yet added that a menu save dropped, and the staff
+    // dialog's choices refused as no longer listed.
+    int menuChoicesDropped = 0;
+    int staffChoicesRefused = 0;
 
 private:
     // A counter's order desk as its order screen loads it: the menu pad's
@@ -597,6 +651,12 @@ private:
         m_aHere = std::make_unique<Counter>();
         m_a = m_aHere.get();
         m_a->folder = gDataFolder;
+        m_a->screenNo = ++m_screens;
+        // The main menu read the staff list at the start.
+        {
+            db::Database system(SystemFile(), db::Mode::ReadOnly);
+            staff::SetRoster(staff::ReadRoster(system));
+        }
         openCounter(*m_a);
         m_a->desk.prepareCallerLookup();
         m_a->desk.listHistoryDaysBefore(0);
@@ -673,6 +733,7 @@ private:
         const bool commitAvailable = d.commitAvailable();
         const int reedited = ReeditedLine(d.session());
         const FollowUp followUp = m_followUp;
+        const QString pendingBefore = d.session().pendingLine().name();
         here->staff.answers = s.answers;
         here->staff.asked = 0;
         m_acted.reset();
@@ -687,6 +748,7 @@ private:
         m_servedNamed = 0;
         m_otherServed = 0;
         m_otherAtSwitch.reset();
+        m_priceWrong.reset();
 
         perform(s);
 
@@ -717,10 +779,14 @@ private:
             wrong = checkShopAndCall(*m_b, otherBefore, otherTold, m_otherServed);
         if (m_a->folder != folderBefore || m_b->folder != otherFolderBefore)
             ++m_switches;
-        for (const auto* t : {&told, &otherTold})
-            m_secondOrders += int(std::count_if(t->begin(), t->end(), [](const ScriptedStaff::Told& t) {
-                return t.text.contains("この着信の注文は既に保存されています");
-            }));
+        for (const auto* t : {&told, &otherTold}) {
+            auto saying = [t](const char* text) {
+                return int(std::count_if(t->begin(), t->end(), [text](const ScriptedStaff::Told& t) { return t.text.contains(text); }));
+            };
+            m_secondOrders += saying("この着信の注文は既に保存されています");
+            m_menuDrops += saying("メニュー登録でメニューが変更された為");
+            m_staffRefusals += saying("は担当者一覧にありません。");
+        }
         followCustomers(*m_a, before, OrderLook::of(m_a->desk.session()));
         followCustomers(*m_b, otherBefore, OrderLook::of(m_b->desk.session()));
         if (!wrong)
@@ -760,6 +826,18 @@ private:
         for (const Counter* counter : {m_a, m_b})
             if (!wrong)
                 wrong = checkCommitButton(*counter, counter == m_b ? "the other counter's" : "this counter's");
+        if (!wrong)
+            wrong = m_priceWrong;
+        if (!wrong && (s.op == Op::MenuSaved || s.op == Op::RefreshMenu))
+            wrong = checkMenuDropTold(pendingBefore, told);
+        if (!wrong)
+            wrong = checkLinePrices(*here, storedHere);
+        if (!wrong)
+            wrong = checkBoard();
+        if (!wrong && storedHere)
+            wrong = checkStaffListed(*here);
+        if (!wrong && storedThere)
+            wrong = checkStaffListed(*m_b);
         m_retired.reset();
         return wrong;
     }
@@ -836,9 +914,9 @@ private:
         case Op::Item:
         case Op::OpenPrice:
             if (s.op == Op::Item)
-                addItem(d, int(p % 7), std::nullopt);
+                addItemHere(int(p % 7), std::nullopt);
             else
-                addItem(d, kOpenPrice, int(p % 1300) - 500);
+                addItemHere(kOpenPrice, int(p % 1300) - 500);
             // A category pressed on a stored order starts the next as
             // 全てクリア does.
             if (storedBefore && session.serial() != serialBefore)
@@ -846,7 +924,7 @@ private:
             break;
         case Op::RemoveLine:
             if (!session.lines().isEmpty())
-                d.deleteLine(1 + int(p % quint32(session.lines().size())), {});
+                d.deleteLine(1 + int(p % quint32(session.lines().size())), [this](int row) { lineRemoved(row); });
             break;
         case Op::Increment:
             if (!session.lines().isEmpty())
@@ -866,8 +944,9 @@ private:
             break;
         case Op::StaffChosen:
             if (m_a->screen.staffTicket) {
-                m_dialogOrder = m_a->screen.dialogOrder;
-                press::StaffChosen(d, *std::exchange(m_a->screen.staffTicket, std::nullopt), "高橋　健一");
+                const quint64 order = m_a->screen.dialogOrder;
+                if (answerStaffDialog(*m_a, p))
+                    m_dialogOrder = order;
             }
             break;
         case Op::StaffClosed:
@@ -1081,9 +1160,220 @@ private:
             (void)otherTakesUpCall(p);
             break;
         }
+        case Op::Choose:
+            chooseHere(int(p % 7), std::nullopt);
+            if (storedBefore && session.serial() != serialBefore)
+                orderEntered(true);
+            break;
+        case Op::Decide:
+            decideHere(false);
+            break;
+        case Op::MenuSaved:
+            // This counter's save: its board follows at once.
+            saveMenu(p);
+            m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
+            break;
+        case Op::OtherSavesMenu: {
+            // Another program's notice never reaches this one.
+            const InFolder theirs(m_b->folder);
+            const QSignalBlocker elsewhere(&menus::MenuChanges());
+            saveMenu(p);
+            break;
+        }
+        case Op::RefreshMenu:
+            d.refreshMenu();
+            m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
+            break;
+        case Op::StaffOff:
+            takeStaffOff(p, true);
+            break;
+        case Op::OtherStaffOff: {
+            const InFolder theirs(m_b->folder);
+            takeStaffOff(p, false);
+            break;
+        }
         case Op::Count:
             break;
         }
+    }
+
+    // ---- the menu and the prices staff saw
+
+    // Category button of the side dishes pressed on this counter, and
+    // slot chosen (price: typed on the pad): what staff saw chosen is kept.
+    void chooseHere(int slot, std::optional<int> price)
+    {
+        order::OrderDesk& d = m_a->desk;
+        d.showCategory(kSides, [] { return menus::ReadMenuSlots(SystemFile(), kSides); });
+        m_menuKnown = menus::ReadMenuSlots(SystemFile(), kSides);
+        const order::BoardItem item = d.session().board().item(slot);
+        m_seen = price ? Seen{Trim(item.name), *price, std::nullopt}
+                       : Seen{Trim(item.name), item.price.toLongLong(), d.session().board().menuNumber(slot)};
+        m_pendingAsksPrice = d.chooseItem(slot, price) == order::OrderSession::ItemChoice::AsksPrice;
+    }
+    void addItemHere(int slot, std::optional<int> price)
+    {
+        chooseHere(slot, price);
+        if (!m_pendingAsksPrice)
+            decideHere(price.has_value());
+    }
+    // The menu lines' unit prices of a session, in order.
+    static QVector<qint64> MenuLinePrices(const order::OrderLines& lines)
+    {
+        QVector<qint64> prices;
+        for (const order::OrderLine& l : lines.lines())
+            if (l.menuNumber)
+                prices << l.unitPrice;
+        return prices;
+    }
+    // The place among the menu lines of the line at row.
+    static int MenuLineIndex(const order::OrderLines& lines, int row)
+    {
+        int index = 0;
+        for (int r = 1; r < row; ++r)
+            index += lines.at(r).menuNumber ? 1 : 0;
+        return index;
+    }
+    // A new order on this counter: what it holds already was not added
+    // under the test's eyes, and is taken as it is.
+    void followLinesOf()
+    {
+        const order::OrderSession& s = m_a->desk.session();
+        if (m_linesOf == m_a->screenNo && m_linesOrder == s.serial())
+            return;
+        m_linesOf = m_a->screenNo;
+        m_linesOrder = s.serial();
+        m_linePrices = MenuLinePrices(s.lines());
+    }
+    void lineRemoved(int row)
+    {
+        followLinesOf();
+        const order::OrderLines& lines = m_a->desk.session().lines();
+        if (lines.isRow(row) && lines.at(row).menuNumber)
+            m_linePrices.remove(MenuLineIndex(lines, row));
+    }
+    // 決定 on this counter: the line added (or written again) is what staff
+    // saw chosen, and an item chosen on the board is added only as the
+    // menu this counter last read still offers it: a save since that
+    // changed its slot drops the choice, staff told.
+    void decideHere(bool padOpen)
+    {
+        followLinesOf();
+        const order::OrderSession::AddResult r = m_a->desk.addPendingLine(padOpen);
+        using Outcome = order::OrderSession::AddOutcome;
+        if (r.outcome != Outcome::Added && r.outcome != Outcome::Replaced)
+            return;
+        const order::OrderLines& lines = m_a->desk.session().lines();
+        const order::OrderLine& line = lines.at(r.row);
+        const int index = MenuLineIndex(lines, r.row);
+        if (r.outcome == Outcome::Added)
+            m_linePrices.insert(index, line.unitPrice);
+        else if (index < m_linePrices.size())
+            m_linePrices[index] = line.unitPrice;
+        if (!m_seen || line.unitPrice != m_seen->price || line.name != m_seen->name) {
+            m_priceWrong = Failure{0, "line price", QString("決定 wrote %1 at %2 yen; staff saw %3 at %4 yen")
+                                                        .arg(line.name).arg(line.unitPrice)
+                                                        .arg(m_seen ? m_seen->name : QString("nothing"))
+                                                        .arg(m_seen ? m_seen->price : 0)};
+            return;
+        }
+        if (!m_seen->menuNumber)
+            return;
+        const int slot = *m_seen->menuNumber % order::MenuBoard::kSlots;
+        const menus::MenuSlot now = slot < m_menuKnown.size() ? m_menuKnown[slot] : menus::MenuSlot{};
+        if (Trim(now.name) != m_seen->name || now.price.toLongLong() != m_seen->price)
+            m_priceWrong = Failure{0, "menu change", QString("決定 added %1 at %2 yen, chosen before a menu save; slot %3 offers %4 at %5 yen now, and the choice stayed")
+                                                         .arg(line.name).arg(line.unitPrice).arg(slot)
+                                                         .arg(now.name.isEmpty() ? QString("nothing") : now.name)
+                                                         .arg(now.price)};
+    }
+    // A save of side dish slot p % 7: repriced, deleted, moved to the next
+    // slot (the two swap) or renamed at its price (a large portion, or
+    // back); an empty slot gets its dish back.
+    void saveMenu(quint32 p)
+    {
+        const QVector<menus::MenuSlot> now = menus::ReadMenuSlots(SystemFile(), kSides);
+        const QString category = menus::ReadCategories(SystemFile()).at(kSides).name;
+        auto entry = [&](int slot, const QString& name, qint64 price, const QString& colour) {
+            return menus::SlotEntry{now[slot].id.toLongLong(), name, category, price, slot, colour.toLongLong()};
+        };
+        const int slot = int(p % 7);
+        const menus::MenuSlot& s = now[slot];
+        QVector<menus::SlotEntry> entries;
+        if (Trim(s.name).isEmpty()) {
+            entries = {entry(slot, m_sideDishes[slot].name, m_sideDishes[slot].price.toLongLong(), m_sideDishes[slot].colour)};
+        } else if ((p >> 8) % 4 == 0) {
+            const qint64 price = 100 + 50 * ((p >> 10) % 16);
+            entries = {entry(slot, s.name, price == s.price.toLongLong() ? price + 10 : price, s.colour)};
+        } else if ((p >> 8) % 4 == 1) {
+            entries = {entry(slot, QString(), 0, QString())};
+        } else if ((p >> 8) % 4 == 3) {
+            const QString large = "（大）";
+            const QString name = Trim(s.name);
+            entries = {entry(slot, name.endsWith(large) ? name.chopped(large.size()) : name + large, s.price.toLongLong(), s.colour)};
+        } else {
+            const int to = (slot + 1) % 7;
+            entries = {entry(to, s.name, s.price.toLongLong(), s.colour),
+                       entry(slot, now[to].name, now[to].price.toLongLong(), now[to].colour)};
+        }
+        menus::SaveMenuSlots(SystemFile(), entries);
+    }
+
+    // ---- the staff list
+
+    // The staff registration of the folder acting (this counter's save, or
+    // another counter's, written where this program hears nothing of it):
+    // staff member p taken off the list, or put back when off (one stays).
+    void takeStaffOff(quint32 p, bool here)
+    {
+        const auto& [code, name] = m_staffNames[p % m_staffNames.size()];
+        std::set<QString>& listed = m_listed[gDataFolder];
+        const bool off = listed.count(name) != 0 && listed.size() > 1;
+        if (here) {
+            QVector<staff::StaffRow> rows = staff::StaffRows(SystemFile());
+            for (staff::StaffRow& row : rows)
+                if (row.code == code)
+                    row.name = off ? QString() : name;
+            staff::SaveStaffRows(SystemFile(), rows);
+        } else {
+            fixture::execSql(SystemFile(), QString("UPDATE ACC SET ACCNAM = '%1' WHERE ACCID = %2").arg(off ? QString() : name).arg(code));
+        }
+        if (off) {
+            listed.erase(name);
+            m_takenOff = name;
+        } else {
+            listed.insert(name);
+        }
+    }
+    // The staff dialog of counter c answers its ticket: a name of the list
+    // it shows pressed (the one taken off last, while it still shows it and
+    // the pick says so), and checked against the list now, as the dialog
+    // checks it; a name no longer listed keeps the dialog open, staff told.
+    // Whether the choice reached the desk.
+    bool answerStaffDialog(Counter& c, quint32 p)
+    {
+        QStringList shown;
+        for (const staff::RosterEntry& e : staff::Roster())
+            if (!e.name.isEmpty())
+                shown << e.name;
+        if (shown.isEmpty() || !c.screen.staffTicket)
+            return false;
+        const QString name = (p >> 8) % 2 == 0 && shown.contains(m_takenOff) ? m_takenOff : shown[int(p % quint32(shown.size()))];
+        if (!staff::ConfirmListed(SystemFile(), name)) {
+            c.staff.tell(QString("選択された担当者（%1）は担当者一覧にありません。担当者を選び直して下さい。").arg(name),
+                         msgbox::Style::Exclamation, msgbox::kOperationError);
+            return false;
+        }
+        c.chosenStaff = name;
+        c.chosenListed = m_listed[c.folder].count(name) != 0;
+        press::StaffChosen(c.desk, *std::exchange(c.screen.staffTicket, std::nullopt), name);
+        return true;
+    }
+    // The other counter's staff choose until the dialog takes a name.
+    void answerOtherStaffDialog(quint32 p)
+    {
+        for (int tries = 0; tries < 3 && m_b->screen.staffTicket; ++tries)
+            answerStaffDialog(*m_b, p + quint32(tries));
     }
 
     void openRegistration(const order::RegistrationRequest& request)
@@ -1115,14 +1405,23 @@ private:
     void reedit(order::OrderDesk& d, quint32 p)
     {
         const int lines = int(d.session().lines().size());
-        if (lines == 0 || !press::ReeditLine(d, 1 + int(p % quint32(lines + 1))))
+        const int row = 1 + int(p % quint32(lines + 1));
+        if (lines == 0 || !press::ReeditLine(d, row))
             return;
+        // What staff see taken back: the line as it was added.
+        m_seen = Seen{d.session().lines().at(row).name, d.session().lines().at(row).unitPrice, std::nullopt};
         // Mostly the line stays taken back while staff go on.
         const quint32 then = (p >> 8) % 4;
-        if (then >= 1 && d.session().board().category == kSides)
-            d.chooseItem(int((p >> 12) % kOpenPrice), std::nullopt);
+        if (then >= 1 && d.session().board().category == kSides) {
+            const int slot = int((p >> 12) % kOpenPrice);
+            // An empty slot (its dish deleted) chooses nothing.
+            const order::BoardItem item = d.session().board().item(slot);
+            if (!Trim(item.name).isEmpty())
+                m_seen = Seen{Trim(item.name), item.price.toLongLong(), d.session().board().menuNumber(slot)};
+            d.chooseItem(slot, std::nullopt);
+        }
         if (then == 3)
-            press::Decide(d, false);
+            decideHere(false);
     }
 
     // A call comes in and is logged at once: an unregistered number, or one
@@ -1275,8 +1574,7 @@ private:
             return;
         m_otherServed = theirs.target().callRowId;
         press::Commit(d);
-        if (m_b->screen.staffTicket)
-            press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
+        answerOtherStaffDialog(p);
     }
 
     // Another counter's history of today read whole, its row p chosen (0:
@@ -1332,8 +1630,7 @@ private:
         if (d.mayUsePoints())
             d.usePoints(qMin<qint64>(d.session().customer().balance.value_or(0), 300) * kScale);
         press::Commit(d);
-        if (m_b->screen.staffTicket)
-            press::StaffChosen(d, *std::exchange(m_b->screen.staffTicket, std::nullopt), "佐々木　翔");
+        answerOtherStaffDialog(quint32(customer));
     }
 
     // ---- the checks
@@ -1428,6 +1725,7 @@ private:
         case Op::OpenPrice:
         case Op::RemoveLine:
         case Op::Reedit:
+        case Op::Decide:
         case Op::UsePoints:
         case Op::PadAnswered:
             return kUsed;
@@ -2011,6 +2309,72 @@ private:
 
     // The order just stored: what the receipt prints, what the order row and
     // its share rows hold and what the desk shows agree.
+    // The menu lines of this counter's order, and of the order it stored,
+    // are priced as staff saw them when each was added.
+    std::optional<Failure> checkLinePrices(const Counter& here, bool stored) const
+    {
+        auto pricesText = [](const QVector<qint64>& prices) {
+            QStringList t;
+            for (qint64 p : prices)
+                t << QString::number(p);
+            return t.join(", ");
+        };
+        const order::OrderSession& s = m_a->desk.session();
+        if (m_linesOf == m_a->screenNo && m_linesOrder == s.serial() && MenuLinePrices(s.lines()) != m_linePrices)
+            return Failure{0, "line price", QString("order %1's lines are priced %2; staff saw %3")
+                                                .arg(s.serial()).arg(pricesText(MenuLinePrices(s.lines())), pricesText(m_linePrices))};
+        if (stored && m_linesOf == here.screenNo && here.screen.lastStoredOrder == m_linesOrder
+            && MenuLinePrices(here.screen.stored.back().record.lines) != m_linePrices)
+            return Failure{0, "line price", QString("order %1 was stored with lines priced %2; staff saw %3")
+                                                .arg(here.screen.stored.back().useId)
+                                                .arg(pricesText(MenuLinePrices(here.screen.stored.back().record.lines)), pricesText(m_linePrices))};
+        return std::nullopt;
+    }
+    // A menu read again drops the item waiting for 決定 exactly when
+    // staff are told it did.
+    std::optional<Failure> checkMenuDropTold(const QString& pendingBefore, const std::vector<ScriptedStaff::Told>& told) const
+    {
+        const bool saidDropped = std::any_of(told.begin(), told.end(), [](const ScriptedStaff::Told& t) {
+            return t.text.contains("メニュー登録でメニューが変更された為");
+        });
+        const QString pendingNow = m_a->desk.session().pendingLine().name();
+        if (!pendingBefore.isEmpty() && pendingNow.isEmpty() && !saidDropped)
+            return Failure{0, "menu change", QString("a menu save dropped %1, chosen for 決定, saying nothing").arg(pendingBefore)};
+        if (saidDropped && !pendingNow.isEmpty())
+            return Failure{0, "menu change", QString("staff were told a menu save dropped their choice; %1 still waits for 決定").arg(pendingNow)};
+        return std::nullopt;
+    }
+    // The side dishes' board on this counter shows the menu as it last
+    // read it: at once after its own save, after another counter's at its
+    // next refresh or category press.
+    std::optional<Failure> checkBoard() const
+    {
+        const order::MenuBoard& b = m_a->desk.session().board();
+        if (b.category != kSides || b.items.isEmpty())
+            return std::nullopt;
+        for (int slot = 0; slot < std::max(int(b.items.size()), int(m_menuKnown.size())); ++slot) {
+            const order::BoardItem shown = b.item(slot);
+            const menus::MenuSlot read = slot < m_menuKnown.size() ? m_menuKnown[slot] : menus::MenuSlot{};
+            if (shown.name != read.name || shown.price != read.price)
+                return Failure{0, "menu board", QString("slot %1 shows %2 at %3; the menu read holds %4 at %5")
+                                                    .arg(slot).arg(shown.name, shown.price, read.name, read.price)};
+        }
+        return std::nullopt;
+    }
+    // An order is stored under no staff member, or under the one the
+    // dialog chose while the folder's list held them.
+    static std::optional<Failure> checkStaffListed(const Counter& c)
+    {
+        const order::StoredOrder& s = c.screen.stored.back();
+        if (s.record.staff.isEmpty() || (s.record.staff == c.chosenStaff && c.chosenListed))
+            return std::nullopt;
+        return Failure{0, "staff listed", QString("order %1 was stored under %2, %3")
+                                              .arg(s.useId)
+                                              .arg(s.record.staff)
+                                              .arg(s.record.staff != c.chosenStaff ? "whom the dialog never chose"
+                                                                                   : "taken off the list when chosen")};
+    }
+
     std::optional<Failure> checkStored(Counter& counter, bool nothingSaid)
     {
         const order::StoredOrder& s = counter.screen.stored.back();
@@ -2044,6 +2408,35 @@ private:
                                             .arg(s.useId).arg(own).arg(shares).arg(shown.points().earned)};
         return std::nullopt;
     }
+
+    // The side dishes' slots as this counter's board last read them (a
+    // category press, a refresh, its own save), and as the sample shop
+    // has them.
+    QVector<menus::MenuSlot> m_menuKnown;
+    QVector<menus::MenuSlot> m_sideDishes;
+    // What the pending line of this counter holds as staff saw it: the
+    // name and price, and the menu number of an item chosen on the board
+    // (none for a line taken back or a price typed).
+    struct Seen {
+        QString name;
+        qint64 price = 0;
+        std::optional<int> menuNumber;
+    };
+    std::optional<Seen> m_seen;
+    bool m_pendingAsksPrice = false;
+    // The unit prices staff saw as each menu line of this counter's order
+    // was added, in order, and the order (screen and serial) they are of.
+    QVector<qint64> m_linePrices;
+    int m_linesOf = 0;
+    int m_screens = 0;
+    quint64 m_linesOrder = 0;
+    // A line added this step not as staff saw it, or not as the menu offers it.
+    std::optional<Failure> m_priceWrong;
+    // The sample staff (code and name); the names on each folder's list as
+    // the test's steps left it; the one taken off last.
+    std::vector<std::pair<qint64, QString>> m_staffNames;
+    std::map<QString, std::set<QString>> m_listed;
+    QString m_takenOff;
 
     QString m_pristine;
     // The two shops' data folders: the first, and the other whose customer
@@ -2132,6 +2525,8 @@ private:
     int m_told = 0;
     int m_switches = 0;
     int m_secondOrders = 0;
+    int m_menuDrops = 0;
+    int m_staffRefusals = 0;
 };
 
 std::vector<Step> Generate(std::mt19937& rng, int length)
@@ -2149,6 +2544,8 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
         {Op::PadOpened, 3},      {Op::PadAnswered, 3},    {Op::SharingOpened, 2},  {Op::SharingDecided, 2},
         {Op::DeleteCustomer, 2}, {Op::EndProgram, 2},     {Op::OtherServesCall, 3},
         {Op::SwitchFolder, 2},   {Op::OtherSwitchesFolder, 1}, {Op::OtherTakesUpCall, 2},
+        {Op::Choose, 5},         {Op::Decide, 4},         {Op::MenuSaved, 2},      {Op::OtherSavesMenu, 2},
+        {Op::RefreshMenu, 3},    {Op::StaffOff, 1},       {Op::OtherStaffOff, 2},
     };
     std::vector<int> w;
     for (const auto& [op, weight] : weights)
@@ -2202,6 +2599,23 @@ std::vector<Step> Generate(std::mt19937& rng, int length)
             std::swap(story[5], story[6]);
         tell(story);
     }
+    // One sequence in two, a side dish chosen and its slot saved (the same
+    // pick: repriced, deleted or moved) before 決定: on this counter, or on
+    // the other and then read here as the order screen gets the keyboard
+    // back.
+    if (rng() % 2 == 0) {
+        const quint32 dish = random();
+        if (rng() % 2 == 0)
+            tell({{Op::Choose, dish, random()}, {Op::MenuSaved, dish, random()}, {Op::Decide, random(), random()}});
+        else
+            tell({{Op::Choose, dish, random()}, {Op::OtherSavesMenu, dish, random()}, {Op::RefreshMenu, random(), random()},
+                  {Op::Decide, random(), random()}});
+    }
+    // One sequence in three, a staff member taken off the list on the
+    // other counter while 確定's staff dialog waits, and chosen there.
+    if (rng() % 3 == 0)
+        tell({{Op::Item, random(), random()}, {Op::Commit, random(), random()}, {Op::OtherStaffOff, random(), random()},
+              {Op::StaffChosen, random() & ~(1u << 8), random()}});
     return steps;
 }
 
@@ -2299,9 +2713,9 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
     }
     std::printf("[ sequences ] seed %u: %d sequences of %d steps, %d steps run, %d orders stored, %d calls served, "
                 "%d orders ended by a door, %d notices and questions, %d data folder switches, %d second orders for "
-                "one call asked about\n",
+                "one call asked about, %d choices dropped by a menu save, %d staff choices refused as no longer listed\n",
                 seed, sequences, kLength, run.stepsRun, run.ordersStored, run.callsServed, run.ordersEndedByADoor,
-                run.questions, run.folderSwitches, run.secondOrdersAsked);
+                run.questions, run.folderSwitches, run.secondOrdersAsked, run.menuChoicesDropped, run.staffChoicesRefused);
     // The sequences did what they are for: a change that stopped every
     // commit, every call's order or every door would pass them otherwise.
     // A run of a hundred sequences or more does each many times on every
@@ -2310,6 +2724,8 @@ TEST_F(OrderDeskSequences, EveryGeneratedSequenceKeepsOrdersRowsAndBalancesWhole
         EXPECT_GT(run.ordersStored, 0);
         EXPECT_GT(run.callsServed, 0);
         EXPECT_GT(run.ordersEndedByADoor, 0);
+        EXPECT_GT(run.menuChoicesDropped, 0);
+        EXPECT_GT(run.staffChoicesRefused, 0);
     }
 }
 
